@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs with apt-get whatever the build, the tests and the benchmarks need and is missing.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ ccache pkg-config
+          qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
+          libbenchmark-dev poppler-utils)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

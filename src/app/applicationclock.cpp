@@ -1,0 +1,174 @@
+#include "app/applicationclock.h"
+
+#include <QTimeZone>
+
+#include <atomic>
+
+namespace {
+
+// Lock-free on every platform the unit runs on; the watchdog reads these while
+// the GUI thread may be stuck.
+std::atomic<qint64> g_utcOffsetSecs{0};
+std::atomic<int> g_localOffsetSecs{0};
+std::atomic<bool> g_utcValid{false};
+std::atomic<bool> g_localTimeValid{false};
+std::atomic<bool> g_timeReceived{false};
+
+constexpr qint64 HysteresisSecs = 30;
+
+QDateTime systemUtcPlusOffset()
+{
+    return QDateTime::currentDateTimeUtc().addSecs(g_utcOffsetSecs.load());
+}
+
+QDateTime inLocalZone(const QDateTime &utc)
+{
+    return utc.toTimeZone(QTimeZone(g_localOffsetSecs.load()));
+}
+
+QString collapseBlanks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') && out.endsWith(QLatin1Char(' ')))
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+bool storeIfFar(std::atomic<qint64> &stored, qint64 value)
+{
+    const qint64 old = stored.load();
+    const qint64 diff = value > old ? value - old : old - value;
+    if (diff <= HysteresisSecs)
+        return false;
+    stored.store(value);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return true;
+}
+
+bool storeIfFar(std::atomic<int> &stored, int value)
+{
+    const qint64 old = stored.load();
+    const qint64 diff = qAbs(qint64(value) - old);
+    if (diff <= HysteresisSecs)
+        return false;
+    stored.exchange(value);
+    return true;
+}
+
+} // namespace
+
+namespace ApplicationClock {
+
+bool isUtcValid() { return g_utcValid.load(); }
+bool isLocalTimeValid() { return g_localTimeValid.load(); }
+bool isTimeReceived() { return g_timeReceived.load(); }
+qint64 utcOffsetSecs() { return g_utcOffsetSecs.load(); }
+int localOffsetSecs() { return g_localOffsetSecs.load(); }
+
+QDateTime currentUtc()
+{
+    return g_utcValid.load() ? systemUtcPlusOffset() : QDateTime::currentDateTimeUtc();
+}
+
+QDateTime currentUtcWithOffset()
+{
+    return systemUtcPlusOffset();
+}
+
+QDateTime currentLocal()
+{
+    return g_localTimeValid.load() ? inLocalZone(currentUtc()) : QDateTime::currentDateTime();
+}
+
+QDateTime currentLocalInZone()
+{
+    return inLocalZone(currentUtc());
+}
+
+QDateTime currentDisplayTime()
+{
+    if (g_localTimeValid.load())
+        return currentLocal();
+    if (g_utcValid.load())
+        return systemUtcPlusOffset();
+    return QDateTime::currentDateTime();
+}
+
+QString currentUtcToString(const QString &format)
+{
+    return QLocale(QLocale::English).toString(currentUtc(), format);
+}
+
+QString formatWithUtcOffset(const QDateTime &dateTime, const QString &format, const QLocale &locale)
+{
+    QString text = locale.toString(dateTime, format) + QStringLiteral(" UTC");
+    const int offset = dateTime.offsetFromUtc();
+    if (offset != 0) {
+        const int magnitude = qAbs(offset);
+        text += offset > 0 ? QLatin1Char('+') : QLatin1Char('-');
+        text += QStringLiteral("%1:%2")
+                    .arg(magnitude / 3600, 2, 10, QLatin1Char('0'))
+                    .arg((magnitude % 3600) / 60, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+QString buildDateTimeText(const char *dateText, const char *timeText)
+{
+    const QString joined = collapseBlanks(QLatin1String(dateText) + QLatin1String(timeText));
+    return QLocale::c()
+        .toDateTime(joined, QStringLiteral("MMM d yyyyhh:mm:ss"))
+        .toString(QStringLiteral("yyMMddHHmmss"));
+}
+
+QString buildDateText(const char *dateText)
+{
+    return QLocale::c()
+        .toDate(collapseBlanks(QLatin1String(dateText)), QStringLiteral("MMM d yyyy"))
+        .toString(QStringLiteral("yyMMdd"));
+}
+
+QString buildDateTimeText() { return buildDateTimeText(__DATE__, __TIME__); }
+QString buildDateText() { return buildDateText(__DATE__); }
+
+bool setUtc(const QDateTime &utc, bool markReceived)
+{
+    if (markReceived)
+        g_timeReceived.exchange(true);
+    const qint64 offset = QDateTime::currentDateTimeUtc().secsTo(utc.toUTC());
+    return storeIfFar(g_utcOffsetSecs, offset);
+}
+
+void setUtcValid(bool valid)
+{
+    g_utcValid.exchange(valid);
+}
+
+bool setUtcAndLocal(const QDateTime &dateTime)
+{
+    g_timeReceived.exchange(true);
+    const bool utcStored = setUtc(dateTime, false);
+    const bool localStored = storeIfFar(g_localOffsetSecs, dateTime.offsetFromUtc());
+    return utcStored || localStored;
+}
+
+void setLocalTimeValid(bool valid)
+{
+    g_localTimeValid.exchange(valid);
+    if (valid)
+        g_timeReceived.exchange(true);
+    else
+        g_localOffsetSecs.exchange(0);
+}
+
+bool setLocalOffsetSecs(int seconds)
+{
+    g_timeReceived.exchange(true);
+    return storeIfFar(g_localOffsetSecs, seconds);
+}
+
+} // namespace ApplicationClock

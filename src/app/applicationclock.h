@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// The application's own UTC and local-zone offset, corrected from network time.
+// Process-wide atomics: written by the GUI thread only, read from any thread.
+namespace ApplicationClock {
+
+bool isUtcValid();
+bool isLocalTimeValid();
+bool isTimeReceived();
+qint64 utcOffsetSecs();
+int localOffsetSecs();
+
+QDateTime currentUtc();
+QDateTime currentUtcWithOffset();
+QDateTime currentLocal();
+QDateTime currentLocalInZone();
+QDateTime currentDisplayTime();
+QString currentUtcToString(const QString &format);
+QString formatWithUtcOffset(const QDateTime &dateTime, const QString &format, const QLocale &locale);
+
+QString buildDateTimeText();
+QString buildDateText();
+// The same reading for given compiler date and time texts ("Nov  4 2022", "13:22:48").
+QString buildDateTimeText(const char *dateText, const char *timeText);
+QString buildDateText(const char *dateText);
+
+bool setUtc(const QDateTime &utc, bool markReceived);
+void setUtcValid(bool valid);
+bool setUtcAndLocal(const QDateTime &dateTime);
+void setLocalTimeValid(bool valid);
+bool setLocalOffsetSecs(int seconds);
+
+} // namespace ApplicationClock

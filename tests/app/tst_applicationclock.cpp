@@ -1,0 +1,198 @@
+#include "app/applicationclock.h"
+
+#include <QTimeZone>
+#include <QtTest>
+
+// The clock is process-wide state; the slots run in order and each states what it needs.
+class tst_applicationclock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void systemClockBeforeAnyTime();
+    void utcHysteresis();
+    void utcWithoutReceivedMark();
+    void utcAdvancesWithSystemClock();
+    void localOffset();
+    void setUtcAndLocal();
+    void displayTime();
+    void formatWithUtcOffset_data();
+    void formatWithUtcOffset();
+    void buildTexts_data();
+    void buildTexts();
+    void currentUtcToStringInEnglish();
+};
+
+namespace {
+// Half a second beyond the whole seconds, so the whole-second count cannot slip
+// while the call runs.
+QDateTime utcAhead(int secs)
+{
+    return QDateTime::currentDateTimeUtc().addMSecs(secs * 1000 + (secs < 0 ? -500 : 500));
+}
+
+bool near(const QDateTime &a, const QDateTime &b, qint64 toleranceMs = 2000)
+{
+    return qAbs(a.msecsTo(b)) <= toleranceMs;
+}
+}
+
+void tst_applicationclock::systemClockBeforeAnyTime()
+{
+    QVERIFY(!ApplicationClock::isTimeReceived());
+    QVERIFY(!ApplicationClock::isUtcValid());
+    QVERIFY(!ApplicationClock::isLocalTimeValid());
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(0));
+    QCOMPARE(ApplicationClock::localOffsetSecs(), 0);
+    QVERIFY(near(ApplicationClock::currentUtc(), QDateTime::currentDateTimeUtc()));
+    QCOMPARE(ApplicationClock::currentUtc().timeSpec(), Qt::UTC);
+    QCOMPARE(ApplicationClock::currentLocal().timeSpec(), Qt::LocalTime);
+    QCOMPARE(ApplicationClock::currentDisplayTime().timeSpec(), Qt::LocalTime);
+}
+
+void tst_applicationclock::utcHysteresis()
+{
+    QVERIFY(!ApplicationClock::setUtc(utcAhead(30), true));
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(0));
+    QVERIFY(ApplicationClock::isTimeReceived());
+
+    QVERIFY(ApplicationClock::setUtc(utcAhead(31), true));
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(31));
+
+    QVERIFY(!ApplicationClock::setUtc(utcAhead(51), true));
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(31));
+
+    // Validity is the caller's decision: the offset applies only once UTC is valid.
+    QVERIFY(near(ApplicationClock::currentUtc(), QDateTime::currentDateTimeUtc()));
+    QVERIFY(near(ApplicationClock::currentUtcWithOffset(), QDateTime::currentDateTimeUtc().addSecs(31)));
+    ApplicationClock::setUtcValid(true);
+    QVERIFY(near(ApplicationClock::currentUtc(), QDateTime::currentDateTimeUtc().addSecs(31)));
+
+    QVERIFY(ApplicationClock::setUtc(utcAhead(-7200), true));
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(-7200));
+}
+
+void tst_applicationclock::utcWithoutReceivedMark()
+{
+    // Time received is never cleared, so this slot only checks the call leaves it as it was.
+    const bool before = ApplicationClock::isTimeReceived();
+    ApplicationClock::setUtc(utcAhead(0), false);
+    QCOMPARE(ApplicationClock::isTimeReceived(), before);
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(0));
+}
+
+void tst_applicationclock::utcAdvancesWithSystemClock()
+{
+    QVERIFY(ApplicationClock::setUtc(utcAhead(3600), true));
+    ApplicationClock::setUtcValid(true);
+    const QDateTime first = ApplicationClock::currentUtc();
+    QTest::qWait(20);
+    const QDateTime second = ApplicationClock::currentUtc();
+    QVERIFY(first.msecsTo(second) >= 20);
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(3600));
+    ApplicationClock::setUtc(utcAhead(0), false);
+}
+
+void tst_applicationclock::localOffset()
+{
+    QVERIFY(!ApplicationClock::setLocalOffsetSecs(20));
+    QCOMPARE(ApplicationClock::localOffsetSecs(), 0);
+
+    QVERIFY(ApplicationClock::setLocalOffsetSecs(3600));
+    ApplicationClock::setLocalTimeValid(true);
+    QVERIFY(ApplicationClock::isLocalTimeValid());
+    const QDateTime local = ApplicationClock::currentLocal();
+    QCOMPARE(local.offsetFromUtc(), 3600);
+    QVERIFY(near(local, ApplicationClock::currentUtc()));
+
+    ApplicationClock::setLocalTimeValid(false);
+    QCOMPARE(ApplicationClock::localOffsetSecs(), 0);
+    QCOMPARE(ApplicationClock::currentLocal().timeSpec(), Qt::LocalTime);
+    // In zone regardless of validity.
+    QCOMPARE(ApplicationClock::currentLocalInZone().offsetFromUtc(), 0);
+
+    QVERIFY(ApplicationClock::setLocalOffsetSecs(3600));
+    QCOMPARE(ApplicationClock::currentLocalInZone().offsetFromUtc(), 3600);
+    QVERIFY(!ApplicationClock::setLocalOffsetSecs(3630));
+    QVERIFY(ApplicationClock::setLocalOffsetSecs(3631));
+    ApplicationClock::setLocalTimeValid(false);
+}
+
+void tst_applicationclock::setUtcAndLocal()
+{
+    const QDateTime inZone = utcAhead(0).toTimeZone(QTimeZone(19800));
+    QVERIFY(ApplicationClock::setUtcAndLocal(inZone));
+    QCOMPARE(ApplicationClock::localOffsetSecs(), 19800);
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(0));
+    QVERIFY(!ApplicationClock::setUtcAndLocal(inZone.addSecs(10)));
+    QVERIFY(ApplicationClock::setUtcAndLocal(utcAhead(100).toTimeZone(QTimeZone(19800))));
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(100));
+    ApplicationClock::setUtc(utcAhead(0), false);
+    ApplicationClock::setLocalTimeValid(false);
+}
+
+void tst_applicationclock::displayTime()
+{
+    ApplicationClock::setUtcValid(false);
+    QCOMPARE(ApplicationClock::currentDisplayTime().timeSpec(), Qt::LocalTime);
+
+    ApplicationClock::setUtcValid(true);
+    QCOMPARE(ApplicationClock::currentDisplayTime().timeSpec(), Qt::UTC);
+
+    ApplicationClock::setLocalOffsetSecs(-12600);
+    ApplicationClock::setLocalTimeValid(true);
+    QCOMPARE(ApplicationClock::currentDisplayTime().offsetFromUtc(), -12600);
+    ApplicationClock::setLocalTimeValid(false);
+    ApplicationClock::setUtcValid(false);
+}
+
+void tst_applicationclock::formatWithUtcOffset_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("+05:30") << 19800 << "2024-03-05 14:22:10 UTC+05:30";
+    QTest::newRow("-03:30") << -12600 << "2024-03-05 14:22:10 UTC-03:30";
+    QTest::newRow("-01:00") << -3600 << "2024-03-05 14:22:10 UTC-01:00";
+    QTest::newRow("+12:45") << 45900 << "2024-03-05 14:22:10 UTC+12:45";
+    QTest::newRow("zero") << 0 << "2024-03-05 14:22:10 UTC";
+}
+
+void tst_applicationclock::formatWithUtcOffset()
+{
+    QFETCH(int, offset);
+    const QDateTime dt(QDate(2024, 3, 5), QTime(14, 22, 10), QTimeZone(offset));
+    QTEST(ApplicationClock::formatWithUtcOffset(dt, "yyyy-MM-dd hh:mm:ss", QLocale::c()), "expected");
+}
+
+void tst_applicationclock::buildTexts_data()
+{
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<QByteArray>("time");
+    QTest::addColumn<QString>("dateTimeText");
+    QTest::addColumn<QString>("dateText");
+    QTest::newRow("two-digit day") << QByteArray("Nov 14 2022") << QByteArray("13:22:48") << "221114132248" << "221114";
+    QTest::newRow("one-digit day") << QByteArray("Mar  5 2021") << QByteArray("09:05:01") << "210305090501" << "210305";
+}
+
+void tst_applicationclock::buildTexts()
+{
+    QFETCH(QByteArray, date);
+    QFETCH(QByteArray, time);
+    QTEST(ApplicationClock::buildDateTimeText(date.constData(), time.constData()), "dateTimeText");
+    QTEST(ApplicationClock::buildDateText(date.constData()), "dateText");
+
+    const QRegularExpression twelveDigits("^\\d{12}$");
+    QVERIFY(twelveDigits.match(ApplicationClock::buildDateTimeText()).hasMatch());
+    QVERIFY(QRegularExpression("^\\d{6}$").match(ApplicationClock::buildDateText()).hasMatch());
+}
+
+void tst_applicationclock::currentUtcToStringInEnglish()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString text = ApplicationClock::currentUtcToString("MMMM dddd");
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(text, QLocale(QLocale::English).toString(QDateTime::currentDateTimeUtc(), "MMMM dddd"));
+}
+
+QTEST_GUILESS_MAIN(tst_applicationclock)
+#include "tst_applicationclock.moc"
