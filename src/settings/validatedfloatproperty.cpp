@@ -1,0 +1,128 @@
+#include "settings/validatedfloatproperty.h"
+
+#include <QDebug>
+#include <QDoubleValidator>
+
+#include <cmath>
+
+ValidatedFloatProperty::ValidatedFloatProperty(QObject *parent, QValidator *validator,
+                                               int fixedLength, int maxFieldLength,
+                                               bool canBeNull, int validityLimit,
+                                               int fixedDigitsBeforePoint,
+                                               int leastDecimalsReceived, int sendDecimals)
+    : ValidatedProperty(parent, validator, fixedLength, maxFieldLength, canBeNull, validityLimit),
+      m_fixedDigitsBeforePoint(fixedDigitsBeforePoint),
+      m_leastDecimalsReceived(leastDecimalsReceived),
+      m_sendDecimals(sendDecimals)
+{
+}
+
+void ValidatedFloatProperty::copyFrom(ValidatedProperty *other)
+{
+    auto *source = qobject_cast<ValidatedFloatProperty *>(other);
+    if (!source) {
+        qDebug() << "ValidatedFloatProperty::copyFrom: source is not a real-number field, ignored";
+        return;
+    }
+    ValidatedProperty::copyFrom(source);
+    m_value = source->m_value;
+    m_fixedDigitsBeforePoint = source->m_fixedDigitsBeforePoint;
+    m_leastDecimalsReceived = source->m_leastDecimalsReceived;
+    m_sendDecimals = source->m_sendDecimals;
+    auto *own = qobject_cast<QDoubleValidator *>(validator());
+    auto *theirs = qobject_cast<QDoubleValidator *>(source->validator());
+    if (own && theirs) {
+        own->setBottom(theirs->bottom());
+        own->setTop(theirs->top());
+    }
+    emit valueChanged();
+}
+
+void ValidatedFloatProperty::copyValueFrom(ValidatedProperty *other)
+{
+    auto *source = qobject_cast<ValidatedFloatProperty *>(other);
+    if (!source) {
+        qDebug() << "ValidatedFloatProperty::copyValueFrom: source is not a real-number field, ignored";
+        return;
+    }
+    if (source->isValid())
+        m_value = source->m_value;
+    setNotNull(source->isNotNull());
+    setValid(source->isValid());
+}
+
+QVariant ValidatedFloatProperty::toVariant()
+{
+    return QVariant(toString());
+}
+
+int ValidatedFloatProperty::setFromVariant(const QVariant &value)
+{
+    return setValueFromString(value.toString());
+}
+
+QString ValidatedFloatProperty::toString()
+{
+    if (!isValid())
+        return textWhenInvalid();
+    const bool negative = m_value < 0;
+    const QString magnitude = QString::number(std::fabs(m_value), 'f', m_sendDecimals);
+    if (fixedLength() != 0) {
+        const QString cut = magnitude.rightJustified(fixedLength(), QLatin1Char('0'), true);
+        return negative ? QLatin1Char('-') + cut : cut;
+    }
+    if (m_fixedDigitsBeforePoint != 0) {
+        const QString padded = magnitude.rightJustified(m_fixedDigitsBeforePoint + m_sendDecimals + 1,
+                                                        QLatin1Char('0'));
+        return negative ? QLatin1Char('-') + padded : padded;
+    }
+    return QString::number(m_value, 'f', m_sendDecimals);
+}
+
+int ValidatedFloatProperty::checkDigits(const QString &text) const
+{
+    const QStringList parts = text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    const int sign = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (m_fixedDigitsBeforePoint != 0 && parts.first().size() != m_fixedDigitsBeforePoint + sign)
+        return WrongLength;
+    if (parts.size() == 1) {
+        if (m_leastDecimalsReceived != 0)
+            return WrongLength;
+    } else if (parts.at(1).size() < m_leastDecimalsReceived) {
+        return WrongLength;
+    }
+    return Accepted;
+}
+
+int ValidatedFloatProperty::setValueFromString(const QString &text)
+{
+    if (text.isEmpty())
+        return emptyTextResult();
+    int checked = checkDigits(text);
+    if (checked == Accepted)
+        checked = checkText(text);
+    if (checked != Accepted)
+        return checked;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    // A garbled number must not become a valid 0, nor "nan" or "inf" a valid reading.
+    if (!ok || !std::isfinite(value))
+        return InvalidValue;
+    m_value = value;
+    setValid(true);
+    return Accepted;
+}
+
+void ValidatedFloatProperty::setValue(double value)
+{
+    m_value = value;
+    setValid(true);
+}
+
+void ValidatedFloatProperty::setValue(float value, bool valid)
+{
+    if (valid)
+        m_value = value;
+    setNotNull(valid);
+    setValid(valid);
+}

@@ -1,0 +1,73 @@
+#include "settings/validatedstringproperty.h"
+
+#include <QDebug>
+#include <QRegularExpressionValidator>
+
+ValidatedStringProperty::ValidatedStringProperty(QObject *parent, QValidator *validator,
+                                                 int fixedLength, int maxFieldLength,
+                                                 bool canBeNull, int validityLimit)
+    : ValidatedProperty(parent, validator, fixedLength, maxFieldLength, canBeNull, validityLimit)
+{
+}
+
+void ValidatedStringProperty::copyFrom(ValidatedProperty *other)
+{
+    auto *source = qobject_cast<ValidatedStringProperty *>(other);
+    if (!source) {
+        qDebug() << "ValidatedStringProperty::copyFrom: source is not a text field, ignored";
+        return;
+    }
+    ValidatedProperty::copyFrom(source);
+    m_value = source->m_value;
+    auto *own = qobject_cast<QRegularExpressionValidator *>(validator());
+    auto *theirs = qobject_cast<QRegularExpressionValidator *>(source->validator());
+    if (own && theirs)
+        own->setRegularExpression(theirs->regularExpression());
+    emit valueChanged();
+}
+
+void ValidatedStringProperty::copyValueFrom(ValidatedProperty *other)
+{
+    auto *source = qobject_cast<ValidatedStringProperty *>(other);
+    if (!source) {
+        qDebug() << "ValidatedStringProperty::copyValueFrom: source is not a text field, ignored";
+        return;
+    }
+    if (source->isValid())
+        m_value = source->m_value;
+    setNotNull(source->isNotNull());
+    setValid(source->isValid());
+}
+
+QVariant ValidatedStringProperty::toVariant()
+{
+    return QVariant(toString());
+}
+
+int ValidatedStringProperty::setFromVariant(const QVariant &value)
+{
+    return setValueFromString(value.toString());
+}
+
+QString ValidatedStringProperty::toString()
+{
+    return isValid() ? m_value : textWhenInvalid();
+}
+
+int ValidatedStringProperty::setValueFromString(const QString &text)
+{
+    if (text.isEmpty())
+        return emptyTextResult();
+    const int checked = checkText(text);
+    if (checked != Accepted)
+        return checked;
+    m_value = text;
+    setValid(true);
+    return Accepted;
+}
+
+void ValidatedStringProperty::setValue(const QString &value)
+{
+    m_value = value;
+    setValid(true);
+}
