@@ -84,8 +84,11 @@ void ValidatedObject::increaseValidityCounters()
             setPropertyValid(name, false);
             // Writing the value back runs the setter, so bound screens show the
             // value as no longer valid.
-            const QByteArray latin = name.toLatin1();
-            setProperty(latin.constData(), property(latin.constData()));
+            const int index = metaObject()->indexOfProperty(name.toLatin1().constData());
+            if (index >= 1) {
+                const QMetaProperty property = metaObject()->property(index);
+                property.write(this, property.read(this));
+            }
         }
     }
 }
