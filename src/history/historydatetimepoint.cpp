@@ -1,0 +1,6 @@
+#include "history/historydatetimepoint.h"
+
+HistoryDatetimePoint::HistoryDatetimePoint(QObject *parent)
+    : HistorySerializableClass(parent)
+{
+}

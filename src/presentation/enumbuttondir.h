@@ -1,0 +1,7 @@
+#pragma once
+
+// Which button of an enumeration setting was pressed: its own or its reverse one.
+enum EnumButtonDir {
+    Forward = 0,
+    Reverse = 1
+};

@@ -1,0 +1,636 @@
+#include "settings/serializableclass.h"
+
+#include "app/systeminformation.h"
+#include "history/eshistorypoint.h"
+#include "settings/signalemitter.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+const QString ObjectTokenKey = QStringLiteral("SerializableClass");
+const QString ObjectListKey = QStringLiteral("SerClassList");
+
+// Properties from index 1 on; index 0 (objectName) is the object's key and is
+// never written or read as a value.
+int settingsPropertyIndex(const QObject *object, const QString &name)
+{
+    const int index = object->metaObject()->indexOfProperty(name.toLatin1().constData());
+    return index >= 1 ? index : -1;
+}
+
+QList<SerializableClass *> directSettingsChildren(const QObject *object)
+{
+    return object->findChildren<SerializableClass *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+struct DefaultDescription
+{
+    QString defaultText;
+    bool hasDefault = false;
+    QString typeWord;
+    bool numeric = true;
+};
+
+QString descriptionValue(const QString &token)
+{
+    return token.section(QLatin1Char('='), 1, 1);
+}
+
+DefaultDescription parseDescription(const QString &description)
+{
+    DefaultDescription parsed;
+    const QStringList tokens = description.split(QLatin1Char(' '));
+    for (const QString &token : tokens) {
+        if (token.contains(QLatin1String("defaultValue="))) {
+            parsed.defaultText = descriptionValue(token);
+            parsed.hasDefault = true;
+        }
+        if (token.contains(QLatin1String("type=")))
+            parsed.typeWord = descriptionValue(token);
+        if (token.contains(QLatin1String("isNumeric=")))
+            parsed.numeric = !descriptionValue(token).contains(QLatin1String("false"));
+    }
+    return parsed;
+}
+
+QString defaultTextOf(const DefaultDescription &parsed)
+{
+    if (parsed.hasDefault)
+        return parsed.defaultText;
+    if (parsed.typeWord.contains(QLatin1String("enum")))
+        return QStringLiteral("0");
+    if (parsed.typeWord.contains(QLatin1String("value")))
+        return parsed.numeric ? QStringLiteral("0") : QStringLiteral("-/-");
+    return QLatin1String("");
+}
+
+} // namespace
+
+SerializableClass::SerializableClass(QObject *parent, const QString &objectName)
+    : ValidatedObject(parent, objectName)
+{
+    const QString path = QStringLiteral("Setup_Files/") + SystemInformation::getInstance()->getDisplayName();
+    if (!QDir().mkpath(path))
+        qDebug().noquote() << QStringLiteral("Problem creating settings directory: ") + path;
+    directory = path + QLatin1Char('/');
+}
+
+SerializableClass::SerializableClass(const SerializableClass &)
+    : ValidatedObject(nullptr, QStringLiteral("UNINITIALIZED"))
+{
+}
+
+SignalEmitter *SerializableClass::signalEmitter()
+{
+    // Never deleted: settings objects may emit on it until the process ends.
+    static SignalEmitter *const hub = new SignalEmitter();
+    return hub;
+}
+
+namespace {
+// Creates the settings hub during static initialisation, before main runs.
+[[maybe_unused]] SignalEmitter *const g_settingsHub = SerializableClass::signalEmitter();
+}
+
+void SerializableClass::setCustomDefaults()
+{
+}
+
+qint64 SerializableClass::receivedTimestamp(const QString &) const
+{
+    return -1;
+}
+
+void SerializableClass::setReceivedTimestamp(const QString &, qint64)
+{
+}
+
+QString SerializableClass::timestampTag() const
+{
+    return QString();
+}
+
+SerializableClass *SerializableClass::objectFromValue(const QVariant &value)
+{
+    if (!(QMetaType::typeFlags(value.userType()) & QMetaType::PointerToQObject))
+        return nullptr;
+    return qobject_cast<SerializableClass *>(value.value<QObject *>());
+}
+
+QString SerializableClass::valueText(const QVariant &value)
+{
+    if (value.userType() == QMetaType::Double)
+        return QString::number(double(float(value.toDouble())), 'f', 2);
+    return value.toString();
+}
+
+bool SerializableClass::listText(const QVariant &value, QString &text)
+{
+    if (value.userType() == qMetaTypeId<QList<int>>()) {
+        text = serializeIntList(value.value<QList<int>>());
+        return true;
+    }
+    if (value.userType() == QMetaType::QStringList) {
+        // Joined directly: an empty item read from a received text must not
+        // make a later write of the object throw.
+        text = value.toStringList().join(QLatin1Char(';'));
+        return true;
+    }
+    return false;
+}
+
+bool SerializableClass::hasSettingsParent() const
+{
+    return qobject_cast<const SerializableClass *>(parent()) != nullptr;
+}
+
+int SerializableClass::nestingNumber() const
+{
+    int n = 1;
+    for (const QObject *ancestor = parent(); qobject_cast<const SerializableClass *>(ancestor);
+         ancestor = ancestor->parent())
+        ++n;
+    return n;
+}
+
+QString SerializableClass::serialize()
+{
+    QString result;
+    const QMetaObject *meta = metaObject();
+    for (int i = 1; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QString name = QString::fromLatin1(property.name());
+        const QVariant value = property.read(this);
+        QString text = valueText(value);
+        if (text.isEmpty() && value.userType() != QMetaType::QString) {
+            if (SerializableClass *child = objectFromValue(value)) {
+                result += ObjectTokenKey + QString::number(nestingNumber()) + QLatin1Char('=') + name
+                          + QLatin1Char(',');
+                result += child->SerializableClass::serialize();
+                result += QLatin1Char(',');
+                continue;
+            }
+            if (!listText(value, text)) {
+                if (value.userType() != qMetaTypeId<QList<SerializableClass *>>()) {
+                    qDebug() << "Serialization is not possible!"
+                             << "TODO: write appropriate else if statement to support QList<type>!";
+                    throw "Serialization is not possible!";
+                }
+                result += ObjectListKey + QLatin1Char('=') + name + QLatin1Char(',');
+                result += serializeObjectList(value.value<QList<SerializableClass *>>());
+                result += QLatin1Char(',');
+                continue;
+            }
+        }
+        result += name + QLatin1Char('=') + text + QLatin1Char(',');
+    }
+    result.chop(1);
+    if (!hasSettingsParent())
+        result.prepend(typeHeader + QLatin1Char(','));
+    return result;
+}
+
+QString SerializableClass::buildSinglePropertyText(const QString &name, const QVariant &value) const
+{
+    if (settingsPropertyIndex(this, name) < 0) {
+        qDebug() << "NO SUCH PROPERTY: SerializableClass::serializeSingleProperty";
+        throw "Tried to serialize property that does not exist";
+    }
+    QString text;
+    if (!listText(value, text))
+        text = value.toString();
+    QString path = objectName();
+    for (const QObject *ancestor = parent(); qobject_cast<const SerializableClass *>(ancestor);
+         ancestor = ancestor->parent())
+        path.prepend(ancestor->objectName() + QLatin1Char(','));
+    return typeHeader + QStringLiteral(",SingleProperty,") + path + QLatin1Char(',') + name + timestampTag()
+           + QLatin1Char('=') + text;
+}
+
+QString SerializableClass::serializeSingleProperty(const QString &name, const QVariant &value)
+{
+    return buildSinglePropertyText(name, value);
+}
+
+QString SerializableClass::serializeSingleProperty(const QString &name)
+{
+    return buildSinglePropertyText(name, property(name.toLatin1().constData()));
+}
+
+QString SerializableClass::serializeAndSend(const QStringList &)
+{
+    return serialize();
+}
+
+QString SerializableClass::serializeIntList(const QList<int> &list)
+{
+    QStringList items;
+    items.reserve(list.size());
+    for (int item : list)
+        items.append(QString::number(item));
+    return items.isEmpty() ? QLatin1String("") : items.join(QLatin1Char(';'));
+}
+
+QString SerializableClass::serializeStringList(const QStringList &list)
+{
+    for (const QString &item : list) {
+        if (item.isEmpty()) {
+            qDebug() << "Serialization is not possible!"
+                     << "TODO: write appropriate else if statement to support list[i] type!";
+            throw "Serialization is not possible!";
+        }
+    }
+    return list.isEmpty() ? QLatin1String("") : list.join(QLatin1Char(';'));
+}
+
+QString SerializableClass::serializeObjectList(const QList<SerializableClass *> &list)
+{
+    QStringList items;
+    for (SerializableClass *item : list) {
+        if (!item) {
+            qDebug() << "Serialization is not possible,"
+                     << "TODO: write appropriate else if statement to support list[i] type!";
+            throw "Serialization is not possible!";
+        }
+        items.append(item->SerializableClass::serialize());
+    }
+    return items.isEmpty() ? QLatin1String("") : items.join(QLatin1Char(';'));
+}
+
+QString SerializableClass::serializeHistoryPointList(const QList<ESHistoryPoint *> &list)
+{
+    QString result;
+    int previousDay = 0;
+    bool first = true;
+    for (ESHistoryPoint *point : list) {
+        if (!point) {
+            qDebug() << "Serialization is not possible,"
+                     << "TODO: write appropriate else if statement to support list[i] type!";
+            throw "Serialization is not possible!";
+        }
+        const int day = point->getTimestamp()->getDateStamp().section(QLatin1Char('-'), 0, 0).toInt();
+        const auto *owner = qobject_cast<const HistorySerializableClass *>(point->parent());
+        if (owner && owner->isWithItemSeparator()) {
+            if (!first && day != previousDay)
+                result += QLatin1Char('\n');
+            result += point->toStringWithItemSeparator();
+        } else {
+            result += point->toStringWithoutItemSeparator();
+        }
+        result += QStringLiteral(";\n");
+        previousDay = day;
+        first = false;
+    }
+    result.chop(1);
+    return result;
+}
+
+bool SerializableClass::writeValueText(const QString &name, const QString &value)
+{
+    const int index = settingsPropertyIndex(this, name);
+    const QMetaProperty property = metaObject()->property(index);
+    QVariant written;
+    if (property.userType() == qMetaTypeId<QList<int>>()) {
+        QList<int> items;
+        const QStringList parts = value.split(QLatin1Char(';'));
+        for (const QString &part : parts)
+            items.append(part.toInt());
+        written = QVariant::fromValue(items);
+    } else if (property.userType() == QMetaType::QStringList) {
+        written = value.split(QLatin1Char(';'));
+    } else {
+        written = value;
+    }
+
+    const ValidityEntry before = validityEntry(name);
+    setPropertyValid(name, true);
+    if (property.write(this, written))
+        return true;
+    restoreValidityEntry(name, before);
+    qDebug().noquote() << QStringLiteral("Value not accepted, PROPERTY: ") + name + QStringLiteral(" VALUE: ")
+                              + value;
+    return false;
+}
+
+bool SerializableClass::deserialize(const QString &text)
+{
+    QStringList tokens = text.split(QLatin1Char(','));
+    return deserializeTokens(tokens, 0);
+}
+
+bool SerializableClass::deserializeTokens(QStringList &tokens, int depth)
+{
+    if (!tokens.isEmpty() && tokens.first().startsWith(QLatin1String("Type_")))
+        tokens.removeFirst();
+
+    const QString childKey = ObjectTokenKey + QString::number(depth + 1);
+    while (!tokens.isEmpty()) {
+        const QStringList fields = tokens.takeFirst().split(QLatin1Char('='));
+        if (fields.size() < 2)
+            return false;
+        const QString &key = fields.at(0);
+        const QString &value = fields.at(1);
+
+        if (key == childKey || key == ObjectListKey) {
+            // A nested run has no end mark: it ends at the next object token of
+            // this level or an outer one.
+            QStringList nested;
+            while (!tokens.isEmpty()) {
+                const QString &next = tokens.first();
+                if (next.contains(ObjectTokenKey)
+                    && next.section(QLatin1Char('='), 0, 0).right(1).toInt() <= depth + 1)
+                    break;
+                nested.append(tokens.takeFirst());
+            }
+            if (key == ObjectListKey) {
+                qDebug().noquote() << QStringLiteral("Object lists are not read, PROPERTY: ") + value;
+                continue;
+            }
+            const int index = settingsPropertyIndex(this, value);
+            if (index < 0)
+                continue;
+            SerializableClass *child = objectFromValue(metaObject()->property(index).read(this));
+            if (child && !child->deserializeTokens(nested, depth + 1))
+                return false;
+            continue;
+        }
+
+        const int index = settingsPropertyIndex(this, key);
+        if (index < 0)
+            continue;
+        const qint64 stamp = receivedTimestamp(key);
+        if (stamp > 0) {
+            qDebug().noquote() << QStringLiteral("NOT ACCEPTING new value because of timestamp, PROPERTY: ") + key
+                                      + QStringLiteral("   TIMESTAMP:") + QString::number(stamp);
+            continue;
+        }
+        if (fields.size() == 3 && !fields.at(2).isEmpty())
+            setPropertyEnabled(key, fields.at(2) == QLatin1String("T"));
+        if (value.isEmpty()) {
+            setPropertyValid(key, false);
+            const QMetaProperty property = metaObject()->property(index);
+            property.write(this, property.read(this));
+        } else {
+            writeValueText(key, value);
+        }
+    }
+    return true;
+}
+
+SerializableClass *SerializableClass::applySingleProperty(const QString &text, bool &set)
+{
+    set = false;
+    QStringList fields = text.split(QLatin1Char(','));
+    fields.removeFirst();
+
+    SerializableClass *target = this;
+    if (fields.size() > 1) {
+        fields.removeFirst();
+        if (fields.first() != objectName()) {
+            SerializableClass *outermost = nullptr;
+            for (QObject *ancestor = parent(); auto *settings = qobject_cast<SerializableClass *>(ancestor);
+                 ancestor = ancestor->parent())
+                outermost = settings;
+            return outermost ? outermost->applySingleProperty(text, set) : nullptr;
+        }
+        for (int i = 1; i < fields.size() - 1; ++i) {
+            const int index = settingsPropertyIndex(target, fields.at(i));
+            SerializableClass *child =
+                index < 0 ? nullptr : objectFromValue(target->metaObject()->property(index).read(target));
+            if (!child)
+                return nullptr;
+            target = child;
+        }
+    }
+    if (fields.isEmpty() || !fields.last().contains(QLatin1Char('=')))
+        return nullptr;
+
+    const QStringList parts = fields.last().split(QLatin1Char('='));
+    QString name = parts.at(0);
+    const QString value = parts.at(1);
+
+    if (name.contains(QLatin1Char('(')) && name.contains(QLatin1Char(')'))) {
+        name.chop(1);
+        const QString stampText = name.section(QLatin1Char('('), 1, 1);
+        name = name.section(QLatin1Char('('), 0, 0);
+        bool ok = false;
+        const qint64 stamp = stampText.toLongLong(&ok);
+        const qint64 kept = target->receivedTimestamp(name);
+        if (!ok || stamp < kept) {
+            qDebug().noquote() << name + QStringLiteral(" Timestamp too old: ") + stampText
+                                      + QStringLiteral("  Current timestamp: ") + QString::number(kept);
+            return nullptr;
+        }
+        target->setReceivedTimestamp(name, stamp);
+    }
+
+    const int index = settingsPropertyIndex(target, name);
+    if (index < 0)
+        return nullptr;
+    if (value.isEmpty()) {
+        target->setPropertyValid(name, false);
+        const QMetaProperty property = target->metaObject()->property(index);
+        set = property.write(target, property.read(target));
+    } else {
+        set = target->writeValueText(name, value);
+    }
+    return target;
+}
+
+bool SerializableClass::deserializeSingleProperty(const QString &)
+{
+    return true;
+}
+
+void SerializableClass::emitAllPropertyNotifySignals()
+{
+    const QList<SerializableClass *> descendants = findChildren<SerializableClass *>();
+    if (!descendants.isEmpty()) {
+        for (SerializableClass *child : descendants)
+            child->emitAllPropertyNotifySignals();
+        return;
+    }
+    const QMetaObject *meta = metaObject();
+    for (int i = 1; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.hasNotifySignal())
+            continue;
+        const QMetaMethod notify = property.notifySignal();
+        const int type = property.userType();
+        // A signal whose argument has another type cannot take the value.
+        if (notify.parameterCount() > 0 && notify.parameterType(0) != type)
+            continue;
+        const QVariant value = property.read(this);
+        switch (type) {
+        case QMetaType::QString:
+            notify.invoke(this, Qt::DirectConnection, Q_ARG(QString, value.toString()));
+            break;
+        case QMetaType::Int:
+            notify.invoke(this, Qt::DirectConnection, Q_ARG(int, value.toInt()));
+            break;
+        case QMetaType::UInt:
+            notify.invoke(this, Qt::DirectConnection, Q_ARG(uint, value.toUInt()));
+            break;
+        case QMetaType::Double:
+            notify.invoke(this, Qt::DirectConnection, Q_ARG(qreal, value.toDouble()));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SerializableClass::writeToFile(const QString &directory)
+{
+    if (findChild<SerializableClass *>() || fileName.isEmpty())
+        return;
+    const QString path = directory + fileName;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug().noquote() << QStringLiteral("Problem opening file for writing: ") + path;
+        return;
+    }
+    QTextStream stream(&file);
+    stream << serialize();
+    stream.flush();
+    if (!file.commit())
+        qDebug().noquote() << QStringLiteral("Problem committing file: ") + path;
+}
+
+void SerializableClass::writeAllChildrenToFiles(const QString &directory)
+{
+    const QList<SerializableClass *> descendants = findChildren<SerializableClass *>();
+    if (descendants.isEmpty()) {
+        writeToFile(directory);
+        return;
+    }
+    for (SerializableClass *child : descendants)
+        child->writeAllChildrenToFiles(directory);
+}
+
+void SerializableClass::saveToFile()
+{
+    writeToFile(directory);
+}
+
+void SerializableClass::writeAllToFiles()
+{
+    writeAllChildrenToFiles(directory);
+}
+
+void SerializableClass::readFromFile(const QString &directory, const QStringList &excluded)
+{
+    if (fileName.isEmpty())
+        return;
+    const QString path = directory + fileName;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << QStringLiteral("Problem opening file for reading: ") + path;
+        return;
+    }
+    // The whole text, not its first word: a value with a space must not cut
+    // off the rest of the file.
+    QTextStream stream(&file);
+    const QString text = stream.readAll().trimmed();
+    file.close();
+    applyFileText(text, excluded);
+}
+
+bool SerializableClass::applyFileText(const QString &text, const QStringList &excluded)
+{
+    if (text.isEmpty())
+        return true;
+    const QStringList tokens = text.split(QLatin1Char(','));
+    for (const QString &token : tokens) {
+        const QStringList fields = token.split(QLatin1Char('='));
+        if (fields.size() < 2 || excluded.contains(fields.at(0)) || settingsPropertyIndex(this, fields.at(0)) < 0)
+            continue;
+        bool set = false;
+        applySingleProperty(typeHeader + QLatin1Char(',') + fields.at(0) + QLatin1Char('=') + fields.at(1), set);
+    }
+    return true;
+}
+
+void SerializableClass::readAllChildrenFromFiles(const QString &directory, const ExclusionMap &exclusions)
+{
+    const QList<SerializableClass *> children = directSettingsChildren(this);
+    if (children.isEmpty()) {
+        const auto entry = exclusions.constFind(this);
+        if (entry == exclusions.constEnd())
+            readFromFile(directory, QStringList());
+        else if (!entry.value().isEmpty())
+            readFromFile(directory, entry.value());
+        return;
+    }
+    for (SerializableClass *child : children) {
+        const auto entry = exclusions.constFind(child);
+        if (entry != exclusions.constEnd()) {
+            if (entry.value().isEmpty())
+                continue;
+            if (!child->children().isEmpty())
+                qDebug() << "WRONG PARAMETERS GIVEN TO ***SerializableClass::readAllChildrenFromFiles***, Check "
+                            "implementation of this function!";
+        }
+        child->readAllChildrenFromFiles(directory, exclusions);
+    }
+}
+
+void SerializableClass::readAllFromFiles(const ExclusionMap &exclusions)
+{
+    readAllChildrenFromFiles(directory, exclusions);
+}
+
+void SerializableClass::setDefaultValuesFromClassInfo(const QStringList &excluded)
+{
+    const QMetaObject *meta = metaObject();
+    for (int j = 0; j < meta->classInfoCount(); ++j) {
+        if (j + 1 >= meta->propertyCount())
+            break;
+        const QMetaProperty property = meta->property(j + 1);
+        const QString name = QString::fromLatin1(property.name());
+        if (excluded.contains(name))
+            continue;
+        const QString defaultText = defaultTextOf(parseDescription(QString::fromLatin1(meta->classInfo(j).value())));
+        if (!property.write(this, defaultText)) {
+            qDebug().noquote() << QStringLiteral("Incorrect defaultValue for property ") + name;
+            throw "Incorrect defaultValue for serializable class property";
+        }
+    }
+}
+
+void SerializableClass::setDefaultValuesFromClassInfo_RecursivelyForAllChildren(const ExclusionMap &exclusions)
+{
+    const QList<SerializableClass *> children = directSettingsChildren(this);
+    if (children.isEmpty()) {
+        const auto entry = exclusions.constFind(this);
+        if (entry == exclusions.constEnd())
+            setDefaultValuesFromClassInfo(QStringList());
+        else if (!entry.value().isEmpty())
+            setDefaultValuesFromClassInfo(entry.value());
+    } else {
+        for (SerializableClass *child : children) {
+            const auto entry = exclusions.constFind(child);
+            if (entry != exclusions.constEnd()) {
+                if (entry.value().isEmpty())
+                    continue;
+                if (!child->children().isEmpty()) {
+                    qDebug() << "WRONG PARAMETERS GIVEN TO "
+                                "***SerializableClass::setDefaultValuesFromClassInfo_RecursivelyForAllChildren***, "
+                                "Check implementation of this function!";
+                    qDebug().noquote() << QStringLiteral("\n\nSETUP NAME: ") + child->objectName()
+                                              + QStringLiteral("\nEXCLUDED PROPERTIES: (")
+                                              + entry.value().join(QStringLiteral(", ")) + QStringLiteral(")\n\n");
+                }
+            }
+            child->setDefaultValuesFromClassInfo_RecursivelyForAllChildren(exclusions);
+        }
+    }
+    setCustomDefaults();
+}

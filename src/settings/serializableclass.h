@@ -1,0 +1,95 @@
+#pragma once
+
+#include "settings/validatedobject.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class ESHistoryPoint;
+class SignalEmitter;
+
+// Base of every settings and data object: identity (object name, id, type
+// header), settings text in both directions, file persistence and class-info
+// defaults. Settings are Qt properties, each described by the class-info entry
+// at its position; child settings objects are read-only pointer properties
+// named like the child's object name, declared after the plain values.
+class SerializableClass : public ValidatedObject
+{
+    Q_OBJECT
+
+public:
+    // Per object: property names that a default or file operation leaves alone;
+    // an empty list skips the object and everything below it.
+    using ExclusionMap = QMap<SerializableClass *, QStringList>;
+
+    explicit SerializableClass(QObject *parent = nullptr,
+                               const QString &objectName = QStringLiteral("UNINITIALIZED"));
+    // Exists for value meta-type registration only; it throws like the
+    // placeholder name does.
+    SerializableClass(const SerializableClass &other);
+
+    int getId() const { return id; }
+    QString getTypeHeader() const { return typeHeader; }
+    QString getDirectory() const { return directory; }
+    QString getFileName() const { return fileName; }
+
+    // The settings hub: setup and runtime objects emit their outgoing texts on it.
+    static SignalEmitter *signalEmitter();
+
+    virtual void setCustomDefaults();
+    virtual qint64 receivedTimestamp(const QString &name) const;
+    virtual void setReceivedTimestamp(const QString &name, qint64 stamp);
+    virtual QString timestampTag() const;
+    virtual QString serialize();
+    virtual void writeToFile(const QString &directory);
+    virtual void readFromFile(const QString &directory, const QStringList &excluded);
+    virtual bool deserializeSingleProperty(const QString &text);
+    virtual QString serializeSingleProperty(const QString &name, const QVariant &value);
+    virtual QString serializeSingleProperty(const QString &name);
+    virtual QString serializeAndSend(const QStringList &destinationSfis);
+    virtual bool deserialize(const QString &text);
+    virtual void writeAllChildrenToFiles(const QString &directory);
+    virtual void readAllChildrenFromFiles(const QString &directory, const ExclusionMap &exclusions);
+
+    void emitAllPropertyNotifySignals();
+
+    bool deserializeTokens(QStringList &tokens, int depth);
+    SerializableClass *applySingleProperty(const QString &text, bool &set);
+    bool applyFileText(const QString &text, const QStringList &excluded);
+
+    void saveToFile();
+    void writeAllToFiles();
+    void readAllFromFiles(const ExclusionMap &exclusions);
+    void setDefaultValuesFromClassInfo(const QStringList &excluded);
+    void setDefaultValuesFromClassInfo_RecursivelyForAllChildren(const ExclusionMap &exclusions);
+
+    static QString serializeIntList(const QList<int> &list);
+    static QString serializeStringList(const QStringList &list);
+    static QString serializeObjectList(const QList<SerializableClass *> &list);
+    static QString serializeHistoryPointList(const QList<ESHistoryPoint *> &list);
+
+    // The settings object a property value holds, or none.
+    static SerializableClass *objectFromValue(const QVariant &value);
+
+protected:
+    // The single-property text without sending or saving.
+    QString buildSinglePropertyText(const QString &name, const QVariant &value) const;
+    // Text of a plain value in a whole-object text: doubles through single
+    // precision with two decimals, else the standard conversion.
+    static QString valueText(const QVariant &value);
+    // The ";"-joined text of an int or string list value; false for other values.
+    static bool listText(const QVariant &value, QString &text);
+    // Writes a received value text into the property. A value that does not
+    // convert leaves the property and its validity flag as they were.
+    bool writeValueText(const QString &name, const QString &value);
+    bool hasSettingsParent() const;
+    int nestingNumber() const;
+
+    int id = 0;
+    QString typeHeader;
+    QString directory;
+    QString fileName;
+};

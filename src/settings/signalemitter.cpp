@@ -1,0 +1,6 @@
+#include "settings/signalemitter.h"
+
+SignalEmitter::SignalEmitter(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,485 @@
+#include "history/eshistorypoint.h"
+#include "support/demosettings.h"
+#include "support/messagecapture.h"
+#include "support/testworkdir.h"
+
+#include <QPointF>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+QString thrownBy(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const char *text) {
+        return QString::fromLatin1(text);
+    }
+    return QString();
+}
+
+class Unwritable : public SetupSerializableClass
+{
+    Q_OBJECT
+    Q_PROPERTY(QPointF Where READ getWhere)
+
+public:
+    Unwritable(QObject *parent, const QString &name) : SetupSerializableClass(parent, name) {}
+    QPointF getWhere() const { return QPointF(1, 2); }
+};
+
+class DatedRecord : public ESHistoryPoint
+{
+    Q_OBJECT
+
+public:
+    DatedRecord(QObject *parent, const QString &date) : ESHistoryPoint(parent)
+    {
+        getTimestamp()->setDateStamp(date);
+    }
+    QString toString() override
+    {
+        return getTimestamp()->getDateStamp() + (withItemSeparator ? QStringLiteral("+") : QStringLiteral("-"));
+    }
+};
+
+void fillValues(DemoValues *values, int seed)
+{
+    values->setReal(seed + 0.25);
+    values->setWhole(-seed);
+    values->setCount(uint(seed) * 1000u);
+    values->setFlag(seed % 2 == 1);
+    values->setText(QStringLiteral("t%1").arg(seed));
+    values->setWhen(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10), Qt::UTC).addDays(seed));
+    values->setItems({seed, 2, -3});
+    values->setNames({QStringLiteral("n%1").arg(seed), QStringLiteral("x")});
+}
+
+} // namespace
+
+class tst_settingstext : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wholeObjectTextWithNesting();
+    void doubleTexts_data();
+    void doubleTexts();
+    void valueTextsOfEveryType();
+    void objectWithoutProperties();
+    void writersRefuseWhatTheyCannotWrite();
+    void singlePropertyTexts();
+    void timestampedSinglePropertyTexts();
+    void singlePropertyPathsThatApplyNothing_data();
+    void singlePropertyPathsThatApplyNothing();
+    void runtimeTextWithMarks();
+    void readerEdgeCases_data();
+    void readerEdgeCases();
+    void failedConversionKeepsValueAndValidity_data();
+    void failedConversionKeepsValueAndValidity();
+    void notifyReceiversSeeTheValidityFlag();
+    void roundTripThroughFreshObjects_data();
+    void roundTripThroughFreshObjects();
+    void historyPointListLineBreaks();
+
+private:
+    TestWorkDir m_workDir;
+};
+
+void tst_settingstext::wholeObjectTextWithNesting()
+{
+    DemoSetup source(nullptr, QStringLiteral("DemoSetup"));
+    source.setGain(2.5);
+    source.setMode(3);
+    source.getLimits()->setLow(1.0);
+    source.getLimits()->setHigh(9.75);
+    const QString text = QStringLiteral("Type_Setup,Gain=2.50,Mode=3,SerializableClass1=Limits,Low=1.00,High=9.75");
+    QCOMPARE(source.serialize(), text);
+    // A child inside a tree writes no header.
+    QCOMPARE(source.getLimits()->serialize(), QStringLiteral("Low=1.00,High=9.75"));
+
+    DemoSetup target(nullptr, QStringLiteral("DemoSetup"));
+    QVERIFY(target.deserialize(text));
+    QCOMPARE(target.getGain(), 2.5);
+    QCOMPARE(target.getMode(), 3);
+    QCOMPARE(target.getLimits()->getLow(), 1.0);
+    QCOMPARE(target.getLimits()->getHigh(), 9.75);
+    QVERIFY(target.isPropertyValid(QStringLiteral("Gain")));
+    QVERIFY(target.isPropertyValid(QStringLiteral("Mode")));
+    QVERIFY(target.getLimits()->isPropertyValid(QStringLiteral("Low")));
+    QVERIFY(target.getLimits()->isPropertyValid(QStringLiteral("High")));
+}
+
+void tst_settingstext::doubleTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two decimals") << 2.5 << QStringLiteral("2.50");
+    QTest::newRow("negative") << -1.0 << QStringLiteral("-1.00");
+    QTest::newRow("0.1") << 0.1 << QStringLiteral("0.10");
+    QTest::newRow("0.005 lies below in single precision") << 0.005 << QStringLiteral("0.00");
+    QTest::newRow("single precision") << 1234567.89 << QStringLiteral("1234567.88");
+}
+
+void tst_settingstext::doubleTexts()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    DemoLimits limits(nullptr, QStringLiteral("Limits"));
+    limits.setLow(value);
+    QCOMPARE(limits.serialize(), QStringLiteral("Type_Setup,Low=") + text + QStringLiteral(",High=0.00"));
+}
+
+void tst_settingstext::valueTextsOfEveryType()
+{
+    DemoValues values(nullptr, QStringLiteral("Values"));
+    values.setReal(1.5);
+    values.setWhole(-3);
+    values.setCount(7);
+    values.setFlag(true);
+    values.setText(QStringLiteral("abc"));
+    values.setWhen(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10), Qt::UTC));
+    values.setItems({1, 2, 3});
+    values.setNames({QStringLiteral("a"), QStringLiteral("b")});
+    QCOMPARE(values.serialize(), QStringLiteral("Type_Setup,Real=1.50,Whole=-3,Count=7,Flag=true,Text=abc,"
+                                                "When=2024-05-06T07:08:09.010Z,Items=1;2;3,Names=a;b"));
+
+    DemoValues empty(nullptr, QStringLiteral("Empty"));
+    empty.setWhen(QDateTime(QDate(2024, 5, 6), QTime(0, 0), Qt::UTC));
+    QCOMPARE(empty.serialize(), QStringLiteral("Type_Setup,Real=0.00,Whole=0,Count=0,Flag=false,Text=,"
+                                               "When=2024-05-06T00:00:00.000Z,Items=,Names="));
+}
+
+void tst_settingstext::objectWithoutProperties()
+{
+    SetupSerializableClass bare(nullptr, QStringLiteral("Bare"));
+    QCOMPARE(bare.serialize(), QStringLiteral("Type_Setup,"));
+    QVERIFY(!bare.deserialize(bare.serialize()));
+}
+
+void tst_settingstext::writersRefuseWhatTheyCannotWrite()
+{
+    const QString refused = QStringLiteral("Serialization is not possible!");
+    MessageCapture capture;
+    Unwritable unwritable(nullptr, QStringLiteral("Unwritable"));
+    QCOMPARE(thrownBy([&] { unwritable.serialize(); }), refused);
+    QVERIFY(capture.contains(
+        QStringLiteral("Serialization is not possible! TODO: write appropriate else if statement to support QList<type>!")));
+
+    QCOMPARE(thrownBy([] { SerializableClass::serializeStringList({QStringLiteral("a"), QString()}); }), refused);
+    QCOMPARE(thrownBy([] { SerializableClass::serializeObjectList({nullptr}); }), refused);
+    QCOMPARE(thrownBy([] { SerializableClass::serializeHistoryPointList({nullptr}); }), refused);
+    QVERIFY(capture.contains(
+        QStringLiteral("Serialization is not possible, TODO: write appropriate else if statement to support list[i] type!")));
+
+    QCOMPARE(SerializableClass::serializeIntList({4, -5}), QStringLiteral("4;-5"));
+    QCOMPARE(SerializableClass::serializeStringList({}), QString(""));
+
+    DemoSetup setup(nullptr, QStringLiteral("DemoSetup"));
+    QCOMPARE(SerializableClass::serializeObjectList({setup.getLimits(), &setup}),
+             QStringLiteral("Low=0.00,High=0.00;Type_Setup,Gain=0.00,Mode=0,SerializableClass1=Limits,"
+                            "Low=0.00,High=0.00"));
+
+    // A runtime object writes an empty value instead of failing.
+    DemoRuntime runtime(nullptr, QStringLiteral("Runtime"));
+    QCOMPARE(runtime.serialize(), QStringLiteral("Type_Runtime,Depth==T,Speed==T,Source==T"));
+}
+
+void tst_settingstext::singlePropertyTexts()
+{
+    DemoSetup setup(nullptr, QStringLiteral("DemoSetup"));
+    QCOMPARE(setup.getLimits()->serializeSingleProperty(QStringLiteral("High"), 9.75),
+             QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,High=9.75"));
+    // General notation, not two decimals.
+    QCOMPARE(setup.serializeSingleProperty(QStringLiteral("Gain"), 1234567.89),
+             QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=1234567.89"));
+
+    DemoValues values(nullptr, QStringLiteral("Values"));
+    values.setItems({1, 2, 3});
+    values.setNames({QStringLiteral("a")});
+    QCOMPARE(values.serializeSingleProperty(QStringLiteral("Items")),
+             QStringLiteral("Type_Setup,SingleProperty,Values,Items=1;2;3"));
+    QCOMPARE(values.serializeSingleProperty(QStringLiteral("Names"), QStringList{"p", "q"}),
+             QStringLiteral("Type_Setup,SingleProperty,Values,Names=p;q"));
+    QCOMPARE(values.serializeSingleProperty(QStringLiteral("Flag"), true),
+             QStringLiteral("Type_Setup,SingleProperty,Values,Flag=true"));
+
+    MessageCapture capture;
+    QCOMPARE(thrownBy([&] { setup.serializeSingleProperty(QStringLiteral("Missing")); }),
+             QStringLiteral("Tried to serialize property that does not exist"));
+    QCOMPARE(thrownBy([&] { setup.serializeSingleProperty(QStringLiteral("objectName")); }),
+             QStringLiteral("Tried to serialize property that does not exist"));
+    QVERIFY(capture.contains(QStringLiteral("NO SUCH PROPERTY: SerializableClass::serializeSingleProperty")));
+
+    DemoSetup target(nullptr, QStringLiteral("DemoSetup"));
+    QVERIFY(target.deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,High=9.75")));
+    QCOMPARE(target.getLimits()->getHigh(), 9.75);
+    QVERIFY(target.getLimits()->isPropertyValid(QStringLiteral("High")));
+    // Received by a child, the text is applied from the top of its tree.
+    QVERIFY(target.getLimits()->deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=4")));
+    QCOMPARE(target.getGain(), 4.0);
+
+    bool set = false;
+    QCOMPARE(target.applySingleProperty(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,Low=2"), set),
+             static_cast<SerializableClass *>(target.getLimits()));
+    QVERIFY(set);
+
+    // The local and plain kinds do not apply single-property texts.
+    DemoLocal local(nullptr, QStringLiteral("Panel"));
+    QVERIFY(local.deserializeSingleProperty(QStringLiteral("Type_LocalSetup,SingleProperty,Panel,Level=2")));
+    QCOMPARE(local.getLevel(), 0);
+}
+
+void tst_settingstext::timestampedSinglePropertyTexts()
+{
+    DemoSetup setup(nullptr, QStringLiteral("DemoSetup"));
+    DemoLimits *limits = setup.getLimits();
+    MessageCapture capture;
+
+    QVERIFY(setup.deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,High(42)=9.75")));
+    QCOMPARE(limits->getHigh(), 9.75);
+    QCOMPARE(limits->receivedTimestamp(QStringLiteral("High")), qint64(42));
+
+    QVERIFY(!setup.deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,High(41)=1")));
+    QCOMPARE(limits->getHigh(), 9.75);
+    QVERIFY(capture.contains(QStringLiteral("High Timestamp too old: 41  Current timestamp: 42")));
+
+    QVERIFY(setup.deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,High(42)=8.5")));
+    QCOMPARE(limits->getHigh(), 8.5);
+
+    // A stamped value is not changed by whole-object texts until the stamps are reset.
+    capture.clear();
+    QVERIFY(setup.deserialize(QStringLiteral("Type_Setup,Gain=1.00,Mode=1,SerializableClass1=Limits,Low=3.00,High=1.00")));
+    QCOMPARE(limits->getHigh(), 8.5);
+    QCOMPARE(limits->getLow(), 3.0);
+    QVERIFY(capture.contains(QStringLiteral("NOT ACCEPTING new value because of timestamp, PROPERTY: High   TIMESTAMP:42")));
+    setup.initReceivedTimestampHash();
+    QVERIFY(setup.deserialize(QStringLiteral("Type_Setup,SerializableClass1=Limits,High=1.00")));
+    QCOMPARE(limits->getHigh(), 1.0);
+
+    // A stamp of 0 does not protect.
+    QVERIFY(setup.deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,Low(0)=2")));
+    QVERIFY(setup.deserialize(QStringLiteral("Type_Setup,SerializableClass1=Limits,Low=5.00")));
+    QCOMPARE(limits->getLow(), 5.0);
+
+    // A stamp that is no number is refused.
+    QVERIFY(!setup.deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,Low(x)=7")));
+    QCOMPARE(limits->getLow(), 5.0);
+}
+
+void tst_settingstext::singlePropertyPathsThatApplyNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("other top object") << QStringLiteral("Type_Setup,SingleProperty,OtherSetup,Gain=7");
+    QTest::newRow("no such child") << QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Nothing,High=7");
+    QTest::newRow("plain value as child") << QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain,High=7");
+    QTest::newRow("no such property") << QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,Wide=7");
+    QTest::newRow("no value") << QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain");
+    QTest::newRow("header only") << QStringLiteral("Type_Setup");
+    QTest::newRow("object name") << QStringLiteral("Type_Setup,SingleProperty,DemoSetup,objectName=X");
+}
+
+void tst_settingstext::singlePropertyPathsThatApplyNothing()
+{
+    QFETCH(QString, text);
+    DemoSetup setup(nullptr, QStringLiteral("DemoSetup"));
+    const QString before = setup.serialize();
+    bool set = true;
+    QCOMPARE(setup.applySingleProperty(text, set), static_cast<SerializableClass *>(nullptr));
+    QVERIFY(!set);
+    QVERIFY(!setup.deserializeSingleProperty(text));
+    QCOMPARE(setup.serialize(), before);
+    QCOMPARE(setup.objectName(), QStringLiteral("DemoSetup"));
+}
+
+void tst_settingstext::runtimeTextWithMarks()
+{
+    DemoRuntime source(nullptr, QStringLiteral("Runtime"));
+    source.setDepth(12.3);
+    source.setPropertyValid(QStringLiteral("Depth"), true);
+    source.setPropertyEnabled(QStringLiteral("Depth"), true);
+    source.setSpeed(4.0);
+    source.setPropertyValid(QStringLiteral("Speed"), false);
+    source.setPropertyEnabled(QStringLiteral("Speed"), false);
+    source.setSource(QStringLiteral("GPS"));
+    source.setPropertyValid(QStringLiteral("Source"), true);
+    const QString text = QStringLiteral("Type_Runtime,Depth=12.30=T,Speed==F,Source=GPS=T");
+    QCOMPARE(source.serialize(), text);
+
+    DemoRuntime target(nullptr, QStringLiteral("Runtime"));
+    target.setSpeed(1.5);
+    QSignalSpy speedChanged(&target, &DemoRuntime::SpeedChanged);
+    QVERIFY(target.deserialize(text));
+    QCOMPARE(target.getDepth(), 12.3);
+    QVERIFY(target.isPropertyValid(QStringLiteral("Depth")));
+    QVERIFY(target.isPropertyEnabled(QStringLiteral("Depth")));
+    QCOMPARE(target.getSpeed(), 1.5);
+    QVERIFY(!target.isPropertyValid(QStringLiteral("Speed")));
+    QVERIFY(!target.isPropertyEnabled(QStringLiteral("Speed")));
+    // An invalid value's setter runs again with the value it has.
+    QCOMPARE(speedChanged.count(), 1);
+    QCOMPARE(speedChanged.at(0).at(0).toDouble(), 1.5);
+    QCOMPARE(target.getSource(), QStringLiteral("GPS"));
+    QCOMPARE(target.serialize(), text);
+
+    // Runtime single-property texts apply too; a third "=" field is ignored.
+    QVERIFY(target.deserializeSingleProperty(QStringLiteral("Type_Runtime,SingleProperty,Runtime,Speed=2.5=F")));
+    QCOMPARE(target.getSpeed(), 2.5);
+    QVERIFY(target.isPropertyValid(QStringLiteral("Speed")));
+    QVERIFY(!target.isPropertyEnabled(QStringLiteral("Speed")));
+}
+
+void tst_settingstext::readerEdgeCases_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("after");
+
+    const QString fresh = QStringLiteral("Type_Setup,Gain=0.00,Mode=0,SerializableClass1=Limits,Low=0.00,High=0.00");
+    QTest::newRow("without header")
+        << QStringLiteral("Gain=1.50,SerializableClass1=Limits,High=2.00") << true
+        << QStringLiteral("Type_Setup,Gain=1.50,Mode=0,SerializableClass1=Limits,Low=0.00,High=2.00");
+    QTest::newRow("token without = stops reading")
+        << QStringLiteral("Type_Setup,Gain=1.50,,Mode=2") << false
+        << QStringLiteral("Type_Setup,Gain=1.50,Mode=0,SerializableClass1=Limits,Low=0.00,High=0.00");
+    QTest::newRow("unknown child swallows its run")
+        << QStringLiteral("Type_Setup,SerializableClass1=Nothing,Low=5,Mode=2,SerializableClass1=Limits,High=3")
+        << true << QStringLiteral("Type_Setup,Gain=0.00,Mode=0,SerializableClass1=Limits,Low=0.00,High=3.00");
+    QTest::newRow("object token of another level is ignored")
+        << QStringLiteral("Type_Setup,SerializableClass2=Limits,Low=5") << true << fresh;
+    QTest::newRow("value after a child goes to the child")
+        << QStringLiteral("Type_Setup,SerializableClass1=Limits,High=3,Gain=9") << true
+        << QStringLiteral("Type_Setup,Gain=0.00,Mode=0,SerializableClass1=Limits,Low=0.00,High=3.00");
+    QTest::newRow("unknown names are ignored")
+        << QStringLiteral("Type_Setup,Wide=3,Mode=1") << true
+        << QStringLiteral("Type_Setup,Gain=0.00,Mode=1,SerializableClass1=Limits,Low=0.00,High=0.00");
+    QTest::newRow("value with = keeps its second field")
+        << QStringLiteral("Type_Setup,Mode=2=3=4") << true
+        << QStringLiteral("Type_Setup,Gain=0.00,Mode=2,SerializableClass1=Limits,Low=0.00,High=0.00");
+    QTest::newRow("child token without = fails the whole")
+        << QStringLiteral("Type_Setup,SerializableClass1=Limits,Low,Mode=1") << false << fresh;
+}
+
+void tst_settingstext::readerEdgeCases()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, result);
+    QFETCH(QString, after);
+    DemoSetup setup(nullptr, QStringLiteral("DemoSetup"));
+    QCOMPARE(setup.deserialize(text), result);
+    QCOMPARE(setup.serialize(), after);
+}
+
+void tst_settingstext::failedConversionKeepsValueAndValidity_data()
+{
+    QTest::addColumn<bool>("wasValid");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole object, never flagged") << false << QStringLiteral("Type_Setup,Whole=2.5,Real=abc");
+    QTest::newRow("whole object, valid before") << true << QStringLiteral("Type_Setup,Whole=2.5,Real=abc");
+    QTest::newRow("single property, never flagged") << false << QStringLiteral("Type_Setup,SingleProperty,Values,Whole=x");
+    QTest::newRow("single property, valid before") << true << QStringLiteral("Type_Setup,SingleProperty,Values,Whole=x");
+}
+
+void tst_settingstext::failedConversionKeepsValueAndValidity()
+{
+    QFETCH(bool, wasValid);
+    QFETCH(QString, text);
+    DemoValues values(nullptr, QStringLiteral("Values"));
+    values.setWhole(4);
+    values.setReal(1.5);
+    if (wasValid) {
+        values.setPropertyValid(QStringLiteral("Whole"), true);
+        values.setPropertyValid(QStringLiteral("Real"), true);
+    }
+    if (text.contains(QLatin1String("SingleProperty")))
+        QVERIFY(!values.deserializeSingleProperty(text));
+    else
+        QVERIFY(values.deserialize(text));
+    QCOMPARE(values.getWhole(), 4);
+    QCOMPARE(values.getReal(), 1.5);
+    QCOMPARE(values.isPropertyValid(QStringLiteral("Whole")), wasValid);
+    QCOMPARE(values.isPropertyValid(QStringLiteral("Real")), wasValid);
+}
+
+void tst_settingstext::notifyReceiversSeeTheValidityFlag()
+{
+    DemoSetup setup(nullptr, QStringLiteral("DemoSetup"));
+    QList<bool> seen;
+    connect(&setup, &DemoSetup::GainChanged, this,
+            [&] { seen.append(setup.isPropertyValid(QStringLiteral("Gain"))); });
+    setup.deserialize(QStringLiteral("Type_Setup,Gain=1.50"));
+    setup.deserialize(QStringLiteral("Type_Setup,Gain="));
+    setup.deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=2"));
+    QCOMPARE(seen, (QList<bool>{true, false, true}));
+}
+
+void tst_settingstext::roundTripThroughFreshObjects_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::newRow("one child") << 1;
+    QTest::newRow("three levels") << 3;
+    QTest::newRow("eight levels") << 8;
+}
+
+void tst_settingstext::roundTripThroughFreshObjects()
+{
+    QFETCH(int, levels);
+    DemoNode source(nullptr, QStringLiteral("Top"), levels);
+    QList<DemoNode *> sourceNodes{&source};
+    while (auto *next = qobject_cast<DemoNode *>(sourceNodes.last()->getNext()))
+        sourceNodes.append(next);
+    for (int i = 0; i < sourceNodes.size(); ++i) {
+        sourceNodes[i]->setReal(-10.5 + i);
+        sourceNodes[i]->setText(QStringLiteral("level%1").arg(i));
+    }
+    auto *sourceLeaf = qobject_cast<DemoValues *>(sourceNodes.last()->getNext());
+    QVERIFY(sourceLeaf);
+    fillValues(sourceLeaf, 3);
+
+    const QString text = source.serialize();
+    QVERIFY(text.contains(QStringLiteral("SerializableClass%1=Next").arg(levels)));
+
+    DemoNode target(nullptr, QStringLiteral("Top"), levels);
+    QVERIFY(target.deserialize(text));
+    QCOMPARE(target.serialize(), text);
+    DemoNode *node = &target;
+    for (int i = 0; i < sourceNodes.size(); ++i) {
+        QCOMPARE(node->getReal(), sourceNodes[i]->getReal());
+        QCOMPARE(node->getText(), sourceNodes[i]->getText());
+        if (i + 1 < sourceNodes.size())
+            node = qobject_cast<DemoNode *>(node->getNext());
+    }
+    auto *targetLeaf = qobject_cast<DemoValues *>(node->getNext());
+    QVERIFY(targetLeaf);
+    QMetaType::registerComparators<QList<int>>();
+    const QMetaObject *meta = targetLeaf->metaObject();
+    for (int i = 1; i < meta->propertyCount(); ++i) {
+        const char *name = meta->property(i).name();
+        QCOMPARE(targetLeaf->property(name), sourceLeaf->property(name));
+        QVERIFY(targetLeaf->isPropertyValid(QString::fromLatin1(name)));
+    }
+}
+
+void tst_settingstext::historyPointListLineBreaks()
+{
+    HistorySerializableClass holder;
+    QList<ESHistoryPoint *> records;
+    for (const char *date : {"05-01-2024", "05-01-2024", "06-01-2024", "06-01-2024", "07-01-2024"})
+        records.append(new DatedRecord(&holder, QString::fromLatin1(date)));
+
+    holder.toStringWithoutItemSeparator();
+    QCOMPARE(SerializableClass::serializeHistoryPointList(records),
+             QStringLiteral("05-01-2024-;\n05-01-2024-;\n06-01-2024-;\n06-01-2024-;\n07-01-2024-;"));
+
+    holder.toStringWithItemSeparator();
+    QCOMPARE(SerializableClass::serializeHistoryPointList(records),
+             QStringLiteral("05-01-2024+;\n05-01-2024+;\n\n06-01-2024+;\n06-01-2024+;\n\n07-01-2024+;"));
+
+    QCOMPARE(SerializableClass::serializeHistoryPointList({}), QString());
+}
+
+QTEST_GUILESS_MAIN(tst_settingstext)
+#include "tst_settingstext.moc"
