@@ -81,8 +81,9 @@ QString NmeaMessage::getCompleteSentence()
     sentence += m_formatter;
     sentence += QLatin1Char(',');
     sentence += fields;
+    const QString checksum = calculateNmeaChecksum(QStringView(sentence).mid(1));
     sentence += QLatin1Char('*');
-    sentence += calculateNmeaChecksum(QStringView(sentence).mid(1));
+    sentence += checksum;
     sentence += QLatin1String("\r\n");
     return sentence;
 }
