@@ -1,5 +1,6 @@
 #include "nmea/nmeafieldschema.h"
 
+#include "nmea/nmeapatternvalidator.h"
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedintproperty.h"
 #include "settings/validatedstringproperty.h"
@@ -8,7 +9,6 @@
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QLocale>
-#include <QRegularExpressionValidator>
 #include <QStringList>
 
 #include <cmath>
@@ -137,6 +137,7 @@ NmeaFieldSchema::ValidatorSpec NmeaFieldSchema::parseValidator(const QString &ty
     if (type == QLatin1String("string")) {
         spec.kind = Pattern;
         spec.pattern = QRegularExpression(validatorText);
+        spec.anchored = QRegularExpression(QRegularExpression::anchoredPattern(validatorText));
         return spec;
     }
     qDebug().noquote() << QLatin1String(TypeErrorLog) + validatorText;
@@ -159,7 +160,7 @@ QValidator *NmeaFieldSchema::buildValidator(const ValidatorSpec &spec)
         break;
     }
     case Pattern:
-        validator = new QRegularExpressionValidator(spec.pattern);
+        validator = new NmeaPatternValidator(spec.pattern, spec.anchored);
         break;
     }
     validator->setLocale(validatorLocale());

@@ -38,6 +38,7 @@ private:
         double bottom = 0.0;
         double top = 0.0;
         QRegularExpression pattern;
+        QRegularExpression anchored;
     };
 
     static ValidatorSpec parseValidator(const QString &type, const QString &validatorText);

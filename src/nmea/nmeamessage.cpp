@@ -90,7 +90,7 @@ QString NmeaMessage::getCompleteSentence()
 
 void NmeaMessage::copyFieldsFrom(NmeaMessage *other)
 {
-    if (!other || other->metaObject() != metaObject()) {
+    if (!other || other->m_table != m_table) {
         qDebug() << "NmeaMessage::copyFieldsFrom: not a sentence of the same class, nothing copied";
         return;
     }

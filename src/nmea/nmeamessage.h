@@ -64,7 +64,7 @@ public:
     QString getSourceCluster() const { return m_sourceCluster; }
     void setSourceCluster(const QString &cluster) { m_sourceCluster = cluster; }
 
-    // Other must be of the same class.
+    // Other must have the same fields (the same class); else nothing is copied.
     void copyFieldsFrom(NmeaMessage *other);
     void setAllFieldsNotNull(bool notNull);
 
