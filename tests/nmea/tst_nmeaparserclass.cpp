@@ -159,6 +159,9 @@ void tst_nmeaparserclass::emptyTextIsRefused()
     const NmeaGroupInfo group = parser.dataToNmeaList(QString(), QStringLiteral("PVRLAVG"));
     QCOMPARE(group.getMessageCount(), 0);
     QVERIFY(log.contains(QStringLiteral("empty settings text refused")));
+    // An address that leaves no room for a payload would never finish cutting.
+    QCOMPARE(parser.dataToNmeaList(QStringLiteral("abc"), QString(75, QLatin1Char('P'))).getMessageCount(), 0);
+    QVERIFY(log.contains(QStringLiteral("leaves no room for a payload")));
 
     QSignalSpy received(&parser, &NmeaParserClass::dataReceived);
     QSignalSpy dropped(&parser, &NmeaParserClass::dataDropped);
