@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 // The NMEA ports of the unit.
 enum Port {
     Serial_1 = 0,
@@ -10,3 +12,4 @@ enum Port {
     Add_Serial_2 = 5,
     Add_Serial_3 = 6
 };
+Q_DECLARE_METATYPE(Port)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+
+class QObject;
+class QValidator;
+class ValidatedProperty;
+
+// One field's schema text ("type=int fixedLength=2 validator=0;30"), parsed
+// once per sentence class and then used to build that field in every object.
+class NmeaFieldSchema
+{
+public:
+    enum Kind { StringField, IntField, FloatField };
+
+    // Throws the grammar's C strings on a schema error, after a debug line.
+    static NmeaFieldSchema parse(const QByteArray &name, const QString &schemaText);
+
+    // A validator for a "validator=" text of a field type: nullptr for an empty
+    // text; throws on a bad range or a type that takes no validator.
+    static QValidator *createValidator(const QString &type, const QString &validatorText);
+
+    // A new field object, child of parent, owning its own validator.
+    ValidatedProperty *createField(QObject *parent) const;
+
+    QByteArray name() const { return m_name; }
+    Kind kind() const { return m_kind; }
+    QString schemaText() const { return m_schemaText; }
+
+private:
+    enum ValidatorKind { NoValidator, IntRange, DoubleRange, Pattern };
+
+    struct ValidatorSpec
+    {
+        ValidatorKind kind = NoValidator;
+        double bottom = 0.0;
+        double top = 0.0;
+        QRegularExpression pattern;
+        QRegularExpression anchored;
+    };
+
+    static ValidatorSpec parseValidator(const QString &type, const QString &validatorText);
+    static QValidator *buildValidator(const ValidatorSpec &spec);
+
+    QByteArray m_name;
+    QString m_schemaText;
+    Kind m_kind = StringField;
+    ValidatorSpec m_validator;
+    int m_fixedLength = 0;
+    int m_maxFieldLength = 0;
+    int m_fixedDigitsBeforePoint = 0;
+    int m_leastDecimalsReceived = 0;
+    int m_sendDecimals = 1;
+    int m_validityLimit = 10;
+    bool m_canBeNull = true;
+    bool m_hasDefault = false;
+    QString m_defaultText;
+};

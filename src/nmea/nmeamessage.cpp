@@ -1,0 +1,156 @@
+#include "nmea/nmeamessage.h"
+
+#include "nmea/nmeaframing.h"
+#include "settings/validatedproperty.h"
+
+#include <QDebug>
+#include <QDynamicPropertyChangeEvent>
+#include <QVariant>
+
+NmeaMessage::NmeaMessage(const QString &talker, const QString &formatter, QObject *parent)
+    : QObject(parent), m_talker(talker), m_formatter(formatter)
+{
+}
+
+QVector<ValidatedProperty *> NmeaMessage::initializeProperties(QObject *object, const NmeaFieldTable &table)
+{
+    return table.createFields(object);
+}
+
+QValidator *NmeaMessage::createValidator(const QString &type, const QString &validatorText)
+{
+    return NmeaFieldSchema::createValidator(type, validatorText);
+}
+
+void NmeaMessage::initializeFields(const NmeaFieldTable &table)
+{
+    m_table = &table;
+    m_fields = table.createFields(this);
+}
+
+int NmeaMessage::deserializeParamaters(const QString &fields)
+{
+    m_fieldsText = fields;
+    const int count = m_fields.size();
+    int from = 0;
+    for (int i = 0; i < count; ++i) {
+        const int comma = fields.indexOf(QLatin1Char(','), from);
+        const int to = comma < 0 ? fields.size() : comma;
+        const int parsed = m_fields.at(i)->setValueFromString(fields.mid(from, to - from));
+        if (parsed == ValidatedProperty::InvalidValue || parsed == ValidatedProperty::WrongLength) {
+            if (parsed == ValidatedProperty::InvalidValue)
+                qDebug() << "invalid value" << fieldName(i);
+            else
+                qDebug() << "wrong field length" << fieldName(i);
+            qDebug().noquote() << m_formatter + QStringLiteral("  error in NmeaMessage::deserializeParamaters");
+            return parsed == ValidatedProperty::InvalidValue ? InvalidValueError : FieldLengthError;
+        }
+        if (comma < 0)
+            break;
+        from = comma + 1;
+    }
+    return SentenceOk;
+}
+
+QString NmeaMessage::serialize()
+{
+    if (!m_fieldsText.isEmpty())
+        return m_fieldsText;
+    QString text;
+    text.reserve(m_fields.size() * 8);
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += m_fields.at(i)->toString();
+    }
+    return text;
+}
+
+QString NmeaMessage::getSentence()
+{
+    return m_fieldsText.isEmpty() ? serialize() : m_fieldsText;
+}
+
+QString NmeaMessage::getCompleteSentence()
+{
+    const QString fields = serialize();
+    QString sentence;
+    sentence.reserve(m_talker.size() + m_formatter.size() + fields.size() + 7);
+    sentence += QLatin1Char('$');
+    sentence += m_talker;
+    sentence += m_formatter;
+    sentence += QLatin1Char(',');
+    sentence += fields;
+    const QString checksum = calculateNmeaChecksum(QStringView(sentence).mid(1));
+    sentence += QLatin1Char('*');
+    sentence += checksum;
+    sentence += QLatin1String("\r\n");
+    return sentence;
+}
+
+void NmeaMessage::copyFieldsFrom(NmeaMessage *other)
+{
+    if (!other || other->m_table != m_table) {
+        qDebug() << "NmeaMessage::copyFieldsFrom: not a sentence of the same class, nothing copied";
+        return;
+    }
+    const int count = qMin(m_fields.size(), other->m_fields.size());
+    for (int i = 0; i < count; ++i)
+        m_fields.at(i)->copyValueFrom(other->m_fields.at(i));
+}
+
+void NmeaMessage::setAllFieldsNotNull(bool notNull)
+{
+    for (ValidatedProperty *f : qAsConst(m_fields))
+        f->setNotNull(notNull);
+}
+
+QByteArray NmeaMessage::fieldName(int index) const
+{
+    return m_table && index >= 0 && index < m_table->size() ? m_table->nameAt(index) : QByteArray();
+}
+
+ValidatedProperty *NmeaMessage::field(const QByteArray &name) const
+{
+    return m_table ? m_fields.value(m_table->indexOf(name)) : nullptr;
+}
+
+bool NmeaMessage::event(QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange && m_table) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName();
+        const int index = m_table->indexOf(name);
+        if (index >= 0 && index < m_fields.size()) {
+            ValidatedProperty *current = m_fields.at(index);
+            auto *written = property(name.constData()).value<ValidatedProperty *>();
+            if (written && written->metaObject() == current->metaObject()) {
+                m_fields[index] = written;
+            } else if (written != current) {
+                qDebug() << "NmeaMessage: field" << name << "of" << m_formatter
+                         << "takes only a field object of its own kind; write ignored";
+                setProperty(name.constData(), QVariant::fromValue(current));
+            }
+        }
+    }
+    return QObject::event(event);
+}
+
+QHash<QString, MessageCreator> &NmeaMessage::standardMessageCreators()
+{
+    static auto *creators = new QHash<QString, MessageCreator>();
+    return *creators;
+}
+
+QHash<QString, MessageCreator> &NmeaMessage::proprietaryMessageCreators()
+{
+    static auto *creators = new QHash<QString, MessageCreator>();
+    return *creators;
+}
+
+NmeaMessage *NmeaMessage::createMessage(const QString &talker, const QString &formatter)
+{
+    const QHash<QString, MessageCreator> &creators =
+        talker == QLatin1String("PVRL") ? proprietaryMessageCreators() : standardMessageCreators();
+    const MessageCreator creator = creators.value(formatter, nullptr);
+    return creator ? creator(talker) : nullptr;
+}

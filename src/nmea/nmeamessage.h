@@ -1,0 +1,98 @@
+#pragma once
+
+#include "nmea/nmeafieldtable.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class NmeaMessage;
+class QValidator;
+class ValidatedProperty;
+
+// Makes a new sentence object of one class, without parent; the caller owns it.
+using MessageCreator = NmeaMessage *(*)(const QString &talker);
+
+// Base of every sentence class. A sentence class passes its formatter and
+// builds its fields from its field table:
+//
+//     MsgDpt::MsgDpt(const QString &talker, QObject *parent)
+//         : NmeaMessage(talker, QStringLiteral("DPT"), parent)
+//     {
+//         static const NmeaFieldTable table{
+//             {"DepthBlwTransducer", "type=float sendDecimals=2"},
+//             {"Offset", "type=float sendDecimals=2"},
+//         };
+//         initializeFields(table);
+//     }
+//
+// Each field is then a property of the object holding its ValidatedProperty*.
+class NmeaMessage : public QObject
+{
+    Q_OBJECT
+
+public:
+    NmeaMessage(const QString &talker, const QString &formatter, QObject *parent = nullptr);
+
+    // Builds the fields of a sentence object or a data holder from a table, as
+    // children of object and properties of it under their names. Returns them
+    // in field order.
+    static QVector<ValidatedProperty *> initializeProperties(QObject *object, const NmeaFieldTable &table);
+    static QValidator *createValidator(const QString &type, const QString &validatorText);
+
+    // 0, FieldLengthError (4) or InvalidValueError (6); stops at the first bad field.
+    virtual int deserializeParamaters(const QString &fields);
+    // The fields text: the received one unchanged, else the formatted fields.
+    virtual QString serialize();
+
+    QString getSentence();
+    QString getCompleteSentence();
+
+    // The fields text as received or as set for pass-through output.
+    QString getFieldsText() const { return m_fieldsText; }
+    void setFieldsText(const QString &fields) { m_fieldsText = fields; }
+
+    QString getTalker() const { return m_talker; }
+    QString getFormatter() const { return m_formatter; }
+    QString getPort() const { return m_port; }
+    void setPort(const QString &port) { m_port = port; }
+    QString getSourceSfi() const { return m_sourceSfi; }
+    void setSourceSfi(const QString &sfi) { m_sourceSfi = sfi; }
+    QString getDestinationCluster() const { return m_destinationCluster; }
+    void setDestinationCluster(const QString &cluster) { m_destinationCluster = cluster; }
+    QString getSourceCluster() const { return m_sourceCluster; }
+    void setSourceCluster(const QString &cluster) { m_sourceCluster = cluster; }
+
+    // Other must have the same fields (the same class); else nothing is copied.
+    void copyFieldsFrom(NmeaMessage *other);
+    void setAllFieldsNotNull(bool notNull);
+
+    // Fields by index from 0 (field 1 of the sentence) and by name.
+    int fieldCount() const { return m_fields.size(); }
+    ValidatedProperty *field(int index) const { return m_fields.value(index); }
+    QByteArray fieldName(int index) const;
+    ValidatedProperty *field(const QByteArray &name) const;
+    const NmeaFieldTable *fieldTable() const { return m_table; }
+
+    static NmeaMessage *createMessage(const QString &talker, const QString &formatter);
+    static QHash<QString, MessageCreator> &standardMessageCreators();
+    static QHash<QString, MessageCreator> &proprietaryMessageCreators();
+
+protected:
+    // Run once by the constructor of the class that declares the fields.
+    void initializeFields(const NmeaFieldTable &table);
+    // Keeps the field list in step when a field property is written by name.
+    bool event(QEvent *event) override;
+
+private:
+    QString m_fieldsText;
+    const QString m_talker;
+    const QString m_formatter;
+    QString m_port;
+    QString m_sourceSfi;
+    QString m_destinationCluster;
+    QString m_sourceCluster;
+    const NmeaFieldTable *m_table = nullptr;
+    QVector<ValidatedProperty *> m_fields;
+};

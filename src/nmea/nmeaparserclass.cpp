@@ -1,0 +1,101 @@
+#include "nmea/nmeaparserclass.h"
+
+#include "nmea/nmeaframing.h"
+
+#include <QDebug>
+
+namespace {
+
+// Longest sentence of the family: "$" + address + "," + payload + "*hh" + CR LF = 82.
+const int AddressAndPayloadLength = 75;
+
+// Framing and checksum of a sentence as received: the checksum covers everything
+// between "$" and the last "*", embedded CR LF pairs included, and the two
+// digits after that "*" end the sentence before its CR LF.
+bool isWholeSentence(const QString &sentence)
+{
+    if (!sentence.startsWith(QLatin1Char('$')) || !sentence.endsWith(QLatin1String("\r\n")))
+        return false;
+    const int star = sentence.lastIndexOf(QLatin1Char('*'));
+    if (star < 1 || star != sentence.size() - 5)
+        return false;
+    const QString computed = calculateNmeaChecksum(QStringView(sentence).mid(1, star - 1));
+    return QStringView(sentence).mid(star + 1, 2).compare(QStringView(computed), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+NmeaParserClass::NmeaParserClass(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString NmeaParserClass::nmeaListToData(NmeaGroupInfo nmea_list)
+{
+    m_nmeaList = nmea_list.getMessages();
+    m_receivedData.clear();
+    int damaged = 0;
+
+    for (const QString &received : qAsConst(m_nmeaList)) {
+        if (!isWholeSentence(received)) {
+            ++damaged;
+            continue;
+        }
+        QString sentence = received.mid(1);
+        sentence.remove(QLatin1String("\r\n"));
+        sentence.truncate(sentence.lastIndexOf(QLatin1Char('*')));
+        const int comma = sentence.indexOf(QLatin1Char(','));
+        if (comma < 0) {
+            ++damaged;
+            continue;
+        }
+        m_receivedFormatter = sentence.left(comma);
+        const QStringView payload = QStringView(sentence).mid(comma + 1);
+        if (payload.contains(QStringView(m_receivedFormatter))) {
+            ++damaged;
+            continue;
+        }
+        m_receivedData += payload;
+    }
+
+    // A shortened settings text must never be applied.
+    if (damaged > 0) {
+        qDebug().nospace() << "NmeaParserClass::nmeaListToData: " << damaged << " of "
+                           << m_nmeaList.size() << " sentences of a unit-to-unit group are damaged, "
+                           << "the whole settings text is dropped";
+        m_receivedData.clear();
+        emit dataDropped();
+        return QString();
+    }
+    if (!m_receivedData.isEmpty())
+        emit dataReceived(m_receivedData);
+    return m_receivedData;
+}
+
+NmeaGroupInfo NmeaParserClass::dataToNmeaList(QString data, QString local_formatter)
+{
+    m_localFormatter = local_formatter;
+    m_sentData = data;
+    m_nmeaList.clear();
+    if (data.isEmpty()) {
+        qDebug() << "NmeaParserClass::dataToNmeaList: empty settings text refused, nothing is sent";
+        return NmeaGroupInfo(QString(), QStringList(), QStringList(), UDP, InternalMessage);
+    }
+
+    const int pieceLength = AddressAndPayloadLength - local_formatter.size();
+    if (pieceLength < 1) {
+        qDebug() << "NmeaParserClass::dataToNmeaList: address" << local_formatter
+                 << "leaves no room for a payload, nothing is sent";
+        return NmeaGroupInfo(QString(), QStringList(), QStringList(), UDP, InternalMessage);
+    }
+
+    QString body;
+    for (int from = 0; from < data.size(); from += pieceLength) {
+        body = local_formatter;
+        body += QLatin1Char(',');
+        body += QStringView(data).mid(from, pieceLength);
+        m_nmeaList.append(QLatin1Char('$') + body + QLatin1Char('*') + calculateNmeaChecksum(body)
+                          + QLatin1String("\r\n"));
+    }
+    return NmeaGroupInfo(QString(), QStringList(), m_nmeaList, UDP, InternalMessage);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "nmea/nmeagroupinfo.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Carries settings texts between the units of the family: cuts a text into
+// "PVRLAVG" sentences and rebuilds it from a received group of them.
+class NmeaParserClass : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit NmeaParserClass(QObject *parent = nullptr);
+
+    QStringList getNmeaList() const { return m_nmeaList; }
+    void setNmeaList(const QStringList &list) { m_nmeaList = list; }
+    QString getReceivedData() const { return m_receivedData; }
+    void setReceivedData(const QString &data) { m_receivedData = data; }
+    QStringList getSpareList() const { return m_spareList; }
+    void setSpareList(const QStringList &list) { m_spareList = list; }
+    QString getSentData() const { return m_sentData; }
+    void setSentData(const QString &data) { m_sentData = data; }
+    QString getLocalFormatter() const { return m_localFormatter; }
+    void setLocalFormatter(const QString &formatter) { m_localFormatter = formatter; }
+    QString getReceivedFormatter() const { return m_receivedFormatter; }
+    void setReceivedFormatter(const QString &formatter) { m_receivedFormatter = formatter; }
+
+signals:
+    void dataReceived(QString data);
+    void nmeaListReadyToBeSent(NmeaGroupInfo group);
+    // A received group that was not whole; its text was dropped. The settings
+    // dispatcher treats it as a setup that failed to apply and pairs again,
+    // since the peer will not resend acknowledged datagrams by itself.
+    void dataDropped();
+
+public slots:
+    QString nmeaListToData(NmeaGroupInfo nmea_list);
+    NmeaGroupInfo dataToNmeaList(QString data, QString local_formatter = QStringLiteral("PVRLMMM"));
+
+private:
+    QStringList m_nmeaList;
+    QString m_receivedData;
+    QStringList m_spareList;
+    QString m_sentData;
+    QString m_localFormatter;
+    QString m_receivedFormatter;
+};

@@ -1,0 +1,160 @@
+#include "nmea/nmeamessageregistration.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Stand-ins for catalogue classes, registered the way the catalogue registers.
+class MsgTestGga : public NmeaMessage
+{
+    Q_OBJECT
+public:
+    explicit MsgTestGga(const QString &talker) : NmeaMessage(talker, QStringLiteral("GGA")) {}
+};
+
+class MsgTestVbw : public NmeaMessage
+{
+    Q_OBJECT
+public:
+    explicit MsgTestVbw(const QString &talker) : MsgTestVbw(talker, QStringLiteral("VBW")) {}
+
+protected:
+    MsgTestVbw(const QString &talker, const QString &formatter) : NmeaMessage(talker, formatter)
+    {
+        static const NmeaFieldTable table{{"LongitudinalWaterSpeed", "type=float sendDecimals=2"}};
+        initializeFields(table);
+    }
+};
+
+class MsgTestIivbw : public MsgTestVbw
+{
+    Q_OBJECT
+public:
+    explicit MsgTestIivbw(const QString &) : MsgTestVbw(QString(), QStringLiteral("IIVBW")) {}
+};
+
+class MsgTestDat : public NmeaMessage
+{
+    Q_OBJECT
+public:
+    explicit MsgTestDat(const QString &talker) : NmeaMessage(talker, QStringLiteral("DAT")) {}
+};
+
+class MsgTestPvrlDat : public NmeaMessage
+{
+    Q_OBJECT
+public:
+    explicit MsgTestPvrlDat(const QString &) : NmeaMessage(QStringLiteral("PVRL"), QStringLiteral("DAT")) {}
+};
+
+class MsgTestPvrlDpt1 : public NmeaMessage
+{
+    Q_OBJECT
+public:
+    explicit MsgTestPvrlDpt1(const QString &) : NmeaMessage(QStringLiteral("PVRL"), QStringLiteral("DPT")) {}
+};
+
+class MsgTestPvrlPair : public NmeaMessage
+{
+    Q_OBJECT
+public:
+    explicit MsgTestPvrlPair(const QString &) : NmeaMessage(QStringLiteral("PVRL"), QStringLiteral("PAIR")) {}
+};
+
+class MsgTestBroken : public NmeaMessage
+{
+    Q_OBJECT
+public:
+    explicit MsgTestBroken(const QString &talker) : NmeaMessage(talker, QStringLiteral("BRK"))
+    {
+        static const NmeaFieldTable table{{"Value", "type=int canBeNullField=true"}};
+        initializeFields(table);
+    }
+};
+
+using Registration = NmeaMessageRegistration;
+const Registration gga(Registration::Standard, "GGA", &Registration::create<MsgTestGga>);
+const Registration vbw(Registration::Standard, "VBW", &Registration::create<MsgTestVbw>);
+const Registration iivbw(Registration::Standard, "IIVBW", &Registration::create<MsgTestIivbw>);
+const Registration dat(Registration::Standard, "DAT", &Registration::create<MsgTestDat>);
+const Registration brk(Registration::Standard, "BRK", &Registration::create<MsgTestBroken>);
+const Registration pvrlDat(Registration::Proprietary, "DAT", &Registration::create<MsgTestPvrlDat>);
+const Registration pvrlDpt1(Registration::Proprietary, "DPT1", &Registration::create<MsgTestPvrlDpt1>);
+const Registration pvrlPair(Registration::Proprietary, "PAIR", &Registration::create<MsgTestPvrlPair>);
+
+} // namespace
+
+class tst_nmeamessagefactory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createMessage_data();
+    void createMessage();
+    void registeringAgainReplaces();
+    void schemaErrorReachesTheCaller();
+};
+
+void tst_nmeamessagefactory::createMessage_data()
+{
+    QTest::addColumn<QString>("talker");
+    QTest::addColumn<QString>("formatter");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("GP GGA") << "GP" << "GGA" << "MsgTestGga" << "$GPGGA,*7A\r\n";
+    QTest::newRow("PVRL GGA") << "PVRL" << "GGA" << "" << "";
+    QTest::newRow("GP PAIR") << "GP" << "PAIR" << "" << "";
+    QTest::newRow("II VBW") << "II" << "VBW" << "MsgTestVbw" << "$IIVBW,*6F\r\n";
+    QTest::newRow("no talker IIVBW") << "" << "IIVBW" << "MsgTestIivbw" << "$IIVBW,*6F\r\n";
+    QTest::newRow("SD DAT") << "SD" << "DAT" << "MsgTestDat" << "$SDDAT,*6A\r\n";
+    QTest::newRow("PVRL DAT") << "PVRL" << "DAT" << "MsgTestPvrlDat" << "$PVRLDAT,*65\r\n";
+    QTest::newRow("PVRL DPT1 sends as DPT") << "PVRL" << "DPT1" << "MsgTestPvrlDpt1" << "$PVRLDPT,*74\r\n";
+    QTest::newRow("pvrl uses the standard table") << "pvrl" << "PAIR" << "" << "";
+    QTest::newRow("unknown formatter") << "GP" << "XYZ" << "" << "";
+}
+
+void tst_nmeamessagefactory::createMessage()
+{
+    QFETCH(QString, talker);
+    QFETCH(QString, formatter);
+    QFETCH(QString, className);
+    QFETCH(QString, sentence);
+
+    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(talker, formatter));
+    if (className.isEmpty()) {
+        QCOMPARE(message.get(), nullptr);
+        return;
+    }
+    QVERIFY(message);
+    QCOMPARE(QString::fromLatin1(message->metaObject()->className()), className);
+    QCOMPARE(message->parent(), nullptr);
+    QCOMPARE(message->getCompleteSentence(), sentence);
+}
+
+void tst_nmeamessagefactory::registeringAgainReplaces()
+{
+    auto &creators = NmeaMessage::proprietaryMessageCreators();
+    const MessageCreator original = creators.value("DAT");
+    { const Registration again(Registration::Proprietary, "DAT", &Registration::create<MsgTestPvrlPair>); }
+    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage("PVRL", "DAT"));
+    QCOMPARE(message->getFormatter(), QStringLiteral("PAIR"));
+    creators.insert("DAT", original);
+    QVERIFY(NmeaMessage::standardMessageCreators().value("DAT") == &Registration::create<MsgTestDat>);
+}
+
+void tst_nmeamessagefactory::schemaErrorReachesTheCaller()
+{
+    QString thrown;
+    try {
+        delete NmeaMessage::createMessage("SD", "BRK");
+    } catch (const char *text) {
+        thrown = QString::fromLatin1(text);
+    }
+    QCOMPARE(thrown, QStringLiteral("void NmeaMessage::initializeProperties(): classinfo field error!"));
+}
+
+QTEST_GUILESS_MAIN(tst_nmeamessagefactory)
+#include "tst_nmeamessagefactory.moc"
