@@ -21,11 +21,11 @@ struct OutgoingSentence
 } // namespace
 
 NmeaPeriodicalSender::NmeaPeriodicalSender(QObject *parent)
-    : NmeaPeriodicalSender(NmeaHandlerContainer::getInstance()->getAllHandlers(), parent)
+    : NmeaPeriodicalSender(parent, NmeaHandlerContainer::getInstance()->getAllHandlers())
 {
 }
 
-NmeaPeriodicalSender::NmeaPeriodicalSender(const QList<NmeaHandler *> &handlers, QObject *parent)
+NmeaPeriodicalSender::NmeaPeriodicalSender(QObject *parent, const QList<NmeaHandler *> &handlers)
     : QObject(parent),
       m_timer(new QTimer(this)),
       m_handlers(handlers),

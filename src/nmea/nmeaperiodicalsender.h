@@ -21,7 +21,8 @@ public:
 
     // Serves every handler of the registry as it stands now.
     explicit NmeaPeriodicalSender(QObject *parent = nullptr);
-    NmeaPeriodicalSender(const QList<NmeaHandler *> &handlers, QObject *parent = nullptr);
+    // Serves the given handlers instead; for tests.
+    NmeaPeriodicalSender(QObject *parent, const QList<NmeaHandler *> &handlers);
 
     // Stores the port setup and starts the runs.
     void setPortsAdapter(TmpPortsSetupAdapter *portsAdapter);
