@@ -1,5 +1,6 @@
 #include "settings/abstractdataclass.h"
 
+#include "instrument/cu_r550_setup.h"
 #include "settings/localserializableclass.h"
 #include "settings/runtimeserializableclass.h"
 #include "settings/setupserializableclass.h"
@@ -29,6 +30,8 @@ AbstractDataClass::AbstractDataClass(QObject *parent)
     registerOnce<LocalSerializableClass *>("LocalSerializableClass*");
     registerOnce<SetupSerializableClass>("SetupSerializableClass");
     registerOnce<SetupSerializableClass *>("SetupSerializableClass*");
+    registerOnce<CU_R550_Setup>("CU_R550_Setup");
+    registerOnce<CU_R550_Setup *>("CU_R550_Setup*");
 
     SignalEmitter *hub = SerializableClass::signalEmitter();
     connect(hub, &SignalEmitter::signalEmitString, this,

@@ -1,3 +1,4 @@
+#include "instrument/cu_r550_setup.h"
 #include "nmea/nmeahandler.h"
 #include "settings/abstractdataclass.h"
 #include "settings/signalemitter.h"
@@ -43,11 +44,13 @@ void tst_abstractdataclass::registersTheSettingsTypes()
     DataRoot second;
     for (const char *name : {"SerializableClass", "SerializableClass*", "RuntimeSerializableClass",
                              "RuntimeSerializableClass*", "LocalSerializableClass", "LocalSerializableClass*",
-                             "SetupSerializableClass", "SetupSerializableClass*"})
+                             "SetupSerializableClass", "SetupSerializableClass*", "CU_R550_Setup",
+                             "CU_R550_Setup*"})
         QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
     QVERIFY(QMetaType::typeFlags(QMetaType::type("SetupSerializableClass*")) & QMetaType::PointerToQObject);
     QCOMPARE(QMetaType::metaObjectForType(QMetaType::type("SetupSerializableClass*")),
              &SetupSerializableClass::staticMetaObject);
+    QCOMPARE(QMetaType::metaObjectForType(QMetaType::type("CU_R550_Setup*")), &CU_R550_Setup::staticMetaObject);
 }
 
 void tst_abstractdataclass::settingsTextsLeaveAsPvrlavg()

@@ -1,0 +1,6 @@
+#include "history/generalhistorydatapoint.h"
+
+GeneralHistoryDataPoint::GeneralHistoryDataPoint(QObject *parent)
+    : HistorySerializableClass(parent)
+{
+}

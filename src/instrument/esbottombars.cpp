@@ -1,0 +1,6 @@
+#include "instrument/esbottombars.h"
+
+ESBottomBars::ESBottomBars(QObject *parent, const QString &name)
+    : RuntimeSerializableClass(parent, name)
+{
+}

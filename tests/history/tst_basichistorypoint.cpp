@@ -1,0 +1,204 @@
+#include "history/basichistorypoint.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+#include <cfloat>
+
+namespace {
+
+BasicHistoryPoint sample(const QDateTime &time, float depth, const QString &markText = QString())
+{
+    DepthProperties depths;
+    depths.depthTransducer = depth;
+    depths.depthKeel = depth - 1.0f;
+    depths.depthSurface = depth + 2.0f;
+    depths.logDepth = 7.25f;
+    MarkProperties mark;
+    if (!markText.isNull()) {
+        mark.text = markText;
+        mark.isMark = !markText.isEmpty();
+    }
+    NavigationProperties navigation;
+    navigation.latitude = 59.5f;
+    navigation.longitude = -10.25f;
+    navigation.heading = 271.0f;
+    navigation.rateOfTurn = -3.5f;
+    SpeedProperties speeds;
+    speeds.speedGps = 12.5f;
+    speeds.speedSogLog = 12.0f;
+    speeds.speedStwLog = 11.5f;
+    SignalProperties signal;
+    signal.values.fill(42.0f);
+    return BasicHistoryPoint(time, 3, depths, mark, navigation, speeds, signal);
+}
+
+QByteArray streamed(const BasicHistoryPoint &point)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << point;
+    return bytes;
+}
+
+} // namespace
+
+class tst_basichistorypoint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultSampleStreamForm();
+    void roundTrip_data();
+    void roundTrip();
+    void listRoundTrip();
+    void truncatedListKeepsWholeSamples();
+    void damagedCountReservesNoMoreThanTheData();
+};
+
+void tst_basichistorypoint::defaultSampleStreamForm()
+{
+    const BasicHistoryPoint point;
+    QVERIFY(point.dateTime.isNull());
+    QVERIFY(point.secondDateTime.isNull());
+    QCOMPARE(point.mark.text, QLatin1String(""));
+    QVERIFY(!point.mark.text.isNull());
+
+    const QByteArray bytes = streamed(point);
+    QCOMPARE(bytes.size(), 113);
+    QDataStream in(bytes);
+    QDateTime time;
+    qint32 offset = -1, intervals = -1;
+    in >> time >> offset >> intervals;
+    QVERIFY(time.isNull());
+    QCOMPARE(time.timeSpec(), Qt::UTC);
+    QCOMPARE(offset, 0);
+    QCOMPARE(intervals, 0);
+    for (int i = 0; i < 4; ++i) {
+        float depth = 0;
+        in >> depth;
+        QCOMPARE(depth, -FLT_MAX);
+    }
+    QString text;
+    in >> text;
+    QVERIFY(!text.isNull() && text.isEmpty());
+    for (int i = 0; i < 7; ++i) {
+        float value = 0;
+        in >> value;
+        QCOMPARE(value, -FLT_MAX);
+    }
+    QVERIFY(in.atEnd());
+    QCOMPARE(in.status(), QDataStream::Ok);
+}
+
+void tst_basichistorypoint::roundTrip_data()
+{
+    QTest::addColumn<BasicHistoryPoint>("point");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("offset");
+
+    const QDateTime utc(QDate(2020, 1, 5), QTime(14, 3, 59, 250), Qt::UTC);
+    QTest::newRow("utc, no mark") << sample(utc, 12.5f) << 113 << 0;
+    QTest::newRow("mark point") << sample(utc, 12.5f, QStringLiteral("Reboot")) << 113 + 12 << 0;
+    QTest::newRow("offset +3600") << sample(QDateTime(QDate(2020, 1, 5), QTime(15, 3, 59, 250), Qt::OffsetFromUTC, 3600), 8.0f)
+                                  << 113 << 3600;
+}
+
+void tst_basichistorypoint::roundTrip()
+{
+    QFETCH(BasicHistoryPoint, point);
+    QCOMPARE(point.secondDateTime, point.dateTime);
+    const QByteArray bytes = streamed(point);
+    QTEST(int(bytes.size()), "size");
+
+    BasicHistoryPoint back = sample(QDateTime::currentDateTimeUtc(), 99.0f, QStringLiteral("stale"));
+    QDataStream in(bytes);
+    in >> back;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(back.dateTime, point.dateTime);
+    QCOMPARE(back.dateTime.timeSpec(), Qt::UTC);
+    QCOMPARE(back.secondDateTime, back.dateTime);
+    QTEST(back.utcOffset, "offset");
+    QCOMPARE(back.intervalCount, 3);
+    QCOMPARE(back.depths.depthTransducer, point.depths.depthTransducer);
+    QCOMPARE(back.depths.depthKeel, point.depths.depthKeel);
+    QCOMPARE(back.depths.depthSurface, point.depths.depthSurface);
+    QCOMPARE(back.depths.logDepth, 7.25f);
+    QCOMPARE(back.mark.text, point.mark.text);
+    QCOMPARE(back.mark.isMark, !point.mark.text.isEmpty());
+    QCOMPARE(back.navigation.latitude, 59.5f);
+    QCOMPARE(back.navigation.longitude, -10.25f);
+    QCOMPARE(back.navigation.heading, 271.0f);
+    QCOMPARE(back.navigation.rateOfTurn, -3.5f);
+    QCOMPARE(back.speeds.speedGps, 12.5f);
+    QCOMPARE(back.speeds.speedSogLog, 12.0f);
+    QCOMPARE(back.speeds.speedStwLog, 11.5f);
+    // Signal values are not part of the stream form.
+    for (float value : back.signal.values)
+        QCOMPARE(value, -1.0f);
+}
+
+void tst_basichistorypoint::listRoundTrip()
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QList<BasicHistoryPoint>();
+    }
+    QCOMPARE(bytes, QByteArray(4, '\0'));
+    QList<BasicHistoryPoint> points{sample(QDateTime::currentDateTimeUtc(), 1.0f)};
+    QDataStream emptyIn(bytes);
+    emptyIn >> points;
+    QVERIFY(points.isEmpty());
+
+    const QDateTime start(QDate(2021, 6, 1), QTime(0, 0), Qt::UTC);
+    const QList<BasicHistoryPoint> written{sample(start, 1.0f), sample(start.addSecs(10), 2.0f, QStringLiteral("M")),
+                                           sample(start.addSecs(20), 3.0f)};
+    bytes.clear();
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << written;
+    }
+    QCOMPARE(bytes.size(), 4 + 3 * 113 + 2);
+    QList<BasicHistoryPoint> back;
+    QDataStream in(bytes);
+    in >> back;
+    QCOMPARE(back.size(), 3);
+    QCOMPARE(back.at(1).mark.text, QStringLiteral("M"));
+    QCOMPARE(back.at(2).dateTime, start.addSecs(20));
+}
+
+void tst_basichistorypoint::truncatedListKeepsWholeSamples()
+{
+    const QDateTime start(QDate(2021, 6, 1), QTime(0, 0), Qt::UTC);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QList<BasicHistoryPoint>{sample(start, 1.0f), sample(start.addSecs(10), 2.0f),
+                                        sample(start.addSecs(20), 3.0f)};
+    }
+    // Cut inside the third sample's depths: no zero-filled third sample.
+    bytes.chop(113 - 30);
+    QList<BasicHistoryPoint> back;
+    QDataStream in(bytes);
+    in >> back;
+    QCOMPARE(back.size(), 2);
+    QCOMPARE(back.at(1).depths.depthTransducer, 2.0f);
+}
+
+void tst_basichistorypoint::damagedCountReservesNoMoreThanTheData()
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        // Reserving this many would take 16 GiB.
+        out << quint32(0x7FFFFFF0u) << sample(QDateTime(QDate(2021, 6, 1), QTime(0, 0), Qt::UTC), 5.0f);
+    }
+    QList<BasicHistoryPoint> back;
+    QDataStream in(bytes);
+    in >> back;
+    QCOMPARE(back.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_basichistorypoint)
+#include "tst_basichistorypoint.moc"
