@@ -11,7 +11,7 @@ class MsgTestGga : public NmeaMessage
 {
     Q_OBJECT
 public:
-    explicit MsgTestGga(const QString &talker) : NmeaMessage(talker, QStringLiteral("GGA")) {}
+    explicit MsgTestGga(const QString &talker) : NmeaMessage(talker, QStringLiteral("ZGA")) {}
 };
 
 class MsgTestVbw : public NmeaMessage
@@ -75,7 +75,7 @@ public:
 };
 
 using Registration = NmeaMessageRegistration;
-const Registration gga(Registration::Standard, "GGA", &Registration::create<MsgTestGga>);
+const Registration gga(Registration::Standard, "ZGA", &Registration::create<MsgTestGga>);
 const Registration vbw(Registration::Standard, "VBW", &Registration::create<MsgTestVbw>);
 const Registration iivbw(Registration::Standard, "IIVBW", &Registration::create<MsgTestIivbw>);
 const Registration dat(Registration::Standard, "DAT", &Registration::create<MsgTestDat>);
@@ -104,8 +104,8 @@ void tst_nmeamessagefactory::createMessage_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("sentence");
 
-    QTest::newRow("GP GGA") << "GP" << "GGA" << "MsgTestGga" << "$GPGGA,*7A\r\n";
-    QTest::newRow("PVRL GGA") << "PVRL" << "GGA" << "" << "";
+    QTest::newRow("GP ZGA") << "GP" << "ZGA" << "MsgTestGga" << "$GPZGA,*67\r\n";
+    QTest::newRow("PVRL ZGA") << "PVRL" << "ZGA" << "" << "";
     QTest::newRow("GP PAIR") << "GP" << "PAIR" << "" << "";
     QTest::newRow("II VBW") << "II" << "VBW" << "MsgTestVbw" << "$IIVBW,*6F\r\n";
     QTest::newRow("no talker IIVBW") << "" << "IIVBW" << "MsgTestIivbw" << "$IIVBW,*6F\r\n";

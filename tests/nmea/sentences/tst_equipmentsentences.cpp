@@ -1,0 +1,108 @@
+#include "nmea/nmeaframing.h"
+#include "nmea/nmeamessage.h"
+#include "settings/validatedfloatproperty.h"
+#include "settings/validatedintproperty.h"
+#include "settings/validatedstringproperty.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Fixture
+{
+    QString name;
+    QString port;
+    QString sentence;
+    QString outcome;
+    QStringList values;
+};
+
+QVector<Fixture> readFixtures()
+{
+    QVector<Fixture> fixtures;
+    QFile file(QFINDTESTDATA("data/equipment.tsv"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fixtures;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLatin1(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList columns = line.split(QLatin1Char('\t'));
+        fixtures.append({columns.value(0), columns.value(1), columns.value(2), columns.value(3),
+                         columns.value(4).split(QLatin1Char(' '), Qt::SkipEmptyParts)});
+    }
+    return fixtures;
+}
+
+// A field holds the text's value: same number, same letters; empty means not valid.
+bool holds(ValidatedProperty *field, const QString &text, QString *why)
+{
+    if (text.isEmpty()) {
+        *why = QStringLiteral("valid, expected empty");
+        return !field->isValid();
+    }
+    *why = QStringLiteral("holds ") + field->toVariant().toString();
+    if (!field->isValid())
+        return false;
+    if (auto *real = qobject_cast<ValidatedFloatProperty *>(field))
+        return qAbs(real->value() - text.toDouble()) <= 1e-9 * qMax(1.0, qAbs(text.toDouble()));
+    if (auto *whole = qobject_cast<ValidatedIntProperty *>(field))
+        return whole->value() == text.toInt();
+    return qobject_cast<ValidatedStringProperty *>(field)->value() == text;
+}
+
+} // namespace
+
+class tst_equipmentsentences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodedValues_data();
+    void decodedValues();
+};
+
+void tst_equipmentsentences::decodedValues_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("values");
+
+    const QVector<Fixture> fixtures = readFixtures();
+    QVERIFY2(fixtures.size() > 20, "fixture file missing or short");
+    for (const Fixture &fixture : fixtures)
+        QTest::newRow(qPrintable(fixture.name)) << fixture.sentence << fixture.outcome << fixture.values;
+}
+
+void tst_equipmentsentences::decodedValues()
+{
+    QFETCH(QString, sentence);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, values);
+
+    QString checked = sentence + QStringLiteral("\r\n");
+    QCOMPARE(checkNmeaSentence(checked), SentenceOk);
+
+    const QString body = sentence.mid(1, sentence.lastIndexOf(QLatin1Char('*')) - 1);
+    const QString address = body.section(QLatin1Char(','), 0, 0);
+    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(address.left(2), address.mid(2)));
+    QVERIFY(message);
+    const int result = message->deserializeParamaters(body.mid(address.size() + 1));
+    if (outcome.startsWith(QLatin1String("error "))) {
+        QCOMPARE(result, outcome.mid(6).toInt());
+        return;
+    }
+    QCOMPARE(result, int(SentenceOk));
+    for (const QString &value : qAsConst(values)) {
+        const QString name = value.section(QLatin1Char('='), 0, 0);
+        ValidatedProperty *field = message->field(name.toLatin1());
+        QVERIFY2(field, qPrintable(name));
+        QString why;
+        QVERIFY2(holds(field, value.section(QLatin1Char('='), 1), &why), qPrintable(value + QStringLiteral(": ") + why));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_equipmentsentences)
+#include "tst_equipmentsentences.moc"
