@@ -2,7 +2,10 @@
 
 #include "app/systeminformation.h"
 #include "instrument/cu_r550_setup.h"
-#include "settings/setupserializableclass.h"
+#include "instrument/esdataclass.h"
+#include "instrument/eslocalsetup.h"
+#include "instrument/essetup.h"
+#include "instrument/esth35setup.h"
 
 #include <QDebug>
 
@@ -10,7 +13,16 @@ namespace {
 const QString NoSfi;
 }
 
-ListOfSfisOnNetwork::ListOfSfisOnNetwork(CU_R550_Setup *display, SetupSerializableClass *jb_setup,
+ListOfSfisOnNetwork *ListOfSfisOnNetwork::getInstance()
+{
+    static ListOfSfisOnNetwork *const instance =
+        new ListOfSfisOnNetwork(ESDataClass::getInstance()->getESLocalSetup()->getDisplaySetup(),
+                                ESDataClass::getInstance()->getESSetup()->getTH35Setup(),
+                                SystemInformation::getInstance());
+    return instance;
+}
+
+ListOfSfisOnNetwork::ListOfSfisOnNetwork(CU_R550_Setup *display, ESTH35Setup *jb_setup,
                                          const SystemInformation *identity, QObject *parent)
     : QObject(parent)
     , identity(identity)
@@ -22,9 +34,9 @@ ListOfSfisOnNetwork::ListOfSfisOnNetwork(CU_R550_Setup *display, SetupSerializab
         connect(display, &CU_R550_Setup::LocalSFIChanged, this, &ListOfSfisOnNetwork::externalLocalSfiChanged);
         connect(display, &CU_R550_Setup::PairedSFIChanged, this, &ListOfSfisOnNetwork::connectSfi);
     };
-    const auto jbLocalSfi = [jb_setup] { return jb_setup->property("LocalSFI").toString(); };
+    const auto jbLocalSfi = [jb_setup] { return jb_setup->getLocalSFI(); };
     const auto followJbLocalSfi = [this, jb_setup] {
-        connect(jb_setup, SIGNAL(LocalSFIChanged(QString)), this, SLOT(externalLocalSfiChanged(QString)));
+        connect(jb_setup, &ESTH35Setup::LocalSFIChanged, this, &ListOfSfisOnNetwork::externalLocalSfiChanged);
     };
 
     if (identity->isTarnScreen) {

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 class CU_R550_Setup;
-class SetupSerializableClass;
+class ESTH35Setup;
 class SystemInformation;
 
 // The SFIs that matter to this unit: those seen on the network, those it is
@@ -19,10 +19,12 @@ class ListOfSfisOnNetwork : public QObject
 public:
     static constexpr int OwnNetworkDisconnectDelayMs = 10000;
 
+    // The one list, over the data root's settings and the program's identity.
+    static ListOfSfisOnNetwork *getInstance();
+
     // display: the display settings ("DisplaySetup"); jb_setup: the junction-box
-    // settings ("TH35Setup"), read by LocalSFI and LocalSFIChanged(QString).
-    // The identity decides the rules; the one instance uses the program's own.
-    ListOfSfisOnNetwork(CU_R550_Setup *display, SetupSerializableClass *jb_setup,
+    // settings ("TH35Setup"). The identity decides the rules.
+    ListOfSfisOnNetwork(CU_R550_Setup *display, ESTH35Setup *jb_setup,
                         const SystemInformation *identity, QObject *parent = nullptr);
 
     void initialize();

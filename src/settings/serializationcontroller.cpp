@@ -2,6 +2,11 @@
 
 #include "alerts/timeoutconditionevaluator.h"
 #include "app/applicationclock.h"
+#include "echogram/markclass.h"
+#include "instrument/datasingleton.h"
+#include "instrument/es_alerts.h"
+#include "instrument/escommunicationinformation.h"
+#include "instrument/esdataclass.h"
 #include "nmea/sentences/nmeadata.h"
 #include "nmea/sentences/zdadata.h"
 #include "settings/abstractdataclass.h"
@@ -70,22 +75,22 @@ void SerializationController::setTimeoutEvaluator(TimeoutConditionEvaluator *eva
 
 AbstractDataClass *SerializationController::dataRoot() const
 {
-    return targetDataRoot;
+    return targetsSet ? targetDataRoot : DataSingleton::getInstance()->getData();
 }
 
 SerializableClass *SerializationController::alertList() const
 {
-    return targetAlerts;
+    return targetsSet ? targetAlerts : ESDataClass::getInstance()->esAlerts;
 }
 
 SerializableClass *SerializationController::markObject() const
 {
-    return targetMark;
+    return targetsSet ? targetMark : ESDataClass::getInstance()->getMarkObject();
 }
 
 SerializableClass *SerializationController::communicationInformation() const
 {
-    return targetCommsInfo;
+    return targetsSet ? targetCommsInfo : ESDataClass::getInstance()->communicationInformation;
 }
 
 SerializableClass *SerializationController::otherSettings() const

@@ -1,7 +1,8 @@
 #include "instrument/cu_r550_setup.h"
+#include "instrument/esdataclass.h"
+#include "instrument/eslocalsetup.h"
+#include "instrument/esth35setup.h"
 #include "settings/listofsfisonnetwork.h"
-#include "settings/setupserializableclass.h"
-#include "support/messagecapture.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -12,28 +13,6 @@
 #include <memory>
 
 namespace {
-
-// The junction-box settings as the list reads them: LocalSFI and its signal.
-class JbSetup : public SetupSerializableClass
-{
-    Q_OBJECT
-    Q_PROPERTY(QString LocalSFI READ getLocalSFI WRITE setLocalSFI NOTIFY LocalSFIChanged)
-
-public:
-    JbSetup(QObject *parent, const QString &name) : SetupSerializableClass(parent, name) {}
-    QString getLocalSFI() const { return m_localSfi; }
-    void setLocalSFI(const QString &value)
-    {
-        m_localSfi = value;
-        emit LocalSFIChanged(value);
-    }
-
-signals:
-    void LocalSFIChanged(QString value);
-
-private:
-    QString m_localSfi;
-};
 
 // One unit's settings and identity, with the list built over them.
 struct Unit
@@ -58,7 +37,7 @@ struct Unit
 
     std::unique_ptr<SystemInformation> identity;
     CU_R550_Setup display;
-    JbSetup jb;
+    ESTH35Setup jb;
     std::unique_ptr<ListOfSfisOnNetwork> list;
 };
 
@@ -81,10 +60,10 @@ private slots:
     void localSfiChangeOfDevice_data();
     void localSfiChangeOfDevice();
     void removeAndAdd();
+    void oneListOverTheDataRoot();
 
 private:
     TestWorkDir m_workDir;
-    MessageCapture m_quiet;
 };
 
 void tst_listofsfisonnetwork::sourcesByIdentity_data()
@@ -344,6 +323,23 @@ void tst_listofsfisonnetwork::removeAndAdd()
     QCOMPARE(list->sfisOnNetwork(), QStringList{"sd0001"});
     QCOMPARE(list->connectedSfis(), QStringList());
     QCOMPARE(list->pairedSfis(), QStringList());
+}
+
+void tst_listofsfisonnetwork::oneListOverTheDataRoot()
+{
+    ListOfSfisOnNetwork *list = ListOfSfisOnNetwork::getInstance();
+    QCOMPARE(ListOfSfisOnNetwork::getInstance(), list);
+    list->initialize();
+    CU_R550_Setup *display = ESDataClass::getInstance()->getESLocalSetup()->getDisplaySetup();
+    QCOMPARE(list->sourceSfi(), display->getLocalSFI());
+    QCOMPARE(list->pairedSourceSfi(), display->getLocalSFI());
+
+    list->connectSfi(QStringLiteral("SD0105"));
+    list->connectSfi(QStringLiteral("SD1235"));
+    QCOMPARE(list->connectedSfis(), QStringList{"SD1235"});
+    QCOMPARE(list->pairedSfis(), QStringList{"SD1235"});
+    display->setPairedSFI(QStringLiteral("SD0107"));
+    QCOMPARE(list->connectedSfis(), QStringList{"SD0107"});
 }
 
 QTEST_GUILESS_MAIN(tst_listofsfisonnetwork)

@@ -1,4 +1,13 @@
 #include "alerts/timeoutconditionevaluator.h"
+#include "app/applicationclock.h"
+#include "instrument/esdataclass.h"
+#include "instrument/esothersettings.h"
+#include "instrument/essetup.h"
+#include "instrument/esth35setup.h"
+#include "nmea/sentences/nmeadata.h"
+#include "nmea/sentences/zdadata.h"
+#include "settings/validatedfloatproperty.h"
+#include "settings/validatedintproperty.h"
 #include "instrument/es_alerts.h"
 #include "instrument/escommunicationinformation.h"
 #include "instrument/esruntime.h"
@@ -66,6 +75,7 @@ class tst_serializationcontroller : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void dispatchByHeader_data();
@@ -78,8 +88,20 @@ private slots:
     void singleSetupPropertyWhileLost();
     void withoutPairHandlerNothingIsSent();
     void timeReportReachesTheEvaluator();
+    void echoSounderTreeByDefault();
+    void zdaSetsClockZoneAndCounters();
+    void zdaWithoutZoneSetsUtcOnly();
+    void zdaDayThatDoesNotExistLeavesTheClock();
+    void positionTimeWhenNoZda();
 
 private:
+    // The echo sounder's controller over the data root, with the test's PAIR handler.
+    SerializationController *buildOverDataRoot();
+    void setZda(const QString &utc, int day, int month, int year, int hours, int minutes);
+    QStringList sentTexts(const QSignalSpy &spy) const;
+
+    TestWorkDir m_rootDir;
+    ESDataClass *m_esRoot = nullptr;
     SerializationController *build();
     QString snapshot() const;
 
@@ -89,6 +111,11 @@ private:
     SerializationController *m_controller = nullptr;
     MessageCapture *m_messages = nullptr;
 };
+
+void tst_serializationcontroller::initTestCase()
+{
+    m_esRoot = ESDataClass::getInstance();
+}
 
 void tst_serializationcontroller::init()
 {
@@ -361,6 +388,184 @@ void tst_serializationcontroller::timeReportReachesTheEvaluator()
     delete m_controller;
     m_controller = nullptr;
     QVERIFY(evaluator.isNull());
+}
+
+SerializationController *tst_serializationcontroller::buildOverDataRoot()
+{
+    m_controller = new SerializationController();
+    PairHandler *pair = m_pair;
+    m_controller->setPairHandler([pair] { return pair; },
+                                 [](QObject *handler) { static_cast<PairHandler *>(handler)->sendPairRequest(); });
+    m_controller->connectToPairHandler();
+    m_controller->startLinkTimer();
+    return m_controller;
+}
+
+void tst_serializationcontroller::setZda(const QString &utc, int day, int month, int year, int hours, int minutes)
+{
+    ZdaData *zda = NmeaData::getInstance()->zdaData();
+    zda->getUtc()->setValueFromString(utc);
+    const QList<QPair<ValidatedIntProperty *, int>> fields{{zda->getDay(), day},
+                                                           {zda->getMonth(), month},
+                                                           {zda->getYear(), year},
+                                                           {zda->getLocalHoursOffset(), hours},
+                                                           {zda->getLocalMinutesOffset(), minutes}};
+    // A value below -90 stands for a field that is not valid.
+    for (const auto &field : fields) {
+        if (field.second < -90) {
+            field.first->setValid(false);
+            continue;
+        }
+        QCOMPARE(field.first->setValueFromString(QString::number(field.second)), int(ValidatedProperty::Accepted));
+    }
+}
+
+QStringList tst_serializationcontroller::sentTexts(const QSignalSpy &spy) const
+{
+    QStringList texts;
+    for (const QList<QVariant> &arguments : spy)
+        texts << arguments.at(0).toString();
+    return texts;
+}
+
+void tst_serializationcontroller::echoSounderTreeByDefault()
+{
+    SerializationController *controller = buildOverDataRoot();
+    ESSetup *setup = m_esRoot->getESSetup();
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+
+    controller->deserializeData(QStringLiteral("Type_Runtime,DepthKeel=12.30=T"));
+    QCOMPARE(m_esRoot->getESRuntime()->getDepthKeel(), 12.3);
+    controller->deserializeData(QStringLiteral("Type_Alert,SingleProperty,ESAlerts,AlertDeep,AlertState=0"));
+    QCOMPARE(m_esRoot->esAlerts->getAlertDeep()->property("AlertState").toInt(), 0);
+    controller->deserializeData(QStringLiteral("Type_SetupCommsInfo,ChannelNumber=2"));
+    QCOMPARE(m_esRoot->communicationInformation->getChannelNumber(), 2);
+
+    TimerDriver::fire(controller->getLinkTimer(), 11);
+    QCOMPARE(link.count(), 1);
+    QVERIFY(!m_esRoot->getESRuntime()->isPropertyValid(QStringLiteral("DepthKeel")));
+    QCOMPARE(m_pair->requests, 1);
+
+    // The junction box's whole setup, as it sends it without acknowledgement.
+    const QString localSfi = setup->getTH35Setup()->getLocalSFI();
+    QString text = setup->serialize();
+    QVERIFY(text.startsWith(QLatin1String("Type_Setup,")));
+    text.replace(0, int(qstrlen("Type_Setup")), QStringLiteral("Type_SetupNoAck"));
+    text.replace(QStringLiteral("LocalSFI=") + localSfi, QStringLiteral("LocalSFI=SD0150"));
+    controller->deserializeData(text);
+    QCOMPARE(link.count(), 2);
+    QCOMPARE(link.last().at(0).toBool(), true);
+    QCOMPARE(setup->getTH35Setup()->getLocalSFI(), QStringLiteral("SD0150"));
+    setup->getTH35Setup()->setLocalSFI(localSfi);
+}
+
+void tst_serializationcontroller::zdaSetsClockZoneAndCounters()
+{
+    SerializationController *controller = buildOverDataRoot();
+    ESOtherSettings *other = m_esRoot->getESSetup()->getOtherSettings();
+    other->setDateTimeReceivedCounter(4);
+    QSignalSpy sent(m_esRoot, &AbstractDataClass::parseData);
+
+    // Local time two hours ahead of UTC.
+    setZda(QStringLiteral("123456.50"), 5, 3, 2021, -2, 0);
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+    QVERIFY(m_messages->contains(QStringLiteral("Local and UTC are valid")));
+    QVERIFY(ApplicationClock::isUtcValid());
+    QVERIFY(ApplicationClock::isLocalTimeValid());
+    QCOMPARE(ApplicationClock::localOffsetSecs(), 7200);
+    QCOMPARE(m_esRoot->getESRuntime()->getUtcToLocalDateTimeSecsOffset(), 7200);
+    const QDateTime utc = QDateTime::fromString(m_esRoot->getESRuntime()->getUtcDateTime(), Qt::ISODate);
+    QVERIFY(qAbs(utc.secsTo(QDateTime(QDate(2021, 3, 5), QTime(12, 34, 56), Qt::UTC))) < 5);
+    QCOMPARE(other->getDateTimeReceivedCounter(), 5);
+    QCOMPARE(other->getTimeReceived(), 1);
+    const QStringList texts = sentTexts(sent);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(texts.at(0).contains(QLatin1String("OtherSettings,DateTimeReceivedCounter")));
+    QVERIFY(texts.at(0).endsWith(QLatin1String("=5")));
+    QVERIFY(texts.at(1).contains(QLatin1String("OtherSettings,TimeReceived")));
+
+    // The same time again changes nothing.
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+    QCOMPARE(sent.count(), 2);
+
+    // Another zone: the offset follows.
+    setZda(QStringLiteral("123500.00"), 5, 3, 2021, 3, 30);
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+    QCOMPARE(m_esRoot->getESRuntime()->getUtcToLocalDateTimeSecsOffset(), -3 * 3600 - 30 * 60);
+    QCOMPARE(other->getDateTimeReceivedCounter(), 6);
+
+    // Without a valid UTC the record is not used.
+    NmeaData::getInstance()->zdaData()->getUtc()->setValid(false);
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+    QCOMPARE(other->getDateTimeReceivedCounter(), 6);
+}
+
+void tst_serializationcontroller::zdaWithoutZoneSetsUtcOnly()
+{
+    SerializationController *controller = buildOverDataRoot();
+    ESOtherSettings *other = m_esRoot->getESSetup()->getOtherSettings();
+    const int counter = other->getDateTimeReceivedCounter();
+
+    setZda(QStringLiteral("080000.00"), 1, 6, 2022, -99, -99);
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+    QVERIFY(m_messages->contains(QStringLiteral("Only UTC is valid")));
+    const QDateTime utc = QDateTime::fromString(m_esRoot->getESRuntime()->getUtcDateTime(), Qt::ISODate);
+    QVERIFY(qAbs(utc.secsTo(QDateTime(QDate(2022, 6, 1), QTime(8, 0), Qt::UTC))) < 5);
+    QVERIFY(qAbs(ApplicationClock::currentUtc().secsTo(QDateTime(QDate(2022, 6, 1), QTime(8, 0), Qt::UTC))) < 5);
+    QCOMPARE(other->getDateTimeReceivedCounter(), counter + 1);
+}
+
+void tst_serializationcontroller::zdaDayThatDoesNotExistLeavesTheClock()
+{
+    SerializationController *controller = buildOverDataRoot();
+    ESOtherSettings *other = m_esRoot->getESSetup()->getOtherSettings();
+    const int counter = other->getDateTimeReceivedCounter();
+    const qint64 before = ApplicationClock::utcOffsetSecs();
+    QSignalSpy sent(m_esRoot, &AbstractDataClass::parseData);
+
+    for (int hours : {-2, -99}) {
+        setZda(QStringLiteral("120000.00"), 30, 2, 2021, hours, 0);
+        QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+        QCOMPARE(ApplicationClock::utcOffsetSecs(), before);
+    }
+    QCOMPARE(m_messages->count(QStringLiteral("clock not set")), 2);
+    QCOMPARE(other->getDateTimeReceivedCounter(), counter);
+    QCOMPARE(sent.count(), 0);
+}
+
+void tst_serializationcontroller::positionTimeWhenNoZda()
+{
+    SerializationController *controller = buildOverDataRoot();
+    ESOtherSettings *other = m_esRoot->getESSetup()->getOtherSettings();
+    ValidatedFloatProperty *position = NmeaData::getInstance()->getUtcOfPosition();
+    QSignalSpy sent(m_esRoot, &AbstractDataClass::parseData);
+
+    // ZDA takes precedence.
+    setZda(QStringLiteral("120000.00"), 1, 6, 2022, -99, -99);
+    QCOMPARE(position->setValueFromString(QStringLiteral("101112.50")), int(ValidatedProperty::Accepted));
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeUpdated"));
+    QCOMPARE(sent.count(), 0);
+
+    NmeaData::getInstance()->zdaData()->getUtc()->setValid(false);
+    const int counter = other->getDateTimeReceivedCounter();
+    const QDate today = ApplicationClock::currentUtc().date();
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeUpdated"));
+    QCOMPARE(m_esRoot->getESRuntime()->getUtcDateTime(),
+             QDateTime(today, QTime(10, 11, 12), Qt::UTC).toString(Qt::ISODate));
+    QCOMPARE(other->getDateTimeReceivedCounter(), counter + 1);
+    const QStringList texts = sentTexts(sent);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(texts.at(0).contains(QLatin1String("OtherSettings,TimeReceived")));
+    QVERIFY(texts.at(1).contains(QLatin1String("OtherSettings,DateTimeReceivedCounter")));
+
+    // The same time of day again: the clock does not move, nothing is sent.
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeUpdated"));
+    QCOMPARE(sent.count(), 2);
+
+    QCOMPARE(position->setValueFromString(QStringLiteral("256199.00")), int(ValidatedProperty::Accepted));
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeUpdated"));
+    QCOMPARE(sent.count(), 2);
+    QVERIFY(m_messages->contains(QStringLiteral("clock not set")));
 }
 
 QTEST_GUILESS_MAIN(tst_serializationcontroller)
