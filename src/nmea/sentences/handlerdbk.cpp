@@ -1,6 +1,16 @@
 #include "nmea/sentences/handlerdbk.h"
 
-HandlerDbk::HandlerDbk(QObject *dataObject, QObject *parent)
-    : NmeaHandler(dataObject, QStringLiteral("DBK"), true, parent)
+#include "nmea/nmeahandlerregistration.h"
+#include "nmea/sentences/nmeadata.h"
+
+namespace {
+
+const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Standard, "DBK",
+                                           &NmeaHandlerRegistration::create<HandlerDbk>);
+
+} // namespace
+
+HandlerDbk::HandlerDbk(QObject *parent)
+    : NmeaHandler(NmeaData::getInstance(), QStringLiteral("DBK"), true, parent)
 {
 }

@@ -9,5 +9,5 @@ class HandlerDbk : public NmeaHandler
     Q_OBJECT
 
 public:
-    HandlerDbk(QObject *dataObject, QObject *parent);
+    explicit HandlerDbk(QObject *parent = nullptr);
 };

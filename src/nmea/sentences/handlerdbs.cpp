@@ -1,6 +1,16 @@
 #include "nmea/sentences/handlerdbs.h"
 
-HandlerDbs::HandlerDbs(QObject *dataObject, QObject *parent)
-    : NmeaHandler(dataObject, QStringLiteral("DBS"), true, parent)
+#include "nmea/nmeahandlerregistration.h"
+#include "nmea/sentences/nmeadata.h"
+
+namespace {
+
+const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Standard, "DBS",
+                                           &NmeaHandlerRegistration::create<HandlerDbs>);
+
+} // namespace
+
+HandlerDbs::HandlerDbs(QObject *parent)
+    : NmeaHandler(NmeaData::getInstance(), QStringLiteral("DBS"), true, parent)
 {
 }

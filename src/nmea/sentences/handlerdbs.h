@@ -9,5 +9,5 @@ class HandlerDbs : public NmeaHandler
     Q_OBJECT
 
 public:
-    HandlerDbs(QObject *dataObject, QObject *parent);
+    explicit HandlerDbs(QObject *parent = nullptr);
 };

@@ -1,6 +1,16 @@
 #include "nmea/sentences/handlerdbt.h"
 
-HandlerDbt::HandlerDbt(QObject *dataObject, QObject *parent)
-    : NmeaHandler(dataObject, QStringLiteral("DBT"), true, parent)
+#include "nmea/nmeahandlerregistration.h"
+#include "nmea/sentences/nmeadata.h"
+
+namespace {
+
+const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Standard, "DBT",
+                                           &NmeaHandlerRegistration::create<HandlerDbt>);
+
+} // namespace
+
+HandlerDbt::HandlerDbt(QObject *parent)
+    : NmeaHandler(NmeaData::getInstance(), QStringLiteral("DBT"), true, parent)
 {
 }

@@ -9,5 +9,5 @@ class HandlerDbt : public NmeaHandler
     Q_OBJECT
 
 public:
-    HandlerDbt(QObject *dataObject, QObject *parent);
+    explicit HandlerDbt(QObject *parent = nullptr);
 };

@@ -9,7 +9,7 @@ class HandlerDpt : public NmeaHandler
     Q_OBJECT
 
 public:
-    HandlerDpt(QObject *dataObject, QObject *parent);
+    explicit HandlerDpt(QObject *parent = nullptr);
 
     void handleReceivedMessage(NmeaMessage *received) override;
 };

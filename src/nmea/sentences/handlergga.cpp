@@ -1,10 +1,19 @@
 #include "nmea/sentences/handlergga.h"
 
+#include "nmea/nmeahandlerregistration.h"
 #include "nmea/nmeamessage.h"
+#include "nmea/sentences/nmeadata.h"
 #include "settings/validatedintproperty.h"
 
-HandlerGga::HandlerGga(QObject *dataObject, QObject *parent)
-    : NmeaHandler(dataObject, QStringLiteral("GGA"), true, parent)
+namespace {
+
+const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Standard, "GGA",
+                                           &NmeaHandlerRegistration::create<HandlerGga>);
+
+} // namespace
+
+HandlerGga::HandlerGga(QObject *parent)
+    : NmeaHandler(NmeaData::getInstance(), QStringLiteral("GGA"), true, parent)
 {
     setPassThrough();
 }
@@ -13,6 +22,7 @@ void HandlerGga::handleReceivedMessage(NmeaMessage *received)
 {
     if (!received)
         return;
+    emit NmeaData::getInstance()->ggaReceived();
     auto *qualityField = qobject_cast<ValidatedIntProperty *>(received->field(QByteArrayLiteral("GpsQualityIndicator")));
     const int quality = qualityField ? qualityField->value() : 0;
     const bool accepted = quality >= 1 && quality <= 5;

@@ -1,9 +1,14 @@
 #include "nmea/sentences/handlergll.h"
 
+#include "nmea/nmeahandlerregistration.h"
 #include "nmea/nmeamessage.h"
+#include "nmea/sentences/nmeadata.h"
 #include "settings/validatedstringproperty.h"
 
 namespace {
+
+const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Standard, "GLL",
+                                           &NmeaHandlerRegistration::create<HandlerGll>);
 
 QString textOf(NmeaMessage *message, const char *name)
 {
@@ -13,8 +18,8 @@ QString textOf(NmeaMessage *message, const char *name)
 
 } // namespace
 
-HandlerGll::HandlerGll(QObject *dataObject, QObject *parent)
-    : NmeaHandler(dataObject, QStringLiteral("GLL"), true, parent)
+HandlerGll::HandlerGll(QObject *parent)
+    : NmeaHandler(NmeaData::getInstance(), QStringLiteral("GLL"), true, parent)
 {
     setPassThrough();
 }

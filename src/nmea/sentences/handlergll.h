@@ -9,7 +9,7 @@ class HandlerGll : public NmeaHandler
     Q_OBJECT
 
 public:
-    HandlerGll(QObject *dataObject, QObject *parent);
+    explicit HandlerGll(QObject *parent = nullptr);
 
     void handleReceivedMessage(NmeaMessage *received) override;
 };

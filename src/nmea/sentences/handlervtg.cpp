@@ -1,10 +1,19 @@
 #include "nmea/sentences/handlervtg.h"
 
+#include "nmea/nmeahandlerregistration.h"
 #include "nmea/nmeamessage.h"
+#include "nmea/sentences/nmeadata.h"
 #include "settings/validatedstringproperty.h"
 
-HandlerVtg::HandlerVtg(QObject *dataObject, QObject *parent)
-    : NmeaHandler(dataObject, QStringLiteral("VTG"), true, parent)
+namespace {
+
+const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Standard, "VTG",
+                                           &NmeaHandlerRegistration::create<HandlerVtg>);
+
+} // namespace
+
+HandlerVtg::HandlerVtg(QObject *parent)
+    : NmeaHandler(NmeaData::getInstance(), QStringLiteral("VTG"), true, parent)
 {
     setPassThrough();
 }
@@ -17,6 +26,8 @@ void HandlerVtg::handleReceivedMessage(NmeaMessage *received)
     const QString mode = modeField ? modeField->value() : QString();
     const bool valid = mode == QLatin1String("A") || mode == QLatin1String("D") || mode == QLatin1String("P");
     setMessageValid(valid);
+    // Receivers of the signal still see the previous values.
+    emit NmeaData::getInstance()->vtgReceived(valid);
     if (valid)
         copyMessageToData(received);
 }

@@ -9,7 +9,7 @@ class HandlerVtg : public NmeaHandler
     Q_OBJECT
 
 public:
-    HandlerVtg(QObject *dataObject, QObject *parent);
+    explicit HandlerVtg(QObject *parent = nullptr);
 
     void handleReceivedMessage(NmeaMessage *received) override;
 };

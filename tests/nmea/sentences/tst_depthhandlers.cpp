@@ -4,7 +4,9 @@
 #include "nmea/sentences/handlerdbs.h"
 #include "nmea/sentences/handlerdbt.h"
 #include "nmea/sentences/handlerdpt.h"
+#include "nmea/sentences/nmeadata.h"
 #include "settings/validatedfloatproperty.h"
+#include "support/navigationdatareset.h"
 
 #include <QtTest>
 
@@ -12,59 +14,30 @@
 
 namespace {
 
-// The depth fields of the navigation data, under their names there.
-class DepthHolder : public QObject
+double depth(const char *name)
 {
-    Q_OBJECT
-public:
-    DepthHolder()
-    {
-        static const NmeaFieldTable table{
-            {"DepthBlwTransducerFeet", "type=float"},
-            {"DepthBlwTransducerMeters", "type=float"},
-            {"DepthBlwTransducerFathoms", "type=float"},
-            {"OffsetFromTransducerMeters", "type=float"},
-            {"MaximumRangeScale", "type=float"},
-            {"DepthBlwSurfaceFeet", "type=float"},
-            {"DepthBlwSurfaceMeters", "type=float"},
-            {"DepthBlwSurfaceFathoms", "type=float"},
-            {"DepthBlwKeelFeet", "type=float"},
-            {"DepthBlwKeelMeters", "type=float"},
-            {"DepthBlwKeelFathoms", "type=float"},
-            {"DepthBlwTransducerMetersFromLOG", "type=float"},
-        };
-        m_table = &table;
-        m_fields = NmeaMessage::initializeProperties(this, table);
-    }
-    ValidatedFloatProperty *field(const char *name) const
-    {
-        return property(name).value<ValidatedFloatProperty *>();
-    }
-    // Names of the fields that are valid, for "changes nothing else".
-    QStringList validFields() const
-    {
-        QStringList names;
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (m_fields.at(i)->isValid())
-                names.append(QString::fromLatin1(m_table->nameAt(i)));
-        }
-        return names;
-    }
+    return static_cast<ValidatedFloatProperty *>(NmeaData::getInstance()->field(name))->value();
+}
 
-private:
-    const NmeaFieldTable *m_table = nullptr;
-    QVector<ValidatedProperty *> m_fields;
-};
+// Names of the navigation data's fields that are valid, in name order.
+QStringList validFields()
+{
+    const NmeaData *data = NmeaData::getInstance();
+    QStringList names;
+    for (const QByteArray &name : data->dynamicPropertyNames()) {
+        if (data->field(name.constData())->isValid())
+            names.append(QString::fromLatin1(name));
+    }
+    names.sort();
+    return names;
+}
 
 std::unique_ptr<NmeaMessage> received(const QString &talker, const QString &formatter, const QString &fields)
 {
     std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(talker, formatter));
-    if (message) {
-        if (message->deserializeParamaters(fields) != SentenceOk)
-            message.reset();
-        else
-            message->setPort(QStringLiteral("UDP"));
-    }
+    if (!message || message->deserializeParamaters(fields) != SentenceOk)
+        return nullptr;
+    message->setPort(QStringLiteral("UDP"));
     return message;
 }
 
@@ -75,6 +48,8 @@ class tst_depthhandlers : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+
     void dptTakesOnlyTheSpeedLogsDepth_data();
     void dptTakesOnlyTheSpeedLogsDepth();
     void depthSentencesWriteTheirOwnValues();
@@ -82,6 +57,11 @@ private slots:
     void unitLetterOtherThanTheSchemaDropsTheSentence();
     void outgoingSentences();
 };
+
+void tst_depthhandlers::init()
+{
+    NavigationDataReset::invalidateAll();
+}
 
 void tst_depthhandlers::dptTakesOnlyTheSpeedLogsDepth_data()
 {
@@ -101,39 +81,37 @@ void tst_depthhandlers::dptTakesOnlyTheSpeedLogsDepth()
     QFETCH(QString, fields);
     QFETCH(bool, stored);
 
-    DepthHolder data;
-    HandlerDpt handler(&data, nullptr);
+    HandlerDpt handler;
     handler.handleReceivedMessage(received(talker, QStringLiteral("DPT"), fields).get());
 
     if (!stored) {
-        QCOMPARE(data.validFields(), QStringList());
+        QCOMPARE(validFields(), QStringList());
         return;
     }
-    QCOMPARE(data.validFields(), QStringList{"DepthBlwTransducerMetersFromLOG"});
-    QCOMPARE(data.field("DepthBlwTransducerMetersFromLOG")->value(), 12.3);
+    QCOMPARE(validFields(), QStringList{"DepthBlwTransducerMetersFromLOG"});
+    QCOMPARE(depth("DepthBlwTransducerMetersFromLOG"), 12.3);
 }
 
 void tst_depthhandlers::depthSentencesWriteTheirOwnValues()
 {
-    DepthHolder data;
-    HandlerDbt dbt(&data, nullptr);
-    HandlerDbs dbs(&data, nullptr);
-    HandlerDbk dbk(&data, nullptr);
+    HandlerDbt dbt;
+    HandlerDbs dbs;
+    HandlerDbk dbk;
 
     dbt.handleReceivedMessage(received("SD", "DBT", "25.9,f,7.9,M,4.3,F").get());
     // Empty depths leave the values of the last sentence that carried them.
     dbt.handleReceivedMessage(received("II", "DBT", ",f,7.5,M,,F").get());
-    QCOMPARE(data.field("DepthBlwTransducerFeet")->value(), 25.9);
-    QCOMPARE(data.field("DepthBlwTransducerMeters")->value(), 7.5);
-    QCOMPARE(data.field("DepthBlwTransducerFathoms")->value(), 4.3);
+    QCOMPARE(depth("DepthBlwTransducerFeet"), 25.9);
+    QCOMPARE(depth("DepthBlwTransducerMeters"), 7.5);
+    QCOMPARE(depth("DepthBlwTransducerFathoms"), 4.3);
 
     dbk.handleReceivedMessage(received("SD", "DBK", "20.3,f,6.2,M,3.4,F").get());
     dbs.handleReceivedMessage(received("SD", "DBS", ",f,9.2,M,,F").get());
-    QCOMPARE(data.field("DepthBlwTransducerMeters")->value(), 7.5);
-    QCOMPARE(data.field("DepthBlwKeelMeters")->value(), 6.2);
-    QCOMPARE(data.validFields(), (QStringList{"DepthBlwTransducerFeet", "DepthBlwTransducerMeters",
-                                              "DepthBlwTransducerFathoms", "DepthBlwSurfaceMeters",
-                                              "DepthBlwKeelFeet", "DepthBlwKeelMeters", "DepthBlwKeelFathoms"}));
+    QCOMPARE(depth("DepthBlwTransducerMeters"), 7.5);
+    QCOMPARE(depth("DepthBlwKeelMeters"), 6.2);
+    QCOMPARE(validFields(), (QStringList{"DepthBlwKeelFathoms", "DepthBlwKeelFeet", "DepthBlwKeelMeters",
+                                         "DepthBlwSurfaceMeters", "DepthBlwTransducerFathoms",
+                                         "DepthBlwTransducerFeet", "DepthBlwTransducerMeters"}));
 }
 
 void tst_depthhandlers::unitLetterOtherThanTheSchemaDropsTheSentence_data()
@@ -158,13 +136,12 @@ void tst_depthhandlers::unitLetterOtherThanTheSchemaDropsTheSentence()
 
 void tst_depthhandlers::outgoingSentences()
 {
-    DepthHolder data;
-    HandlerDbt dbt(&data, nullptr);
-    HandlerDpt dpt(&data, nullptr);
+    HandlerDbt dbt;
+    HandlerDpt dpt;
     QCOMPARE(dbt.getSentencesToSend(), QStringList{"$SDDBT,,f,,M,,F*28\r\n"});
 
     dbt.handleReceivedMessage(received("II", "DBT", ",f,7.46,M,,F").get());
-    data.field("MaximumRangeScale")->setValue(120.0);
+    static_cast<ValidatedFloatProperty *>(NmeaData::getInstance()->field("MaximumRangeScale"))->setValue(120.0);
     QCOMPARE(dbt.getSentencesToSend(), QStringList{"$SDDBT,,f,7.5,M,,F*04\r\n"});
     QCOMPARE(dpt.getSentencesToSend(), QStringList{"$SDDPT,7.5,,120*64\r\n"});
 }

@@ -1,8 +1,16 @@
 #include "nmea/nmeaframing.h"
+#include "nmea/nmeahandler.h"
+#include "nmea/nmeahandlercontainer.h"
+#include "nmea/nmeahandlerset.h"
 #include "nmea/nmeamessage.h"
+#include "nmea/sentences/dtmdata.h"
+#include "nmea/sentences/nmeadata.h"
+#include "nmea/sentences/rmcdata.h"
+#include "nmea/sentences/zdadata.h"
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedintproperty.h"
 #include "settings/validatedstringproperty.h"
+#include "support/navigationdatareset.h"
 
 #include <QtTest>
 
@@ -17,6 +25,7 @@ struct Fixture
     QString sentence;
     QString outcome;
     QStringList values;
+    QStringList stored;
 };
 
 QVector<Fixture> readFixtures()
@@ -31,7 +40,8 @@ QVector<Fixture> readFixtures()
             continue;
         const QStringList columns = line.split(QLatin1Char('\t'));
         fixtures.append({columns.value(0), columns.value(1), columns.value(2), columns.value(3),
-                         columns.value(4).split(QLatin1Char(' '), Qt::SkipEmptyParts)});
+                         columns.value(4).split(QLatin1Char(' '), Qt::SkipEmptyParts),
+                         columns.value(5).split(QLatin1Char(' '), Qt::SkipEmptyParts)});
     }
     return fixtures;
 }
@@ -53,6 +63,16 @@ bool holds(ValidatedProperty *field, const QString &text, QString *why)
     return qobject_cast<ValidatedStringProperty *>(field)->value() == text;
 }
 
+// "prefix.name" of every valid field of the holder.
+void collectValid(const QObject *holder, const QString &prefix, QMap<QString, ValidatedProperty *> *valid)
+{
+    for (const QByteArray &name : holder->dynamicPropertyNames()) {
+        auto *field = holder->property(name.constData()).value<ValidatedProperty *>();
+        if (field && field->isValid())
+            valid->insert(prefix + QString::fromLatin1(name), field);
+    }
+}
+
 } // namespace
 
 class tst_equipmentsentences : public QObject
@@ -62,6 +82,8 @@ class tst_equipmentsentences : public QObject
 private slots:
     void decodedValues_data();
     void decodedValues();
+    void storedValues_data();
+    void storedValues();
 };
 
 void tst_equipmentsentences::decodedValues_data()
@@ -101,6 +123,65 @@ void tst_equipmentsentences::decodedValues()
         QVERIFY2(field, qPrintable(name));
         QString why;
         QVERIFY2(holds(field, value.section(QLatin1Char('='), 1), &why), qPrintable(value + QStringLiteral(": ") + why));
+    }
+}
+
+void tst_equipmentsentences::storedValues_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("stored");
+
+    for (const Fixture &fixture : readFixtures())
+        QTest::newRow(qPrintable(fixture.name)) << fixture.port << fixture.sentence << fixture.outcome << fixture.stored;
+}
+
+void tst_equipmentsentences::storedValues()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, sentence);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, stored);
+
+    NavigationDataReset::invalidateAll();
+    const NmeaHandlerContainer registry({&NmeaHandlerSet::echoSounderSet()}, nullptr);
+    QString checked = sentence + QStringLiteral("\r\n");
+    QCOMPARE(checkNmeaSentence(checked), SentenceOk);
+
+    const QString body = sentence.mid(1, sentence.lastIndexOf(QLatin1Char('*')) - 1);
+    const QString address = body.section(QLatin1Char(','), 0, 0);
+    const QString talker = address.left(2);
+    const QString formatter = address.mid(2);
+    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(talker, formatter));
+    if (message->deserializeParamaters(body.mid(address.size() + 1)) == SentenceOk) {
+        message->setPort(port);
+        NmeaHandler *handler = registry.getHandler(talker, formatter);
+        QVERIFY(handler);
+        handler->handleReceivedMessage(message.get());
+    }
+
+    NmeaData *data = NmeaData::getInstance();
+    QMap<QString, ValidatedProperty *> valid;
+    collectValid(data, QString(), &valid);
+    collectValid(data->zdaData(), QStringLiteral("Current."), &valid);
+    for (int source : {1, 2}) {
+        const QString prefix = source == NmeaData::gnssSource(port) ? QStringLiteral("Record.") : QStringLiteral("Other.");
+        collectValid(data->gpsRmcData(source), prefix, &valid);
+        collectValid(data->gpsDtmData(source), prefix, &valid);
+        collectValid(data->gpsZdaData(source), prefix, &valid);
+    }
+    QStringList expectedNames;
+    for (const QString &value : qAsConst(stored))
+        expectedNames.append(value.section(QLatin1Char('='), 0, 0));
+    expectedNames.sort();
+    QCOMPARE(valid.keys(), expectedNames);
+    if (outcome != QLatin1String("stored"))
+        QVERIFY(stored.isEmpty());
+    for (const QString &value : qAsConst(stored)) {
+        QString why;
+        QVERIFY2(holds(valid.value(value.section(QLatin1Char('='), 0, 0)), value.section(QLatin1Char('='), 1), &why),
+                 qPrintable(value + QStringLiteral(": ") + why));
     }
 }
 

@@ -2,40 +2,20 @@
 #include "nmea/nmeamessage.h"
 #include "nmea/sentences/handlergga.h"
 #include "nmea/sentences/handlergll.h"
+#include "nmea/sentences/handlerrmc.h"
 #include "nmea/sentences/handlervtg.h"
+#include "nmea/sentences/nmeadata.h"
+#include "nmea/sentences/rmcdata.h"
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedintproperty.h"
-#include "settings/validatedstringproperty.h"
+#include "support/messagecapture.h"
+#include "support/navigationdatareset.h"
 
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-// The position and course fields of the navigation data, under their names there.
-class PositionHolder : public QObject
-{
-    Q_OBJECT
-public:
-    PositionHolder()
-    {
-        static const NmeaFieldTable table{
-            {"UtcOfPosition", "type=float validityLimit=15"},
-            {"Latitude", "type=float"},
-            {"NorthOrSouth", "type=string"},
-            {"Longitude", "type=float"},
-            {"EastOrWest", "type=string"},
-            {"SpeedOverGroundKnots", "type=float"},
-            {"SpeedOverGroundKmPerH", "type=float"},
-            {"CourseOverGroundTrue", "type=float"},
-            {"CourseOverGroundMagnetic", "type=float"},
-            {"NumberOfSatellitesInUse", "type=int validator=0;30"},
-            {"HorizontalDilutionOfPrecision", "type=float"},
-        };
-        NmeaMessage::initializeProperties(this, table);
-    }
-};
 
 // Names of the holder's fields that are valid, in name order.
 QStringList validFields(const QObject *holder)
@@ -66,6 +46,15 @@ std::unique_ptr<NmeaMessage> received(const QString &sentence, const QString &po
     return message;
 }
 
+const QStringList positionFields{"EastOrWest", "Latitude", "Longitude", "NorthOrSouth", "UtcOfPosition"};
+
+QStringList positionFieldsAnd(QStringList more)
+{
+    more += positionFields;
+    more.sort();
+    return more;
+}
+
 } // namespace
 
 class tst_positionhandlers : public QObject
@@ -73,14 +62,25 @@ class tst_positionhandlers : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+
     void ggaTakesOnlyRealFixes_data();
     void ggaTakesOnlyRealFixes();
     void gllNeedsStatusAndMode_data();
     void gllNeedsStatusAndMode();
     void vtgNeedsAMode_data();
     void vtgNeedsAMode();
+    void rmcIsTestedInOrder_data();
+    void rmcIsTestedInOrder();
+    void rmcFillsTheRecordOfItsSource_data();
+    void rmcFillsTheRecordOfItsSource();
     void refusedSentenceKeepsTheLastAcceptedForOutput();
 };
+
+void tst_positionhandlers::init()
+{
+    NavigationDataReset::invalidateAll();
+}
 
 void tst_positionhandlers::ggaTakesOnlyRealFixes_data()
 {
@@ -98,21 +98,22 @@ void tst_positionhandlers::ggaTakesOnlyRealFixes()
     QFETCH(QString, sentence);
     QFETCH(bool, accepted);
 
-    PositionHolder data;
-    HandlerGga handler(&data, nullptr);
+    NmeaData *data = NmeaData::getInstance();
+    QSignalSpy spy(data, &NmeaData::ggaReceived);
+    HandlerGga handler;
     handler.handleReceivedMessage(received(sentence).get());
 
+    QCOMPARE(spy.size(), 1);
     QCOMPARE(handler.isMessageValid(), accepted);
     if (!accepted) {
-        QCOMPARE(validFields(&data), QStringList());
+        QCOMPARE(validFields(data), QStringList());
         QCOMPARE(handler.getStoredSentence(), QString());
         return;
     }
-    QCOMPARE(validFields(&data), (QStringList{"EastOrWest", "HorizontalDilutionOfPrecision", "Latitude", "Longitude",
-                                              "NorthOrSouth", "NumberOfSatellitesInUse", "UtcOfPosition"}));
-    QCOMPARE(floatOf(&data, "Latitude"), 5930.5);
-    QCOMPARE(floatOf(&data, "Longitude"), 1803.2);
-    QCOMPARE(data.property("NumberOfSatellitesInUse").value<ValidatedIntProperty *>()->value(), 8);
+    QCOMPARE(validFields(data), positionFieldsAnd({"HorizontalDilutionOfPrecision", "NumberOfSatellitesInUse"}));
+    QCOMPARE(floatOf(data, "Latitude"), 5930.5);
+    QCOMPARE(floatOf(data, "Longitude"), 1803.2);
+    QCOMPARE(data->property("NumberOfSatellitesInUse").value<ValidatedIntProperty *>()->value(), 8);
     QCOMPARE(handler.getStoredSentence(), sentence.section(QLatin1Char(','), 1));
 }
 
@@ -133,13 +134,11 @@ void tst_positionhandlers::gllNeedsStatusAndMode()
     QFETCH(QString, sentence);
     QFETCH(bool, accepted);
 
-    PositionHolder data;
-    HandlerGll handler(&data, nullptr);
+    HandlerGll handler;
     handler.handleReceivedMessage(received(sentence).get());
 
     QCOMPARE(handler.isMessageValid(), accepted);
-    const QStringList position{"EastOrWest", "Latitude", "Longitude", "NorthOrSouth", "UtcOfPosition"};
-    QCOMPARE(validFields(&data), accepted ? position : QStringList());
+    QCOMPARE(validFields(NmeaData::getInstance()), accepted ? positionFields : QStringList());
 }
 
 void tst_positionhandlers::vtgNeedsAMode_data()
@@ -160,32 +159,119 @@ void tst_positionhandlers::vtgNeedsAMode()
     QFETCH(QString, sentence);
     QFETCH(bool, accepted);
 
-    PositionHolder data;
-    HandlerVtg handler(&data, nullptr);
+    NmeaData *data = NmeaData::getInstance();
+    QSignalSpy spy(data, &NmeaData::vtgReceived);
+    HandlerVtg handler;
     handler.handleReceivedMessage(received(sentence).get());
 
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toBool(), accepted);
     QCOMPARE(handler.isMessageValid(), accepted);
     if (!accepted) {
-        QCOMPARE(validFields(&data), QStringList());
+        QCOMPARE(validFields(data), QStringList());
         return;
     }
-    QCOMPARE(validFields(&data), (QStringList{"CourseOverGroundMagnetic", "CourseOverGroundTrue",
-                                              "SpeedOverGroundKmPerH", "SpeedOverGroundKnots"}));
-    QCOMPARE(floatOf(&data, "CourseOverGroundTrue"), 54.7);
-    QCOMPARE(floatOf(&data, "SpeedOverGroundKmPerH"), 10.2);
+    QCOMPARE(validFields(data), (QStringList{"CourseOverGroundMagnetic", "CourseOverGroundTrue",
+                                             "SpeedOverGroundKmPerH", "SpeedOverGroundKnots"}));
+    QCOMPARE(floatOf(data, "CourseOverGroundTrue"), 54.7);
+    QCOMPARE(floatOf(data, "SpeedOverGroundKmPerH"), 10.2);
+}
+
+void tst_positionhandlers::rmcIsTestedInOrder_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("navigationalStatus");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("A A S") << "A" << "A" << ",S" << true;
+    QTest::newRow("A D C") << "A" << "D" << ",C" << true;
+    QTest::newRow("A F U") << "A" << "F" << ",U" << true;
+    QTest::newRow("A P S") << "A" << "P" << ",S" << true;
+    QTest::newRow("A R S") << "A" << "R" << ",S" << true;
+    QTest::newRow("navigational status V") << "A" << "A" << ",V" << false;
+    QTest::newRow("status V") << "V" << "A" << ",S" << false;
+    for (const char *mode : {"E", "M", "N", "S"})
+        QTest::addRow("mode %s", mode) << "A" << mode << ",S" << false;
+    QTest::newRow("no navigational status") << "A" << "A" << "" << false;
+}
+
+void tst_positionhandlers::rmcIsTestedInOrder()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, mode);
+    QFETCH(QString, navigationalStatus);
+    QFETCH(bool, accepted);
+
+    NmeaData *data = NmeaData::getInstance();
+    QSignalSpy spy(data, &NmeaData::rmcReceived);
+    HandlerRmc handler;
+    MessageCapture capture;
+    handler.handleReceivedMessage(received(QStringLiteral("$GPRMC,123519.00,%1,5930.5000,N,01803.2000,E,12.5,054.7,230394,3.1,W,%2%3")
+                                               .arg(status, mode, navigationalStatus))
+                                      .get());
+
+    QCOMPARE(handler.isMessageValid(), accepted);
+    QCOMPARE(capture.contains("RMC NOT valid!"), !accepted);
+    if (!accepted) {
+        QCOMPARE(spy.size(), 0);
+        QCOMPARE(validFields(data), QStringList());
+        QCOMPARE(validFields(data->gpsRmcData(2)), QStringList());
+        return;
+    }
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toBool(), true);
+    QCOMPARE(validFields(data), positionFieldsAnd({"CourseOverGroundTrue", "SpeedOverGroundKnots"}));
+}
+
+void tst_positionhandlers::rmcFillsTheRecordOfItsSource_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("source");
+
+    QTest::newRow("Serial_1") << "Serial_1" << 1;
+    QTest::newRow("Serial_2") << "Serial_2" << 2;
+    QTest::newRow("UDP") << "UDP" << 2;
+    QTest::newRow("Add_Serial_1") << "Add_Serial_1" << 2;
+}
+
+void tst_positionhandlers::rmcFillsTheRecordOfItsSource()
+{
+    QFETCH(QString, port);
+    QFETCH(int, source);
+
+    NmeaData *data = NmeaData::getInstance();
+    HandlerRmc handler;
+    handler.handleReceivedMessage(
+        received("$GPRMC,123519.00,A,5930.5000,S,01803.2000,W,12.5,054.7,230394,,,A,S", port).get());
+
+    RmcData *record = data->gpsRmcData(source);
+    QCOMPARE(validFields(data->gpsRmcData(3 - source)), QStringList());
+    QCOMPARE(validFields(record), (QStringList{"CourseOverGroundTrue", "Date", "EastOrWest", "Latitude", "Longitude",
+                                               "ModeIndicator", "NavigationalStatus", "NorthOrSouth", "SpeedOverGroundKnots",
+                                               "Status", "UtcOfPosition"}));
+    QCOMPARE(record->property("Date").value<ValidatedIntProperty *>()->value(), 230394);
+    // The position reaches the navigation data whatever the source.
+    QCOMPARE(floatOf(data, "Latitude"), 5930.5);
+    QCOMPARE(data->latitudeDegrees(), -(59 + 30.5 / 60));
+    QCOMPARE(handler.getDataObject(), data);
 }
 
 void tst_positionhandlers::refusedSentenceKeepsTheLastAcceptedForOutput()
 {
-    PositionHolder data;
-    HandlerGga handler(&data, nullptr);
-    QCOMPARE(handler.getSentencesToSend(), QStringList{"$SDGGA,,,,,,0,,,,,,,,*66\r\n"});
-
-    handler.handleReceivedMessage(received("$GPGGA,123519.00,5930.5000,N,01803.2000,E,1,08,0.9,545.4,M,46.9,M,,").get());
-    handler.handleReceivedMessage(received("$GPGGA,123520.00,5930.5100,N,01803.2100,E,0,00,,,,,,,").get());
-
-    QCOMPARE(handler.getSentencesToSend(),
+    HandlerGga gga;
+    QCOMPARE(gga.getSentencesToSend(), QStringList{"$SDGGA,,,,,,0,,,,,,,,*66\r\n"});
+    gga.handleReceivedMessage(received("$GPGGA,123519.00,5930.5000,N,01803.2000,E,1,08,0.9,545.4,M,46.9,M,,").get());
+    gga.handleReceivedMessage(received("$GPGGA,123520.00,5930.5100,N,01803.2100,E,0,00,,,,,,,").get());
+    QCOMPARE(gga.getSentencesToSend(),
              QStringList{"$SDGGA,123519.00,5930.5000,N,01803.2000,E,1,08,0.9,545.4,M,46.9,M,,*69\r\n"});
+
+    HandlerRmc rmc;
+    MessageCapture capture;
+    rmc.handleReceivedMessage(received("$GPRMC,123519.00,A,5930.5000,N,01803.2000,E,12.5,054.7,230394,,,A,S").get());
+    rmc.handleReceivedMessage(received("$GPRMC,123520.00,A,5930.5100,N,01803.2100,E,12.6,054.8,230394,,,A,V").get());
+    QCOMPARE(rmc.getSentencesToSend(),
+             QStringList{"$SDRMC,123519.00,A,5930.5000,N,01803.2000,E,12.5,054.7,230394,,,A,S*11\r\n"});
 }
 
 QTEST_GUILESS_MAIN(tst_positionhandlers)
