@@ -117,8 +117,10 @@ NmeaDatagram *NmeaDatagramGroup::findDatagram(const QString &message_tag)
 
 void NmeaDatagramGroup::removeDatagram(const NmeaDatagram &datagram)
 {
+    // The argument may be the very element removed.
+    const QString messageTag = datagram.getMessageTag();
     for (int i = 0; i < m_datagrams.size(); ++i) {
-        if (m_datagrams.at(i).getMessageTag() == datagram.getMessageTag()) {
+        if (m_datagrams.at(i).getMessageTag() == messageTag) {
             m_datagrams.removeAt(i);
             return;
         }

@@ -56,7 +56,8 @@ class tst_nmeadatagramgroup : public QObject
 
 private slots:
     void defaultDatagram();
-    void datagramsOfOtherEquipment();
+    void fixtureDatagrams_data();
+    void fixtureDatagrams();
     void sentencesOfDatagram();
     void acknowledgeFrom();
     void completeInOneDatagram();
@@ -94,9 +95,17 @@ void tst_nmeadatagramgroup::defaultDatagram()
     QCOMPARE(ticking.incrementTicks(), 1);
 }
 
-void tst_nmeadatagramgroup::datagramsOfOtherEquipment()
+void tst_nmeadatagramgroup::fixtureDatagrams_data()
 {
-    const auto groups = SentenceDatagrams::readFixtures(QFINDTESTDATA("data/other_equipment.txt"));
+    QTest::addColumn<QString>("path");
+    QTest::newRow("other equipment") << QFINDTESTDATA("data/other_equipment.txt");
+    QTest::newRow("junction box") << QFINDTESTDATA("data/unit_traffic.txt");
+}
+
+void tst_nmeadatagramgroup::fixtureDatagrams()
+{
+    QFETCH(QString, path);
+    const auto groups = SentenceDatagrams::readFixtures(path);
     QVERIFY(!groups.isEmpty());
     MessageCapture quiet;
     for (const auto &group : groups) {

@@ -35,7 +35,8 @@ private slots:
     void acknowledgementsAndFilter();
     void removeDestination();
     void addDestination();
-    void datagramsOfOtherEquipment();
+    void fixtureDatagrams_data();
+    void fixtureDatagrams();
 };
 
 void tst_udpparserclass::addHeader_data()
@@ -312,11 +313,20 @@ void tst_udpparserclass::addDestination()
     QVERIFY(UdpParserClass::addDestination(firstWithoutLine, QStringLiteral("SD0007")).isEmpty());
 }
 
-// Datagrams as other equipment writes them read as the fixtures say.
-void tst_udpparserclass::datagramsOfOtherEquipment()
+void tst_udpparserclass::fixtureDatagrams_data()
 {
-    const auto groups = SentenceDatagrams::readFixtures(QFINDTESTDATA("data/other_equipment.txt"));
-    QVERIFY(groups.size() >= 10);
+    QTest::addColumn<QString>("path");
+    QTest::newRow("other equipment") << QFINDTESTDATA("data/other_equipment.txt");
+    QTest::newRow("junction box") << QFINDTESTDATA("data/unit_traffic.txt");
+}
+
+// Datagrams as other equipment and the junction box write them read as the
+// fixtures say.
+void tst_udpparserclass::fixtureDatagrams()
+{
+    QFETCH(QString, path);
+    const auto groups = SentenceDatagrams::readFixtures(path);
+    QVERIFY(groups.size() >= 3);
     MessageCapture quiet;
     for (const auto &group : groups) {
         for (const auto &each : group.datagrams) {

@@ -68,6 +68,8 @@ QList<FixtureGroup> readFixtures(const QString &path)
             current.datagrams.append({fromNotation(value), {}});
         else if (key == QLatin1String("delivered"))
             current.delivered.append(QString::fromLatin1(fromNotation(value)));
+        else if (key == QLatin1String("acknowledged"))
+            current.acknowledged.append(value);
         else if (key == QLatin1String("deliveredtype"))
             current.deliveredType = value.toInt();
         else if (key == QLatin1String("reported"))

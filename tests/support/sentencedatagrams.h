@@ -30,6 +30,7 @@ struct FixtureGroup
     QString name;
     QList<FixtureDatagram> datagrams;
     QStringList delivered;
+    QStringList acknowledged;
     int deliveredType = -1;
     int reported = 0;
 };
