@@ -64,7 +64,8 @@ void NmeaOutputBuffer::groupTimedOut()
                 break;
             }
             if (ticks >= 1)
-                actions.push_back({false, datagram.getDatagram(), datagram.isInternalInterface(), QString()});
+                actions.push_back(
+                    {false, datagram.getDatagram(), datagram.isInternalInterface(), QString()});
         }
         if (!expired)
             kept.push_back(std::move(group));

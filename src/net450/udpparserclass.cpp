@@ -425,7 +425,8 @@ void UdpParserClass::removeDestination(QByteArray &datagram, const QString &sfi)
         const int star = datagram.indexOf('*', position);
         const int nextLine = datagram.indexOf('\\', position);
         if (star >= 0 && (nextLine < 0 || star < nextLine) && star + 2 < datagram.size()) {
-            const QByteArray sum = checksumOfBytes(datagram.constData() + start, star - start).toLatin1();
+            const QByteArray sum =
+                checksumOfBytes(datagram.constData() + start, star - start).toLatin1();
             datagram[star + 1] = sum.at(0);
             datagram[star + 2] = sum.at(1);
         }

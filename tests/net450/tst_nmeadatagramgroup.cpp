@@ -122,16 +122,16 @@ void tst_nmeadatagramgroup::sentencesOfDatagram()
 {
     const QString hdt = sentence(QStringLiteral("HEHDT,274.07,T"));
     const QString rot = sentence(QStringLiteral("HEROT,-0.3,A"));
-    const NmeaDatagram sound(datagram({line("g:1-2-34,s:HE0001,n:5", hdt),
-                                       line("g:2-2-34,s:HE0001,n:6", rot)}),
-                             {});
+    const NmeaDatagram sound(
+        datagram({line("g:1-2-34,s:HE0001,n:5", hdt), line("g:2-2-34,s:HE0001,n:6", rot)}), {});
     QCOMPARE(sound.getSentences(), QStringList({hdt, rot}));
     QCOMPARE(sound.countSentences(), 2);
 
     MessageCapture log;
-    const NmeaDatagram corrupt(datagram({line("g:1-2-34,s:HE0001,n:5", hdt),
-                                         QByteArray("\\g:2-2-34,s:HE0001,n:6*00\\") + rot.toLatin1()}),
-                               {});
+    const NmeaDatagram corrupt(
+        datagram({line("g:1-2-34,s:HE0001,n:5", hdt),
+                  QByteArray("\\g:2-2-34,s:HE0001,n:6*00\\") + rot.toLatin1()}),
+        {});
     QVERIFY(!corrupt.isValid());
     QVERIFY(corrupt.getSentences().isEmpty());
     QCOMPARE(log.count(QStringLiteral("Corrupt Header!")), 1);
@@ -141,8 +141,9 @@ void tst_nmeadatagramgroup::sentencesOfDatagram()
 void tst_nmeadatagramgroup::acknowledgeFrom()
 {
     const QString avg = sentence(QStringLiteral("PVRLAVG,Type_Setup"));
-    NmeaDatagram sent(datagram({line("g:1-1-3,s:SD0001,d:SD0002,d:SD0003,d:SD0004,n:9,t:pvrlsetup", avg)}),
-                      {"SD0002", "SD0003", "SD0004"});
+    NmeaDatagram sent(
+        datagram({line("g:1-1-3,s:SD0001,d:SD0002,d:SD0003,d:SD0004,n:9,t:pvrlsetup", avg)}),
+        {"SD0002", "SD0003", "SD0004"});
     sent.acknowledgeFrom(QStringLiteral("SD0003"));
     sent.acknowledgeFrom(QStringLiteral("SD0002"));
     QVERIFY(!sent.isAcknowledged());
@@ -213,9 +214,9 @@ void tst_nmeadatagramgroup::withoutGroupFieldNeverCompletes()
 {
     const QString dpt = sentence(QStringLiteral("SDDPT,12.3,0.5"));
     NmeaDatagramGroup group;
-    group.addDatagram(NmeaDatagram(datagram({line("s:SD0002,n:1", dpt), line("s:SD0002,n:2", dpt),
-                                             line("s:SD0002,n:3", dpt)}),
-                                   {}));
+    group.addDatagram(NmeaDatagram(
+        datagram({line("s:SD0002,n:1", dpt), line("s:SD0002,n:2", dpt), line("s:SD0002,n:3", dpt)}),
+        {}));
     QCOMPARE(group.getExpectedSentences(), 1);
     QCOMPARE(group.getReceivedSentences(), 3);
     QVERIFY(!group.isComplete());
@@ -276,10 +277,10 @@ void tst_nmeadatagramgroup::acknowledgeInGroup()
 {
     const QString avg = sentence(QStringLiteral("PVRLAVG,Type_Setup"));
     NmeaDatagramGroup group;
-    group.addDatagram(NmeaDatagram(datagram({line("g:1-2-3,s:SD0001,d:SD0002,n:9,t:pvrlsetup", avg)}),
-                                   {"SD0002"}));
-    group.addDatagram(NmeaDatagram(datagram({line("g:2-2-3,s:SD0001,d:SD0002,n:10,t:pvrlsetup", avg)}),
-                                   {"SD0002"}));
+    group.addDatagram(NmeaDatagram(
+        datagram({line("g:1-2-3,s:SD0001,d:SD0002,n:9,t:pvrlsetup", avg)}), {"SD0002"}));
+    group.addDatagram(NmeaDatagram(
+        datagram({line("g:2-2-3,s:SD0001,d:SD0002,n:10,t:pvrlsetup", avg)}), {"SD0002"}));
     QVERIFY(!group.acknowledge(QStringLiteral("1-2-3-9"), QStringLiteral("SD0002")));
     QVERIFY(group.findDatagram(QStringLiteral("1-2-3-9"))->isAcknowledged());
     QVERIFY(group.acknowledge(QStringLiteral("2-2-3-10"), QStringLiteral("SD0002")));

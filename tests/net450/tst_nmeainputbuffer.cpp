@@ -78,7 +78,8 @@ void tst_nmeainputbuffer::groupDeliveredOnce()
     QCOMPARE(buffer.groupCount(), 0);
 
     const auto info = parse.first().first().value<NmeaGroupInfo>();
-    QCOMPARE(info.getMessages(), secondFirst ? QStringList({Avg2, Avg1}) : QStringList({Avg1, Avg2}));
+    QCOMPARE(info.getMessages(),
+             secondFirst ? QStringList({Avg2, Avg1}) : QStringList({Avg1, Avg2}));
     QCOMPARE(info.getSourceSfi(), QStringLiteral("SD0002"));
     QCOMPARE(info.getDestinationSfis(), QStringList{"SD0001"});
     QCOMPARE(info.getPort(), UDP);
@@ -115,13 +116,16 @@ void tst_nmeainputbuffer::messageTypeAndClusters_data()
     QTest::addColumn<QString>("sourceCluster");
 
     const QString alr = sentence(QStringLiteral("SDALR,220516,003,A,V,Shallow water"));
-    QTest::newRow("runtime") << datagram({line("g:1-1-5,s:SD0002,d:SD0001,n:3,t:pvrlruntime", Avg1)})
+    QTest::newRow("runtime") << datagram(
+        {line("g:1-1-5,s:SD0002,d:SD0001,n:3,t:pvrlruntime", Avg1)})
                              << int(InternalMessage) << QString() << QString();
-    QTest::newRow("standard") << datagram({line("s:GP0001,n:3", sentence("GPZDA,201530.00,04,07,2002,00,00"))})
+    QTest::newRow("standard") << datagram(
+        {line("s:GP0001,n:3", sentence("GPZDA,201530.00,04,07,2002,00,00"))})
                               << int(StandardMessage) << QString() << QString();
     QTest::newRow("alert with clusters")
-        << datagram({line("g:1-1-6,s:BN0001,d:SD0001,x:Nav,z:Brg,n:12", alr)}) << int(StandardMessage)
-        << "Nav" << "Brg";
+        << datagram({line("g:1-1-6,s:BN0001,d:SD0001,x:Nav,z:Brg,n:12", alr)})
+        << int(StandardMessage) << "Nav"
+        << "Brg";
 }
 
 void tst_nmeainputbuffer::messageTypeAndClusters()

@@ -47,8 +47,8 @@ void tst_udpparserclass::addHeader_data()
     QTest::newRow("header text") << "UdPbC" << QByteArray("UdPbC\0", 6);
     QTest::newRow("long token cut") << "UdPbCXYZ" << QByteArray("UdPbC\0", 6);
     QTest::newRow("short token padded") << "Ud" << QByteArray("Ud\0\0\0\0", 6);
-    QTest::newRow("non-Latin-1 character") << QString::fromUtf8("Ud\u20acbC")
-                                           << QByteArray("Ud\0bC\0", 6);
+    QTest::newRow("non-Latin-1 character")
+        << QString::fromUtf8("Ud\u20acbC") << QByteArray("Ud\0bC\0", 6);
 }
 
 void tst_udpparserclass::addHeader()
@@ -76,14 +76,15 @@ void tst_udpparserclass::formatTagBlock_data()
                               << "\\g:1-3-17,s:SD0001,n:245,t:pvrlsetup";
     QTest::newRow("destinations and text tag")
         << two << "pvrlsetup" << false << "\\g:1-3-17,s:SD0001,d:SD0002,d:SD0003,n:245,t:pvrlsetup";
-    QTest::newRow("noTag is no text tag") << none << "noTag" << false << "\\g:1-3-17,s:SD0001,n:245";
+    QTest::newRow("noTag is no text tag")
+        << none << "noTag" << false << "\\g:1-3-17,s:SD0001,n:245";
     QTest::newRow("all seven codes in order")
         << two << "pvrlsetup" << true
         << "\\g:1-3-17,s:SD0001,d:SD0002,d:SD0003,x:Nav,z:Src,n:245,t:pvrlsetup";
     QTest::newRow("clusters without tag") << QStringList{"SD0002"} << QString() << true
                                           << "\\g:1-3-17,s:SD0001,d:SD0002,x:Nav,z:Src,n:245";
-    QTest::newRow("clusters need destinations") << none << "pvrlruntime" << true
-                                                << "\\g:1-3-17,s:SD0001,n:245,t:pvrlruntime";
+    QTest::newRow("clusters need destinations")
+        << none << "pvrlruntime" << true << "\\g:1-3-17,s:SD0001,n:245,t:pvrlruntime";
 }
 
 void tst_udpparserclass::formatTagBlock()
@@ -106,29 +107,50 @@ void tst_udpparserclass::fieldChecks_data()
     QTest::addColumn<QString>("tag");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("source sound") << "source" << "g:1-1-5,s:SD0001,n:12*00" << 0;
-    QTest::newRow("source of five") << "source" << "s:SD001,n:12*00" << -3;
-    QTest::newRow("source of seven") << "source" << "s:SD00001,n:12*00" << -3;
-    QTest::newRow("source missing") << "source" << "g:1-1-5,n:12*00" << -1;
-    QTest::newRow("source last without star") << "source" << "n:12,s:SD0001" << -2;
-    QTest::newRow("source last before star") << "source" << "n:12,s:SD0001*00" << 0;
-    QTest::newRow("line 1") << "line" << "s:SD0001,n:1*00" << 0;
-    QTest::newRow("line 999") << "line" << "s:SD0001,n:999*00" << 0;
-    QTest::newRow("line 0") << "line" << "s:SD0001,n:0*00" << -4;
-    QTest::newRow("line 1000") << "line" << "s:SD0001,n:1000*00" << -4;
-    QTest::newRow("line with letter") << "line" << "s:SD0001,n:1a*00" << -3;
-    QTest::newRow("line missing") << "line" << "s:SD0001*00" << -1;
-    QTest::newRow("line without end") << "line" << "s:SD0001,n:12" << -2;
-    QTest::newRow("no destination") << "destination" << "s:SD0001,n:12*00" << 1;
-    QTest::newRow("two destinations") << "destination" << "s:SD0001,d:SD0002,d:SD0003,n:12*00" << 0;
-    QTest::newRow("second destination of five")
-        << "destination" << "s:SD0001,d:SD0002,d:SD003,n:12*00" << -3;
-    QTest::newRow("destination last without star") << "destination" << "s:SD0001,d:SD0002" << -2;
-    QTest::newRow("cluster of 15") << "destination cluster" << "d:SD0002,x:ABCDEFGHIJKLMNO,n:1*00" << 0;
-    QTest::newRow("cluster of 16") << "destination cluster" << "d:SD0002,x:ABCDEFGHIJKLMNOP,n:1*00" << -3;
-    QTest::newRow("cluster missing") << "destination cluster" << "d:SD0002,n:1*00" << -1;
-    QTest::newRow("source cluster of 16") << "source cluster" << "z:ABCDEFGHIJKLMNOP,n:1*00" << -3;
-    QTest::newRow("source cluster without end") << "source cluster" << "n:1,z:Nav" << -2;
+    QTest::newRow("source sound") << "source"
+                                  << "g:1-1-5,s:SD0001,n:12*00" << 0;
+    QTest::newRow("source of five") << "source"
+                                    << "s:SD001,n:12*00" << -3;
+    QTest::newRow("source of seven") << "source"
+                                     << "s:SD00001,n:12*00" << -3;
+    QTest::newRow("source missing") << "source"
+                                    << "g:1-1-5,n:12*00" << -1;
+    QTest::newRow("source last without star") << "source"
+                                              << "n:12,s:SD0001" << -2;
+    QTest::newRow("source last before star") << "source"
+                                             << "n:12,s:SD0001*00" << 0;
+    QTest::newRow("line 1") << "line"
+                            << "s:SD0001,n:1*00" << 0;
+    QTest::newRow("line 999") << "line"
+                              << "s:SD0001,n:999*00" << 0;
+    QTest::newRow("line 0") << "line"
+                            << "s:SD0001,n:0*00" << -4;
+    QTest::newRow("line 1000") << "line"
+                               << "s:SD0001,n:1000*00" << -4;
+    QTest::newRow("line with letter") << "line"
+                                      << "s:SD0001,n:1a*00" << -3;
+    QTest::newRow("line missing") << "line"
+                                  << "s:SD0001*00" << -1;
+    QTest::newRow("line without end") << "line"
+                                      << "s:SD0001,n:12" << -2;
+    QTest::newRow("no destination") << "destination"
+                                    << "s:SD0001,n:12*00" << 1;
+    QTest::newRow("two destinations") << "destination"
+                                      << "s:SD0001,d:SD0002,d:SD0003,n:12*00" << 0;
+    QTest::newRow("second destination of five") << "destination"
+                                                << "s:SD0001,d:SD0002,d:SD003,n:12*00" << -3;
+    QTest::newRow("destination last without star") << "destination"
+                                                   << "s:SD0001,d:SD0002" << -2;
+    QTest::newRow("cluster of 15") << "destination cluster"
+                                   << "d:SD0002,x:ABCDEFGHIJKLMNO,n:1*00" << 0;
+    QTest::newRow("cluster of 16") << "destination cluster"
+                                   << "d:SD0002,x:ABCDEFGHIJKLMNOP,n:1*00" << -3;
+    QTest::newRow("cluster missing") << "destination cluster"
+                                     << "d:SD0002,n:1*00" << -1;
+    QTest::newRow("source cluster of 16") << "source cluster"
+                                          << "z:ABCDEFGHIJKLMNOP,n:1*00" << -3;
+    QTest::newRow("source cluster without end") << "source cluster"
+                                                << "n:1,z:Nav" << -2;
 }
 
 void tst_udpparserclass::fieldChecks()
@@ -173,8 +195,8 @@ void tst_udpparserclass::messageTag_data()
                      line("g:3-3-17,s:SD0001,n:247", Dpt)})
         << "3-3-17-245";
     QTest::newRow("no group field") << datagram({line("s:GP0001,n:7", Dpt)}) << "1-1-1-7";
-    QTest::newRow("group as last field") << datagram({line("s:GP0001,n:7,g:2-2-9", Dpt)})
-                                         << "2-2-9-7";
+    QTest::newRow("group as last field")
+        << datagram({line("s:GP0001,n:7,g:2-2-9", Dpt)}) << "2-2-9-7";
     QTest::newRow("no source") << datagram({line("g:1-1-5,n:7", Dpt)}) << QString();
     QTest::newRow("line count 0") << datagram({line("g:1-1-5,s:SD0001,n:0", Dpt)}) << QString();
     QTest::newRow("no TAG block") << QByteArray("UdPbC\0$SDDPT,12.3,0.5,100.0*61\r\n", 32)
@@ -200,16 +222,16 @@ void tst_udpparserclass::destinationsOfFirstLineOnly()
     QVERIFY(!UdpParserClass::isAddressedTo(bytes, QStringLiteral("SD0009")));
 
     MessageCapture quiet;
-    const QByteArray badLast = datagram({line("g:1-2-4,s:SD0001,d:SD0002,n:11", Dpt),
-                                         line("g:2-2-4,s:SD0001,d:SD02,n:12", Dpt)});
+    const QByteArray badLast = datagram(
+        {line("g:1-2-4,s:SD0001,d:SD0002,n:11", Dpt), line("g:2-2-4,s:SD0001,d:SD02,n:12", Dpt)});
     QVERIFY(UdpParserClass::getDestinations(badLast).isEmpty());
     QCOMPARE(UdpParserClass::checkDatagramTags(badLast), -2);
 }
 
 void tst_udpparserclass::clustersAndLineCount()
 {
-    const QByteArray alert = datagram(
-        {line("g:1-1-8,s:SD0001,d:BN0001,x:Nav,z:Nav,n:600,t:pvrlruntime", Dpt)});
+    const QByteArray alert
+        = datagram({line("g:1-1-8,s:SD0001,d:BN0001,x:Nav,z:Nav,n:600,t:pvrlruntime", Dpt)});
     QCOMPARE(UdpParserClass::getDestinationCluster(alert), QStringLiteral("Nav"));
     QCOMPARE(UdpParserClass::getSourceCluster(alert), QStringLiteral("Nav"));
     QCOMPARE(UdpParserClass::getLineCount(alert), QStringLiteral("600"));
@@ -229,11 +251,13 @@ void tst_udpparserclass::verifyTagChecksums_data()
     const QString tag = QStringLiteral("s:GP0001,n:7");
     const QString sum = calculateNmeaChecksum(tag);
     const auto withSum = [&](const QString &written) {
-        return datagram({QString(QLatin1Char('\\') + tag + written + QLatin1Char('\\') + Dpt).toLatin1()});
+        return datagram(
+            {QString(QLatin1Char('\\') + tag + written + QLatin1Char('\\') + Dpt).toLatin1()});
     };
     QTest::newRow("upper case") << withSum(QLatin1Char('*') + sum) << true;
     QTest::newRow("lower case") << withSum(QLatin1Char('*') + sum.toLower()) << true;
-    const QString wrong = QString::number(sum.toInt(nullptr, 16) ^ 0x11, 16).rightJustified(2, QLatin1Char('0'));
+    const QString wrong
+        = QString::number(sum.toInt(nullptr, 16) ^ 0x11, 16).rightJustified(2, QLatin1Char('0'));
     QTest::newRow("wrong") << withSum(QLatin1Char('*') + wrong) << false;
     QTest::newRow("one digit") << withSum(QLatin1Char('*') + sum.left(1)) << false;
     QTest::newRow("three digits") << withSum(QLatin1Char('*') + sum + QLatin1Char('0')) << false;
@@ -257,7 +281,8 @@ void tst_udpparserclass::acknowledgementsAndFilter()
     QVERIFY(UdpParserClass::isUnitToUnit(ack));
     QCOMPARE(UdpParserClass::getAcknowledgedMessageTag(ack), QStringLiteral("3-3-17-245"));
 
-    const QByteArray runtime = datagram({line("g:1-1-4,s:SD0002,d:SD0001,n:34,t:pvrlruntime", Dpt)});
+    const QByteArray runtime
+        = datagram({line("g:1-1-4,s:SD0002,d:SD0001,n:34,t:pvrlruntime", Dpt)});
     QVERIFY(!UdpParserClass::isAcknowledgement(runtime));
     QVERIFY(UdpParserClass::isUnitToUnit(runtime));
     QVERIFY(UdpParserClass::getAcknowledgedMessageTag(runtime).isNull());
@@ -276,13 +301,15 @@ void tst_udpparserclass::removeDestination()
     QByteArray bytes = datagram({line("g:1-2-4,s:SD0001,d:SD0002,d:SD0003,n:11,t:pvrlsetup", Dpt),
                                  line("g:2-2-4,s:SD0001,d:SD0002,d:SD0003,n:12,t:pvrlsetup", Dpt)});
     UdpParserClass::removeDestination(bytes, QStringLiteral("SD0002"));
-    QCOMPARE(bytes, datagram({line("g:1-2-4,s:SD0001,d:SD0003,n:11,t:pvrlsetup", Dpt),
-                              line("g:2-2-4,s:SD0001,d:SD0003,n:12,t:pvrlsetup", Dpt)}));
+    QCOMPARE(bytes,
+             datagram({line("g:1-2-4,s:SD0001,d:SD0003,n:11,t:pvrlsetup", Dpt),
+                       line("g:2-2-4,s:SD0001,d:SD0003,n:12,t:pvrlsetup", Dpt)}));
     QVERIFY(UdpParserClass::verifyTagChecksums(bytes));
 
     UdpParserClass::removeDestination(bytes, QStringLiteral("SD0003"));
-    QCOMPARE(bytes, datagram({line("g:1-2-4,s:SD0001,n:11,t:pvrlsetup", Dpt),
-                              line("g:2-2-4,s:SD0001,n:12,t:pvrlsetup", Dpt)}));
+    QCOMPARE(bytes,
+             datagram({line("g:1-2-4,s:SD0001,n:11,t:pvrlsetup", Dpt),
+                       line("g:2-2-4,s:SD0001,n:12,t:pvrlsetup", Dpt)}));
 
     QByteArray last = datagram({line("s:SD0001,n:11,d:SD0002", Dpt)});
     UdpParserClass::removeDestination(last, QStringLiteral("SD0002"));
@@ -298,8 +325,8 @@ void tst_udpparserclass::removeDestination()
 
 void tst_udpparserclass::addDestination()
 {
-    const QByteArray bytes = datagram({line("g:1-2-4,s:SD0001,n:11", Dpt),
-                                       line("g:2-2-4,s:SD0001,n:12", Dpt)});
+    const QByteArray bytes
+        = datagram({line("g:1-2-4,s:SD0001,n:11", Dpt), line("g:2-2-4,s:SD0001,n:12", Dpt)});
     QCOMPARE(UdpParserClass::addDestination(bytes, QStringLiteral("SD0007")),
              datagram({line("g:1-2-4,s:SD0001,d:SD0007,n:11", Dpt),
                        line("g:2-2-4,s:SD0001,d:SD0007,n:12", Dpt)}));
@@ -308,8 +335,8 @@ void tst_udpparserclass::addDestination()
     QCOMPARE(UdpParserClass::addDestination(addressed, QStringLiteral("SD0007")), addressed);
 
     MessageCapture quiet;
-    const QByteArray firstWithoutLine = datagram({line("g:1-2-4,s:SD0001", Dpt),
-                                                  line("g:2-2-4,s:SD0001,n:12", Dpt)});
+    const QByteArray firstWithoutLine
+        = datagram({line("g:1-2-4,s:SD0001", Dpt), line("g:2-2-4,s:SD0001,n:12", Dpt)});
     QVERIFY(UdpParserClass::addDestination(firstWithoutLine, QStringLiteral("SD0007")).isEmpty());
 }
 
