@@ -1,6 +1,293 @@
 #include "nmea/nmeahandler.h"
 
+#include "app/systeminformation.h"
+#include "instrument/tmpportssetupadapter.h"
+#include "nmea/nmeaframing.h"
+#include "nmea/nmeamessage.h"
+#include "nmea/port.h"
 #include "settings/signalemitter.h"
+#include "settings/validatedobject.h"
+#include "settings/validatedproperty.h"
+
+#include <QDebug>
+#include <QVariant>
+
+TmpPortsSetupAdapter *NmeaHandler::s_portSentenceSetup = nullptr;
+
+namespace {
+
+const QString proprietaryTalker = QStringLiteral("PVRL");
+
+// The field object a holder keeps under name, or null when it has none there.
+ValidatedProperty *holderField(QObject *holder, const QString &name)
+{
+    const QVariant value = holder->property(name.toLatin1().constData());
+    if (!value.isValid())
+        return nullptr;
+    return value.value<ValidatedProperty *>();
+}
+
+// The prefixed name first, so one holder can serve several sentences that
+// share a field name.
+ValidatedProperty *holderFieldByEitherName(QObject *holder, const QString &prefixed, const QString &plain)
+{
+    ValidatedProperty *field = holderField(holder, prefixed);
+    return field ? field : holderField(holder, plain);
+}
+
+} // namespace
+
+NmeaHandler::NmeaHandler(QObject *dataObject, const QString &formatter, bool periodicOutput,
+                         QObject *parent, bool proprietary, bool noTalker)
+    : QObject(parent),
+      m_dataObject(dataObject),
+      m_outputDataObject(dataObject),
+      m_formatter(formatter),
+      m_noTalker(noTalker),
+      m_periodicOutput(periodicOutput),
+      m_proprietary(proprietary)
+{
+    if (m_proprietary)
+        m_talker = proprietaryTalker;
+    else if (!m_noTalker)
+        m_talker = SystemInformation::getInstance()->talker;
+    m_message = NmeaMessage::createMessage(m_talker, m_formatter);
+    if (!m_message)
+        qDebug().noquote() << QStringLiteral("NmeaHandler: no sentence class for ") + m_talker + m_formatter
+                                  + QStringLiteral("; the handler can receive but produces no sentences");
+}
+
+NmeaHandler::~NmeaHandler()
+{
+    delete m_message;
+}
+
+void NmeaHandler::setPassThrough()
+{
+    m_passThrough = true;
+}
+
+void NmeaHandler::keepReceivedSentence(NmeaMessage *received)
+{
+    if (!m_passThrough)
+        return;
+    m_storedSentence = received->getSentence();
+    m_validityCounter = 0;
+}
+
+void NmeaHandler::handleReceivedMessage(NmeaMessage *received)
+{
+    if (!received)
+        return;
+    if (!m_alertForwarding) {
+        copyMessageToData(received);
+        return;
+    }
+    keepReceivedSentence(received);
+    const QString formatter = received->getFormatter();
+    const bool isAcn = formatter == QLatin1String("ACN");
+    if (!isAcn && formatter != QLatin1String("ACK")) {
+        sendMessageOfTypeOverEnabledPorts();
+        return;
+    }
+    const QString cluster = received->getSourceCluster();
+    if (isAcn && !cluster.isEmpty() && cluster != QLatin1String("Nav"))
+        return;
+    const QString port = received->getPort();
+    const QString source = port == QLatin1String("Serial_1") || port == QLatin1String("Serial_2")
+        ? port
+        : received->getSourceSfi();
+    emit forwardMessage(received->getCompleteSentence(), source);
+}
+
+void NmeaHandler::copyMessageToData(NmeaMessage *received)
+{
+    if (!received)
+        return;
+    keepReceivedSentence(received);
+    if (!m_dataObject)
+        return;
+    const QString prefix = m_formatter + QLatin1Char('_');
+    auto *settings = qobject_cast<ValidatedObject *>(m_dataObject);
+    for (int i = 0; i < received->fieldCount(); ++i) {
+        ValidatedProperty *field = received->field(i);
+        if (!field || !field->isValid())
+            continue;
+        const QString plain = QString::fromLatin1(received->fieldName(i));
+        const QString prefixed = prefix + plain;
+        if (settings) {
+            // A name the object does not declare becomes a dynamic property.
+            const QString target = settings->isPropertyValid(prefixed) ? prefixed : plain;
+            settings->setPropertyValid(target, true);
+            settings->setProperty(target.toLatin1().constData(), field->toVariant());
+            continue;
+        }
+        ValidatedProperty *target = holderFieldByEitherName(m_dataObject, prefixed, plain);
+        if (target)
+            target->copyValueFrom(field);
+    }
+}
+
+void NmeaHandler::copyDataToMessage(NmeaMessage *message)
+{
+    if (!message || !m_outputDataObject)
+        return;
+    const QString prefix = m_formatter + QLatin1Char('_');
+    auto *settings = qobject_cast<ValidatedObject *>(m_outputDataObject);
+    for (int i = 0; i < message->fieldCount(); ++i) {
+        ValidatedProperty *field = message->field(i);
+        if (!field)
+            continue;
+        const QString plain = QString::fromLatin1(message->fieldName(i));
+        const QString prefixed = prefix + plain;
+        if (settings) {
+            QString source;
+            if (settings->isPropertyValid(prefixed))
+                source = prefixed;
+            else if (settings->isPropertyValid(plain))
+                source = plain;
+            if (source.isEmpty()) {
+                field->setValid(false);
+                continue;
+            }
+            const QVariant value = settings->property(source.toLatin1().constData());
+            // A value the field refuses must not go out as valid with the old one.
+            if (field->setFromVariant(value) == ValidatedProperty::Accepted) {
+                field->setValid(true);
+            } else {
+                qDebug().noquote() << QStringLiteral("NmeaHandler: ") + m_formatter + QStringLiteral(" field ")
+                                          + plain + QStringLiteral(" refuses the value \"") + value.toString()
+                                          + QStringLiteral("\" of ") + source + QStringLiteral("; sent empty");
+                field->setValid(false);
+            }
+            continue;
+        }
+        ValidatedProperty *source = holderFieldByEitherName(m_outputDataObject, prefixed, plain);
+        if (source)
+            field->copyValueFrom(source);
+    }
+}
+
+void NmeaHandler::prepareOutgoingMessage(NmeaMessage *message)
+{
+    if (!message)
+        return;
+    if (m_passThrough)
+        message->setFieldsText(m_storedSentence);
+    else
+        copyDataToMessage(message);
+}
+
+QStringList NmeaHandler::getSentencesToSend()
+{
+    if (!m_message) {
+        qDebug().noquote() << QStringLiteral("NmeaHandler: ") + m_talker + m_formatter
+                                  + QStringLiteral(" has no sentence object; nothing to send");
+        return {};
+    }
+    prepareOutgoingMessage(m_message);
+    return {m_message->getCompleteSentence()};
+}
+
+QStringList NmeaHandler::getGroupSentences()
+{
+    qDebug() << "Should not be called on non multi-sentence handler!!!";
+    return getSentencesToSend();
+}
+
+int NmeaHandler::numberOfPorts() const
+{
+    if (!s_portSentenceSetup) {
+        qDebug().noquote() << QStringLiteral("NmeaHandler: no port sentence setup yet; ") + m_formatter
+                                  + QStringLiteral(" not sent");
+        return 0;
+    }
+    return s_portSentenceSetup->getNumberOfPorts();
+}
+
+bool NmeaHandler::isEnabledOnPort(int port) const
+{
+    if (s_portSentenceSetup && s_portSentenceSetup->isMessageEnabledOnPort(m_formatter, port))
+        return true;
+    return m_extraOutputPorts.contains(port);
+}
+
+void NmeaHandler::sendMessageOfTypeOverEnabledPorts()
+{
+    const int ports = numberOfPorts();
+    for (int port = 0; port < ports; ++port) {
+        if (isEnabledOnPort(port))
+            emit getSignalEmitter()->signalNmeaMessageTypeAndPortAndId(m_formatter, static_cast<Port>(port), m_talker);
+    }
+}
+
+void NmeaHandler::sendPreparedMessageOverEnabledPorts(const QString &completeSentence)
+{
+    const int ports = numberOfPorts();
+    for (int port = 0; port < ports; ++port) {
+        if (isEnabledOnPort(port))
+            emit getSignalEmitter()->signalTypeAndCompleteNmeaMessageAndPort(m_formatter, completeSentence,
+                                                                             static_cast<Port>(port), false);
+    }
+}
+
+void NmeaHandler::sendPreparedMessageListWithCustomDestinationSfi(const QList<QString> &completeSentences)
+{
+    const int ports = numberOfPorts();
+    for (int port = 0; port < ports; ++port) {
+        if (isEnabledOnPort(port))
+            emit getSignalEmitter()->signalTypeAndCompleteNmeaMessageListWithCustomDestinationSFI(
+                m_formatter, completeSentences, static_cast<Port>(port), QString(), QString());
+    }
+}
+
+void NmeaHandler::sendPreparedMessageToConnectedDevices(const QString &completeSentence)
+{
+    emit getSignalEmitter()->signalTypeAndCompleteNmeaMessageAndPort(m_formatter, completeSentence, UDP, true);
+}
+
+void NmeaHandler::sendAlertMessageContents(QList<QString> messages_contents, QString alert_sfi)
+{
+    QList<QString> sentences;
+    sentences.reserve(messages_contents.size());
+    for (const QString &contents : qAsConst(messages_contents)) {
+        const QString body = m_talker + m_formatter + contents;
+        sentences.append(QLatin1Char('$') + body + QLatin1Char('*') + calculateNmeaChecksum(body)
+                         + QLatin1String("\r\n"));
+    }
+    const int ports = numberOfPorts();
+    for (int port = 0; port < ports; ++port) {
+        // Alert sentences follow the port's alarm switch, not the formatter's.
+        if (s_portSentenceSetup->isMessageEnabledOnPort(QStringLiteral("Alarm"), port))
+            emit getSignalEmitter()->signalTypeAndCompleteAlertMessageListWithCustomDestinationSFI(
+                m_formatter, sentences, static_cast<Port>(port), QString(), alert_sfi);
+    }
+}
+
+void NmeaHandler::validityTimerTimeout()
+{
+    ++m_validityCounter;
+    if (m_validityCounter >= m_validityLimit)
+        m_storedSentence.clear();
+}
+
+void NmeaHandler::addExtraOutputPort(int port)
+{
+    if (!m_extraOutputPorts.contains(port))
+        m_extraOutputPorts.append(port);
+}
+
+void NmeaHandler::removeExtraOutputPort(int port)
+{
+    m_extraOutputPorts.removeOne(port);
+}
+
+void NmeaHandler::setExtraOutputPorts(const QList<int> &ports)
+{
+    m_extraOutputPorts.clear();
+    for (int port : ports)
+        addExtraOutputPort(port);
+}
 
 SignalEmitter *NmeaHandler::getSignalEmitter()
 {
@@ -9,7 +296,17 @@ SignalEmitter *NmeaHandler::getSignalEmitter()
     return hub;
 }
 
+void NmeaHandler::setPortSentenceSetup(TmpPortsSetupAdapter *setup)
+{
+    s_portSentenceSetup = setup;
+}
+
+TmpPortsSetupAdapter *NmeaHandler::getPortSentenceSetup()
+{
+    return s_portSentenceSetup;
+}
+
 namespace {
 // Creates the hub during static initialisation, before main runs.
 [[maybe_unused]] SignalEmitter *const g_sentenceHub = NmeaHandler::getSignalEmitter();
-}
+} // namespace
