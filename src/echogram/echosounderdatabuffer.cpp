@@ -22,9 +22,12 @@ EchosounderDataBuffer::EchosounderDataBuffer(int columnCount, int columnLength)
       m_columnLength(qMax(0, columnLength)),
       m_samples(size_t(m_columnCount) * size_t(m_columnLength))
 {
+    // Copies of one record with its defaults: reading the defaults from the
+    // class descriptions for every slot made building the store ten times slower.
+    const ESHistoryPoint defaults;
     m_historyPoints.reserve(size_t(m_columnCount));
     for (int slot = 0; slot < m_columnCount; ++slot)
-        m_historyPoints.push_back(std::make_unique<ESHistoryPoint>());
+        m_historyPoints.push_back(std::make_unique<ESHistoryPoint>(defaults));
     m_bottomDepths.reserve(m_columnCount);
     for (int slot = 0; slot < m_columnCount; ++slot)
         m_bottomDepths.append(neverWrittenDepth);
