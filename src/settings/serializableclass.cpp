@@ -506,12 +506,14 @@ void SerializableClass::writeToFile(const QString &directory)
 
 void SerializableClass::writeAllChildrenToFiles(const QString &directory)
 {
-    const QList<SerializableClass *> descendants = findChildren<SerializableClass *>();
-    if (descendants.isEmpty()) {
+    // Direct children only: walking every descendant at every level would save a
+    // deep leaf once per level above it, with the same text each time.
+    const QList<SerializableClass *> children = directSettingsChildren(this);
+    if (children.isEmpty()) {
         writeToFile(directory);
         return;
     }
-    for (SerializableClass *child : descendants)
+    for (SerializableClass *child : children)
         child->writeAllChildrenToFiles(directory);
 }
 

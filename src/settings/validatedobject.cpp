@@ -36,13 +36,12 @@ void ValidatedObject::setAllPropertiesValid(bool valid)
         it.value() = 0;
 }
 
-// The walk visits every leaf below once per level above it, as an owner calling
-// it on a subtree would; the result is the same as visiting each leaf once.
+// Each leaf below is visited once, through its parent.
 void ValidatedObject::initPropertyValidity(const bool &valid)
 {
-    const QList<ValidatedObject *> descendants = findChildren<ValidatedObject *>();
-    if (!descendants.isEmpty()) {
-        for (ValidatedObject *child : descendants)
+    const QList<ValidatedObject *> children = findChildren<ValidatedObject *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!children.isEmpty()) {
+        for (ValidatedObject *child : children)
             child->initPropertyValidity(valid);
         return;
     }

@@ -1,0 +1,57 @@
+#include "devices/esstoragedevicecontroller.h"
+
+#include "app/systeminformation.h"
+
+#include <QCoreApplication>
+
+ESStorageDeviceController::ESStorageDeviceController(QObject *parent)
+    : StorageDeviceController(QStringLiteral("KVD410"), parent)
+    , applicationDirectory(QCoreApplication::applicationDirPath())
+{
+    connect(this, &StorageDeviceController::devicePresenceChanged, this,
+            &ESStorageDeviceController::devicePresenceChangedSlot);
+}
+
+void ESStorageDeviceController::devicePresenceChangedSlot(StorageDevice dev, bool present)
+{
+    emit esDevicePresenceChanged(dev == StorageDevice::SD ? enum_LogToDevice::SD : enum_LogToDevice::USB, present);
+}
+
+// On the Windows platform the application's directory stands in for every
+// device; units with real storage answer the unit's folder on the device.
+QString ESStorageDeviceController::getDefaultDevicePath() const
+{
+    if (SystemInformation::getInstance()->platformIsWindows)
+        return applicationDirectory;
+    return internalFolder;
+}
+
+QString ESStorageDeviceController::getDevicePath(enum_LogToDevice device) const
+{
+    if (SystemInformation::getInstance()->platformIsWindows)
+        return applicationDirectory;
+    switch (device) {
+    case enum_LogToDevice::USB:
+        return usbFolderPath();
+    case enum_LogToDevice::SD:
+        return sdFolderPath();
+    case enum_LogToDevice::Internal:
+        break;
+    }
+    return internalFolder;
+}
+
+bool ESStorageDeviceController::isDevicePresent(enum_LogToDevice device) const
+{
+    if (SystemInformation::getInstance()->platformIsWindows)
+        return true;
+    switch (device) {
+    case enum_LogToDevice::USB:
+        return isUsbPresent();
+    case enum_LogToDevice::SD:
+        return isSdPresent();
+    case enum_LogToDevice::Internal:
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "devices/storagedevicecontroller.h"
+#include "logging/enum_logtodevice.h"
+
+// The echo sounder's storage detection: answers where each logging device's
+// root folder lies and whether it is there.
+class ESStorageDeviceController : public StorageDeviceController
+{
+    Q_OBJECT
+
+public:
+    explicit ESStorageDeviceController(QObject *parent = nullptr);
+
+    QString getDefaultDevicePath() const;
+    // Where the application's directory stands in for the devices; tests
+    // point it at a folder of their own.
+    void setDefaultDevicePath(const QString &path) { applicationDirectory = path; }
+    QString getDevicePath(enum_LogToDevice device) const;
+    bool isDevicePresent(enum_LogToDevice device) const;
+
+signals:
+    void esDevicePresenceChanged(enum_LogToDevice dev, bool present);
+
+private slots:
+    void devicePresenceChangedSlot(StorageDevice dev, bool present);
+
+private:
+    QString internalFolder = QStringLiteral("/opt");
+    QString applicationDirectory;
+};

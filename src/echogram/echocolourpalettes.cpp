@@ -1,0 +1,3 @@
+#include "echogram/echocolourpalettes.h"
+
+EchoColourPalettes::EchoColourPalettes() = default;

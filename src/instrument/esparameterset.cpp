@@ -1,0 +1,6 @@
+#include "instrument/esparameterset.h"
+
+EsParameterSet::EsParameterSet(QObject *parent, const QString &name)
+    : SetupSerializableClass(parent, name)
+{
+}

@@ -1,0 +1,343 @@
+#include "settings/serializationcontroller.h"
+
+#include "alerts/timeoutconditionevaluator.h"
+#include "app/applicationclock.h"
+#include "echogram/markclass.h"
+#include "instrument/datasingleton.h"
+#include "instrument/es_alerts.h"
+#include "instrument/escommunicationinformation.h"
+#include "instrument/esdataclass.h"
+#include "nmea/sentences/nmeadata.h"
+#include "nmea/sentences/zdadata.h"
+#include "settings/abstractdataclass.h"
+#include "settings/runtimeserializableclass.h"
+#include "settings/setupserializableclass.h"
+#include "settings/validatedfloatproperty.h"
+#include "settings/validatedintproperty.h"
+
+#include <QDebug>
+
+SerializationController *SerializationController::getInstance()
+{
+    static SerializationController *const instance = new SerializationController();
+    return instance;
+}
+
+SerializationController::SerializationController(QObject *parent)
+    : QObject(parent)
+    , linkTimer(this)
+{
+    linkTimer.setInterval(LinkTimerIntervalMs);
+    connect(&linkTimer, &QTimer::timeout, this, &SerializationController::timerTimeout);
+}
+
+SerializationController::~SerializationController()
+{
+    delete timeoutEvaluator;
+}
+
+void SerializationController::startLinkTimer()
+{
+    linkTimer.start();
+}
+
+void SerializationController::setPairHandler(PairHandlerLookup lookup, PairRequestSender sender)
+{
+    pairHandlerLookup = std::move(lookup);
+    pairRequestSender = std::move(sender);
+}
+
+void SerializationController::connectToPairHandler()
+{
+    QObject *handler = pairHandlerLookup ? pairHandlerLookup() : nullptr;
+    if (!handler)
+        return;
+    connect(handler, SIGNAL(aboutToSendPairMsg()), this, SLOT(setConnectingToJb()), Qt::UniqueConnection);
+}
+
+void SerializationController::setTargets(AbstractDataClass *data_root, SerializableClass *alerts,
+                                         SerializableClass *mark, SerializableClass *comms_info)
+{
+    targetsSet = true;
+    targetDataRoot = data_root;
+    targetAlerts = alerts;
+    targetMark = mark;
+    targetCommsInfo = comms_info;
+}
+
+void SerializationController::setTimeoutEvaluator(TimeoutConditionEvaluator *evaluator)
+{
+    if (evaluator == timeoutEvaluator)
+        return;
+    delete timeoutEvaluator;
+    timeoutEvaluator = evaluator;
+}
+
+AbstractDataClass *SerializationController::dataRoot() const
+{
+    return targetsSet ? targetDataRoot : DataSingleton::getInstance()->getData();
+}
+
+SerializableClass *SerializationController::alertList() const
+{
+    return targetsSet ? targetAlerts : ESDataClass::getInstance()->esAlerts;
+}
+
+SerializableClass *SerializationController::markObject() const
+{
+    return targetsSet ? targetMark : ESDataClass::getInstance()->getMarkObject();
+}
+
+SerializableClass *SerializationController::communicationInformation() const
+{
+    return targetsSet ? targetCommsInfo : ESDataClass::getInstance()->communicationInformation;
+}
+
+SerializableClass *SerializationController::otherSettings() const
+{
+    AbstractDataClass *root = dataRoot();
+    SetupSerializableClass *setup = root ? root->getSetupData() : nullptr;
+    return setup ? setup->findChild<SerializableClass *>(QStringLiteral("OtherSettings")) : nullptr;
+}
+
+void SerializationController::deserializeData(QString data)
+{
+    if (completeSetupAccepted)
+        silentTicks = 0;
+
+    const QStringList parts = data.split(QLatin1Char(','), Qt::KeepEmptyParts);
+    if (parts.size() < 2)
+        return;
+    QString header = parts.at(0);
+    if (header.endsWith(QLatin1String("NoAck")))
+        header.remove(QStringLiteral("NoAck"));
+
+    AbstractDataClass *root = dataRoot();
+    const auto apply = [&data](SerializableClass *target, bool single) {
+        if (!target)
+            return;
+        if (single)
+            target->deserializeSingleProperty(data);
+        else
+            target->deserialize(data);
+    };
+
+    if (parts.at(1) == QLatin1String("SingleProperty")) {
+        if (header == QLatin1String("Type_Runtime")) {
+            apply(root ? root->getRuntimeData() : nullptr, true);
+        } else if (header == QLatin1String("Type_Setup")) {
+            if (data.contains(QLatin1String("NewFileReady")))
+                qDebug().noquote() << QStringLiteral("NEW FILE READY: ") + data;
+            apply(root ? root->getSetupData() : nullptr, true);
+        } else if (header == QLatin1String("Type_Alert")) {
+            apply(alertList(), true);
+        } else if (header == QLatin1String("Type_SetupCommsInfo")) {
+            apply(communicationInformation(), true);
+        }
+        return;
+    }
+
+    if (header == QLatin1String("Type_Runtime")) {
+        apply(root ? root->getRuntimeData() : nullptr, false);
+    } else if (header == QLatin1String("Type_Setup")) {
+        if (!data.contains(QLatin1String("Set_Mark")))
+            deserializeCompleteSetup(data);
+    } else if (header == QLatin1String("Type_Alert")) {
+        apply(alertList(), false);
+    } else if (header == QLatin1String("Type_Mark")) {
+        apply(markObject(), false);
+    } else if (header == QLatin1String("Type_SetupCommsInfo")) {
+        apply(communicationInformation(), false);
+    }
+}
+
+void SerializationController::deserializeCompleteSetup(const QString &data)
+{
+    AbstractDataClass *root = dataRoot();
+    SetupSerializableClass *setup = root ? root->getSetupData() : nullptr;
+    if (!setup) {
+        qDebug() << "No setup root to apply a complete setup to";
+        return;
+    }
+    emit aboutToDeserializeCompleteSetup();
+    const bool ok = setup->deserialize(data);
+    completeSetupAccepted = ok;
+    if (ok) {
+        if (!linkOk) {
+            linkOk = true;
+            emit commsToTH35StateChanged(true);
+        }
+        emit finishedDeserializingCompleteSetup(newConnection);
+        newConnection = false;
+        return;
+    }
+    qDebug() << "Deserialization of setups failed, sending new PAIR message...";
+    failedSetupStep();
+}
+
+void SerializationController::receivedDataDropped()
+{
+    qDebug() << "Received settings text was dropped, sending new PAIR message...";
+    failedSetupStep();
+}
+
+void SerializationController::failedSetupStep()
+{
+    silentTicks = SilentTickLimit;
+    timerTimeout();
+}
+
+void SerializationController::timerTimeout()
+{
+    if (++silentTicks <= SilentTickLimit)
+        return;
+    if (linkOk) {
+        emit commsToTH35StateChanged(false);
+        AbstractDataClass *root = dataRoot();
+        if (RuntimeSerializableClass *runtime = root ? root->getRuntimeData() : nullptr) {
+            runtime->setAllPropertiesValid(false);
+            runtime->emitAllPropertyNotifySignals();
+        }
+        linkOk = false;
+        completeSetupAccepted = false;
+    }
+    if (QObject *handler = pairHandlerLookup ? pairHandlerLookup() : nullptr) {
+        if (pairRequestSender)
+            pairRequestSender(handler);
+    }
+    silentTicks = 0;
+}
+
+void SerializationController::setConnectingToJb()
+{
+    newConnection = true;
+}
+
+void SerializationController::setRuntimeValue(const char *name, const QVariant &value)
+{
+    AbstractDataClass *root = dataRoot();
+    if (RuntimeSerializableClass *runtime = root ? root->getRuntimeData() : nullptr)
+        runtime->setProperty(name, value);
+}
+
+void SerializationController::sendOtherSetting(const char *name, const QVariant &value)
+{
+    SerializableClass *other = otherSettings();
+    if (!other)
+        return;
+    other->setProperty(name, value);
+    other->serializeSingleProperty(QString::fromLatin1(name));
+}
+
+void SerializationController::utcAndLocaDatelTimeUpdated()
+{
+    const ZdaData *zda = NmeaData::getInstance()->zdaData();
+    if (!zda->getUtc()->isValid())
+        return;
+    const bool dateValid = zda->getYear()->isValid() && zda->getMonth()->isValid() && zda->getDay()->isValid();
+    const bool zoneValid = zda->getLocalHoursOffset()->isValid() && zda->getLocalMinutesOffset()->isValid();
+
+    bool localChanged = false;
+    bool utcChanged = false;
+    bool zoneStep = false;
+    bool checkStep = true;
+    if (zoneValid && dateValid) {
+        const QDateTime local = zda->toLocalDateTime();
+        // A day the calendar does not have must not move the clock.
+        if (!local.isValid()) {
+            qDebug() << "ZDA date, time or zone does not exist, clock not set";
+            return;
+        }
+        qDebug() << "Local and UTC are valid";
+        localChanged = ApplicationClock::setUtcAndLocal(local);
+        if (!ApplicationClock::isLocalTimeValid()) {
+            ApplicationClock::setLocalTimeValid(true);
+            localChanged = true;
+            zoneStep = true;
+        } else if (localChanged || firstLocalUpdate) {
+            zoneStep = true;
+        } else if (!ApplicationClock::isUtcValid()) {
+            ApplicationClock::setUtcValid(true);
+            checkStep = false;
+        } else if (firstUtcUpdate) {
+            checkStep = false;
+        } else {
+            return;
+        }
+        if (zoneStep) {
+            firstLocalUpdate = false;
+            setRuntimeValue("UtcToLocalDateTimeSecsOffset", ApplicationClock::localOffsetSecs());
+            utcChanged = false;
+        }
+    } else {
+        const QDateTime utc = zda->toDateTime();
+        if (!utc.isValid()) {
+            qDebug() << "ZDA date, time or zone does not exist, clock not set";
+            return;
+        }
+        utcChanged = ApplicationClock::setUtc(utc, dateValid);
+        qDebug() << "Only UTC is valid";
+        localChanged = false;
+    }
+
+    if (checkStep) {
+        if (ApplicationClock::isUtcValid()) {
+            if (!localChanged && !utcChanged && !firstUtcUpdate)
+                return;
+        } else {
+            ApplicationClock::setUtcValid(true);
+        }
+    }
+
+    firstUtcUpdate = false;
+    const QString now = ApplicationClock::currentUtc().toString(Qt::ISODate);
+    setRuntimeValue("UtcDateTime", now);
+    qDebug().noquote() << QStringLiteral("utcAndLocaDatelTimeUpdated - time changed: ") + now;
+    SerializableClass *other = otherSettings();
+    if (!other)
+        return;
+    if (ApplicationClock::isTimeReceived())
+        sendOtherSetting("DateTimeReceivedCounter", other->property("DateTimeReceivedCounter").toInt() + 1);
+    sendOtherSetting("TimeReceived", 1);
+}
+
+void SerializationController::utcTimeUpdated()
+{
+    const ValidatedFloatProperty *position = NmeaData::getInstance()->getUtcOfPosition();
+    if (!position->isValid() || NmeaData::getInstance()->zdaData()->getUtc()->isValid())
+        return;
+    const qint64 hhmmss = qint64(position->value());
+    const QTime time(int(hhmmss / 10000), int((hhmmss % 10000) / 100), int(hhmmss % 100), 0);
+    if (!time.isValid()) {
+        qDebug() << "Position UTC is not a time of day, clock not set";
+        return;
+    }
+    QDateTime utc = ApplicationClock::currentUtc();
+    utc.setTime(time);
+
+    const bool changed = ApplicationClock::setUtc(utc, false);
+    if (!ApplicationClock::isUtcValid())
+        ApplicationClock::setUtcValid(true);
+    else if (!changed)
+        return;
+
+    const QString text = utc.toString(Qt::ISODate);
+    setRuntimeValue("UtcDateTime", text);
+    qDebug().noquote() << QStringLiteral("utcTimeUpdated - time changed: ") + text;
+    SerializableClass *other = otherSettings();
+    if (!other)
+        return;
+    sendOtherSetting("TimeReceived", 1);
+    if (ApplicationClock::isTimeReceived())
+        sendOtherSetting("DateTimeReceivedCounter", other->property("DateTimeReceivedCounter").toInt() + 1);
+}
+
+void SerializationController::updateRuntimeInfoTime()
+{
+}
+
+void SerializationController::utcTimeReceivedFromNmea()
+{
+    if (timeoutEvaluator)
+        timeoutEvaluator->evaluateCondition(true);
+}

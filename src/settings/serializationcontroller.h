@@ -1,0 +1,104 @@
+#pragma once
+
+#include "nmea/port.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class AbstractDataClass;
+class SerializableClass;
+class TimeoutConditionEvaluator;
+
+// Applies the settings texts received from the JB to the object each is for,
+// and watches the link: once a complete setup has been applied every received
+// text restarts the count of silent ticks; more than 10 of them, or a complete
+// setup that fails, declare the link lost and ask the JB to pair again.
+class SerializationController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int LinkTimerIntervalMs = 1000;
+    static constexpr int SilentTickLimit = 10;
+
+    // Finds the "PVRL" "PAIR" handler at each use; null when none is registered.
+    // The handler emits aboutToSendPairMsg() before every pairing request.
+    using PairHandlerLookup = std::function<QObject *()>;
+    // Sends one pairing request through the handler the lookup found.
+    using PairRequestSender = std::function<void(QObject *handler)>;
+
+    static SerializationController *getInstance();
+
+    explicit SerializationController(QObject *parent = nullptr);
+    ~SerializationController() override;
+
+    void startLinkTimer();
+    void connectToPairHandler();
+    bool isNewConnection() const { return newConnection; }
+    bool isCommsToTH35Ok() const { return linkOk; }
+
+    QTimer *getLinkTimer() { return &linkTimer; }
+    // The application wiring gives the sentence handlers' PAIR handler here.
+    void setPairHandler(PairHandlerLookup lookup, PairRequestSender sender);
+    // Where received texts go: the data root's setup and runtime roots, the
+    // alert list, the event-mark object and the communication information.
+    // Without it, the echo sounder's data root and its objects.
+    void setTargets(AbstractDataClass *data_root, SerializableClass *alerts, SerializableClass *mark,
+                    SerializableClass *comms_info);
+    // Takes ownership; utcTimeReceivedFromNmea reports to it.
+    void setTimeoutEvaluator(TimeoutConditionEvaluator *evaluator);
+
+signals:
+    void refreasAll(qlonglong time_stamp);
+    void nmeaMessageReadyForSending(QString, Port, QString);
+    void sendDataForMark(QString data, QStringList destiantion_sfis);
+    void commsToTH35StateChanged(bool comms_ok);
+    void aboutToDeserializeCompleteSetup();
+    void finishedDeserializingCompleteSetup(bool new_connection);
+
+public slots:
+    void deserializeData(QString data);
+    // A received settings text that could not be rebuilt: handled as a complete
+    // setup that failed to apply, since the JB does not resend by itself.
+    void receivedDataDropped();
+
+private slots:
+    void timerTimeout();
+    void setConnectingToJb();
+    void utcAndLocaDatelTimeUpdated();
+    void utcTimeUpdated();
+    void updateRuntimeInfoTime();
+    void utcTimeReceivedFromNmea();
+
+private:
+    void deserializeCompleteSetup(const QString &data);
+    void failedSetupStep();
+    AbstractDataClass *dataRoot() const;
+    SerializableClass *alertList() const;
+    SerializableClass *markObject() const;
+    SerializableClass *communicationInformation() const;
+    SerializableClass *otherSettings() const;
+    void setRuntimeValue(const char *name, const QVariant &value);
+    void sendOtherSetting(const char *name, const QVariant &value);
+
+    QTimer linkTimer;
+    int silentTicks = 0;
+    bool linkOk = true;
+    bool completeSetupAccepted = false;
+    bool newConnection = true;
+    TimeoutConditionEvaluator *timeoutEvaluator = nullptr;
+    bool firstUtcUpdate = true;
+    bool firstLocalUpdate = true;
+
+    PairHandlerLookup pairHandlerLookup;
+    PairRequestSender pairRequestSender;
+    bool targetsSet = false;
+    AbstractDataClass *targetDataRoot = nullptr;
+    SerializableClass *targetAlerts = nullptr;
+    SerializableClass *targetMark = nullptr;
+    SerializableClass *targetCommsInfo = nullptr;
+};

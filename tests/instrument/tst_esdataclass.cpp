@@ -1,0 +1,287 @@
+#include "diagnostics/noiseselftestresults.h"
+#include "diagnostics/snrcalibrationsetup.h"
+#include "echogram/markclass.h"
+#include "echogram/multiplees_transducersbuffer.h"
+#include "instrument/cu_r550_setup.h"
+#include "instrument/datasingleton.h"
+#include "instrument/es_alerts.h"
+#include "instrument/esbottombars.h"
+#include "instrument/escommunicationinformation.h"
+#include "instrument/esdataclass.h"
+#include "instrument/eslocalsetup.h"
+#include "instrument/esotherlocalsettings.h"
+#include "instrument/esruntime.h"
+#include "instrument/esruntimescreensetup.h"
+#include "instrument/essetup.h"
+#include "support/testworkdir.h"
+
+#include <QFile>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QString fileText(SerializableClass *leaf)
+{
+    QFile file(leaf->getDirectory() + leaf->getFileName());
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+struct Value
+{
+    SerializableClass *object;
+    const char *name;
+    QVariant changed;
+};
+
+} // namespace
+
+// One data root for the whole program, built in this test's working directory.
+class tst_esdataclass : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void buildsAndOwnsTheTree();
+    void exclusionMapsAreHandedOutAsCopies();
+    void setupRestoreSparesIdentityAndSendsBeforeWriting_data();
+    void setupRestoreSparesIdentityAndSendsBeforeWriting();
+    void localRestoreSparesIdentityAndSendsNothing_data();
+    void localRestoreSparesIdentityAndSendsNothing();
+    void receivedTimestampsAreReset();
+    void dataSingletonSelectsTheEchoSounder();
+
+private:
+    TestWorkDir m_workDir;
+    ESDataClass *m_root = nullptr;
+};
+
+void tst_esdataclass::initTestCase()
+{
+    m_root = ESDataClass::getInstance();
+    QCOMPARE(ESDataClass::getInstance(), m_root);
+}
+
+void tst_esdataclass::buildsAndOwnsTheTree()
+{
+    QCOMPARE(m_root->getSetupData(), m_root->getESSetup());
+    QCOMPARE(m_root->getRuntimeData(), m_root->getESRuntime());
+    QCOMPARE(m_root->getLocalSetupData(), m_root->getESLocalSetup());
+    QCOMPARE(m_root->getESSetup()->objectName(), QStringLiteral("ESSetup"));
+    QCOMPARE(m_root->getESRuntime()->objectName(), QStringLiteral("ESRuntime"));
+    QCOMPARE(m_root->getESLocalSetup()->objectName(), QStringLiteral("ESLocalSetup"));
+    QCOMPARE(m_root->getESBottomBars()->objectName(), QStringLiteral("ESBottomBars"));
+    QCOMPARE(m_root->getMarkObject()->objectName(), QStringLiteral("MarkObject"));
+    QCOMPARE(m_root->getMarkObject()->getTypeHeader(), QStringLiteral("Type_Mark"));
+    QCOMPARE(m_root->esAlerts->objectName(), QStringLiteral("ESAlerts"));
+    QCOMPARE(m_root->communicationInformation->objectName(), QStringLiteral("ComminicationInformation"));
+    QVERIFY(m_root->getEchoPalettes());
+
+    QCOMPARE(m_root->esAlerts->parent(), m_root);
+    QCOMPARE(m_root->communicationInformation->parent(), m_root);
+    QCOMPARE(m_root->getTransducersBuffer()->parent(), m_root);
+    const QList<QObject *> unparentedObjects{m_root->getESSetup(), m_root->getESRuntime(), m_root->getESLocalSetup(),
+                                            m_root->getESBottomBars(), m_root->getMarkObject()};
+    for (QObject *unparented : unparentedObjects)
+        QCOMPARE(unparented->parent(), nullptr);
+
+    // Runtime values start invalid and enabled.
+    const QMetaObject *meta = m_root->getESRuntime()->metaObject();
+    for (int i = 1; i < meta->propertyCount(); ++i) {
+        const QString name = QString::fromLatin1(meta->property(i).name());
+        QVERIFY2(!m_root->getESRuntime()->isPropertyValid(name), qPrintable(name));
+        QVERIFY2(m_root->getESRuntime()->isPropertyEnabled(name), qPrintable(name));
+    }
+
+    for (const char *name : {"ESAlertSetup", "ESTH35Setup*", "ESSetup", "ESOtherSettings*", "NoiseSelfTestContainer",
+                             "ESLocalSetup*", "LocalDimmingSetupContainer", "MarkClass", "MarkClass*",
+                             "CommsLoggingCommonSetup*", "CU_R550_Setup*"})
+        QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
+    QCOMPARE(QMetaType::metaObjectForType(QMetaType::type("ESSetup*")), &ESSetup::staticMetaObject);
+}
+
+void tst_esdataclass::exclusionMapsAreHandedOutAsCopies()
+{
+    SerializableClass *th35 = m_root->getESSetup()->getTH35Setup();
+    SerializableClass::ExclusionMap map = m_root->getSetupExclusions();
+    QCOMPARE(map.size(), 9);
+    QCOMPARE(map.value(th35), (QStringList{"SoftwareVersion", "TH35SerialNumber", "IP", "MacAddress"}));
+    QVERIFY(map.contains(m_root->getESSetup()->getOtherSettings()));
+    QVERIFY(map.value(m_root->getESSetup()->getOtherSettings()).isEmpty());
+    QCOMPARE(m_root->getSetupExclusionsExceptIO().value(th35),
+             (QStringList{"SoftwareVersion", "TH35SerialNumber", "IP", "MacAddress", "LocalSFI", "SystemName", "Group"}));
+    QCOMPARE(m_root->getLocalSetupExclusions().size(), 2);
+    QCOMPARE(m_root->getLocalSetupExclusionsExceptIO().value(m_root->getESLocalSetup()->getDisplaySetup()),
+             (QStringList{"SoftwareVersion", "DisplaySerialNumber", "IP", "MacAddress", "LocalSFI", "PairedSFI",
+                          "SystemName", "Group"}));
+
+    map.clear();
+    map.insert(th35, QStringList{"Group"});
+    QCOMPARE(m_root->getSetupExclusions().size(), 9);
+    QCOMPARE(m_root->getSetupExclusions().value(th35).size(), 4);
+}
+
+void tst_esdataclass::setupRestoreSparesIdentityAndSendsBeforeWriting_data()
+{
+    QTest::addColumn<bool>("exceptIO");
+    QTest::newRow("all") << false;
+    QTest::newRow("except IO") << true;
+}
+
+void tst_esdataclass::setupRestoreSparesIdentityAndSendsBeforeWriting()
+{
+    QFETCH(bool, exceptIO);
+    ESSetup *setup = m_root->getESSetup();
+    SerializableClass *th35 = setup->getTH35Setup();
+    SerializableClass *options = setup->getSetupSetup()->getOptionsSetup();
+    SerializableClass *snr = setup->getSnrCalibSetup();
+    SerializableClass *noise = setup->getNoiseSelfTest()->findChild<NoiseSelfTestResults *>(
+        QStringLiteral("NoiseTestResultsCh2FreqHigh"));
+    SerializableClass *transducer2 = setup->findChild<SerializableClass *>(QStringLiteral("TransducerSetup2"));
+    QVERIFY(noise && transducer2);
+
+    const QList<Value> spared{
+        {th35, "SoftwareVersion", QStringLiteral("SW-OTHER")},
+        {th35, "TH35SerialNumber", 4711u},
+        {th35, "IP", QStringLiteral("10.0.0.7")},
+        {th35, "MacAddress", QStringLiteral("00:11:22:33:44:55")},
+        {options, "TransceiverSerialNumber", QStringLiteral("T-77")},
+        {options, "TranscieverHardwareVersion", QStringLiteral("HW9")},
+        {options, "TranscieverFirmwareVersion", QStringLiteral("FW9")},
+        {options, "TranscieverCommunicationProtocolVersion", QStringLiteral("P9")},
+        {snr, "Ch1LowSavedRes", QStringLiteral("r1")},
+        {snr, "Ch2HighSavedRes", QStringLiteral("r4")},
+        {setup->getOtherSettings(), "Mark", 1},
+        {setup->getOtherSettings(), "DateTimeReceivedCounter", 12},
+        {noise, "InternalNoiseMax", 42.5},
+        {noise, "TestDateTime", QStringLiteral("2020-01-02")},
+    };
+    const QList<Value> io{
+        {th35, "LocalSFI", QStringLiteral("SD0777")},
+        {th35, "SystemName", QStringLiteral("Bridge2")},
+        {th35, "Group", 5},
+    };
+    for (const Value &value : spared + io)
+        QVERIFY(value.object->setProperty(value.name, value.changed));
+    setup->getAlertSetup()->setProperty("AlarmShallow", 33.0);
+    setup->getTestScreenSetup()->setProperty("Ch2PingingOnBeforeStandby", 0);
+    transducer2->setProperty("ApprovedPrimary", 0);
+    setup->writeAllToFiles();
+    QVERIFY(fileText(setup->getAlertSetup()).contains(QStringLiteral("AlarmShallow=33.00")));
+
+    // The whole setup goes out once, while the files still hold the old values.
+    QStringList sent;
+    QStringList filesWhenSent;
+    const QMetaObject::Connection watch = connect(
+        m_root, &AbstractDataClass::parseData, this,
+        [&](QString text, QString formatter, QStringList destinations) {
+            sent << text + QLatin1Char('|') + formatter + QLatin1Char('|') + destinations.join(QLatin1Char(';'));
+            filesWhenSent << fileText(setup->getAlertSetup());
+        });
+    if (exceptIO)
+        m_root->restoreSetupDefaultsExceptIO();
+    else
+        m_root->restoreSetupDefaults();
+    disconnect(watch);
+
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().startsWith(QStringLiteral("Type_Setup,SerializableClass1=AlertSetup,AlarmShallow=10.00,")));
+    QVERIFY(sent.first().endsWith(QStringLiteral("|PVRLAVG|")));
+    QVERIFY(filesWhenSent.first().contains(QStringLiteral("AlarmShallow=33.00")));
+    QVERIFY(fileText(setup->getAlertSetup()).contains(QStringLiteral("AlarmShallow=10.00")));
+    QCOMPARE(setup->getAlertSetup()->property("AlarmShallow").toDouble(), 10.0);
+
+    for (const Value &value : spared)
+        QVERIFY2(value.object->property(value.name) == value.changed, value.name);
+    for (const Value &value : io)
+        QVERIFY2((value.object->property(value.name) == value.changed) == exceptIO, value.name);
+    QVERIFY(fileText(th35).contains(QStringLiteral("IP=10.0.0.7")));
+
+    // The custom defaults run after the class-info defaults, whatever the maps say.
+    QCOMPARE(transducer2->property("ApprovedPrimary").toInt(), 1);
+    QCOMPARE(transducer2->property("Position").toInt(), 4);
+    QCOMPARE(setup->getTestScreenSetup()->property("Ch2PingingOn").toInt(), 1);
+    QCOMPARE(setup->getTestScreenSetup()->property("Ch2PingingOnBeforeStandby").toInt(), 1);
+}
+
+void tst_esdataclass::localRestoreSparesIdentityAndSendsNothing_data()
+{
+    QTest::addColumn<bool>("exceptIO");
+    QTest::newRow("all") << false;
+    QTest::newRow("except IO") << true;
+}
+
+void tst_esdataclass::localRestoreSparesIdentityAndSendsNothing()
+{
+    QFETCH(bool, exceptIO);
+    ESLocalSetup *local = m_root->getESLocalSetup();
+    SerializableClass *display = local->getDisplaySetup();
+    SerializableClass *other = local->getOtherLocalSettings();
+    const QList<Value> spared{
+        {display, "SoftwareVersion", QStringLiteral("SW-OTHER")},
+        {display, "DisplaySerialNumber", 1234u},
+        {display, "IP", QStringLiteral("10.0.0.8")},
+        {display, "MacAddress", QStringLiteral("00:11:22:33:44:66")},
+        {other, "NmeaPort1Status", 1},
+        {other, "NmeaPort2Status", 2},
+        {other, "NmeaPort3Status", 1},
+    };
+    const QList<Value> io{
+        {display, "LocalSFI", QStringLiteral("SD2222")},
+        {display, "PairedSFI", QStringLiteral("SD0333")},
+        {display, "SystemName", QStringLiteral("Wing")},
+        {display, "Group", 6},
+    };
+    for (const Value &value : spared + io)
+        QVERIFY(value.object->setProperty(value.name, value.changed));
+    display->setProperty("ButtonBeep", 1);
+    local->getRuntimeScreenSetupC()->setProperty("EchoColour", 3);
+
+    QSignalSpy sent(m_root, &AbstractDataClass::parseData);
+    if (exceptIO)
+        m_root->restoreLocalSetupDefaultsExceptIO();
+    else
+        m_root->restoreLocalSetupDefaults();
+
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(display->property("ButtonBeep").toInt(), 0);
+    QCOMPARE(local->getRuntimeScreenSetupC()->property("EchoColour").toInt(), 0);
+    for (const Value &value : spared)
+        QVERIFY2(value.object->property(value.name) == value.changed, value.name);
+    for (const Value &value : io)
+        QVERIFY2((value.object->property(value.name) == value.changed) == exceptIO, value.name);
+    QVERIFY(fileText(display).contains(QStringLiteral("ButtonBeep=0")));
+    QVERIFY(fileText(display).contains(QStringLiteral("IP=10.0.0.8")));
+}
+
+void tst_esdataclass::receivedTimestampsAreReset()
+{
+    SerializableClass *th35 = m_root->getESSetup()->getTH35Setup();
+    th35->setReceivedTimestamp(QStringLiteral("Group"), 1234);
+    m_root->communicationInformation->setReceivedTimestamp(QStringLiteral("ChannelNumber"), 99);
+    QCOMPARE(th35->receivedTimestamp(QStringLiteral("Group")), 1234);
+
+    m_root->initReceivedTimestampHashes();
+    // Back to the mark of a value never received.
+    const qint64 never = th35->receivedTimestamp(QStringLiteral("IP"));
+    QVERIFY(never != 1234);
+    QCOMPARE(th35->receivedTimestamp(QStringLiteral("Group")), never);
+    QCOMPARE(m_root->communicationInformation->receivedTimestamp(QStringLiteral("ChannelNumber")), never);
+}
+
+void tst_esdataclass::dataSingletonSelectsTheEchoSounder()
+{
+    DataSingleton *singleton = DataSingleton::getInstance();
+    QCOMPARE(singleton->getData(), m_root);
+    for (const QString &key : {QStringLiteral("es"), QStringLiteral("ES"), QStringLiteral("eS"),
+                               QStringLiteral("KvdEs"), QStringLiteral("rqt"), QString()}) {
+        singleton->setDataForSystem(key);
+        QCOMPARE(singleton->getData(), m_root);
+    }
+    QCOMPARE(DataSingleton::getInstance(), singleton);
+}
+
+QTEST_GUILESS_MAIN(tst_esdataclass)
+#include "tst_esdataclass.moc"

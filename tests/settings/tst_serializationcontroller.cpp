@@ -1,0 +1,572 @@
+#include "alerts/timeoutconditionevaluator.h"
+#include "app/applicationclock.h"
+#include "instrument/esdataclass.h"
+#include "instrument/esothersettings.h"
+#include "instrument/essetup.h"
+#include "instrument/esth35setup.h"
+#include "nmea/sentences/nmeadata.h"
+#include "nmea/sentences/zdadata.h"
+#include "settings/validatedfloatproperty.h"
+#include "settings/validatedintproperty.h"
+#include "instrument/es_alerts.h"
+#include "instrument/escommunicationinformation.h"
+#include "instrument/esruntime.h"
+#include "nmea/nmeaparserclass.h"
+#include "settings/abstractdataclass.h"
+#include "settings/serializationcontroller.h"
+#include "support/demosettings.h"
+#include "support/messagecapture.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A data root over small settings objects and the real runtime, alert and
+// communication objects.
+class TestDataRoot : public AbstractDataClass
+{
+    Q_OBJECT
+
+public:
+    TestDataRoot()
+    {
+        runtime.initPropertyValidity(true);
+    }
+    void createDataObjects() override {}
+    SetupSerializableClass *getSetupData() override { return &setup; }
+    RuntimeSerializableClass *getRuntimeData() override { return &runtime; }
+    LocalSerializableClass *getLocalSetupData() override { return nullptr; }
+
+    DemoSetup setup{nullptr, QStringLiteral("DemoSetup")};
+    ESRuntime runtime{nullptr, QStringLiteral("ESRuntime")};
+    ES_Alerts alerts{nullptr, QStringLiteral("ESAlerts")};
+    DemoLocal mark{nullptr, QStringLiteral("MarkObject")};
+    ESCommunicationInformation comms{nullptr, QStringLiteral("ComminicationInformation")};
+};
+
+// Stands for the sentence handlers' PAIR handler: announces, then counts the request.
+class PairHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    void sendPairRequest()
+    {
+        emit aboutToSendPairMsg();
+        ++requests;
+    }
+    int requests = 0;
+
+signals:
+    void aboutToSendPairMsg();
+};
+
+const QString CompleteSetup = QStringLiteral("Type_Setup,Gain=7.50,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75");
+const QString BrokenSetup = QStringLiteral("Type_Setup,Gain=7.50,Mode");
+
+} // namespace
+
+class tst_serializationcontroller : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void dispatchByHeader_data();
+    void dispatchByHeader();
+    void silentLinkIsDeclaredLostOnce();
+    void textsKeepTheLinkOnlyAfterACompleteSetup();
+    void completeSetupRestoresTheLink();
+    void failedCompleteSetupPairsAtOnce();
+    void droppedTextPairsAtOnce();
+    void singleSetupPropertyWhileLost();
+    void withoutPairHandlerNothingIsSent();
+    void timeReportReachesTheEvaluator();
+    void echoSounderTreeByDefault();
+    void zdaSetsClockZoneAndCounters();
+    void zdaWithoutZoneSetsUtcOnly();
+    void zdaDayThatDoesNotExistLeavesTheClock();
+    void positionTimeWhenNoZda();
+
+private:
+    // The echo sounder's controller over the data root, with the test's PAIR handler.
+    SerializationController *buildOverDataRoot();
+    void setZda(const QString &utc, int day, int month, int year, int hours, int minutes);
+    QStringList sentTexts(const QSignalSpy &spy) const;
+
+    TestWorkDir m_rootDir;
+    ESDataClass *m_esRoot = nullptr;
+    SerializationController *build();
+    QString snapshot() const;
+
+    TestWorkDir *m_workDir = nullptr;
+    TestDataRoot *m_root = nullptr;
+    PairHandler *m_pair = nullptr;
+    SerializationController *m_controller = nullptr;
+    MessageCapture *m_messages = nullptr;
+};
+
+void tst_serializationcontroller::initTestCase()
+{
+    m_esRoot = ESDataClass::getInstance();
+}
+
+void tst_serializationcontroller::init()
+{
+    m_workDir = new TestWorkDir();
+    m_messages = new MessageCapture();
+    m_root = new TestDataRoot();
+    m_pair = new PairHandler();
+}
+
+void tst_serializationcontroller::cleanup()
+{
+    delete m_controller;
+    m_controller = nullptr;
+    delete m_pair;
+    delete m_root;
+    delete m_messages;
+    delete m_workDir;
+}
+
+SerializationController *tst_serializationcontroller::build()
+{
+    m_controller = new SerializationController();
+    m_controller->setTargets(m_root, &m_root->alerts, &m_root->mark, &m_root->comms);
+    PairHandler *pair = m_pair;
+    m_controller->setPairHandler([pair] { return pair; },
+                                 [](QObject *handler) { static_cast<PairHandler *>(handler)->sendPairRequest(); });
+    m_controller->connectToPairHandler();
+    m_controller->startLinkTimer();
+    return m_controller;
+}
+
+QString tst_serializationcontroller::snapshot() const
+{
+    return QStringList{m_root->setup.serialize(), m_root->runtime.serialize(), m_root->alerts.serialize(),
+                       m_root->mark.serialize(), m_root->comms.serialize()}
+        .join(QLatin1Char('\n'));
+}
+
+void tst_serializationcontroller::dispatchByHeader_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("target"); // 0 setup, 1 runtime, 2 alerts, 3 mark, 4 communication, -1 none
+
+    QTest::newRow("runtime") << "Type_Runtime,DepthKeel=12.30=T" << 1;
+    QTest::newRow("runtime property") << "Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5" << 1;
+    QTest::newRow("runtime without comma") << "Type_Runtime" << -1;
+    QTest::newRow("setup property") << "Type_Setup,SingleProperty,DemoSetup,Limits,High=4.25" << 0;
+    QTest::newRow("setup property NoAck") << "Type_SetupNoAck,SingleProperty,DemoSetup,Gain=3.5" << 0;
+    QTest::newRow("setup with mark") << "Type_Setup,Gain=1.00,Mode=1,Set_Mark" << -1;
+    QTest::newRow("alert list") << "Type_Alert,AckFromDisplay=Deep" << 2;
+    QTest::newRow("alert property") << "Type_Alert,SingleProperty,ESAlerts,AlertDeep,AlertState=0" << 2;
+    QTest::newRow("mark") << "Type_Mark,Label=Manual" << 3;
+    QTest::newRow("mark property") << "Type_Mark,SingleProperty,MarkObject,Label=Manual" << -1;
+    QTest::newRow("communication") << "Type_SetupCommsInfo,ChannelNumber=2" << 4;
+    QTest::newRow("communication NoAck property")
+        << "Type_SetupCommsInfoNoAck,SingleProperty,ComminicationInformation,CommsData=$SDDPT" << 4;
+    QTest::newRow("unknown header") << "Type_LocalSetup,SingleProperty,DemoSetup,Gain=3.5" << -1;
+    QTest::newRow("header in other case") << "type_runtime,DepthKeel=12.30=T" << -1;
+}
+
+void tst_serializationcontroller::dispatchByHeader()
+{
+    QFETCH(QString, text);
+    QFETCH(int, target);
+    SerializationController *controller = build();
+    QSignalSpy about(controller, &SerializationController::aboutToDeserializeCompleteSetup);
+
+    const QStringList before = snapshot().split(QLatin1Char('\n'));
+    controller->deserializeData(text);
+    const QStringList after = snapshot().split(QLatin1Char('\n'));
+    for (int i = 0; i < before.size(); ++i)
+        QVERIFY2((before.at(i) != after.at(i)) == (i == target), qPrintable(QString::number(i)));
+    QCOMPARE(about.count(), 0);
+}
+
+void tst_serializationcontroller::silentLinkIsDeclaredLostOnce()
+{
+    SerializationController *controller = build();
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+    QSignalSpy keel(&m_root->runtime, &ESRuntime::DepthKeelChanged);
+    QCOMPARE(controller->getLinkTimer()->interval(), 1000);
+    QVERIFY(controller->isCommsToTH35Ok());
+
+    QVERIFY(TimerDriver::fire(controller->getLinkTimer(), 10));
+    QCOMPARE(link.count(), 0);
+    QCOMPARE(m_pair->requests, 0);
+
+    TimerDriver::fire(controller->getLinkTimer());
+    QCOMPARE(link.count(), 1);
+    QCOMPARE(link.at(0).at(0).toBool(), false);
+    QVERIFY(!controller->isCommsToTH35Ok());
+    QCOMPARE(m_pair->requests, 1);
+    QCOMPARE(keel.count(), 1);
+    const QMetaObject *meta = m_root->runtime.metaObject();
+    for (int i = 1; i < meta->propertyCount(); ++i)
+        QVERIFY2(!m_root->runtime.isPropertyValid(QString::fromLatin1(meta->property(i).name())),
+                 meta->property(i).name());
+
+    TimerDriver::fire(controller->getLinkTimer(), 10);
+    QCOMPARE(m_pair->requests, 1);
+    TimerDriver::fire(controller->getLinkTimer());
+    QCOMPARE(m_pair->requests, 2);
+    QCOMPARE(link.count(), 1);
+    QCOMPARE(keel.count(), 1);
+}
+
+void tst_serializationcontroller::textsKeepTheLinkOnlyAfterACompleteSetup()
+{
+    SerializationController *controller = build();
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+
+    // Before a complete setup no text counts.
+    for (int i = 0; i < 11; ++i) {
+        controller->deserializeData(QStringLiteral("Type_Runtime,DepthKeel=12.30=T"));
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QCOMPARE(link.count(), 1);
+    QCOMPARE(m_pair->requests, 1);
+
+    controller->deserializeData(CompleteSetup);
+    QCOMPARE(link.count(), 2);
+    for (int i = 0; i < 50; ++i) {
+        TimerDriver::fire(controller->getLinkTimer(), 10);
+        controller->deserializeData(QStringLiteral("Type_Runtime"));
+    }
+    QCOMPARE(link.count(), 2);
+    QCOMPARE(m_pair->requests, 1);
+    TimerDriver::fire(controller->getLinkTimer(), 11);
+    QCOMPARE(link.count(), 3);
+    QCOMPARE(m_pair->requests, 2);
+}
+
+void tst_serializationcontroller::completeSetupRestoresTheLink()
+{
+    SerializationController *controller = build();
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+    QSignalSpy about(controller, &SerializationController::aboutToDeserializeCompleteSetup);
+    QSignalSpy finished(controller, &SerializationController::finishedDeserializingCompleteSetup);
+
+    // From start the link is not announced again.
+    controller->deserializeData(CompleteSetup);
+    QCOMPARE(link.count(), 0);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QVERIFY(!controller->isNewConnection());
+    QCOMPARE(m_root->setup.getMode(), 2);
+
+    TimerDriver::fire(controller->getLinkTimer(), 11);
+    QCOMPARE(link.count(), 1);
+    QVERIFY(controller->isNewConnection());
+
+    m_root->setup.setMode(0);
+    controller->deserializeData(QString(CompleteSetup).replace(QLatin1String("Type_Setup,"),
+                                                               QLatin1String("Type_SetupNoAck,")));
+    QCOMPARE(link.count(), 2);
+    QCOMPARE(link.at(1).at(0).toBool(), true);
+    QVERIFY(controller->isCommsToTH35Ok());
+    QCOMPARE(m_root->setup.getMode(), 2);
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+
+    controller->deserializeData(CompleteSetup);
+    QCOMPARE(finished.count(), 3);
+    QCOMPARE(finished.at(2).at(0).toBool(), false);
+    QCOMPARE(about.count(), 3);
+    QCOMPARE(link.count(), 2);
+}
+
+void tst_serializationcontroller::failedCompleteSetupPairsAtOnce()
+{
+    SerializationController *controller = build();
+    controller->deserializeData(CompleteSetup);
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+    QSignalSpy finished(controller, &SerializationController::finishedDeserializingCompleteSetup);
+    TimerDriver::fire(controller->getLinkTimer(), 5);
+
+    controller->deserializeData(BrokenSetup);
+    QVERIFY(m_messages->contains(QStringLiteral("Deserialization of setups failed, sending new PAIR message...")));
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(link.count(), 1);
+    QCOMPARE(link.at(0).at(0).toBool(), false);
+    QCOMPARE(m_pair->requests, 1);
+
+    // The count starts again from 0.
+    TimerDriver::fire(controller->getLinkTimer(), 10);
+    QCOMPARE(m_pair->requests, 1);
+    TimerDriver::fire(controller->getLinkTimer());
+    QCOMPARE(m_pair->requests, 2);
+
+    // While lost, another failure only pairs again.
+    controller->deserializeData(BrokenSetup);
+    QCOMPARE(m_pair->requests, 3);
+    QCOMPARE(link.count(), 1);
+}
+
+void tst_serializationcontroller::droppedTextPairsAtOnce()
+{
+    SerializationController *controller = build();
+    controller->deserializeData(CompleteSetup);
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+
+    NmeaParserClass parser;
+    connect(&parser, &NmeaParserClass::dataDropped, controller, &SerializationController::receivedDataDropped);
+    QStringList sentences = parser.dataToNmeaList(CompleteSetup, QStringLiteral("PVRLAVG")).getMessages();
+    QVERIFY(!sentences.isEmpty());
+    // A changed letter no longer matches the checksum.
+    sentences.first().replace(QLatin1String("Gain"), QLatin1String("Gbin"));
+    const NmeaGroupInfo group(QStringLiteral("SD0105"), {QStringLiteral("SD1235")}, sentences, UDP, InternalMessage);
+    QSignalSpy received(&parser, &NmeaParserClass::dataReceived);
+    parser.nmeaListToData(group);
+
+    QCOMPARE(received.count(), 0);
+    QCOMPARE(link.count(), 1);
+    QCOMPARE(link.at(0).at(0).toBool(), false);
+    QCOMPARE(m_pair->requests, 1);
+    TimerDriver::fire(controller->getLinkTimer(), 10);
+    QCOMPARE(m_pair->requests, 1);
+}
+
+void tst_serializationcontroller::singleSetupPropertyWhileLost()
+{
+    SerializationController *controller = build();
+    TimerDriver::fire(controller->getLinkTimer(), 11);
+    QVERIFY(!controller->isCommsToTH35Ok());
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+
+    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=3.5"));
+    QCOMPARE(m_root->setup.getGain(), 3.5);
+    QVERIFY(!controller->isCommsToTH35Ok());
+    QCOMPARE(link.count(), 0);
+    TimerDriver::fire(controller->getLinkTimer(), 11);
+    QCOMPARE(m_pair->requests, 2);
+}
+
+void tst_serializationcontroller::withoutPairHandlerNothingIsSent()
+{
+    SerializationController controller;
+    controller.setTargets(m_root, &m_root->alerts, &m_root->mark, &m_root->comms);
+    controller.connectToPairHandler();
+    QObject *handler = nullptr;
+    int sent = 0;
+    controller.setPairHandler([&handler] { return handler; }, [&sent](QObject *) { ++sent; });
+    controller.startLinkTimer();
+    QSignalSpy link(&controller, &SerializationController::commsToTH35StateChanged);
+
+    TimerDriver::fire(controller.getLinkTimer(), 11);
+    QCOMPARE(link.count(), 1);
+    QCOMPARE(sent, 0);
+
+    // The handler is looked up at every use.
+    handler = m_pair;
+    TimerDriver::fire(controller.getLinkTimer(), 11);
+    QCOMPARE(sent, 1);
+}
+
+void tst_serializationcontroller::timeReportReachesTheEvaluator()
+{
+    SerializationController *controller = build();
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeReceivedFromNmea"));
+
+    QPointer<TimeoutConditionEvaluator> evaluator =
+        new TimeoutConditionEvaluator(QStringLiteral("AlertUnsynchronizedClock"), QStringLiteral("ZDA"));
+    evaluator->setConditionNormal(false);
+    QSignalSpy cleared(evaluator.data(), &TimeoutConditionEvaluator::clearAlert);
+    controller->setTimeoutEvaluator(evaluator);
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeReceivedFromNmea"));
+    QCOMPARE(cleared.count(), 1);
+    QVERIFY(evaluator->isConditionNormal());
+
+    delete m_controller;
+    m_controller = nullptr;
+    QVERIFY(evaluator.isNull());
+}
+
+SerializationController *tst_serializationcontroller::buildOverDataRoot()
+{
+    m_controller = new SerializationController();
+    PairHandler *pair = m_pair;
+    m_controller->setPairHandler([pair] { return pair; },
+                                 [](QObject *handler) { static_cast<PairHandler *>(handler)->sendPairRequest(); });
+    m_controller->connectToPairHandler();
+    m_controller->startLinkTimer();
+    return m_controller;
+}
+
+void tst_serializationcontroller::setZda(const QString &utc, int day, int month, int year, int hours, int minutes)
+{
+    ZdaData *zda = NmeaData::getInstance()->zdaData();
+    zda->getUtc()->setValueFromString(utc);
+    const QList<QPair<ValidatedIntProperty *, int>> fields{{zda->getDay(), day},
+                                                           {zda->getMonth(), month},
+                                                           {zda->getYear(), year},
+                                                           {zda->getLocalHoursOffset(), hours},
+                                                           {zda->getLocalMinutesOffset(), minutes}};
+    // A value below -90 stands for a field that is not valid.
+    for (const auto &field : fields) {
+        if (field.second < -90) {
+            field.first->setValid(false);
+            continue;
+        }
+        QCOMPARE(field.first->setValueFromString(QString::number(field.second)), int(ValidatedProperty::Accepted));
+    }
+}
+
+QStringList tst_serializationcontroller::sentTexts(const QSignalSpy &spy) const
+{
+    QStringList texts;
+    for (const QList<QVariant> &arguments : spy)
+        texts << arguments.at(0).toString();
+    return texts;
+}
+
+void tst_serializationcontroller::echoSounderTreeByDefault()
+{
+    SerializationController *controller = buildOverDataRoot();
+    ESSetup *setup = m_esRoot->getESSetup();
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+
+    controller->deserializeData(QStringLiteral("Type_Runtime,DepthKeel=12.30=T"));
+    QCOMPARE(m_esRoot->getESRuntime()->getDepthKeel(), 12.3);
+    controller->deserializeData(QStringLiteral("Type_Alert,SingleProperty,ESAlerts,AlertDeep,AlertState=0"));
+    QCOMPARE(m_esRoot->esAlerts->getAlertDeep()->property("AlertState").toInt(), 0);
+    controller->deserializeData(QStringLiteral("Type_SetupCommsInfo,ChannelNumber=2"));
+    QCOMPARE(m_esRoot->communicationInformation->getChannelNumber(), 2);
+
+    TimerDriver::fire(controller->getLinkTimer(), 11);
+    QCOMPARE(link.count(), 1);
+    QVERIFY(!m_esRoot->getESRuntime()->isPropertyValid(QStringLiteral("DepthKeel")));
+    QCOMPARE(m_pair->requests, 1);
+
+    // The junction box's whole setup, as it sends it without acknowledgement.
+    const QString localSfi = setup->getTH35Setup()->getLocalSFI();
+    QString text = setup->serialize();
+    QVERIFY(text.startsWith(QLatin1String("Type_Setup,")));
+    text.replace(0, int(qstrlen("Type_Setup")), QStringLiteral("Type_SetupNoAck"));
+    text.replace(QStringLiteral("LocalSFI=") + localSfi, QStringLiteral("LocalSFI=SD0150"));
+    controller->deserializeData(text);
+    QCOMPARE(link.count(), 2);
+    QCOMPARE(link.last().at(0).toBool(), true);
+    QCOMPARE(setup->getTH35Setup()->getLocalSFI(), QStringLiteral("SD0150"));
+    setup->getTH35Setup()->setLocalSFI(localSfi);
+}
+
+void tst_serializationcontroller::zdaSetsClockZoneAndCounters()
+{
+    SerializationController *controller = buildOverDataRoot();
+    ESOtherSettings *other = m_esRoot->getESSetup()->getOtherSettings();
+    other->setDateTimeReceivedCounter(4);
+    QSignalSpy sent(m_esRoot, &AbstractDataClass::parseData);
+
+    // Local time two hours ahead of UTC.
+    setZda(QStringLiteral("123456.50"), 5, 3, 2021, -2, 0);
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+    QVERIFY(m_messages->contains(QStringLiteral("Local and UTC are valid")));
+    QVERIFY(ApplicationClock::isUtcValid());
+    QVERIFY(ApplicationClock::isLocalTimeValid());
+    QCOMPARE(ApplicationClock::localOffsetSecs(), 7200);
+    QCOMPARE(m_esRoot->getESRuntime()->getUtcToLocalDateTimeSecsOffset(), 7200);
+    const QDateTime utc = QDateTime::fromString(m_esRoot->getESRuntime()->getUtcDateTime(), Qt::ISODate);
+    QVERIFY(qAbs(utc.secsTo(QDateTime(QDate(2021, 3, 5), QTime(12, 34, 56), Qt::UTC))) < 5);
+    QCOMPARE(other->getDateTimeReceivedCounter(), 5);
+    QCOMPARE(other->getTimeReceived(), 1);
+    const QStringList texts = sentTexts(sent);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(texts.at(0).contains(QLatin1String("OtherSettings,DateTimeReceivedCounter")));
+    QVERIFY(texts.at(0).endsWith(QLatin1String("=5")));
+    QVERIFY(texts.at(1).contains(QLatin1String("OtherSettings,TimeReceived")));
+
+    // The same time again changes nothing.
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+    QCOMPARE(sent.count(), 2);
+
+    // Another zone: the offset follows.
+    setZda(QStringLiteral("123500.00"), 5, 3, 2021, 3, 30);
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+    QCOMPARE(m_esRoot->getESRuntime()->getUtcToLocalDateTimeSecsOffset(), -3 * 3600 - 30 * 60);
+    QCOMPARE(other->getDateTimeReceivedCounter(), 6);
+
+    // Without a valid UTC the record is not used.
+    NmeaData::getInstance()->zdaData()->getUtc()->setValid(false);
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+    QCOMPARE(other->getDateTimeReceivedCounter(), 6);
+}
+
+void tst_serializationcontroller::zdaWithoutZoneSetsUtcOnly()
+{
+    SerializationController *controller = buildOverDataRoot();
+    ESOtherSettings *other = m_esRoot->getESSetup()->getOtherSettings();
+    const int counter = other->getDateTimeReceivedCounter();
+
+    setZda(QStringLiteral("080000.00"), 1, 6, 2022, -99, -99);
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+    QVERIFY(m_messages->contains(QStringLiteral("Only UTC is valid")));
+    const QDateTime utc = QDateTime::fromString(m_esRoot->getESRuntime()->getUtcDateTime(), Qt::ISODate);
+    QVERIFY(qAbs(utc.secsTo(QDateTime(QDate(2022, 6, 1), QTime(8, 0), Qt::UTC))) < 5);
+    QVERIFY(qAbs(ApplicationClock::currentUtc().secsTo(QDateTime(QDate(2022, 6, 1), QTime(8, 0), Qt::UTC))) < 5);
+    QCOMPARE(other->getDateTimeReceivedCounter(), counter + 1);
+}
+
+void tst_serializationcontroller::zdaDayThatDoesNotExistLeavesTheClock()
+{
+    SerializationController *controller = buildOverDataRoot();
+    ESOtherSettings *other = m_esRoot->getESSetup()->getOtherSettings();
+    const int counter = other->getDateTimeReceivedCounter();
+    const qint64 before = ApplicationClock::utcOffsetSecs();
+    QSignalSpy sent(m_esRoot, &AbstractDataClass::parseData);
+
+    for (int hours : {-2, -99}) {
+        setZda(QStringLiteral("120000.00"), 30, 2, 2021, hours, 0);
+        QVERIFY(QMetaObject::invokeMethod(controller, "utcAndLocaDatelTimeUpdated"));
+        QCOMPARE(ApplicationClock::utcOffsetSecs(), before);
+    }
+    QCOMPARE(m_messages->count(QStringLiteral("clock not set")), 2);
+    QCOMPARE(other->getDateTimeReceivedCounter(), counter);
+    QCOMPARE(sent.count(), 0);
+}
+
+void tst_serializationcontroller::positionTimeWhenNoZda()
+{
+    SerializationController *controller = buildOverDataRoot();
+    ESOtherSettings *other = m_esRoot->getESSetup()->getOtherSettings();
+    ValidatedFloatProperty *position = NmeaData::getInstance()->getUtcOfPosition();
+    QSignalSpy sent(m_esRoot, &AbstractDataClass::parseData);
+
+    // ZDA takes precedence.
+    setZda(QStringLiteral("120000.00"), 1, 6, 2022, -99, -99);
+    QCOMPARE(position->setValueFromString(QStringLiteral("101112.50")), int(ValidatedProperty::Accepted));
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeUpdated"));
+    QCOMPARE(sent.count(), 0);
+
+    NmeaData::getInstance()->zdaData()->getUtc()->setValid(false);
+    const int counter = other->getDateTimeReceivedCounter();
+    const QDate today = ApplicationClock::currentUtc().date();
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeUpdated"));
+    QCOMPARE(m_esRoot->getESRuntime()->getUtcDateTime(),
+             QDateTime(today, QTime(10, 11, 12), Qt::UTC).toString(Qt::ISODate));
+    QCOMPARE(other->getDateTimeReceivedCounter(), counter + 1);
+    const QStringList texts = sentTexts(sent);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(texts.at(0).contains(QLatin1String("OtherSettings,TimeReceived")));
+    QVERIFY(texts.at(1).contains(QLatin1String("OtherSettings,DateTimeReceivedCounter")));
+
+    // The same time of day again: the clock does not move, nothing is sent.
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeUpdated"));
+    QCOMPARE(sent.count(), 2);
+
+    QCOMPARE(position->setValueFromString(QStringLiteral("256199.00")), int(ValidatedProperty::Accepted));
+    QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeUpdated"));
+    QCOMPARE(sent.count(), 2);
+    QVERIFY(m_messages->contains(QStringLiteral("clock not set")));
+}
+
+QTEST_GUILESS_MAIN(tst_serializationcontroller)
+#include "tst_serializationcontroller.moc"

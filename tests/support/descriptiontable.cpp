@@ -1,0 +1,51 @@
+#include "support/descriptiontable.h"
+
+#include <QFile>
+#include <QMetaClassInfo>
+#include <QMetaProperty>
+#include <QStringList>
+
+QMap<QString, QList<DescribedProperty>> readDescriptionTable(const QString &path)
+{
+    QMap<QString, QList<DescribedProperty>> table;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return table;
+    while (!file.atEnd()) {
+        QString line = QString::fromUtf8(file.readLine());
+        if (line.endsWith(QLatin1Char('\n')))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() == 3)
+            table[fields.at(0)].append({fields.at(1), fields.at(2)});
+    }
+    return table;
+}
+
+QString describedPropertiesMismatch(const QMetaObject *meta, const QList<DescribedProperty> &expected)
+{
+    const int infos = meta->classInfoCount() - meta->classInfoOffset();
+    if (infos != expected.size())
+        return QStringLiteral("%1 class-info entries, expected %2").arg(infos).arg(expected.size());
+    // Entry n gives the default of property n counted from the first declared.
+    if (meta->classInfoOffset() != meta->propertyOffset() - 1)
+        return QStringLiteral("class-info and properties are not counted alike");
+    for (int i = 0; i < expected.size(); ++i) {
+        const QMetaClassInfo info = meta->classInfo(meta->classInfoOffset() + i);
+        const QMetaProperty property = meta->property(meta->propertyOffset() + i);
+        const DescribedProperty &want = expected.at(i);
+        if (QString::fromLatin1(info.name()) != want.property)
+            return QStringLiteral("entry %1 is named %2, expected %3").arg(i).arg(info.name(), want.property);
+        if (QString::fromLatin1(info.value()) != want.description)
+            return QStringLiteral("%1 reads\n  %2\nexpected\n  %3").arg(want.property, info.value(), want.description);
+        if (QString::fromLatin1(property.name()) != want.property)
+            return QStringLiteral("property %1 is %2, expected %3").arg(i).arg(property.name(), want.property);
+        if (!property.isWritable())
+            return want.property + QStringLiteral(" is not writable");
+        if (QString::fromLatin1(property.notifySignal().name()) != want.property + QStringLiteral("Changed"))
+            return want.property + QStringLiteral(" has no notify signal named after it");
+    }
+    return QString();
+}

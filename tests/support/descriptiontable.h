@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
+#include <QString>
+
+// Expected class-info descriptions kept as data beside the tests: one line per
+// property, "class<TAB>property<TAB>description", in declaration order.
+struct DescribedProperty
+{
+    QString property;
+    QString description;
+};
+
+QMap<QString, QList<DescribedProperty>> readDescriptionTable(const QString &path);
+
+// Empty when the class declares exactly these descriptions, in this order, each
+// on the plain property of the same position with a "<name>Changed" notify
+// signal; otherwise the first difference.
+QString describedPropertiesMismatch(const QMetaObject *meta, const QList<DescribedProperty> &expected);
