@@ -5,11 +5,15 @@
 #include "devices/communicationforwardingcontroller.h"
 #include "devices/serialsensorcommunication.h"
 #include "instrument/tmpportssetupadapter.h"
+#include "logging/communicationslogging.h"
+#include "logging/inputerrorlogger.h"
+#include "logging/messagelogger.h"
 #include "net450/errorlogger.h"
 #include "nmea/nmeaframing.h"
 #include "nmea/nmeahandler.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/nmeamessage.h"
+#include "settings/listofsfisonnetwork.h"
 
 #include <QDebug>
 
@@ -145,7 +149,15 @@ void ExternalNmeaController::monitorInput(Port port, const QString &sentence, in
 void ExternalNmeaController::recordError(NmeaErrorType kind, Port port, const QString &sentence)
 {
     ErrorLogger::getInstance()->logNmeaError(kind, port);
+    if (CommunicationsLogging *logging = CommunicationsLogging::getInstance())
+        logging->getInputErrorLogger()->logNmeaMessageErrorToFile(kind, port, sentence);
     monitorInput(port, sentence, StatusFaulty);
+}
+
+void ExternalNmeaController::logInputMessage(Port port, const QString &sentence)
+{
+    if (CommunicationsLogging *logging = CommunicationsLogging::getInstance())
+        logging->getInputMessagesLogger()->logMessageToFile(port, sentence);
 }
 
 void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_info)
@@ -171,6 +183,7 @@ void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_inf
             m_serialSensor->handleSensorSentence(text);
             if (!m_serialSensor->hasSystemId()) {
                 monitorInput(port, sentence, m_serialSensor->getMessageStatus());
+                logInputMessage(port, sentence);
                 continue;
             }
             text = m_serialSensor->getSystemId();
@@ -225,6 +238,7 @@ void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_inf
             if (handler)
                 runGuarded(QStringLiteral("handler of ") + message->getTalker() + message->getFormatter(),
                            [&] { handler->handleReceivedMessage(message); });
+            logInputMessage(port, entry.text);
         }
     }
 
@@ -255,7 +269,13 @@ NmeaGroupInfo ExternalNmeaController::sendNmeaMessageOfTypeOverPort(QString type
     return NmeaGroupInfo(QString(), QStringList(), QStringList{message->getCompleteSentence()}, port, StandardMessage);
 }
 
+void ExternalNmeaController::setListOfSfis(ListOfSfisOnNetwork *sfis)
+{
+    m_sfis = sfis;
+}
+
 QString ExternalNmeaController::ownTalker() const
 {
-    return SystemInformation::getInstance()->talker;
+    const ListOfSfisOnNetwork *sfis = m_sfis ? m_sfis : ListOfSfisOnNetwork::getInstance();
+    return sfis->pairedSourceSfi().left(2);
 }

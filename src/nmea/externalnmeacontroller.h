@@ -8,6 +8,7 @@
 #include <QString>
 
 class CommunicationForwardingController;
+class ListOfSfisOnNetwork;
 class NmeaHandlerContainer;
 class NmeaMessage;
 class SerialSensorCommunication;
@@ -30,6 +31,9 @@ public:
     void setSerialSensor(SerialSensorCommunication *sensor);
     // The registry to look handlers up in; the process's own when none is set.
     void setHandlerContainer(NmeaHandlerContainer *container);
+    // Whose paired source SFI gives the talker of sentences built without
+    // one; the process's own list when none is set.
+    void setListOfSfis(ListOfSfisOnNetwork *sfis);
 
 signals:
     void messageReadyForSending(NmeaGroupInfo group_info);
@@ -47,6 +51,7 @@ private:
     void forwardRawSentences(const NmeaGroupInfo &group);
     void monitorInput(Port port, const QString &sentence, int status);
     void recordError(NmeaErrorType kind, Port port, const QString &sentence);
+    void logInputMessage(Port port, const QString &sentence);
     // Null when the factory knows no class or the class throws.
     NmeaMessage *createMessage(const QString &talker, const QString &formatter);
     // The talker of a sentence built without one.
@@ -55,4 +60,5 @@ private:
     CommunicationForwardingController *m_forwarder = nullptr;
     SerialSensorCommunication *m_serialSensor = nullptr;
     NmeaHandlerContainer *m_handlerContainer = nullptr;
+    ListOfSfisOnNetwork *m_sfis = nullptr;
 };

@@ -1,8 +1,11 @@
 #include "nmea/nmeacontroller.h"
 
 #include "devices/communicationforwardingcontroller.h"
+#include "logging/communicationslogging.h"
+#include "logging/messagelogger.h"
 #include "nmea/externalnmeacontroller.h"
 #include "nmea/nmeaparserclass.h"
+#include "settings/serializationcontroller.h"
 
 #include <QDebug>
 
@@ -64,6 +67,14 @@ void NmeaController::setCommunicationForwardingController(CommunicationForwardin
                 &NmeaController::sendMessagesToCuPort);
 }
 
+void NmeaController::connectSettingsDispatcher(SerializationController *dispatcher)
+{
+    connect(m_parser, &NmeaParserClass::dataReceived, dispatcher, &SerializationController::deserializeData,
+            Qt::UniqueConnection);
+    connect(m_parser, &NmeaParserClass::dataDropped, dispatcher, &SerializationController::receivedDataDropped,
+            Qt::UniqueConnection);
+}
+
 void NmeaController::setHandlerContainer(NmeaHandlerContainer *container)
 {
     m_externalController->setHandlerContainer(container);
@@ -114,8 +125,13 @@ void NmeaController::simDataReceived(QString data)
 
 void NmeaController::logOutputMessageGroup(NmeaGroupInfo group_info)
 {
-    if (group_info.isInternalType())
+    CommunicationsLogging *logging = CommunicationsLogging::getInstance();
+    if (!logging || group_info.isInternalType())
         return;
+    MessageLogger *logger = logging->getOutputMessagesLogger();
+    const QStringList sentences = group_info.getMessages();
+    for (const QString &sentence : sentences)
+        logger->logMessageToFile(group_info.getPort(), sentence);
 }
 
 void NmeaController::handleReceivedNmeaList(NmeaGroupInfo group_info)

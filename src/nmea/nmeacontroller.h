@@ -12,6 +12,7 @@ class CommunicationForwardingController;
 class ExternalNmeaController;
 class NmeaHandlerContainer;
 class NmeaParserClass;
+class SerializationController;
 
 // Where sentence groups change hands between the ports and the sentence
 // processing. Received unit-to-unit groups go to the parser, all others to the
@@ -37,6 +38,9 @@ public:
     ExternalNmeaController *getExternalNmeaController() const { return m_externalController; }
     // Not owned; may stay null, then nothing is forwarded or monitored.
     void setCommunicationForwardingController(CommunicationForwardingController *forwarder);
+    // Rebuilt settings texts go to the dispatcher, and a damaged one makes it
+    // pair again, since the peer does not resend acknowledged datagrams.
+    void connectSettingsDispatcher(SerializationController *dispatcher);
     // The registry to build and hand sentences with; the process's own when none is set.
     void setHandlerContainer(NmeaHandlerContainer *container);
 

@@ -1,6 +1,15 @@
+#include "app/systeminformation.h"
 #include "devices/communicationforwardingcontroller.h"
+#include "devices/esstoragedevicecontroller.h"
 #include "devices/serialsensorcommunication.h"
+#include "instrument/commsloggingsetup.h"
+#include "instrument/cu_r550_setup.h"
 #include "instrument/escommunicationinformation.h"
+#include "instrument/esth35setup.h"
+#include "logging/bufferedrecorder.h"
+#include "logging/communicationslogging.h"
+#include "logging/inputerrorlogger.h"
+#include "logging/messagelogger.h"
 #include "net450/errorlogger.h"
 #include "nmea/externalnmeacontroller.h"
 #include "nmea/nmeaframing.h"
@@ -8,6 +17,7 @@
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/nmeahandlerset.h"
 #include "nmea/nmeamessageregistration.h"
+#include "settings/listofsfisonnetwork.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -118,6 +128,16 @@ QStringList receivedFields()
     return fields;
 }
 
+// The messages of a log ring from a position on, in order, without their stamps.
+QStringList logged(BufferedRecorder *recorder, int from)
+{
+    QStringList messages;
+    const QStringList entries = recorder->getBuffer().mid(from).split(QStringLiteral("<<"), Qt::SkipEmptyParts);
+    for (const QString &entry : entries)
+        messages.append(entry.section(QStringLiteral(" >> "), 1));
+    return messages;
+}
+
 class RecordingSensor : public SerialSensorCommunication
 {
     Q_OBJECT
@@ -150,13 +170,28 @@ private slots:
     void monitorStatuses();
     void forwardingUsesRawSentences();
     void throwingHandlerDoesNotStopGroup();
+    void withoutHandlerLoggedOnControlUnit();
     void sensorWithoutSystemId();
     void sentenceToSend();
     void sentenceToSendWithoutClassOrHandler_data();
     void sentenceToSendWithoutClassOrHandler();
 
 private:
+    MessageLogger *inputLog() const { return CommunicationsLogging::getInstance()->getInputMessagesLogger(); }
+    InputErrorLogger *errorLog() const { return CommunicationsLogging::getInstance()->getInputErrorLogger(); }
+    // What the test added to the log of a port.
+    QStringList inputLogged(Port port) const { return newEntries(inputLog()->getRecorder(port)); }
+    QStringList errorsLogged(Port port) const { return newEntries(errorLog()->getRecorder(port)); }
+    QStringList newEntries(BufferedRecorder *recorder) const { return logged(recorder, m_logStart.value(recorder)); }
+
+    QHash<BufferedRecorder *, int> m_logStart;
+
     TestWorkDir m_workDir;
+    CU_R550_Setup m_display{nullptr, QStringLiteral("DisplaySetup")};
+    ESTH35Setup m_jbSetup{nullptr, QStringLiteral("TH35Setup")};
+    std::unique_ptr<ListOfSfisOnNetwork> m_sfis;
+    CommsLoggingSetup m_loggingSetup{nullptr, QStringLiteral("CommunicationsLoggingSetup")};
+    ESStorageDeviceController m_storage;
     std::unique_ptr<NmeaHandlerContainer> m_container;
     std::unique_ptr<ExternalNmeaController> m_controller;
     std::unique_ptr<ESCommunicationInformation> m_commsInfo;
@@ -167,6 +202,10 @@ void tst_externalnmeacontroller::initTestCase()
 {
     qRegisterMetaType<NmeaGroupInfo>();
     m_container.reset(new NmeaHandlerContainer({&testSet()}, nullptr));
+    m_display.setLocalSFI(QStringLiteral("GN0007"));
+    m_sfis.reset(new ListOfSfisOnNetwork(&m_display, &m_jbSetup, SystemInformation::getInstance()));
+    m_storage.setDefaultDevicePath(m_workDir.path());
+    CommunicationsLogging::createInstance(&m_loggingSetup, &m_storage, true);
 }
 
 void tst_externalnmeacontroller::init()
@@ -175,6 +214,12 @@ void tst_externalnmeacontroller::init()
     ErrorLogger::getInstance()->resetCounters();
     m_controller.reset(new ExternalNmeaController);
     m_controller->setHandlerContainer(m_container.get());
+    m_controller->setListOfSfis(m_sfis.get());
+    m_logStart.clear();
+    for (MessageLogger *logger : {inputLog(), static_cast<MessageLogger *>(errorLog())}) {
+        for (Port port : {Serial_1, Serial_2, Serial_3, UDP})
+            m_logStart.insert(logger->getRecorder(port), logger->getRecorder(port)->getBuffer().size());
+    }
     m_commsInfo.reset(new ESCommunicationInformation(nullptr, QStringLiteral("ComminicationInformation")));
     m_forwarder.reset(new CommunicationForwardingController);
     m_forwarder->setSource(m_commsInfo.get());
@@ -203,11 +248,15 @@ void tst_externalnmeacontroller::faultyChecksumKeepsWholeGroupFromHandlers()
     QCOMPARE(errors->getNmeaErrorCount(ChecksumError, UDP), 1);
     QCOMPARE(errors->getNmeaOverUdpErrorCount(76), 1);
     QCOMPARE(errors->getAllPortsErrorTotal(), 1);
+    QCOMPARE(errorsLogged(UDP), QStringList{"1: " + faulty});
+    QCOMPARE(inputLogged(UDP), QStringList());
 
-    // The same group without the faulty sentence reaches the handler in order.
+    // The same group without the faulty sentence reaches the handler and the log in order.
     m_controller->handleReceivedNmeaList(NmeaGroupInfo(
         {framed(QStringLiteral("GPZXA,1.0,1")), framed(QStringLiteral("GPZXA,3.0,3"))}, UDP));
     QCOMPARE(receivedFields(), (QStringList{"GPZXA,1.0,1", "GPZXA,3.0,3"}));
+    QCOMPARE(inputLogged(UDP), (QStringList{framed(QStringLiteral("GPZXA,1.0,1")), framed(QStringLiteral("GPZXA,3.0,3"))}));
+    QCOMPARE(errorsLogged(UDP).size(), 1);
 }
 
 void tst_externalnmeacontroller::textAroundSentenceIsCleaned_data()
@@ -227,6 +276,7 @@ void tst_externalnmeacontroller::textAroundSentenceIsCleaned()
 
     QCOMPARE(receivedFields(), QStringList{"GPZXA,4.5,1"});
     QCOMPARE(ErrorLogger::getInstance()->getAllPortsErrorTotal(), 0);
+    QCOMPARE(inputLogged(Serial_2), QStringList{"$GPZXA,4.5,1*4A\r\n"});
 }
 
 void tst_externalnmeacontroller::addresses_data()
@@ -250,8 +300,9 @@ void tst_externalnmeacontroller::addresses()
     m_controller->handleReceivedNmeaList(NmeaGroupInfo({framed(body)}, Serial_1));
 
     QCOMPARE(receivedFields(), received);
-    // None of these is an error to count.
+    // None of these is an error to count; what was not handed over is not logged.
     QCOMPARE(ErrorLogger::getInstance()->getAllPortsErrorTotal(), 0);
+    QCOMPARE(inputLogged(Serial_1), received.isEmpty() ? QStringList() : QStringList{framed(body)});
 }
 
 void tst_externalnmeacontroller::faultySentences_data()
@@ -280,6 +331,8 @@ void tst_externalnmeacontroller::faultySentences()
     QVERIFY(g_received.isEmpty());
     QCOMPARE(ErrorLogger::getInstance()->getNmeaErrorCount(NmeaErrorType(kind), Serial_3), 1);
     QCOMPARE(ErrorLogger::getInstance()->getAllPortsErrorTotal(), 1);
+    QCOMPARE(errorsLogged(Serial_3), QStringList{QString::number(kind) + QStringLiteral(": ") + sentence});
+    QCOMPARE(inputLogged(Serial_3), QStringList());
 }
 
 void tst_externalnmeacontroller::unknownFormatterLeavesRestOfGroup()
@@ -296,6 +349,8 @@ void tst_externalnmeacontroller::unknownFormatterLeavesRestOfGroup()
 
     QCOMPARE(receivedFields(), (QStringList{"GPZXA,1.0,1", "GPZXA,2.0,2"}));
     QCOMPARE(ErrorLogger::getInstance()->getAllPortsErrorTotal(), 0);
+    QCOMPARE(inputLogged(Serial_1),
+             (QStringList{framed(QStringLiteral("GPZXA,1.0,1")), framed(QStringLiteral("GPZXA,2.0,2"))}));
     QCOMPARE(monitor.count(), 1);
     QCOMPARE(monitor.at(0).at(0).value<QList<QString>>(), QList<QString>{"$GPZZZ"});
     QCOMPARE(monitor.at(0).at(1).value<QList<int>>(), QList<int>{1});
@@ -372,6 +427,15 @@ void tst_externalnmeacontroller::throwingHandlerDoesNotStopGroup()
     QVERIFY(capture.contains(QStringLiteral("ExternalNmeaController: handler of GPZXT failed: broken handler")));
 }
 
+void tst_externalnmeacontroller::withoutHandlerLoggedOnControlUnit()
+{
+    const QStringList sentences{framed(QStringLiteral("GPZXN,1.0,1")), framed(QStringLiteral("GPZXA,2.0,2"))};
+    m_controller->handleReceivedNmeaList(NmeaGroupInfo(sentences, Serial_1));
+
+    QCOMPARE(receivedFields(), QStringList{"GPZXA,2.0,2"});
+    QCOMPARE(inputLogged(Serial_1), sentences);
+}
+
 void tst_externalnmeacontroller::sensorWithoutSystemId()
 {
     m_commsInfo->setCommsInfoOn(1);
@@ -387,21 +451,27 @@ void tst_externalnmeacontroller::sensorWithoutSystemId()
     m_controller->handleReceivedNmeaList(NmeaGroupInfo({QStringLiteral("$GPZXA,4.5,1*4A\r\n")}, Serial_1));
 
     QCOMPARE(sensor.sentences, QStringList{"$GPZXA,4.5,1"});
-    // Only the sentence of another port reaches the handler.
+    // Only the sentence of another port reaches the handler; both are logged.
     QCOMPARE(g_received.size(), 1);
+    QCOMPARE(inputLogged(Serial_2), QStringList{"$GPZXA,4.5,1*4A\r\n"});
+    QCOMPARE(inputLogged(Serial_1), QStringList{"$GPZXA,4.5,1*4A\r\n"});
     QCOMPARE(monitor.count(), 1);
     QCOMPARE(monitor.at(0).at(1).value<QList<int>>(), QList<int>{5});
 }
 
 void tst_externalnmeacontroller::sentenceToSend()
 {
+    // Without a talker, the unit's paired source SFI gives it.
     const NmeaGroupInfo group = m_controller->sendNmeaMessageOfTypeOverPort(QStringLiteral("ZXA"), Serial_2);
-    QCOMPARE(group.getMessages(), QStringList{"$SDZXA,12.5,3*7F\r\n"});
+    QCOMPARE(group.getMessages(), QStringList{"$GNZXA,12.5,3*61\r\n"});
     QCOMPARE(group.getPort(), Serial_2);
     QCOMPARE(group.getMessageType(), StandardMessage);
     QVERIFY(group.getSourceSfi().isEmpty());
     QVERIFY(group.getDestinationSfis().isEmpty());
 
+    const NmeaGroupInfo own =
+        m_controller->sendNmeaMessageOfTypeOverPort(QStringLiteral("ZXA"), Serial_2, QStringLiteral("SD"));
+    QCOMPARE(own.getMessages(), QStringList{"$SDZXA,12.5,3*7F\r\n"});
     const NmeaGroupInfo proprietary =
         m_controller->sendNmeaMessageOfTypeOverPort(QStringLiteral("ZXP"), UDP, QStringLiteral("PVRL"));
     QCOMPARE(proprietary.getMessages(), QStringList{"$PVRLZXP,12.5,3*61\r\n"});
@@ -413,10 +483,10 @@ void tst_externalnmeacontroller::sentenceToSendWithoutClassOrHandler_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no class") << "ZZZ" << "" << "ExternalNmeaController: no sentence class for SDZZZ; nothing sent";
-    QTest::newRow("class of the other table") << "ZXP" << "" << "no sentence class for SDZXP";
+    QTest::newRow("no class") << "ZZZ" << "" << "ExternalNmeaController: no sentence class for GNZZZ; nothing sent";
+    QTest::newRow("class of the other table") << "ZXP" << "" << "no sentence class for GNZXP";
     QTest::newRow("standard class asked as proprietary") << "ZXA" << "PVRL" << "no sentence class for PVRLZXA";
-    QTest::newRow("no handler") << "ZXN" << "" << "ExternalNmeaController: no handler for SDZXN; nothing sent";
+    QTest::newRow("no handler") << "ZXN" << "" << "ExternalNmeaController: no handler for GNZXN; nothing sent";
 }
 
 void tst_externalnmeacontroller::sentenceToSendWithoutClassOrHandler()

@@ -1,5 +1,14 @@
+#include "app/systeminformation.h"
 #include "devices/communicationforwardingcontroller.h"
+#include "devices/esstoragedevicecontroller.h"
+#include "instrument/commsloggingsetup.h"
+#include "instrument/cu_r550_setup.h"
 #include "instrument/escommunicationinformation.h"
+#include "instrument/esth35setup.h"
+#include "logging/bufferedrecorder.h"
+#include "logging/communicationslogging.h"
+#include "logging/messagelogger.h"
+#include "nmea/externalnmeacontroller.h"
 #include "nmea/nmeacontroller.h"
 #include "nmea/nmeaframing.h"
 #include "nmea/nmeahandler.h"
@@ -7,6 +16,8 @@
 #include "nmea/nmeahandlerset.h"
 #include "nmea/nmeamessageregistration.h"
 #include "nmea/nmeaparserclass.h"
+#include "settings/listofsfisonnetwork.h"
+#include "settings/serializationcontroller.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -102,6 +113,9 @@ private slots:
     void standbySettingsText();
     void monitorCopiesSentSentences();
     void cuPortTraffic();
+    void outputLog();
+    void loggedBeforeLeaving();
+    void damagedSettingsTextMakesDispatcherPair();
 
 private:
     void send(Path path, const QString &type, Port port, const QList<QString> &sentences);
@@ -110,7 +124,16 @@ private:
     QList<Sent> sentOverSerial() const;
     void monitorSerial1(int direction);
 
+    // What the test added to the output log of a port.
+    QStringList outputLogged(Port port) const;
+
     TestWorkDir m_workDir;
+    CU_R550_Setup m_display{nullptr, QStringLiteral("DisplaySetup")};
+    ESTH35Setup m_jbSetup{nullptr, QStringLiteral("TH35Setup")};
+    std::unique_ptr<ListOfSfisOnNetwork> m_sfis;
+    CommsLoggingSetup m_loggingSetup{nullptr, QStringLiteral("CommunicationsLoggingSetup")};
+    ESStorageDeviceController m_storage;
+    QHash<Port, int> m_logStart;
     std::unique_ptr<NmeaHandlerContainer> m_container;
     std::unique_ptr<NmeaController> m_controller;
     std::unique_ptr<ESCommunicationInformation> m_commsInfo;
@@ -124,6 +147,10 @@ void tst_nmeacontroller::initTestCase()
     qRegisterMetaType<NmeaGroupInfo>();
     qRegisterMetaType<Port>();
     m_container.reset(new NmeaHandlerContainer({&testSet()}, nullptr));
+    m_display.setLocalSFI(QStringLiteral("SD1235"));
+    m_sfis.reset(new ListOfSfisOnNetwork(&m_display, &m_jbSetup, SystemInformation::getInstance()));
+    m_storage.setDefaultDevicePath(m_workDir.path());
+    CommunicationsLogging::createInstance(&m_loggingSetup, &m_storage, true);
 }
 
 void tst_nmeacontroller::init()
@@ -131,6 +158,10 @@ void tst_nmeacontroller::init()
     g_received.clear();
     m_controller.reset(new NmeaController);
     m_controller->setHandlerContainer(m_container.get());
+    m_controller->getExternalNmeaController()->setListOfSfis(m_sfis.get());
+    MessageLogger *log = CommunicationsLogging::getInstance()->getOutputMessagesLogger();
+    for (Port port : {Serial_1, Serial_2, Serial_3, UDP})
+        m_logStart.insert(port, log->getRecorder(port)->getBuffer().size());
     m_commsInfo.reset(new ESCommunicationInformation(nullptr, QStringLiteral("ComminicationInformation")));
     m_forwarder.reset(new CommunicationForwardingController);
     m_forwarder->setSource(m_commsInfo.get());
@@ -162,6 +193,17 @@ QList<Sent> tst_nmeacontroller::sentOverSerial() const
     for (const QList<QVariant> &arguments : qAsConst(*m_serial))
         sent.append({arguments.at(0).value<NmeaGroupInfo>(), false, QStringList()});
     return sent;
+}
+
+QStringList tst_nmeacontroller::outputLogged(Port port) const
+{
+    BufferedRecorder *recorder = CommunicationsLogging::getInstance()->getOutputMessagesLogger()->getRecorder(port);
+    QStringList messages;
+    const QStringList entries =
+        recorder->getBuffer().mid(m_logStart.value(port)).split(QStringLiteral("<<"), Qt::SkipEmptyParts);
+    for (const QString &entry : entries)
+        messages.append(entry.section(QStringLiteral(" >> "), 1));
+    return messages;
 }
 
 // The control unit's Serial_1 is channel 4 of the monitor.
@@ -501,6 +543,61 @@ void tst_nmeacontroller::cuPortTraffic()
     QVERIFY(QMetaObject::invokeMethod(m_controller.get(), "handleMessagesFromCuPorts",
                                       Q_ARG(QStringList, {framed(QStringLiteral("GPZXA,1.5"))})));
     QCOMPARE(g_received, QStringList{"Add_Serial_1 GPZXA"});
+}
+
+void tst_nmeacontroller::outputLog()
+{
+    const QString a = QStringLiteral("$SDZXA,1.0*00\r\n");
+    const QString b = QStringLiteral("$SDZXA,2.0*00\r\n");
+    m_controller->sendProprietaryNmeaList(QStringLiteral("Type_Setup,TH35Setup,Gain=5"));
+    m_controller->sendPreparedStandardNmeaMessageOverPort(QStringLiteral("ZXA"), a, UDP, false);
+    m_controller->sendPreparedStandardNmeaListWithCustomDestinationSFI(QStringLiteral("ZXA"), {a, b}, Serial_2,
+                                                                       QString(), QString());
+    m_controller->sendPreparedAlertMessageOverPort(QStringLiteral("ALF"), {b}, Serial_3, QString(), QString());
+    m_controller->sendStandardNmeaMessageOfTypeOverPort(QStringLiteral("ZXA"), Serial_1);
+
+    // Unit-to-unit settings text is not logged.
+    QCOMPARE(m_udp->count(), 2);
+    QCOMPARE(outputLogged(UDP), QStringList{a});
+    QCOMPARE(outputLogged(Serial_2), (QStringList{a, b}));
+    QCOMPARE(outputLogged(Serial_3), QStringList{b});
+    QCOMPARE(outputLogged(Serial_1), QStringList{"$SDZXA,7.5*54\r\n"});
+}
+
+void tst_nmeacontroller::loggedBeforeLeaving()
+{
+    QStringList seenByTransport;
+    connect(m_controller.get(), &NmeaController::nmeaGroupReadyToBeSentOverUdp, this,
+            [this, &seenByTransport] { seenByTransport = outputLogged(UDP); });
+
+    m_controller->sendPreparedStandardNmeaMessageOverPort(QStringLiteral("ZXA"), QStringLiteral("$SDZXA,1.0*00\r\n"),
+                                                          UDP, false);
+
+    QCOMPARE(seenByTransport, QStringList{"$SDZXA,1.0*00\r\n"});
+}
+
+void tst_nmeacontroller::damagedSettingsTextMakesDispatcherPair()
+{
+    SerializationController dispatcher;
+    dispatcher.setTargets(nullptr, nullptr, nullptr, nullptr);
+    QObject pairHandler;
+    int pairRequests = 0;
+    dispatcher.setPairHandler([&pairHandler] { return &pairHandler; }, [&pairRequests](QObject *) { ++pairRequests; });
+    m_controller->connectSettingsDispatcher(&dispatcher);
+    m_controller->connectSettingsDispatcher(&dispatcher);
+    QSignalSpy link(&dispatcher, &SerializationController::commsToTH35StateChanged);
+
+    NmeaGroupInfo group = NmeaParserClass().dataToNmeaList(QStringLiteral("Type_Setup,TH35Setup,Gain=5"),
+                                                           QStringLiteral("PVRLAVG"));
+    QStringList sentences = group.getMessages();
+    sentences.first().replace(QLatin1String("Gain"), QLatin1String("Gbin"));
+    group.setMessages(sentences);
+    MessageCapture quiet;
+    m_controller->handleReceivedNmeaList(group);
+
+    QCOMPARE(pairRequests, 1);
+    QCOMPARE(link.count(), 1);
+    QCOMPARE(link.at(0).at(0).toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(tst_nmeacontroller)
