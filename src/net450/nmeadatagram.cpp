@@ -1,0 +1,70 @@
+#include "net450/nmeadatagram.h"
+
+#include "net450/udpparserclass.h"
+#include "nmea/nmeaframing.h"
+
+#include <QDebug>
+
+namespace {
+
+// The parts between backslashes, the header (with its NUL) being the first.
+QStringList datagramParts(const QByteArray &datagram)
+{
+    QByteArray bytes = datagram;
+    if (bytes.size() > 5 && bytes.at(5) == '\0')
+        bytes.remove(5, 1);
+    return QString::fromLatin1(bytes.constData(), bytes.size()).split(QLatin1Char('\\'));
+}
+
+} // namespace
+
+NmeaDatagram::NmeaDatagram(const QByteArray &datagram, const QStringList &pending_sfis)
+    : m_datagram(datagram),
+      m_messageTag(UdpParserClass::getMessageTag(datagram)),
+      m_needsAcknowledgement(datagram.contains("t:pvrlsetup")),
+      m_pendingSfis(pending_sfis)
+{
+    m_valid = !m_messageTag.isEmpty() && UdpParserClass::verifyTagChecksums(datagram);
+}
+
+void NmeaDatagram::acknowledgeFrom(const QString &sfi)
+{
+    m_pendingSfis.removeOne(sfi);
+    if (m_pendingSfis.isEmpty())
+        m_acknowledged = true;
+    else
+        UdpParserClass::removeDestination(m_datagram, sfi);
+}
+
+int NmeaDatagram::countSentences() const
+{
+    int count = 0;
+    for (const QString &part : datagramParts(m_datagram)) {
+        if (part.contains(QLatin1Char('$')) && part.endsWith(QLatin1String("\r\n")))
+            ++count;
+    }
+    return count;
+}
+
+QStringList NmeaDatagram::getSentences() const
+{
+    const QStringList parts = datagramParts(m_datagram);
+    QStringList sentences;
+    if (parts.size() < 2)
+        return sentences;
+    for (int i = 1; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        if (part.contains(QLatin1String("n:"))) {
+            if (verifyNmeaChecksum(part) < 0) {
+                const int star = part.lastIndexOf(QLatin1Char('*'));
+                const QString text = star < 0 ? part : part.left(star);
+                qDebug().noquote() << "Corrupt Header!" << text << calculateNmeaChecksum(text);
+                return QStringList();
+            }
+            continue;
+        }
+        if (!part.isEmpty())
+            sentences.append(part);
+    }
+    return sentences;
+}

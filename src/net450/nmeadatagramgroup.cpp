@@ -1,0 +1,157 @@
+#include "net450/nmeadatagramgroup.h"
+
+#include "net450/udpparserclass.h"
+
+#include <QDebug>
+
+namespace {
+
+const int EmptyDatagramLogCode = 76;
+
+NmeaDatagramGroup::SentenceErrorReporter &sentenceErrorReporter()
+{
+    static NmeaDatagramGroup::SentenceErrorReporter reporter;
+    return reporter;
+}
+
+QString textWithoutHeaderNul(const QByteArray &datagram)
+{
+    QByteArray bytes = datagram;
+    if (bytes.size() > 5 && bytes.at(5) == '\0')
+        bytes.remove(5, 1);
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
+} // namespace
+
+NmeaDatagramGroup::NmeaDatagramGroup(const NmeaDatagramGroup &other)
+    : m_datagrams(other.m_datagrams),
+      m_sourceSfi(other.m_sourceSfi),
+      m_destinationSfis(other.m_destinationSfis),
+      m_groupId(other.m_groupId),
+      m_complete(other.m_complete)
+{
+}
+
+NmeaDatagramGroup &NmeaDatagramGroup::operator=(const NmeaDatagramGroup &other)
+{
+    if (this != &other) {
+        m_datagrams = other.m_datagrams;
+        m_sourceSfi = other.m_sourceSfi;
+        m_destinationSfis = other.m_destinationSfis;
+        m_groupId = other.m_groupId;
+        m_receivedSentences = 0;
+        m_expectedSentences = -1;
+        m_complete = other.m_complete;
+        m_delivered = false;
+    }
+    return *this;
+}
+
+void NmeaDatagramGroup::addDatagram(const NmeaDatagram &datagram)
+{
+    const QString messageTag = datagram.getMessageTag();
+    if (!holdsMessageTag(messageTag)) {
+        if (m_datagrams.isEmpty())
+            setFromMessageTag(messageTag);
+        const QStringList parts = messageTag.split(QLatin1Char('-'));
+        if (parts.size() >= 3)
+            m_groupId = parts.at(2);
+
+        const QByteArray bytes = datagram.getDatagram();
+        m_destinationSfis = UdpParserClass::getDestinations(bytes);
+        const QString source = UdpParserClass::getSourceSfi(bytes);
+        if (!source.isEmpty())
+            m_sourceSfi = source;
+
+        m_datagrams.append(datagram);
+        const int sentences = datagram.countSentences();
+        m_receivedSentences += sentences;
+        if (sentences == 0) {
+            const QString text = textWithoutHeaderNul(bytes);
+            qDebug().noquote() << "Sentence datagram without a sentence:" << text;
+            if (sentenceErrorReporter())
+                sentenceErrorReporter()(FramingError, UDP, EmptyDatagramLogCode, text);
+        }
+    }
+    if (m_receivedSentences == m_expectedSentences && !m_sourceSfi.isEmpty())
+        m_complete = true;
+}
+
+bool NmeaDatagramGroup::holdsMessageTag(const QString &message_tag) const
+{
+    for (const NmeaDatagram &datagram : m_datagrams) {
+        if (datagram.getMessageTag() == message_tag)
+            return true;
+    }
+    return false;
+}
+
+void NmeaDatagramGroup::setFromMessageTag(const QString &message_tag)
+{
+    const QStringList parts = message_tag.split(QLatin1Char('-'));
+    if (parts.size() < 4)
+        return;
+    m_groupId = parts.at(2);
+    m_expectedSentences = parts.at(1).toInt();
+}
+
+bool NmeaDatagramGroup::matchesMessageTag(const QString &message_tag) const
+{
+    const QStringList parts = message_tag.split(QLatin1Char('-'));
+    if (parts.size() < 4)
+        return false;
+    bool ok = false;
+    const int expected = parts.at(1).toInt(&ok);
+    return parts.at(2) == m_groupId && ok && expected == m_expectedSentences;
+}
+
+NmeaDatagram *NmeaDatagramGroup::findDatagram(const QString &message_tag)
+{
+    for (NmeaDatagram &datagram : m_datagrams) {
+        if (datagram.getMessageTag() == message_tag)
+            return &datagram;
+    }
+    return nullptr;
+}
+
+void NmeaDatagramGroup::removeDatagram(const NmeaDatagram &datagram)
+{
+    // The argument may be the very element removed.
+    const QString messageTag = datagram.getMessageTag();
+    for (int i = 0; i < m_datagrams.size(); ++i) {
+        if (m_datagrams.at(i).getMessageTag() == messageTag) {
+            m_datagrams.removeAt(i);
+            return;
+        }
+    }
+}
+
+bool NmeaDatagramGroup::allAcknowledged() const
+{
+    for (const NmeaDatagram &datagram : m_datagrams) {
+        if (!datagram.isAcknowledged())
+            return false;
+    }
+    return true;
+}
+
+bool NmeaDatagramGroup::acknowledge(const QString &message_tag, const QString &sfi)
+{
+    if (NmeaDatagram *datagram = findDatagram(message_tag))
+        datagram->acknowledgeFrom(sfi);
+    return allAcknowledged();
+}
+
+QStringList NmeaDatagramGroup::getSentences() const
+{
+    QStringList sentences;
+    for (const NmeaDatagram &datagram : m_datagrams)
+        sentences += datagram.getSentences();
+    return sentences;
+}
+
+void NmeaDatagramGroup::setSentenceErrorReporter(SentenceErrorReporter reporter)
+{
+    sentenceErrorReporter() = std::move(reporter);
+}

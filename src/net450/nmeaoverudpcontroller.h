@@ -1,0 +1,68 @@
+#pragma once
+
+#include "nmea/messagetype.h"
+#include "nmea/nmeagroupinfo.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class NmeaInputBuffer;
+class NmeaOutputBuffer;
+
+// Packs sentence groups into sentence datagrams with TAG blocks, numbering
+// groups and lines, keeps settings and marks groups for resending until they
+// are acknowledged, acknowledges what it receives, and feeds received
+// datagrams to the input buffer.
+class NmeaOverUdpController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The keys are multicast group numbers: network administration and alert
+    // traffic, received-type traffic and unit-to-unit traffic.
+    NmeaOverUdpController(int otherTypeKey, int receivedTypeKey, int unitToUnitKey);
+
+    NmeaInputBuffer *getNmeaInputBuffer() const { return m_inputBuffer; }
+    NmeaOutputBuffer *getNmeaOutputBuffer() const { return m_outputBuffer; }
+    void setGroupKeys(int receivedTypeKey, int unitToUnitKey);
+
+    // The id of the last group packed, and the last line count used under a key.
+    int getGroupId() const { return m_groupId; }
+    int getLineCounter(int key) const { return m_lineCounters.value(key, 0); }
+
+    int nextLineCount(MessageType type);
+
+signals:
+    void sendDatagrams(QByteArrayList sending_packets, bool to_internal_interface);
+    void sendNetworkAdministrationDatagrams(QByteArrayList sending_packets);
+    void sendAlertDatagrams(QByteArrayList sending_packets);
+
+public slots:
+    void packUdp(QStringList messages, MessageType message_is_for_internal_communication,
+                 bool to_internal_interface, QString text_tag, QStringList dest_sfi = QStringList(),
+                 QString source_sfi = QString());
+    void processReceivedDatagram(QByteArray datagram, bool message_is_from_internal_communication,
+                                 bool from_internal_interface);
+    void packSerializedString(NmeaGroupInfo message, bool to_connected_devices,
+                              QStringList destination_sfis = QStringList());
+    void acknowledgeAlreadySentDatagram(QString msg_tag, QString s_sfi);
+
+private slots:
+    void sendAck(QString msg_tag, QString s_sfi);
+
+private:
+    int keyOf(MessageType type) const;
+
+    int m_groupId = 0;
+    QMap<int, int> m_lineCounters;
+    int m_lineCount = 0;
+    int m_receivedTypeKey;
+    int m_unitToUnitKey;
+    int m_otherTypeKey;
+    NmeaInputBuffer *m_inputBuffer = nullptr;
+    NmeaOutputBuffer *m_outputBuffer = nullptr;
+};

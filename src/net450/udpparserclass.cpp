@@ -1,0 +1,457 @@
+#include "net450/udpparserclass.h"
+
+#include "nmea/nmeaframing.h"
+
+#include <QDebug>
+
+namespace {
+
+const int FieldMissing = -1;
+const int FieldWithoutEnd = -2;
+const int FieldWrongFormat = -3;
+const int LineOutOfRange = -4;
+const int SfiLength = 6;
+const int MaxClusterLength = 15;
+
+void logFailure(const char *message, const QString &tag)
+{
+    qDebug().noquote() << QLatin1String(message) + tag;
+}
+
+// The value of the first field with this code: from after the code to the
+// next ",", or to the next "*" when the "," is missing or comes first.
+int fieldValue(QStringView tag, QLatin1String code, QStringView *value)
+{
+    const int at = int(tag.indexOf(code));
+    if (at < 0)
+        return FieldMissing;
+    const QStringView rest = tag.mid(at + code.size());
+    int end = int(rest.indexOf(QLatin1Char(',')));
+    if (end <= 0) {
+        end = int(rest.indexOf(QLatin1Char('*')));
+        if (end <= 0)
+            return FieldWithoutEnd;
+    }
+    *value = rest.left(end);
+    return 0;
+}
+
+int checkCluster(const QString &tag, QLatin1String code, const char *formatMessage)
+{
+    QStringView value;
+    const int found = fieldValue(tag, code, &value);
+    if (found == FieldMissing)
+        return FieldMissing;
+    if (found == FieldWithoutEnd) {
+        logFailure("Missing end of cluster: ", tag);
+        return FieldWithoutEnd;
+    }
+    if (value.size() > MaxClusterLength) {
+        logFailure(formatMessage, tag);
+        return FieldWrongFormat;
+    }
+    return 0;
+}
+
+// The datagram as text: byte 5 left out when it is the header's NUL.
+QString datagramText(const QByteArray &datagram)
+{
+    if (datagram.size() > 5 && datagram.at(5) == '\0') {
+        QString text = QString::fromLatin1(datagram.constData(), 5);
+        text += QLatin1String(datagram.constData() + 6, datagram.size() - 6);
+        return text;
+    }
+    return QString::fromLatin1(datagram.constData(), datagram.size());
+}
+
+// The bytes after the first occurrence of code, up to the next "," or "*".
+QByteArray datagramFieldValue(const QByteArray &datagram, const char *code)
+{
+    const int at = datagram.indexOf(code);
+    if (at < 0)
+        return QByteArray();
+    const int from = at + int(qstrlen(code));
+    int end = from;
+    while (end < datagram.size() && datagram.at(end) != ',' && datagram.at(end) != '*')
+        ++end;
+    return datagram.mid(from, end - from);
+}
+
+QString optionalTextTag(const QString &text_tag)
+{
+    if (text_tag.isEmpty() || text_tag == QLatin1String("noTag"))
+        return QString();
+    return text_tag;
+}
+
+QString tagBlock(const QString &source_sfi, const QStringList &destination_sfis,
+                 int sentence_number, int sentence_count, const QString &text_tag, int group_id,
+                 int line_count, bool withClusters, const QString &destination_cluster,
+                 const QString &source_cluster)
+{
+    QString tag;
+    tag.reserve(64);
+    tag += QLatin1String("\\g:") + QString::number(sentence_number) + QLatin1Char('-')
+        + QString::number(sentence_count) + QLatin1Char('-') + QString::number(group_id);
+    tag += QLatin1String(",s:") + source_sfi;
+    if (!destination_sfis.isEmpty()) {
+        tag += QLatin1String(",d:") + destination_sfis.join(QLatin1String(",d:"));
+        if (withClusters) {
+            tag += QLatin1String(",x:") + destination_cluster;
+            tag += QLatin1String(",z:") + source_cluster;
+        }
+    }
+    tag += QLatin1String(",n:") + QString::number(line_count);
+    const QString textTag = optionalTextTag(text_tag);
+    if (!textTag.isEmpty())
+        tag += QLatin1String(",t:") + textTag;
+    return tag;
+}
+
+} // namespace
+
+const QString &UdpParserClass::headerText()
+{
+    static const QString header = QStringLiteral("UdPbC");
+    return header;
+}
+
+void UdpParserClass::addHeader(QByteArray &datagram, const QString &token)
+{
+    char header[HeaderSize] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 5 && i < token.size(); ++i) {
+        const ushort code = token.at(i).unicode();
+        header[i] = code > 0xff ? '\0' : char(code);
+    }
+    datagram.prepend(header, HeaderSize);
+}
+
+QString UdpParserClass::formatTagBlock(const QString &source_sfi,
+                                       const QStringList &destination_sfis, int sentence_number,
+                                       int sentence_count, const QString &text_tag, int group_id,
+                                       int line_count)
+{
+    return tagBlock(source_sfi, destination_sfis, sentence_number, sentence_count, text_tag,
+                    group_id, line_count, false, QString(), QString());
+}
+
+QString UdpParserClass::formatTagBlockWithClusters(const QString &source_sfi,
+                                                   const QStringList &destination_sfis,
+                                                   int sentence_number, int sentence_count,
+                                                   const QString &text_tag, int group_id,
+                                                   int line_count,
+                                                   const QString &destination_cluster,
+                                                   const QString &source_cluster)
+{
+    return tagBlock(source_sfi, destination_sfis, sentence_number, sentence_count, text_tag,
+                    group_id, line_count, true, destination_cluster, source_cluster);
+}
+
+int UdpParserClass::checkSourceTag(const QString &tag)
+{
+    QStringView value;
+    const int found = fieldValue(tag, QLatin1String("s:"), &value);
+    if (found == FieldMissing) {
+        logFailure("Source tag not found: ", tag);
+        return FieldMissing;
+    }
+    if (found == FieldWithoutEnd) {
+        logFailure("Missing end of tag: ", tag);
+        return FieldWithoutEnd;
+    }
+    if (value.size() != SfiLength) {
+        logFailure("Wrong format of source tag: ", tag);
+        return FieldWrongFormat;
+    }
+    return 0;
+}
+
+int UdpParserClass::checkLineTag(const QString &tag)
+{
+    QStringView value;
+    const int found = fieldValue(tag, QLatin1String("n:"), &value);
+    if (found == FieldMissing) {
+        logFailure("Line tag not found: ", tag);
+        return FieldMissing;
+    }
+    if (found == FieldWithoutEnd) {
+        logFailure("Missing end of tag: ", tag);
+        return FieldWithoutEnd;
+    }
+    bool ok = false;
+    const int line = value.toString().toInt(&ok, 10);
+    if (!ok) {
+        logFailure("Line number inside tag is not an integer: ", tag);
+        return FieldWrongFormat;
+    }
+    if (line < 1 || line > 999) {
+        logFailure("Line number inside tag is out of range (1 - 999): ", tag);
+        return LineOutOfRange;
+    }
+    return 0;
+}
+
+int UdpParserClass::checkDestinationTags(const QString &tag)
+{
+    QString rest = tag;
+    bool anyField = false;
+    for (;;) {
+        QStringView value;
+        const int found = fieldValue(rest, QLatin1String("d:"), &value);
+        if (found == FieldMissing)
+            return anyField ? 0 : 1;
+        anyField = true;
+        if (found == FieldWithoutEnd) {
+            logFailure("Missing end of tag: ", tag);
+            return FieldWithoutEnd;
+        }
+        if (value.size() != SfiLength) {
+            logFailure("Wrong format of destination tag: ", tag);
+            return FieldWrongFormat;
+        }
+        rest.remove(rest.indexOf(QLatin1String("d:")), 2 + SfiLength);
+    }
+}
+
+int UdpParserClass::checkDestinationCluster(const QString &tag)
+{
+    return checkCluster(tag, QLatin1String("x:"), "Wrong format of destination cluster: ");
+}
+
+int UdpParserClass::checkSourceCluster(const QString &tag)
+{
+    return checkCluster(tag, QLatin1String("z:"), "Wrong format of source cluster: ");
+}
+
+int UdpParserClass::checkDatagramSourceTag(const QByteArray &datagram)
+{
+    return checkSourceTag(getLastTagBlock(datagram));
+}
+
+int UdpParserClass::checkDatagramLineTag(const QByteArray &datagram)
+{
+    return checkLineTag(getLastTagBlock(datagram));
+}
+
+int UdpParserClass::checkDatagramDestinationTags(const QByteArray &datagram)
+{
+    return checkDestinationTags(getLastTagBlock(datagram));
+}
+
+int UdpParserClass::checkDatagramDestinationCluster(const QByteArray &datagram)
+{
+    return checkDestinationCluster(getLastTagBlock(datagram));
+}
+
+int UdpParserClass::checkDatagramSourceCluster(const QByteArray &datagram)
+{
+    return checkSourceCluster(getLastTagBlock(datagram));
+}
+
+int UdpParserClass::checkDatagramTags(const QByteArray &datagram)
+{
+    const QString tag = getLastTagBlock(datagram);
+    if (checkSourceTag(tag) < 0)
+        return -1;
+    if (checkDestinationTags(tag) < 0)
+        return -2;
+    if (checkLineTag(tag) < 0)
+        return -3;
+    return 0;
+}
+
+QString UdpParserClass::getLastTagBlock(const QByteArray &datagram)
+{
+    const int last = datagram.lastIndexOf('\\');
+    if (last <= 0)
+        return QString();
+    const int previous = datagram.lastIndexOf('\\', last - 1);
+    if (previous < 0)
+        return QString();
+    const int from = previous + 1;
+    const int length = last - from;
+    const QByteArray block = QByteArray::fromRawData(datagram.constData() + from, length);
+    if (!block.contains("s:") || !block.contains("n:"))
+        return QString();
+    return QString::fromLatin1(block.constData(), length);
+}
+
+QString UdpParserClass::getSourceSfi(const QByteArray &datagram)
+{
+    if (checkDatagramSourceTag(datagram) < 0)
+        return QString();
+    const int at = datagram.indexOf("s:");
+    return QString::fromLatin1(datagram.mid(at + 2, SfiLength));
+}
+
+QStringList UdpParserClass::getDestinations(const QByteArray &datagram)
+{
+    QStringList destinations;
+    if (checkDatagramDestinationTags(datagram) < 0)
+        return destinations;
+    const int lineEnd = datagram.indexOf("\r\n");
+    const int end = lineEnd < 0 ? datagram.size() : lineEnd + 2;
+    int at = datagram.indexOf("d:");
+    while (at >= 0 && at < end) {
+        destinations.append(QString::fromLatin1(datagram.mid(at + 2, SfiLength)));
+        at = datagram.indexOf("d:", at + 2);
+    }
+    return destinations;
+}
+
+QString UdpParserClass::getDestinationCluster(const QByteArray &datagram)
+{
+    if (checkDatagramDestinationCluster(datagram) < 0)
+        return QString();
+    return QString::fromLatin1(datagramFieldValue(datagram, "x:"));
+}
+
+QString UdpParserClass::getSourceCluster(const QByteArray &datagram)
+{
+    if (checkDatagramSourceCluster(datagram) < 0)
+        return QString();
+    return QString::fromLatin1(datagramFieldValue(datagram, "z:"));
+}
+
+QString UdpParserClass::getLineCount(const QByteArray &datagram)
+{
+    if (checkDatagramLineTag(datagram) < 0)
+        return QString();
+    return QString::fromLatin1(datagramFieldValue(datagram, "n:"));
+}
+
+QString UdpParserClass::getMessageTag(const QByteArray &datagram)
+{
+    const QString lastTag = getLastTagBlock(datagram);
+    if (lastTag.isNull())
+        return QString();
+    const QString lineCount = getLineCount(datagram);
+    if (lineCount.isNull())
+        return QString();
+    const int g = lastTag.indexOf(QLatin1String("g:"));
+    if (g < 0)
+        return QStringLiteral("1-1-1-") + lineCount;
+    int end = lastTag.indexOf(QLatin1Char(','), g + 2);
+    if (end < 0)
+        end = lastTag.indexOf(QLatin1Char('*'), g + 2);
+    if (end < 0)
+        return QString();
+    return lastTag.mid(g + 2, end - g - 2) + QLatin1Char('-') + lineCount;
+}
+
+QString UdpParserClass::getAcknowledgedMessageTag(const QByteArray &datagram)
+{
+    static const QByteArray ackTag("t:pvrlack");
+    const int at = datagram.indexOf(ackTag);
+    if (at < 0)
+        return QString();
+    const int from = at + ackTag.size();
+    const int star = datagram.indexOf('*', from);
+    return QString::fromLatin1(datagram.mid(from, star < 0 ? -1 : star - from));
+}
+
+bool UdpParserClass::isAcknowledgement(const QByteArray &datagram)
+{
+    return datagram.contains("t:pvrlack");
+}
+
+bool UdpParserClass::isUnitToUnit(const QByteArray &datagram)
+{
+    return datagram.contains("t:pvrl");
+}
+
+bool UdpParserClass::isAddressedTo(const QByteArray &datagram, const QString &sfi)
+{
+    const QStringList destinations = getDestinations(datagram);
+    return destinations.isEmpty() || destinations.contains(sfi);
+}
+
+bool UdpParserClass::isSourceInList(const QByteArray &datagram, const QStringList &sfis)
+{
+    const QString source = getSourceSfi(datagram);
+    return !source.isNull() && sfis.contains(source);
+}
+
+int UdpParserClass::filterDatagram(const QByteArray &datagram, const QString &own_sfi,
+                                   const QStringList &accepted_sources)
+{
+    if (!isAddressedTo(datagram, own_sfi))
+        return -1;
+    return isSourceInList(datagram, accepted_sources) ? 0 : -2;
+}
+
+bool UdpParserClass::verifyTagChecksums(const QByteArray &datagram)
+{
+    const QString text = datagramText(datagram);
+    int from = text.indexOf(QLatin1Char('\\'));
+    while (from >= 0) {
+        const int end = text.indexOf(QLatin1Char('\\'), from + 1);
+        const QString part = text.mid(from + 1, end < 0 ? -1 : end - from - 1);
+        if (part.contains(QLatin1String("n:"))) {
+            const int result = verifyNmeaChecksum(part);
+            if (result != 0 && result != 1)
+                return false;
+        }
+        from = end;
+    }
+    return true;
+}
+
+void UdpParserClass::removeDestination(QByteArray &datagram, const QString &sfi)
+{
+    const QByteArray field = QByteArrayLiteral("d:") + sfi.toLatin1();
+    int from = 0;
+    for (;;) {
+        const int at = datagram.indexOf(field, from);
+        if (at < 0)
+            return;
+        const int after = at + field.size();
+        // Only a whole SFI: another destination that merely starts with it stays.
+        if (after < datagram.size()) {
+            const char next = datagram.at(after);
+            if (next != ',' && next != '*' && next != '\\') {
+                from = after;
+                continue;
+            }
+        }
+        datagram.remove(at, field.size());
+        int position = at;
+        if (at > 0 && datagram.at(at - 1) == ','
+            && (at == datagram.size() || datagram.at(at) == '*' || datagram.at(at) == ',')) {
+            datagram.remove(at - 1, 1);
+            position = at - 1;
+        }
+        const int start = datagram.lastIndexOf('\\', position - 1) + 1;
+        const int star = datagram.indexOf('*', position);
+        const int nextLine = datagram.indexOf('\\', position);
+        if (star >= 0 && (nextLine < 0 || star < nextLine) && star + 2 < datagram.size()) {
+            const QByteArray sum =
+                checksumOfBytes(datagram.constData() + start, star - start).toLatin1();
+            datagram[star + 1] = sum.at(0);
+            datagram[star + 2] = sum.at(1);
+        }
+        from = start;
+    }
+}
+
+QByteArray UdpParserClass::addDestination(const QByteArray &datagram, const QString &sfi)
+{
+    if (!getDestinations(datagram).isEmpty())
+        return datagram;
+    QStringList parts = datagramText(datagram).split(QLatin1Char('\\'));
+    parts.removeFirst();
+    for (int i = 0; i < parts.size(); i += 2) {
+        QString &tag = parts[i];
+        const int n = tag.indexOf(QLatin1String("n:"));
+        if (n < 0)
+            return QByteArray();
+        tag.insert(n, QLatin1String("d:") + sfi + QLatin1Char(','));
+        const int star = tag.lastIndexOf(QLatin1Char('*'));
+        if (star >= 0)
+            tag.truncate(star);
+        tag += QLatin1Char('*') + calculateNmeaChecksum(tag);
+    }
+    QByteArray result = (QLatin1Char('\\') + parts.join(QLatin1Char('\\'))).toLatin1();
+    addHeader(result, headerText());
+    return result;
+}

@@ -1,0 +1,281 @@
+#include "nmea/externalnmeacontroller.h"
+
+#include "alerts/heartbeatreceiver.h"
+#include "app/systeminformation.h"
+#include "devices/communicationforwardingcontroller.h"
+#include "devices/serialsensorcommunication.h"
+#include "instrument/tmpportssetupadapter.h"
+#include "logging/communicationslogging.h"
+#include "logging/inputerrorlogger.h"
+#include "logging/messagelogger.h"
+#include "net450/errorlogger.h"
+#include "nmea/nmeaframing.h"
+#include "nmea/nmeahandler.h"
+#include "nmea/nmeahandlercontainer.h"
+#include "nmea/nmeamessage.h"
+#include "settings/listofsfisonnetwork.h"
+
+#include <QDebug>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int StatusNotRecognised = 1;
+const int StatusFaulty = 2;
+const QString ProprietaryTalker = QStringLiteral("PVRL");
+
+// Cuts what came before the first "$" and what stands between the two
+// checksum digits and CR LF; the result is the text every log entry shows.
+QString cleanedSentence(QString text)
+{
+    const int dollar = text.indexOf(QLatin1Char('$'));
+    if (dollar > 0)
+        text.remove(0, dollar);
+    const int star = text.indexOf(QLatin1Char('*'));
+    if (star >= 0) {
+        const int lineEnd = text.indexOf(QLatin1String("\r\n"));
+        if (lineEnd > star + 3)
+            text.remove(star + 3, lineEnd - star - 3);
+    }
+    return text;
+}
+
+bool splitAddress(const QString &address, QString *talker, QString *formatter)
+{
+    if (address.startsWith(ProprietaryTalker)) {
+        *talker = ProprietaryTalker;
+        *formatter = address.mid(ProprietaryTalker.size());
+        return true;
+    }
+    if (address.size() == 5) {
+        *talker = address.left(2);
+        *formatter = address.mid(2);
+        return true;
+    }
+    return false;
+}
+
+// A system on one of the first two serial ports is known by the port's name.
+QString heartbeatSource(const NmeaGroupInfo &group)
+{
+    const Port port = group.getPort();
+    return port == Serial_1 || port == Serial_2 ? group.getPortName() : group.getSourceSfi();
+}
+
+// Sentence classes throw on a broken schema and catalogue code may throw;
+// nothing reached from received data may end the program. False after a throw.
+template<class Action>
+bool runGuarded(const QString &what, Action action)
+{
+    QString error;
+    try {
+        action();
+        return true;
+    } catch (const char *text) {
+        error = QString::fromLatin1(text);
+    } catch (const std::exception &exception) {
+        error = QString::fromLatin1(exception.what());
+    }
+    qDebug().noquote() << QStringLiteral("ExternalNmeaController: ") + what + QStringLiteral(" failed: ") + error;
+    return false;
+}
+
+struct ReceivedSentence
+{
+    std::unique_ptr<NmeaMessage> message;
+    QString text;
+};
+
+} // namespace
+
+ExternalNmeaController::ExternalNmeaController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void ExternalNmeaController::setCommunicationForwardingController(CommunicationForwardingController *forwarder)
+{
+    m_forwarder = forwarder;
+}
+
+void ExternalNmeaController::setSerialSensor(SerialSensorCommunication *sensor)
+{
+    m_serialSensor = sensor;
+}
+
+void ExternalNmeaController::setHandlerContainer(NmeaHandlerContainer *container)
+{
+    m_handlerContainer = container;
+}
+
+NmeaHandlerContainer *ExternalNmeaController::handlerContainer() const
+{
+    return m_handlerContainer ? m_handlerContainer : NmeaHandlerContainer::getInstance();
+}
+
+NmeaMessage *ExternalNmeaController::createMessage(const QString &talker, const QString &formatter)
+{
+    NmeaMessage *message = nullptr;
+    runGuarded(QStringLiteral("sentence class of ") + talker + formatter,
+               [&] { message = NmeaMessage::createMessage(talker, formatter); });
+    return message;
+}
+
+void ExternalNmeaController::forwardRawSentences(const NmeaGroupInfo &group)
+{
+    const Port port = group.getPort();
+    if (!m_forwarder || !m_forwarder->isPortForwarded(port))
+        return;
+    const int target = m_forwarder->getForwardingTarget(port);
+    if (target < Serial_1 || target > Add_Serial_3) {
+        qDebug() << "ExternalNmeaController: forwarding target" << target << "of port" << group.getPortName()
+                 << "is no port; nothing forwarded";
+        return;
+    }
+    const QStringList sentences = group.getMessages();
+    for (const QString &sentence : sentences)
+        emit nmeaGroupReadyToBeSentOverSerialPort(sendPreparedNmeaMessageOverPort(sentence, Port(target)));
+}
+
+void ExternalNmeaController::monitorInput(Port port, const QString &sentence, int status)
+{
+    if (m_forwarder && m_forwarder->isChannelInputMonitored(port))
+        m_forwarder->addCommunicationInformation(sentence, status, false);
+}
+
+void ExternalNmeaController::recordError(NmeaErrorType kind, Port port, const QString &sentence)
+{
+    ErrorLogger::getInstance()->logNmeaError(kind, port);
+    if (CommunicationsLogging *logging = CommunicationsLogging::getInstance())
+        logging->getInputErrorLogger()->logNmeaMessageErrorToFile(kind, port, sentence);
+    monitorInput(port, sentence, StatusFaulty);
+}
+
+void ExternalNmeaController::logInputMessage(Port port, const QString &sentence)
+{
+    if (CommunicationsLogging *logging = CommunicationsLogging::getInstance())
+        logging->getInputMessagesLogger()->logMessageToFile(port, sentence);
+}
+
+void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_info)
+{
+    const Port port = nmea_group_info.getPort();
+    forwardRawSentences(nmea_group_info);
+
+    std::vector<ReceivedSentence> received;
+    bool badGroup = false;
+    const QStringList sentences = nmea_group_info.getMessages();
+    for (const QString &raw : sentences) {
+        const QString sentence = cleanedSentence(raw);
+        QString checked = sentence;
+        const NmeaErrorType kind = checkNmeaSentence(checked);
+        if (kind != SentenceOk) {
+            recordError(kind, port, sentence);
+            badGroup = true;
+            continue;
+        }
+
+        QString text = sentence.left(sentence.indexOf(QLatin1Char('*')));
+        if (m_serialSensor && m_serialSensor->getPort() == int(port)) {
+            m_serialSensor->handleSensorSentence(text);
+            if (!m_serialSensor->hasSystemId()) {
+                monitorInput(port, sentence, m_serialSensor->getMessageStatus());
+                logInputMessage(port, sentence);
+                continue;
+            }
+            text = m_serialSensor->getSystemId();
+        }
+        text.remove(0, 1);
+
+        const int comma = text.indexOf(QLatin1Char(','));
+        const QString address = comma < 0 ? text : text.left(comma);
+        QString talker;
+        QString formatter;
+        if (!splitAddress(address, &talker, &formatter)) {
+            qDebug().noquote() << QStringLiteral("ExternalNmeaController: address ") + address
+                                      + QStringLiteral(" is neither proprietary nor 5 characters long; dropped");
+            continue;
+        }
+        const QString fields = comma < 0 ? QString() : text.mid(comma + 1);
+
+        std::unique_ptr<NmeaMessage> message(createMessage(talker, formatter));
+        if (!message) {
+            monitorInput(port, sentence, StatusNotRecognised);
+            continue;
+        }
+        const int result = message->deserializeParamaters(fields);
+        message->setPort(nmea_group_info.getPortName());
+        message->setSourceSfi(nmea_group_info.getSourceSfi());
+        message->setDestinationCluster(nmea_group_info.getDestinationCluster());
+        message->setSourceCluster(nmea_group_info.getSourceCluster());
+        if (result != SentenceOk) {
+            recordError(NmeaErrorType(result), port, sentence);
+            badGroup = true;
+            continue;
+        }
+        if (formatter == QLatin1String("HBT"))
+            HeartbeatReceiver::getInstance()->heartbeatReceived(talker, heartbeatSource(nmea_group_info));
+        received.push_back({std::move(message), sentence});
+    }
+
+    if (!badGroup) {
+        const bool onJb = SystemInformation::getInstance()->softwareIsJb;
+        for (ReceivedSentence &entry : received) {
+            NmeaMessage *message = entry.message.get();
+            NmeaHandler *handler = handlerContainer()->getHandler(message->getTalker(), message->getFormatter());
+            if (onJb) {
+                if (!handler) {
+                    monitorInput(port, entry.text, StatusNotRecognised);
+                    continue;
+                }
+                TmpPortsSetupAdapter *setup = NmeaHandler::getPortSentenceSetup();
+                if (setup && !setup->isInputMessageEnabled(message->getFormatter(), port))
+                    continue;
+            }
+            if (handler)
+                runGuarded(QStringLiteral("handler of ") + message->getTalker() + message->getFormatter(),
+                           [&] { handler->handleReceivedMessage(message); });
+            logInputMessage(port, entry.text);
+        }
+    }
+
+    if (m_forwarder)
+        m_forwarder->flushInformationBuffer();
+}
+
+NmeaGroupInfo ExternalNmeaController::sendPreparedNmeaMessageOverPort(QString complete_message, Port port, QString id)
+{
+    Q_UNUSED(id)
+    return NmeaGroupInfo(QString(), QStringList(), QStringList{complete_message}, port, StandardMessage);
+}
+
+NmeaGroupInfo ExternalNmeaController::sendNmeaMessageOfTypeOverPort(QString type, Port port, QString id)
+{
+    const QString talker = id.isEmpty() ? ownTalker() : id;
+    std::unique_ptr<NmeaMessage> message(createMessage(talker, type));
+    NmeaHandler *handler = handlerContainer()->getHandler(talker, type);
+    if (!message || !handler) {
+        qDebug().noquote() << QStringLiteral("ExternalNmeaController: no ")
+                                  + (message ? QStringLiteral("handler") : QStringLiteral("sentence class"))
+                                  + QStringLiteral(" for ") + talker + type + QStringLiteral("; nothing sent");
+        return NmeaGroupInfo(QString(), QStringList(), QStringList(), port, StandardMessage);
+    }
+    if (!runGuarded(QStringLiteral("handler of ") + talker + type,
+                    [&] { handler->prepareOutgoingMessage(message.get()); }))
+        return NmeaGroupInfo(QString(), QStringList(), QStringList(), port, StandardMessage);
+    return NmeaGroupInfo(QString(), QStringList(), QStringList{message->getCompleteSentence()}, port, StandardMessage);
+}
+
+void ExternalNmeaController::setListOfSfis(ListOfSfisOnNetwork *sfis)
+{
+    m_sfis = sfis;
+}
+
+QString ExternalNmeaController::ownTalker() const
+{
+    const ListOfSfisOnNetwork *sfis = m_sfis ? m_sfis : ListOfSfisOnNetwork::getInstance();
+    return sfis->pairedSourceSfi().left(2);
+}

@@ -1,0 +1,200 @@
+#include "app/applicationclock.h"
+#include "logging/bufferedrecorder.h"
+#include "support/testworkdir.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray fileContent(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &name, const QByteArray &content)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// The messages of a buffer, in order, with their stamps removed.
+QStringList messages(const QString &buffer)
+{
+    QStringList result;
+    for (const QString &entry : buffer.split(QStringLiteral("<<"), Qt::SkipEmptyParts))
+        result.append(entry.section(QStringLiteral(" >> "), 1));
+    return result;
+}
+
+} // namespace
+
+class tst_bufferedrecorder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void entryFormat();
+    void newestEntriesKept();
+    void separatorInsideMessage();
+    void existingFileTakenOver_data();
+    void existingFileTakenOver();
+    void writeOnlyWhenChanged();
+    void flushAlwaysSaves();
+    void failedWriteRetriedAtNextWrite();
+    void destructionSaves();
+
+private:
+    TestWorkDir m_workDir;
+};
+
+void tst_bufferedrecorder::initTestCase()
+{
+    ApplicationClock::setUtcValid(true);
+    ApplicationClock::setUtc(QDateTime(QDate(2021, 3, 5), QTime(14, 22, 10), Qt::UTC), true);
+}
+
+void tst_bufferedrecorder::entryFormat()
+{
+    BufferedRecorder recorder(QStringLiteral("format.txt"), 500);
+    recorder.addMessage(QStringLiteral("$GPZXA,1.0*00\r\n"));
+    recorder.addError(79, QStringLiteral("UdPbX"));
+
+    const QRegularExpression format(QStringLiteral(
+        "^05-Mar-2021_14:2\\d:\\d\\d \\(UTC\\) >> \\$GPZXA,1\\.0\\*00\\r\\n<<"
+        "05-Mar-2021_14:2\\d:\\d\\d \\(UTC\\) >> 79: UdPbX<<$"));
+    QVERIFY2(format.match(recorder.getBuffer()).hasMatch(), qPrintable(recorder.getBuffer()));
+    QCOMPARE(recorder.getEntryCount(), 2);
+}
+
+void tst_bufferedrecorder::newestEntriesKept()
+{
+    BufferedRecorder recorder(QStringLiteral("ring.txt"), 500);
+    for (int i = 0; i <= 500; ++i)
+        recorder.addMessage(QStringLiteral("m%1").arg(i));
+
+    QCOMPARE(recorder.getEntryCount(), 500);
+    const QStringList kept = messages(recorder.getBuffer());
+    QCOMPARE(kept.size(), 500);
+    QCOMPARE(kept.first(), QStringLiteral("m1"));
+    QCOMPARE(kept.last(), QStringLiteral("m500"));
+    QVERIFY(recorder.getBuffer().startsWith(BufferedRecorder::entryStamp().left(12)));
+}
+
+void tst_bufferedrecorder::separatorInsideMessage()
+{
+    BufferedRecorder recorder(QStringLiteral("separator.txt"), 2);
+    recorder.addMessage(QStringLiteral("a<<b"));
+    recorder.addMessage(QStringLiteral("c"));
+    recorder.addMessage(QStringLiteral("d"));
+
+    // Only up to the first "<<" goes, counted as one entry.
+    QVERIFY(recorder.getBuffer().startsWith(QStringLiteral("b<<")));
+    QCOMPARE(recorder.getEntryCount(), 2);
+    QCOMPARE(messages(recorder.getBuffer()).mid(1), (QStringList{"c", "d"}));
+}
+
+void tst_bufferedrecorder::existingFileTakenOver_data()
+{
+    QTest::addColumn<QString>("linePattern");
+    QTest::addColumn<QString>("firstKept");
+
+    // Every line of a log but the first starts with the previous entry's "<<".
+    QTest::newRow("log lines") << "<<05-Mar-2021_14:00:00 (UTC) >> $GPZXA,%1*00\r\n"
+                               << "<<05-Mar-2021_14:00:00 (UTC) >> $GPZXA,1*00\r\n";
+    QTest::newRow("lines without separators") << "line %1\n"
+                                              << "line 1\n";
+}
+
+void tst_bufferedrecorder::existingFileTakenOver()
+{
+    QFETCH(QString, linePattern);
+    QFETCH(QString, firstKept);
+    QByteArray content;
+    for (int i = 0; i < 800; ++i)
+        content += linePattern.arg(i).toLatin1();
+    if (content.startsWith("<<"))
+        content.remove(0, 2);
+    writeFile(QStringLiteral("existing.txt"), content);
+
+    BufferedRecorder recorder(QStringLiteral("existing.txt"), 500);
+    QCOMPARE(recorder.getEntryCount(), 500);
+    QVERIFY(!recorder.isChanged());
+    QVERIFY(recorder.getBuffer().endsWith(linePattern.arg(499)));
+
+    // Each new entry pushes out the oldest line; the new ones stay.
+    recorder.addMessage(QStringLiteral("new"));
+    QCOMPARE(recorder.getEntryCount(), 500);
+    QVERIFY2(recorder.getBuffer().startsWith(firstKept), qPrintable(recorder.getBuffer().left(60)));
+    QVERIFY(recorder.getBuffer().endsWith(QStringLiteral(" >> new<<")));
+    recorder.addMessage(QStringLiteral("newer"));
+    QVERIFY(recorder.getBuffer().startsWith(linePattern.arg(2)));
+    const QString newEntries = recorder.getBuffer().mid(recorder.getBuffer().indexOf(QStringLiteral(" >> new<<")));
+    QVERIFY(newEntries.endsWith(QStringLiteral(" >> newer<<")));
+    QCOMPARE(newEntries.count(QStringLiteral("<<")), 2);
+}
+
+void tst_bufferedrecorder::writeOnlyWhenChanged()
+{
+    BufferedRecorder recorder(QStringLiteral("write.txt"), 500);
+    QVERIFY(recorder.writeToFile());
+    QVERIFY(!QFile::exists(QStringLiteral("write.txt")));
+
+    recorder.addMessage(QStringLiteral("caf\u00e9"));
+    QVERIFY(recorder.isChanged());
+    QVERIFY(recorder.writeToFile());
+    QVERIFY(!recorder.isChanged());
+    QVERIFY(fileContent(QStringLiteral("write.txt")).endsWith(QByteArray(" >> caf\xe9<<")));
+
+    QVERIFY(QFile::remove(QStringLiteral("write.txt")));
+    QVERIFY(recorder.writeToFile());
+    QVERIFY(!QFile::exists(QStringLiteral("write.txt")));
+}
+
+void tst_bufferedrecorder::flushAlwaysSaves()
+{
+    BufferedRecorder recorder(QStringLiteral("flush.txt"), 500);
+    recorder.addMessage(QStringLiteral("one"));
+    QVERIFY(recorder.writeToFile());
+    QVERIFY(QFile::remove(QStringLiteral("flush.txt")));
+
+    QVERIFY(recorder.flushToFile());
+    QCOMPARE(fileContent(QStringLiteral("flush.txt")), recorder.getBuffer().toLatin1());
+    QVERIFY(!recorder.isChanged());
+}
+
+void tst_bufferedrecorder::failedWriteRetriedAtNextWrite()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("blocked.txt")));
+    BufferedRecorder recorder(QStringLiteral("blocked.txt"), 500);
+    recorder.addMessage(QStringLiteral("kept"));
+
+    QVERIFY(!recorder.writeToFile());
+    QVERIFY(recorder.isChanged());
+    QVERIFY(!recorder.flushToFile());
+    QVERIFY(recorder.isChanged());
+
+    QVERIFY(QDir().rmdir(QStringLiteral("blocked.txt")));
+    QVERIFY(recorder.writeToFile());
+    QVERIFY(fileContent(QStringLiteral("blocked.txt")).endsWith(" >> kept<<"));
+}
+
+void tst_bufferedrecorder::destructionSaves()
+{
+    {
+        BufferedRecorder recorder(QStringLiteral("last.txt"), 500);
+        recorder.addMessage(QStringLiteral("last words"));
+    }
+    QVERIFY(fileContent(QStringLiteral("last.txt")).endsWith(" >> last words<<"));
+    // And a new recorder takes the file over.
+    BufferedRecorder again(QStringLiteral("last.txt"), 500);
+    QCOMPARE(again.getEntryCount(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_bufferedrecorder)
+#include "tst_bufferedrecorder.moc"

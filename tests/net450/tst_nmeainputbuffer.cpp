@@ -1,0 +1,230 @@
+#include "net450/nmeainputbuffer.h"
+#include "net450/udpparserclass.h"
+#include "support/messagecapture.h"
+#include "support/sentencedatagrams.h"
+#include "support/timerdriver.h"
+
+#include <QtTest>
+
+using SentenceDatagrams::datagram;
+using SentenceDatagrams::line;
+using SentenceDatagrams::sentence;
+
+namespace {
+
+const QString Avg1 = sentence(QStringLiteral("PVRLAVG,Type_Setup,Part one"));
+const QString Avg2 = sentence(QStringLiteral("PVRLAVG,Type_Setup,Part two"));
+
+NmeaDatagram received(const QByteArray &bytes)
+{
+    NmeaDatagram record(bytes, {});
+    record.setUnitToUnit(UdpParserClass::isUnitToUnit(bytes));
+    record.setInternalInterface(false);
+    return record;
+}
+
+// One settings group of two sentences from the junction box, one per datagram.
+NmeaDatagram setupPart(int part, const QString &source = QStringLiteral("SD0002"))
+{
+    return received(datagram({line(QStringLiteral("g:%1-2-17,s:%2,d:SD0001,n:%3,t:pvrlsetup")
+                                       .arg(part)
+                                       .arg(source)
+                                       .arg(244 + part),
+                                   part == 1 ? Avg1 : Avg2)}));
+}
+
+NmeaDatagram singleSetup(const QString &textTag = QStringLiteral("pvrlsetup"))
+{
+    return received(datagram(
+        {line(QStringLiteral("g:1-1-18,s:SD0002,d:SD0001,n:300,t:%1").arg(textTag), Avg1)}));
+}
+
+} // namespace
+
+class tst_nmeainputbuffer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void groupDeliveredOnce_data();
+    void groupDeliveredOnce();
+    void acknowledgementAskedOnEveryArrival();
+    void messageTypeAndClusters_data();
+    void messageTypeAndClusters();
+    void incompleteGroupDroppedAt22ndTick();
+    void deliveredSettingsNotAppliedAgain();
+    void deliveredMemoryIsPerSourceAndBounded();
+    void ordinaryResendDeliveredAgain();
+    void removeGroupBySource();
+};
+
+void tst_nmeainputbuffer::groupDeliveredOnce_data()
+{
+    QTest::addColumn<bool>("secondFirst");
+    QTest::newRow("in order") << false;
+    QTest::newRow("second first") << true;
+}
+
+void tst_nmeainputbuffer::groupDeliveredOnce()
+{
+    QFETCH(bool, secondFirst);
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    buffer.addDatagram(setupPart(secondFirst ? 2 : 1));
+    QCOMPARE(parse.count(), 0);
+    QCOMPARE(buffer.groupCount(), 1);
+    buffer.addDatagram(setupPart(secondFirst ? 1 : 2));
+    QCOMPARE(parse.count(), 1);
+    QCOMPARE(buffer.groupCount(), 0);
+
+    const auto info = parse.first().first().value<NmeaGroupInfo>();
+    QCOMPARE(info.getMessages(),
+             secondFirst ? QStringList({Avg2, Avg1}) : QStringList({Avg1, Avg2}));
+    QCOMPARE(info.getSourceSfi(), QStringLiteral("SD0002"));
+    QCOMPARE(info.getDestinationSfis(), QStringList{"SD0001"});
+    QCOMPARE(info.getPort(), UDP);
+    QCOMPARE(info.getMessageType(), InternalMessage);
+
+    buffer.addDatagram(setupPart(1));
+    QCOMPARE(parse.count(), 1);
+}
+
+void tst_nmeainputbuffer::acknowledgementAskedOnEveryArrival()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy ack(&buffer, &NmeaInputBuffer::emitAckSignal);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    buffer.addDatagram(setupPart(1));
+    buffer.addDatagram(setupPart(1));
+    buffer.addDatagram(setupPart(2));
+    QCOMPARE(ack.count(), 3);
+    QCOMPARE(ack.at(0), QVariantList({"1-2-17-245", "SD0002"}));
+    QCOMPARE(ack.at(1), QVariantList({"1-2-17-245", "SD0002"}));
+    QCOMPARE(ack.at(2), QVariantList({"2-2-17-246", "SD0002"}));
+    QCOMPARE(parse.count(), 1);
+    QCOMPARE(parse.first().first().value<NmeaGroupInfo>().getMessageCount(), 2);
+
+    buffer.addDatagram(singleSetup(QStringLiteral("pvrlruntime")));
+    QCOMPARE(ack.count(), 3);
+}
+
+void tst_nmeainputbuffer::messageTypeAndClusters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("destinationCluster");
+    QTest::addColumn<QString>("sourceCluster");
+
+    const QString alr = sentence(QStringLiteral("SDALR,220516,003,A,V,Shallow water"));
+    QTest::newRow("runtime") << datagram(
+        {line("g:1-1-5,s:SD0002,d:SD0001,n:3,t:pvrlruntime", Avg1)})
+                             << int(InternalMessage) << QString() << QString();
+    QTest::newRow("standard") << datagram(
+        {line("s:GP0001,n:3", sentence("GPZDA,201530.00,04,07,2002,00,00"))})
+                              << int(StandardMessage) << QString() << QString();
+    QTest::newRow("alert with clusters")
+        << datagram({line("g:1-1-6,s:BN0001,d:SD0001,x:Nav,z:Brg,n:12", alr)})
+        << int(StandardMessage) << "Nav"
+        << "Brg";
+}
+
+void tst_nmeainputbuffer::messageTypeAndClusters()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, type);
+    QFETCH(QString, destinationCluster);
+    QFETCH(QString, sourceCluster);
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    buffer.addDatagram(received(bytes));
+    QCOMPARE(parse.count(), 1);
+    const auto info = parse.first().first().value<NmeaGroupInfo>();
+    QCOMPARE(int(info.getMessageType()), type);
+    QCOMPARE(info.getDestinationCluster(), destinationCluster);
+    QCOMPARE(info.getSourceCluster(), sourceCluster);
+}
+
+void tst_nmeainputbuffer::incompleteGroupDroppedAt22ndTick()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    buffer.addDatagram(setupPart(1));
+    QVERIFY(TimerDriver::fire(buffer.getTimer(), 21));
+    QCOMPARE(buffer.groupCount(), 1);
+    TimerDriver::fire(buffer.getTimer());
+    QCOMPARE(buffer.groupCount(), 0);
+
+    buffer.addDatagram(setupPart(2));
+    QCOMPARE(parse.count(), 0);
+    QCOMPARE(buffer.groupCount(), 1);
+}
+
+// A lost acknowledgement makes the sender resend; the settings text or mark
+// must not be applied twice.
+void tst_nmeainputbuffer::deliveredSettingsNotAppliedAgain()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy ack(&buffer, &NmeaInputBuffer::emitAckSignal);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    MessageCapture log;
+
+    buffer.addDatagram(singleSetup());
+    TimerDriver::fire(buffer.getTimer(), 5);
+    buffer.addDatagram(singleSetup());
+    QCOMPARE(ack.count(), 2);
+    QCOMPARE(parse.count(), 1);
+    QCOMPARE(buffer.groupCount(), 0);
+    QVERIFY(log.contains(QStringLiteral("already delivered; acknowledged again")));
+
+    buffer.addDatagram(setupPart(1));
+    buffer.addDatagram(setupPart(2));
+    QCOMPARE(parse.count(), 2);
+    TimerDriver::fire(buffer.getTimer(), 11);
+    buffer.addDatagram(setupPart(2));
+    QCOMPARE(ack.count(), 5);
+    QCOMPARE(parse.count(), 2);
+    QCOMPARE(buffer.groupCount(), 0);
+}
+
+void tst_nmeainputbuffer::deliveredMemoryIsPerSourceAndBounded()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    buffer.addDatagram(setupPart(1));
+    buffer.addDatagram(setupPart(2));
+    buffer.addDatagram(setupPart(1, QStringLiteral("SD0003")));
+    buffer.addDatagram(setupPart(2, QStringLiteral("SD0003")));
+    QCOMPARE(parse.count(), 2);
+
+    TimerDriver::fire(buffer.getTimer(), buffer.getDeliveredMemoryTicks());
+    buffer.addDatagram(setupPart(1));
+    QCOMPARE(buffer.groupCount(), 0);
+    TimerDriver::fire(buffer.getTimer());
+    buffer.addDatagram(setupPart(1));
+    QCOMPARE(buffer.groupCount(), 1);
+}
+
+void tst_nmeainputbuffer::ordinaryResendDeliveredAgain()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    buffer.addDatagram(singleSetup(QStringLiteral("pvrlruntime")));
+    buffer.addDatagram(singleSetup(QStringLiteral("pvrlruntime")));
+    QCOMPARE(parse.count(), 2);
+}
+
+void tst_nmeainputbuffer::removeGroupBySource()
+{
+    NmeaInputBuffer buffer(1000);
+    buffer.addDatagram(setupPart(1));
+    buffer.addDatagram(setupPart(1, QStringLiteral("SD0003")));
+    QCOMPARE(buffer.groupCount(), 2);
+    buffer.removeGroup(QStringLiteral("1-2-17-245"), QStringLiteral("SD0003"));
+    QCOMPARE(buffer.groupCount(), 1);
+    QCOMPARE(buffer.groupAt(0).getSourceSfi(), QStringLiteral("SD0002"));
+    buffer.removeGroup(QStringLiteral("1-2-17-245"), QStringLiteral("SD0009"));
+    QCOMPARE(buffer.groupCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_nmeainputbuffer)
+#include "tst_nmeainputbuffer.moc"

@@ -1,0 +1,133 @@
+#include "net450/nmeaoutputbuffer.h"
+#include "support/sentencedatagrams.h"
+#include "support/timerdriver.h"
+
+#include <QtTest>
+
+using SentenceDatagrams::datagram;
+using SentenceDatagrams::line;
+using SentenceDatagrams::sentence;
+
+namespace {
+
+// A sent settings group of one datagram, as the transfer controller records it.
+NmeaDatagramGroup sentGroup(int id, const QStringList &destinations, bool internal = false)
+{
+    QString tag = QStringLiteral("g:1-1-%1,s:SD0001").arg(id);
+    for (const QString &sfi : destinations)
+        tag += QStringLiteral(",d:") + sfi;
+    tag += QStringLiteral(",n:%1,t:pvrlsetup").arg(100 + id);
+    NmeaDatagram record(datagram({line(tag, sentence(QStringLiteral("PVRLAVG,Type_Setup")))}),
+                        destinations);
+    record.setInternalInterface(internal);
+    NmeaDatagramGroup group;
+    group.datagrams().append(record);
+    group.setGroupId(QString::number(id));
+    group.setSourceSfi(QStringLiteral("SD0001"));
+    group.setDestinationSfis(destinations);
+    group.setComplete(true);
+    return group;
+}
+
+} // namespace
+
+class tst_nmeaoutputbuffer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resentTenTimesThenLost_data();
+    void resentTenTimesThenLost();
+    void sameGroupIdReplaced();
+    void expiryDoesNotSkipNextGroup();
+    void resendCountIsAMember();
+};
+
+void tst_nmeaoutputbuffer::resentTenTimesThenLost_data()
+{
+    QTest::addColumn<QStringList>("destinations");
+    QTest::addColumn<bool>("internal");
+    QTest::newRow("two destinations, external") << QStringList{"SD0002", "SD0003"} << false;
+    QTest::newRow("no destination, internal") << QStringList() << true;
+}
+
+void tst_nmeaoutputbuffer::resentTenTimesThenLost()
+{
+    QFETCH(QStringList, destinations);
+    QFETCH(bool, internal);
+    NmeaOutputBuffer buffer(1000);
+    QSignalSpy resend(&buffer, &NmeaOutputBuffer::resendDatagram);
+    QSignalSpy lost(&buffer, &NmeaOutputBuffer::lostCommunicationWithSfi);
+    const NmeaDatagramGroup group = sentGroup(5, destinations, internal);
+    buffer.addGroup(group);
+
+    TimerDriver::fire(buffer.getTimer());
+    QCOMPARE(resend.count(), 0);
+    TimerDriver::fire(buffer.getTimer(), 10);
+    QCOMPARE(resend.count(), 10);
+    for (const auto &arguments : resend) {
+        QCOMPARE(arguments.at(0).value<QByteArrayList>(),
+                 QByteArrayList{group.getDatagrams().first().getDatagram()});
+        QCOMPARE(arguments.at(1).toBool(), internal);
+    }
+    QCOMPARE(lost.count(), 0);
+    QCOMPARE(buffer.groupCount(), 1);
+
+    TimerDriver::fire(buffer.getTimer());
+    QCOMPARE(resend.count(), 10);
+    QCOMPARE(lost.count(), destinations.size());
+    for (int i = 0; i < lost.count(); ++i)
+        QCOMPARE(lost.at(i).first().toString(), destinations.at(i));
+    QCOMPARE(buffer.groupCount(), 0);
+}
+
+void tst_nmeaoutputbuffer::sameGroupIdReplaced()
+{
+    NmeaOutputBuffer buffer(1000);
+    QSignalSpy resend(&buffer, &NmeaOutputBuffer::resendDatagram);
+    QSignalSpy lost(&buffer, &NmeaOutputBuffer::lostCommunicationWithSfi);
+    buffer.addGroup(sentGroup(5, {"SD0002"}));
+    buffer.addGroup(sentGroup(6, {"SD0002"}));
+    TimerDriver::fire(buffer.getTimer(), 3);
+    buffer.addGroup(sentGroup(5, {"SD0004"}));
+    QCOMPARE(buffer.groupCount(), 2);
+    QCOMPARE(lost.count(), 0);
+    QCOMPARE(buffer.groupAt(1).getDestinationSfis(), QStringList{"SD0004"});
+    QVERIFY(buffer.findDatagram(QStringLiteral("1-1-5-105")).datagram);
+    QCOMPARE(buffer.findDatagram(QStringLiteral("1-1-5-105")).group, &buffer.groupAt(1));
+    QVERIFY(!buffer.findDatagram(QStringLiteral("1-1-7-107")).group);
+}
+
+void tst_nmeaoutputbuffer::expiryDoesNotSkipNextGroup()
+{
+    NmeaOutputBuffer buffer(1000);
+    QSignalSpy resend(&buffer, &NmeaOutputBuffer::resendDatagram);
+    QSignalSpy lost(&buffer, &NmeaOutputBuffer::lostCommunicationWithSfi);
+    buffer.addGroup(sentGroup(1, {"SD0002"}));
+    TimerDriver::fire(buffer.getTimer(), 5);
+    buffer.addGroup(sentGroup(2, {"SD0003"}));
+    TimerDriver::fire(buffer.getTimer(), 6);
+    resend.clear();
+    TimerDriver::fire(buffer.getTimer());
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(lost.first().first().toString(), QStringLiteral("SD0002"));
+    QCOMPARE(resend.count(), 1);
+    QVERIFY(resend.first().first().value<QByteArrayList>().first().contains("d:SD0003"));
+    QCOMPARE(buffer.groupCount(), 1);
+}
+
+void tst_nmeaoutputbuffer::resendCountIsAMember()
+{
+    NmeaOutputBuffer buffer(1000);
+    QCOMPARE(buffer.getResendCount(), 10);
+    buffer.setResendCount(2);
+    QSignalSpy resend(&buffer, &NmeaOutputBuffer::resendDatagram);
+    QSignalSpy lost(&buffer, &NmeaOutputBuffer::lostCommunicationWithSfi);
+    buffer.addGroup(sentGroup(9, {"SD0002"}));
+    TimerDriver::fire(buffer.getTimer(), 4);
+    QCOMPARE(resend.count(), 2);
+    QCOMPARE(lost.count(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_nmeaoutputbuffer)
+#include "tst_nmeaoutputbuffer.moc"
