@@ -1,5 +1,7 @@
+#include "net450/errorlogger.h"
+#include "nmea/externalnmeacontroller.h"
 #include "nmea/nmeaframing.h"
-#include "nmea/nmeahandler.h"
+#include "nmea/nmeagroupinfo.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/nmeahandlerset.h"
 #include "nmea/nmeamessage.h"
@@ -10,6 +12,7 @@
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedintproperty.h"
 #include "settings/validatedstringproperty.h"
+#include "support/messagecapture.h"
 #include "support/navigationdatareset.h"
 
 #include <QtTest>
@@ -145,21 +148,21 @@ void tst_equipmentsentences::storedValues()
     QFETCH(QStringList, stored);
 
     NavigationDataReset::invalidateAll();
-    const NmeaHandlerContainer registry({&NmeaHandlerSet::echoSounderSet()}, nullptr);
-    QString checked = sentence + QStringLiteral("\r\n");
-    QCOMPARE(checkNmeaSentence(checked), SentenceOk);
+    ErrorLogger *errors = ErrorLogger::getInstance();
+    errors->resetCounters();
+    NmeaHandlerContainer registry({&NmeaHandlerSet::echoSounderSet()}, nullptr);
+    ExternalNmeaController pipeline;
+    pipeline.setHandlerContainer(&registry);
 
-    const QString body = sentence.mid(1, sentence.lastIndexOf(QLatin1Char('*')) - 1);
-    const QString address = body.section(QLatin1Char(','), 0, 0);
-    const QString talker = address.left(2);
-    const QString formatter = address.mid(2);
-    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(talker, formatter));
-    if (message->deserializeParamaters(body.mid(address.size() + 1)) == SentenceOk) {
-        message->setPort(port);
-        NmeaHandler *handler = registry.getHandler(talker, formatter);
-        QVERIFY(handler);
-        handler->handleReceivedMessage(message.get());
-    }
+    MessageCapture quiet;
+    const Port received = stringToPort(port);
+    pipeline.handleReceivedNmeaList(NmeaGroupInfo({sentence + QStringLiteral("\r\n")}, received));
+
+    const bool faulty = outcome.startsWith(QLatin1String("error "));
+    QCOMPARE(errors->getNmeaErrorCount(faulty ? NmeaErrorType(outcome.mid(6).toInt()) : FieldLengthError, received),
+             faulty ? 1 : 0);
+    QCOMPARE(errors->getNmeaErrorCount(InvalidValueError, received) + errors->getNmeaErrorCount(FieldLengthError, received),
+             faulty ? 1 : 0);
 
     NmeaData *data = NmeaData::getInstance();
     QMap<QString, ValidatedProperty *> valid;
