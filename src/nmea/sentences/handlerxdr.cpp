@@ -32,27 +32,42 @@ const PositionNames positionNames[] = {
     {3, "str", "starboard"},
 };
 
-// The range of the Draft setting as its description declares it ("validator=float;min;max").
-bool draftRange(float *minimum, float *maximum)
+struct DraftRange
 {
+    bool declared = false;
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+};
+
+// The range of the Draft setting as its description declares it ("validator=float;min;max").
+DraftRange readDraftRange()
+{
+    DraftRange range;
     const QMetaObject &meta = EsTransducerSetup::staticMetaObject;
     const int index = meta.indexOfClassInfo("Draft");
     if (index < 0)
-        return false;
+        return range;
     const QStringList tokens = QString::fromLatin1(meta.classInfo(index).value()).split(QLatin1Char(' '));
     for (const QString &token : tokens) {
         if (!token.startsWith(QLatin1String("validator=")))
             continue;
         const QStringList parts = token.mid(int(qstrlen("validator="))).split(QLatin1Char(';'));
+        if (parts.size() != 3 || parts.at(0) != QLatin1String("float"))
+            return range;
         bool minimumOk = false;
         bool maximumOk = false;
-        if (parts.size() == 3 && parts.at(0) == QLatin1String("float")) {
-            *minimum = parts.at(1).toFloat(&minimumOk);
-            *maximum = parts.at(2).toFloat(&maximumOk);
-        }
-        return minimumOk && maximumOk;
+        range.minimum = parts.at(1).toFloat(&minimumOk);
+        range.maximum = parts.at(2).toFloat(&maximumOk);
+        range.declared = minimumOk && maximumOk;
+        return range;
     }
-    return false;
+    return range;
+}
+
+const DraftRange &draftRange()
+{
+    static const DraftRange range = readDraftRange();
+    return range;
 }
 
 QString sourceOf(NmeaMessage *received)
@@ -116,19 +131,19 @@ void HandlerXdr::handleReceivedMessage(NmeaMessage *received)
 
 void HandlerXdr::applyDraft(EsTransducerSetup *setup, float draft, const QString &source)
 {
-    float minimum = 0.0f;
-    float maximum = 0.0f;
-    if (!draftRange(&minimum, &maximum)) {
+    const DraftRange &range = draftRange();
+    if (!range.declared) {
         qDebug() << "HandlerXdr: the Draft setting declares no range; draft not set";
         return;
     }
-    FloatValidator validator(minimum, maximum, QString(), FloatValidator::NoSpecialValue);
+    FloatValidator validator(range.minimum, range.maximum, QString(), FloatValidator::NoSpecialValue);
     const QString valueText = QString::number(double(draft), 'g', 9);
     if (!validator.validate(valueText)) {
         qDebug().noquote() << QStringLiteral("HandlerXdr: draft ") + valueText + QStringLiteral(" m for ")
                                   + setup->objectName() + QStringLiteral(" from ") + source
-                                  + QStringLiteral(" is outside ") + QString::number(double(minimum)) + QStringLiteral(" to ")
-                                  + QString::number(double(maximum)) + QStringLiteral(" m; refused");
+                                  + QStringLiteral(" is outside ") + QString::number(double(range.minimum))
+                                  + QStringLiteral(" to ") + QString::number(double(range.maximum))
+                                  + QStringLiteral(" m; refused");
         return;
     }
     qDebug().noquote() << QStringLiteral("HandlerXdr: ") + setup->objectName() + QStringLiteral(" Draft ")
