@@ -27,10 +27,6 @@ public:
     int getSendCount() const { return sendCount; }
     QTimer *getRepeatTimer() { return &repeatTimer; }
 
-    int repeatIntervalMs = RepeatIntervalMs;
-    int answeredIntervalMs = AnsweredIntervalMs;
-    int maximumRepeats = MaximumRepeats;
-
 private slots:
     void timerTimeout();
 

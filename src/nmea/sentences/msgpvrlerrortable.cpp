@@ -34,6 +34,9 @@ MsgPvrlErrortable::MsgPvrlErrortable(const QList<qint32> &ids, const QList<qint3
 
 QString MsgPvrlErrortable::serialize()
 {
+    // A received table keeps its text: the lists are filled only for sending.
+    if (errorIds.isEmpty() && errorCounts.isEmpty())
+        return NmeaMessage::serialize();
     QString text;
     appendEntries(errorIds, &text);
     appendEntries(errorCounts, &text);
