@@ -48,3 +48,8 @@ signals:
     void signalRuntimeButtonReleased(RuntimeButtonInfo *button_info);
     void signalForwardEpvCommand(int epv_command, QString value);
 };
+
+// The hubs of the property-info and button-info families of the settings
+// screens: one process-wide instance each, never deleted.
+SignalEmitter *propertyInfoSignalEmitter();
+SignalEmitter *buttonSignalEmitter();

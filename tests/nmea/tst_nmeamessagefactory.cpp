@@ -18,7 +18,7 @@ class MsgTestVbw : public NmeaMessage
 {
     Q_OBJECT
 public:
-    explicit MsgTestVbw(const QString &talker) : MsgTestVbw(talker, QStringLiteral("VBW")) {}
+    explicit MsgTestVbw(const QString &talker) : MsgTestVbw(talker, QStringLiteral("ZBW")) {}
 
 protected:
     MsgTestVbw(const QString &talker, const QString &formatter) : NmeaMessage(talker, formatter)
@@ -32,7 +32,7 @@ class MsgTestIivbw : public MsgTestVbw
 {
     Q_OBJECT
 public:
-    explicit MsgTestIivbw(const QString &) : MsgTestVbw(QString(), QStringLiteral("IIVBW")) {}
+    explicit MsgTestIivbw(const QString &) : MsgTestVbw(QString(), QStringLiteral("IIZBW")) {}
 };
 
 class MsgTestDat : public NmeaMessage
@@ -76,8 +76,8 @@ public:
 
 using Registration = NmeaMessageRegistration;
 const Registration gga(Registration::Standard, "ZGA", &Registration::create<MsgTestGga>);
-const Registration vbw(Registration::Standard, "VBW", &Registration::create<MsgTestVbw>);
-const Registration iivbw(Registration::Standard, "IIVBW", &Registration::create<MsgTestIivbw>);
+const Registration vbw(Registration::Standard, "ZBW", &Registration::create<MsgTestVbw>);
+const Registration iivbw(Registration::Standard, "IIZBW", &Registration::create<MsgTestIivbw>);
 const Registration dat(Registration::Standard, "DAT", &Registration::create<MsgTestDat>);
 const Registration brk(Registration::Standard, "BRK", &Registration::create<MsgTestBroken>);
 const Registration pvrlDat(Registration::Proprietary, "DAT", &Registration::create<MsgTestPvrlDat>);
@@ -107,8 +107,8 @@ void tst_nmeamessagefactory::createMessage_data()
     QTest::newRow("GP ZGA") << "GP" << "ZGA" << "MsgTestGga" << "$GPZGA,*67\r\n";
     QTest::newRow("PVRL ZGA") << "PVRL" << "ZGA" << "" << "";
     QTest::newRow("GP ZPR") << "GP" << "ZPR" << "" << "";
-    QTest::newRow("II VBW") << "II" << "VBW" << "MsgTestVbw" << "$IIVBW,*6F\r\n";
-    QTest::newRow("no talker IIVBW") << "" << "IIVBW" << "MsgTestIivbw" << "$IIVBW,*6F\r\n";
+    QTest::newRow("II ZBW") << "II" << "ZBW" << "MsgTestVbw" << "$IIZBW,*63\r\n";
+    QTest::newRow("no talker IIZBW") << "" << "IIZBW" << "MsgTestIivbw" << "$IIZBW,*63\r\n";
     QTest::newRow("SD DAT") << "SD" << "DAT" << "MsgTestDat" << "$SDDAT,*6A\r\n";
     QTest::newRow("PVRL DAT") << "PVRL" << "DAT" << "MsgTestPvrlDat" << "$PVRLDAT,*65\r\n";
     QTest::newRow("PVRL DPT1 sends as DPT") << "PVRL" << "DPT1" << "MsgTestPvrlDpt1" << "$PVRLDPT,*74\r\n";

@@ -6,6 +6,7 @@
 #include "support/testworkdir.h"
 
 #include <QSignalSpy>
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -86,10 +87,14 @@ void tst_abstractdataclass::hubsAreSeparateProcessWideObjects()
 {
     SignalEmitter *settingsHub = SerializableClass::signalEmitter();
     SignalEmitter *sentenceHub = NmeaHandler::getSignalEmitter();
-    QVERIFY(settingsHub && sentenceHub);
-    QVERIFY(settingsHub != sentenceHub);
+    const QSet<SignalEmitter *> hubs{settingsHub, sentenceHub, propertyInfoSignalEmitter(),
+                                     buttonSignalEmitter()};
+    QCOMPARE(hubs.size(), 4);
+    QVERIFY(!hubs.contains(nullptr));
     QCOMPARE(SerializableClass::signalEmitter(), settingsHub);
     QCOMPARE(NmeaHandler::getSignalEmitter(), sentenceHub);
+    QCOMPARE(propertyInfoSignalEmitter(), propertyInfoSignalEmitter());
+    QCOMPARE(buttonSignalEmitter(), buttonSignalEmitter());
     QCOMPARE(settingsHub->parent(), static_cast<QObject *>(nullptr));
 
     Port received = Serial_1;

@@ -6,6 +6,7 @@
 #include "nmea/nmeahandlerset.h"
 #include "nmea/nmeamessage.h"
 #include "nmea/sentences/dtmdata.h"
+#include "nmea/sentences/gsadata.h"
 #include "nmea/sentences/nmeadata.h"
 #include "nmea/sentences/rmcdata.h"
 #include "nmea/sentences/zdadata.h"
@@ -173,6 +174,7 @@ void tst_equipmentsentences::storedValues()
         collectValid(data->gpsRmcData(source), prefix, &valid);
         collectValid(data->gpsDtmData(source), prefix, &valid);
         collectValid(data->gpsZdaData(source), prefix, &valid);
+        collectValid(data->gpsGsaData(source), prefix, &valid);
     }
     QStringList expectedNames;
     for (const QString &value : qAsConst(stored))
