@@ -11,6 +11,7 @@
 #include "nmea/sentences/unitsettings.h"
 
 #include <QDebug>
+#include <QStringList>
 
 namespace {
 
@@ -35,14 +36,8 @@ QString sentence(MsgPvrlCfgr *message, int index, const QStringList &params)
     return message->getCompleteSentence();
 }
 
-} // namespace
-
-HandlerPvrlGcf::HandlerPvrlGcf(QObject *parent)
-    : NmeaHandler(nullptr, QStringLiteral("GCF"), false, parent, true)
-{
-}
-
-QStringList HandlerPvrlGcf::configurationReport()
+// The two complete CFGR sentences of this unit's report.
+QStringList configurationReport()
 {
     const SystemInformation *identity = SystemInformation::getInstance();
     const CU_R550_Setup *display = UnitSettings::display();
@@ -76,6 +71,13 @@ QStringList HandlerPvrlGcf::configurationReport()
 
     MsgPvrlCfgr message;
     return {sentence(&message, 1, first), sentence(&message, 2, second)};
+}
+
+} // namespace
+
+HandlerPvrlGcf::HandlerPvrlGcf(QObject *parent)
+    : NmeaHandler(nullptr, QStringLiteral("GCF"), false, parent, true)
+{
 }
 
 void HandlerPvrlGcf::handleReceivedMessage(NmeaMessage *received)

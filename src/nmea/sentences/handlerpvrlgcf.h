@@ -2,8 +2,6 @@
 
 #include "nmea/nmeahandler.h"
 
-#include <QStringList>
-
 // GCF asks every unit that receives it for its configuration report: two CFGR
 // sentences with build code, system name, serial number, software version,
 // transceiver data (JB), IP and MAC address, own and paired SFI and group.
@@ -15,7 +13,4 @@ public:
     explicit HandlerPvrlGcf(QObject *parent = nullptr);
 
     void handleReceivedMessage(NmeaMessage *received) override;
-
-    // The two complete CFGR sentences of this unit's report.
-    static QStringList configurationReport();
 };
