@@ -36,7 +36,7 @@ void BinaryTransmissionController::packBinaryMessageForSending(QByteArray imageB
                                                                QString informationAndStatus,
                                                                int channel)
 {
-    ListOfSfisOnNetwork *sfis = ListOfSfisOnNetwork::getInstance();
+    ListOfSfisOnNetwork *sfis = m_sfis ? m_sfis : ListOfSfisOnNetwork::getInstance();
     emit sendDatagrams(buildDatagrams(imageBlock, informationAndStatus, channel, sfis->sourceSfi()),
                        true);
     if (m_identity->productIsKvd410 && sfis->isPaired())

@@ -9,6 +9,7 @@
 
 class BinaryInputBuffer;
 class BinaryOutputBuffer;
+class ListOfSfisOnNetwork;
 class SystemInformation;
 
 // The binary-image transfer: received datagrams go to the reassembly, images
@@ -27,6 +28,9 @@ public:
     BinaryInputBuffer *getInputBuffer() const { return m_inputBuffer; }
     BinaryOutputBuffer *getOutputBuffer() const { return m_outputBuffer; }
     quint32 getBlockIdentifier() const { return m_blockIdentifier; }
+    // Whose source SFIs and pairing the sending side uses; the process's own
+    // list when none is set.
+    void setListOfSfis(ListOfSfisOnNetwork *sfis) { m_sfis = sfis; }
 
 signals:
     void sendDatagrams(QByteArrayList datagrams, bool send_over_internal_interface);
@@ -43,6 +47,7 @@ private:
                                   const QString &source_sfi) const;
 
     const SystemInformation *m_identity;
+    ListOfSfisOnNetwork *m_sfis = nullptr;
     BinaryInputBuffer *m_inputBuffer;
     BinaryOutputBuffer *m_outputBuffer;
     quint32 m_blockIdentifier;
