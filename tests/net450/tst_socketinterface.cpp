@@ -1,5 +1,10 @@
 #include "app/systeminformation.h"
+#include "devices/esstoragedevicecontroller.h"
 #include "devices/ethernetinterfaces.h"
+#include "instrument/commsloggingsetup.h"
+#include "logging/bufferedrecorder.h"
+#include "logging/communicationslogging.h"
+#include "logging/inputerrorlogger.h"
 #include "net450/binarydatagramheader.h"
 #include "net450/binaryinputbuffer.h"
 #include "net450/binaryoverudperrortype.h"
@@ -150,6 +155,7 @@ private slots:
     void jammedSocketsServed();
     void sendSlots();
     void alertSocketDetached();
+    void rejectedDatagramsLogged();
 
 private:
     // Sends to the unit's NMEA group and waits until the unit has read it.
@@ -160,6 +166,8 @@ private:
     std::unique_ptr<Unit> m_unit;
     std::unique_ptr<Sender> m_sender;
     std::unique_ptr<QSignalSpy> m_messages;
+    std::unique_ptr<CommsLoggingSetup> m_loggingSetup;
+    std::unique_ptr<ESStorageDeviceController> m_storage;
 };
 
 void tst_socketinterface::initTestCase()
@@ -172,6 +180,11 @@ void tst_socketinterface::initTestCase()
     QCOMPARE(sfis->pairedSourceSfi(), Own);
     sfis->connectSfi(Connected);
     QCOMPARE(sfis->connectedSfis(), QStringList{Connected});
+
+    m_loggingSetup.reset(new CommsLoggingSetup(nullptr, QStringLiteral("CommunicationsLoggingSetup")));
+    m_storage.reset(new ESStorageDeviceController);
+    m_storage->setDefaultDevicePath(m_workDir->path());
+    CommunicationsLogging::createInstance(m_loggingSetup.get(), m_storage.get(), true);
 }
 
 void tst_socketinterface::init()
@@ -520,6 +533,33 @@ void tst_socketinterface::alertSocketDetached()
     const QByteArray own = from(Connected, sentence(QStringLiteral("VRALF,3,4")));
     QVERIFY(m_sender->send(own, QStringLiteral("239.192.0.17"), m_unit->base + 17));
     QTRY_COMPARE(received(*m_messages).count(own), 1);
+}
+
+void tst_socketinterface::rejectedDatagramsLogged()
+{
+    InputErrorLogger *log = CommunicationsLogging::getInstance()->getInputErrorLogger();
+    // The entries after the start, without their time stamps.
+    const auto entries = [](BufferedRecorder *recorder, int start) {
+        QStringList texts;
+        for (const QString &entry : recorder->getBuffer().mid(start).split(QStringLiteral("<<"), Qt::SkipEmptyParts))
+            texts << entry.section(QStringLiteral(">> "), 1);
+        return texts;
+    };
+    const int sentenceStart = log->getNmeaDatagramRecorder()->getBuffer().size();
+    const int binaryStart = log->getBinaryDatagramRecorder()->getBuffer().size();
+
+    const QString noSentence = QStringLiteral("!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26\r\n");
+    sendAndSettle(QByteArray("UdPbC\x01zz", 8));
+    sendAndSettle(QByteArray("UdPbC\0\\s:VL0009,n:1*00\\", 23) + Gga.toLatin1());
+    sendAndSettle(from(Unknown, noSentence));
+    QCOMPARE(entries(log->getNmeaDatagramRecorder(), sentenceStart),
+             (QStringList{QStringLiteral("79: UdPbC\x01zz"),
+                          QStringLiteral("71: \\s:VL0009,n:1*00\\") + Gga.left(Gga.size() - 2),
+                          QStringLiteral("76: UdPbC\\s:VL0009,n:1*13\\") + noSentence}));
+
+    BinaryTransmissionController *transfer = m_unit->controller.getBinaryTransmissionController();
+    transfer->processRecievedBinaryDatagram(QByteArray("RaUdP\0\0\x03", 8));
+    QCOMPARE(entries(log->getBinaryDatagramRecorder(), binaryStart), QStringList{QStringLiteral("82: RaUdP")});
 }
 
 QTEST_GUILESS_MAIN(tst_socketinterface)
