@@ -88,8 +88,7 @@ socketInterface::socketInterface(Udp61162450Controller *controller)
       alertOverUdpSocket(controller->getAlertOverUdpSocket()),
       binaryLocalSocket(controller->getBinaryLocalSocket()),
       binarySocketForWindowsLogging(controller->getBinarySocketForWindowsLogging()),
-      errorCounters(ErrorLogger::getInstance()),
-      filterSetup(new NetworkFilterSetup(this))
+      errorCounters(ErrorLogger::getInstance())
 {
     connect(controller, &Udp61162450Controller::nmeaGroupChanged, this,
             &socketInterface::updateNmeaGroup);
@@ -100,6 +99,8 @@ socketInterface::socketInterface(Udp61162450Controller *controller)
     qDebug().noquote() << line;
     qDebug().noquote() << QStringLiteral("Local SFI:") + ListOfSfisOnNetwork::getInstance()->sourceSfi();
     qDebug().noquote() << line;
+    // After the settings tree, which the list of SFIs has brought up.
+    filterSetup = new NetworkFilterSetup(this);
     filterSetup->load();
 }
 

@@ -113,5 +113,5 @@ private:
     bool firstReadAfterInit = false;
     bool receptionEnabled = false;
     bool alertSocketDetached = false;
-    NetworkFilterSetup *filterSetup;
+    NetworkFilterSetup *filterSetup = nullptr;
 };

@@ -153,6 +153,7 @@ private slots:
     void datagramWithoutSentenceCounted();
     void binaryImageEndToEnd();
     void jammedSocketsServed();
+    void receptionDisabledKeepsQueue();
     void sendSlots();
     void alertSocketDetached();
     void rejectedDatagramsLogged();
@@ -468,6 +469,23 @@ void tst_socketinterface::jammedSocketsServed()
     QCOMPARE(capture.count(QStringLiteral("######## L")), 0);
     nmea->blockSignals(false);
     binarySocket->blockSignals(false);
+}
+
+void tst_socketinterface::receptionDisabledKeepsQueue()
+{
+    m_unit->sockets.setReceptionEnabled(false);
+    QUdpSocket *nmea = m_unit->controller.getNmeaSocket();
+    const QByteArray sound = from(Connected, Gga);
+    QVERIFY(m_sender->send(sound, QStringLiteral("239.192.0.4"), m_unit->base + 4));
+    QTRY_VERIFY(nmea->hasPendingDatagrams());
+    QTimer *jam = m_unit->sockets.getJamTimer();
+    QVERIFY(TimerDriver::fire(jam, 2));
+    QVERIFY(nmea->hasPendingDatagrams());
+    QCOMPARE(m_messages->count(), 0);
+
+    m_unit->sockets.setReceptionEnabled(true);
+    QVERIFY(TimerDriver::fire(jam, 2));
+    QCOMPARE(received(*m_messages), QByteArrayList{sound});
 }
 
 void tst_socketinterface::sendSlots()

@@ -7,6 +7,7 @@
 #include "support/testworkdir.h"
 
 #include <QNetworkInterface>
+#include <QRandomGenerator>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -49,6 +50,7 @@ private slots:
     void alertGroupStaysEmptyOnControlUnit();
     void linuxDisplayLocalGroup_data();
     void linuxDisplayLocalGroup();
+    void bindFailureWritesNothing();
     void interfaceData();
 
 private:
@@ -264,6 +266,24 @@ void tst_udp61162450controller::linuxDisplayLocalGroup()
         QCOMPARE(controller.getNmeaSocket()->localPort(), quint16(60004));
         QCOMPARE(controller.getNmeaSocket()->socketOption(QAbstractSocket::MulticastLoopbackOption).toInt(), 0);
     }
+}
+
+void tst_udp61162450controller::bindFailureWritesNothing()
+{
+    const int base = QRandomGenerator::global()->bounded(200, 590) * 100;
+    QUdpSocket blocker;
+    QVERIFY(blocker.bind(QHostAddress::AnyIPv4, quint16(base + 24), QAbstractSocket::DontShareAddress));
+
+    const auto linux = identity(QStringLiteral("CU"), QStringLiteral("LINUX"));
+    Udp61162450Controller controller(m_interfaces.get(), linux.get());
+    controller.setPortBase(base);
+    controller.setMulticastTtl(0);
+    MessageCapture capture;
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), base + 4);
+    QCOMPARE(capture.count(QStringLiteral("Socket: binaryLocalSocket")), 0);
+    QCOMPARE(capture.count(QStringLiteral("Socket: nmeaLocalSocket")), 1);
+    QCOMPARE(controller.getBinaryLocalSocket()->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(controller.getNmeaLocalSocket()->state(), QAbstractSocket::BoundState);
 }
 
 void tst_udp61162450controller::interfaceData()
