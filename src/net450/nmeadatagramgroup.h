@@ -57,8 +57,8 @@ public:
     bool isDelivered() const { return m_delivered; }
     void setDelivered(bool delivered) { m_delivered = delivered; }
 
-    // Until the error counters exist nothing is installed and such a datagram
-    // is only written to the debug log.
+    // The network controller installs the error counters and the input-error
+    // log; without a reporter such a datagram is only written to the debug log.
     static void setSentenceErrorReporter(SentenceErrorReporter reporter);
 
 private:

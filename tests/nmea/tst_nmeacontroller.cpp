@@ -272,18 +272,24 @@ void tst_nmeacontroller::standbyInputFilter_data()
     QTest::newRow("case-sensitive") << QStringList{"PVRLslp,1"} << QStringList();
 }
 
-// The continuing group is seen in the monitor: these sentences have no class
-// here, so each shows there as received but not recognised, or as faulty.
+// The continuing group is seen in the monitor: the sentences carry a wrong
+// checksum, so each one that continues shows there as faulty, whether or not
+// the catalogue has a class for it.
 void tst_nmeacontroller::standbyInputFilter()
 {
     QFETCH(QStringList, group);
     QFETCH(QStringList, continuing);
+    const auto badlyFramed = [](const QString &body) {
+        const QString wrong = calculateNmeaChecksum(body) == QLatin1String("00") ? QStringLiteral("FF")
+                                                                                 : QStringLiteral("00");
+        return QLatin1Char('$') + body + QLatin1Char('*') + wrong + QStringLiteral("\r\n");
+    };
     QStringList sentences;
     for (const QString &body : qAsConst(group))
-        sentences.append(framed(body));
+        sentences.append(badlyFramed(body));
     QList<QString> monitored;
     for (const QString &body : qAsConst(continuing))
-        monitored.append(framed(body).chopped(2));
+        monitored.append(badlyFramed(body).chopped(2));
     monitorSerial1(1);
     QSignalSpy monitor(m_forwarder.get(), &CommunicationForwardingController::comsInformationReceived);
 

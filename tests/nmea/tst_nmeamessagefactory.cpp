@@ -60,7 +60,7 @@ class MsgTestPvrlPair : public NmeaMessage
 {
     Q_OBJECT
 public:
-    explicit MsgTestPvrlPair(const QString &) : NmeaMessage(QStringLiteral("PVRL"), QStringLiteral("PAIR")) {}
+    explicit MsgTestPvrlPair(const QString &) : NmeaMessage(QStringLiteral("PVRL"), QStringLiteral("ZPR")) {}
 };
 
 class MsgTestBroken : public NmeaMessage
@@ -82,7 +82,7 @@ const Registration dat(Registration::Standard, "ZAT", &Registration::create<MsgT
 const Registration brk(Registration::Standard, "BRK", &Registration::create<MsgTestBroken>);
 const Registration pvrlDat(Registration::Proprietary, "ZAT", &Registration::create<MsgTestPvrlDat>);
 const Registration pvrlDpt1(Registration::Proprietary, "ZPT1", &Registration::create<MsgTestPvrlDpt1>);
-const Registration pvrlPair(Registration::Proprietary, "PAIR", &Registration::create<MsgTestPvrlPair>);
+const Registration pvrlPair(Registration::Proprietary, "ZPR", &Registration::create<MsgTestPvrlPair>);
 
 } // namespace
 
@@ -106,13 +106,13 @@ void tst_nmeamessagefactory::createMessage_data()
 
     QTest::newRow("GP ZGA") << "GP" << "ZGA" << "MsgTestGga" << "$GPZGA,*67\r\n";
     QTest::newRow("PVRL ZGA") << "PVRL" << "ZGA" << "" << "";
-    QTest::newRow("GP PAIR") << "GP" << "PAIR" << "" << "";
+    QTest::newRow("GP ZPR") << "GP" << "ZPR" << "" << "";
     QTest::newRow("II ZBW") << "II" << "ZBW" << "MsgTestVbw" << "$IIZBW,*63\r\n";
     QTest::newRow("no talker IIZBW") << "" << "IIZBW" << "MsgTestIivbw" << "$IIZBW,*63\r\n";
     QTest::newRow("SD ZAT") << "SD" << "ZAT" << "MsgTestDat" << "$SDZAT,*74\r\n";
     QTest::newRow("PVRL ZAT") << "PVRL" << "ZAT" << "MsgTestPvrlDat" << "$PVRLZAT,*7B\r\n";
     QTest::newRow("PVRL ZPT1 sends as ZPT") << "PVRL" << "ZPT1" << "MsgTestPvrlDpt1" << "$PVRLZPT,*6A\r\n";
-    QTest::newRow("pvrl uses the standard table") << "pvrl" << "PAIR" << "" << "";
+    QTest::newRow("pvrl uses the standard table") << "pvrl" << "ZPR" << "" << "";
     QTest::newRow("unknown formatter") << "GP" << "XYZ" << "" << "";
 }
 
@@ -140,7 +140,7 @@ void tst_nmeamessagefactory::registeringAgainReplaces()
     const MessageCreator original = creators.value("ZAT");
     { const Registration again(Registration::Proprietary, "ZAT", &Registration::create<MsgTestPvrlPair>); }
     std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage("PVRL", "ZAT"));
-    QCOMPARE(message->getFormatter(), QStringLiteral("PAIR"));
+    QCOMPARE(message->getFormatter(), QStringLiteral("ZPR"));
     creators.insert("ZAT", original);
     QVERIFY(NmeaMessage::standardMessageCreators().value("ZAT") == &Registration::create<MsgTestDat>);
 }

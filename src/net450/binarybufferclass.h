@@ -1,0 +1,31 @@
+#pragma once
+
+#include "net450/binaryimagerecord.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+// Binary images in transfer, in order of creation, and the repeating timer
+// that ages them.
+class BinaryBufferClass : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BinaryBufferClass(int period, QObject *parent = nullptr);
+    ~BinaryBufferClass() override;
+
+    // The first image with that block identifier, or null.
+    virtual BinaryImageRecord *findImage(int block_identifier);
+
+    QTimer *getTimer() const { return m_timer; }
+    int imageCount() const { return int(m_images.size()); }
+
+protected:
+    std::vector<std::unique_ptr<BinaryImageRecord>> m_images;
+    QTimer *m_timer;
+};

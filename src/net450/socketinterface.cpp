@@ -1,0 +1,457 @@
+#include "net450/socketinterface.h"
+
+#include "devices/communicationforwardingcontroller.h"
+#include "logging/communicationslogging.h"
+#include "logging/inputerrorlogger.h"
+#include "net450/binarydatagramheader.h"
+#include "net450/binaryoverudperrortype.h"
+#include "net450/errorlogger.h"
+#include "net450/networkfiltersetup.h"
+#include "net450/nmeaoverudperrortype.h"
+#include "net450/udp61162450controller.h"
+#include "net450/udpparserclass.h"
+#include "nmea/nmeaframing.h"
+#include "nmea/port.h"
+#include "settings/listofsfisonnetwork.h"
+
+#include <QDebug>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace {
+
+const int MaxTagBlockLength = 80;
+const int MinAddressLength = 5;
+const int StatusReceivedRejected = 1;
+
+const QStringList &proprietaryFormatters()
+{
+    static const QStringList list{
+        "SFICHK", "SFITKN", "SFIACK", "SFICHANGE", "DEVSTART", "PAIR", "SLP", "SNM", "GCF", "SCF",
+        "CFGR", "VMPCGTER", "MACA", "ICM", "RSTT", "RSTO", "STL", "VBWX", "PARA", "SYC"};
+    return list;
+}
+
+const QStringList &standardFormatters()
+{
+    static const QStringList list{"GGA", "GLL", "VTG", "HDT", "THS", "VBW", "ACK", "ACN", "ZDA",
+                                  "DDC", "XDR", "RMC", "ROT", "HBT", "SRP", "EPV", "NAK"};
+    return list;
+}
+
+const QStringList &wholeAddresses()
+{
+    static const QStringList list{"IIDPT"};
+    return list;
+}
+
+QString textUpToZero(const QByteArray &bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
+}
+
+// The datagram as text without the header's NUL.
+QString datagramText(const QByteArray &datagram)
+{
+    if (datagram.size() > 5 && datagram.at(5) == '\0') {
+        QString text = QString::fromLatin1(datagram.constData(), 5);
+        text += QLatin1String(datagram.constData() + 6, datagram.size() - 6);
+        return text;
+    }
+    return QString::fromLatin1(datagram);
+}
+
+// Every datagram queued on the socket, read whole, in arrival order.
+template<typename Handler>
+void readPendingDatagrams(QUdpSocket *socket, Handler handle)
+{
+    while (socket->hasPendingDatagrams()) {
+        const qint64 size = socket->pendingDatagramSize();
+        QByteArray datagram(int(qMax<qint64>(size, 0)), Qt::Uninitialized);
+        const qint64 read = socket->readDatagram(datagram.data(), datagram.size());
+        if (read < 0)
+            break;
+        datagram.resize(int(read));
+        handle(datagram);
+    }
+}
+
+} // namespace
+
+socketInterface::socketInterface(Udp61162450Controller *controller)
+    : jamTimer(new QTimer(this)),
+      controller(controller),
+      nmeaSocket(controller->getNmeaSocket()),
+      nmeaLocalSocket(controller->getNmeaLocalSocket()),
+      networkAdministrationSocket(controller->getNetworkAdministrationSocket()),
+      alertOverUdpSocket(controller->getAlertOverUdpSocket()),
+      binaryLocalSocket(controller->getBinaryLocalSocket()),
+      binarySocketForWindowsLogging(controller->getBinarySocketForWindowsLogging()),
+      errorCounters(ErrorLogger::getInstance())
+{
+    connect(controller, &Udp61162450Controller::nmeaGroupChanged, this,
+            &socketInterface::updateNmeaGroup);
+    connect(jamTimer, &QTimer::timeout, this, &socketInterface::checkForJammedSockets);
+    jamTimer->start(JamCheckPeriod);
+
+    const QString line(75, QLatin1Char('X'));
+    qDebug().noquote() << line;
+    qDebug().noquote() << QStringLiteral("Local SFI:") + ListOfSfisOnNetwork::getInstance()->sourceSfi();
+    qDebug().noquote() << line;
+    // After the settings tree, which the list of SFIs has brought up.
+    filterSetup = new NetworkFilterSetup(this);
+    filterSetup->load();
+}
+
+void socketInterface::setCommunicationForwardingController(CommunicationForwardingController *forwarder)
+{
+    this->forwarder = forwarder;
+}
+
+const QString &socketInterface::filterBypassSfi() const
+{
+    return filterSetup->getFilterBypassSfi();
+}
+
+void socketInterface::init()
+{
+    firstReadAfterInit = true;
+    nmeaGroup = {controller->getNmeaGroupAddress(), controller->getNmeaGroupPort()};
+    binaryGroup = {controller->getBinaryGroupAddress(), controller->getBinaryGroupPort()};
+    loggingBinaryGroup = {controller->getLoggingBinaryGroupAddress(),
+                          controller->getLoggingBinaryGroupPort()};
+    localNmeaGroup = {controller->getLocalNmeaGroupAddress(), controller->getLocalNmeaGroupSendPort()};
+    networkAdministrationGroup = {controller->getNetworkAdministrationGroupAddress(),
+                                  controller->getNetworkAdministrationGroupPort()};
+    alertGroup = {controller->getAlertGroupAddress(), controller->getAlertGroupPort()};
+    connectSockets();
+}
+
+void socketInterface::connectSockets()
+{
+    const auto sentences = QOverload<>::of(&socketInterface::processPendingDatagrams);
+    const auto binary = QOverload<>::of(&socketInterface::processPendingBinaryDatagrams);
+    connect(nmeaSocket, &QUdpSocket::readyRead, this, sentences, Qt::UniqueConnection);
+    if (networkAdministrationSocket)
+        connect(networkAdministrationSocket, &QUdpSocket::readyRead, this, sentences,
+                Qt::UniqueConnection);
+    if (nmeaLocalSocket && nmeaLocalSocket != nmeaSocket)
+        connect(nmeaLocalSocket, &QUdpSocket::readyRead, this, sentences, Qt::UniqueConnection);
+    if (alertOverUdpSocket && !alertSocketDetached)
+        connect(alertOverUdpSocket, &QUdpSocket::readyRead, this, sentences, Qt::UniqueConnection);
+    connect(binaryLocalSocket, &QUdpSocket::readyRead, this, binary, Qt::UniqueConnection);
+    if (binarySocketForWindowsLogging)
+        connect(binarySocketForWindowsLogging, &QUdpSocket::readyRead, this, binary,
+                Qt::UniqueConnection);
+}
+
+void socketInterface::copyChangingGroups()
+{
+    nmeaGroup = {controller->getNmeaGroupAddress(), controller->getNmeaGroupPort()};
+    localNmeaGroup = {controller->getLocalNmeaGroupAddress(), controller->getLocalNmeaGroupSendPort()};
+    alertGroup = {controller->getAlertGroupAddress(), controller->getAlertGroupPort()};
+}
+
+void socketInterface::updateNmeaGroup()
+{
+    copyChangingGroups();
+    const auto sentences = QOverload<>::of(&socketInterface::processPendingDatagrams);
+    if (alertGroup.address == nmeaGroup.address) {
+        // The NMEA socket already receives that group's datagrams.
+        if (alertOverUdpSocket && !alertSocketDetached)
+            disconnect(alertOverUdpSocket, &QUdpSocket::readyRead, this, sentences);
+        alertSocketDetached = true;
+    } else if (alertSocketDetached) {
+        if (alertOverUdpSocket)
+            connect(alertOverUdpSocket, &QUdpSocket::readyRead, this, sentences,
+                    Qt::UniqueConnection);
+        alertSocketDetached = false;
+    }
+}
+
+void socketInterface::processPendingDatagrams()
+{
+    if (auto *socket = qobject_cast<QUdpSocket *>(sender()))
+        processPendingDatagrams(socket);
+}
+
+void socketInterface::processPendingDatagrams(QUdpSocket *udp_socket)
+{
+    if (!receptionEnabled || !udp_socket)
+        return;
+    bool fromInternalInterface = false;
+    if (udp_socket == nmeaSocket) {
+        nmeaWaiting = false;
+    } else if (udp_socket == nmeaLocalSocket) {
+        nmeaLocalWaiting = false;
+        fromInternalInterface = true;
+    } else if (udp_socket == networkAdministrationSocket) {
+        networkAdministrationWaiting = false;
+    } else {
+        alertWaiting = false;
+    }
+
+    if (firstReadAfterInit) {
+        // What queued before the unit was ready is stale.
+        readPendingDatagrams(udp_socket, [](const QByteArray &) {});
+        firstReadAfterInit = false;
+        return;
+    }
+    readPendingDatagrams(udp_socket, [this, fromInternalInterface](const QByteArray &datagram) {
+        processDatagram(datagram, fromInternalInterface);
+    });
+}
+
+void socketInterface::countDatagramError(int code)
+{
+    errorCounters->logNmeaOverUdpError(code);
+    lastErrorCode = code;
+}
+
+void socketInterface::countAndLogDatagramError(int code, const QString &text)
+{
+    countDatagramError(code);
+    if (CommunicationsLogging *logging = CommunicationsLogging::getInstance())
+        logging->getInputErrorLogger()->logUdpDatagramErrorToFile(NmeaOverUdpErrorType(code), text);
+}
+
+void socketInterface::processDatagram(const QByteArray &datagram, bool from_internal_interface)
+{
+    if (datagram.size() > MaxUdpSize) {
+        countDatagramError(NmeaDatagramTooLongError);
+        qDebug().noquote() << QStringLiteral("UDP datagram size: ") + QString::number(datagram.size())
+                                  + QStringLiteral(" is greater than MAX_UDP_SIZE (")
+                                  + QString::number(MaxUdpSize) + QStringLiteral(")!");
+        return;
+    }
+    // Shorter than its header: nothing may be read past the end.
+    if (datagram.size() < UdpParserClass::HeaderSize || datagram.at(5) != '\0'
+        || !datagram.startsWith("UdPbC")) {
+        countAndLogDatagramError(DatagramHeaderError, textUpToZero(datagram));
+        return;
+    }
+    if (!checkTagBlocks(QString::fromLatin1(datagram.constData() + UdpParserClass::HeaderSize,
+                                            datagram.size() - UdpParserClass::HeaderSize)))
+        return;
+    const bool unitToUnit = datagram.contains("t:pvrl");
+    if (isDatagramFilteredOut(datagram, unitToUnit, from_internal_interface))
+        return;
+    emit recievedMessage(datagram, unitToUnit, from_internal_interface);
+}
+
+bool socketInterface::checkTagBlocks(const QString &text)
+{
+    bool anyPassed = false;
+    const QVector<QStringRef> lines = text.splitRef(QLatin1String("\r\n"));
+    for (const QStringRef &line : lines) {
+        if (!line.isEmpty() && checkTagBlock(line.toString()))
+            anyPassed = true;
+    }
+    return anyPassed;
+}
+
+bool socketInterface::checkTagBlock(const QString &line)
+{
+    const int end = line.startsWith(QLatin1Char('\\')) ? line.indexOf(QLatin1Char('\\'), 1) : -1;
+    if (end < 0 || end - 1 > MaxTagBlockLength) {
+        countAndLogDatagramError(TagBlockFramingError, line);
+        return false;
+    }
+    const QString tag = line.mid(1, end - 1);
+    if (verifyNmeaChecksum(tag) != 0) {
+        countAndLogDatagramError(TagBlockChecksumError, line);
+        return false;
+    }
+    if (UdpParserClass::checkSourceTag(tag) != 0 || UdpParserClass::checkLineTag(tag) != 0
+        || UdpParserClass::checkDestinationTags(tag) < 0) {
+        countAndLogDatagramError(TagBlockFieldError, line);
+        return false;
+    }
+    return true;
+}
+
+bool socketInterface::isDatagramFilteredOut(const QByteArray &datagram, bool unit_to_unit,
+                                            bool from_internal_interface)
+{
+    ListOfSfisOnNetwork *sfis = ListOfSfisOnNetwork::getInstance();
+    const QString &ownSfi = from_internal_interface ? sfis->sourceSfi() : sfis->pairedSourceSfi();
+    const QString &bypass = filterBypassSfi();
+
+    bool rejected = false;
+    const QStringList destinations = UdpParserClass::getDestinations(datagram);
+    if ((!destinations.isEmpty() || unit_to_unit) && !destinations.contains(ownSfi)) {
+        rejected = true;
+    } else {
+        const QString source = UdpParserClass::getSourceSfi(datagram);
+        if (source == ownSfi)
+            rejected = true;
+        else if (sfis->connectedSfis().contains(source) || (!bypass.isEmpty() && source == bypass))
+            rejected = false;
+        else
+            rejected = isFormatterFilteredOut(datagramText(datagram));
+    }
+
+    if (rejected && forwarder && forwarder->isChannelInputMonitored(UDP)) {
+        const bool bypassed = !bypass.isEmpty() && datagram.contains(bypass.toLatin1());
+        if (!unit_to_unit || bypassed)
+            forwardToCommunicationMonitor(datagram);
+    }
+    return rejected;
+}
+
+bool socketInterface::isFormatterFilteredOut(const QString &text)
+{
+    const int dollar = text.indexOf(QLatin1Char('$'));
+    if (dollar < 0) {
+        errorCounters->logNmeaError(FramingError, UDP);
+        if (CommunicationsLogging *logging = CommunicationsLogging::getInstance())
+            logging->getInputErrorLogger()->logUdpDatagramErrorToFile(UdpSentenceError, text);
+        return true;
+    }
+    const int comma = text.indexOf(QLatin1Char(','), dollar + 1);
+    const int addressLength = comma - dollar - 1;
+    if (comma < 0 || addressLength < MinAddressLength)
+        return true;
+    const QString address = text.mid(dollar + 1, addressLength);
+    const int talkerLength = address.startsWith(QLatin1Char('P')) ? 4 : 2;
+    const QString formatter = address.mid(talkerLength);
+    return !(standardFormatters().contains(formatter, Qt::CaseInsensitive)
+             || proprietaryFormatters().contains(formatter, Qt::CaseInsensitive)
+             || wholeAddresses().contains(address, Qt::CaseInsensitive));
+}
+
+void socketInterface::forwardToCommunicationMonitor(const QByteArray &datagram)
+{
+    const int dollar = datagram.indexOf('$');
+    if (dollar < 0)
+        return;
+    const int end = datagram.indexOf("\r\n", dollar);
+    if (end < 0)
+        return;
+    forwarder->addCommunicationInformation(
+        QString::fromLatin1(datagram.constData() + dollar, end + 2 - dollar), StatusReceivedRejected,
+        true);
+}
+
+bool socketInterface::filterDatagramLines(QByteArray &datagram)
+{
+    const QStringList lines = textUpToZero(datagram).split(QLatin1String("\r\n"));
+    QStringList kept;
+    for (const QString &line : lines) {
+        if (!isDatagramFilteredOut(line.toLatin1(), false, false))
+            kept.append(line);
+    }
+    if (kept.isEmpty())
+        return false;
+    datagram = kept.join(QLatin1String("\r\n")).toLatin1();
+    return true;
+}
+
+void socketInterface::processPendingBinaryDatagrams()
+{
+    if (auto *socket = qobject_cast<QUdpSocket *>(sender()))
+        processPendingBinaryDatagrams(socket);
+}
+
+void socketInterface::processPendingBinaryDatagrams(QUdpSocket *udp_binary_socket)
+{
+    if (!receptionEnabled || !udp_binary_socket)
+        return;
+    if (udp_binary_socket == binaryLocalSocket)
+        binaryLocalWaiting = false;
+    else
+        binaryLoggingWaiting = false;
+
+    // An empty first SFI (none connected) must not match an empty source field.
+    const QString pairedSfi = ListOfSfisOnNetwork::getInstance()->firstConnectedSfi();
+    readPendingDatagrams(udp_binary_socket, [this, &pairedSfi](const QByteArray &datagram) {
+        if (datagram.size() > MaxUdpSize) {
+            errorCounters->logBinaryOverUdpError(BinaryDatagramTooLongError);
+            qDebug().noquote() << QStringLiteral("UDP datagram (binary) size: ")
+                                      + QString::number(datagram.size())
+                                      + QStringLiteral(" is greater than MAX_UDP_SIZE (")
+                                      + QString::number(MaxUdpSize) + QStringLiteral(")!");
+            return;
+        }
+        if (!pairedSfi.isEmpty() && BinaryDatagramHeader::sourceSfiOf(datagram) == pairedSfi)
+            emit recievedBinaryMessage(datagram);
+    });
+}
+
+bool socketInterface::writeDatagrams(QUdpSocket *socket, const QHostAddress &address, quint16 port,
+                                     const QByteArrayList &datagrams)
+{
+    if (!socket)
+        return false;
+    for (const QByteArray &datagram : datagrams) {
+        try {
+            if (socket->writeDatagram(datagram, address, port) < 0) {
+                qDebug().noquote() << QStringLiteral("ERROR STRING: ") + socket->errorString()
+                                          + QStringLiteral("   ") + socket->objectName();
+                return false;
+            }
+        } catch (...) {
+            qDebug() << "writeDatagram failed!";
+        }
+    }
+    return true;
+}
+
+bool socketInterface::sendBinaryDatagrams(QByteArrayList sending_packets,
+                                          bool send_over_internal_interface)
+{
+    const QByteArrayList datagrams = sending_packets;
+    if (send_over_internal_interface)
+        return writeDatagrams(binaryLocalSocket, binaryGroup.address, binaryGroup.port, datagrams);
+    return writeDatagrams(binarySocketForWindowsLogging, loggingBinaryGroup.address,
+                          loggingBinaryGroup.port, datagrams);
+}
+
+bool socketInterface::sendNmeaDatagrams(QByteArrayList sending_packets, bool to_internal_interface)
+{
+    const QByteArrayList datagrams = sending_packets;
+    if (to_internal_interface)
+        return writeDatagrams(nmeaLocalSocket, localNmeaGroup.address, localNmeaGroup.port, datagrams);
+    return writeDatagrams(nmeaSocket, nmeaGroup.address, nmeaGroup.port, datagrams);
+}
+
+bool socketInterface::sendNetworkAdministrationDatagrams(QByteArrayList sending_packets)
+{
+    return writeDatagrams(networkAdministrationSocket, networkAdministrationGroup.address,
+                          networkAdministrationGroup.port, sending_packets);
+}
+
+bool socketInterface::slotSendAlertDatagrams(QByteArrayList sending_packets)
+{
+    return writeDatagrams(alertOverUdpSocket, alertGroup.address, alertGroup.port, sending_packets);
+}
+
+void socketInterface::checkForJammedSockets()
+{
+    if (!receptionEnabled)
+        return;
+    const auto check = [](QUdpSocket *socket, bool &waiting, const char *line) {
+        if (!socket || !socket->hasPendingDatagrams())
+            return false;
+        if (!waiting) {
+            waiting = true;
+            return false;
+        }
+        if (line)
+            qDebug() << line;
+        return true;
+    };
+    if (check(nmeaSocket, nmeaWaiting, "######## N"))
+        processPendingDatagrams(nmeaSocket);
+    if (check(networkAdministrationSocket, networkAdministrationWaiting, "######## N"))
+        processPendingDatagrams(networkAdministrationSocket);
+    if (nmeaLocalSocket != nmeaSocket && check(nmeaLocalSocket, nmeaLocalWaiting, "######## L"))
+        processPendingDatagrams(nmeaLocalSocket);
+    if (check(binaryLocalSocket, binaryLocalWaiting, "######## B"))
+        processPendingBinaryDatagrams(binaryLocalSocket);
+    if (check(binarySocketForWindowsLogging, binaryLoggingWaiting, "######## BW"))
+        processPendingBinaryDatagrams(binarySocketForWindowsLogging);
+    if (check(alertOverUdpSocket, alertWaiting, nullptr))
+        processPendingDatagrams(alertOverUdpSocket);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QObject>
+#include <QString>
+
+class BinaryTransmissionController;
+class EthernetInterfaces;
+class NmeaOverUdpController;
+class QUdpSocket;
+class SystemInformation;
+
+// The UDP sockets of the unit's IEC 61162-450 interface: which exist follows
+// the identity; each is bound and joined to its multicast group on the
+// interface its object name asks for ("Local": internal, else external).
+// Owns the sentence and binary-image transfers. Reads and writes no datagram.
+class Udp61162450Controller : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultPortBase = 60000;
+
+    // The interfaces object is not owned; the identity is the process's own
+    // when none is given.
+    explicit Udp61162450Controller(EthernetInterfaces *network_interfaces,
+                                   const SystemInformation *identity = nullptr);
+
+    NmeaOverUdpController *getNmeaOverUdpController() const { return nmeaOverUdpController; }
+    BinaryTransmissionController *getBinaryTransmissionController() const
+    {
+        return binaryTransmissionController;
+    }
+
+    QUdpSocket *getNmeaLocalSocket() const { return nmeaLocalSocket; }
+    QUdpSocket *getNmeaSocket() const { return nmeaSocket; }
+    QUdpSocket *getBinaryLocalSocket() const { return binaryLocalSocket; }
+    QUdpSocket *getBinarySocketForWindowsLogging() const { return binarySocketForWindowsLogging; }
+    QUdpSocket *getNetworkAdministrationSocket() const { return networkAdministrationSocket; }
+    QUdpSocket *getAlertOverUdpSocket() const { return alertOverUdpSocket; }
+
+    QHostAddress getBinaryGroupAddress() const { return binaryGroup.address; }
+    quint16 getBinaryGroupPort() const { return binaryGroup.port; }
+    QHostAddress getLoggingBinaryGroupAddress() const { return loggingBinaryGroup.address; }
+    quint16 getLoggingBinaryGroupPort() const { return loggingBinaryGroup.port; }
+    QHostAddress getNmeaGroupAddress() const { return nmeaGroup.address; }
+    quint16 getNmeaGroupPort() const { return nmeaGroup.port; }
+    QHostAddress getAlertGroupAddress() const { return alertGroup.address; }
+    quint16 getAlertGroupPort() const { return alertGroup.port; }
+    QHostAddress getLocalNmeaGroupAddress() const { return localNmeaGroup.address; }
+    quint16 getLocalNmeaGroupSendPort() const { return localNmeaGroup.port; }
+    QHostAddress getNetworkAdministrationGroupAddress() const { return networkAdministrationGroup.address; }
+    quint16 getNetworkAdministrationGroupPort() const { return networkAdministrationGroup.port; }
+
+    void setMulticastGroups(QString nmea_address, int port);
+    void setAlertGroup(QString address, int port);
+
+    // The port that group numbers are counted from; another base lets tests
+    // run side by side without hearing each other.
+    int getPortBase() const { return portBase; }
+    void setPortBase(int base);
+    // The multicast TTL given to every socket with its outgoing interface;
+    // negative leaves the system's value.
+    int getMulticastTtl() const { return multicastTtl; }
+    void setMulticastTtl(int ttl) { multicastTtl = ttl; }
+
+signals:
+    void nmeaGroupChanged();
+
+public slots:
+    void setMulticastInterfaces();
+    void updateNmeaGroup(int newGroup);
+    void updateAlertGroup(int newGroup);
+    void setAlertGroupToDefault();
+
+private:
+    struct Group
+    {
+        QHostAddress address;
+        quint16 port = 0;
+    };
+
+    bool joinMulticastGroup(QUdpSocket *socket, const QHostAddress &address, quint16 port);
+    void joinMulticastGroups();
+    QNetworkInterface interfaceFor(const QUdpSocket *socket) const;
+    void setOutgoingInterface(QUdpSocket *socket, const QNetworkInterface &interface);
+    QNetworkInterface externalInterface() const;
+    QNetworkInterface internalInterface() const;
+    QUdpSocket *createSocket(const QString &name);
+    quint16 portOf(int group_number) const { return quint16(portBase + group_number); }
+    static QHostAddress withFourthOctet(const QHostAddress &address, int octet);
+
+    EthernetInterfaces *networkInterfaces;
+    const SystemInformation *identity;
+    QUdpSocket *nmeaLocalSocket = nullptr;
+    QUdpSocket *nmeaSocket = nullptr;
+    QUdpSocket *binaryLocalSocket = nullptr;
+    QUdpSocket *binarySocketForWindowsLogging = nullptr;
+    QUdpSocket *networkAdministrationSocket = nullptr;
+    QUdpSocket *alertOverUdpSocket = nullptr;
+    Group binaryGroup;
+    Group loggingBinaryGroup;
+    Group nmeaGroup;
+    Group alertGroup;
+    Group localNmeaGroup;
+    quint16 localNmeaGroupBindPort = 0;
+    Group networkAdministrationGroup;
+    NmeaOverUdpController *nmeaOverUdpController = nullptr;
+    BinaryTransmissionController *binaryTransmissionController = nullptr;
+
+    int portBase = DefaultPortBase;
+    int multicastTtl = -1;
+    bool nmeaGroupHandled = false;
+    int lastNmeaGroup = -1;
+};

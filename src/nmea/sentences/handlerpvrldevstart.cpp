@@ -1,0 +1,36 @@
+#include "nmea/sentences/handlerpvrldevstart.h"
+
+#include "instrument/cu_r550_setup.h"
+#include "nmea/nmeahandlerregistration.h"
+#include "nmea/port.h"
+#include "nmea/sentences/unitsettings.h"
+
+namespace {
+
+const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Proprietary, "DEVSTART",
+                                           &NmeaHandlerRegistration::create<HandlerPvrlDevStart>);
+
+} // namespace
+
+HandlerPvrlDevStart::HandlerPvrlDevStart(QObject *parent)
+    : NmeaHandler(nullptr, QStringLiteral("DEVSTART"), false, parent, true)
+{
+    // The UDP port setup has no DEVSTART switch.
+    addExtraOutputPort(UDP);
+}
+
+void HandlerPvrlDevStart::handleReceivedMessage(NmeaMessage *received)
+{
+    if (!received)
+        return;
+    CU_R550_Setup *display = UnitSettings::display();
+    const QString paired = display->getPairedSFI();
+    if (UnitSettings::text(received, "LocalSfi") == paired)
+        emit display->PairedSFIChanged(paired);
+}
+
+void HandlerPvrlDevStart::prepareOutgoingMessage(NmeaMessage *message)
+{
+    if (message)
+        UnitSettings::setText(message, "LocalSfi", UnitSettings::display()->getLocalSFI());
+}

@@ -1,0 +1,153 @@
+#include "nmea/sentences/handlerpvrlpair.h"
+
+#include "app/systeminformation.h"
+#include "instrument/cu_r550_setup.h"
+#include "instrument/esdataclass.h"
+#include "instrument/essetup.h"
+#include "nmea/nmeahandlercontainer.h"
+#include "nmea/nmeahandlerregistration.h"
+#include "nmea/nmeamessage.h"
+#include "nmea/port.h"
+#include "nmea/sentences/msgpvrlpair.h"
+#include "nmea/sentences/msgpvrlsfiack.h"
+#include "nmea/sentences/unitsettings.h"
+#include "settings/listofsfisonnetwork.h"
+
+#include <QDebug>
+
+namespace {
+
+const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Proprietary, "PAIR",
+                                           &NmeaHandlerRegistration::create<HandlerPvrlPair>);
+
+const QString Pair = QStringLiteral("P");
+const QString Unpair = QStringLiteral("U");
+
+} // namespace
+
+HandlerPvrlPair::HandlerPvrlPair(QObject *parent)
+    : NmeaHandler(nullptr, QStringLiteral("PAIR"), false, parent, true)
+    , pairTimer(this)
+    , unpairTimer(this)
+{
+    addExtraOutputPort(UDP);
+    for (QTimer *timer : {&pairTimer, &unpairTimer}) {
+        timer->setInterval(RepeatIntervalMs);
+        timer->setSingleShot(true);
+    }
+    const SystemInformation *identity = SystemInformation::getInstance();
+    if (!identity->softwareIsCu)
+        return;
+    // A multi-system display on Linux is paired by its system chooser instead.
+    if (!(identity->isTarnScreen && identity->platformIsLinux))
+        connect(UnitSettings::display(), &CU_R550_Setup::PairedSFIChanged, this, &HandlerPvrlPair::pairedSfiChanged);
+    connect(&pairTimer, &QTimer::timeout, this, &HandlerPvrlPair::sendPairMessage);
+    connect(&unpairTimer, &QTimer::timeout, this, &HandlerPvrlPair::sendUnpairMessage);
+}
+
+QString HandlerPvrlPair::pairSentence(const QString &source, const QString &destination, const QString &pairDevices)
+{
+    MsgPvrlPair message;
+    UnitSettings::setText(&message, "SourceSfi", source);
+    UnitSettings::setText(&message, "DestinationSfi", destination);
+    UnitSettings::setText(&message, "PairDevices", pairDevices);
+    return message.getCompleteSentence();
+}
+
+void HandlerPvrlPair::pairedSfiChanged()
+{
+    pairTimer.stop();
+    unpairTimer.stop();
+    pairAcknowledged = false;
+    unpairAcknowledged = false;
+    pairSendCount = 0;
+    unpairSendCount = 0;
+
+    const CU_R550_Setup *display = UnitSettings::display();
+    const QString local = display->getLocalSFI();
+    const QString paired = display->getPairedSFI();
+    const QString previous = display->getPreviousPairedSFI();
+    // With no previous junction box there is nobody to release, and an unpair
+    // to an empty SFI would only go unanswered ten times.
+    if (paired != previous && !previous.isEmpty()) {
+        unpairMessage = pairSentence(local, previous, Unpair);
+        sendUnpairMessage();
+    }
+    pairMessage = pairSentence(local, paired, Pair);
+    ESDataClass::getInstance()->initReceivedTimestampHashes();
+    sendPairMessage();
+}
+
+void HandlerPvrlPair::sendPairMessage()
+{
+    if (pairAcknowledged || pairSendCount >= MaximumSends) {
+        pairAcknowledged = false;
+        pairSendCount = 0;
+        return;
+    }
+    ++pairSendCount;
+    emit aboutToSendPairMsg();
+    sendPreparedMessageOverEnabledPorts(pairMessage);
+    pairTimer.start();
+}
+
+void HandlerPvrlPair::sendUnpairMessage()
+{
+    if (unpairAcknowledged || unpairSendCount >= MaximumSends) {
+        unpairAcknowledged = false;
+        unpairSendCount = 0;
+        return;
+    }
+    ++unpairSendCount;
+    sendPreparedMessageOverEnabledPorts(unpairMessage);
+    unpairTimer.start();
+}
+
+void HandlerPvrlPair::setPairAcknowledged()
+{
+    pairAcknowledged = true;
+    pairSendCount = 0;
+}
+
+void HandlerPvrlPair::setUnpairAcknowledged()
+{
+    unpairAcknowledged = true;
+    unpairSendCount = 0;
+}
+
+void HandlerPvrlPair::sendPairRequest()
+{
+    ESDataClass::getInstance()->initReceivedTimestampHashes();
+    const CU_R550_Setup *display = UnitSettings::display();
+    const QString sentence = pairSentence(display->getLocalSFI(), display->getPairedSFI(), Pair);
+    emit aboutToSendPairMsg();
+    sendPreparedMessageOverEnabledPorts(sentence);
+}
+
+void HandlerPvrlPair::handleReceivedMessage(NmeaMessage *received)
+{
+    if (!received || !SystemInformation::getInstance()->softwareIsJb)
+        return;
+    ListOfSfisOnNetwork *sfis = ListOfSfisOnNetwork::getInstance();
+    if (UnitSettings::text(received, "DestinationSfi") != sfis->pairedSourceSfi())
+        return;
+    const QString pairDevices = UnitSettings::text(received, "PairDevices");
+    const QString source = UnitSettings::text(received, "SourceSfi");
+    qDebug().noquote() << QStringLiteral("PAIR: ") + pairDevices + QStringLiteral(" ; SFI: ") + source;
+    if (pairDevices == Pair)
+        sfis->connectSfi(source);
+    else
+        sfis->disconnectSfi(source);
+
+    MsgPvrlSfiAck acknowledgement;
+    UnitSettings::setText(&acknowledgement, "SourceSfi", sfis->pairedSourceSfi());
+    UnitSettings::setText(&acknowledgement, "DestinationSfi", source);
+    UnitSettings::setText(&acknowledgement, "MessageTypeToAck", QStringLiteral("PAIR"));
+    UnitSettings::setText(&acknowledgement, "OptionalDescription", pairDevices);
+    if (NmeaHandler *sfiAck = NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"),
+                                                                               QStringLiteral("SFIACK")))
+        sfiAck->sendPreparedMessageOverEnabledPorts(acknowledgement.getCompleteSentence());
+
+    if (pairDevices == Pair)
+        ESDataClass::getInstance()->getESSetup()->serializeAndSend({source});
+}

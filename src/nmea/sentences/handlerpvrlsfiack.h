@@ -1,0 +1,15 @@
+#pragma once
+
+#include "nmea/nmeahandler.h"
+
+// SFIACK addressed to this unit that acknowledges its PAIR ("P") or unpair
+// ("U") request stops the repeats of that request. Whoever acknowledges counts.
+class HandlerPvrlSfiAck : public NmeaHandler
+{
+    Q_OBJECT
+
+public:
+    explicit HandlerPvrlSfiAck(QObject *parent = nullptr);
+
+    void handleReceivedMessage(NmeaMessage *received) override;
+};

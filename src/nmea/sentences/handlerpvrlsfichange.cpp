@@ -1,0 +1,51 @@
+#include "nmea/sentences/handlerpvrlsfichange.h"
+
+#include "nmea/nmeahandlerregistration.h"
+#include "nmea/port.h"
+#include "nmea/sentences/msgpvrlsfichange.h"
+#include "nmea/sentences/unitsettings.h"
+#include "settings/listofsfisonnetwork.h"
+
+namespace {
+
+const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Proprietary, "SFICHANGE",
+                                           &NmeaHandlerRegistration::create<HandlerPvrlSfiChange>);
+
+} // namespace
+
+HandlerPvrlSfiChange::HandlerPvrlSfiChange(QObject *parent)
+    : NmeaHandler(nullptr, QStringLiteral("SFICHANGE"), false, parent, true)
+    , repeatTimer(this)
+{
+    addExtraOutputPort(UDP);
+    repeatTimer.setSingleShot(true);
+    repeatTimer.setInterval(RepeatIntervalMs);
+    connect(&repeatTimer, &QTimer::timeout, this, &HandlerPvrlSfiChange::sendMessage_timeout);
+}
+
+void HandlerPvrlSfiChange::sendSfiChange(const QString &newSfi, const QString &oldSfi)
+{
+    MsgPvrlSfiChange message;
+    UnitSettings::setText(&message, "NewSfi", newSfi);
+    UnitSettings::setText(&message, "OldSfi", oldSfi);
+    keptSentence = message.getCompleteSentence();
+    sendMessage_timeout();
+}
+
+void HandlerPvrlSfiChange::sendMessage_timeout()
+{
+    sendPreparedMessageOverEnabledPorts(keptSentence);
+    ++sendCount;
+    if (sendCount < MaximumSends)
+        repeatTimer.start();
+    else
+        sendCount = 0;
+}
+
+void HandlerPvrlSfiChange::handleReceivedMessage(NmeaMessage *received)
+{
+    if (!received)
+        return;
+    ListOfSfisOnNetwork::getInstance()->deviceOnNetworkChangedLocalSfi(UnitSettings::text(received, "NewSfi"),
+                                                                      UnitSettings::text(received, "OldSfi"));
+}

@@ -1,0 +1,584 @@
+#include "app/systeminformation.h"
+#include "devices/esstoragedevicecontroller.h"
+#include "devices/ethernetinterfaces.h"
+#include "instrument/commsloggingsetup.h"
+#include "logging/bufferedrecorder.h"
+#include "logging/communicationslogging.h"
+#include "logging/inputerrorlogger.h"
+#include "net450/binarydatagramheader.h"
+#include "net450/binaryinputbuffer.h"
+#include "net450/binaryoverudperrortype.h"
+#include "net450/binarytransmissioncontroller.h"
+#include "net450/errorlogger.h"
+#include "net450/networkfiltersetup.h"
+#include "net450/nmeainputbuffer.h"
+#include "net450/nmeaoverudpcontroller.h"
+#include "net450/nmeaoverudperrortype.h"
+#include "net450/socketinterface.h"
+#include "net450/udp61162450controller.h"
+#include "settings/listofsfisonnetwork.h"
+#include "support/messagecapture.h"
+#include "support/sentencedatagrams.h"
+#include "support/systeminformationtestseam.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+
+#include <QElapsedTimer>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <memory>
+
+using SentenceDatagrams::datagram;
+using SentenceDatagrams::line;
+using SentenceDatagrams::sentence;
+
+namespace {
+
+const QString Own = QStringLiteral("SD1235");
+const QString Connected = QStringLiteral("VL0001");
+const QString Unknown = QStringLiteral("VL0009");
+const QString Gga = QStringLiteral("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+
+QNetworkInterface loopback()
+{
+    return QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+}
+
+// One line of a datagram from the source with the given sentence.
+QByteArray lineFrom(const QString &source, const QString &sentence_text, int n = 1,
+                    const QString &more = QString())
+{
+    return line(QStringLiteral("s:%1,n:%2%3").arg(source).arg(n).arg(more), sentence_text);
+}
+
+QByteArray from(const QString &source, const QString &sentence_text, const QString &more = QString())
+{
+    return datagram({lineFrom(source, sentence_text, 1, more)});
+}
+
+int udpCount(int code)
+{
+    return ErrorLogger::getInstance()->getNmeaOverUdpErrorCount(code);
+}
+
+int binaryCount(int code)
+{
+    return ErrorLogger::getInstance()->getBinaryOverUdpErrorCount(code);
+}
+
+// The unit's network side on lo: controller and socket interface, its groups
+// on ports of their own for this run, sent datagrams kept on the host.
+struct Unit
+{
+    explicit Unit(const SystemInformation *identity = nullptr)
+        : base(QRandomGenerator::global()->bounded(200, 590) * 100),
+          interfaces(nullptr, QStringLiteral("lo")),
+          controller(&interfaces, identity),
+          sockets((configure(), &controller))
+    {
+        controller.setMulticastGroups(QStringLiteral("239.192.0.4"), base + 4);
+        sockets.init();
+        sockets.setReceptionEnabled(true);
+    }
+
+    void configure()
+    {
+        controller.setPortBase(base);
+        controller.setMulticastTtl(0);
+    }
+
+    const int base;
+    MessageCapture quiet;
+    EthernetInterfaces interfaces;
+    Udp61162450Controller controller;
+    socketInterface sockets;
+};
+
+// A socket of other equipment on lo.
+class Sender
+{
+public:
+    Sender()
+    {
+        m_socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        m_socket.setMulticastInterface(loopback());
+        m_socket.setSocketOption(QAbstractSocket::MulticastTtlOption, 0);
+    }
+
+    bool send(const QByteArray &bytes, const QString &group, int port)
+    {
+        return m_socket.writeDatagram(bytes, QHostAddress(group), quint16(port)) == bytes.size();
+    }
+
+private:
+    QUdpSocket m_socket;
+};
+
+// A listener joined to a group on lo.
+bool listen(QUdpSocket &socket, const QString &group, int port)
+{
+    return socket.bind(QHostAddress::AnyIPv4, quint16(port), QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
+        && socket.joinMulticastGroup(QHostAddress(group), loopback());
+}
+
+QByteArrayList received(const QSignalSpy &spy)
+{
+    QByteArrayList datagrams;
+    for (const QList<QVariant> &arguments : spy)
+        datagrams << arguments.first().toByteArray();
+    return datagrams;
+}
+
+} // namespace
+
+class tst_socketinterface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sentenceDatagrams_data();
+    void sentenceDatagrams();
+    void firstReadDiscardsQueue();
+    void bypassSfiSetting();
+    void bypassSfiFromFile();
+    void binaryDatagrams();
+    void sentenceGroupEndToEnd();
+    void datagramWithoutSentenceCounted();
+    void binaryImageEndToEnd();
+    void jammedSocketsServed();
+    void receptionDisabledKeepsQueue();
+    void sendSlots();
+    void alertSocketDetached();
+    void rejectedDatagramsLogged();
+
+private:
+    // Sends to the unit's NMEA group and waits until the unit has read it.
+    void sendAndSettle(const QByteArray &bytes);
+    bool prime();
+
+    std::unique_ptr<TestWorkDir> m_workDir;
+    std::unique_ptr<Unit> m_unit;
+    std::unique_ptr<Sender> m_sender;
+    std::unique_ptr<QSignalSpy> m_messages;
+    std::unique_ptr<CommsLoggingSetup> m_loggingSetup;
+    std::unique_ptr<ESStorageDeviceController> m_storage;
+};
+
+void tst_socketinterface::initTestCase()
+{
+    if (!loopback().isValid())
+        QSKIP("No loopback interface named lo on this machine");
+    m_workDir.reset(new TestWorkDir);
+    MessageCapture quiet;
+    ListOfSfisOnNetwork *sfis = ListOfSfisOnNetwork::getInstance();
+    QCOMPARE(sfis->pairedSourceSfi(), Own);
+    sfis->connectSfi(Connected);
+    QCOMPARE(sfis->connectedSfis(), QStringList{Connected});
+
+    m_loggingSetup.reset(new CommsLoggingSetup(nullptr, QStringLiteral("CommunicationsLoggingSetup")));
+    m_storage.reset(new ESStorageDeviceController);
+    m_storage->setDefaultDevicePath(m_workDir->path());
+    CommunicationsLogging::createInstance(m_loggingSetup.get(), m_storage.get(), true);
+}
+
+void tst_socketinterface::init()
+{
+    m_unit.reset(new Unit);
+    m_sender.reset(new Sender);
+    m_messages.reset(new QSignalSpy(&m_unit->sockets, &socketInterface::recievedMessage));
+    if (!prime())
+        QSKIP("Multicast datagrams on lo do not arrive on this machine");
+}
+
+void tst_socketinterface::cleanup()
+{
+    m_messages.reset();
+    m_sender.reset();
+    m_unit.reset();
+}
+
+// The first datagram after init only empties the queue; it must not be processed.
+bool tst_socketinterface::prime()
+{
+    const int base = m_unit->base;
+    m_sender->send(from(Connected, sentence(QStringLiteral("GPTXT,prime"))), QStringLiteral("239.192.0.4"), base + 4);
+    QElapsedTimer waited;
+    waited.start();
+    while (m_unit->sockets.isFirstReadAfterInit() && waited.elapsed() < 3000)
+        QTest::qWait(5);
+    return !m_unit->sockets.isFirstReadAfterInit() && m_messages->isEmpty();
+}
+
+void tst_socketinterface::sendAndSettle(const QByteArray &bytes)
+{
+    const QByteArray marker = from(Connected, sentence(QStringLiteral("GPTXT,marker,%1").arg(m_messages->count())));
+    QVERIFY(m_sender->send(bytes, QStringLiteral("239.192.0.4"), m_unit->base + 4));
+    QVERIFY(m_sender->send(marker, QStringLiteral("239.192.0.4"), m_unit->base + 4));
+    QTRY_VERIFY(received(*m_messages).contains(marker));
+}
+
+void tst_socketinterface::firstReadDiscardsQueue()
+{
+    QVERIFY(!m_unit->sockets.isFirstReadAfterInit());
+    QCOMPARE(m_messages->count(), 0);
+    const QByteArray sound = from(Connected, Gga);
+    sendAndSettle(sound);
+    QCOMPARE(received(*m_messages).first(), sound);
+    QCOMPARE(m_messages->first().at(1).toBool(), false);
+    QCOMPARE(m_messages->first().at(2).toBool(), false);
+}
+
+void tst_socketinterface::sentenceDatagrams_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<int>("code");
+
+    const QByteArray sound = lineFrom(Connected, Gga);
+    QByteArray longest = from(Connected, sentence(QStringLiteral("GPTXT,") + QString(1460, QLatin1Char('x'))));
+    const int excess = longest.size() - 1460;
+    longest = from(Connected, sentence(QStringLiteral("GPTXT,") + QString(1460 - excess, QLatin1Char('x'))));
+    QCOMPARE(longest.size(), 1460);
+    QTest::newRow("1460 bytes") << longest << true << 0;
+    QTest::newRow("1461 bytes")
+        << from(Connected, sentence(QStringLiteral("GPTXT,") + QString(1461 - excess, QLatin1Char('x'))))
+        << false << int(NmeaDatagramTooLongError);
+
+    QTest::newRow("header byte not zero") << QByteArray("UdPbC\x01", 6) + sound << false << int(DatagramHeaderError);
+    QTest::newRow("header in lower case") << QByteArray("udpbc\0", 6) + sound << false << int(DatagramHeaderError);
+    QTest::newRow("shorter than the header") << QByteArray("UdP") << false << int(DatagramHeaderError);
+
+    // TAG text of 77 or 78 characters, with "*" and checksum 80 or 81.
+    const QString tag80 = QStringLiteral("s:VL0001,n:1,c:") + QString(62, QLatin1Char('1'));
+    QTest::newRow("TAG block of 80") << datagram({line(tag80, Gga)}) << true << 0;
+    QTest::newRow("TAG block of 81") << datagram({line(tag80 + QLatin1Char('1'), Gga)}) << false
+                                     << int(TagBlockFramingError);
+    QTest::newRow("no TAG block") << QByteArray("UdPbC\0", 6) + Gga.toLatin1() << false << int(TagBlockFramingError);
+    QTest::newRow("TAG block not closed") << QByteArray("UdPbC\0\\s:VL0001,n:1*00", 22) << false
+                                          << int(TagBlockFramingError);
+    QByteArray wrongChecksum = lineFrom(Connected, Gga, 2);
+    wrongChecksum.replace(wrongChecksum.indexOf('*') + 1, 2, "00");
+    QTest::newRow("one of two lines with a wrong checksum") << datagram({sound, wrongChecksum}) << true
+                                                            << int(TagBlockChecksumError);
+    QTest::newRow("only line with a wrong checksum") << datagram({wrongChecksum}) << false
+                                                     << int(TagBlockChecksumError);
+    QTest::newRow("no source field") << datagram({line(QStringLiteral("n:1"), Gga)}) << false
+                                     << int(TagBlockFieldError);
+    QTest::newRow("destination of five") << datagram({line(QStringLiteral("s:VL0001,d:SD123,n:1"), Gga)})
+                                         << false << int(TagBlockFieldError);
+
+    QTest::newRow("unknown source, GPGGA") << from(Unknown, Gga) << true << 0;
+    QTest::newRow("unknown source, GPgga") << from(Unknown, sentence(QStringLiteral("GPgga,1"))) << true << 0;
+    QTest::newRow("unknown source, PVRLPAIR") << from(Unknown, sentence(QStringLiteral("PVRLPAIR,1"))) << true << 0;
+    QTest::newRow("unknown source, IIDPT") << from(Unknown, sentence(QStringLiteral("IIDPT,12.3,0.5"))) << true << 0;
+    QTest::newRow("unknown source, SDDPT") << from(Unknown, sentence(QStringLiteral("SDDPT,12.3,0.5"))) << false << 0;
+    QTest::newRow("unknown source, short address") << from(Unknown, sentence(QStringLiteral("GPGG,1"))) << false << 0;
+    QTest::newRow("unknown source, no sentence")
+        << from(Unknown, QStringLiteral("!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26\r\n")) << false
+        << int(UdpSentenceError);
+    QTest::newRow("connected source, SDDPT") << from(Connected, sentence(QStringLiteral("SDDPT,12.3,0.5"))) << true << 0;
+    QTest::newRow("bypass source, SDDPT") << from(QStringLiteral("VL1111"), sentence(QStringLiteral("SDDPT,1,2")))
+                                          << true << 0;
+    QTest::newRow("own source") << from(Own, Gga) << false << 0;
+    QTest::newRow("addressed to another unit") << from(Connected, Gga, QStringLiteral(",d:VL0005")) << false << 0;
+    QTest::newRow("addressed to this unit") << from(Unknown, Gga, QStringLiteral(",d:VL0005,d:SD1235")) << true << 0;
+    QTest::newRow("unit-to-unit without destination")
+        << from(Connected, sentence(QStringLiteral("PVRLAVG,x")), QStringLiteral(",t:pvrlruntime")) << false << 0;
+    QTest::newRow("unit-to-unit to this unit")
+        << from(Connected, sentence(QStringLiteral("PVRLAVG,x")), QStringLiteral(",d:SD1235,t:pvrlruntime")) << true
+        << 0;
+}
+
+void tst_socketinterface::sentenceDatagrams()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, passes);
+    QFETCH(int, code);
+
+    const int before = code ? udpCount(code) : 0;
+    const int total = udpCount(NmeaOverUdpErrorTotal);
+    const int framing = ErrorLogger::getInstance()->getNmeaErrorCount(FramingError, UDP);
+    sendAndSettle(bytes);
+
+    QCOMPARE(received(*m_messages).contains(bytes), passes);
+    if (passes)
+        QCOMPARE(m_messages->first().at(1).toBool(), bytes.contains("t:pvrl"));
+    QCOMPARE(udpCount(NmeaOverUdpErrorTotal), total + (code ? 1 : 0));
+    if (code)
+        QCOMPARE(udpCount(code), before + 1);
+    if (code)
+        QCOMPARE(m_unit->sockets.getLastErrorCode(), code == UdpSentenceError ? 0 : code);
+    QCOMPARE(ErrorLogger::getInstance()->getNmeaErrorCount(FramingError, UDP),
+             framing + (code == UdpSentenceError ? 1 : 0));
+}
+
+void tst_socketinterface::bypassSfiSetting()
+{
+    NetworkFilterSetup *setup = m_unit->sockets.getNetworkFilterSetup();
+    QCOMPARE(setup->getFilterBypassSfi(), QStringLiteral("VL1111"));
+    QFile file(setup->getDirectory() + QStringLiteral("CU_NetworkFilterSetup.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("FilterBypassSfi=VL1111"));
+
+    setup->setFilterBypassSfi(QStringLiteral("VL2222"));
+    const QByteArray fromNew = from(QStringLiteral("VL2222"), sentence(QStringLiteral("SDDPT,1,2")));
+    const QByteArray fromOld = from(QStringLiteral("VL1111"), sentence(QStringLiteral("SDDPT,1,2")));
+    sendAndSettle(fromNew);
+    sendAndSettle(fromOld);
+    QVERIFY(received(*m_messages).contains(fromNew));
+    QVERIFY(!received(*m_messages).contains(fromOld));
+}
+
+void tst_socketinterface::bypassSfiFromFile()
+{
+    m_unit.reset();
+    NetworkFilterSetup written;
+    written.setFilterBypassSfi(QStringLiteral("VL3333"));
+    written.saveToFile();
+    m_unit.reset(new Unit);
+    QCOMPARE(m_unit->sockets.getNetworkFilterSetup()->getFilterBypassSfi(), QStringLiteral("VL3333"));
+    written.setFilterBypassSfi(QStringLiteral("VL1111"));
+    written.saveToFile();
+}
+
+void tst_socketinterface::binaryDatagrams()
+{
+    QSignalSpy binary(&m_unit->sockets, &socketInterface::recievedBinaryMessage);
+    const int base = m_unit->base;
+    const auto header = [](const QString &source) {
+        return BinaryDatagramHeader(5, 1, source, 1).headerForDatagram(1) + QByteArray(20, 'p');
+    };
+    const QByteArray fromConnected = header(Connected);
+    const QByteArray fromOther = header(Unknown);
+    const QByteArray tooLong = header(Connected) + QByteArray(1461 - 58, 'q');
+    const QByteArray threeBytes("RaU");
+    const int tooLongCount = binaryCount(BinaryDatagramTooLongError);
+
+    for (const QByteArray &bytes : {fromOther, threeBytes, tooLong, fromConnected})
+        QVERIFY(m_sender->send(bytes, QStringLiteral("239.192.0.24"), base + 24));
+    QTRY_COMPARE(binary.count(), 1);
+    QCOMPARE(binary.first().first().toByteArray(), fromConnected);
+    QCOMPARE(binaryCount(BinaryDatagramTooLongError), tooLongCount + 1);
+
+    // With nothing connected, no binary datagram is taken, not even one with an empty source.
+    ListOfSfisOnNetwork *sfis = ListOfSfisOnNetwork::getInstance();
+    sfis->disconnectSfi(Connected);
+    QVERIFY(sfis->connectedSfis().isEmpty());
+    QVERIFY(m_sender->send(threeBytes, QStringLiteral("239.192.0.24"), base + 24));
+    QVERIFY(m_sender->send(fromConnected, QStringLiteral("239.192.0.24"), base + 24));
+    QTest::qWait(100);
+    sfis->connectSfi(Connected);
+    QVERIFY(m_sender->send(fromConnected, QStringLiteral("239.192.0.24"), base + 24));
+    QTRY_COMPARE(binary.count(), 2);
+    QTest::qWait(20);
+    QCOMPARE(binary.count(), 2);
+}
+
+void tst_socketinterface::sentenceGroupEndToEnd()
+{
+    NmeaOverUdpController *transfer = m_unit->controller.getNmeaOverUdpController();
+    connect(&m_unit->sockets, &socketInterface::recievedMessage, transfer,
+            &NmeaOverUdpController::processReceivedDatagram, Qt::QueuedConnection);
+    QSignalSpy parsed(transfer->getNmeaInputBuffer(), &NmeaInputBuffer::parse);
+
+    const QString rmc = sentence(QStringLiteral("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"));
+    const QByteArray first = datagram({line(QStringLiteral("g:1-2-17,s:VL0009,n:41"), Gga)});
+    const QByteArray second = datagram({line(QStringLiteral("g:2-2-17,s:VL0009,n:42"), rmc)});
+    QVERIFY(m_sender->send(first, QStringLiteral("239.192.0.4"), m_unit->base + 4));
+    QVERIFY(m_sender->send(second, QStringLiteral("239.192.0.4"), m_unit->base + 4));
+    QTRY_COMPARE(parsed.count(), 1);
+    const auto group = parsed.first().first().value<NmeaGroupInfo>();
+    QCOMPARE(group.getMessages(), (QStringList{Gga, rmc}));
+    QCOMPARE(group.getSourceSfi(), Unknown);
+    QCOMPARE(group.getPort(), UDP);
+}
+
+// Datagrams that reach the group assembly without a sentence are counted
+// like a sentence without start on the UDP port.
+void tst_socketinterface::datagramWithoutSentenceCounted()
+{
+    NmeaOverUdpController *transfer = m_unit->controller.getNmeaOverUdpController();
+    connect(&m_unit->sockets, &socketInterface::recievedMessage, transfer,
+            &NmeaOverUdpController::processReceivedDatagram, Qt::QueuedConnection);
+    const int framing = ErrorLogger::getInstance()->getNmeaErrorCount(FramingError, UDP);
+    const int code76 = udpCount(UdpSentenceError);
+
+    const QByteArray noSentence = from(Connected, QStringLiteral("!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26\r\n"));
+    sendAndSettle(noSentence);
+    QTRY_COMPARE(ErrorLogger::getInstance()->getNmeaErrorCount(FramingError, UDP), framing + 1);
+    QCOMPARE(udpCount(UdpSentenceError), code76 + 1);
+}
+
+void tst_socketinterface::binaryImageEndToEnd()
+{
+    BinaryTransmissionController *transfer = m_unit->controller.getBinaryTransmissionController();
+    connect(&m_unit->sockets, &socketInterface::recievedBinaryMessage, transfer,
+            &BinaryTransmissionController::processRecievedBinaryDatagram, Qt::QueuedConnection);
+    QSignalSpy used(transfer->getInputBuffer(), &BinaryInputBuffer::useBinaryMessage);
+
+    BinaryTransmissionController junctionBox;
+    QSignalSpy cut(&junctionBox, &BinaryTransmissionController::sendDatagrams);
+    QByteArray column(3000, '\0');
+    for (int i = 0; i < column.size(); ++i)
+        column[i] = char(i % 251);
+    const QString information(59, QLatin1Char('i'));
+    junctionBox.packBinaryMessageForSending(column, information, 2);
+    QByteArrayList datagrams = cut.first().first().value<QByteArrayList>();
+    QCOMPARE(datagrams.size(), 3);
+    for (QByteArray &bytes : datagrams) {
+        bytes.replace(10, 6, Connected.toLatin1());
+        QVERIFY(m_sender->send(bytes, QStringLiteral("239.192.0.24"), m_unit->base + 24));
+    }
+    QTRY_COMPARE(used.count(), 1);
+    QCOMPARE(used.first().at(0).toByteArray(), column);
+    QCOMPARE(used.first().at(1).toString(), information);
+    QCOMPARE(used.first().at(2).toInt(), 1);
+}
+
+void tst_socketinterface::jammedSocketsServed()
+{
+    QUdpSocket *nmea = m_unit->controller.getNmeaSocket();
+    QUdpSocket *binarySocket = m_unit->controller.getBinaryLocalSocket();
+    QSignalSpy binary(&m_unit->sockets, &socketInterface::recievedBinaryMessage);
+    nmea->blockSignals(true);
+    binarySocket->blockSignals(true);
+    const QByteArray sound = from(Connected, Gga);
+    const QByteArray image = BinaryDatagramHeader(5, 1, Connected, 1).headerForDatagram(1);
+    QVERIFY(m_sender->send(sound, QStringLiteral("239.192.0.4"), m_unit->base + 4));
+    QVERIFY(m_sender->send(image, QStringLiteral("239.192.0.24"), m_unit->base + 24));
+    QTRY_VERIFY(nmea->hasPendingDatagrams() && binarySocket->hasPendingDatagrams());
+
+    MessageCapture capture;
+    QTimer *jam = m_unit->sockets.getJamTimer();
+    QCOMPARE(jam->interval(), 550);
+    QVERIFY(TimerDriver::fire(jam));
+    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(binary.count(), 0);
+    QVERIFY(TimerDriver::fire(jam));
+    QCOMPARE(received(*m_messages), QByteArrayList{sound});
+    QCOMPARE(binary.count(), 1);
+    QCOMPARE(capture.count(QStringLiteral("######## N")), 1);
+    QCOMPARE(capture.count(QStringLiteral("######## B")), 1);
+    QCOMPARE(capture.count(QStringLiteral("######## L")), 0);
+    nmea->blockSignals(false);
+    binarySocket->blockSignals(false);
+}
+
+void tst_socketinterface::receptionDisabledKeepsQueue()
+{
+    m_unit->sockets.setReceptionEnabled(false);
+    QUdpSocket *nmea = m_unit->controller.getNmeaSocket();
+    const QByteArray sound = from(Connected, Gga);
+    QVERIFY(m_sender->send(sound, QStringLiteral("239.192.0.4"), m_unit->base + 4));
+    QTRY_VERIFY(nmea->hasPendingDatagrams());
+    QTimer *jam = m_unit->sockets.getJamTimer();
+    QVERIFY(TimerDriver::fire(jam, 2));
+    QVERIFY(nmea->hasPendingDatagrams());
+    QCOMPARE(m_messages->count(), 0);
+
+    m_unit->sockets.setReceptionEnabled(true);
+    QVERIFY(TimerDriver::fire(jam, 2));
+    QCOMPARE(received(*m_messages), QByteArrayList{sound});
+}
+
+void tst_socketinterface::sendSlots()
+{
+    const int base = m_unit->base;
+    QUdpSocket nmeaListener, binaryListener, loggingListener;
+    QVERIFY(listen(nmeaListener, QStringLiteral("239.192.0.4"), base + 4));
+    QVERIFY(listen(binaryListener, QStringLiteral("239.192.0.24"), base + 24));
+    QVERIFY(listen(loggingListener, QStringLiteral("239.192.0.23"), base + 23));
+
+    const QByteArray one = from(Own, Gga);
+    const QByteArray two = from(Own, sentence(QStringLiteral("SDDPT,1,2")));
+    QVERIFY(m_unit->sockets.sendNmeaDatagrams({one, two}, false));
+    QVERIFY(m_unit->sockets.sendBinaryDatagrams({QByteArray("internal")}, true));
+    QVERIFY(m_unit->sockets.sendBinaryDatagrams({QByteArray("logging")}, false));
+    QVERIFY(!m_unit->sockets.sendNetworkAdministrationDatagrams({one}));
+    QVERIFY(!m_unit->sockets.slotSendAlertDatagrams({one}));
+
+    const auto take = [](QUdpSocket &socket) {
+        QByteArrayList datagrams;
+        while (socket.hasPendingDatagrams()) {
+            QByteArray bytes(int(socket.pendingDatagramSize()), '\0');
+            socket.readDatagram(bytes.data(), bytes.size());
+            datagrams << bytes;
+        }
+        return datagrams;
+    };
+    QByteArrayList nmea;
+    QTRY_VERIFY((nmea += take(nmeaListener)).size() == 2);
+    QCOMPARE(nmea, (QByteArrayList{one, two}));
+    QByteArrayList binary, logging;
+    QTRY_VERIFY(!(binary += take(binaryListener)).isEmpty());
+    QTRY_VERIFY(!(logging += take(loggingListener)).isEmpty());
+    QCOMPARE(binary, QByteArrayList{QByteArray("internal")});
+    QCOMPARE(logging, QByteArrayList{QByteArray("logging")});
+    // The unit hears its own datagrams and drops them as its own.
+    QTest::qWait(20);
+    QVERIFY(!received(*m_messages).contains(one));
+}
+
+void tst_socketinterface::alertSocketDetached()
+{
+    cleanup();
+    const auto jb = SystemInformationTestSeam::construct(SystemInformationTestSeam::identity(
+        QStringLiteral("JB"), QStringLiteral("WINDOWS"), QStringLiteral("KVD410")));
+    m_unit.reset(new Unit(jb.get()));
+    m_sender.reset(new Sender);
+    m_messages.reset(new QSignalSpy(&m_unit->sockets, &socketInterface::recievedMessage));
+    if (!prime())
+        QSKIP("Multicast datagrams on lo do not arrive on this machine");
+
+    // Alert and NMEA group are one: only the NMEA socket reads them.
+    m_unit->controller.setAlertGroupToDefault();
+    QCOMPARE(m_unit->controller.getAlertGroupPort(), quint16(m_unit->base + 4));
+    const QByteArray alert = from(Connected, sentence(QStringLiteral("VRALF,1,2")));
+    sendAndSettle(alert);
+    QTest::qWait(50);
+    QCOMPARE(received(*m_messages).count(alert), 1);
+
+    // An alert group of its own is read by the alert socket again.
+    m_unit->controller.updateAlertGroup(1);
+    QCOMPARE(m_unit->controller.getAlertGroupAddress(), QHostAddress(QStringLiteral("239.192.0.17")));
+    const QByteArray own = from(Connected, sentence(QStringLiteral("VRALF,3,4")));
+    QVERIFY(m_sender->send(own, QStringLiteral("239.192.0.17"), m_unit->base + 17));
+    QTRY_COMPARE(received(*m_messages).count(own), 1);
+}
+
+void tst_socketinterface::rejectedDatagramsLogged()
+{
+    InputErrorLogger *log = CommunicationsLogging::getInstance()->getInputErrorLogger();
+    // The entries after the start, without their time stamps.
+    const auto entries = [](BufferedRecorder *recorder, int start) {
+        QStringList texts;
+        for (const QString &entry : recorder->getBuffer().mid(start).split(QStringLiteral("<<"), Qt::SkipEmptyParts))
+            texts << entry.section(QStringLiteral(">> "), 1);
+        return texts;
+    };
+    const int sentenceStart = log->getNmeaDatagramRecorder()->getBuffer().size();
+    const int binaryStart = log->getBinaryDatagramRecorder()->getBuffer().size();
+
+    const QString noSentence = QStringLiteral("!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0*26\r\n");
+    sendAndSettle(QByteArray("UdPbC\x01zz", 8));
+    sendAndSettle(QByteArray("UdPbC\0\\s:VL0009,n:1*00\\", 23) + Gga.toLatin1());
+    sendAndSettle(from(Unknown, noSentence));
+    QCOMPARE(entries(log->getNmeaDatagramRecorder(), sentenceStart),
+             (QStringList{QStringLiteral("79: UdPbC\x01zz"),
+                          QStringLiteral("71: \\s:VL0009,n:1*00\\") + Gga.left(Gga.size() - 2),
+                          QStringLiteral("76: UdPbC\\s:VL0009,n:1*13\\") + noSentence}));
+
+    BinaryTransmissionController *transfer = m_unit->controller.getBinaryTransmissionController();
+    transfer->processRecievedBinaryDatagram(QByteArray("RaUdP\0\0\x03", 8));
+    QCOMPARE(entries(log->getBinaryDatagramRecorder(), binaryStart), QStringList{QStringLiteral("82: RaUdP")});
+}
+
+QTEST_GUILESS_MAIN(tst_socketinterface)
+#include "tst_socketinterface.moc"

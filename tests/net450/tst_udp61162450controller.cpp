@@ -1,0 +1,304 @@
+#include "app/systeminformation.h"
+#include "devices/ethernetinterfaces.h"
+#include "devices/ethinterfacedata.h"
+#include "net450/udp61162450controller.h"
+#include "support/messagecapture.h"
+#include "support/systeminformationtestseam.h"
+#include "support/testworkdir.h"
+
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList socketNames(const Udp61162450Controller &controller)
+{
+    QStringList names;
+    for (const QUdpSocket *socket : controller.findChildren<QUdpSocket *>())
+        names << socket->objectName();
+    names.sort();
+    return names;
+}
+
+std::unique_ptr<SystemInformation> identity(const QString &role, const QString &platform)
+{
+    MessageCapture quiet;
+    return SystemInformationTestSeam::construct(
+        SystemInformationTestSeam::identity(role, platform, QStringLiteral("KVD410")));
+}
+
+} // namespace
+
+// Only group addresses and bindings are looked at here; nothing is sent.
+class tst_udp61162450controller : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void socketsOfIdentity_data();
+    void socketsOfIdentity();
+    void nmeaGroups_data();
+    void nmeaGroups();
+    void sameGroupRejoinsOnce();
+    void portBase();
+    void alertGroups();
+    void alertGroupStaysEmptyOnControlUnit();
+    void linuxDisplayLocalGroup_data();
+    void linuxDisplayLocalGroup();
+    void bindFailureWritesNothing();
+    void interfaceData();
+
+private:
+    std::unique_ptr<TestWorkDir> m_workDir;
+    std::unique_ptr<EthernetInterfaces> m_interfaces;
+};
+
+void tst_udp61162450controller::initTestCase()
+{
+    if (!QNetworkInterface::interfaceFromName(QStringLiteral("lo")).isValid())
+        QSKIP("No loopback interface named lo on this machine");
+    m_workDir.reset(new TestWorkDir);
+    m_interfaces.reset(new EthernetInterfaces(nullptr, QStringLiteral("lo")));
+}
+
+void tst_udp61162450controller::socketsOfIdentity_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("sockets");
+    QTest::addColumn<bool>("localIsNmeaSocket");
+
+    QTest::newRow("this build") << QString() << QString()
+                                << QStringList{"binaryLocalSocket", "binarySocketForWindowsLogging", "nmeaSocket"}
+                                << true;
+    QTest::newRow("Linux CU") << "CU" << "LINUX" << QStringList{"binaryLocalSocket", "nmeaLocalSocket"} << true;
+    QTest::newRow("Linux JB") << "JB" << "LINUX"
+                              << QStringList{"alertOverUdpSocket", "binaryLocalSocket",
+                                             "binarySocketForWindowsLogging", "networkAdministrationSocket",
+                                             "nmeaLocalSocket", "nmeaSocket"}
+                              << false;
+    QTest::newRow("Windows JB") << "JB" << "WINDOWS"
+                                << QStringList{"alertOverUdpSocket", "binaryLocalSocket",
+                                               "binarySocketForWindowsLogging", "networkAdministrationSocket",
+                                               "nmeaSocket"}
+                                << true;
+}
+
+void tst_udp61162450controller::socketsOfIdentity()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, platform);
+    QFETCH(QStringList, sockets);
+    QFETCH(bool, localIsNmeaSocket);
+
+    const auto other = role.isEmpty() ? nullptr : identity(role, platform);
+    Udp61162450Controller controller(m_interfaces.get(), other.get());
+    QCOMPARE(socketNames(controller), sockets);
+    QCOMPARE(controller.getNmeaLocalSocket() == controller.getNmeaSocket(), localIsNmeaSocket);
+    QCOMPARE(controller.getNetworkAdministrationSocket() != nullptr,
+             sockets.contains(QStringLiteral("networkAdministrationSocket")));
+    QCOMPARE(controller.getAlertOverUdpSocket() != nullptr, sockets.contains(QStringLiteral("alertOverUdpSocket")));
+    QCOMPARE(controller.getNetworkAdministrationGroupAddress(), QHostAddress(QStringLiteral("239.192.0.56")));
+    QCOMPARE(controller.getNetworkAdministrationGroupPort(), quint16(60056));
+    QVERIFY(controller.getNmeaGroupAddress().isNull());
+    QCOMPARE(controller.getNmeaSocket()->state(), QAbstractSocket::UnconnectedState);
+}
+
+void tst_udp61162450controller::nmeaGroups_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::newRow("MISC") << 0 << "239.192.0.1" << 60001;
+    QTest::newRow("NAVD") << 3 << "239.192.0.4" << 60004;
+    QTest::newRow("PROP") << 7 << "239.192.0.8" << 60008;
+}
+
+void tst_udp61162450controller::nmeaGroups()
+{
+    QFETCH(int, group);
+    QFETCH(QString, address);
+    QFETCH(int, port);
+
+    MessageCapture quiet;
+    Udp61162450Controller controller(m_interfaces.get());
+    controller.setMulticastTtl(0);
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    controller.updateNmeaGroup(group);
+
+    QCOMPARE(controller.getNmeaGroupAddress(), QHostAddress(address));
+    QCOMPARE(controller.getNmeaGroupPort(), quint16(port));
+    QCOMPARE(controller.getLocalNmeaGroupAddress(), QHostAddress(address));
+    QCOMPARE(controller.getLocalNmeaGroupSendPort(), quint16(port));
+    QCOMPARE(controller.getBinaryGroupAddress(), QHostAddress(QStringLiteral("239.192.0.24")));
+    QCOMPARE(controller.getBinaryGroupPort(), quint16(60024));
+    QCOMPARE(controller.getLoggingBinaryGroupAddress(), QHostAddress(QStringLiteral("239.192.0.23")));
+    QCOMPARE(controller.getLoggingBinaryGroupPort(), quint16(60023));
+
+    QCOMPARE(controller.getNmeaSocket()->localPort(), quint16(port));
+    QCOMPARE(controller.getBinaryLocalSocket()->localPort(), quint16(60024));
+    QCOMPARE(controller.getBinarySocketForWindowsLogging()->localPort(), quint16(60023));
+    QCOMPARE(controller.getNmeaSocket()->multicastInterface().name(), QStringLiteral("lo"));
+    QCOMPARE(controller.getBinaryLocalSocket()->multicastInterface().name(), QStringLiteral("lo"));
+    QCOMPARE(controller.getNmeaSocket()->socketOption(QAbstractSocket::MulticastTtlOption).toInt(), 0);
+}
+
+void tst_udp61162450controller::sameGroupRejoinsOnce()
+{
+    Udp61162450Controller controller(m_interfaces.get());
+    controller.setMulticastTtl(0);
+    QSignalSpy changed(&controller, &Udp61162450Controller::nmeaGroupChanged);
+    MessageCapture capture;
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    const QString nmeaJoin = QStringLiteral("Socket: nmeaSocket Address: ");
+    QCOMPARE(capture.count(nmeaJoin), 1);
+    if (capture.count(QStringLiteral("JOIN MULTICAST OK!")) != 3)
+        QSKIP("This machine cannot join multicast groups on lo");
+
+    // The first call runs even for the group already set.
+    controller.updateNmeaGroup(3);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(capture.count(nmeaJoin), 2);
+    controller.updateNmeaGroup(5);
+    controller.updateNmeaGroup(5);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(capture.count(nmeaJoin), 3);
+    QVERIFY(capture.contains(QStringLiteral(
+        "Socket: nmeaSocket Address: 239.192.0.6 Port: 60006 Interface: lo ---- JOIN MULTICAST OK!")));
+    controller.updateNmeaGroup(3);
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(controller.getNmeaGroupPort(), quint16(60004));
+}
+
+void tst_udp61162450controller::portBase()
+{
+    MessageCapture quiet;
+    Udp61162450Controller controller(m_interfaces.get());
+    controller.setPortBase(40000);
+    controller.setMulticastTtl(0);
+    QCOMPARE(controller.getNetworkAdministrationGroupPort(), quint16(40056));
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 40004);
+    controller.updateNmeaGroup(2);
+    QCOMPARE(controller.getNmeaGroupAddress(), QHostAddress(QStringLiteral("239.192.0.3")));
+    QCOMPARE(controller.getNmeaGroupPort(), quint16(40003));
+    QCOMPARE(controller.getBinaryGroupPort(), quint16(40024));
+    QCOMPARE(controller.getBinaryLocalSocket()->localPort(), quint16(40024));
+}
+
+void tst_udp61162450controller::alertGroups()
+{
+    const auto jb = identity(QStringLiteral("JB"), QStringLiteral("WINDOWS"));
+    MessageCapture quiet;
+    Udp61162450Controller controller(m_interfaces.get(), jb.get());
+    controller.setMulticastTtl(0);
+    QSignalSpy changed(&controller, &Udp61162450Controller::nmeaGroupChanged);
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    controller.setAlertGroupToDefault();
+    QCOMPARE(controller.getAlertGroupAddress(), QHostAddress(QStringLiteral("239.192.0.4")));
+    QCOMPARE(controller.getAlertGroupPort(), quint16(60004));
+
+    controller.updateAlertGroup(4);
+    QCOMPARE(controller.getAlertGroupAddress(), QHostAddress(QStringLiteral("239.192.0.20")));
+    QCOMPARE(controller.getAlertGroupPort(), quint16(60020));
+    QCOMPARE(controller.getAlertOverUdpSocket()->localPort(), quint16(60020));
+    controller.updateAlertGroup(1);
+    QCOMPARE(controller.getAlertGroupAddress(), QHostAddress(QStringLiteral("239.192.0.17")));
+    QCOMPARE(controller.getAlertGroupPort(), quint16(60017));
+    controller.setAlertGroupToDefault();
+    QCOMPARE(controller.getAlertGroupAddress(), QHostAddress(QStringLiteral("239.192.0.4")));
+    QCOMPARE(controller.getAlertGroupPort(), quint16(60004));
+    QCOMPARE(changed.count(), 4);
+}
+
+void tst_udp61162450controller::alertGroupStaysEmptyOnControlUnit()
+{
+    MessageCapture quiet;
+    Udp61162450Controller controller(m_interfaces.get());
+    controller.setMulticastTtl(0);
+    QSignalSpy changed(&controller, &Udp61162450Controller::nmeaGroupChanged);
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    controller.setAlertGroup(QStringLiteral("239.192.0.17"), 60017);
+    controller.updateAlertGroup(4);
+    controller.setAlertGroupToDefault();
+    QVERIFY(controller.getAlertGroupAddress().isNull());
+    QCOMPARE(controller.getAlertGroupPort(), quint16(0));
+    QCOMPARE(changed.count(), 2);
+}
+
+void tst_udp61162450controller::linuxDisplayLocalGroup_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<int>("nmeaPort");
+    QTest::addColumn<int>("localSendPort");
+    QTest::addColumn<int>("localBindPort");
+    QTest::newRow("CU") << "CU" << 60010 << 60010 << 60009;
+    QTest::newRow("JB") << "JB" << 60004 << 60009 << 60010;
+}
+
+void tst_udp61162450controller::linuxDisplayLocalGroup()
+{
+    QFETCH(QString, role);
+    QFETCH(int, nmeaPort);
+    QFETCH(int, localSendPort);
+    QFETCH(int, localBindPort);
+
+    const auto linux = identity(role, QStringLiteral("LINUX"));
+    MessageCapture quiet;
+    Udp61162450Controller controller(m_interfaces.get(), linux.get());
+    controller.setMulticastTtl(0);
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    QCOMPARE(controller.getNmeaGroupPort(), quint16(nmeaPort));
+    QCOMPARE(controller.getLocalNmeaGroupAddress(), QHostAddress(QStringLiteral("239.192.0.9")));
+    QCOMPARE(controller.getLocalNmeaGroupSendPort(), quint16(localSendPort));
+    QUdpSocket *local = controller.getNmeaLocalSocket();
+    QCOMPARE(local->objectName(), QStringLiteral("nmeaLocalSocket"));
+    QCOMPARE(local->localPort(), quint16(localBindPort));
+    QCOMPARE(local->socketOption(QAbstractSocket::MulticastLoopbackOption).toInt(), 1);
+    if (role == QLatin1String("CU")) {
+        QCOMPARE(controller.getNmeaGroupAddress(), QHostAddress(QStringLiteral("239.192.0.9")));
+    } else {
+        QCOMPARE(controller.getNmeaGroupAddress(), QHostAddress(QStringLiteral("239.192.0.4")));
+        QCOMPARE(controller.getNmeaSocket()->localPort(), quint16(60004));
+        QCOMPARE(controller.getNmeaSocket()->socketOption(QAbstractSocket::MulticastLoopbackOption).toInt(), 0);
+    }
+}
+
+void tst_udp61162450controller::bindFailureWritesNothing()
+{
+    const int base = QRandomGenerator::global()->bounded(200, 590) * 100;
+    QUdpSocket blocker;
+    QVERIFY(blocker.bind(QHostAddress::AnyIPv4, quint16(base + 24), QAbstractSocket::DontShareAddress));
+
+    const auto linux = identity(QStringLiteral("CU"), QStringLiteral("LINUX"));
+    Udp61162450Controller controller(m_interfaces.get(), linux.get());
+    controller.setPortBase(base);
+    controller.setMulticastTtl(0);
+    MessageCapture capture;
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), base + 4);
+    QCOMPARE(capture.count(QStringLiteral("Socket: binaryLocalSocket")), 0);
+    QCOMPARE(capture.count(QStringLiteral("Socket: nmeaLocalSocket")), 1);
+    QCOMPARE(controller.getBinaryLocalSocket()->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(controller.getNmeaLocalSocket()->state(), QAbstractSocket::BoundState);
+}
+
+void tst_udp61162450controller::interfaceData()
+{
+    const EthInterfaceData *external = m_interfaces->getExternalInterface();
+    QCOMPARE(external, m_interfaces->getInternalInterface());
+    QCOMPARE(external->getName(), QStringLiteral("lo"));
+    QVERIFY(external->isValid());
+    QCOMPARE(external->getNetworkInterface().name(), QStringLiteral("lo"));
+
+    EthernetInterfaces unknown(nullptr, QStringLiteral("no-such-interface"));
+    const QNetworkInterface third = QNetworkInterface::interfaceFromIndex(3);
+    QCOMPARE(unknown.getExternalInterface()->isValid(), third.isValid());
+    QCOMPARE(unknown.getExternalInterface()->getNetworkInterface().index(), third.index());
+}
+
+QTEST_GUILESS_MAIN(tst_udp61162450controller)
+#include "tst_udp61162450controller.moc"
