@@ -39,21 +39,21 @@ class MsgTestDat : public NmeaMessage
 {
     Q_OBJECT
 public:
-    explicit MsgTestDat(const QString &talker) : NmeaMessage(talker, QStringLiteral("DAT")) {}
+    explicit MsgTestDat(const QString &talker) : NmeaMessage(talker, QStringLiteral("ZAT")) {}
 };
 
 class MsgTestPvrlDat : public NmeaMessage
 {
     Q_OBJECT
 public:
-    explicit MsgTestPvrlDat(const QString &) : NmeaMessage(QStringLiteral("PVRL"), QStringLiteral("DAT")) {}
+    explicit MsgTestPvrlDat(const QString &) : NmeaMessage(QStringLiteral("PVRL"), QStringLiteral("ZAT")) {}
 };
 
 class MsgTestPvrlDpt1 : public NmeaMessage
 {
     Q_OBJECT
 public:
-    explicit MsgTestPvrlDpt1(const QString &) : NmeaMessage(QStringLiteral("PVRL"), QStringLiteral("DPT")) {}
+    explicit MsgTestPvrlDpt1(const QString &) : NmeaMessage(QStringLiteral("PVRL"), QStringLiteral("ZPT")) {}
 };
 
 class MsgTestPvrlPair : public NmeaMessage
@@ -78,10 +78,10 @@ using Registration = NmeaMessageRegistration;
 const Registration gga(Registration::Standard, "ZGA", &Registration::create<MsgTestGga>);
 const Registration vbw(Registration::Standard, "ZBW", &Registration::create<MsgTestVbw>);
 const Registration iivbw(Registration::Standard, "IIZBW", &Registration::create<MsgTestIivbw>);
-const Registration dat(Registration::Standard, "DAT", &Registration::create<MsgTestDat>);
+const Registration dat(Registration::Standard, "ZAT", &Registration::create<MsgTestDat>);
 const Registration brk(Registration::Standard, "BRK", &Registration::create<MsgTestBroken>);
-const Registration pvrlDat(Registration::Proprietary, "DAT", &Registration::create<MsgTestPvrlDat>);
-const Registration pvrlDpt1(Registration::Proprietary, "DPT1", &Registration::create<MsgTestPvrlDpt1>);
+const Registration pvrlDat(Registration::Proprietary, "ZAT", &Registration::create<MsgTestPvrlDat>);
+const Registration pvrlDpt1(Registration::Proprietary, "ZPT1", &Registration::create<MsgTestPvrlDpt1>);
 const Registration pvrlPair(Registration::Proprietary, "ZPR", &Registration::create<MsgTestPvrlPair>);
 
 } // namespace
@@ -109,9 +109,9 @@ void tst_nmeamessagefactory::createMessage_data()
     QTest::newRow("GP ZPR") << "GP" << "ZPR" << "" << "";
     QTest::newRow("II ZBW") << "II" << "ZBW" << "MsgTestVbw" << "$IIZBW,*63\r\n";
     QTest::newRow("no talker IIZBW") << "" << "IIZBW" << "MsgTestIivbw" << "$IIZBW,*63\r\n";
-    QTest::newRow("SD DAT") << "SD" << "DAT" << "MsgTestDat" << "$SDDAT,*6A\r\n";
-    QTest::newRow("PVRL DAT") << "PVRL" << "DAT" << "MsgTestPvrlDat" << "$PVRLDAT,*65\r\n";
-    QTest::newRow("PVRL DPT1 sends as DPT") << "PVRL" << "DPT1" << "MsgTestPvrlDpt1" << "$PVRLDPT,*74\r\n";
+    QTest::newRow("SD ZAT") << "SD" << "ZAT" << "MsgTestDat" << "$SDZAT,*74\r\n";
+    QTest::newRow("PVRL ZAT") << "PVRL" << "ZAT" << "MsgTestPvrlDat" << "$PVRLZAT,*7B\r\n";
+    QTest::newRow("PVRL ZPT1 sends as ZPT") << "PVRL" << "ZPT1" << "MsgTestPvrlDpt1" << "$PVRLZPT,*6A\r\n";
     QTest::newRow("pvrl uses the standard table") << "pvrl" << "ZPR" << "" << "";
     QTest::newRow("unknown formatter") << "GP" << "XYZ" << "" << "";
 }
@@ -137,12 +137,12 @@ void tst_nmeamessagefactory::createMessage()
 void tst_nmeamessagefactory::registeringAgainReplaces()
 {
     auto &creators = NmeaMessage::proprietaryMessageCreators();
-    const MessageCreator original = creators.value("DAT");
-    { const Registration again(Registration::Proprietary, "DAT", &Registration::create<MsgTestPvrlPair>); }
-    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage("PVRL", "DAT"));
+    const MessageCreator original = creators.value("ZAT");
+    { const Registration again(Registration::Proprietary, "ZAT", &Registration::create<MsgTestPvrlPair>); }
+    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage("PVRL", "ZAT"));
     QCOMPARE(message->getFormatter(), QStringLiteral("ZPR"));
-    creators.insert("DAT", original);
-    QVERIFY(NmeaMessage::standardMessageCreators().value("DAT") == &Registration::create<MsgTestDat>);
+    creators.insert("ZAT", original);
+    QVERIFY(NmeaMessage::standardMessageCreators().value("ZAT") == &Registration::create<MsgTestDat>);
 }
 
 void tst_nmeamessagefactory::schemaErrorReachesTheCaller()
