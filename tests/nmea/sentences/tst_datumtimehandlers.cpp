@@ -11,6 +11,7 @@
 #include "settings/validatedintproperty.h"
 #include "settings/validatedstringproperty.h"
 #include "support/navigationdatareset.h"
+#include "support/receivedsentence.h"
 #include "support/timerdriver.h"
 
 #include <QtTest>
@@ -41,15 +42,6 @@ QString textOf(const QObject *holder, const char *name)
     return holder->property(name).value<ValidatedStringProperty *>()->value();
 }
 
-std::unique_ptr<NmeaMessage> received(const QString &sentence, const QString &port = QStringLiteral("UDP"))
-{
-    const QString address = sentence.section(QLatin1Char(','), 0, 0).mid(1);
-    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(address.left(2), address.mid(2)));
-    if (!message || message->deserializeParamaters(sentence.mid(address.size() + 2)) != SentenceOk)
-        return nullptr;
-    message->setPort(port);
-    return message;
-}
 
 // The fields of a complete outgoing sentence, without address and checksum.
 QStringList fieldsOf(const QString &sentence)
@@ -128,7 +120,7 @@ void tst_datumtimehandlers::outgoingZoneOnlyWhileTheReceivedOneIsValid()
 {
     ApplicationClock::setUtcValid(true);
     HandlerZda handler;
-    handler.handleReceivedMessage(received("$GPZDA,082710.00,16,09,2024,-05,30").get());
+    handler.handleReceivedMessage(receivedSentenceText("$GPZDA,082710.00,16,09,2024,-05,30").get());
     QCOMPARE(fieldsOf(handler.getSentencesToSend().value(0)).mid(4), (QStringList{"-5", "30"}));
 
     TimerDriver::fire(ValidatedProperty::validityTimer(), 15);
@@ -154,7 +146,7 @@ void tst_datumtimehandlers::zdaZone()
     QFETCH(int, offsetSeconds);
 
     HandlerZda handler;
-    handler.handleReceivedMessage(received("$GPZDA,235959.99,31,12,2023," + zone).get());
+    handler.handleReceivedMessage(receivedSentenceText("$GPZDA,235959.99,31,12,2023," + zone).get());
 
     ZdaData *current = NmeaData::getInstance()->zdaData();
     QVERIFY(current->isValid());
@@ -169,8 +161,8 @@ void tst_datumtimehandlers::zoneOfZeroKeepsTheStoredZone()
 {
     NmeaData *data = NmeaData::getInstance();
     HandlerZda handler;
-    handler.handleReceivedMessage(received("$GPZDA,082710.00,16,09,2024,-05,30").get());
-    handler.handleReceivedMessage(received("$GPZDA,201530.00,04,07,2025,00,00").get());
+    handler.handleReceivedMessage(receivedSentenceText("$GPZDA,082710.00,16,09,2024,-05,30").get());
+    handler.handleReceivedMessage(receivedSentenceText("$GPZDA,201530.00,04,07,2025,00,00").get());
 
     for (ZdaData *record : {data->zdaData(), data->gpsZdaData(2)}) {
         QCOMPARE(validFields(record), allZdaFields);
@@ -180,7 +172,7 @@ void tst_datumtimehandlers::zoneOfZeroKeepsTheStoredZone()
 
     // Without a zone ever received, a zone of 00 00 is no zone.
     NavigationDataReset::invalidateAll();
-    handler.handleReceivedMessage(received("$GPZDA,201531.00,04,07,2025,00,00").get());
+    handler.handleReceivedMessage(receivedSentenceText("$GPZDA,201531.00,04,07,2025,00,00").get());
     QCOMPARE(validFields(data->zdaData()), (QStringList{"Day", "Month", "Utc", "Year"}));
     QVERIFY(!data->zdaData()->isValid());
 }
@@ -203,7 +195,7 @@ void tst_datumtimehandlers::zdaFillsItsSourceAndTheCurrentRecord()
     NmeaData *data = NmeaData::getInstance();
     QSignalSpy updated(data->zdaData(), &ZdaData::signalDateTimeUpdated);
     HandlerZda handler;
-    handler.handleReceivedMessage(received("$GPZDA,082710.00,16,09,2024,-05,30", port).get());
+    handler.handleReceivedMessage(receivedSentenceText("$GPZDA,082710.00,16,09,2024,-05,30", port).get());
 
     QCOMPARE(updated.size(), 1);
     QCOMPARE(validFields(data->zdaData()), allZdaFields);
@@ -230,13 +222,13 @@ void tst_datumtimehandlers::dtmFillsItsSourceOnly()
 
     NmeaData *data = NmeaData::getInstance();
     HandlerGga gga;
-    gga.handleReceivedMessage(received("$GPGGA,123519.00,5930.5000,N,01803.2000,E,1,08,0.9,545.4,M,46.9,M,,").get());
+    gga.handleReceivedMessage(receivedSentenceText("$GPGGA,123519.00,5930.5000,N,01803.2000,E,1,08,0.9,545.4,M,46.9,M,,").get());
     const QStringList navigationBefore = validFields(data);
     QSignalSpy spy(data, &NmeaData::dtmReceived);
     HandlerDtm handler;
 
     const QString sentence = QStringLiteral("$GPDTM,999,,0.08,S,0.07,W,-47.7,W84");
-    handler.handleReceivedMessage(received(sentence, port).get());
+    handler.handleReceivedMessage(receivedSentenceText(sentence, port).get());
 
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.at(0).at(0).toBool(), true);

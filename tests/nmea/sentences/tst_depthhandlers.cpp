@@ -7,6 +7,7 @@
 #include "nmea/sentences/nmeadata.h"
 #include "settings/validatedfloatproperty.h"
 #include "support/navigationdatareset.h"
+#include "support/receivedsentence.h"
 
 #include <QtTest>
 
@@ -34,11 +35,7 @@ QStringList validFields()
 
 std::unique_ptr<NmeaMessage> received(const QString &talker, const QString &formatter, const QString &fields)
 {
-    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(talker, formatter));
-    if (!message || message->deserializeParamaters(fields) != SentenceOk)
-        return nullptr;
-    message->setPort(QStringLiteral("UDP"));
-    return message;
+    return receivedSentence(talker, formatter, fields);
 }
 
 } // namespace

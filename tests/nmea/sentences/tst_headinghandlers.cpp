@@ -11,6 +11,7 @@
 #include "settings/validatedfloatproperty.h"
 #include "support/messagecapture.h"
 #include "support/navigationdatareset.h"
+#include "support/receivedsentence.h"
 #include "support/testworkdir.h"
 
 #include <QtTest>
@@ -35,11 +36,7 @@ QStringList validValues()
 
 std::unique_ptr<NmeaMessage> received(const QString &formatter, const QString &fields)
 {
-    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(QStringLiteral("HE"), formatter));
-    if (!message || message->deserializeParamaters(fields) != SentenceOk)
-        return nullptr;
-    message->setPort(QStringLiteral("UDP"));
-    return message;
+    return receivedSentence(QStringLiteral("HE"), formatter, fields);
 }
 
 NmeaHandler *handlerFor(const QString &formatter)

@@ -10,6 +10,7 @@
 #include "settings/validatedintproperty.h"
 #include "support/messagecapture.h"
 #include "support/navigationdatareset.h"
+#include "support/receivedsentence.h"
 
 #include <QtTest>
 
@@ -35,16 +36,6 @@ double floatOf(const QObject *holder, const char *name)
     return holder->property(name).value<ValidatedFloatProperty *>()->value();
 }
 
-std::unique_ptr<NmeaMessage> received(const QString &sentence, const QString &port = QStringLiteral("UDP"))
-{
-    // "$" talker formatter "," fields, as the receive path splits it.
-    const QString address = sentence.section(QLatin1Char(','), 0, 0).mid(1);
-    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(address.left(2), address.mid(2)));
-    if (!message || message->deserializeParamaters(sentence.mid(address.size() + 2)) != SentenceOk)
-        return nullptr;
-    message->setPort(port);
-    return message;
-}
 
 const QStringList positionFields{"EastOrWest", "Latitude", "Longitude", "NorthOrSouth", "UtcOfPosition"};
 
@@ -101,7 +92,7 @@ void tst_positionhandlers::ggaTakesOnlyRealFixes()
     NmeaData *data = NmeaData::getInstance();
     QSignalSpy spy(data, &NmeaData::ggaReceived);
     HandlerGga handler;
-    handler.handleReceivedMessage(received(sentence).get());
+    handler.handleReceivedMessage(receivedSentenceText(sentence).get());
 
     QCOMPARE(spy.size(), 1);
     QCOMPARE(handler.isMessageValid(), accepted);
@@ -135,7 +126,7 @@ void tst_positionhandlers::gllNeedsStatusAndMode()
     QFETCH(bool, accepted);
 
     HandlerGll handler;
-    handler.handleReceivedMessage(received(sentence).get());
+    handler.handleReceivedMessage(receivedSentenceText(sentence).get());
 
     QCOMPARE(handler.isMessageValid(), accepted);
     QCOMPARE(validFields(NmeaData::getInstance()), accepted ? positionFields : QStringList());
@@ -162,7 +153,7 @@ void tst_positionhandlers::vtgNeedsAMode()
     NmeaData *data = NmeaData::getInstance();
     QSignalSpy spy(data, &NmeaData::vtgReceived);
     HandlerVtg handler;
-    handler.handleReceivedMessage(received(sentence).get());
+    handler.handleReceivedMessage(receivedSentenceText(sentence).get());
 
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.at(0).at(0).toBool(), accepted);
@@ -207,7 +198,7 @@ void tst_positionhandlers::rmcIsTestedInOrder()
     QSignalSpy spy(data, &NmeaData::rmcReceived);
     HandlerRmc handler;
     MessageCapture capture;
-    handler.handleReceivedMessage(received(QStringLiteral("$GPRMC,123519.00,%1,5930.5000,N,01803.2000,E,12.5,054.7,230394,3.1,W,%2%3")
+    handler.handleReceivedMessage(receivedSentenceText(QStringLiteral("$GPRMC,123519.00,%1,5930.5000,N,01803.2000,E,12.5,054.7,230394,3.1,W,%2%3")
                                                .arg(status, mode, navigationalStatus))
                                       .get());
 
@@ -243,7 +234,7 @@ void tst_positionhandlers::rmcFillsTheRecordOfItsSource()
     NmeaData *data = NmeaData::getInstance();
     HandlerRmc handler;
     handler.handleReceivedMessage(
-        received("$GPRMC,123519.00,A,5930.5000,S,01803.2000,W,12.5,054.7,230394,,,A,S", port).get());
+        receivedSentenceText("$GPRMC,123519.00,A,5930.5000,S,01803.2000,W,12.5,054.7,230394,,,A,S", port).get());
 
     RmcData *record = data->gpsRmcData(source);
     QCOMPARE(validFields(data->gpsRmcData(3 - source)), QStringList());
@@ -261,15 +252,15 @@ void tst_positionhandlers::refusedSentenceKeepsTheLastAcceptedForOutput()
 {
     HandlerGga gga;
     QCOMPARE(gga.getSentencesToSend(), QStringList{"$SDGGA,,,,,,0,,,,,,,,*66\r\n"});
-    gga.handleReceivedMessage(received("$GPGGA,123519.00,5930.5000,N,01803.2000,E,1,08,0.9,545.4,M,46.9,M,,").get());
-    gga.handleReceivedMessage(received("$GPGGA,123520.00,5930.5100,N,01803.2100,E,0,00,,,,,,,").get());
+    gga.handleReceivedMessage(receivedSentenceText("$GPGGA,123519.00,5930.5000,N,01803.2000,E,1,08,0.9,545.4,M,46.9,M,,").get());
+    gga.handleReceivedMessage(receivedSentenceText("$GPGGA,123520.00,5930.5100,N,01803.2100,E,0,00,,,,,,,").get());
     QCOMPARE(gga.getSentencesToSend(),
              QStringList{"$SDGGA,123519.00,5930.5000,N,01803.2000,E,1,08,0.9,545.4,M,46.9,M,,*69\r\n"});
 
     HandlerRmc rmc;
     MessageCapture capture;
-    rmc.handleReceivedMessage(received("$GPRMC,123519.00,A,5930.5000,N,01803.2000,E,12.5,054.7,230394,,,A,S").get());
-    rmc.handleReceivedMessage(received("$GPRMC,123520.00,A,5930.5100,N,01803.2100,E,12.6,054.8,230394,,,A,V").get());
+    rmc.handleReceivedMessage(receivedSentenceText("$GPRMC,123519.00,A,5930.5000,N,01803.2000,E,12.5,054.7,230394,,,A,S").get());
+    rmc.handleReceivedMessage(receivedSentenceText("$GPRMC,123520.00,A,5930.5100,N,01803.2100,E,12.6,054.8,230394,,,A,V").get());
     QCOMPARE(rmc.getSentencesToSend(),
              QStringList{"$SDRMC,123519.00,A,5930.5000,N,01803.2000,E,12.5,054.7,230394,,,A,S*11\r\n"});
 }

@@ -10,6 +10,7 @@
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedproperty.h"
 #include "support/navigationdatareset.h"
+#include "support/receivedsentence.h"
 #include "support/timerdriver.h"
 
 #include <QtTest>
@@ -33,19 +34,10 @@ QStringList validValues(const QObject *holder)
     return values;
 }
 
-std::unique_ptr<NmeaMessage> received(const QString &sentence, const QString &port = QStringLiteral("UDP"))
-{
-    const QString address = sentence.section(QLatin1Char(','), 0, 0).mid(1);
-    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(address.left(2), address.mid(2)));
-    if (!message || message->deserializeParamaters(sentence.mid(address.size() + 2)) != SentenceOk)
-        return nullptr;
-    message->setPort(port);
-    return message;
-}
 
 void receive(NmeaHandler *handler, const QString &sentence)
 {
-    std::unique_ptr<NmeaMessage> message = received(sentence);
+    std::unique_ptr<NmeaMessage> message = receivedSentenceText(sentence);
     QVERIFY2(message, qPrintable(sentence));
     handler->handleReceivedMessage(message.get());
 }
@@ -103,7 +95,7 @@ void tst_satellitehandlers::gsaFillsTheRecordOfItsSource()
 
     NmeaData *data = NmeaData::getInstance();
     HandlerGsa handler;
-    std::unique_ptr<NmeaMessage> message = received(sentence, port);
+    std::unique_ptr<NmeaMessage> message = receivedSentenceText(sentence, port);
     QVERIFY(message);
     handler.handleReceivedMessage(message.get());
 
@@ -135,7 +127,7 @@ void tst_satellitehandlers::satelliteValuesOfShortParts()
     QFETCH(QString, sentence);
     QFETCH(QList<int>, values);
 
-    std::unique_ptr<NmeaMessage> message = received(sentence);
+    std::unique_ptr<NmeaMessage> message = receivedSentenceText(sentence);
     auto *gsv = qobject_cast<MsgGsv *>(message.get());
     QVERIFY(gsv);
     QCOMPARE(gsv->satelliteValues(), values);

@@ -14,6 +14,7 @@
 #include "settings/validatedstringproperty.h"
 #include "support/messagecapture.h"
 #include "support/navigationdatareset.h"
+#include "support/receivedsentence.h"
 
 #include <QtTest>
 
@@ -47,11 +48,7 @@ void setFloat(QObject *holder, const char *name, double value)
 
 std::unique_ptr<NmeaMessage> received(const QString &talker, const QString &formatter, const QString &fields)
 {
-    std::unique_ptr<NmeaMessage> message(NmeaMessage::createMessage(talker, formatter));
-    if (!message || message->deserializeParamaters(fields) != SentenceOk)
-        return nullptr;
-    message->setPort(QStringLiteral("UDP"));
-    return message;
+    return receivedSentence(talker, formatter, fields);
 }
 
 } // namespace
