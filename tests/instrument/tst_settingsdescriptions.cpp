@@ -1,4 +1,5 @@
 #include "instrument/esalertsetup.h"
+#include "instrument/esautofunctionssetup.h"
 #include "instrument/esoptionssetup.h"
 #include "instrument/esport1messagessetup.h"
 #include "instrument/esport2messagessetup.h"
@@ -6,7 +7,9 @@
 #include "instrument/esportsetup.h"
 #include "instrument/esportssetup.h"
 #include "instrument/esportudpmessagessetup.h"
+#include "instrument/essetupsetup.h"
 #include "instrument/estransducerautofunctionssetup.h"
+#include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
 #include "instrument/gainautofunctionsetup.h"
 
@@ -51,6 +54,17 @@ const QList<const QMetaObject *> &describedClasses()
     return classes;
 }
 
+// Containers of the setup tree: only children, nothing described.
+const QList<const QMetaObject *> &containerClasses()
+{
+    static const QList<const QMetaObject *> classes = {
+        &ESSetupSetup::staticMetaObject,
+        &ESTransducerSelectSetup::staticMetaObject,
+        &ESAutoFunctionsSetup::staticMetaObject,
+    };
+    return classes;
+}
+
 } // namespace
 
 class tst_settingsdescriptions : public QObject
@@ -61,6 +75,8 @@ private slots:
     void everyDescribedClassIsChecked();
     void descriptionsMatchTheSchema_data();
     void descriptionsMatchTheSchema();
+    void containersCarryNoDescriptions_data();
+    void containersCarryNoDescriptions();
 };
 
 void tst_settingsdescriptions::everyDescribedClassIsChecked()
@@ -104,6 +120,20 @@ void tst_settingsdescriptions::descriptionsMatchTheSchema()
     }
     // The defaults pair entry n with property n counted from the first declared.
     QCOMPARE(meta->classInfoOffset(), meta->propertyOffset() - 1);
+}
+
+void tst_settingsdescriptions::containersCarryNoDescriptions_data()
+{
+    QTest::addColumn<int>("classIndex");
+    for (int i = 0; i < containerClasses().size(); ++i)
+        QTest::newRow(containerClasses().at(i)->className()) << i;
+}
+
+void tst_settingsdescriptions::containersCarryNoDescriptions()
+{
+    QFETCH(int, classIndex);
+    const QMetaObject *meta = containerClasses().at(classIndex);
+    QCOMPARE(meta->classInfoCount() - meta->classInfoOffset(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_settingsdescriptions)

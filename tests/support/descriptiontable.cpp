@@ -49,3 +49,31 @@ QString describedPropertiesMismatch(const QMetaObject *meta, const QList<Describ
     }
     return QString();
 }
+
+QString classInfoMismatch(const QMetaObject *meta, const QList<DescribedProperty> &expected)
+{
+    const int infos = meta->classInfoCount() - meta->classInfoOffset();
+    if (infos != expected.size())
+        return QStringLiteral("%1 class-info entries, expected %2").arg(infos).arg(expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        const QMetaClassInfo info = meta->classInfo(meta->classInfoOffset() + i);
+        const QString name = QString::fromLatin1(info.name());
+        const QString want = QString(expected.at(i).description).replace(QLatin1String("\\n"), QLatin1String("\n"));
+        if (name != expected.at(i).property)
+            return QStringLiteral("entry %1 is named %2, expected %3").arg(i).arg(name, expected.at(i).property);
+        if (QString::fromUtf8(info.value()) != want)
+            return QStringLiteral("%1 reads\n  %2\nexpected\n  %3").arg(name, QString::fromUtf8(info.value()), want);
+        const int index = meta->indexOfProperty(info.name());
+        if (index < meta->propertyOffset())
+            continue;
+        // The defaults pair entry n with property n + 1 (after objectName).
+        if (index != meta->classInfoOffset() + i + 1)
+            return name + QStringLiteral(" is not the property at the position of its entry");
+        const QMetaProperty property = meta->property(index);
+        if (!property.isWritable())
+            return name + QStringLiteral(" is not writable");
+        if (QString::fromLatin1(property.notifySignal().name()) != name + QStringLiteral("Changed"))
+            return name + QStringLiteral(" has no notify signal named after it");
+    }
+    return QString();
+}

@@ -19,3 +19,11 @@ QMap<QString, QList<DescribedProperty>> readDescriptionTable(const QString &path
 // on the plain property of the same position with a "<name>Changed" notify
 // signal; otherwise the first difference.
 QString describedPropertiesMismatch(const QMetaObject *meta, const QList<DescribedProperty> &expected);
+
+// For classes whose class-info also holds entries that describe no property
+// (information lists, catalogues): empty when the class declares exactly these
+// entries, in this order, with these texts (read as UTF-8), and each entry named
+// after a property sits at that property's position with a "<name>Changed"
+// notify signal; otherwise the first difference. A "\n" in an expected text
+// stands for a line feed.
+QString classInfoMismatch(const QMetaObject *meta, const QList<DescribedProperty> &expected);
