@@ -1,6 +1,7 @@
 #include "nmea/nmeafieldschema.h"
 
 #include "nmea/nmeapatternvalidator.h"
+#include "nmea/nmeavalidatorprototype.h"
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedintproperty.h"
 #include "settings/validatedstringproperty.h"
@@ -107,6 +108,10 @@ NmeaFieldSchema NmeaFieldSchema::parse(const QByteArray &name, const QString &sc
     else
         schema.m_kind = StringField;
     schema.m_validator = parseValidator(type, validatorText);
+    if (schema.m_validator.kind != NoValidator) {
+        const ValidatorSpec spec = schema.m_validator;
+        schema.m_prototype = std::make_shared<NmeaValidatorPrototype>([spec] { return buildValidator(spec); });
+    }
     return schema;
 }
 
@@ -174,38 +179,37 @@ QValidator *NmeaFieldSchema::createValidator(const QString &type, const QString 
 
 ValidatedProperty *NmeaFieldSchema::createField(QObject *parent) const
 {
-    QValidator *validator = buildValidator(m_validator);
     ValidatedProperty *field = nullptr;
     switch (m_kind) {
-    case FloatField: {
-        auto *real = new ValidatedFloatProperty(parent, validator, m_fixedLength, m_maxFieldLength,
-                                                m_canBeNull, m_validityLimit, m_fixedDigitsBeforePoint,
-                                                m_leastDecimalsReceived, m_sendDecimals);
-        if (m_hasDefault)
-            real->setValue(double(m_defaultText.toFloat()));
-        field = real;
+    case FloatField:
+        field = new ValidatedFloatProperty(parent, nullptr, m_fixedLength, m_maxFieldLength, m_canBeNull,
+                                           m_validityLimit, m_fixedDigitsBeforePoint, m_leastDecimalsReceived,
+                                           m_sendDecimals);
+        break;
+    case IntField:
+        field = new ValidatedIntProperty(parent, nullptr, m_fixedLength, m_maxFieldLength, m_canBeNull,
+                                         m_validityLimit);
+        break;
+    case StringField:
+        field = new ValidatedStringProperty(parent, nullptr, m_fixedLength, m_maxFieldLength, m_canBeNull,
+                                            m_validityLimit);
         break;
     }
-    case IntField: {
-        auto *integer = new ValidatedIntProperty(parent, validator, m_fixedLength, m_maxFieldLength,
-                                                 m_canBeNull, m_validityLimit);
-        if (m_hasDefault)
-            integer->setValue(m_defaultText.toInt(nullptr, 10));
-        field = integer;
-        break;
-    }
-    case StringField: {
-        auto *text = new ValidatedStringProperty(parent, validator, m_fixedLength, m_maxFieldLength,
-                                                 m_canBeNull, m_validityLimit);
-        if (m_hasDefault)
-            text->setValue(m_defaultText);
-        field = text;
-        break;
-    }
-    }
-    if (m_hasDefault)
+    if (m_prototype)
+        field->setValidatorPrototype(m_prototype);
+    if (m_hasDefault) {
+        switch (m_kind) {
+        case FloatField:
+            static_cast<ValidatedFloatProperty *>(field)->setValue(double(m_defaultText.toFloat()));
+            break;
+        case IntField:
+            static_cast<ValidatedIntProperty *>(field)->setValue(m_defaultText.toInt(nullptr, 10));
+            break;
+        case StringField:
+            static_cast<ValidatedStringProperty *>(field)->setValue(m_defaultText);
+            break;
+        }
         field->setDefaultValue(m_defaultText);
-    if (validator)
-        validator->setParent(field);
+    }
     return field;
 }

@@ -4,9 +4,12 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <memory>
+
 class QObject;
 class QValidator;
 class ValidatedProperty;
+class ValidatorPrototype;
 
 // One field's schema text ("type=int fixedLength=2 validator=0;30"), parsed
 // once per sentence class and then used to build that field in every object.
@@ -22,7 +25,8 @@ public:
     // text; throws on a bad range or a type that takes no validator.
     static QValidator *createValidator(const QString &type, const QString &validatorText);
 
-    // A new field object, child of parent, owning its own validator.
+    // A new field object, child of parent. It checks with the schema's shared
+    // validator and gets its own, as its child, when it asks for it.
     ValidatedProperty *createField(QObject *parent) const;
 
     QByteArray name() const { return m_name; }
@@ -48,6 +52,7 @@ private:
     QString m_schemaText;
     Kind m_kind = StringField;
     ValidatorSpec m_validator;
+    std::shared_ptr<const ValidatorPrototype> m_prototype;
     int m_fixedLength = 0;
     int m_maxFieldLength = 0;
     int m_fixedDigitsBeforePoint = 0;

@@ -24,8 +24,9 @@ QValidator *NmeaMessage::createValidator(const QString &type, const QString &val
 
 void NmeaMessage::initializeFields(const NmeaFieldTable &table)
 {
-    m_table = &table;
+    // The table is set afterwards, so event() does not look up each new field.
     m_fields = table.createFields(this);
+    m_table = &table;
 }
 
 int NmeaMessage::deserializeParamaters(const QString &fields)

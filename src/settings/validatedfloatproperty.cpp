@@ -30,7 +30,7 @@ void ValidatedFloatProperty::copyFrom(ValidatedProperty *other)
     m_leastDecimalsReceived = source->m_leastDecimalsReceived;
     m_sendDecimals = source->m_sendDecimals;
     auto *own = qobject_cast<QDoubleValidator *>(validator());
-    auto *theirs = qobject_cast<QDoubleValidator *>(source->validator());
+    auto *theirs = qobject_cast<const QDoubleValidator *>(source->checkingValidator());
     if (own && theirs) {
         own->setBottom(theirs->bottom());
         own->setTop(theirs->top());
@@ -81,15 +81,20 @@ QString ValidatedFloatProperty::toString()
 
 int ValidatedFloatProperty::checkDigits(const QString &text) const
 {
-    const QStringList parts = text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    // The digits before the first point and between it and any second one.
     const int sign = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    if (m_fixedDigitsBeforePoint != 0 && parts.first().size() != m_fixedDigitsBeforePoint + sign)
+    const int point = text.indexOf(QLatin1Char('.'));
+    const int before = point < 0 ? text.size() : point;
+    if (m_fixedDigitsBeforePoint != 0 && before != m_fixedDigitsBeforePoint + sign)
         return WrongLength;
-    if (parts.size() == 1) {
+    if (point < 0) {
         if (m_leastDecimalsReceived != 0)
             return WrongLength;
-    } else if (parts.at(1).size() < m_leastDecimalsReceived) {
-        return WrongLength;
+    } else {
+        const int nextPoint = text.indexOf(QLatin1Char('.'), point + 1);
+        const int decimals = (nextPoint < 0 ? text.size() : nextPoint) - point - 1;
+        if (decimals < m_leastDecimalsReceived)
+            return WrongLength;
     }
     return Accepted;
 }

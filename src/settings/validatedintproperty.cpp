@@ -20,7 +20,7 @@ void ValidatedIntProperty::copyFrom(ValidatedProperty *other)
     ValidatedProperty::copyFrom(source);
     m_value = source->m_value;
     auto *own = qobject_cast<QIntValidator *>(validator());
-    auto *theirs = qobject_cast<QIntValidator *>(source->validator());
+    auto *theirs = qobject_cast<const QIntValidator *>(source->checkingValidator());
     if (own && theirs)
         own->setRange(theirs->bottom(), theirs->top());
     emit valueChanged();

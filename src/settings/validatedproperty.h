@@ -4,8 +4,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class QTimer;
 class QValidator;
+class ValidatorPrototype;
 
 // One received or sent value with its validity, the text rules of the NMEA
 // field it travels in and its handling of empty fields. Validity expires when
@@ -22,6 +25,7 @@ public:
 
     ValidatedProperty(QObject *parent, QValidator *validator, int fixedLength, int maxFieldLength,
                       bool canBeNull, int validityLimit);
+    ~ValidatedProperty() override;
 
     virtual void copyFrom(ValidatedProperty *other);
     virtual void copyValueFrom(ValidatedProperty *other) = 0;
@@ -42,7 +46,11 @@ public:
     QString defaultValue() const { return m_defaultValue; }
     void setDefaultValue(const QString &text) { m_defaultValue = text; }
     QString textWhenInvalid() const;
-    QValidator *validator() const { return m_validator; }
+    // The field's own validator, a child of the field; for a field checking with
+    // a shared prototype it is built from it at the first call.
+    QValidator *validator() const;
+    // Lets a field made without a validator check with prototype's shared one.
+    void setValidatorPrototype(std::shared_ptr<const ValidatorPrototype> prototype);
 
     // The one timer that ages every holder; null until the first holder exists.
     static QTimer *validityTimer();
@@ -54,6 +62,12 @@ protected slots:
     void increaseValidityCounter();
 
 protected:
+    bool event(QEvent *event) override;
+
+    // The validator texts are checked with: the field's own, else the shared
+    // one; reading it builds no validator.
+    const QValidator *checkingValidator() const;
+
     // The result for an empty received text, which changes nothing.
     int emptyTextResult() const { return m_canBeNull ? NullField : InvalidValue; }
     // The length rules and the validator, which every kind applies after its own checks.
@@ -61,7 +75,22 @@ protected:
     int checkText(const QString &text) const;
 
 private:
-    QValidator *m_validator;
+    struct TickSegment;
+    struct TickWalk;
+    class ValidityTimer;
+
+    // Fields in the timer's thread tick through a few shared connections
+    // instead of one each; see validatedproperty.cpp.
+    void registerForTicks();
+    void unregisterFromTicks();
+    static void tickSegment(TickSegment *segment);
+
+    mutable QValidator *m_validator;
+    std::shared_ptr<const ValidatorPrototype> m_prototype;
+    TickSegment *m_tickSegment = nullptr;
+    ValidatedProperty *m_tickPrevious = nullptr;
+    ValidatedProperty *m_tickNext = nullptr;
+    quint64 m_tickSerial = 0;
     bool m_valid = false;
     bool m_notNull = true;
     int m_fixedLength;
@@ -71,5 +100,7 @@ private:
     int m_validityCounter = 0;
     int m_validityLimit;
 
-    static QTimer *s_validityTimer;
+    static ValidityTimer *s_validityTimer;
+    static TickSegment *s_currentSegment;
+    static TickWalk *s_walks;
 };

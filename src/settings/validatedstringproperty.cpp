@@ -20,7 +20,7 @@ void ValidatedStringProperty::copyFrom(ValidatedProperty *other)
     ValidatedProperty::copyFrom(source);
     m_value = source->m_value;
     auto *own = qobject_cast<QRegularExpressionValidator *>(validator());
-    auto *theirs = qobject_cast<QRegularExpressionValidator *>(source->validator());
+    auto *theirs = qobject_cast<const QRegularExpressionValidator *>(source->checkingValidator());
     if (own && theirs)
         own->setRegularExpression(theirs->regularExpression());
     emit valueChanged();

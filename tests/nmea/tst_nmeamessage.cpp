@@ -135,6 +135,14 @@ void tst_nmeamessage::fieldsFromTable()
     QVERIFY(qobject_cast<QRegularExpressionValidator *>(first.field(2)->validator()));
     QCOMPARE(first.field(0)->validator(), nullptr);
 
+    // A field's own validator rules it alone: narrowing it leaves the other
+    // sentence's field of the same class as it was.
+    static_cast<QIntValidator *>(satellites)->setRange(0, 5);
+    QCOMPARE(first.field(4)->setValueFromString(QStringLiteral("10")), int(ValidatedProperty::InvalidValue));
+    QCOMPARE(second.field(4)->setValueFromString(QStringLiteral("10")), int(ValidatedProperty::Accepted));
+    QCOMPARE(MsgSample(QStringLiteral("GP")).field(4)->setValueFromString(QStringLiteral("10")),
+             int(ValidatedProperty::Accepted));
+
     // A default value makes the field valid from the start; the others are invalid.
     QVERIFY(first.field(3)->isValid());
     QVERIFY(!first.field(4)->isValid());

@@ -8,8 +8,10 @@
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -41,6 +43,8 @@ private slots:
     void expiry_data();
     void expiry();
     void refreshRestartsTheCount();
+    void ticksInConnectionOrder();
+    void fieldInAnotherThreadTicksThere();
     void copyValueFrom();
     void copyFrom();
     void copyBetweenKindsIgnored();
@@ -353,6 +357,58 @@ void tst_validatedproperty::refreshRestartsTheCount()
     TimerDriver::fire(timer(), 1000);
     QVERIFY(neverExpires.isValid());
     QCOMPARE(neverExpiresChanged.count(), 0);
+}
+
+// Every field ticks once per timeout, in the order fields and other slots were
+// connected; one deleted in a tick is skipped, one made in a tick waits.
+void tst_validatedproperty::ticksInConnectionOrder()
+{
+    QStringList order;
+    auto expiringField = [&order](const QString &name) {
+        auto field = std::make_unique<ValidatedIntProperty>(nullptr, nullptr, 0, 0, true, 0);
+        field->setValue(1);
+        QObject::connect(field.get(), &ValidatedProperty::valueChanged, [&order, name] { order << name; });
+        return field;
+    };
+    auto first = expiringField(QStringLiteral("first"));
+    QObject other;
+    connect(timer(), &QTimer::timeout, &other, [&order] { order << QStringLiteral("other"); });
+    auto second = expiringField(QStringLiteral("second"));
+    auto third = expiringField(QStringLiteral("third"));
+    std::unique_ptr<ValidatedIntProperty> madeInTick;
+    connect(second.get(), &ValidatedProperty::valueChanged, [&] {
+        third.reset();
+        madeInTick = expiringField(QStringLiteral("madeInTick"));
+    });
+
+    QVERIFY(TimerDriver::fire(timer()));
+    QCOMPARE(order, (QStringList{QStringLiteral("first"), QStringLiteral("other"), QStringLiteral("second")}));
+    QVERIFY(madeInTick && madeInTick->isValid());
+
+    order.clear();
+    QVERIFY(TimerDriver::fire(timer()));
+    QCOMPARE(order, (QStringList{QStringLiteral("other"), QStringLiteral("madeInTick")}));
+}
+
+// A field moved to another thread is aged there, by a queued tick.
+void tst_validatedproperty::fieldInAnotherThreadTicksThere()
+{
+    QThread worker;
+    worker.start();
+    auto *field = new ValidatedIntProperty(nullptr, nullptr, 0, 0, true, 0);
+    field->setValue(1);
+    std::atomic<QThread *> agedIn{nullptr};
+    connect(field, &ValidatedProperty::valueChanged, field, [&agedIn] { agedIn = QThread::currentThread(); },
+            Qt::DirectConnection);
+    field->moveToThread(&worker);
+
+    QVERIFY(TimerDriver::fire(timer()));
+    QTRY_COMPARE(agedIn.load(), &worker);
+    QPointer<ValidatedIntProperty> watched(field);
+    field->deleteLater();
+    worker.quit();
+    QVERIFY(worker.wait());
+    QVERIFY(watched.isNull());
 }
 
 void tst_validatedproperty::copyValueFrom()

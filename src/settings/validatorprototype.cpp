@@ -1,0 +1,3 @@
+#include "settings/validatorprototype.h"
+
+ValidatorPrototype::~ValidatorPrototype() = default;
