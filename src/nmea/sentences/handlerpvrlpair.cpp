@@ -133,6 +133,12 @@ void HandlerPvrlPair::handleReceivedMessage(NmeaMessage *received)
         return;
     const QString pairDevices = UnitSettings::text(received, "PairDevices");
     const QString source = UnitSettings::text(received, "SourceSfi");
+    // Without a sender there is nobody to connect, acknowledge or send the setup to.
+    if (source.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("PAIR without a source SFI from ") + UnitSettings::sender(received)
+                                  + QStringLiteral(" ignored");
+        return;
+    }
     qDebug().noquote() << QStringLiteral("PAIR: ") + pairDevices + QStringLiteral(" ; SFI: ") + source;
     if (pairDevices == Pair)
         sfis->connectSfi(source);

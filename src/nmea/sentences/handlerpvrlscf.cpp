@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -39,6 +40,18 @@ QString receivedSfi(NmeaMessage *received, const char *field)
     return sfi;
 }
 
+// The validator reads each part with toInt, which also takes blanks, signs and
+// more digits than a part has; such text must not become the unit's address.
+bool hasDecimalParts(const QStringList &parts)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,3}$"));
+    for (const QString &part : parts) {
+        if (!decimal.match(part).hasMatch())
+            return false;
+    }
+    return true;
+}
+
 void logChange(const QString &sender, const char *setting, const QString &from, const QString &to)
 {
     qDebug().noquote() << QStringLiteral("SCF from ") + sender + QStringLiteral(": ") + QString::fromLatin1(setting)
@@ -59,10 +72,15 @@ void HandlerPvrlScf::handleReceivedMessage(NmeaMessage *received)
     const QString sender = UnitSettings::sender(received);
     const bool nameValid = isValid(received, "SystemName");
     const QString name = UnitSettings::text(received, "SystemName");
-    const QString address = UnitSettings::text(received, "IP1") + QLatin1Char('.') + UnitSettings::text(received, "IP2")
-        + QLatin1Char('.') + UnitSettings::text(received, "IP3") + QLatin1Char('.') + UnitSettings::text(received, "IP4");
+    const QStringList addressParts{UnitSettings::text(received, "IP1"), UnitSettings::text(received, "IP2"),
+                                   UnitSettings::text(received, "IP3"), UnitSettings::text(received, "IP4")};
+    const QString address = addressParts.join(QLatin1Char('.'));
     IpValidator ipValidator(QString{});
-    const bool addressAccepted = ipValidator.validate(address);
+    const bool addressDecimal = hasDecimalParts(addressParts);
+    if (!addressDecimal && address != QLatin1String("..."))
+        qDebug().noquote() << QStringLiteral("SCF from ") + sender + QStringLiteral(": address \"") + address
+                                  + QStringLiteral("\" is not four decimal parts; not applied");
+    const bool addressAccepted = addressDecimal && ipValidator.validate(address);
     const QString localSfi = receivedSfi(received, "LocalSfi");
     const bool groupValid = isValid(received, "Group");
     const int group = UnitSettings::number(received, "Group") - 1;

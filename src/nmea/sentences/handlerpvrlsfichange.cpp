@@ -6,6 +6,8 @@
 #include "nmea/sentences/unitsettings.h"
 #include "settings/listofsfisonnetwork.h"
 
+#include <QDebug>
+
 namespace {
 
 const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Proprietary, "SFICHANGE",
@@ -46,6 +48,14 @@ void HandlerPvrlSfiChange::handleReceivedMessage(NmeaMessage *received)
 {
     if (!received)
         return;
-    ListOfSfisOnNetwork::getInstance()->deviceOnNetworkChangedLocalSfi(UnitSettings::text(received, "NewSfi"),
-                                                                      UnitSettings::text(received, "OldSfi"));
+    const QString newSfi = UnitSettings::text(received, "NewSfi");
+    const QString oldSfi = UnitSettings::text(received, "OldSfi");
+    // Moving an entry to no SFI would drop the old one, the connected junction
+    // box included, and leave an empty name in the lists.
+    if (newSfi.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("SFICHANGE from ") + UnitSettings::sender(received)
+                                  + QStringLiteral(" without a new SFI for \"") + oldSfi + QStringLiteral("\" ignored");
+        return;
+    }
+    ListOfSfisOnNetwork::getInstance()->deviceOnNetworkChangedLocalSfi(newSfi, oldSfi);
 }

@@ -285,6 +285,8 @@ void tst_pairing::sfiChangeReceived_data()
                                        << QStringList{"SD0105"};
     QTest::newRow("another unit") << "PVRLSFICHANGE,SD2001,SD2000" << QStringList{"SD0105", "SD2001"}
                                   << QStringList{"SD0105"};
+    QTest::newRow("no new SFI keeps the junction box") << "PVRLSFICHANGE,,SD0105" << QStringList{"SD0105"}
+                                                       << QStringList{"SD0105"};
 }
 
 void tst_pairing::sfiChangeReceived()

@@ -131,6 +131,10 @@ void tst_unitconfiguration::setConfiguration_data()
         << "PVRLSCF,Bridge2,239,192,0,10,,,4" << "Bridge2" << "10.0.0.5" << "SD1235" << 3 << "NG" << true;
     QTest::newRow("private address") << "PVRLSCF,,192,168,1,20,,," << "Display1" << "192.168.1.20" << "SD1235" << 3
                                      << "I" << true;
+    QTest::newRow("address with a blank refused, rest applied")
+        << "PVRLSCF,,192, 168,1,20,,,4" << "Display1" << "10.0.0.5" << "SD1235" << 3 << "G" << true;
+    QTest::newRow("address with a sign refused") << "PVRLSCF,,+10,0,0,6,,," << "Display1" << "10.0.0.5" << "SD1235"
+                                                 << 3 << "" << true;
     QTest::newRow("name stored as received") << "PVRLSCF,My Ship #1,,,,,,," << "My Ship #1" << "10.0.0.5"
                                              << "SD1235" << 3 << "N" << true;
     QTest::newRow("same own SFI") << "PVRLSCF,,,,,,1235,," << "Display1" << "10.0.0.5" << "SD1235" << 3 << "" << true;
@@ -179,6 +183,9 @@ void tst_unitconfiguration::setConfiguration()
     }
     if (body.contains(QLatin1String("12A5")))
         QVERIFY(capture.contains(QStringLiteral("SCF: LocalSfi \"SD12A5\" is not an SFI; not applied")));
+    if (body.contains(QLatin1String("+10")))
+        QVERIFY(capture.contains(
+            QStringLiteral("SCF from SD0999: address \"+10.0.0.6\" is not four decimal parts; not applied")));
     if (seen.contains(QLatin1Char('L')))
         QVERIFY(capture.contains(QStringLiteral("SCF from SD0999: LocalSFI \"SD1235\" -> \"SD1240\"")));
     QVERIFY(m_exchange->sentencesOfType(QStringLiteral("SCF")).isEmpty());

@@ -105,6 +105,7 @@ void tst_unitprotocols_jb::pairRequest_data()
     QTest::newRow("other text disconnects") << "PVRLPAIR,SD1235,SD0105,X"
                                             << QStringList{"$PVRLSFIACK,SD0105,SD1235,PAIR,X*5E\r\n"} << false << false;
     QTest::newRow("for another junction box") << "PVRLPAIR,SD1235,SD0106,P" << QStringList() << true << false;
+    QTest::newRow("without a source SFI") << "PVRLPAIR,,SD0105,P" << QStringList() << true << false;
 }
 
 void tst_unitprotocols_jb::pairRequest()
@@ -130,6 +131,7 @@ void tst_unitprotocols_jb::pairRequest()
         QVERIFY(capture.contains(QStringLiteral("PAIR: ") + body.right(1) + QStringLiteral(" ; SFI: SD1235")));
     }
     QCOMPARE(sfis->connectedSfis().contains(QStringLiteral("SD1235")), connected);
+    QVERIFY(!sfis->connectedSfis().contains(QString()));
     QCOMPARE(setups.count(), setupSent ? 1 : 0);
     if (setupSent) {
         QVERIFY(setups.at(0).at(0).toString().startsWith(QStringLiteral("Type_Setup")));
