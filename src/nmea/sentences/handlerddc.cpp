@@ -46,7 +46,7 @@ HandlerDdc::HandlerDdc(QObject *parent, RemoteDimmingSetup *settings)
         connect(m_settings, &RemoteDimmingSetup::CurrentBrightnessPercentageChanged, this,
                 &HandlerDdc::currentBrightnessChanged);
     m_holdOffTimer->setSingleShot(true);
-    m_holdOffTimer->setInterval(HoldOffMs);
+    m_holdOffTimer->setInterval(m_holdOffMs);
 }
 
 void HandlerDdc::currentBrightnessChanged(int percentage)

@@ -29,7 +29,12 @@ public:
 
     QTimer *holdOffTimer() const { return m_holdOffTimer; }
 
-    static constexpr int HoldOffMs = 3000;
+    int holdOffMs() const { return m_holdOffMs; }
+    void setHoldOffMs(int value)
+    {
+        m_holdOffMs = value;
+        m_holdOffTimer->setInterval(value);
+    }
 
 private:
     void currentBrightnessChanged(int percentage);
@@ -37,4 +42,5 @@ private:
 
     RemoteDimmingSetup *m_settings;
     QTimer *m_holdOffTimer;
+    int m_holdOffMs = 3000;
 };

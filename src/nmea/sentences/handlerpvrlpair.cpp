@@ -32,7 +32,7 @@ HandlerPvrlPair::HandlerPvrlPair(QObject *parent)
 {
     addExtraOutputPort(UDP);
     for (QTimer *timer : {&pairTimer, &unpairTimer}) {
-        timer->setInterval(RepeatIntervalMs);
+        timer->setInterval(m_repeatIntervalMs);
         timer->setSingleShot(true);
     }
     const SystemInformation *identity = SystemInformation::getInstance();
@@ -80,7 +80,7 @@ void HandlerPvrlPair::pairedSfiChanged()
 
 void HandlerPvrlPair::sendPairMessage()
 {
-    if (pairAcknowledged || pairSendCount >= MaximumSends) {
+    if (pairAcknowledged || pairSendCount >= m_maximumSends) {
         pairAcknowledged = false;
         pairSendCount = 0;
         return;
@@ -93,7 +93,7 @@ void HandlerPvrlPair::sendPairMessage()
 
 void HandlerPvrlPair::sendUnpairMessage()
 {
-    if (unpairAcknowledged || unpairSendCount >= MaximumSends) {
+    if (unpairAcknowledged || unpairSendCount >= m_maximumSends) {
         unpairAcknowledged = false;
         unpairSendCount = 0;
         return;

@@ -14,8 +14,15 @@ class HandlerPvrlPair : public NmeaHandler
     Q_OBJECT
 
 public:
-    static constexpr int RepeatIntervalMs = 1000;
-    static constexpr int MaximumSends = 10;
+    int repeatIntervalMs() const { return m_repeatIntervalMs; }
+    void setRepeatIntervalMs(int value)
+    {
+        m_repeatIntervalMs = value;
+        pairTimer.setInterval(value);
+        unpairTimer.setInterval(value);
+    }
+    int maximumSends() const { return m_maximumSends; }
+    void setMaximumSends(int value) { m_maximumSends = value; }
 
     explicit HandlerPvrlPair(QObject *parent = nullptr);
 
@@ -50,4 +57,6 @@ private:
     int pairSendCount = 0;
     bool unpairAcknowledged = false;
     int unpairSendCount = 0;
+    int m_repeatIntervalMs = 1000;
+    int m_maximumSends = 10;
 };

@@ -26,7 +26,7 @@ HandlerPvrlReboot::HandlerPvrlReboot(QObject *parent)
     , repeatTimer(this)
 {
     addExtraOutputPort(UDP);
-    repeatTimer.setInterval(RepeatIntervalMs);
+    repeatTimer.setInterval(m_repeatIntervalMs);
     connect(&repeatTimer, &QTimer::timeout, this, &HandlerPvrlReboot::timerTimeout);
 }
 
@@ -46,7 +46,7 @@ void HandlerPvrlReboot::timerTimeout()
         return;
     }
     ++sendCount;
-    if (sendCount <= MaximumRepeats)
+    if (sendCount <= m_maximumRepeats)
         sendReboot(Command);
     else
         restart();
@@ -61,7 +61,7 @@ void HandlerPvrlReboot::restart()
     // that a failed restart is not retried for ever.
     answered = false;
     sendCount = 0;
-    repeatTimer.setInterval(RepeatIntervalMs);
+    repeatTimer.setInterval(m_repeatIntervalMs);
 }
 
 void HandlerPvrlReboot::handleReceivedMessage(NmeaMessage *received)
@@ -79,7 +79,7 @@ void HandlerPvrlReboot::handleReceivedMessage(NmeaMessage *received)
         return;
     }
     repeatTimer.stop();
-    repeatTimer.setInterval(AnsweredIntervalMs);
+    repeatTimer.setInterval(m_answeredIntervalMs);
     answered = true;
     // Only a command is answered: two units answering replies would keep
     // restarting each other's timer and neither would restart.

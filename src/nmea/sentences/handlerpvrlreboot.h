@@ -13,9 +13,12 @@ class HandlerPvrlReboot : public NmeaHandler
     Q_OBJECT
 
 public:
-    static constexpr int RepeatIntervalMs = 1000;
-    static constexpr int AnsweredIntervalMs = 2000;
-    static constexpr int MaximumRepeats = 10;
+    int repeatIntervalMs() const { return m_repeatIntervalMs; }
+    void setRepeatIntervalMs(int value) { m_repeatIntervalMs = value; }
+    int answeredIntervalMs() const { return m_answeredIntervalMs; }
+    void setAnsweredIntervalMs(int value) { m_answeredIntervalMs = value; }
+    int maximumRepeats() const { return m_maximumRepeats; }
+    void setMaximumRepeats(int value) { m_maximumRepeats = value; }
 
     explicit HandlerPvrlReboot(QObject *parent = nullptr);
 
@@ -36,4 +39,7 @@ private:
     bool answered = false;
     int sendCount = 0;
     QTimer repeatTimer;
+    int m_repeatIntervalMs = 1000;
+    int m_answeredIntervalMs = 2000;
+    int m_maximumRepeats = 10;
 };

@@ -21,7 +21,7 @@ HandlerPvrlSfiChange::HandlerPvrlSfiChange(QObject *parent)
 {
     addExtraOutputPort(UDP);
     repeatTimer.setSingleShot(true);
-    repeatTimer.setInterval(RepeatIntervalMs);
+    repeatTimer.setInterval(m_repeatIntervalMs);
     connect(&repeatTimer, &QTimer::timeout, this, &HandlerPvrlSfiChange::sendMessage_timeout);
 }
 
@@ -38,7 +38,7 @@ void HandlerPvrlSfiChange::sendMessage_timeout()
 {
     sendPreparedMessageOverEnabledPorts(keptSentence);
     ++sendCount;
-    if (sendCount < MaximumSends)
+    if (sendCount < m_maximumSends)
         repeatTimer.start();
     else
         sendCount = 0;

@@ -12,8 +12,14 @@ class HandlerPvrlSfiChange : public NmeaHandler
     Q_OBJECT
 
 public:
-    static constexpr int MaximumSends = 5;
-    static constexpr int RepeatIntervalMs = 1000;
+    int maximumSends() const { return m_maximumSends; }
+    void setMaximumSends(int value) { m_maximumSends = value; }
+    int repeatIntervalMs() const { return m_repeatIntervalMs; }
+    void setRepeatIntervalMs(int value)
+    {
+        m_repeatIntervalMs = value;
+        repeatTimer.setInterval(value);
+    }
 
     explicit HandlerPvrlSfiChange(QObject *parent = nullptr);
 
@@ -32,4 +38,6 @@ private:
     QString keptSentence;
     int sendCount = 0;
     QTimer repeatTimer;
+    int m_maximumSends = 5;
+    int m_repeatIntervalMs = 1000;
 };
