@@ -124,3 +124,9 @@ void HandlerDdc::handleReceivedMessage(NmeaMessage *received)
     m_settings->setPropertyValid(brightness, true);
     sendDdcReply(received);
 }
+
+void HandlerDdc::setHoldOffMs(int value)
+{
+    m_holdOffMs = value;
+    m_holdOffTimer->setInterval(value);
+}

@@ -30,11 +30,7 @@ public:
     QTimer *holdOffTimer() const { return m_holdOffTimer; }
 
     int holdOffMs() const { return m_holdOffMs; }
-    void setHoldOffMs(int value)
-    {
-        m_holdOffMs = value;
-        m_holdOffTimer->setInterval(value);
-    }
+    void setHoldOffMs(int value);
 
 private:
     void currentBrightnessChanged(int percentage);
