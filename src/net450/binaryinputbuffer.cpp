@@ -86,18 +86,22 @@ void BinaryInputBuffer::storeDatagram(BinaryImageRecord &record, const QByteArra
 void BinaryInputBuffer::settle(BinaryImageRecord &record, const QByteArray &datagram)
 {
     record.settled = true;
-    const int descriptorLength = record.descriptor.getDescriptorLength();
+    // The descriptor length comes off the wire and may lie far past the
+    // datagram: offsets are taken in 64 bits so that they cannot wrap.
+    const qint64 descriptorLength = record.descriptor.getDescriptorLength();
+    const auto payloadStart = [descriptorLength](int index) {
+        return qint64(BinaryDatagramHeader::Size) + (index == 0 ? descriptorLength : 0);
+    };
     int length = 0;
     for (int i = 0; i < record.datagrams.size(); ++i)
-        length += qMax(0, record.datagrams.at(i).size() - BinaryDatagramHeader::Size
-                              - (i == 0 ? descriptorLength : 0));
+        length += int(qMax<qint64>(0, record.datagrams.at(i).size() - payloadStart(i)));
     QByteArray image;
     image.reserve(length);
     for (int i = 0; i < record.datagrams.size(); ++i) {
         const QByteArray &stored = record.datagrams.at(i);
-        const int from = BinaryDatagramHeader::Size + (i == 0 ? descriptorLength : 0);
+        const qint64 from = payloadStart(i);
         if (from < stored.size())
-            image.append(stored.constData() + from, stored.size() - from);
+            image.append(stored.constData() + from, int(stored.size() - from));
     }
 
     if (image.size() == record.descriptor.getFileLength()) {

@@ -452,6 +452,11 @@ void socketInterface::checkForJammedSockets()
         processPendingBinaryDatagrams(binaryLocalSocket);
     if (check(binarySocketForWindowsLogging, binaryLoggingWaiting, "######## BW"))
         processPendingBinaryDatagrams(binarySocketForWindowsLogging);
-    if (check(alertOverUdpSocket, alertWaiting, nullptr))
+    if (alertSocketDetached) {
+        // Copies of what the NMEA socket hands on: dropped, not served twice.
+        if (alertOverUdpSocket)
+            readPendingDatagrams(alertOverUdpSocket, [](const QByteArray &) {});
+    } else if (check(alertOverUdpSocket, alertWaiting, nullptr)) {
         processPendingDatagrams(alertOverUdpSocket);
+    }
 }

@@ -59,6 +59,8 @@ private slots:
     void repeatedLastDatagramHandedOnOnce();
     void notConnectedSourceIgnored();
     void wrongLengthCounted();
+    void descriptorLengthPastDatagram_data();
+    void descriptorLengthPastDatagram();
     void invalidHeaderCounted();
     void acknowledgedTokenReceived();
     void channelNumbering_data();
@@ -264,6 +266,33 @@ void tst_binarytransmissioncontroller::wrongLengthCounted()
     QCOMPARE(used.count(), 0);
     QCOMPARE(count(BinaryImageSizeError), wrongSize + 1);
     QVERIFY(capture.contains(QStringLiteral("Wrong size of binary image: 500 != 600")));
+}
+
+void tst_binarytransmissioncontroller::descriptorLengthPastDatagram_data()
+{
+    QTest::addColumn<qint64>("descriptorLength");
+    QTest::newRow("2000") << qint64(2000);
+    QTest::newRow("near the largest int") << qint64(0x7ffffff0);
+    QTest::newRow("largest int") << qint64(0x7fffffff);
+}
+
+// A descriptor length that points past the datagram leaves no image bytes:
+// counted as of the wrong size, never read outside the datagram.
+void tst_binarytransmissioncontroller::descriptorLengthPastDatagram()
+{
+    QFETCH(qint64, descriptorLength);
+    const BinaryDatagramHeader header(81, 1, Own, 1);
+    const QByteArray datagram = header.headerForDatagram(1) + toBigEndian(descriptorLength, 4)
+        + toBigEndian(10, 4) + QByteArray(40, 'd');
+
+    BinaryTransmissionController receiver;
+    QSignalSpy used(receiver.getInputBuffer(), &BinaryInputBuffer::useBinaryMessage);
+    const int wrongSize = count(BinaryImageSizeError);
+    MessageCapture capture;
+    receiver.processRecievedBinaryDatagram(datagram);
+    QCOMPARE(used.count(), 0);
+    QCOMPARE(count(BinaryImageSizeError), wrongSize + 1);
+    QVERIFY(capture.contains(QStringLiteral("Wrong size of binary image: 0 != 10")));
 }
 
 void tst_binarytransmissioncontroller::invalidHeaderCounted()

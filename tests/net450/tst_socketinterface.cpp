@@ -544,6 +544,11 @@ void tst_socketinterface::alertSocketDetached()
     sendAndSettle(alert);
     QTest::qWait(50);
     QCOMPARE(received(*m_messages).count(alert), 1);
+    // The detached alert socket receives the same datagrams; the jam check
+    // must not hand them on a second time, nor let them pile up.
+    QVERIFY(TimerDriver::fire(m_unit->sockets.getJamTimer(), 2));
+    QCOMPARE(received(*m_messages).count(alert), 1);
+    QVERIFY(!m_unit->controller.getAlertOverUdpSocket()->hasPendingDatagrams());
 
     // An alert group of its own is read by the alert socket again.
     m_unit->controller.updateAlertGroup(1);
