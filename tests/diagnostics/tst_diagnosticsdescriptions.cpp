@@ -9,16 +9,9 @@
 
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-struct DescribedClass
-{
-    const QMetaObject *meta;
-    std::function<SerializableClass *()> create;
-};
 
 const QList<DescribedClass> &describedClasses()
 {
@@ -115,13 +108,7 @@ void tst_diagnosticsdescriptions::sameValueWrittenTwice()
     QFETCH(QString, property);
     QFETCH(int, emissions);
     std::unique_ptr<SerializableClass> object(describedClasses().at(classIndex).create());
-    const QMetaProperty meta = object->metaObject()->property(object->metaObject()->indexOfProperty(qPrintable(property)));
-    QSignalSpy spy(object.get(), QByteArray("2") + meta.notifySignal().methodSignature());
-    const QVariant held = meta.read(object.get());
-    QVERIFY(meta.write(object.get(), held));
-    QVERIFY(meta.write(object.get(), held));
-    QCOMPARE(spy.count(), emissions);
-    QCOMPARE(meta.read(object.get()), held);
+    QCOMPARE(notificationsForSameValueTwice(object.get(), property), emissions);
 }
 
 QTEST_GUILESS_MAIN(tst_diagnosticsdescriptions)

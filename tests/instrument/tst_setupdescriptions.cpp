@@ -12,16 +12,9 @@
 
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-struct DescribedClass
-{
-    const QMetaObject *meta;
-    std::function<SerializableClass *()> create;
-};
 
 const QList<DescribedClass> &describedClasses()
 {
@@ -120,13 +113,7 @@ void tst_setupdescriptions::sameValueWrittenTwice()
     QFETCH(QString, property);
     QFETCH(int, emissions);
     std::unique_ptr<SerializableClass> object(describedClasses().at(classIndex).create());
-    const QMetaProperty meta = object->metaObject()->property(object->metaObject()->indexOfProperty(qPrintable(property)));
-    QSignalSpy spy(object.get(), QByteArray("2") + meta.notifySignal().methodSignature());
-    const QVariant held = meta.read(object.get());
-    QVERIFY(meta.write(object.get(), held));
-    QVERIFY(meta.write(object.get(), held));
-    QCOMPARE(spy.count(), emissions);
-    QCOMPARE(meta.read(object.get()), held);
+    QCOMPARE(notificationsForSameValueTwice(object.get(), property), emissions);
 }
 
 void tst_setupdescriptions::defaultsInTheSettingsText_data()

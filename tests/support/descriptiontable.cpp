@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMetaClassInfo>
 #include <QMetaProperty>
+#include <QSignalSpy>
 #include <QStringList>
 
 QMap<QString, QList<DescribedProperty>> readDescriptionTable(const QString &path)
@@ -76,4 +77,15 @@ QString classInfoMismatch(const QMetaObject *meta, const QList<DescribedProperty
             return name + QStringLiteral(" has no notify signal named after it");
     }
     return QString();
+}
+
+int notificationsForSameValueTwice(QObject *object, const QString &property)
+{
+    const QMetaObject *meta = object->metaObject();
+    const QMetaProperty described = meta->property(meta->indexOfProperty(qPrintable(property)));
+    QSignalSpy spy(object, QByteArray("2") + described.notifySignal().methodSignature());
+    const QVariant held = described.read(object);
+    if (!described.write(object, held) || !described.write(object, held) || described.read(object) != held)
+        return -1;
+    return spy.count();
 }

@@ -5,6 +5,11 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+class SerializableClass;
+
 // Expected class-info descriptions kept as data beside the tests: one line per
 // property, "class<TAB>property<TAB>description", in declaration order.
 struct DescribedProperty
@@ -27,3 +32,14 @@ QString describedPropertiesMismatch(const QMetaObject *meta, const QList<Describ
 // notify signal; otherwise the first difference. A "\n" in an expected text
 // stands for a line feed.
 QString classInfoMismatch(const QMetaObject *meta, const QList<DescribedProperty> &expected);
+
+// A settings class under test and how to build one of it.
+struct DescribedClass
+{
+    const QMetaObject *meta;
+    std::function<SerializableClass *()> create;
+};
+
+// Writes the property's held value back twice: how often its notify signal
+// was emitted, or -1 when a write failed or the value changed.
+int notificationsForSameValueTwice(QObject *object, const QString &property);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class NmeaMessage;
+class QObject;
 
 // A sentence as the receive path hands it to a handler: created from talker
 // and formatter, its fields parsed and its arrival port set. Null when the
@@ -17,3 +19,6 @@ std::unique_ptr<NmeaMessage> receivedSentence(const QString &talker, const QStri
 // talker is taken as two letters.
 std::unique_ptr<NmeaMessage> receivedSentenceText(const QString &sentence,
                                                   const QString &port = QStringLiteral("UDP"));
+
+// Names of a sentence's or holder's fields that are valid, in name order.
+QStringList validFields(const QObject *holder);

@@ -20,18 +20,6 @@
 
 namespace {
 
-QStringList validFields(const QObject *holder)
-{
-    QStringList names;
-    for (const QByteArray &name : holder->dynamicPropertyNames()) {
-        auto *field = holder->property(name.constData()).value<ValidatedProperty *>();
-        if (field && field->isValid())
-            names.append(QString::fromLatin1(name));
-    }
-    names.sort();
-    return names;
-}
-
 int intOf(const QObject *holder, const char *name)
 {
     return holder->property(name).value<ValidatedIntProperty *>()->value();

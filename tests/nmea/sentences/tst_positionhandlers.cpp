@@ -18,19 +18,6 @@
 
 namespace {
 
-// Names of the holder's fields that are valid, in name order.
-QStringList validFields(const QObject *holder)
-{
-    QStringList names;
-    for (const QByteArray &name : holder->dynamicPropertyNames()) {
-        auto *field = holder->property(name.constData()).value<ValidatedProperty *>();
-        if (field && field->isValid())
-            names.append(QString::fromLatin1(name));
-    }
-    names.sort();
-    return names;
-}
-
 double floatOf(const QObject *holder, const char *name)
 {
     return holder->property(name).value<ValidatedFloatProperty *>()->value();
