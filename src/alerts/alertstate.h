@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 // State of one alert; the numbers travel in the alert mirror and in the alert
 // sentences, so they must not change.
 enum AlertState {
@@ -10,3 +12,5 @@ enum AlertState {
     ActiveResponsibilityTransferred = 4,
     Normal = 5
 };
+
+Q_DECLARE_METATYPE(AlertState)
