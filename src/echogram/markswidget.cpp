@@ -1,0 +1,465 @@
+#include "echogram/markswidget.h"
+
+#include "app/applicationclock.h"
+#include "echogram/markclass.h"
+#include "echogram/multiplees_transducersbuffer.h"
+#include "history/basichistorypoint.h"
+#include "instrument/esdataclass.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <QPen>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QRegularExpression &kindExpression()
+{
+    static const QRegularExpression expression(QStringLiteral("(Alarm)|(Alert)|(Alr)|(Warn)|(Manual)|(Reboot)"));
+    return expression;
+}
+
+const QRegularExpression &alertExpression()
+{
+    static const QRegularExpression expression(QStringLiteral("(Alarm)|(Alert)|(Alr)|(Warn)"));
+    return expression;
+}
+
+QString alertCode(const QString &text)
+{
+    if (text.contains(QLatin1String("Ack")))
+        return QStringLiteral("UA");
+    if (text.contains(QLatin1String("Warn")))
+        return QStringLiteral("W");
+    return QStringLiteral("A");
+}
+
+// The short code of a mark of the other group; an empty result keeps the label.
+QString otherCode(const QString &text, bool fromHistory)
+{
+    if (text.contains(QLatin1String("TVG")))
+        return QStringLiteral("T");
+    if (text.contains(QLatin1String("Gain")))
+        return QStringLiteral("G");
+    if (text.contains(QLatin1String("Power")))
+        return QStringLiteral("P");
+    if (text.contains(QLatin1String("Manual")))
+        return QStringLiteral("M");
+    if (text.contains(QLatin1String("Reboot")))
+        return fromHistory ? QStringLiteral("Reboot") : QString();
+    return QStringLiteral("S");
+}
+
+QString withoutSeconds(const QString &timeText)
+{
+    return timeText.left(std::max(0, timeText.size() - 3));
+}
+
+constexpr int leftOfAreaX = -80;
+
+} // namespace
+
+MarksWidget::MarksWidget(int channel, int timeScaleSeconds, const QSize &areaSize, int maxMarks, QObject *parent)
+    : QObject(parent)
+    , m_timeScale(timeScaleSeconds)
+    , m_maximumMarks(maxMarks)
+    , m_channel(channel)
+    , m_areaSize(areaSize)
+{
+    if (MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer()) {
+        connect(store, &MultipleES_TransducersBuffer::sigES_NewData, this,
+                QOverload<int>::of(&MarksWidget::updateMarkIndexes));
+    }
+}
+
+void MarksWidget::classifyMark(const QString &text, int *markClass, int *kind)
+{
+    const QRegularExpressionMatch match = kindExpression().match(text);
+    int cls = BasicClass;
+    int k = BasicKind;
+    if (match.hasMatch()) {
+        const QString found = match.captured(0);
+        cls = AlertClass;
+        if (found == QLatin1String("Warn"))
+            k = WarningKind;
+        else if (found == QLatin1String("Manual"))
+            k = ManualKind;
+        else if (found == QLatin1String("Reboot"))
+            k = RebootKind;
+        else
+            k = AlarmKind;
+    } else if (!text.contains(QLatin1String("Range"), Qt::CaseInsensitive)
+               && text.contains(QLatin1String("auto"), Qt::CaseInsensitive)) {
+        cls = OtherClass;
+        k = OtherKind;
+    }
+    if (markClass)
+        *markClass = cls;
+    if (kind)
+        *kind = k;
+}
+
+QStringList MarksWidget::labelTexts(int view) const
+{
+    return view >= 0 && view < viewCount ? m_views[size_t(view)].labelTexts : QStringList();
+}
+
+QStringList MarksWidget::timeTexts(int view) const
+{
+    return view >= 0 && view < viewCount ? m_views[size_t(view)].timeTexts : QStringList();
+}
+
+QList<int> MarksWidget::rowPositions(int view) const
+{
+    return view >= 0 && view < viewCount ? m_views[size_t(view)].rowPositions : QList<int>();
+}
+
+void MarksWidget::setLiveMarksEnabled(bool enabled)
+{
+    if (enabled == m_liveMarks)
+        return;
+    MarkClass *markObject = ESDataClass::getInstance()->getMarkObject();
+    m_liveMarks = enabled;
+    if (enabled) {
+        // Queued: an overlay living in a renderer thread takes its marks there.
+        if (markObject) {
+            connect(markObject, SIGNAL(markReceived(int, QString, QDateTime, QString)), this,
+                    SLOT(addLabelAtTime(int, QString, QDateTime)),
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        }
+        if (m_newestHistoryTime.isValid()) {
+            m_pendingAge = int(m_newestHistoryTime.secsTo(ApplicationClock::currentDisplayTime()));
+            layoutMarks();
+        }
+    } else if (markObject) {
+        disconnect(markObject, SIGNAL(markReceived(int, QString, QDateTime, QString)), this,
+                   SLOT(addLabelAtTime(int, QString, QDateTime)));
+    }
+}
+
+void MarksWidget::updateMarkIndexes(int channel_no, bool update_all_indexes)
+{
+    Q_UNUSED(channel_no)
+    if (update_all_indexes)
+        layoutMarks();
+    else
+        ++m_pendingAge;
+}
+
+void MarksWidget::updateMarkIndexes(int channel_no)
+{
+    updateMarkIndexes(channel_no, false);
+}
+
+void MarksWidget::setTimeScaleInSeconds(int seconds)
+{
+    m_timeScale = seconds;
+    layoutMarks();
+}
+
+void MarksWidget::setTimeScaleAndOffset(int seconds, int offsetSeconds)
+{
+    m_timeScale = seconds;
+    m_timeOffset = offsetSeconds;
+    layoutMarks();
+}
+
+void MarksWidget::changeMarkVisibility(int v)
+{
+    m_linesVisible = v != 0 && v != 2;
+    m_labelsVisible = v != 0 && v != 1;
+    emit widgetUpdated();
+}
+
+void MarksWidget::changeShownMarkType(int v)
+{
+    m_shownClass = v;
+    emit widgetUpdated();
+}
+
+bool MarksWidget::validIndex(const View &view, int index) const
+{
+    return index >= 0 && index < view.labelTexts.size();
+}
+
+void MarksWidget::shortenLiveMark(View &view, int index, const QString &code)
+{
+    if (!validIndex(view, index))
+        return;
+    if (!code.isEmpty())
+        view.labelTexts[index] = code;
+    if (index < view.timeTexts.size())
+        view.timeTexts[index] = withoutSeconds(view.timeTexts.at(index));
+}
+
+void MarksWidget::appendLabel(View &view, const QString &text, int fromFile)
+{
+    if (text.isEmpty() || m_pictureMode) {
+        view.labelTexts.append(text);
+        return;
+    }
+    const int newIndex = view.labelTexts.size();
+    if (fromFile == 0) {
+        MarkIndexState &state = view.state;
+        if (text.contains(QLatin1String("Range"))) {
+            if (validIndex(view, state.latestRangeMark))
+                shortenLiveMark(view, state.latestRangeMark, QStringLiteral("R"));
+            state.latestRangeMark = newIndex;
+        } else if (alertExpression().match(text).hasMatch()) {
+            if (validIndex(view, state.latestAlertMark))
+                shortenLiveMark(view, state.latestAlertMark,
+                                alertCode(view.labelTexts.at(state.latestAlertMark)));
+            state.latestAlertMark = newIndex;
+        } else {
+            if (state.recentOtherMarks.size() >= 3) {
+                const int oldest = state.recentOtherMarks.takeFirst();
+                if (validIndex(view, oldest))
+                    shortenLiveMark(view, oldest, otherCode(view.labelTexts.at(oldest), false));
+            }
+            state.recentOtherMarks.append(newIndex);
+        }
+        view.labelTexts.append(text);
+        return;
+    }
+
+    QString code;
+    if (text.contains(QLatin1String("Range")))
+        code = QStringLiteral("R");
+    else if (alertExpression().match(text).hasMatch())
+        code = alertCode(text);
+    else
+        code = otherCode(text, true);
+    view.labelTexts.append(code);
+    if (!view.timeTexts.isEmpty())
+        view.timeTexts.last() = withoutSeconds(view.timeTexts.last());
+}
+
+void MarksWidget::appendRowPosition(View &view, bool placing) const
+{
+    int previous = view.rowPositions.isEmpty() ? -10 : view.rowPositions.last();
+    if (!placing) {
+        view.rowPositions.append(previous);
+        return;
+    }
+    const int height = m_areaSize.height();
+    const int limit = m_channel == -1 ? height - 2 * m_boxHeight : 4 * height / 5 - m_boxHeight;
+    if (previous > limit || previous < 0)
+        previous = -m_boxHeight;
+    view.rowPositions.append(previous + m_boxHeight + 3);
+}
+
+void MarksWidget::addLabelAtTime(int channel_no, QString text, QDateTime date_time, bool use_time_for_position,
+                                 int is_last_from_file, QDateTime date_time_of_newest_point,
+                                 QDateTime drawing_date_time)
+{
+    if (channel_no != m_channel && channel_no != -1 && m_channel != -1)
+        return;
+
+    const QDateTime time = m_showUtc ? date_time.toUTC() : date_time;
+    int markClass = BasicClass;
+    int kind = BasicKind;
+    classifyMark(text, &markClass, &kind);
+    m_classes.append(markClass);
+    m_kinds.append(kind);
+    const QString timeText = time.toString(QStringLiteral("hh:mm:ss"));
+
+    for (int v = 0; v < viewCount; ++v) {
+        View &view = m_views[size_t(v)];
+        const bool carries = v == AllClasses || v == markClass;
+        view.timeTexts.append(carries ? timeText : QString());
+        appendLabel(view, carries ? text : QString(), is_last_from_file);
+    }
+
+    const int width = m_areaSize.width();
+    if (!use_time_for_position) {
+        // The next layout adds the pending age and brings this mark to age 0.
+        m_ages.append(-m_pendingAge);
+        m_xPositions.append(width);
+    } else {
+        const int age = int(drawing_date_time.secsTo(date_time_of_newest_point));
+        m_ages.append(age);
+        m_xPositions.append(m_timeScale != 0 ? int(double(width) * (m_timeScale - age) / m_timeScale) : width);
+    }
+
+    const int newIndex = m_classes.size() - 1;
+    bool newMarkKept = true;
+    if (m_classes.size() > m_maximumMarks)
+        newMarkKept = removeOneMark() != newIndex;
+
+    if (newMarkKept) {
+        for (int v = 0; v < viewCount; ++v)
+            appendRowPosition(m_views[size_t(v)], v == AllClasses || v == markClass);
+    }
+
+    if (is_last_from_file != 1 && isShown())
+        emit widgetUpdated();
+}
+
+int MarksWidget::removeOneMark()
+{
+    if (m_classes.isEmpty())
+        return -1;
+    int index = 0;
+    for (int i = 0; i < m_kinds.size(); ++i) {
+        if (m_kinds.at(i) != RebootKind || m_ages.at(i) > m_maximumAge) {
+            index = i;
+            break;
+        }
+    }
+    removeMark(index);
+    return index;
+}
+
+void MarksWidget::removeMark(int index)
+{
+    auto removeFrom = [index](auto &list) {
+        if (index >= 0 && index < list.size())
+            list.removeAt(index);
+    };
+    removeFrom(m_classes);
+    removeFrom(m_kinds);
+    removeFrom(m_ages);
+    removeFrom(m_xPositions);
+    for (View &view : m_views) {
+        removeFrom(view.timeTexts);
+        removeFrom(view.labelTexts);
+        removeFrom(view.rowPositions);
+        MarkIndexState &state = view.state;
+        auto adjust = [index](int &value) {
+            if (value == index)
+                value = -1;
+            else if (value > index)
+                --value;
+        };
+        adjust(state.latestRangeMark);
+        adjust(state.latestAlertMark);
+        QList<int> others;
+        for (int other : qAsConst(state.recentOtherMarks)) {
+            if (other != index)
+                others.append(other > index ? other - 1 : other);
+        }
+        state.recentOtherMarks = others;
+    }
+}
+
+void MarksWidget::clearMarks()
+{
+    m_classes.clear();
+    m_kinds.clear();
+    m_ages.clear();
+    m_xPositions.clear();
+    for (View &view : m_views)
+        view = View();
+}
+
+void MarksWidget::layoutMarks()
+{
+    const int width = m_areaSize.width();
+    int i = 0;
+    while (i < m_ages.size()) {
+        if (m_liveMarks)
+            m_ages[i] += m_pendingAge;
+        if (m_ages.at(i) > m_maximumAge) {
+            removeMark(i);
+            continue;
+        }
+        m_xPositions[i] = m_timeScale != 0 ? (m_timeOffset + m_timeScale - m_ages.at(i)) * width / m_timeScale : width;
+        ++i;
+    }
+    m_pendingAge = 0;
+}
+
+void MarksWidget::drawMarks(QPainter *painter)
+{
+    if (!painter)
+        return;
+    layoutMarks();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+
+    const int count = m_xPositions.size();
+    const int height = m_areaSize.height();
+    const bool allClasses = m_shownClass == AllClasses;
+    int first = 0;
+    if (m_linesVisible) {
+        const QPen linePen(m_pictureMode ? Qt::black : Qt::white, 1);
+        const QPen alarmPen(Qt::red, 1);
+        const QPen warningPen(QColor(255, 158, 0), 1);
+        const QPen *current = nullptr;
+        for (int i = count - 1; i >= 0; --i) {
+            const int x = m_xPositions.at(i);
+            if (x <= leftOfAreaX) {
+                first = i + 1;
+                break;
+            }
+            if (!allClasses && m_classes.at(i) != m_shownClass)
+                continue;
+            const int kind = m_kinds.at(i);
+            const QPen *pen = kind == AlarmKind ? &alarmPen
+                : (kind == WarningKind || kind == RebootKind) ? &warningPen
+                                                              : &linePen;
+            if (pen != current) {
+                painter->setPen(*pen);
+                current = pen;
+            }
+            painter->drawLine(x - 1, 0, x - 1, height);
+        }
+    }
+
+    if (!m_labelsVisible || m_shownClass < 0 || m_shownClass >= viewCount)
+        return;
+    painter->setPen(QPen(m_textColor, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    QFont font = painter->font();
+    font.setPixelSize(std::max(1, m_fontPixelSize));
+    painter->setFont(font);
+    const View &view = m_views[size_t(m_shownClass)];
+    for (int i = first; i < count; ++i) {
+        if (!allClasses && m_classes.at(i) != m_shownClass)
+            continue;
+        const int x = m_xPositions.at(i);
+        const int y = i < view.rowPositions.size() ? view.rowPositions.at(i) : 0;
+        const QRect box(QPoint(x - m_boxWidth, y), QPoint(x - 1, y + m_boxHeight - 1));
+        const QString text = view.timeTexts.value(i) + QLatin1Char('\n') + view.labelTexts.value(i);
+        painter->fillRect(painter->boundingRect(box, Qt::AlignRight, text), m_backgroundColor);
+        painter->drawText(box, Qt::AlignCenter, text);
+    }
+}
+
+void MarksWidget::renderToPicture()
+{
+    if (!isShown())
+        return;
+    if (!m_pictureMode || !m_paintDevice) {
+        qDebug() << "Bug in MarksWidget::renderToPicture()!";
+        return;
+    }
+    QPainter painter(m_paintDevice);
+    drawMarks(&painter);
+    painter.end();
+    clearMarks();
+}
+
+void MarksWidget::setMarksFromHistory(const QDateTime &newest, const QList<BasicHistoryPoint> &points)
+{
+    m_newestHistoryTime = newest;
+    m_pendingAge = 0;
+    clearMarks();
+
+    QList<int> selected;
+    for (int i = points.size() - 1; i >= 0; --i) {
+        const BasicHistoryPoint &point = points.at(i);
+        if (!point.mark.isMark)
+            continue;
+        if (selected.size() < m_maximumMarks
+            || point.mark.text.contains(QLatin1String("Reboot"), Qt::CaseInsensitive))
+            selected.prepend(i);
+    }
+    for (int n = 0; n < selected.size(); ++n) {
+        const BasicHistoryPoint &point = points.at(selected.at(n));
+        addLabelAtTime(m_channel, point.mark.text, point.dateTime, true, n == selected.size() - 1 ? 2 : 1, newest,
+                       point.secondDateTime);
+    }
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class BasicHistoryPoint;
+class QPaintDevice;
+class QPainter;
+
+// Which marks of a view still keep their full label: the newest range mark,
+// the newest alert mark and the newest three others. Values are mark indexes.
+struct MarkIndexState
+{
+    int latestRangeMark = -1;
+    int latestAlertMark = -1;
+    QList<int> recentOtherMarks;
+};
+
+// The event marks of one echogram: a vertical line at each mark's place on the
+// time axis and, left of it, a box with the mark's time and label. Only the
+// newest marks of each group keep their full label; older ones shrink to a
+// short code. Not a widget: the owner paints it with its own painter and
+// repaints on widgetUpdated.
+class MarksWidget : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum MarkClassValue { AlertClass = 0, BasicClass = 1, OtherClass = 2, AllClasses = 3 };
+    enum MarkKind { AlarmKind = 0, WarningKind = 1, RebootKind = 2, ManualKind = 3, BasicKind = 4, OtherKind = 5 };
+
+    MarksWidget(int channel, int timeScaleSeconds, const QSize &areaSize, int maxMarks, QObject *parent = nullptr);
+
+    static void classifyMark(const QString &text, int *markClass, int *kind);
+
+    void setLiveMarksEnabled(bool enabled);
+    void setTimeScaleAndOffset(int seconds, int offsetSeconds);
+    void setMarksFromHistory(const QDateTime &newest, const QList<BasicHistoryPoint> &points);
+    void drawMarks(QPainter *painter);
+    void renderToPicture();
+    bool isShown() const { return m_linesVisible || m_labelsVisible; }
+    void layoutMarks();
+
+    void setRenderToPicture(bool enabled) { m_pictureMode = enabled; }
+    void setPaintDevice(QPaintDevice *device) { m_paintDevice = device; }
+    void setWidgetSize(const QSize &size) { m_areaSize = size; }
+    void setTextColor(const QColor &color) { m_textColor = color; }
+    void setBackgroundColor(const QColor &color) { m_backgroundColor = color; }
+    void setFontPixelSize(int size) { m_fontPixelSize = size; }
+    void setShowUtcTime(bool utc) { m_showUtc = utc; }
+
+    int markCount() const { return m_classes.size(); }
+    int shownClass() const { return m_shownClass; }
+    bool liveMarksEnabled() const { return m_liveMarks; }
+    // View 3 is All, 0 to 2 one class each.
+    QStringList labelTexts(int view) const;
+    QStringList timeTexts(int view) const;
+    QList<int> rowPositions(int view) const;
+    QList<int> xPositions() const { return m_xPositions; }
+    QList<int> ages() const { return m_ages; }
+    QList<int> kinds() const { return m_kinds; }
+    QList<int> classes() const { return m_classes; }
+
+signals:
+    void widgetUpdated();
+
+public slots:
+    void updateMarkIndexes(int channel_no, bool update_all_indexes);
+    void updateMarkIndexes(int channel_no);
+    void addLabelAtTime(int channel_no, QString text, QDateTime date_time, bool use_time_for_position = false,
+                        int is_last_from_file = 0, QDateTime date_time_of_newest_point = QDateTime(),
+                        QDateTime drawing_date_time = QDateTime());
+    void changeMarkVisibility(int v);
+    void changeShownMarkType(int v);
+    void setTimeScaleInSeconds(int seconds);
+
+private:
+    struct View
+    {
+        QStringList timeTexts;
+        QStringList labelTexts;
+        MarkIndexState state;
+        QList<int> rowPositions;
+    };
+
+    void appendLabel(View &view, const QString &text, int fromFile);
+    void shortenLiveMark(View &view, int index, const QString &code);
+    void appendRowPosition(View &view, bool placing) const;
+    // Returns the index removed.
+    int removeOneMark();
+    void removeMark(int index);
+    void clearMarks();
+    bool validIndex(const View &view, int index) const;
+
+    static constexpr int viewCount = 4;
+    std::array<View, viewCount> m_views;
+    QList<int> m_classes;
+    QList<int> m_kinds;
+    QList<int> m_ages;
+    QList<int> m_xPositions;
+
+    bool m_pictureMode = false;
+    QPaintDevice *m_paintDevice = nullptr;
+    int m_timeScale;
+    int m_timeOffset = 0;
+    int m_fontPixelSize = 10;
+    int m_maximumAge = 86400;
+    int m_maximumMarks;
+    int m_boxWidth = 80;
+    int m_boxHeight = 30;
+    QDateTime m_newestHistoryTime;
+    bool m_showUtc = false;
+    int m_pendingAge = 0;
+    int m_channel;
+    bool m_linesVisible = true;
+    bool m_labelsVisible = true;
+    // The mark-type setting's default until the owner passes the setting on.
+    int m_shownClass = AlertClass;
+    bool m_liveMarks = false;
+    QSize m_areaSize;
+    QColor m_textColor = Qt::white;
+    QColor m_backgroundColor = QColor(120, 120, 120, 150);
+};

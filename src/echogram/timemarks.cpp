@@ -1,0 +1,245 @@
+#include "echogram/timemarks.h"
+
+#include "app/applicationclock.h"
+#include "widgets/customcolordefinitions.h"
+#include "widgets/themecolorsingleton.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPen>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Above this range the axis is a long-range one: coarser marks, slower checks.
+constexpr double shortRangeLimitMinutes = 61.0;
+constexpr double twelveHoursMinutes = 720.0;
+constexpr double antialiasedRangeMinutes = 721.0;
+constexpr qint64 shortRangeCheckLimitMs = 3000;
+constexpr qint64 longRangeCheckLimitMs = 15000;
+
+} // namespace
+
+TimeMarks::TimeMarks(QWidget *drawingWidget, int width, int height, QObject *parent)
+    : QObject(parent)
+    , m_drawingWidget(drawingWidget)
+    , m_height(height)
+    , m_width(width)
+    , m_displayTime([] { return ApplicationClock::currentDisplayTime(); })
+    , m_wallClock([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+    m_now = m_displayTime();
+}
+
+void TimeMarks::setDisplayTimeSource(DisplayTimeSource source)
+{
+    if (source)
+        m_displayTime = std::move(source);
+}
+
+void TimeMarks::setWallClockSource(WallClockSource source)
+{
+    if (source)
+        m_wallClock = std::move(source);
+}
+
+void TimeMarks::setTimeRangeMinutes(double minutes)
+{
+    m_timeRange = minutes;
+}
+
+void TimeMarks::calculateScale()
+{
+    const double ratio = std::min(m_width / m_referenceWidth, m_height / m_referenceHeight);
+    m_scaleFactor = std::sqrt(std::max(0.0, ratio * m_sizeFactor));
+    m_shortTick = int(m_referenceShortTick * m_scaleFactor);
+    m_mediumTick = int(m_referenceMediumTick * m_scaleFactor);
+    m_longTick = int(m_referenceLongTick * m_scaleFactor);
+    m_labelFontSize = std::max(1, int(m_referenceFontSize * m_scaleFactor));
+}
+
+void TimeMarks::resizeTimeMarks(int width, int height)
+{
+    m_height = height;
+    m_width = width;
+    if (m_timeRange > 0)
+        m_pixelsPerSecond = m_width / (60.0 * m_timeRange);
+    calculateScale();
+    layOutAnew();
+    m_lastCheck = m_wallClock();
+}
+
+double TimeMarks::xOfTime(const QDateTime &time) const
+{
+    const double x = m_width - time.msecsTo(m_now) / 1000.0 * m_pixelsPerSecond;
+    if (x < 0 || x > m_width)
+        return 0;
+    return x;
+}
+
+void TimeMarks::layOutAnew()
+{
+    m_ticks.clear();
+    deleteLabels();
+    m_previousNow = m_now;
+    m_now = m_displayTime();
+    if (m_pixelsPerSecond <= 0)
+        return;
+
+    QDateTime t = m_now.addSecs(-qint64(m_width / m_pixelsPerSecond));
+    if (t.time().second() != 0) {
+        t.setTime(QTime(t.time().hour(), t.time().minute()));
+        t = t.addSecs(60);
+    }
+    while (t < m_now) {
+        placeMinuteMark(xOfTime(t), t);
+        t = t.addSecs(60);
+    }
+}
+
+void TimeMarks::placeMinuteMark(double x, const QDateTime &time)
+{
+    const int minute = time.time().minute();
+    const int hour = time.time().hour();
+    int length = 0;
+    bool labelled = false;
+    if (m_timeRange < shortRangeLimitMinutes) {
+        if (minute == 0) {
+            length = m_longTick;
+            labelled = true;
+        } else {
+            length = minute % 5 == 0 ? m_mediumTick : m_shortTick;
+        }
+    } else {
+        const int labelHours = m_timeRange == twelveHoursMinutes ? 4 : 8;
+        if (minute == 0 && hour % labelHours == 0) {
+            length = m_longTick;
+            labelled = true;
+        } else if (minute == 0) {
+            length = m_mediumTick;
+        } else if (minute % 5 == 0) {
+            length = m_shortTick;
+        }
+    }
+    if (length <= 0)
+        return;
+    m_ticks.append(QLineF(x, m_height - length, x, m_height));
+    if (!labelled || !m_drawingWidget)
+        return;
+
+    auto *label = new QLabel(m_drawingWidget);
+    m_labels.append(label);
+    label->setAccessibleDescription(QStringLiteral("ExcludeFromCL"));
+    label->setText(QString::number(hour) + QStringLiteral(":00"));
+    label->setStyleSheet(QStringLiteral("QLabel{font-size:") + QString::number(m_labelFontSize)
+                         + QStringLiteral("pt;}"));
+    label->setProperty("ThemeColor", m_themeColorName);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->adjustSize();
+    const int labelX = (m_width > 0 ? int(x * m_drawingWidget->width() / m_width) : 0) - label->width() / 2;
+    const int labelY = m_drawingWidget->height() - m_longTick - 2 - label->height();
+    label->move(labelX, labelY);
+    label->setVisible(m_labelsVisible);
+}
+
+void TimeMarks::updateTimeBase()
+{
+    m_previousNow = m_now;
+    m_now = m_displayTime();
+    const qint64 limit = m_timeRange < shortRangeLimitMinutes ? shortRangeCheckLimitMs : longRangeCheckLimitMs;
+    const qint64 displayStep = m_previousNow.msecsTo(m_now);
+    const qint64 wallNow = m_wallClock();
+    const qint64 sinceCheck = wallNow - m_lastCheck;
+    if (displayStep > 0 && displayStep < limit && sinceCheck < limit) {
+        m_lastCheck = wallNow;
+        return;
+    }
+    resizeTimeMarks(m_width, m_height);
+}
+
+void TimeMarks::moveTimeMarks()
+{
+    const qint64 m = qint64(m_previousNow.msecsTo(m_now) * m_pixelsPerSecond) + m_subPixelCarry;
+    m_subPixelCarry = int(m % 1000);
+    const int dx = int(m / 1000);
+
+    if (dx != 0) {
+        for (QLineF &tick : m_ticks)
+            tick.translate(-dx, 0);
+        for (QLabel *label : qAsConst(m_labels))
+            label->move(label->x() - dx, label->y());
+    }
+
+    const QTime nowTime = m_now.time();
+    const QTime previousTime = m_previousNow.time();
+    if (nowTime.minute() != previousTime.minute() || nowTime.hour() != previousTime.hour()
+        || m_now.date() != m_previousNow.date()) {
+        placeMinuteMark(m_width, m_now);
+        dropExpiredMarks();
+    }
+}
+
+void TimeMarks::dropExpiredMarks()
+{
+    while (!m_ticks.isEmpty() && m_ticks.first().x1() < 0)
+        m_ticks.removeFirst();
+    while (!m_labels.isEmpty() && m_labels.first()->x() + m_labels.first()->width() / 2 < 0)
+        delete m_labels.takeFirst();
+}
+
+void TimeMarks::deleteLabels()
+{
+    qDeleteAll(m_labels);
+    m_labels.clear();
+}
+
+void TimeMarks::updateAndMove()
+{
+    updateTimeBase();
+    moveTimeMarks();
+}
+
+void TimeMarks::showTimeMarks(QPainter *painter)
+{
+    updateTimeBase();
+    moveTimeMarks();
+    drawMarkLines(painter);
+}
+
+void TimeMarks::drawMarkLines(QPainter *painter)
+{
+    if (!painter)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // This Qt ignores the high-quality hint: plain antialiasing stands for it.
+    painter->setRenderHint(QPainter::Antialiasing, m_timeRange > antialiasedRangeMinutes);
+    painter->setPen(QPen(m_lineColor, m_timeRange < shortRangeLimitMinutes ? 2 : 1));
+    for (const QLineF &tick : qAsConst(m_ticks))
+        painter->drawLine(tick);
+    painter->restore();
+}
+
+void TimeMarks::setLabelsVisible(bool visible)
+{
+    m_labelsVisible = visible;
+    for (QLabel *label : qAsConst(m_labels))
+        label->setVisible(visible);
+}
+
+void TimeMarks::setColor(const QColor &color)
+{
+    m_lineColor = color;
+    m_themeColorName = CustomColorDefinitions::getColorName(ThemeColorSingleton::getInstance()->currentColor());
+    for (QLabel *label : qAsConst(m_labels)) {
+        label->setProperty("ThemeColor", m_themeColorName);
+        label->style()->unpolish(qApp);
+        label->style()->polish(qApp);
+        label->update();
+    }
+}

@@ -1,0 +1,6 @@
+#include "screens/systemmenuwidgetcontainer.h"
+
+SystemMenuWidgetContainer::SystemMenuWidgetContainer(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "screens/systemsetupwidgetcontainer.h"
+
+SystemSetupWidgetContainer::SystemSetupWidgetContainer(QWidget *parent)
+    : QWidget(parent)
+{
+}

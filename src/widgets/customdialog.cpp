@@ -1,0 +1,257 @@
+#include "widgets/customdialog.h"
+
+#include "ui_customdialog.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QHideEvent>
+#include <QPixmap>
+#include <QTimer>
+
+namespace {
+
+constexpr int flashCount = 3;
+
+const char *wrongIconMessage = "CustomDialog::showDialog: Wrong icon identifier!";
+
+} // namespace
+
+CustomDialog::CustomDialog(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::CustomDialog)
+    , m_lockTimer(new QTimer(this))
+{
+    ui->setupUi(this);
+    m_lockTimer->setObjectName(QStringLiteral("button_lock_timer"));
+    m_lockTimer->setSingleShot(true);
+    connect(m_lockTimer, &QTimer::timeout, this, &CustomDialog::enableButtons);
+    installEventFilter(this);
+    ui->dialog_widget->installEventFilter(this);
+}
+
+CustomDialog::~CustomDialog()
+{
+    // Destruction is no answer: nothing runs.
+    takeRequest();
+    delete ui;
+}
+
+void CustomDialog::setText(const QString &text)
+{
+    ui->label->setText(text);
+}
+
+void CustomDialog::showDialog(const QString &text, const QString &icon, const QString &okText,
+                              const QString &cancelText, int lockMs)
+{
+    cancelOpenRequest();
+    showPanel(text, icon, okText, cancelText, lockMs);
+}
+
+void CustomDialog::showDialog(const QString &text, const QString &icon, int lockMs)
+{
+    QString okText;
+    QString cancelText;
+    if (!shortFormTexts(icon, &okText, &cancelText)) {
+        qDebug() << wrongIconMessage;
+        return;
+    }
+    showDialog(text, icon, okText, cancelText, lockMs);
+}
+
+bool CustomDialog::ask(QObject *asker, const QString &text, const QString &icon, int lockMs, Action onOk,
+                       Action onCancel)
+{
+    QString okText;
+    QString cancelText;
+    if (!shortFormTexts(icon, &okText, &cancelText)) {
+        qDebug() << wrongIconMessage;
+        return false;
+    }
+    return ask(asker, text, icon, okText, cancelText, lockMs, std::move(onOk), std::move(onCancel));
+}
+
+bool CustomDialog::ask(QObject *asker, const QString &text, const QString &icon, const QString &okText,
+                       const QString &cancelText, int lockMs, Action onOk, Action onCancel)
+{
+    cancelOpenRequest();
+    m_request = Request{asker, std::move(onOk), std::move(onCancel)};
+    m_requestOpen = true;
+    if (asker)
+        m_askerWatch = connect(asker, &QObject::destroyed, this, &CustomDialog::askerDestroyed);
+    showPanel(text, icon, okText, cancelText, lockMs);
+    return true;
+}
+
+void CustomDialog::withdraw(QObject *asker)
+{
+    if (!asker || !m_requestOpen || m_request.asker != asker)
+        return;
+    takeRequest();
+    hide();
+}
+
+bool CustomDialog::shortFormTexts(const QString &icon, QString *okText, QString *cancelText) const
+{
+    if (icon == QLatin1String("q")) {
+        *okText = QStringLiteral("Yes");
+        *cancelText = QStringLiteral("No");
+        return true;
+    }
+    if (icon == QLatin1String("e") || icon == QLatin1String("i") || icon == QLatin1String("x")) {
+        okText->clear();
+        *cancelText = QStringLiteral("Ok");
+        return true;
+    }
+    return false;
+}
+
+void CustomDialog::showPanel(const QString &text, const QString &icon, const QString &okText,
+                             const QString &cancelText, int lockMs)
+{
+    if (lockMs != 0) {
+        m_lockTimer->start(lockMs);
+        disableButtons();
+    }
+    ui->label->setText(text);
+    setIcon(icon);
+    ui->ok_btn->setText(okText);
+    ui->ok_btn->setVisible(!okText.isEmpty());
+    ui->cancel_btn->setText(cancelText);
+    ui->cancel_btn->setVisible(!cancelText.isEmpty());
+    show();
+    raise();
+    // Keeps a dimmed display dimmed above the box; only the main window has the overlay.
+    QWidget *mainWindow = window();
+    if (mainWindow && mainWindow != this
+        && mainWindow->metaObject()->indexOfMethod("raiseBrightnessWidget()") >= 0)
+        QMetaObject::invokeMethod(mainWindow, "raiseBrightnessWidget");
+}
+
+void CustomDialog::setIcon(const QString &icon)
+{
+    QString path;
+    if (icon == QLatin1String("q"))
+        path = QStringLiteral(":/Resources/question");
+    else if (icon == QLatin1String("x"))
+        path = QStringLiteral(":/Resources/warning");
+    else if (icon == QLatin1String("e"))
+        path = QStringLiteral(":/Resources/exclamation");
+    else if (icon == QLatin1String("i"))
+        path = QStringLiteral(":/Resources/information");
+    if (path.isEmpty()) {
+        qDebug() << wrongIconMessage;
+        return;
+    }
+    ui->icon_label->setPixmap(QPixmap(path));
+}
+
+CustomDialog::Request CustomDialog::takeRequest()
+{
+    Request request;
+    if (!m_requestOpen)
+        return request;
+    request = std::move(m_request);
+    m_request = Request();
+    m_requestOpen = false;
+    disconnect(m_askerWatch);
+    return request;
+}
+
+void CustomDialog::cancelOpenRequest()
+{
+    const Request request = takeRequest();
+    if (request.onCancel)
+        request.onCancel();
+}
+
+void CustomDialog::askerDestroyed(QObject *asker)
+{
+    Q_UNUSED(asker)
+    // A question whose asker is gone can no longer be acted on.
+    takeRequest();
+    hide();
+}
+
+void CustomDialog::on_ok_btn_clicked()
+{
+    const Request request = takeRequest();
+    hide();
+    emit okButtonClicked();
+    if (request.onOk)
+        request.onOk();
+}
+
+void CustomDialog::on_cancel_btn_clicked()
+{
+    const Request request = takeRequest();
+    hide();
+    emit cancelButtonClicked();
+    if (request.onCancel)
+        request.onCancel();
+}
+
+bool CustomDialog::eventFilter(QObject *obj, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (obj == ui->dialog_widget)
+            return true;
+        if (obj == this)
+            flashFrame();
+    }
+    return QWidget::eventFilter(obj, event);
+}
+
+void CustomDialog::hideEvent(QHideEvent *e)
+{
+    enableButtons();
+    // A window minimised by the system is no answer.
+    if (!e->spontaneous())
+        cancelOpenRequest();
+    QWidget::hideEvent(e);
+}
+
+void CustomDialog::flashFrame()
+{
+    QWidget *panel = ui->dialog_widget;
+    if (m_flashCounter < flashCount) {
+        if (panel->property("frameColored").toBool()) {
+            panel->setProperty("frameColored", false);
+        } else {
+            ++m_flashCounter;
+            panel->setProperty("frameColored", true);
+        }
+        panel->setStyleSheet(panel->styleSheet());
+        scheduleFlashStep();
+        return;
+    }
+    m_flashCounter = 0;
+    panel->setProperty("frameColored", false);
+    panel->setStyleSheet(panel->styleSheet());
+}
+
+void CustomDialog::scheduleFlashStep()
+{
+    // One timer per step: a touch during a flash runs a chain of its own beside it.
+    auto *step = new QTimer(this);
+    step->setObjectName(QStringLiteral("flash_step_timer"));
+    step->setSingleShot(true);
+    connect(step, &QTimer::timeout, this, [this, step] {
+        step->deleteLater();
+        flashFrame();
+    });
+    step->start(m_flashStepMs);
+}
+
+void CustomDialog::enableButtons()
+{
+    m_lockTimer->stop();
+    ui->ok_btn->setEnabled(true);
+    ui->cancel_btn->setEnabled(true);
+}
+
+void CustomDialog::disableButtons()
+{
+    ui->ok_btn->setEnabled(false);
+    ui->cancel_btn->setEnabled(false);
+}

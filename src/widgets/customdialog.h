@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+
+namespace Ui {
+class CustomDialog;
+}
+
+// The one message box of the user interface, laid over the whole window.
+// Questions go through ask(): the box keeps the one open request and runs only
+// the action of the answer given; a question that is displaced or hidden
+// otherwise gets its Cancel action. Notices may still listen to the signals.
+class CustomDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    explicit CustomDialog(QWidget *parent = nullptr);
+    ~CustomDialog() override;
+
+    void showDialog(const QString &text, const QString &icon, const QString &okText, const QString &cancelText,
+                    int lockMs);
+    // Button texts from the icon id: "q" Yes/No, "e", "i", "x" only "Ok".
+    void showDialog(const QString &text, const QString &icon, int lockMs);
+
+    // Returns whether the box is shown with the question; a wrong icon id shows nothing.
+    bool ask(QObject *asker, const QString &text, const QString &icon, int lockMs, Action onOk,
+             Action onCancel = Action());
+    // A button given an empty text is hidden.
+    bool ask(QObject *asker, const QString &text, const QString &icon, const QString &okText,
+             const QString &cancelText, int lockMs, Action onOk, Action onCancel = Action());
+    // Hides the box, running nothing, only while it shows this asker's request.
+    void withdraw(QObject *asker);
+    bool hasOpenRequest() const { return m_requestOpen; }
+
+    void setText(const QString &text);
+
+    int flashStepMs() const { return m_flashStepMs; }
+    void setFlashStepMs(int ms) { m_flashStepMs = ms; }
+
+signals:
+    void okButtonClicked();
+    void cancelButtonClicked();
+
+private slots:
+    void on_ok_btn_clicked();
+    void on_cancel_btn_clicked();
+    bool eventFilter(QObject *obj, QEvent *event) override;
+    void hideEvent(QHideEvent *e) override;
+    void flashFrame();
+    void enableButtons();
+    void disableButtons();
+
+private:
+    struct Request
+    {
+        QPointer<QObject> asker;
+        Action onOk;
+        Action onCancel;
+    };
+
+    void setIcon(const QString &icon);
+    bool shortFormTexts(const QString &icon, QString *okText, QString *cancelText) const;
+    void showPanel(const QString &text, const QString &icon, const QString &okText, const QString &cancelText,
+                   int lockMs);
+    // Takes the open request out of the box, so that its actions run at most once.
+    Request takeRequest();
+    void cancelOpenRequest();
+    void askerDestroyed(QObject *asker);
+    void scheduleFlashStep();
+
+    Ui::CustomDialog *ui;
+    int m_flashCounter = 0;
+    int m_flashStepMs = 100;
+    QTimer *m_lockTimer;
+    bool m_requestOpen = false;
+    Request m_request;
+    QMetaObject::Connection m_askerWatch;
+};

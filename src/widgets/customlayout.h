@@ -1,0 +1,53 @@
+#pragma once
+
+#include "widgets/customcolordefinitions.h"
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractScrollArea;
+
+// Root widget of everything the operator sees: fits the 800 x 480 design to
+// the real window. On a resize it computes the process-wide scale factors and
+// moves, resizes and re-fonts every descendant from its design geometry; it
+// also carries the colour theme to the descendants through "ThemeColor".
+class CustomLayout : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CustomLayout(QWidget *parent, int designWidth, int designHeight);
+
+    static double scaleX() { return s_scaleX; }
+    static double scaleY() { return s_scaleY; }
+    static double minScale() { return s_minScale; }
+
+    static void enableKineticScrolling(QAbstractScrollArea *area);
+
+    // The scroll bar sheet of a horizontal factor, as every scroll area gets it.
+    static QString scrollBarStyleSheet(double scale);
+
+public slots:
+    void setColorTheme(enum_ColorPalette color_enum);
+    void setPreviewColorTheme(enum_ColorPalette color_enum);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void calculateScaleFactors();
+    void collectChildren();
+    void rescaleChildren();
+    void styleScrollArea(QWidget *widget, const QString &scrollBarSheet) const;
+
+    static double s_scaleX;
+    static double s_scaleY;
+    static double s_minScale;
+
+    // A registered widget deleted later is skipped, never touched.
+    QList<QPointer<QWidget>> m_widgets;
+    QList<QPoint> m_designPositions;
+    QList<int> m_designFontSizes;
+};

@@ -1,0 +1,272 @@
+#include "echogram/timemarks.h"
+
+#include "widgets/themecolorsingleton.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QDateTime at(int hour, int minute, int second, int msec = 0)
+{
+    return QDateTime(QDate(2026, 5, 4), QTime(hour, minute, second, msec), Qt::UTC);
+}
+
+// An echogram-sized drawing widget with its axis on a clock the test moves.
+struct AxisFixture
+{
+    AxisFixture(const QSize &size, double rangeMinutes, const QDateTime &start)
+        : displayTime(start)
+    {
+        drawing.resize(size);
+        marks = std::make_unique<TimeMarks>(&drawing, size.width(), size.height());
+        marks->setDisplayTimeSource([this] { return displayTime; });
+        marks->setWallClockSource([this] { return wallClock; });
+        marks->setTimeRangeMinutes(rangeMinutes);
+        marks->resizeTimeMarks(size.width(), size.height());
+    }
+
+    void advance(qint64 ms)
+    {
+        displayTime = displayTime.addMSecs(ms);
+        wallClock += ms;
+    }
+
+    QStringList labelTexts() const
+    {
+        QStringList texts;
+        for (const QLabel *label : marks->labels())
+            texts.append(label->text());
+        return texts;
+    }
+
+    QList<int> tickLengths() const
+    {
+        QList<int> lengths;
+        for (const QLineF &tick : marks->ticks())
+            lengths.append(int(std::lround(tick.y2() - tick.y1())));
+        return lengths;
+    }
+
+    QWidget drawing;
+    QDateTime displayTime;
+    qint64 wallClock = 1000000;
+    std::unique_ptr<TimeMarks> marks;
+};
+
+} // namespace
+
+class tst_timemarks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullLayout_data();
+    void fullLayout();
+    void tickPositionsAndLabelPlace();
+    void penWidth_data();
+    void penWidth();
+    void movesByWholePixels();
+    void newMinuteAddsTickAndDropsExpired();
+    void laysOutAnew_data();
+    void laysOutAnew();
+    void labelVisibilityAndTheme();
+};
+
+void tst_timemarks::fullLayout_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("range");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QList<int>>("ticks");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("fontSize");
+
+    QTest::newRow("10 min at 12:34:20") << QSize(628, 500) << 10.0 << at(12, 34, 20)
+                                        << QList<int>{10, 5, 5, 5, 5, 10, 5, 5, 5, 5} << QStringList() << 30;
+    QTest::newRow("10 min over a full hour") << QSize(628, 500) << 10.0 << at(13, 5, 20)
+                                             << QList<int>{5, 5, 5, 5, 16, 5, 5, 5, 5, 10} << QStringList{"13:00"}
+                                             << 30;
+    QTest::newRow("100 pixels high") << QSize(628, 100) << 10.0 << at(13, 5, 20)
+                                     << QList<int>{2, 2, 2, 2, 7, 2, 2, 2, 2, 4} << QStringList{"13:00"} << 13;
+}
+
+void tst_timemarks::fullLayout()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, range);
+    QFETCH(QDateTime, now);
+    QFETCH(QList<int>, ticks);
+    QFETCH(QStringList, labels);
+    QFETCH(int, fontSize);
+
+    AxisFixture fixture(size, range, now);
+    QCOMPARE(fixture.tickLengths(), ticks);
+    QCOMPARE(fixture.labelTexts(), labels);
+    QCOMPARE(fixture.marks->labelFontSize(), fontSize);
+    for (const QLabel *label : fixture.marks->labels()) {
+        QCOMPARE(label->styleSheet(), QStringLiteral("QLabel{font-size:%1pt;}").arg(fontSize));
+        QCOMPARE(label->accessibleDescription(), QStringLiteral("ExcludeFromCL"));
+        QCOMPARE(label->parentWidget(), &fixture.drawing);
+    }
+    for (const QLineF &tick : fixture.marks->ticks())
+        QCOMPARE(tick.y2(), double(size.height()));
+}
+
+void tst_timemarks::tickPositionsAndLabelPlace()
+{
+    AxisFixture fixture(QSize(628, 500), 10.0, at(13, 5, 20));
+    QVERIFY(qAbs(fixture.marks->pixelsPerSecond() - 1.0466667) < 1e-6);
+    const QList<QLineF> ticks = fixture.marks->ticks();
+    // 12:56 is the first full minute after the left edge, 13:05 the last before now.
+    QVERIFY(qAbs(ticks.first().x1() - (628 - 560 * 628.0 / 600)) < 1e-6);
+    QVERIFY(qAbs(ticks.last().x1() - (628 - 20 * 628.0 / 600)) < 1e-6);
+
+    const QLabel *label = fixture.marks->labels().first();
+    const double tickX = ticks.at(4).x1();
+    QCOMPARE(label->x(), int(tickX) - label->width() / 2);
+    QCOMPARE(label->y(), 500 - 16 - 2 - label->height());
+}
+
+void tst_timemarks::penWidth_data()
+{
+    QTest::addColumn<double>("range");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("10 min") << 10.0 << QStringList() << 2;
+    QTest::newRow("12 hours") << 720.0 << QStringList{"12:00", "16:00", "20:00"} << 1;
+    QTest::newRow("24 hours") << 1440.0 << QStringList{"0:00", "8:00", "16:00"} << 1;
+}
+
+void tst_timemarks::penWidth()
+{
+    QFETCH(double, range);
+    QFETCH(QStringList, labels);
+    QFETCH(int, width);
+
+    AxisFixture fixture(QSize(628, 500), range, at(23, 30, 0));
+    QCOMPARE(fixture.labelTexts(), labels);
+
+    QImage picture(628, 500, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    fixture.marks->showTimeMarks(&painter);
+    painter.end();
+
+    // The last tick (23:29 or 23:25) seen on the row just above the bottom edge.
+    const QLineF last = fixture.marks->ticks().last();
+    const int x = int(last.x1());
+    int lit = 0;
+    for (int column = x - 3; column <= x + 3; ++column)
+        lit += qGray(picture.pixel(column, 498)) > 60 ? 1 : 0;
+    if (width == 2) {
+        QCOMPARE(lit, 2);
+    } else {
+        // One pixel wide, or spread over two by antialiasing at 24 hours.
+        QVERIFY(lit >= 1 && lit <= 2);
+    }
+}
+
+void tst_timemarks::movesByWholePixels()
+{
+    AxisFixture fixture(QSize(628, 500), 10.0, at(12, 34, 0));
+    // The tick of 12:33 stays in view for the whole minute.
+    const int watched = fixture.marks->ticks().size() - 1;
+    double previous = fixture.marks->ticks().at(watched).x1();
+    const double start = previous;
+    const int steps = 299;
+    int moves = 0;
+    for (int step = 0; step < steps; ++step) {
+        fixture.advance(200);
+        fixture.marks->updateAndMove();
+        // Ticks leave the area only when a new minute begins.
+        QCOMPARE(fixture.marks->ticks().size(), watched + 1);
+        const double x = fixture.marks->ticks().at(watched).x1();
+        const double shift = previous - x;
+        QVERIFY2(shift == 0.0 || shift == 1.0, qPrintable(QString::number(shift)));
+        moves += int(shift);
+        previous = x;
+    }
+    // 209 thousandths of a pixel per update; the rest below a thousandth is dropped.
+    QCOMPARE(moves, steps * 209 / 1000);
+    QCOMPARE(start - previous, double(moves));
+}
+
+void tst_timemarks::newMinuteAddsTickAndDropsExpired()
+{
+    AxisFixture fixture(QSize(628, 500), 10.0, at(13, 59, 59, 500));
+    const int before = fixture.marks->ticks().size();
+    QVERIFY(fixture.labelTexts().isEmpty());
+    fixture.advance(1000);
+    fixture.marks->updateAndMove();
+    const QList<QLineF> ticks = fixture.marks->ticks();
+    QCOMPARE(ticks.last().x1(), 628.0);
+    QCOMPARE(fixture.tickLengths().last(), 16);
+    QCOMPARE(fixture.labelTexts(), QStringList{"14:00"});
+    // 13:50 stood half a pixel inside the left edge and has left it.
+    QCOMPARE(ticks.size(), before);
+    QVERIFY(ticks.first().x1() >= 0);
+}
+
+void tst_timemarks::laysOutAnew_data()
+{
+    QTest::addColumn<qint64>("displayStep");
+    QTest::addColumn<qint64>("wallStep");
+    QTest::addColumn<bool>("anew");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("200 ms") << qint64(200) << qint64(200) << false << QStringLiteral("13:00");
+    QTest::newRow("display one hour back") << qint64(-3600000) << qint64(200) << true << QStringLiteral("12:00");
+    QTest::newRow("display stands still") << qint64(0) << qint64(200) << true << QStringLiteral("13:00");
+    QTest::newRow("display jumps 3 s") << qint64(3000) << qint64(200) << true << QStringLiteral("13:00");
+    QTest::newRow("paint after 4 s without update") << qint64(200) << qint64(4000) << true
+                                                    << QStringLiteral("13:00");
+}
+
+void tst_timemarks::laysOutAnew()
+{
+    QFETCH(qint64, displayStep);
+    QFETCH(qint64, wallStep);
+    QFETCH(bool, anew);
+    QFETCH(QString, label);
+
+    AxisFixture fixture(QSize(628, 500), 10.0, at(13, 5, 20));
+    QPointer<QLabel> old = fixture.marks->labels().first();
+    fixture.displayTime = fixture.displayTime.addMSecs(displayStep);
+    fixture.wallClock += wallStep;
+
+    QImage picture(628, 500, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    fixture.marks->showTimeMarks(&painter);
+    painter.end();
+
+    QCOMPARE(old.isNull(), anew);
+    QCOMPARE(fixture.labelTexts(), QStringList{label});
+}
+
+void tst_timemarks::labelVisibilityAndTheme()
+{
+    AxisFixture fixture(QSize(628, 500), 60.0, at(13, 5, 20));
+    QCOMPARE(fixture.labelTexts(), QStringList{"13:00"});
+    fixture.marks->setLabelsVisible(false);
+    QVERIFY(fixture.marks->labels().first()->isHidden());
+    fixture.marks->setLabelsVisible(true);
+    QVERIFY(!fixture.marks->labels().first()->isHidden());
+
+    ThemeColorSingleton::getInstance()->setCurrentColor(Yellow);
+    fixture.marks->setColor(QColor(9, 9, 9));
+    QCOMPARE(fixture.marks->lineColor(), QColor(9, 9, 9));
+    QCOMPARE(fixture.marks->labels().first()->property("ThemeColor").toString(), QStringLiteral("Yellow"));
+    fixture.marks->resizeTimeMarks(628, 500);
+    QCOMPARE(fixture.marks->labels().first()->property("ThemeColor").toString(), QStringLiteral("Yellow"));
+    ThemeColorSingleton::getInstance()->setCurrentColor(Green);
+}
+
+QTEST_MAIN(tst_timemarks)
+#include "tst_timemarks.moc"

@@ -1,0 +1,145 @@
+#include "widgets/themestylesheets.h"
+
+#include <QLabel>
+#include <QStyle>
+#include <QtTest>
+
+namespace {
+
+QString rules(const QString &selector, const QString &property)
+{
+    const QStringList names = {QStringLiteral("Bright_Green"), QStringLiteral("Green"), QStringLiteral("Pale_Green"),
+                               QStringLiteral("Bright_Yellow"), QStringLiteral("Yellow"), QStringLiteral("Pale_Yellow")};
+    const QStringList colors = {QStringLiteral("rgb(82, 255, 96)"), QStringLiteral("rgb(82, 225, 96)"),
+                                QStringLiteral("rgb(82, 190, 96)"), QStringLiteral("rgb(215, 190, 0)"),
+                                QStringLiteral("rgb(195, 175, 0)"), QStringLiteral("rgb(175, 160, 0)")};
+    QString text;
+    for (int i = 0; i < names.size(); ++i)
+        text += selector + QStringLiteral("[ThemeColor=\"") + names.at(i) + QStringLiteral("\"]{") + property
+            + QStringLiteral(":") + colors.at(i) + QStringLiteral(";}");
+    return text;
+}
+
+} // namespace
+
+class tst_themestylesheets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mainWindowSheet();
+    void expansion_data();
+    void expansion();
+    void markedLabelTakesThemeColour();
+    void onlyMarkedOrHoverSheetsAreRewritten();
+};
+
+void tst_themestylesheets::mainWindowSheet()
+{
+    bool changed = false;
+    const QString result = ThemeStyleSheets::expandMarkers(
+        QStringLiteral("/*selector=*=s*//*theme1:color*/\n/*selector=*=s*//*theme1:border-color*/"), &changed);
+    QVERIFY(changed);
+    QVERIFY(result.startsWith(
+        QStringLiteral("\n*[ThemeColor=\"Bright_Green\"]{color:rgb(82, 255, 96);}*[ThemeColor=\"Green\"]{color:rgb(82, 225, 96);}")));
+    QVERIFY(result.endsWith(QStringLiteral("*[ThemeColor=\"Pale_Yellow\"]{border-color:rgb(175, 160, 0);}")));
+    QCOMPARE(result, QStringLiteral("\n") + rules(QStringLiteral("*"), QStringLiteral("color"))
+                 + rules(QStringLiteral("*"), QStringLiteral("border-color")));
+}
+
+void tst_themestylesheets::expansion_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("one label pair")
+        << QStringLiteral("QLabel{font-size:12pt;}\n/*selector=QLabel=s*//*theme1:color*/")
+        << QStringLiteral("QLabel{font-size:12pt;}\n") + rules(QStringLiteral("QLabel"), QStringLiteral("color"))
+        << true;
+    QTest::newRow("slider groove background")
+        << QStringLiteral("/*selector=QSlider::groove:vertical=s*//*theme1:background-color*/")
+        << rules(QStringLiteral("QSlider::groove:vertical"), QStringLiteral("background-color")) << true;
+    QTest::newRow("grid lines")
+        << QStringLiteral("/*selector=QTableView=s*//*theme1:gridline-color*/")
+        << rules(QStringLiteral("QTableView"), QStringLiteral("gridline-color")) << true;
+    QTest::newRow("blank before the property is no property")
+        << QStringLiteral("a{}/*selector=QLabel=s*//*theme1: color*/") << QStringLiteral("a{}") << true;
+    QTest::newRow("two selectors then two themes pair in order")
+        << QStringLiteral("/*selector=QLabel=s*//*selector=QFrame=s*//*theme1:color*//*theme1:border-color*/")
+        << rules(QStringLiteral("QLabel"), QStringLiteral("color"))
+               + rules(QStringLiteral("QFrame"), QStringLiteral("border-color"))
+        << true;
+    QTest::newRow("theme marker without selector adds nothing")
+        << QStringLiteral("x{}/*theme1:color*/") << QStringLiteral("x{}") << true;
+    QTest::newRow("switched-off pair")
+        << QStringLiteral("/*selector=notUsed-*=s*//*theme1:color*/")
+        << rules(QStringLiteral("notUsed-*"), QStringLiteral("color")) << true;
+    QTest::newRow("WindowsHover without markers")
+        << QStringLiteral("QPushButton:WindowsHover{color:red;}") << QStringLiteral("QPushButton:hover{color:red;}")
+        << true;
+    QTest::newRow("selector without theme marker keeps its comment")
+        << QStringLiteral("/*selector=QLabel=s*/QLabel{}") << QStringLiteral("/*selector=QLabel=s*/QLabel{}") << false;
+    QTest::newRow("no markers") << QStringLiteral("QLabel{color:red;}") << QStringLiteral("QLabel{color:red;}")
+                                << false;
+}
+
+void tst_themestylesheets::expansion()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, expected);
+    QFETCH(bool, changed);
+
+    bool rewritten = !changed;
+    QCOMPARE(ThemeStyleSheets::expandMarkers(sheet, &rewritten), expected);
+    QCOMPARE(rewritten, changed);
+}
+
+void tst_themestylesheets::markedLabelTakesThemeColour()
+{
+    QWidget root;
+    root.resize(200, 60);
+    root.setStyleSheet(QStringLiteral("background-color: black;"));
+    auto *label = new QLabel(QStringLiteral("MMMMMM"), &root);
+    label->setGeometry(0, 0, 200, 60);
+    label->setStyleSheet(QStringLiteral("QLabel{font-size:30pt; color:white;}\n/*selector=QLabel=s*//*theme1:color*/"));
+    ThemeStyleSheets::generate(&root);
+    QVERIFY(!label->styleSheet().contains(QLatin1String("/*")));
+
+    label->setProperty("ThemeColor", QStringLiteral("Pale_Yellow"));
+    label->style()->unpolish(label);
+    label->style()->polish(label);
+    root.show();
+
+    const QImage picture = label->grab().toImage();
+    int themed = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel == QColor(175, 160, 0))
+                ++themed;
+            QVERIFY2(pixel != QColor(Qt::white), "the form's own colour must lose to the theme rule");
+        }
+    }
+    QVERIFY(themed > 50);
+}
+
+void tst_themestylesheets::onlyMarkedOrHoverSheetsAreRewritten()
+{
+    QWidget root;
+    auto *plain = new QLabel(&root);
+    const QString sheet = QStringLiteral("/*selector=QLabel=s*/QLabel{color:red;}");
+    plain->setStyleSheet(sheet);
+    auto *hover = new QLabel(&root);
+    hover->setStyleSheet(QStringLiteral("QLabel:WindowsHover{color:red;}"));
+    auto *nested = new QLabel(hover);
+    nested->setStyleSheet(QStringLiteral("/*selector=QLabel=s*//*theme1:color*/"));
+
+    ThemeStyleSheets::generate(&root);
+    QCOMPARE(plain->styleSheet(), sheet);
+    QCOMPARE(hover->styleSheet(), QStringLiteral("QLabel:hover{color:red;}"));
+    QCOMPARE(nested->styleSheet(), rules(QStringLiteral("QLabel"), QStringLiteral("color")));
+}
+
+QTEST_MAIN(tst_themestylesheets)
+#include "tst_themestylesheets.moc"
