@@ -19,6 +19,7 @@
 #include "nmea/nmeamessageregistration.h"
 #include "settings/listofsfisonnetwork.h"
 #include "support/messagecapture.h"
+#include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
 
 #include <QtTest>
@@ -395,6 +396,15 @@ void tst_externalnmeacontroller::monitorStatuses()
 
 void tst_externalnmeacontroller::forwardingUsesRawSentences()
 {
+    // The display build forwards Serial_1 only; another build forwards by port.
+    static const std::unique_ptr<SystemInformation> otherBuild = [] {
+        auto identity =
+            SystemInformationTestSeam::construct(SystemInformationTestSeam::identity("CU", "LINUX", "KVD410"));
+        identity->isTarnScreen = false;
+        return identity;
+    }();
+    m_forwarder.reset(new CommunicationForwardingController(nullptr, otherBuild.get()));
+    m_forwarder->setSource(m_commsInfo.get());
     m_forwarder->setPortForwarding(Serial_2, Serial_3, true);
     m_controller->setCommunicationForwardingController(m_forwarder.get());
     QSignalSpy forwarded(m_controller.get(), &ExternalNmeaController::nmeaGroupReadyToBeSentOverSerialPort);
