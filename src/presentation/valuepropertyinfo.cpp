@@ -29,6 +29,9 @@ ValuePropertyInfo::ValuePropertyInfo(const QString &description, QObject *source
     }
     if (source)
         storedValue = formatted(source->property(name().toLatin1().constData()));
+    // The value was read as it stands: the object's echo of a first edit must
+    // not announce it a second time.
+    lastValidity = isSourcePropertyValid();
 }
 
 bool ValuePropertyInfo::hasFloatValidator() const
