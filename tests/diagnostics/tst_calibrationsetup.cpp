@@ -19,6 +19,7 @@ private slots:
     void defaultPairFollowsWhileDefaultIsActive();
     void valuesOfAnInactiveSourceOnlyStore();
     void directWriteLastsUntilTheRuleRuns();
+    void fileRestoresTheChosenSource();
     void historyPadsToAHundredValues_data();
     void historyPadsToAHundredValues();
     void sameHistoryTextChangesNothing();
@@ -183,6 +184,25 @@ void tst_calibrationsetup::directWriteLastsUntilTheRuleRuns()
     QCOMPARE(p->getRealStw(), 1.5);
     p->setPointSource(0);
     QCOMPARE(p->getRealStw(), 23.0);
+}
+
+void tst_calibrationsetup::fileRestoresTheChosenSource()
+{
+    SpeedCalibrationPoint *p = point(3);
+    p->setManRealStw(6.0);
+    p->setManMeasStw(5.5);
+    p->setPointSource(2);
+    p->saveToFile();
+
+    // Reading the file runs the setters in property order, the source last.
+    CalibrationSetup restored(nullptr, QStringLiteral("CalibrationSetup"));
+    restored.setDefaultValuesFromClassInfo_RecursivelyForAllChildren({});
+    restored.readAllFromFiles({});
+    const SpeedCalibrationPoint *again = restored.getSpeedCalibSetup()->getSpeedCalibPoint3();
+    QCOMPARE(again->activeSource(), 2);
+    QCOMPARE(again->getRealStw(), 6.0);
+    QCOMPARE(again->getMeasStw(), 5.5);
+    QCOMPARE(again->getDefRealStw(), 13.0);
 }
 
 void tst_calibrationsetup::historyPadsToAHundredValues_data()

@@ -205,6 +205,11 @@ void tst_pdfprintingcontroller_kvd410::reportCover()
     QVERIFY2(size.hasMatch(), qPrintable(info));
     QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), "not landscape");
 
+    // The logo, drawn for this product, resolves from the page's image name.
+    const QString images = toolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), cover});
+    QVERIFY2(images.contains(QRegularExpression(QStringLiteral("\\n\\s+1\\s+0\\s+image\\s+360\\s+120 "))),
+             qPrintable(images));
+
     const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), cover, QStringLiteral("-")});
     for (const QString &expected : {QStringLiteral("ECHOGRAM REPORT"), QStringLiteral("VORLUND TARN SERIES"),
                                     QStringLiteral("KVD410 EchoSounder"), gps, QStringLiteral("Serial number: 99999"),
