@@ -1,0 +1,6 @@
+#include "diagnostics/seatestruntime.h"
+
+SeaTestRuntime::SeaTestRuntime(QObject *parent, const QString &name)
+    : RuntimeSerializableClass(parent, name)
+{
+}

@@ -1,0 +1,6 @@
+#include "diagnostics/seatestsetup.h"
+
+SeaTestSetup::SeaTestSetup(QObject *parent, const QString &name)
+    : SetupSerializableClass(parent, name)
+{
+}

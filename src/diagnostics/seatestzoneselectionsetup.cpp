@@ -1,0 +1,6 @@
+#include "diagnostics/seatestzoneselectionsetup.h"
+
+SeaTestZoneSelectionSetup::SeaTestZoneSelectionSetup(QObject *parent, const QString &name)
+    : SetupSerializableClass(parent, name)
+{
+}
