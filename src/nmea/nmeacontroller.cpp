@@ -193,14 +193,22 @@ void NmeaController::sendPreparedStandardNmeaListWithCustomDestinationSFI(QStrin
 void NmeaController::sendPreparedAlertMessageOverPort(QString type, QList<QString> complete_messages, Port port,
                                                       QString id, QString destination_sfi)
 {
-    Q_UNUSED(destination_sfi)
+    const QStringList destinations = destination_sfi.isEmpty() ? QStringList() : QStringList{destination_sfi};
     for (const QString &sentence : qAsConst(complete_messages)) {
         if (isOutputMonitored(port))
             m_forwarder->addCommunicationInformation(sentence, StatusSent, true);
         NmeaGroupInfo group = m_externalController->sendPreparedNmeaMessageOverPort(sentence, port, id);
         markNetworkAdministration(group, type);
-        if (port != UDP)
+        if (port != UDP) {
             emit nmeaGroupReadyToBeSentOverSerialPort(group);
+            continue;
+        }
+        // On the network, alert sentences travel as alert datagrams to the
+        // alert group, addressed to the alert SFI.
+        if (group.getMessageType() == StandardMessage)
+            group.setMessageType(AlertMessage);
+        group.setDestinationSfis(destinations);
+        emit nmeaGroupReadyToBeSentOverUdp(group, false, destinations);
     }
 }
 

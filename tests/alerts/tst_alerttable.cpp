@@ -6,9 +6,8 @@
 #include "alerts/escalationkind.h"
 #include "alerts/signalextender.h"
 #include "alerts/singlealerttypecontroller.h"
-#include "instrument/es_alerts.h"
+#include "support/alerttable.h"
 
-#include <QMetaClassInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -48,21 +47,11 @@ private slots:
     void clearingAlwaysRemovesTheMonitor();
     void changedTextIsReportedAgain();
     void typeAndAlertAreRegisteredByName();
-
-private:
-    static QStringList tableLines();
 };
-
-QStringList tst_alerttable::tableLines()
-{
-    const QMetaObject &meta = ES_Alerts::staticMetaObject;
-    const int index = meta.indexOfClassInfo("AlertsDescriptor");
-    return QString::fromLatin1(meta.classInfo(index).value()).split(QLatin1Char('\n'));
-}
 
 void tst_alerttable::tableTypesGetInstancesInTableOrder()
 {
-    const QStringList lines = tableLines();
+    const QStringList lines = alertTableLines();
     QCOMPARE(lines.size(), 9);
     std::vector<std::unique_ptr<SingleAlertTypeController>> types;
     for (const QString &line : lines)

@@ -408,9 +408,25 @@ void tst_nmeacontroller::alertSentencesOneGroupEach()
         QCOMPARE(sent.at(i).group.getDestinationSfis(), QStringList());
     }
 
-    m_controller->sendPreparedAlertMessageOverPort(QStringLiteral("ALF"), alerts, UDP, QString(), QString());
-    QCOMPARE(m_udp->count(), 0);
+    // On the network each goes as an alert datagram group to the alert SFI.
+    m_controller->sendPreparedAlertMessageOverPort(QStringLiteral("ALF"), alerts, UDP, QString(),
+                                                   QStringLiteral("CA1235"));
     QCOMPARE(m_serial->count(), 3);
+    const QList<Sent> udp = sentOverUdp();
+    QCOMPARE(udp.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(udp.at(i).group.getMessages(), QStringList{alerts.at(i)});
+        QCOMPARE(udp.at(i).group.getPort(), UDP);
+        QCOMPARE(udp.at(i).group.getMessageType(), AlertMessage);
+        QCOMPARE(udp.at(i).group.getDestinationSfis(), QStringList{"CA1235"});
+        QCOMPARE(udp.at(i).destinations, QStringList{"CA1235"});
+        QCOMPARE(udp.at(i).toConnectedDevices, false);
+    }
+
+    m_controller->sendPreparedAlertMessageOverPort(QStringLiteral("SRP"), {alerts.first()}, UDP, QString(), QString());
+    QCOMPARE(sentOverUdp().size(), 4);
+    QCOMPARE(sentOverUdp().last().group.getMessageType(), NetworkAdministrationMessage);
+    QCOMPARE(sentOverUdp().last().destinations, QStringList());
 }
 
 void tst_nmeacontroller::customDestination_data()

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// The lines of the alert table that the alert mirror carries.
+QStringList alertTableLines();
