@@ -13,6 +13,7 @@
 #include "nmea/nmeahandler.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/nmeamessage.h"
+#include "nmea/nmeamessagepool.h"
 #include "settings/listofsfisonnetwork.h"
 
 #include <QDebug>
@@ -43,10 +44,10 @@ QString cleanedSentence(QString text)
     return text;
 }
 
-bool splitAddress(const QString &address, QString *talker, QString *formatter)
+bool splitAddress(QStringView address, QStringView *talker, QStringView *formatter)
 {
     if (address.startsWith(ProprietaryTalker)) {
-        *talker = ProprietaryTalker;
+        *talker = address.left(ProprietaryTalker.size());
         *formatter = address.mid(ProprietaryTalker.size());
         return true;
     }
@@ -67,8 +68,9 @@ QString heartbeatSource(const NmeaGroupInfo &group)
 
 // Sentence classes throw on a broken schema and catalogue code may throw;
 // nothing reached from received data may end the program. False after a throw.
-template<class Action>
-bool runGuarded(const QString &what, Action action)
+// what() names the action, built only for the debug line.
+template<class What, class Action>
+bool runGuarded(What what, Action action)
 {
     QString error;
     try {
@@ -79,22 +81,24 @@ bool runGuarded(const QString &what, Action action)
     } catch (const std::exception &exception) {
         error = QString::fromLatin1(exception.what());
     }
-    qDebug().noquote() << QStringLiteral("ExternalNmeaController: ") + what + QStringLiteral(" failed: ") + error;
+    qDebug().noquote() << QStringLiteral("ExternalNmeaController: ") + what() + QStringLiteral(" failed: ") + error;
     return false;
 }
 
 struct ReceivedSentence
 {
-    std::unique_ptr<NmeaMessage> message;
+    NmeaMessagePool::Lease message;
     QString text;
 };
 
 } // namespace
 
 ExternalNmeaController::ExternalNmeaController(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), m_pool(std::make_unique<NmeaMessagePool>())
 {
 }
+
+ExternalNmeaController::~ExternalNmeaController() = default;
 
 void ExternalNmeaController::setCommunicationForwardingController(CommunicationForwardingController *forwarder)
 {
@@ -119,8 +123,16 @@ NmeaHandlerContainer *ExternalNmeaController::handlerContainer() const
 NmeaMessage *ExternalNmeaController::createMessage(const QString &talker, const QString &formatter)
 {
     NmeaMessage *message = nullptr;
-    runGuarded(QStringLiteral("sentence class of ") + talker + formatter,
+    runGuarded([&] { return QStringLiteral("sentence class of ") + talker + formatter; },
                [&] { message = NmeaMessage::createMessage(talker, formatter); });
+    return message;
+}
+
+NmeaMessagePool::Lease ExternalNmeaController::receivedMessage(QStringView talker, QStringView formatter)
+{
+    NmeaMessagePool::Lease message;
+    runGuarded([&] { return QStringLiteral("sentence class of ") + talker.toString() + formatter.toString(); },
+               [&] { message = m_pool->acquire(talker, formatter); });
     return message;
 }
 
@@ -168,46 +180,49 @@ void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_inf
     std::vector<ReceivedSentence> received;
     bool badGroup = false;
     const QStringList sentences = nmea_group_info.getMessages();
+    received.reserve(size_t(sentences.size()));
+    const QString portName = nmea_group_info.getPortName();
     for (const QString &raw : sentences) {
         const QString sentence = cleanedSentence(raw);
-        QString checked = sentence;
-        const NmeaErrorType kind = checkNmeaSentence(checked);
+        const NmeaErrorType kind = classifyNmeaSentence(sentence);
         if (kind != SentenceOk) {
             recordError(kind, port, sentence);
             badGroup = true;
             continue;
         }
 
-        QString text = sentence.left(sentence.indexOf(QLatin1Char('*')));
+        const int star = sentence.indexOf(QLatin1Char('*'));
+        QStringView text = star < 0 ? QStringView(sentence) : QStringView(sentence).left(star);
+        QString systemId;
         if (m_serialSensor && m_serialSensor->getPort() == int(port)) {
-            m_serialSensor->handleSensorSentence(text);
+            m_serialSensor->handleSensorSentence(text.toString());
             if (!m_serialSensor->hasSystemId()) {
                 monitorInput(port, sentence, m_serialSensor->getMessageStatus());
                 logInputMessage(port, sentence);
                 continue;
             }
-            text = m_serialSensor->getSystemId();
+            systemId = m_serialSensor->getSystemId();
+            text = systemId;
         }
-        text.remove(0, 1);
+        text = text.mid(qMin<qsizetype>(1, text.size()));
 
-        const int comma = text.indexOf(QLatin1Char(','));
-        const QString address = comma < 0 ? text : text.left(comma);
-        QString talker;
-        QString formatter;
+        const int comma = int(text.indexOf(QLatin1Char(',')));
+        const QStringView address = comma < 0 ? text : text.left(comma);
+        QStringView talker;
+        QStringView formatter;
         if (!splitAddress(address, &talker, &formatter)) {
-            qDebug().noquote() << QStringLiteral("ExternalNmeaController: address ") + address
+            qDebug().noquote() << QStringLiteral("ExternalNmeaController: address ") + address.toString()
                                       + QStringLiteral(" is neither proprietary nor 5 characters long; dropped");
             continue;
         }
-        const QString fields = comma < 0 ? QString() : text.mid(comma + 1);
-
-        std::unique_ptr<NmeaMessage> message(createMessage(talker, formatter));
+        NmeaMessagePool::Lease message = receivedMessage(talker, formatter);
         if (!message) {
             monitorInput(port, sentence, StatusNotRecognised);
             continue;
         }
-        const int result = message->deserializeParamaters(fields);
-        message->setPort(nmea_group_info.getPortName());
+        const int result = comma < 0 ? message->deserializeParamaters(QString())
+                                     : message->deserializeFields(text.mid(comma + 1));
+        message->setPort(portName);
         message->setSourceSfi(nmea_group_info.getSourceSfi());
         message->setDestinationCluster(nmea_group_info.getDestinationCluster());
         message->setSourceCluster(nmea_group_info.getSourceCluster());
@@ -217,7 +232,7 @@ void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_inf
             continue;
         }
         if (formatter == QLatin1String("HBT"))
-            HeartbeatReceiver::getInstance()->heartbeatReceived(talker, heartbeatSource(nmea_group_info));
+            HeartbeatReceiver::getInstance()->heartbeatReceived(talker.toString(), heartbeatSource(nmea_group_info));
         received.push_back({std::move(message), sentence});
     }
 
@@ -236,7 +251,7 @@ void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_inf
                     continue;
             }
             if (handler)
-                runGuarded(QStringLiteral("handler of ") + message->getTalker() + message->getFormatter(),
+                runGuarded([&] { return QStringLiteral("handler of ") + message->getTalker() + message->getFormatter(); },
                            [&] { handler->handleReceivedMessage(message); });
             logInputMessage(port, entry.text);
         }
@@ -263,7 +278,7 @@ NmeaGroupInfo ExternalNmeaController::sendNmeaMessageOfTypeOverPort(QString type
                                   + QStringLiteral(" for ") + talker + type + QStringLiteral("; nothing sent");
         return NmeaGroupInfo(QString(), QStringList(), QStringList(), port, StandardMessage);
     }
-    if (!runGuarded(QStringLiteral("handler of ") + talker + type,
+    if (!runGuarded([&] { return QStringLiteral("handler of ") + talker + type; },
                     [&] { handler->prepareOutgoingMessage(message.get()); }))
         return NmeaGroupInfo(QString(), QStringList(), QStringList(), port, StandardMessage);
     return NmeaGroupInfo(QString(), QStringList(), QStringList{message->getCompleteSentence()}, port, StandardMessage);

@@ -2,10 +2,13 @@
 
 #include "nmea/nmeaerrortype.h"
 #include "nmea/nmeagroupinfo.h"
+#include "nmea/nmeamessagepool.h"
 #include "nmea/port.h"
 
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class CommunicationForwardingController;
 class ListOfSfisOnNetwork;
@@ -24,6 +27,7 @@ class ExternalNmeaController : public QObject
 
 public:
     explicit ExternalNmeaController(QObject *parent = nullptr);
+    ~ExternalNmeaController() override;
 
     // Not owned; may stay null, then nothing is forwarded or monitored.
     void setCommunicationForwardingController(CommunicationForwardingController *forwarder);
@@ -54,6 +58,8 @@ private:
     void logInputMessage(Port port, const QString &sentence);
     // Null when the factory knows no class or the class throws.
     NmeaMessage *createMessage(const QString &talker, const QString &formatter);
+    // The same, from the run's pool: objects of one run are reused by the next.
+    NmeaMessagePool::Lease receivedMessage(QStringView talker, QStringView formatter);
     // The talker of a sentence built without one.
     QString ownTalker() const;
 
@@ -61,4 +67,5 @@ private:
     SerialSensorCommunication *m_serialSensor = nullptr;
     NmeaHandlerContainer *m_handlerContainer = nullptr;
     ListOfSfisOnNetwork *m_sfis = nullptr;
+    std::unique_ptr<NmeaMessagePool> m_pool;
 };

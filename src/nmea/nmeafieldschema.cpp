@@ -1,5 +1,6 @@
 #include "nmea/nmeafieldschema.h"
 
+#include "nmea/nmeafieldcheck.h"
 #include "nmea/nmeapatternvalidator.h"
 #include "nmea/nmeavalidatorprototype.h"
 #include "settings/validatedfloatproperty.h"
@@ -97,6 +98,8 @@ NmeaFieldSchema NmeaFieldSchema::parse(const QByteArray &name, const QString &sc
         else if (key == QLatin1String("defaultValue")) {
             schema.m_hasDefault = true;
             schema.m_defaultText = value;
+            schema.m_defaultReal = double(value.toFloat());
+            schema.m_defaultInt = value.toInt(nullptr, 10);
         } else
             fieldError(name, key);
     }
@@ -110,7 +113,22 @@ NmeaFieldSchema NmeaFieldSchema::parse(const QByteArray &name, const QString &sc
     schema.m_validator = parseValidator(type, validatorText);
     if (schema.m_validator.kind != NoValidator) {
         const ValidatorSpec spec = schema.m_validator;
-        schema.m_prototype = std::make_shared<NmeaValidatorPrototype>([spec] { return buildValidator(spec); });
+        NmeaFieldCheck check;
+        switch (spec.kind) {
+        case NoValidator:
+            break;
+        case IntRange:
+            check = NmeaFieldCheck::intRange(clampToInt(spec.bottom), clampToInt(spec.top));
+            break;
+        case DoubleRange:
+            check = NmeaFieldCheck::realRange(spec.bottom, spec.top);
+            break;
+        case Pattern:
+            check = NmeaFieldCheck::pattern(spec.pattern.pattern());
+            break;
+        }
+        schema.m_prototype =
+            std::make_shared<NmeaValidatorPrototype>([spec] { return buildValidator(spec); }, check);
     }
     return schema;
 }
@@ -197,13 +215,31 @@ ValidatedProperty *NmeaFieldSchema::createField(QObject *parent) const
     }
     if (m_prototype)
         field->setValidatorPrototype(m_prototype);
+    setDefault(field);
+    return field;
+}
+
+void NmeaFieldSchema::resetField(ValidatedProperty *field) const
+{
+    field->resetState(m_fixedLength, m_maxFieldLength, m_canBeNull);
+    if (m_kind == FloatField) {
+        auto *real = static_cast<ValidatedFloatProperty *>(field);
+        real->setFixedDigitsBeforePoint(m_fixedDigitsBeforePoint);
+        real->setLeastDecimalsReceived(m_leastDecimalsReceived);
+        real->setSendDecimals(m_sendDecimals);
+    }
+    setDefault(field);
+}
+
+void NmeaFieldSchema::setDefault(ValidatedProperty *field) const
+{
     if (m_hasDefault) {
         switch (m_kind) {
         case FloatField:
-            static_cast<ValidatedFloatProperty *>(field)->setValue(double(m_defaultText.toFloat()));
+            static_cast<ValidatedFloatProperty *>(field)->setValue(m_defaultReal);
             break;
         case IntField:
-            static_cast<ValidatedIntProperty *>(field)->setValue(m_defaultText.toInt(nullptr, 10));
+            static_cast<ValidatedIntProperty *>(field)->setValue(m_defaultInt);
             break;
         case StringField:
             static_cast<ValidatedStringProperty *>(field)->setValue(m_defaultText);
@@ -211,5 +247,4 @@ ValidatedProperty *NmeaFieldSchema::createField(QObject *parent) const
         }
         field->setDefaultValue(m_defaultText);
     }
-    return field;
 }

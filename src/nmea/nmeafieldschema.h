@@ -28,6 +28,14 @@ public:
     // A new field object, child of parent. It checks with the schema's shared
     // validator and gets its own, as its child, when it asks for it.
     ValidatedProperty *createField(QObject *parent) const;
+    // Returns a field that createField built to the state it was built in.
+    void resetField(ValidatedProperty *field) const;
+
+    // A validator equal to the one the schema's fields check with; nullptr
+    // when the schema has none.
+    QValidator *createValidator() const { return buildValidator(m_validator); }
+    // What the fields check with; null when the schema has no validator.
+    const ValidatorPrototype *validatorPrototype() const { return m_prototype.get(); }
 
     QByteArray name() const { return m_name; }
     Kind kind() const { return m_kind; }
@@ -44,6 +52,9 @@ private:
         QRegularExpression pattern;
         QRegularExpression anchored;
     };
+
+    // Gives a new or reset field the schema's default value, if it has one.
+    void setDefault(ValidatedProperty *field) const;
 
     static ValidatorSpec parseValidator(const QString &type, const QString &validatorText);
     static QValidator *buildValidator(const ValidatorSpec &spec);
@@ -62,4 +73,7 @@ private:
     bool m_canBeNull = true;
     bool m_hasDefault = false;
     QString m_defaultText;
+    // The default text as a real field and an int field read it.
+    double m_defaultReal = 0.0;
+    int m_defaultInt = 0;
 };

@@ -58,6 +58,46 @@ NmeaErrorType checkNmeaSentence(QString &sentence)
     return SentenceOk;
 }
 
+NmeaErrorType classifyNmeaSentence(QStringView sentence)
+{
+    if (sentence.size() > MaxSentenceLength && !sentence.contains(QLatin1String("GGA,")))
+        return SentenceTooLongError;
+    if (sentence.isEmpty())
+        return FramingError;
+    const QChar start = sentence.front();
+    if (start != QLatin1Char('$') && start != QLatin1Char('!'))
+        return FramingError;
+    const int size = int(sentence.size());
+    if (size < 3 || sentence[size - 2] != QLatin1Char('\r') || sentence[size - 1] != QLatin1Char('\n'))
+        return FramingError;
+    const QStringView body = sentence.mid(1, size - 3);
+    // Every CR LF goes, not only the last: rare enough to check on a copy.
+    for (int i = 0; i + 1 < body.size(); ++i) {
+        if (body[i] == QLatin1Char('\r') && body[i + 1] == QLatin1Char('\n')) {
+            QString copy = sentence.toString();
+            return checkNmeaSentence(copy);
+        }
+    }
+
+    const int star = int(body.indexOf(QLatin1Char('*')));
+    if (star < 0 || star != body.size() - 3)
+        return ChecksumError;
+    const uchar sum = xorOfLatin1(body, 0, star);
+    static const char digits[] = "0123456789ABCDEF";
+    if (body[star + 1] != QLatin1Char(digits[sum >> 4]) || body[star + 2] != QLatin1Char(digits[sum & 0x0f]))
+        return ChecksumError;
+
+    const int comma = int(body.indexOf(QLatin1Char(',')));
+    const int addressLength = comma < 0 ? int(body.size()) : comma;
+    if (body.startsWith(QLatin1Char('P'))) {
+        if (addressLength < 5)
+            return AddressError;
+    } else if (addressLength != 5) {
+        return AddressError;
+    }
+    return SentenceOk;
+}
+
 QString checksumOfBytes(const char *data, int length)
 {
     uchar sum = 0;

@@ -10,6 +10,8 @@
 // Classifies a received text. Removes the start character and every CR LF pair
 // from the text as it goes, so callers that need the text unchanged pass a copy.
 NmeaErrorType checkNmeaSentence(QString &sentence);
+// The same result, leaving the text as it is.
+NmeaErrorType classifyNmeaSentence(QStringView sentence);
 
 // Two upper-case hexadecimal digits: the XOR of the first length bytes.
 QString checksumOfBytes(const char *data, int length);

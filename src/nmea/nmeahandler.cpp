@@ -10,7 +10,10 @@
 #include "settings/validatedproperty.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QPair>
 #include <QVariant>
+#include <QVector>
 
 TmpPortsSetupAdapter *NmeaHandler::s_portSentenceSetup = nullptr;
 
@@ -19,12 +22,34 @@ namespace {
 const QString proprietaryTalker = QStringLiteral("PVRL");
 
 // The field object a holder keeps under name, or null when it has none there.
-ValidatedProperty *holderField(QObject *holder, const QString &name)
+ValidatedProperty *holderField(QObject *holder, const char *name)
 {
-    const QVariant value = holder->property(name.toLatin1().constData());
+    const QVariant value = holder->property(name);
     if (!value.isValid())
         return nullptr;
     return value.value<ValidatedProperty *>();
+}
+
+ValidatedProperty *holderField(QObject *holder, const QString &name)
+{
+    return holderField(holder, name.toLatin1().constData());
+}
+
+// The names formatter "_" field of a table's fields, built once: received
+// sentences are copied field by field, each looked up by these names.
+const QVector<QByteArray> &prefixedNames(const QString &formatter, const NmeaFieldTable *table)
+{
+    static QHash<QPair<const NmeaFieldTable *, QString>, QVector<QByteArray>> names;
+    const QPair<const NmeaFieldTable *, QString> key(table, formatter);
+    auto found = names.constFind(key);
+    if (found == names.constEnd()) {
+        QVector<QByteArray> built;
+        built.reserve(table->size());
+        for (int i = 0; i < table->size(); ++i)
+            built.append(formatter.toLatin1() + '_' + table->nameAt(i));
+        found = names.insert(key, built);
+    }
+    return *found;
 }
 
 // The prefixed name first, so one holder can serve several sentences that
@@ -109,20 +134,23 @@ void NmeaHandler::copyMessageToData(NmeaMessage *received)
         return;
     const QString prefix = m_formatter + QLatin1Char('_');
     auto *settings = qobject_cast<ValidatedObject *>(m_dataObject);
+    const NmeaFieldTable *table = received->fieldTable();
     for (int i = 0; i < received->fieldCount(); ++i) {
         ValidatedProperty *field = received->field(i);
         if (!field || !field->isValid())
             continue;
-        const QString plain = QString::fromLatin1(received->fieldName(i));
-        const QString prefixed = prefix + plain;
         if (settings) {
+            const QString plain = QString::fromLatin1(received->fieldName(i));
+            const QString prefixed = prefix + plain;
             // A name the object does not declare becomes a dynamic property.
             const QString target = settings->isPropertyValid(prefixed) ? prefixed : plain;
             settings->setPropertyValid(target, true);
             settings->setProperty(target.toLatin1().constData(), field->toVariant());
             continue;
         }
-        ValidatedProperty *target = holderFieldByEitherName(m_dataObject, prefixed, plain);
+        ValidatedProperty *target = holderField(m_dataObject, prefixedNames(m_formatter, table).at(i).constData());
+        if (!target)
+            target = holderField(m_dataObject, table->nameAt(i).constData());
         if (target)
             target->copyValueFrom(field);
     }

@@ -7,6 +7,8 @@
 #include <QDynamicPropertyChangeEvent>
 #include <QVariant>
 
+#include <algorithm>
+
 NmeaMessage::NmeaMessage(const QString &talker, const QString &formatter, QObject *parent)
     : QObject(parent), m_talker(talker), m_formatter(formatter)
 {
@@ -26,18 +28,45 @@ void NmeaMessage::initializeFields(const NmeaFieldTable &table)
 {
     // The table is set afterwards, so event() does not look up each new field.
     m_fields = table.createFields(this);
+    m_builtFields = m_fields;
     m_table = &table;
+}
+
+void NmeaMessage::resetToConstruction()
+{
+    if (m_table) {
+        if (m_fields.constData() != m_builtFields.constData()) {
+            for (int i = 0; i < m_builtFields.size(); ++i) {
+                if (m_fields.at(i) != m_builtFields.at(i))
+                    setProperty(m_table->nameAt(i).constData(), QVariant::fromValue(m_builtFields.at(i)));
+            }
+            m_fields = m_builtFields;
+        }
+        for (int i = 0; i < m_fields.size(); ++i)
+            m_table->at(i).resetField(m_fields.at(i));
+    }
+    for (QString *text : {&m_port, &m_sourceSfi, &m_destinationCluster, &m_sourceCluster}) {
+        if (!text->isNull())
+            *text = QString();
+    }
+    if (!m_fieldsText.isNull())
+        m_fieldsText = QString();
+    resetOwnValues();
 }
 
 int NmeaMessage::deserializeParamaters(const QString &fields)
 {
     m_fieldsText = fields;
     const int count = m_fields.size();
+    const QChar *text = fields.constData();
+    const int size = fields.size();
     int from = 0;
     for (int i = 0; i < count; ++i) {
-        const int comma = fields.indexOf(QLatin1Char(','), from);
-        const int to = comma < 0 ? fields.size() : comma;
-        const int parsed = m_fields.at(i)->setValueFromString(fields.mid(from, to - from));
+        // Fields are short: a plain scan beats a search call.
+        int comma = from;
+        while (comma < size && text[comma] != QLatin1Char(','))
+            ++comma;
+        const int parsed = m_fields.at(i)->setValueFromText(QStringView(text + from, comma - from));
         if (parsed == ValidatedProperty::InvalidValue || parsed == ValidatedProperty::WrongLength) {
             if (parsed == ValidatedProperty::InvalidValue)
                 qDebug() << "invalid value" << fieldName(i);
@@ -46,11 +75,24 @@ int NmeaMessage::deserializeParamaters(const QString &fields)
             qDebug().noquote() << m_formatter + QStringLiteral("  error in NmeaMessage::deserializeParamaters");
             return parsed == ValidatedProperty::InvalidValue ? InvalidValueError : FieldLengthError;
         }
-        if (comma < 0)
+        if (comma >= size)
             break;
         from = comma + 1;
     }
     return SentenceOk;
+}
+
+int NmeaMessage::deserializeFields(QStringView fields)
+{
+    // The class parses the copy as it parses any text handed to it.
+    const int size = int(fields.size());
+    if (m_fieldsBuffer.isDetached() && m_fieldsBuffer.capacity() >= size) {
+        m_fieldsBuffer.resize(size);
+        std::copy(fields.begin(), fields.end(), m_fieldsBuffer.data());
+    } else {
+        m_fieldsBuffer = fields.toString();
+    }
+    return deserializeParamaters(m_fieldsBuffer);
 }
 
 QString NmeaMessage::serialize()
@@ -148,10 +190,15 @@ QHash<QString, MessageCreator> &NmeaMessage::proprietaryMessageCreators()
     return *creators;
 }
 
-NmeaMessage *NmeaMessage::createMessage(const QString &talker, const QString &formatter)
+MessageCreator NmeaMessage::creatorFor(const QString &talker, const QString &formatter)
 {
     const QHash<QString, MessageCreator> &creators =
         talker == QLatin1String("PVRL") ? proprietaryMessageCreators() : standardMessageCreators();
-    const MessageCreator creator = creators.value(formatter, nullptr);
+    return creators.value(formatter, nullptr);
+}
+
+NmeaMessage *NmeaMessage::createMessage(const QString &talker, const QString &formatter)
+{
+    const MessageCreator creator = creatorFor(talker, formatter);
     return creator ? creator(talker) : nullptr;
 }

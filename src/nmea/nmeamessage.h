@@ -43,6 +43,9 @@ public:
 
     // 0, FieldLengthError (4) or InvalidValueError (6); stops at the first bad field.
     virtual int deserializeParamaters(const QString &fields);
+    // The same for a piece of a longer text, kept in the room of the object's
+    // earlier fields text where nobody else holds it.
+    int deserializeFields(QStringView fields);
     // The fields text: the received one unchanged, else the formatted fields.
     virtual QString serialize();
 
@@ -64,6 +67,12 @@ public:
     QString getSourceCluster() const { return m_sourceCluster; }
     void setSourceCluster(const QString &cluster) { m_sourceCluster = cluster; }
 
+    // Back to the state the class's constructor leaves an object in: fields
+    // at their construction state (the field objects it built, under their
+    // properties), no fields text, no origin, and the class's own values
+    // cleared. The talker stays; so the object serves one talker only.
+    void resetToConstruction();
+
     // Other must have the same fields (the same class); else nothing is copied.
     void copyFieldsFrom(NmeaMessage *other);
     void setAllFieldsNotNull(bool notNull);
@@ -76,17 +85,24 @@ public:
     const NmeaFieldTable *fieldTable() const { return m_table; }
 
     static NmeaMessage *createMessage(const QString &talker, const QString &formatter);
+    // What createMessage builds with; null when no class is registered.
+    static MessageCreator creatorFor(const QString &talker, const QString &formatter);
     static QHash<QString, MessageCreator> &standardMessageCreators();
     static QHash<QString, MessageCreator> &proprietaryMessageCreators();
 
 protected:
     // Run once by the constructor of the class that declares the fields.
     void initializeFields(const NmeaFieldTable &table);
+    // A class that keeps values of its own, besides its fields, clears them
+    // here as its constructor leaves them.
+    virtual void resetOwnValues() {}
     // Keeps the field list in step when a field property is written by name.
     bool event(QEvent *event) override;
 
 private:
     QString m_fieldsText;
+    // Room for the fields text of received sentences; see deserializeFields.
+    QString m_fieldsBuffer;
     const QString m_talker;
     const QString m_formatter;
     QString m_port;
@@ -95,4 +111,7 @@ private:
     QString m_sourceCluster;
     const NmeaFieldTable *m_table = nullptr;
     QVector<ValidatedProperty *> m_fields;
+    // The field objects the constructor built; shares m_fields's list until a
+    // field property is written with another object.
+    QVector<ValidatedProperty *> m_builtFields;
 };

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDoubleValidator>
+#include <QLocale>
 
 #include <cmath>
 
@@ -79,20 +80,21 @@ QString ValidatedFloatProperty::toString()
     return QString::number(m_value, 'f', m_sendDecimals);
 }
 
-int ValidatedFloatProperty::checkDigits(const QString &text) const
+int ValidatedFloatProperty::checkDigits(QStringView text) const
 {
     // The digits before the first point and between it and any second one.
     const int sign = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    const int point = text.indexOf(QLatin1Char('.'));
-    const int before = point < 0 ? text.size() : point;
+    const int size = int(text.size());
+    const int point = int(text.indexOf(QLatin1Char('.')));
+    const int before = point < 0 ? size : point;
     if (m_fixedDigitsBeforePoint != 0 && before != m_fixedDigitsBeforePoint + sign)
         return WrongLength;
     if (point < 0) {
         if (m_leastDecimalsReceived != 0)
             return WrongLength;
     } else {
-        const int nextPoint = text.indexOf(QLatin1Char('.'), point + 1);
-        const int decimals = (nextPoint < 0 ? text.size() : nextPoint) - point - 1;
+        const int nextPoint = int(text.indexOf(QLatin1Char('.'), point + 1));
+        const int decimals = (nextPoint < 0 ? size : nextPoint) - point - 1;
         if (decimals < m_leastDecimalsReceived)
             return WrongLength;
     }
@@ -100,6 +102,11 @@ int ValidatedFloatProperty::checkDigits(const QString &text) const
 }
 
 int ValidatedFloatProperty::setValueFromString(const QString &text)
+{
+    return setValueFromText(text);
+}
+
+int ValidatedFloatProperty::setValueFromText(QStringView text)
 {
     if (text.isEmpty())
         return emptyTextResult();
@@ -109,7 +116,7 @@ int ValidatedFloatProperty::setValueFromString(const QString &text)
     if (checked != Accepted)
         return checked;
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = plainNumbers().toDouble(text, &ok);
     // A garbled number must not become a valid 0, nor "nan" or "inf" a valid reading.
     if (!ok || !std::isfinite(value))
         return InvalidValue;

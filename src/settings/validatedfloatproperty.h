@@ -19,6 +19,7 @@ public:
     int setFromVariant(const QVariant &value) override;
     QString toString() override;
     int setValueFromString(const QString &text) override;
+    int setValueFromText(QStringView text) override;
 
     double value() const { return m_value; }
     void setValue(double value);
@@ -32,8 +33,11 @@ public:
     int sendDecimals() const { return m_sendDecimals; }
     void setSendDecimals(int decimals) { m_sendDecimals = decimals; }
 
+protected:
+    void clearValue() override { m_value = 0.0; }
+
 private:
-    int checkDigits(const QString &text) const;
+    int checkDigits(QStringView text) const;
 
     double m_value = 0.0;
     int m_fixedDigitsBeforePoint;

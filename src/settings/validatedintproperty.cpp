@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QIntValidator>
+#include <QLocale>
 
 ValidatedIntProperty::ValidatedIntProperty(QObject *parent, QValidator *validator,
                                            int fixedLength, int maxFieldLength, bool canBeNull,
@@ -64,13 +65,18 @@ QString ValidatedIntProperty::toString()
 
 int ValidatedIntProperty::setValueFromString(const QString &text)
 {
+    return setValueFromText(text);
+}
+
+int ValidatedIntProperty::setValueFromText(QStringView text)
+{
     if (text.isEmpty())
         return emptyTextResult();
     const int checked = checkText(text);
     if (checked != Accepted)
         return checked;
     bool ok = false;
-    const int value = text.toInt(&ok, 10);
+    const int value = plainNumbers().toInt(text, &ok);
     // A garbled number must not become a valid 0.
     if (!ok)
         return InvalidValue;

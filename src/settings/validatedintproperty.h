@@ -17,9 +17,13 @@ public:
     int setFromVariant(const QVariant &value) override;
     QString toString() override;
     int setValueFromString(const QString &text) override;
+    int setValueFromText(QStringView text) override;
 
     int value() const { return m_value; }
     void setValue(int value);
+
+protected:
+    void clearValue() override { m_value = 0; }
 
 private:
     int m_value = 0;

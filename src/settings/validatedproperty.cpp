@@ -3,6 +3,7 @@
 #include "settings/validatorprototype.h"
 
 #include <QEvent>
+#include <QLocale>
 #include <QMetaMethod>
 #include <QThread>
 #include <QTimer>
@@ -87,6 +88,7 @@ ValidatedProperty::ValidatedProperty(QObject *parent, QValidator *validator, int
       m_fixedLength(fixedLength),
       m_maxFieldLength(maxFieldLength),
       m_canBeNull(canBeNull),
+      m_defaultValue(builtDefaultText()),
       m_validityLimit(validityLimit)
 {
     if (!s_validityTimer) {
@@ -227,6 +229,39 @@ void ValidatedProperty::setValidatorPrototype(std::shared_ptr<const ValidatorPro
     m_prototype = std::move(prototype);
 }
 
+void ValidatedProperty::resetState(int fixedLength, int maxFieldLength, bool canBeNull)
+{
+    if (m_validator && m_prototype) {
+        delete m_validator;
+        m_validator = nullptr;
+    }
+    clearValue();
+    m_valid = false;
+    m_notNull = true;
+    m_fixedLength = fixedLength;
+    m_maxFieldLength = maxFieldLength;
+    m_canBeNull = canBeNull;
+    if (!m_defaultValue.isSharedWith(builtDefaultText()))
+        m_defaultValue = builtDefaultText();
+    m_validityCounter = 0;
+}
+
+const QString &ValidatedProperty::builtDefaultText()
+{
+    static const QString text = QStringLiteral("0");
+    return text;
+}
+
+const QLocale &ValidatedProperty::plainNumbers()
+{
+    static const QLocale locale = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        return c;
+    }();
+    return locale;
+}
+
 void ValidatedProperty::copyFrom(ValidatedProperty *other)
 {
     if (!other)
@@ -263,16 +298,26 @@ void ValidatedProperty::increaseValidityCounter()
     }
 }
 
-int ValidatedProperty::checkText(const QString &text) const
+int ValidatedProperty::checkText(QStringView text) const
 {
     const int sign = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    const int length = text.size();
+    const int length = int(text.size());
     if (m_fixedLength != 0 && length != m_fixedLength + sign)
         return WrongLength;
     if (m_maxFieldLength != 0 && length > m_maxFieldLength + sign)
         return WrongLength;
+    if (!m_validator && m_prototype) {
+        switch (m_prototype->quickCheck(text)) {
+        case ValidatorPrototype::QuickAccepted:
+            return Accepted;
+        case ValidatorPrototype::QuickRefused:
+            return InvalidValue;
+        case ValidatorPrototype::AskValidator:
+            break;
+        }
+    }
     if (const QValidator *validator = checkingValidator()) {
-        QString copy = text;
+        QString copy = text.toString();
         int position = 0;
         if (validator->validate(copy, position) != QValidator::Acceptable)
             return InvalidValue;

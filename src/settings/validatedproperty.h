@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <memory>
 
+class QLocale;
 class QTimer;
 class QValidator;
 class ValidatorPrototype;
@@ -33,6 +35,9 @@ public:
     virtual int setFromVariant(const QVariant &value) = 0;
     virtual QString toString() = 0;
     virtual int setValueFromString(const QString &text) = 0;
+    // The same for a piece of a longer text; a kind that stores text reuses
+    // the room of its earlier values.
+    virtual int setValueFromText(QStringView text) = 0;
 
     bool isValid() const { return m_valid; }
     void setValid(bool valid);
@@ -52,6 +57,11 @@ public:
     // Lets a field made without a validator check with prototype's shared one.
     void setValidatorPrototype(std::shared_ptr<const ValidatorPrototype> prototype);
 
+    // Back to the state of a field just built with these rules and no
+    // validator of its own: no value, not valid, not-null, counter at zero,
+    // default text "0". Emits nothing.
+    void resetState(int fixedLength, int maxFieldLength, bool canBeNull);
+
     // The one timer that ages every holder; null until the first holder exists.
     static QTimer *validityTimer();
 
@@ -68,11 +78,19 @@ protected:
     // one; reading it builds no validator.
     const QValidator *checkingValidator() const;
 
+    // "0", the default text of a field built without one.
+    static const QString &builtDefaultText();
+    // Drops the value, as a field has it when built.
+    virtual void clearValue() = 0;
+
+    // The C locale as QString::toInt and QString::toDouble read numbers.
+    static const QLocale &plainNumbers();
+
     // The result for an empty received text, which changes nothing.
     int emptyTextResult() const { return m_canBeNull ? NullField : InvalidValue; }
     // The length rules and the validator, which every kind applies after its own checks.
     // Returns Accepted when the text may be converted and stored.
-    int checkText(const QString &text) const;
+    int checkText(QStringView text) const;
 
 private:
     struct TickSegment;
@@ -96,7 +114,7 @@ private:
     int m_fixedLength;
     int m_maxFieldLength;
     bool m_canBeNull;
-    QString m_defaultValue = QStringLiteral("0");
+    QString m_defaultValue;
     int m_validityCounter = 0;
     int m_validityLimit;
 

@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 ValidatedStringProperty::ValidatedStringProperty(QObject *parent, QValidator *validator,
                                                  int fixedLength, int maxFieldLength,
                                                  bool canBeNull, int validityLimit)
@@ -64,6 +66,33 @@ int ValidatedStringProperty::setValueFromString(const QString &text)
     m_value = text;
     setValid(true);
     return Accepted;
+}
+
+int ValidatedStringProperty::setValueFromText(QStringView text)
+{
+    if (text.isEmpty())
+        return emptyTextResult();
+    const int checked = checkText(text);
+    if (checked != Accepted)
+        return checked;
+    if (!m_value.isDetached() && m_spare.isDetached())
+        m_value.swap(m_spare);
+    const int size = int(text.size());
+    if (m_value.isDetached() && m_value.capacity() >= size) {
+        m_value.resize(size);
+        std::copy(text.begin(), text.end(), m_value.data());
+    } else {
+        m_value = text.toString();
+    }
+    setValid(true);
+    return Accepted;
+}
+
+void ValidatedStringProperty::clearValue()
+{
+    if (m_value.isDetached())
+        m_spare.swap(m_value);
+    m_value = QString();
 }
 
 void ValidatedStringProperty::setValue(const QString &value)

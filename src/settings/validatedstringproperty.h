@@ -17,10 +17,16 @@ public:
     int setFromVariant(const QVariant &value) override;
     QString toString() override;
     int setValueFromString(const QString &text) override;
+    int setValueFromText(QStringView text) override;
 
     QString value() const { return m_value; }
     void setValue(const QString &value);
 
+protected:
+    void clearValue() override;
+
 private:
     QString m_value;
+    // The room of an earlier value that nobody else holds, kept for the next text.
+    QString m_spare;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringView>
+
 class QValidator;
 
 // A validator many fields check their texts with until one of them needs a
@@ -8,10 +10,15 @@ class QValidator;
 class ValidatorPrototype
 {
 public:
+    enum QuickAnswer { QuickRefused, QuickAccepted, AskValidator };
+
     virtual ~ValidatorPrototype();
 
     // The shared validator; it is never changed after construction.
     virtual const QValidator *sharedValidator() const = 0;
     // A new validator without parent, equal to the shared one.
     virtual QValidator *createValidator() const = 0;
+    // Whether the shared validator would find the whole text Acceptable, where
+    // the prototype can tell without running it; AskValidator elsewhere.
+    virtual QuickAnswer quickCheck(QStringView text) const;
 };

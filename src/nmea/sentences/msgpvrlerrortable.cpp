@@ -32,6 +32,12 @@ MsgPvrlErrortable::MsgPvrlErrortable(const QList<qint32> &ids, const QList<qint3
     errorCounts = counts;
 }
 
+void MsgPvrlErrortable::resetOwnValues()
+{
+    errorIds.clear();
+    errorCounts.clear();
+}
+
 QString MsgPvrlErrortable::serialize()
 {
     // A received table keeps its text: the lists are filled only for sending.

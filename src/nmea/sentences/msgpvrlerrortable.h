@@ -20,4 +20,7 @@ public:
 
     QList<qint32> errorIds;
     QList<qint32> errorCounts;
+
+protected:
+    void resetOwnValues() override;
 };

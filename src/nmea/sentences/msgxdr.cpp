@@ -19,6 +19,14 @@ MsgXdr::MsgXdr(const QString &talker, QObject *parent)
 {
 }
 
+void MsgXdr::resetOwnValues()
+{
+    m_transducerTypes.clear();
+    m_measurements.clear();
+    m_units.clear();
+    m_transducerNames.clear();
+}
+
 int MsgXdr::deserializeParamaters(const QString &fields)
 {
     const QStringList entries = fields.split(QLatin1Char(','));

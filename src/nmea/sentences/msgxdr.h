@@ -24,6 +24,9 @@ public:
     QStringList getUnits() const { return m_units; }
     QStringList getTransducerNames() const { return m_transducerNames; }
 
+protected:
+    void resetOwnValues() override;
+
 private:
     QStringList m_transducerTypes;
     QList<float> m_measurements;
