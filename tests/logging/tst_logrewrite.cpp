@@ -33,10 +33,13 @@ int rewriteUntilKilled(const QString &file_name)
     while (index < FirstEntries)
         recorder.addMessage(payload(++index));
     for (;;) {
-        if (!recorder.writeToFile())
-            return 2;
-        std::fputs("written\n", stdout);
-        std::fflush(stdout);
+        // A failed rewrite is tried again with the next entry, as the unit does.
+        if (recorder.writeToFile()) {
+            std::fputs("written\n", stdout);
+            std::fflush(stdout);
+        } else {
+            std::fputs("rewrite failed\n", stderr);
+        }
         recorder.addMessage(payload(++index));
     }
 }
@@ -87,6 +90,7 @@ void tst_logrewrite::killedDuringRewriteLeavesWholeLog()
     const QString fileName = workDir.filePath(QStringLiteral("NMEA_UDP.txt"));
     const int runs = 200;
     int killedAfterFirst = 0;
+    int failedRewrites = 0;
     for (int run = 0; run < runs; ++run) {
         // Also the temporary files of killed rewrites.
         QDir folder(workDir.path());
@@ -99,7 +103,9 @@ void tst_logrewrite::killedDuringRewriteLeavesWholeLog()
         const int rewrites = QRandomGenerator::global()->bounded(1, 4);
         int seen = 0;
         while (seen < rewrites) {
-            QVERIFY2(child.waitForReadyRead(10000), "the child stopped rewriting");
+            QVERIFY2(child.waitForReadyRead(10000),
+                     qPrintable(QStringLiteral("the child stopped rewriting: ")
+                                + QString::fromLocal8Bit(child.readAllStandardError())));
             seen += child.readAllStandardOutput().count('\n');
         }
         // A random moment within the next rewrite or two.
@@ -111,6 +117,7 @@ void tst_logrewrite::killedDuringRewriteLeavesWholeLog()
         child.kill();
         QVERIFY(child.waitForFinished(10000));
         seen += child.readAllStandardOutput().count('\n');
+        failedRewrites += child.readAllStandardError().count('\n');
         if (seen > rewrites)
             ++killedAfterFirst;
 
@@ -119,7 +126,8 @@ void tst_logrewrite::killedDuringRewriteLeavesWholeLog()
         const QString fault = wholeLogFault(file.readAll());
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("run %1: %2").arg(run).arg(fault)));
     }
-    qInfo("%d of %d children finished another rewrite before the kill", killedAfterFirst, runs);
+    qInfo("%d of %d children finished another rewrite before the kill; %d rewrites failed",
+          killedAfterFirst, runs, failedRewrites);
 }
 
 int main(int argc, char *argv[])
