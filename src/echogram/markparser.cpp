@@ -10,6 +10,15 @@
 MarkParser::MarkParser()
 {
     loadRangeLists();
+    const QMetaObject &meta = EsTransducerSetup::staticMetaObject;
+    const int gain = meta.indexOfClassInfo("CombinedGain");
+    if (gain < 0)
+        return;
+    const QStringList tokens = QString::fromLatin1(meta.classInfo(gain).value()).split(QLatin1Char(' '));
+    for (const QString &token : tokens) {
+        if (token.startsWith(QLatin1String("enumList=")))
+            m_gainSteps = token.section(QLatin1Char('='), 1, 1).split(QLatin1Char(';'));
+    }
 }
 
 void MarkParser::loadRangeLists()
@@ -85,6 +94,9 @@ QString MarkParser::parseGainValue(const QString &value)
     const int index = value.toInt(&ok);
     if (!ok)
         throw "Wrong format of gain passed to MarkParser::parseGainValue()!";
+    // A gain setting never holds an index outside its list; a received one may.
+    if (index < 0 || index >= m_gainSteps.size())
+        throw "Gain index outside the gain list in MarkParser::parseGainValue()!";
     // The gain enumeration's entries are the steps 1 to 12.
     return QString::number(index + 1);
 }

@@ -25,6 +25,8 @@ private:
     QStringList m_metreRanges;
     QStringList m_feetRanges;
     QStringList m_fathomRanges;
+    // The gain setting's enumeration; a received index must lie within it.
+    QStringList m_gainSteps;
     // Taken at the first range parse; the unit is read anew at every parse.
     ESOptionsSetup *m_optionsSetup = nullptr;
 };

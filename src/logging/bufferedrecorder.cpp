@@ -86,25 +86,30 @@ bool BufferedRecorder::writeToFile()
 {
     if (!m_changed)
         return true;
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray data = m_buffer.toLatin1();
-    if (file.write(data) != data.size() || !file.flush())
-        return false;
     // Kept set after a failure, so the next tick writes again.
+    if (!saveBuffer())
+        return false;
     m_changed = false;
     return true;
 }
 
 bool BufferedRecorder::flushToFile()
 {
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(m_buffer.toLatin1());
-    if (!file.commit())
+    if (!saveBuffer())
         return false;
     m_changed = false;
     return true;
+}
+
+bool BufferedRecorder::saveBuffer()
+{
+    // Written beside the log and renamed over it only when whole: a power
+    // loss during the write leaves the previous log as it was.
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = m_buffer.toLatin1();
+    if (file.write(data) != data.size())
+        return false;
+    return file.commit();
 }

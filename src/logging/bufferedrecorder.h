@@ -25,7 +25,7 @@ public:
     int getEntryCount() const { return m_entryCount; }
     bool isChanged() const { return m_changed; }
 
-    // Replaces the file when the buffer changed since the last write.
+    // Replaces the file, atomically, when the buffer changed since the last write.
     bool writeToFile();
     // Saves the buffer whether or not it changed, atomically.
     bool flushToFile();
@@ -34,6 +34,7 @@ public:
 
 private:
     void loadFromFile(const QString &file_name);
+    bool saveBuffer();
 
     QString m_fileName;
     QString m_buffer;

@@ -4,8 +4,8 @@
 
 #include <QObject>
 
+#include <list>
 #include <memory>
-#include <vector>
 
 class QTimer;
 
@@ -26,6 +26,7 @@ public:
     int imageCount() const { return int(m_images.size()); }
 
 protected:
-    std::vector<std::unique_ptr<BinaryImageRecord>> m_images;
+    // A list, so that the input buffer's indexes stay valid while others come and go.
+    std::list<std::unique_ptr<BinaryImageRecord>> m_images;
     QTimer *m_timer;
 };

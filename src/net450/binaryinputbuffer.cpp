@@ -9,7 +9,7 @@
 #include <QDebug>
 #include <QTimer>
 
-#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -36,11 +36,61 @@ BinaryInputBuffer::BinaryInputBuffer(int period, QObject *parent)
 
 BinaryImageRecord *BinaryInputBuffer::findImage(int block_identifier)
 {
-    if (BinaryImageRecord *found = BinaryBufferClass::findImage(block_identifier))
-        return found;
+    return findOrCreate(block_identifier, QString());
+}
+
+BinaryImageRecord *BinaryInputBuffer::findOrCreate(int block_identifier, const QString &source)
+{
+    const auto found = m_byBlock.find(block_identifier);
+    if (found != m_byBlock.end())
+        return found->second->get();
+
+    // A sender that starts images without end must not hold unbounded memory;
+    // its oldest goes as its time-out would take it, the others' stay.
+    const auto order = m_openBySource.find(source);
+    if (order != m_openBySource.end() && m_maxOpenImagesPerSource > 0
+        && int(order->second.size()) >= m_maxOpenImagesPerSource) {
+        eraseImage(order->second.front());
+        reportMissing();
+    }
+
     m_images.push_back(std::make_unique<BinaryImageRecord>());
-    m_images.back()->blockIdentifier = block_identifier;
-    return m_images.back().get();
+    const ImageIterator image = std::prev(m_images.end());
+    (*image)->blockIdentifier = block_identifier;
+    m_byBlock.emplace(block_identifier, image);
+    std::list<ImageIterator> &sourceImages = m_openBySource[source];
+    sourceImages.push_back(image);
+    m_open.emplace(image->get(), OpenImage{source, std::prev(sourceImages.end())});
+    return image->get();
+}
+
+void BinaryInputBuffer::closeImage(const BinaryImageRecord *record)
+{
+    const auto open = m_open.find(record);
+    if (open == m_open.end())
+        return;
+    const auto order = m_openBySource.find(open->second.source);
+    if (order != m_openBySource.end()) {
+        order->second.erase(open->second.sourcePosition);
+        if (order->second.empty())
+            m_openBySource.erase(order);
+    }
+    m_open.erase(open);
+}
+
+void BinaryInputBuffer::eraseImage(ImageIterator image)
+{
+    closeImage(image->get());
+    const auto keyed = m_byBlock.find((*image)->blockIdentifier);
+    if (keyed != m_byBlock.end() && keyed->second == image)
+        m_byBlock.erase(keyed);
+    m_images.erase(image);
+}
+
+void BinaryInputBuffer::reportMissing()
+{
+    ErrorLogger::getInstance()->logBinaryOverUdpError(BinaryDatagramMissingError);
+    qDebug() << "Missing datagram error!";
 }
 
 void BinaryInputBuffer::processDatagram(const QByteArray &datagram)
@@ -60,9 +110,12 @@ void BinaryInputBuffer::processDatagram(const QByteArray &datagram)
     if (header.getToken() == QLatin1String("RrUdP"))
         emit emitBinaryAckSignal(datagram);
 
-    BinaryImageRecord *record = findImage(header.getBlockIdentifier());
-    if (sequence == record->storedCount + 1)
+    BinaryImageRecord *record = findOrCreate(header.getBlockIdentifier(), header.getSourceSfi());
+    if (sequence == record->storedCount + 1) {
         storeDatagram(*record, datagram);
+        if (record->isComplete())
+            closeImage(record);
+    }
     if (record->isComplete() && !record->settled)
         settle(*record, datagram);
 }
@@ -117,18 +170,18 @@ void BinaryInputBuffer::settle(BinaryImageRecord &record, const QByteArray &data
 void BinaryInputBuffer::imageTimeout()
 {
     int missing = 0;
-    m_images.erase(std::remove_if(m_images.begin(), m_images.end(),
-                                  [&missing](const std::unique_ptr<BinaryImageRecord> &record) {
-                                      if (record->isComplete())
-                                          return true;
-                                      if (++record->age <= MaxIncompleteTicks)
-                                          return false;
-                                      ++missing;
-                                      return true;
-                                  }),
-                   m_images.end());
-    for (int i = 0; i < missing; ++i) {
-        ErrorLogger::getInstance()->logBinaryOverUdpError(BinaryDatagramMissingError);
-        qDebug() << "Missing datagram error!";
+    for (auto image = m_images.begin(); image != m_images.end();) {
+        BinaryImageRecord &record = **image;
+        if (record.isComplete() || ++record.age > MaxIncompleteTicks) {
+            if (!record.isComplete())
+                ++missing;
+            const auto next = std::next(image);
+            eraseImage(image);
+            image = next;
+        } else {
+            ++image;
+        }
     }
+    for (int i = 0; i < missing; ++i)
+        reportMissing();
 }

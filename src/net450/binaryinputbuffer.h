@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <list>
+#include <unordered_map>
+
 // Reassembly of received binary images: datagrams are stored in sequence
 // order, a complete image of the announced length is handed on once, and an
 // image still incomplete at its fifth tick is dropped and counted missing.
@@ -21,6 +24,10 @@ public:
     BinaryImageRecord *findImage(int block_identifier) override;
     void processDatagram(const QByteArray &datagram);
 
+    // Incomplete images one source may hold; a new one beyond drops its oldest.
+    int getMaxOpenImagesPerSource() const { return m_maxOpenImagesPerSource; }
+    void setMaxOpenImagesPerSource(int images) { m_maxOpenImagesPerSource = images; }
+
 signals:
     void emitBinaryAckSignal(QByteArray datagramHeader);
     void useBinaryMessage(QByteArray measurement, QString info, int channel);
@@ -29,6 +36,26 @@ private slots:
     void imageTimeout();
 
 private:
+    using ImageIterator = std::list<std::unique_ptr<BinaryImageRecord>>::iterator;
+    struct OpenImage
+    {
+        QString source;
+        std::list<ImageIterator>::iterator sourcePosition;
+    };
+
+    BinaryImageRecord *findOrCreate(int block_identifier, const QString &source);
     void storeDatagram(BinaryImageRecord &record, const QByteArray &datagram);
     void settle(BinaryImageRecord &record, const QByteArray &datagram);
+    // Takes the image out of the count of its source's incomplete images.
+    void closeImage(const BinaryImageRecord *record);
+    void eraseImage(ImageIterator image);
+    static void reportMissing();
+
+    int m_maxOpenImagesPerSource = 1000;
+    // Indexes beside m_images, so that one datagram costs the same however
+    // many images are in transfer.
+    std::unordered_map<int, ImageIterator> m_byBlock;
+    std::unordered_map<const BinaryImageRecord *, OpenImage> m_open;
+    // Each source's incomplete images, oldest first.
+    std::unordered_map<QString, std::list<ImageIterator>> m_openBySource;
 };

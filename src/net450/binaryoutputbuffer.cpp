@@ -12,14 +12,11 @@ BinaryOutputBuffer::BinaryOutputBuffer(int period, QObject *parent)
 
 void BinaryOutputBuffer::imageTimedOut()
 {
-    m_images.erase(std::remove_if(m_images.begin(), m_images.end(),
-                                  [](const std::unique_ptr<BinaryImageRecord> &record) {
-                                      const QList<bool> &flags = record->acknowledgementFlags;
-                                      if (std::all_of(flags.begin(), flags.end(),
-                                                      [](bool acknowledged) { return acknowledged; }))
-                                          return true;
-                                      ++record->age;
-                                      return false;
-                                  }),
-                   m_images.end());
+    m_images.remove_if([](const std::unique_ptr<BinaryImageRecord> &record) {
+        const QList<bool> &flags = record->acknowledgementFlags;
+        if (std::all_of(flags.begin(), flags.end(), [](bool acknowledged) { return acknowledged; }))
+            return true;
+        ++record->age;
+        return false;
+    });
 }

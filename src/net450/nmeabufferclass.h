@@ -4,7 +4,8 @@
 
 #include <QObject>
 
-#include <vector>
+#include <iterator>
+#include <list>
 
 class QTimer;
 
@@ -18,11 +19,12 @@ public:
 
     QTimer *getTimer() const { return m_timer; }
     int groupCount() const { return int(m_groups.size()); }
-    const NmeaDatagramGroup &groupAt(int index) const { return m_groups.at(size_t(index)); }
+    const NmeaDatagramGroup &groupAt(int index) const { return *std::next(m_groups.begin(), index); }
 
 protected:
     // Groups being assembled or awaiting acknowledgement live here in place;
-    // moves keep their counts, which copies would restart.
-    std::vector<NmeaDatagramGroup> m_groups;
+    // a list, so that the input buffer's indexes stay valid while others come
+    // and go.
+    std::list<NmeaDatagramGroup> m_groups;
     QTimer *m_timer = nullptr;
 };

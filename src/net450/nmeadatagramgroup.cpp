@@ -26,6 +26,7 @@ QString textWithoutHeaderNul(const QByteArray &datagram)
 
 NmeaDatagramGroup::NmeaDatagramGroup(const NmeaDatagramGroup &other)
     : m_datagrams(other.m_datagrams),
+      m_messageTags(other.m_messageTags),
       m_sourceSfi(other.m_sourceSfi),
       m_destinationSfis(other.m_destinationSfis),
       m_groupId(other.m_groupId),
@@ -37,6 +38,7 @@ NmeaDatagramGroup &NmeaDatagramGroup::operator=(const NmeaDatagramGroup &other)
 {
     if (this != &other) {
         m_datagrams = other.m_datagrams;
+        m_messageTags = other.m_messageTags;
         m_sourceSfi = other.m_sourceSfi;
         m_destinationSfis = other.m_destinationSfis;
         m_groupId = other.m_groupId;
@@ -65,6 +67,7 @@ void NmeaDatagramGroup::addDatagram(const NmeaDatagram &datagram)
             m_sourceSfi = source;
 
         m_datagrams.append(datagram);
+        m_messageTags.insert(messageTag);
         const int sentences = datagram.countSentences();
         m_receivedSentences += sentences;
         if (sentences == 0) {
@@ -78,13 +81,15 @@ void NmeaDatagramGroup::addDatagram(const NmeaDatagram &datagram)
         m_complete = true;
 }
 
+void NmeaDatagramGroup::appendSentDatagram(const NmeaDatagram &datagram)
+{
+    m_datagrams.append(datagram);
+    m_messageTags.insert(datagram.getMessageTag());
+}
+
 bool NmeaDatagramGroup::holdsMessageTag(const QString &message_tag) const
 {
-    for (const NmeaDatagram &datagram : m_datagrams) {
-        if (datagram.getMessageTag() == message_tag)
-            return true;
-    }
-    return false;
+    return m_messageTags.contains(message_tag);
 }
 
 void NmeaDatagramGroup::setFromMessageTag(const QString &message_tag)
@@ -108,6 +113,8 @@ bool NmeaDatagramGroup::matchesMessageTag(const QString &message_tag) const
 
 NmeaDatagram *NmeaDatagramGroup::findDatagram(const QString &message_tag)
 {
+    if (!holdsMessageTag(message_tag))
+        return nullptr;
     for (NmeaDatagram &datagram : m_datagrams) {
         if (datagram.getMessageTag() == message_tag)
             return &datagram;
@@ -122,6 +129,7 @@ void NmeaDatagramGroup::removeDatagram(const NmeaDatagram &datagram)
     for (int i = 0; i < m_datagrams.size(); ++i) {
         if (m_datagrams.at(i).getMessageTag() == messageTag) {
             m_datagrams.removeAt(i);
+            m_messageTags.remove(messageTag);
             return;
         }
     }

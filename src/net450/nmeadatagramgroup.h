@@ -5,6 +5,7 @@
 #include "nmea/port.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -48,8 +49,11 @@ public:
     QString getGroupId() const { return m_groupId; }
     void setGroupId(const QString &id) { m_groupId = id; }
     QList<NmeaDatagram> getDatagrams() const { return m_datagrams; }
-    // The datagrams in place, for the buffers' tick counts.
+    // The datagrams in place, for the buffers' tick counts; datagrams are
+    // added only through addDatagram or appendSentDatagram.
     QList<NmeaDatagram> &datagrams() { return m_datagrams; }
+    // Records a datagram as sent, without the counting of a received one.
+    void appendSentDatagram(const NmeaDatagram &datagram);
     int getReceivedSentences() const { return m_receivedSentences; }
     int getExpectedSentences() const { return m_expectedSentences; }
     bool isComplete() const { return m_complete; }
@@ -63,6 +67,9 @@ public:
 
 private:
     QList<NmeaDatagram> m_datagrams;
+    // The message tags of m_datagrams: a sender can put many datagrams into
+    // one group, and each arrival asks whether its tag is already held.
+    QSet<QString> m_messageTags;
     QString m_sourceSfi;
     QStringList m_destinationSfis;
     QString m_groupId;

@@ -5,7 +5,17 @@
 #include <QDebug>
 #include <QTimer>
 
-#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+QString deliveredKey(const QString &source, const QString &message_tag)
+{
+    return source + QLatin1Char('\n') + message_tag;
+}
+
+} // namespace
 
 NmeaInputBuffer::NmeaInputBuffer(int period, QObject *parent)
     : NmeaBufferClass(period, parent)
@@ -29,8 +39,12 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
         }
     }
 
-    NmeaDatagramGroup &group = findOrCreateGroup(datagram, source);
+    const GroupIterator position = findOrCreate(datagram, source);
+    NmeaDatagramGroup &group = *position;
+    const int held = group.datagrams().size();
     group.addDatagram(datagram);
+    if (group.datagrams().size() > held)
+        indexAddedDatagram(position, messageTag);
     if (!group.isComplete() || group.isDelivered())
         return true;
 
@@ -46,7 +60,7 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
     const QString groupSource = group.getSourceSfi();
     for (const NmeaDatagram &held : datagrams) {
         if (held.needsAcknowledgement())
-            m_deliveredTags.push_back({groupSource, held.getMessageTag(), 0});
+            m_deliveredTags.insert(deliveredKey(groupSource, held.getMessageTag()), 0);
     }
     // Removed before the hand-over, so that a receiver reaching back into the
     // buffer finds it settled.
@@ -58,30 +72,106 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
 NmeaDatagramGroup &NmeaInputBuffer::findOrCreateGroup(const NmeaDatagram &datagram,
                                                       const QString &source)
 {
-    const QString messageTag = datagram.getMessageTag();
-    for (NmeaDatagramGroup &group : m_groups) {
-        if (group.matchesMessageTag(messageTag) && group.getSourceSfi() == source)
-            return group;
+    return *findOrCreate(datagram, source);
+}
+
+bool NmeaInputBuffer::keyOfMessageTag(const QString &source, const QString &message_tag,
+                                      GroupKey &key)
+{
+    const QStringList parts = message_tag.split(QLatin1Char('-'));
+    if (parts.size() < 4)
+        return false;
+    bool ok = false;
+    key = {source, parts.at(2), parts.at(1).toInt(&ok)};
+    return ok;
+}
+
+NmeaInputBuffer::GroupIterator NmeaInputBuffer::findOrCreate(const NmeaDatagram &datagram,
+                                                             const QString &source)
+{
+    GroupKey key;
+    if (keyOfMessageTag(source, datagram.getMessageTag(), key)) {
+        const auto found = m_byKey.find(key);
+        if (found != m_byKey.end())
+            return found->second;
     }
+
+    // A sender that opens groups without end must not hold unbounded memory;
+    // its oldest goes as its time-out would take it, the others' stay.
+    const auto order = m_bySource.find(source);
+    if (order != m_bySource.end() && m_maxOpenGroupsPerSource > 0
+        && int(order->second.size()) >= m_maxOpenGroupsPerSource)
+        eraseGroup(order->second.front());
+
     m_groups.emplace_back();
-    return m_groups.back();
+    const GroupIterator group = std::prev(m_groups.end());
+    std::list<GroupIterator> &sourceGroups = m_bySource[source];
+    sourceGroups.push_back(group);
+    OpenGroup open;
+    open.source = source;
+    open.sourcePosition = std::prev(sourceGroups.end());
+    m_open.emplace(&*group, open);
+    return group;
+}
+
+void NmeaInputBuffer::indexAddedDatagram(GroupIterator group, const QString &message_tag)
+{
+    m_byMessageTag.emplace(message_tag, group);
+    OpenGroup &open = m_open.at(&*group);
+    // The group takes its id and count from its first datagram; a count that
+    // is no number leaves it where no message tag can find it.
+    if (open.keyed || group->getExpectedSentences() < 0)
+        return;
+    const GroupKey key{open.source, group->getGroupId(), group->getExpectedSentences()};
+    if (m_byKey.emplace(key, group).second) {
+        open.keyed = true;
+        open.key = key;
+    }
 }
 
 void NmeaInputBuffer::removeGroup(const QString &message_tag, const QString &source)
 {
-    const auto holds = [&message_tag](const NmeaDatagramGroup &group) {
-        return group.holdsMessageTag(message_tag);
-    };
-    const auto holders = std::count_if(m_groups.begin(), m_groups.end(), holds);
-    if (holders == 1) {
-        m_groups.erase(std::find_if(m_groups.begin(), m_groups.end(), holds));
-    } else if (holders > 1) {
-        m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
-                                      [&](const NmeaDatagramGroup &group) {
-                                          return holds(group) && group.getSourceSfi() == source;
-                                      }),
-                       m_groups.end());
+    std::vector<GroupIterator> holders;
+    const auto range = m_byMessageTag.equal_range(message_tag);
+    for (auto entry = range.first; entry != range.second; ++entry)
+        holders.push_back(entry->second);
+    if (holders.size() == 1) {
+        eraseGroup(holders.front());
+        return;
     }
+    for (const GroupIterator &group : holders) {
+        if (group->getSourceSfi() == source)
+            eraseGroup(group);
+    }
+}
+
+void NmeaInputBuffer::eraseGroup(GroupIterator group)
+{
+    for (const NmeaDatagram &datagram : group->datagrams()) {
+        auto range = m_byMessageTag.equal_range(datagram.getMessageTag());
+        for (auto entry = range.first; entry != range.second;) {
+            if (entry->second == group)
+                entry = m_byMessageTag.erase(entry);
+            else
+                ++entry;
+        }
+    }
+    const auto open = m_open.find(&*group);
+    if (open != m_open.end()) {
+        if (open->second.keyed) {
+            const auto keyed = m_byKey.find(open->second.key);
+            if (keyed != m_byKey.end() && keyed->second == group)
+                m_byKey.erase(keyed);
+        }
+        const auto order = m_bySource.find(open->second.source);
+        if (order != m_bySource.end()) {
+            order->second.erase(open->second.sourcePosition);
+            if (order->second.empty())
+                m_bySource.erase(order);
+        }
+        m_open.erase(open);
+    }
+    m_groups.erase(group);
 }
 
 void NmeaInputBuffer::groupTimedOut()
@@ -98,19 +188,15 @@ void NmeaInputBuffer::groupTimedOut()
     for (const auto &entry : expired)
         removeGroup(entry.first, entry.second);
 
-    for (DeliveredTag &tag : m_deliveredTags)
-        ++tag.ticks;
-    m_deliveredTags.erase(std::remove_if(m_deliveredTags.begin(), m_deliveredTags.end(),
-                                         [this](const DeliveredTag &tag) {
-                                             return tag.ticks > m_deliveredMemoryTicks;
-                                         }),
-                          m_deliveredTags.end());
+    for (auto tag = m_deliveredTags.begin(); tag != m_deliveredTags.end();) {
+        if (++tag.value() > m_deliveredMemoryTicks)
+            tag = m_deliveredTags.erase(tag);
+        else
+            ++tag;
+    }
 }
 
 bool NmeaInputBuffer::wasDelivered(const QString &source, const QString &message_tag) const
 {
-    return std::any_of(m_deliveredTags.begin(), m_deliveredTags.end(),
-                       [&](const DeliveredTag &tag) {
-                           return tag.source == source && tag.messageTag == message_tag;
-                       });
+    return m_deliveredTags.contains(deliveredKey(source, message_tag));
 }

@@ -3,7 +3,11 @@
 #include "net450/nmeabufferclass.h"
 #include "nmea/nmeagroupinfo.h"
 
+#include <QHash>
 #include <QString>
+
+#include <list>
+#include <unordered_map>
 
 // Received sentence datagrams: asks for the acknowledgement of every settings
 // or marks datagram, assembles groups, hands each complete group on once and
@@ -26,6 +30,9 @@ public:
     // are remembered; longer than the sender resends.
     int getDeliveredMemoryTicks() const { return m_deliveredMemoryTicks; }
     void setDeliveredMemoryTicks(int ticks) { m_deliveredMemoryTicks = ticks; }
+    // Open groups one source may hold; a new one beyond drops its oldest.
+    int getMaxOpenGroupsPerSource() const { return m_maxOpenGroupsPerSource; }
+    void setMaxOpenGroupsPerSource(int groups) { m_maxOpenGroupsPerSource = groups; }
 
 signals:
     void emitAckSignal(QString msg_tag, QString s_sfi);
@@ -35,16 +42,54 @@ private slots:
     void groupTimedOut();
 
 private:
-    struct DeliveredTag
+    using GroupIterator = std::list<NmeaDatagramGroup>::iterator;
+
+    // Source, group id and sentence count: what a datagram's message tag must
+    // share with a group to belong to it.
+    struct GroupKey
     {
         QString source;
-        QString messageTag;
-        int ticks;
+        QString groupId;
+        int expected = -1;
+        bool operator==(const GroupKey &other) const
+        {
+            return expected == other.expected && groupId == other.groupId && source == other.source;
+        }
+    };
+    struct GroupKeyHash
+    {
+        size_t operator()(const GroupKey &key) const
+        {
+            return qHash(key.source) ^ (qHash(key.groupId) * 31u) ^ uint(key.expected);
+        }
+    };
+    // What the indexes know of one open group.
+    struct OpenGroup
+    {
+        QString source;
+        bool keyed = false;
+        GroupKey key;
+        std::list<GroupIterator>::iterator sourcePosition;
     };
 
     bool wasDelivered(const QString &source, const QString &message_tag) const;
+    GroupIterator findOrCreate(const NmeaDatagram &datagram, const QString &source);
+    static bool keyOfMessageTag(const QString &source, const QString &message_tag, GroupKey &key);
+    void indexAddedDatagram(GroupIterator group, const QString &message_tag);
+    void eraseGroup(GroupIterator group);
 
     int m_groupTimeoutTicks = 20;
     int m_deliveredMemoryTicks = 20;
-    std::vector<DeliveredTag> m_deliveredTags;
+    int m_maxOpenGroupsPerSource = 1000;
+    // Delivered settings and marks datagrams by source and message tag, with
+    // the ticks since delivery.
+    QHash<QString, int> m_deliveredTags;
+
+    // Indexes beside m_groups, so that one datagram costs the same however
+    // many groups are open.
+    std::unordered_map<const NmeaDatagramGroup *, OpenGroup> m_open;
+    std::unordered_map<GroupKey, GroupIterator, GroupKeyHash> m_byKey;
+    std::unordered_multimap<QString, GroupIterator> m_byMessageTag;
+    // Each source's open groups, oldest first.
+    std::unordered_map<QString, std::list<GroupIterator>> m_bySource;
 };

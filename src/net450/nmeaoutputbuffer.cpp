@@ -2,7 +2,8 @@
 
 #include <QTimer>
 
-#include <algorithm>
+#include <iterator>
+#include <vector>
 
 NmeaOutputBuffer::NmeaOutputBuffer(int period, QObject *parent)
     : NmeaBufferClass(period, parent)
@@ -13,11 +14,7 @@ NmeaOutputBuffer::NmeaOutputBuffer(int period, QObject *parent)
 void NmeaOutputBuffer::addGroup(const NmeaDatagramGroup &group)
 {
     const QString id = group.getGroupId();
-    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
-                                  [&id](const NmeaDatagramGroup &held) {
-                                      return held.getGroupId() == id;
-                                  }),
-                   m_groups.end());
+    m_groups.remove_if([&id](const NmeaDatagramGroup &held) { return held.getGroupId() == id; });
     m_groups.push_back(group);
 }
 
@@ -32,11 +29,7 @@ NmeaOutputBuffer::HeldDatagram NmeaOutputBuffer::findDatagram(const QString &mes
 
 void NmeaOutputBuffer::removeGroup(const NmeaDatagramGroup *group)
 {
-    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
-                                  [group](const NmeaDatagramGroup &held) {
-                                      return &held == group;
-                                  }),
-                   m_groups.end());
+    m_groups.remove_if([group](const NmeaDatagramGroup &held) { return &held == group; });
 }
 
 void NmeaOutputBuffer::groupTimedOut()
@@ -51,11 +44,9 @@ void NmeaOutputBuffer::groupTimedOut()
         QString lostSfi;
     };
     std::vector<Action> actions;
-    std::vector<NmeaDatagramGroup> kept;
-    kept.reserve(m_groups.size());
-    for (NmeaDatagramGroup &group : m_groups) {
+    for (auto group = m_groups.begin(); group != m_groups.end();) {
         bool expired = false;
-        for (NmeaDatagram &datagram : group.datagrams()) {
+        for (NmeaDatagram &datagram : group->datagrams()) {
             const int ticks = datagram.incrementTicks();
             if (ticks > m_resendCount) {
                 for (const QString &sfi : datagram.getPendingSfis())
@@ -67,10 +58,8 @@ void NmeaOutputBuffer::groupTimedOut()
                 actions.push_back(
                     {false, datagram.getDatagram(), datagram.isInternalInterface(), QString()});
         }
-        if (!expired)
-            kept.push_back(std::move(group));
+        group = expired ? m_groups.erase(group) : std::next(group);
     }
-    m_groups = std::move(kept);
 
     for (const Action &action : actions) {
         if (action.lost)

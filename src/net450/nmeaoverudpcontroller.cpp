@@ -128,7 +128,7 @@ void NmeaOverUdpController::packUdp(QStringList messages,
         NmeaDatagram record(datagram, dest_sfi);
         record.setUnitToUnit(type == InternalMessage);
         record.setInternalInterface(to_internal_interface);
-        group.datagrams().append(record);
+        group.appendSentDatagram(record);
     }
     group.setComplete(true);
 

@@ -144,6 +144,8 @@ void tst_markclass::malformedMarksSurvive_data()
            "Wrong property name passed to MarkParser::parseProperty()!");
     addRow("gain not a number", "TransducerSetup2##CombinedGain//x_auto", 0,
            "Wrong format of gain passed to MarkParser::parseGainValue()!");
+    addRow("gain index past the list", "TransducerSetup2##CombinedGain//2147483647", 0,
+           "Gain index outside the gain list in MarkParser::parseGainValue()!");
     addRow("alarm without text", "AlarmMark", 0, "Alarm mark without its text");
     addRow("setting without value", "TransducerSetup1##Range", 0, "Setting-change mark without its setting or value");
     addRow("setting without owner", "Range//6", 0, "Setting-change mark without its setting or value");

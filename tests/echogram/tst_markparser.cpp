@@ -15,6 +15,7 @@ const QString gainMessage = QStringLiteral("Wrong format of gain passed to MarkP
 const QString nameMessage = QStringLiteral("Wrong property name passed to MarkParser::parseProperty()!");
 const QString unitMessage = QStringLiteral("Depth unit not handled in MarkParser::parseRangeValue()!");
 const QString indexMessage = QStringLiteral("Range index outside the range list in MarkParser::parseRangeValue()!");
+const QString gainIndexMessage = QStringLiteral("Gain index outside the gain list in MarkParser::parseGainValue()!");
 
 } // namespace
 
@@ -79,6 +80,9 @@ void tst_markparser::labels_data()
     addRow("transducer, no suffix", "PartNumber", "3", autoSuffix, 0, "Transducer=HXA060", none);
     addRow("transducer unknown", "PartNumber", "12", none, 0, "Transducer=NA", none);
     addRow("gain no number", "CombinedGain", "x", none, 0, none, gainMessage);
+    addRow("gain index 12", "CombinedGain", "12", none, 0, none, gainIndexMessage);
+    addRow("gain index -1", "CombinedGain", "-1", autoSuffix, 0, none, gainIndexMessage);
+    addRow("gain index largest int", "CombinedGain", "2147483647", none, 0, none, gainIndexMessage);
     addRow("names are exact", "Gain", "5", none, 0, none, nameMessage);
     addRow("lower case name", "range", "5", none, 0, none, nameMessage);
     addRow("depth unit 3", "Range", "6", none, 3, none, unitMessage);

@@ -37,6 +37,17 @@ QByteArrayList sentDatagrams(const QSignalSpy &spy, int index)
     return spy.at(index).first().value<QByteArrayList>();
 }
 
+// Datagram `sequence` of a two-datagram image of 8 bytes, 4 in each.
+QByteArray halfImage(int block_identifier, int sequence, const QString &source)
+{
+    const BinaryDatagramHeader header(block_identifier, 2, source, 1);
+    if (sequence == 2)
+        return header.headerForDatagram(2) + "efgh";
+    BinaryImageDescriptor descriptor;
+    descriptor.build(8, QStringLiteral("info"), QStringLiteral("application/octet-stream"), 0);
+    return header.headerForDatagram(1) + descriptor.getDescriptorBytes() + "abcd";
+}
+
 int count(int code)
 {
     return ErrorLogger::getInstance()->getBinaryOverUdpErrorCount(code);
@@ -66,6 +77,7 @@ private slots:
     void channelNumbering_data();
     void channelNumbering();
     void pairedKvd410SendsSecondCopy();
+    void openImagesCappedPerSource();
 
 private:
     std::unique_ptr<TestWorkDir> m_workDir;
@@ -377,6 +389,42 @@ void tst_binarytransmissioncontroller::pairedKvd410SendsSecondCopy()
     QCOMPARE(BinaryDatagramHeader::sourceSfiOf(external.first()), sfis.pairedSourceSfi());
     QCOMPARE(internal.first().mid(24, 4), external.first().mid(24, 4));
     QCOMPARE(internal.first().mid(28), external.first().mid(28));
+}
+
+// A sender that starts images without end holds no more than its share: its
+// oldest goes as its time-out would take it, counted once.
+void tst_binarytransmissioncontroller::openImagesCappedPerSource()
+{
+    BinaryTransmissionController receiver;
+    BinaryInputBuffer *buffer = receiver.getInputBuffer();
+    const int cap = buffer->getMaxOpenImagesPerSource();
+    QCOMPARE(cap, 1000);
+    QSignalSpy used(buffer, &BinaryInputBuffer::useBinaryMessage);
+    MessageCapture capture;
+
+    for (int block = 1; block <= cap; ++block)
+        receiver.processRecievedBinaryDatagram(halfImage(block, 1, Own));
+    QCOMPARE(buffer->imageCount(), cap);
+    const int missing = count(BinaryDatagramMissingError);
+
+    receiver.processRecievedBinaryDatagram(halfImage(cap + 1, 1, Own));
+    QCOMPARE(count(BinaryDatagramMissingError), missing + 1);
+    QCOMPARE(capture.count(QStringLiteral("Missing datagram error!")), 1);
+    QCOMPARE(buffer->imageCount(), cap);
+
+    // The second oldest is still whole; the oldest is gone, so its second
+    // datagram opens an image that cannot complete.
+    receiver.processRecievedBinaryDatagram(halfImage(2, 2, Own));
+    QCOMPARE(used.count(), 1);
+    QCOMPARE(used.first().at(0).toByteArray(), QByteArray("abcdefgh"));
+    receiver.processRecievedBinaryDatagram(halfImage(1, 2, Own));
+    QCOMPARE(used.count(), 1);
+    QCOMPARE(count(BinaryDatagramMissingError), missing + 1);
+
+    // Complete images leave at the next tick, the rest as their time runs out.
+    QVERIFY(TimerDriver::fire(buffer->getTimer(), BinaryInputBuffer::MaxIncompleteTicks + 1));
+    QCOMPARE(buffer->imageCount(), 0);
+    QCOMPARE(count(BinaryDatagramMissingError), missing + 1 + cap);
 }
 
 QTEST_GUILESS_MAIN(tst_binarytransmissioncontroller)

@@ -33,6 +33,17 @@ NmeaDatagram setupPart(int part, const QString &source = QStringLiteral("SD0002"
                                    part == 1 ? Avg1 : Avg2)}));
 }
 
+// Sentence `part` of a two-sentence group of standard sentences.
+NmeaDatagram gnssPart(const QString &group_id, int part, const QString &source)
+{
+    return received(datagram({line(QStringLiteral("g:%1-2-%2,s:%3,n:%4")
+                                       .arg(part)
+                                       .arg(group_id)
+                                       .arg(source)
+                                       .arg(part),
+                                   sentence(QStringLiteral("GPTXT,01,01,02,part %1").arg(part)))}));
+}
+
 NmeaDatagram singleSetup(const QString &textTag = QStringLiteral("pvrlsetup"))
 {
     return received(datagram(
@@ -56,6 +67,9 @@ private slots:
     void deliveredMemoryIsPerSourceAndBounded();
     void ordinaryResendDeliveredAgain();
     void removeGroupBySource();
+    void groupsKeptApart_data();
+    void groupsKeptApart();
+    void openGroupsCappedPerSource();
 };
 
 void tst_nmeainputbuffer::groupDeliveredOnce_data()
@@ -224,6 +238,83 @@ void tst_nmeainputbuffer::removeGroupBySource()
     QCOMPARE(buffer.groupAt(0).getSourceSfi(), QStringLiteral("SD0002"));
     buffer.removeGroup(QStringLiteral("1-2-17-245"), QStringLiteral("SD0009"));
     QCOMPARE(buffer.groupCount(), 0);
+}
+
+// Only a datagram that names the same source, group id and sentence count
+// joins a group.
+void tst_nmeainputbuffer::groupsKeptApart_data()
+{
+    QTest::addColumn<QString>("firstTag");
+    QTest::addColumn<QString>("secondTag");
+    QTest::addColumn<bool>("delivered");
+
+    QTest::newRow("same group") << "g:1-2-17,s:SD0002,n:5"
+                                << "g:2-2-17,s:SD0002,n:6" << true;
+    QTest::newRow("other source") << "g:1-2-17,s:SD0002,n:5"
+                                  << "g:2-2-17,s:SD0003,n:6" << false;
+    QTest::newRow("other group id") << "g:1-2-17,s:SD0002,n:5"
+                                    << "g:2-2-18,s:SD0002,n:6" << false;
+    QTest::newRow("other sentence count") << "g:1-2-17,s:SD0002,n:5"
+                                          << "g:2-3-17,s:SD0002,n:6" << false;
+    QTest::newRow("count no number") << "g:1-x-17,s:SD0002,n:5"
+                                     << "g:2-x-17,s:SD0002,n:6" << false;
+    QTest::newRow("g without group id") << "g:1-2,s:SD0002,n:5"
+                                        << "g:2-2,s:SD0002,n:6" << false;
+}
+
+void tst_nmeainputbuffer::groupsKeptApart()
+{
+    QFETCH(QString, firstTag);
+    QFETCH(QString, secondTag);
+    QFETCH(bool, delivered);
+
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    const QString txt = sentence(QStringLiteral("GPTXT,01,01,02,part"));
+    buffer.addDatagram(received(datagram({line(firstTag, txt)})));
+    buffer.addDatagram(received(datagram({line(secondTag, txt)})));
+    QCOMPARE(parse.count(), delivered ? 1 : 0);
+    QCOMPARE(buffer.groupCount(), delivered ? 0 : 2);
+
+    // Whatever kept them apart, each leaves at its time-out.
+    TimerDriver::fire(buffer.getTimer(), buffer.getGroupTimeoutTicks() + 2);
+    QCOMPARE(buffer.groupCount(), 0);
+}
+
+// A sender that opens groups without end holds no more than its share; the
+// other sources' groups are untouched.
+void tst_nmeainputbuffer::openGroupsCappedPerSource()
+{
+    NmeaInputBuffer buffer(1000);
+    const int cap = buffer.getMaxOpenGroupsPerSource();
+    QCOMPARE(cap, 1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    const QString flooder = QStringLiteral("GP0001");
+    const QString other = QStringLiteral("SD0003");
+
+    buffer.addDatagram(gnssPart(QStringLiteral("5"), 1, other));
+    for (int id = 1; id <= cap; ++id)
+        buffer.addDatagram(gnssPart(QString::number(id), 1, flooder));
+    QCOMPARE(buffer.groupCount(), cap + 1);
+
+    // Another source's complete group arriving meanwhile is delivered.
+    buffer.addDatagram(gnssPart(QStringLiteral("9"), 1, QStringLiteral("SD0004")));
+    buffer.addDatagram(gnssPart(QStringLiteral("9"), 2, QStringLiteral("SD0004")));
+    QCOMPARE(parse.count(), 1);
+
+    // The next one drops the flooder's oldest group, and that one only.
+    buffer.addDatagram(gnssPart(QString::number(cap + 1), 1, flooder));
+    QCOMPARE(buffer.groupCount(), cap + 1);
+    buffer.addDatagram(gnssPart(QStringLiteral("2"), 2, flooder));
+    QCOMPARE(parse.count(), 2);
+    QCOMPARE(parse.last().first().value<NmeaGroupInfo>().getSourceSfi(), flooder);
+    buffer.addDatagram(gnssPart(QStringLiteral("5"), 2, other));
+    QCOMPARE(parse.count(), 3);
+    QCOMPARE(parse.last().first().value<NmeaGroupInfo>().getSourceSfi(), other);
+    QCOMPARE(buffer.groupCount(), cap - 1);
+    buffer.addDatagram(gnssPart(QStringLiteral("1"), 2, flooder));
+    QCOMPARE(parse.count(), 3);
+    QCOMPARE(buffer.groupCount(), cap);
 }
 
 QTEST_GUILESS_MAIN(tst_nmeainputbuffer)

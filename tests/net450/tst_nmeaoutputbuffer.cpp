@@ -21,7 +21,7 @@ NmeaDatagramGroup sentGroup(int id, const QStringList &destinations, bool intern
                         destinations);
     record.setInternalInterface(internal);
     NmeaDatagramGroup group;
-    group.datagrams().append(record);
+    group.appendSentDatagram(record);
     group.setGroupId(QString::number(id));
     group.setSourceSfi(QStringLiteral("SD0001"));
     group.setDestinationSfis(destinations);
