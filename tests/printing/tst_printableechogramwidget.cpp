@@ -160,9 +160,11 @@ private slots:
     void snapshotTexts();
     void markRowsInTheMarksFile();
     void runAtHalfTheRangeFillsUpperHalf();
+    void runWithoutRangeStaysBlank();
     void bottomLine();
     void alarmLine_data();
     void alarmLine();
+    void alarmFollowsTheDepthUnit();
 
 private:
     void makeWidget();
@@ -498,6 +500,16 @@ void tst_printableechogramwidget::runAtHalfTheRangeFillsUpperHalf()
     QCOMPARE(countPixels(image, QRect(0, 250, 600, 250), isNotWhite), 0);
 }
 
+void tst_printableechogramwidget::runWithoutRangeStaysBlank()
+{
+    makeWidget();
+    feed(600, -100.0, 0.0, 200);
+    QCOMPARE(m_strips.size(), 1);
+    QCOMPARE(m_strips.first().echogramPicture.boundingRect().width(), 600);
+    const QImage image = replay(m_strips.first().echogramPicture);
+    QCOMPARE(countPixels(image, image.rect(), isNotWhite), 0);
+}
+
 void tst_printableechogramwidget::bottomLine()
 {
     makeWidget();
@@ -558,6 +570,28 @@ void tst_printableechogramwidget::alarmLine()
     const int row = int(second);
     QCOMPARE(countPixels(image, QRect(400, row - 1, 1, 3), isRed) > 0, secondLine);
     QCOMPARE(countPixels(image, QRect(100, 400, 150, 90), isRed), 0);
+}
+
+void tst_printableechogramwidget::alarmFollowsTheDepthUnit()
+{
+    // 30 m is 98.4 ft: on a strip of 1600 ft it sits at row 30, as on one of 500 m.
+    setup()->getAlertSetup()->setAlarmShallow(30.0);
+    makeWidget();
+    makeDepthValid();
+    feed(100);
+    options()->setScalesDepth(1);
+    QCOMPARE(m_strips.size(), 1);
+    feed(m_widget->stripColumnLimitValue());
+    QCOMPARE(m_strips.size(), 2);
+    QCOMPARE(m_strips.at(1).depthUnit, QStringLiteral("ft"));
+    QCOMPARE(m_strips.at(1).depthRange, 1600);
+
+    const QImage metres = replay(m_strips.at(0).echogramPicture);
+    const QImage feet = replay(m_strips.at(1).echogramPicture);
+    QVERIFY(countPixels(metres, QRect(550, 29, 1, 3), isRed) > 0);
+    QVERIFY(countPixels(feet, QRect(550, 29, 1, 3), isRed) > 0);
+    QCOMPARE(countPixels(feet, QRect(300, 40, 1, 460), isRed), 0);
+    QCOMPARE(countPixels(feet, QRect(300, 0, 1, 25), isRed), 0);
 }
 
 QTEST_MAIN(tst_printableechogramwidget)
