@@ -1,0 +1,117 @@
+#pragma once
+
+#include "echogram/abstractechogramdrawingwidget.h"
+#include "printing/imagedata.h"
+#include "printing/markdata.h"
+#include "printing/sensortexts.h"
+#include "printing/transducertexts.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QMutex>
+#include <QPicture>
+#include <QString>
+
+#include <functional>
+
+class ESTestScreenSetup;
+class EsTransducerSetup;
+class Printer;
+class QThread;
+
+// The live echo stream of one channel, cut into printable strips off screen.
+// Columns are only counted as they arrive; every few hundred columns the new
+// ones are drawn into recorded pictures and handed with a snapshot of the
+// header values to the Printer of the current file pair, which runs in its own
+// thread. Each finished pair is announced with echogramFileReady and
+// marksFileReady, echogram first.
+class PrintableEchogramWidget : public AbstractEchogramDrawingWidget
+{
+    Q_OBJECT
+
+public:
+    PrintableEchogramWidget(int channel, QWidget *parent = nullptr);
+    ~PrintableEchogramWidget() override;
+
+    // Seams for tests and benchmarks: the page state as the widget sees it,
+    // and every strip just before it goes to the Printer.
+    int pendingColumnCount() const { return pendingColumns; }
+    int stripColumnLimitValue() const { return stripColumnLimit; }
+    int columnsInCurrentFile() const { return columnsInFile; }
+    float stripRangeInMetres() const { return stripRangeMetres; }
+    qint32 fileNumber() const { return fileCounter; }
+    void setStripObserver(std::function<void(const ImageData &)> observer) { stripObserver = std::move(observer); }
+
+signals:
+    void echogramFileReady(QString file_path);
+    void marksFileReady(QString file_path);
+
+public slots:
+    void slotChangeDepthRange(int range_enum_index) override;
+
+protected slots:
+    void newDataReceived(int channel);
+    void alarmShallowChanged(float value);
+    void changeOffset(float value);
+    void alarmWithOffsetChanged();
+    void setDepthValue(float value);
+    void processMark(int channel, QString mark, QDateTime date_time, QString depth);
+
+private:
+    void initDepthRange();
+    void clearFolder(const QString &path);
+    void readFileCounter();
+    void saveFileCounter();
+    void makeFileNames(QString *echogramPath, QString *marksPath);
+    void startNewPdfFiles();
+    void retirePrinter();
+    void announcePair(qint32 pairNumber);
+    void takeSensorSnapshot();
+    void takeTransducerSnapshot();
+    void drawStrip();
+    void flushStrip(bool *pageComplete = nullptr);
+    void resetAlarmSegments();
+    void takeCurrentRangeForStrip();
+    void rereadAlarmAndOffset();
+    EsTransducerSetup *followedTransducer() const;
+    EsTransducerSetup *channelTransducer() const;
+
+    QPicture echogramPicture;
+    QPicture statusBarPicture;
+    QPicture marksPicture;
+    QString echogramFolder;
+    QString marksFolder;
+    qint32 fileCounter = 0;
+    QString counterFilePath;
+    Printer *printer = nullptr;
+    QList<QThread *> printerThreads;
+    QThread *printerThread = nullptr;
+    QMutex pageMutex;
+    int columnsInFile = 0;
+    int pendingColumns = 0;
+    int stripColumnLimit = 600;
+    int headerReserve = 100;
+    int lastStripColumns = 0;
+    bool drawingEnabled = false;
+    float stripRangeMetres;
+    float stripRangeDisplay;
+    int stripUnit;
+    ESTestScreenSetup *testScreenSetup;
+    float minRangeMetres = 9999.0f;
+    float maxRangeMetres = 0.0f;
+    QDateTime stripStartTime;
+    bool snapshotDue = true;
+    int statusBarWidth = 5;
+    bool continuesPrevious = false;
+    SensorTexts sensorTexts;
+    TransducerTexts transducerTexts;
+    QList<float> alarmValues;
+    QList<int> alarmStartColumns;
+
+    // Pairs whose announcement is still due, by number: the last ones are
+    // announced by the destructor once their Printer threads have ended.
+    QMap<qint32, QPair<QString, QString>> unannouncedPairs;
+    std::function<void(const ImageData &)> stripObserver;
+};

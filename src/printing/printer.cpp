@@ -1,0 +1,366 @@
+#include "printing/printer.h"
+
+#include "echogram/depthmarks.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMarginsF>
+#include <QMutexLocker>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPen>
+#include <QTextOption>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+void setUpPdf(QPrinter &printer, const QString &path)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    // Fixed, so that the page accounting does not depend on the machine's locale.
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+}
+
+QRect pageRectOf(const QPrinter &printer)
+{
+    return printer.pageLayout().paintRectPixels(printer.resolution());
+}
+
+QPen linePen()
+{
+    QPen pen(Qt::black, 2);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::BevelJoin);
+    return pen;
+}
+
+void switchHintsOff(QPainter &painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+} // namespace
+
+Printer::Printer(const QString &echogramPath, const QString &marksPath, int headerReserve, QMutex *pageMutex,
+                 QObject *parent)
+    : QObject(parent),
+      echogramPath(echogramPath),
+      marksPath(marksPath),
+      pdfPrinter(QPrinter::ScreenResolution),
+      pageMutex(pageMutex),
+      headerReserve(headerReserve),
+      depthMarks(new DepthMarks(nullptr, this))
+{
+    setUpPdf(pdfPrinter, echogramPath);
+}
+
+Printer::~Printer()
+{
+    renderEchogramPdf();
+    renderMarksPdf();
+    clearPages();
+    // A Printer left in the GUI thread must not end the application's loop.
+    QThread *own = thread();
+    if (own && QCoreApplication::instance() && own != QCoreApplication::instance()->thread())
+        own->quit();
+}
+
+int Printer::pageHeight() const
+{
+    return pageRectOf(pdfPrinter).height();
+}
+
+int Printer::remainingPageRows() const
+{
+    return pageHeight() - 2 * blockGap - rowsUsed;
+}
+
+bool Printer::isNewPage() const
+{
+    return rowsUsed == 0;
+}
+
+void Printer::appendImage(ImageData image)
+{
+    QMutexLocker locker(pageMutex);
+    if (rowsUsed != 0 && !images.isEmpty() && image.depthRange != images.last().depthRange) {
+        if (!image.continuesPrevious) {
+            stripGaps.last() = blockGap;
+            rowsUsed += blockGap;
+        } else if (image.depthRange != 0) {
+            stripScales.last() = float(images.last().depthRange) / float(image.depthRange);
+        }
+    }
+    images.append(image);
+    stripGaps.append(0);
+    stripScales.append(1.0f);
+    rowsUsed += image.echogramPicture.boundingRect().width();
+
+    const int limit = pageHeight() - headerReserve - blockGap;
+    if (rowsUsed >= limit) {
+        stripGaps.last() = blockGap;
+        rowsUsed += blockGap;
+        rowsUsed = 0;
+    }
+}
+
+void Printer::appendMark(MarkData mark)
+{
+    QMutexLocker locker(pageMutex);
+    marks.append(mark);
+}
+
+void Printer::clearPages()
+{
+    QMutexLocker locker(pageMutex);
+    images.clear();
+    stripScales.clear();
+    stripGaps.clear();
+    marks.clear();
+    rowsUsed = 0;
+}
+
+QColor Printer::markColor(const QString &message)
+{
+    if (message.contains(QLatin1String("Alarm")) || message.contains(QLatin1String("Alr")))
+        return QColor(255, 0, 0);
+    if (message.contains(QLatin1String("Warn")))
+        return QColor(255, 128, 0);
+    return QColor(Qt::black);
+}
+
+void Printer::drawTimeAxis(QPainter *painter, const QDateTime &start, const QDateTime &end, const QPoint &a,
+                           const QPoint &b, int fontPixels)
+{
+    const qint64 span = start.secsTo(end);
+    if (span > 7200)
+        return;
+    painter->save();
+    painter->setPen(linePen());
+    QFont font = painter->font();
+    font.setPixelSize(fontPixels);
+    painter->setFont(font);
+
+    // A block of no length has no scale: only its axis and end ticks.
+    if (span > 0) {
+        QDateTime tick = start.addMSecs(-start.time().msec());
+        tick = tick.addSecs(60 - start.time().second());
+        const double pixelsPerSecond = double(b.x() - a.x()) / double(span);
+        if (tick.secsTo(end) > 1) {
+            double x = std::floor(a.x() + start.msecsTo(tick) / 1000.0 * pixelsPerSecond);
+            for (; tick < end; tick = tick.addSecs(60)) {
+                const int xi = int(x);
+                const bool major = tick.time().minute() % 5 == 0;
+                painter->drawLine(xi, a.y(), xi, a.y() + (major ? 8 : 5));
+                if (major) {
+                    painter->drawText(QRect(QPoint(xi - 25, a.y() + 13), QPoint(xi + 24, a.y() + 32)),
+                                      Qt::AlignCenter, tick.toString(QStringLiteral("hh:mm")));
+                }
+                x = std::floor(xi + 60.0 * pixelsPerSecond);
+            }
+        }
+    }
+    painter->drawLine(a, b);
+    painter->drawLine(a.x(), a.y(), a.x(), a.y() + 10);
+    painter->drawLine(b.x(), b.y(), b.x(), b.y() + 10);
+    painter->restore();
+}
+
+QSize Printer::drawLabelBlock(QPainter *painter, const QPoint &point, const QString &labels, const QString &values)
+{
+    const QTextOption option;
+    const QRect labelRect =
+        painter->boundingRect(QRectF(point, QSizeF(500, 500)), labels, option).toAlignedRect();
+    painter->drawText(QRectF(labelRect), labels, option);
+    const QPoint valuePoint(labelRect.x() + labelRect.width() + 5, point.y());
+    const QRect valueRect =
+        painter->boundingRect(QRectF(valuePoint, QSizeF(500, 500)), values, option).toAlignedRect();
+    painter->drawText(QRectF(valueRect), values, option);
+    return QSize(labelRect.width() + valueRect.width(), labelRect.height() + valueRect.height());
+}
+
+void Printer::drawPageHeader(QPainter *painter, QPoint point, const ImageData &image)
+{
+    QFont normal = painter->font();
+    normal.setPixelSize(labelFontPixels);
+    QFont bold = normal;
+    bold.setWeight(75);
+    bold.setPixelSize(int(labelFontPixels * 1.2));
+
+    painter->save();
+    painter->setPen(Qt::black);
+    painter->setFont(bold);
+    const QSize titleSize = drawLabelBlock(painter, point, title, QString());
+    point.ry() += labelFontPixels + titleSize.height();
+    painter->setFont(normal);
+
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    const SensorTexts &sensors = image.sensorTexts;
+    const TransducerTexts &transducer = image.transducerTexts;
+    const QString labels[] = {
+        QStringLiteral("Date:\nTime:"),
+        QStringLiteral("Latitude:\nLongitude:\nHeading:\nROT:"),
+        QStringLiteral("SOG GPS:\nSOG LOG:\nSTW LOG:"),
+        QStringLiteral("Transducer:\nFrequency:\nPower:\nGain:\nTVG:"),
+    };
+    const QString values[] = {
+        english.toString(image.startTime, QStringLiteral("dd MMM yyyy")) + QLatin1Char('\n')
+            + english.toString(image.startTime, QStringLiteral("hh:mm:ss")) + QStringLiteral(" (UTC)"),
+        QStringList{sensors.latitude, sensors.longitude, sensors.heading, sensors.rateOfTurn}.join(QLatin1Char('\n')),
+        QStringList{sensors.sogGps, sensors.sogLog, sensors.stwLog}.join(QLatin1Char('\n')),
+        QStringList{transducer.transducerName, transducer.frequency, transducer.power, transducer.gain,
+                    transducer.tvg}
+            .join(QLatin1Char('\n')),
+    };
+    for (int block = 0; block < 4; ++block) {
+        const QSize size = drawLabelBlock(painter, point, labels[block], values[block]);
+        point.rx() += size.width() + labelFontPixels * 3;
+    }
+    painter->restore();
+}
+
+// Runs at deletion, when nothing reaches this Printer any more: the shared
+// page mutex is left to the Printer that now takes the strips.
+void Printer::renderEchogramPdf()
+{
+    QPainter painter;
+    if (!painter.begin(&pdfPrinter))
+        return;
+    switchHintsOff(painter);
+    const int pageLength = pageRectOf(pdfPrinter).height();
+    // The margin is reported in millimetres and used as device pixels: the
+    // strips have always sat this far in from the right edge.
+    const double leftMargin = pdfPrinter.pageLayout().margins(QPageLayout::Millimeter).left();
+    painter.translate(pdfPrinter.width() - leftMargin, 0);
+    painter.rotate(90);
+
+    int p = 0;
+    int w = 0;
+    int b = 0;
+    bool blockStartSet = true;
+    QDateTime blockStart;
+    QPoint axisStart;
+    for (int i = 0; i < images.size(); ++i) {
+        const ImageData &image = images.at(i);
+        const QRect r = image.echogramPicture.boundingRect();
+        if (p + r.width() + stripGaps.at(i) > pageLength) {
+            pdfPrinter.newPage();
+            p = 0;
+            w = 0;
+            b = 0;
+            blockStartSet = true;
+        }
+
+        painter.save();
+        painter.translate(p - r.left(), 0);
+        painter.scale(1, stripScales.at(i));
+        painter.drawPicture(0, 0, image.echogramPicture);
+        painter.restore();
+
+        if (w == 0) {
+            painter.save();
+            painter.setPen(linePen());
+            painter.drawLine(p - 2, 2, p - 2, r.height());
+            painter.restore();
+        }
+        if (!blockStart.isValid()) {
+            blockStart = image.startTime;
+            axisStart = QPoint(p, r.height() + 6);
+        }
+        if (p == 0)
+            drawPageHeader(&painter, QPoint(0, r.height() + 76), image);
+
+        w += r.width();
+        const bool last = i == images.size() - 1;
+        const bool blockEnds =
+            stripGaps.at(i) != 0 || last || images.at(i + 1).depthUnit != image.depthUnit;
+        if (blockEnds) {
+            drawTimeAxis(&painter, blockStart, image.endTime, axisStart, QPoint(p + r.width(), r.height() + 6),
+                         labelFontPixels);
+            blockStart = QDateTime();
+            depthMarks->setDrawingRect(QRect(0, 0, pageRectOf(pdfPrinter).width(), pageLength));
+            depthMarks->drawLinesAndLabelsForPrinting(&painter, image.depthRange, b, w + 3, r.height(),
+                                                      labelFontPixels, image.depthUnit);
+            w = 0;
+            blockStartSet = false;
+        }
+
+        painter.save();
+        painter.translate(p - r.left(), 0);
+        painter.drawPicture(0, 0, image.statusBarPicture);
+        painter.drawPicture(0, 0, image.marksPicture);
+        painter.restore();
+
+        p += r.width() + stripGaps.at(i);
+        if (!blockStartSet) {
+            b = p;
+            blockStartSet = true;
+        }
+    }
+    painter.end();
+}
+
+void Printer::renderMarksPdf()
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    setUpPdf(printer, marksPath);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    switchHintsOff(painter);
+
+    QFont normal = painter.font();
+    normal.setPixelSize(labelFontPixels);
+    QFont bold = normal;
+    bold.setWeight(75);
+    QFont titleFont = bold;
+    titleFont.setPixelSize(int(labelFontPixels * 1.2));
+
+    const QRect page = pageRectOf(printer);
+    const int left = page.left();
+    const int width = page.width();
+    painter.setFont(normal);
+    const int h = int(painter.boundingRect(QRect(left, page.top(), width, int(labelFontPixels * 1.5)), 0,
+                                           QStringLiteral("Jj"))
+                          .height());
+    const int columnX[] = {left, left + int(width * 0.4), left + int(width * 0.7)};
+    const int columnWidth[] = {int(width * 0.4), int(width * 0.2), int(width * 0.3)};
+
+    int y = 0;
+    auto drawHead = [&] {
+        painter.setPen(Qt::black);
+        painter.setFont(titleFont);
+        painter.drawText(QRect(QPoint(left, 0), QPoint(left + width - 1, int(h * 1.2) - 1)), Qt::AlignLeft, title);
+        y = h + 14;
+        painter.setFont(bold);
+        const QString heads[] = {QStringLiteral("Date and Time"), QStringLiteral("Depth"), QStringLiteral("Message")};
+        for (int c = 0; c < 3; ++c)
+            painter.drawText(QRect(columnX[c], y, columnWidth[c], h), Qt::AlignLeft, heads[c]);
+        y = int(y + h * 1.6);
+        painter.setFont(normal);
+    };
+
+    if (marks.isEmpty())
+        drawHead();
+    for (const MarkData &mark : qAsConst(marks)) {
+        if (y > page.height() - h) {
+            printer.newPage();
+            drawHead();
+        } else if (y == 0) {
+            drawHead();
+        }
+        painter.setPen(markColor(mark.text));
+        const QString cells[] = {mark.dateTime, mark.depth, mark.text};
+        for (int c = 0; c < 3; ++c)
+            painter.drawText(QRect(columnX[c], y, columnWidth[c], h), Qt::AlignLeft, cells[c]);
+        y += h + 7;
+    }
+    painter.end();
+}

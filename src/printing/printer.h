@@ -1,0 +1,72 @@
+#pragma once
+
+#include "printing/imagedata.h"
+#include "printing/markdata.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPrinter>
+#include <QSize>
+#include <QString>
+
+class DepthMarks;
+class QMutex;
+class QPainter;
+
+// One pair of PDF files: the echogram strips laid out along the page with
+// header values, time axes and depth scales, and a table of the event marks.
+// Lives in its own low-priority thread; while open it only collects strips and
+// marks and keeps the page accounting that tells the printable echogram how
+// many columns still fit. Deleting it writes both files and ends its thread.
+class Printer : public QObject
+{
+    Q_OBJECT
+
+public:
+    Printer(const QString &echogramPath, const QString &marksPath, int headerReserve, QMutex *pageMutex,
+            QObject *parent = nullptr);
+    ~Printer() override;
+
+    // Called with the page mutex held.
+    int remainingPageRows() const;
+    bool isNewPage() const;
+
+    int pageHeight() const;
+    int rowsUsedOnPage() const { return rowsUsed; }
+    QList<float> scales() const { return stripScales; }
+    QList<int> gaps() const { return stripGaps; }
+
+    static QColor markColor(const QString &message);
+    // Draws nothing for a block of more than two hours.
+    static void drawTimeAxis(QPainter *painter, const QDateTime &start, const QDateTime &end, const QPoint &a,
+                             const QPoint &b, int fontPixels);
+
+public slots:
+    void appendImage(ImageData image);
+    void appendMark(MarkData mark);
+
+private:
+    void renderEchogramPdf();
+    void renderMarksPdf();
+    void drawPageHeader(QPainter *painter, QPoint point, const ImageData &image);
+    QSize drawLabelBlock(QPainter *painter, const QPoint &point, const QString &labels, const QString &values);
+    void clearPages();
+
+    QList<ImageData> images;
+    QString title = QStringLiteral("KVD410 Vorlund EchoSounder");
+    QString echogramPath;
+    QString marksPath;
+    QPrinter pdfPrinter;
+    QList<float> stripScales;
+    QList<int> stripGaps;
+    QMutex *pageMutex;
+    int rowsUsed = 0;
+    int headerReserve;
+    int labelFontPixels = 17;
+    DepthMarks *depthMarks;
+    int blockGap = 60;
+    QList<MarkData> marks;
+};

@@ -1,0 +1,598 @@
+#include "printing/printableechogramwidget.h"
+
+#include "echogram/markclass.h"
+#include "echogram/multiplees_transducersbuffer.h"
+#include "diagnostics/estestscreensetup.h"
+#include "instrument/esalertsetup.h"
+#include "instrument/esdataclass.h"
+#include "instrument/esoptionssetup.h"
+#include "instrument/esruntime.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "instrument/estransducerselectsetup.h"
+#include "instrument/estransducersetup.h"
+#include "support/testworkdir.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Range indexes of the transducer's range list.
+const int range50m = 3;
+const int range100m = 4;
+const int range300m = 8;
+const int range500m = 12;
+
+ESSetup *setup()
+{
+    return ESDataClass::getInstance()->getESSetup();
+}
+
+EsTransducerSetup *transducer1()
+{
+    return setup()->getSetupSetup()->getTransducerSelectSetup()->getTransducerSetup1();
+}
+
+ESOptionsSetup *options()
+{
+    return setup()->getSetupSetup()->getOptionsSetup();
+}
+
+ESRuntime *runtime()
+{
+    return ESDataClass::getInstance()->getESRuntime();
+}
+
+MultipleES_TransducersBuffer *store()
+{
+    return ESDataClass::getInstance()->getTransducersBuffer();
+}
+
+QString columnInfo(double depth, double range)
+{
+    return QStringLiteral("KVDcolumnEch005-01-2020,14-03-59-250,%1,11.8,13.1,%2,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40")
+        .arg(depth)
+        .arg(range);
+}
+
+void feed(int columns, double depth = -100.0, double range = 500.0, int sample = 0)
+{
+    const QByteArray samples(500, char(sample));
+    const QString info = columnInfo(depth, range);
+    for (int i = 0; i < columns; ++i)
+        store()->addData(samples, info, 0);
+}
+
+QImage replay(const QPicture &picture)
+{
+    QImage image(600, 500, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawPicture(0, 0, picture);
+    painter.end();
+    return image;
+}
+
+int countPixels(const QImage &image, const QRect &rect, const std::function<bool(QRgb)> &test)
+{
+    int count = 0;
+    for (int y = qMax(0, rect.top()); y <= qMin(image.height() - 1, rect.bottom()); ++y) {
+        for (int x = qMax(0, rect.left()); x <= qMin(image.width() - 1, rect.right()); ++x) {
+            if (test(image.pixel(x, y)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+bool isRed(QRgb p)
+{
+    return p == qRgb(255, 0, 0);
+}
+
+bool isDark(QRgb p)
+{
+    return qGray(p) < 100;
+}
+
+bool isNotWhite(QRgb p)
+{
+    return p != qRgb(255, 255, 255);
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray head(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+}
+
+qint32 storedCounter()
+{
+    QFile file(QStringLiteral("Tmp_Pdf_Echogram_Files/Newest_File_Number_Ch1"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QDataStream in(&file);
+    qint32 value = -1;
+    in >> value;
+    return value;
+}
+
+} // namespace
+
+class tst_printableechogramwidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstPairNamedCountedAndAnnouncedOnDestruction();
+    void storedCounterContinues_data();
+    void storedCounterContinues();
+    void completedPageStartsNextPair();
+    void fileLimitStartsNextPairWithPageNotFull();
+    void rangeAndUnitCuts_data();
+    void rangeAndUnitCuts();
+    void shortCutCarriesItsColumns();
+    void startInFeetLabelsStripsInFeet();
+    void snapshotTexts();
+    void markRowsInTheMarksFile();
+    void runAtHalfTheRangeFillsUpperHalf();
+    void runWithoutRangeStaysBlank();
+    void bottomLine();
+    void alarmLine_data();
+    void alarmLine();
+    void alarmFollowsTheDepthUnit();
+
+private:
+    void makeWidget();
+    void makeDepthValid();
+    QList<QString> announcementsOnDestruction();
+
+    std::unique_ptr<TestWorkDir> m_dataDir;
+    std::unique_ptr<TestWorkDir> m_workDir;
+    std::unique_ptr<PrintableEchogramWidget> m_widget;
+    QList<ImageData> m_strips;
+    QStringList m_announced;
+};
+
+void tst_printableechogramwidget::initTestCase()
+{
+    m_dataDir = std::make_unique<TestWorkDir>();
+    QVERIFY(store());
+    // Columns come only from the tests: no idle filler, no catch-up repeats.
+    const QList<QTimer *> timers = store()->findChildren<QTimer *>();
+    for (QTimer *timer : timers)
+        timer->stop();
+    store()->setElapsedClock([] { return qint64(0); });
+}
+
+void tst_printableechogramwidget::init()
+{
+    m_workDir = std::make_unique<TestWorkDir>();
+    options()->setScalesDepth(0);
+    options()->setScalesSpeed(0);
+    transducer1()->setRange(range500m);
+    transducer1()->setOffset(0.0);
+    setup()->getTestScreenSetup()->setSensorChannelNumber(0);
+    setup()->getAlertSetup()->setAlarmShallow(0.0);
+    runtime()->setPropertyValid(QStringLiteral("DepthTransducerCh1"), false);
+    m_strips.clear();
+    m_announced.clear();
+}
+
+void tst_printableechogramwidget::cleanup()
+{
+    m_widget.reset();
+    m_workDir.reset();
+}
+
+void tst_printableechogramwidget::makeWidget()
+{
+    m_widget = std::make_unique<PrintableEchogramWidget>(0);
+    m_widget->setChannelNumber(0);
+    m_widget->setStripObserver([this](const ImageData &image) { m_strips.append(image); });
+    connect(m_widget.get(), &PrintableEchogramWidget::echogramFileReady, this,
+            [this](const QString &path) { m_announced.append(path); });
+    connect(m_widget.get(), &PrintableEchogramWidget::marksFileReady, this,
+            [this](const QString &path) { m_announced.append(path); });
+}
+
+void tst_printableechogramwidget::makeDepthValid()
+{
+    runtime()->setPropertyValid(QStringLiteral("DepthTransducerCh1"), true);
+    runtime()->setDepthTransducerCh1(20.0);
+}
+
+QList<QString> tst_printableechogramwidget::announcementsOnDestruction()
+{
+    m_widget.reset();
+    return m_announced;
+}
+
+void tst_printableechogramwidget::firstPairNamedCountedAndAnnouncedOnDestruction()
+{
+    makeWidget();
+    QCOMPARE(storedCounter(), 1);
+    feed(20);
+    const QStringList paths = announcementsOnDestruction();
+    QCOMPARE(paths.size(), 2);
+    const QRegularExpression echogramName(QStringLiteral(
+        "^Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram_n000001_utc\\d{4}_[A-Z][a-z]{2}_\\d{2}-\\d{2}_\\d{2}_\\d{2}\\.pdf$"));
+    const QRegularExpression marksName(QStringLiteral(
+        "^Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks_n000001_utc\\d{4}_[A-Z][a-z]{2}_\\d{2}-\\d{2}_\\d{2}_\\d{2}\\.pdf$"));
+    QVERIFY2(echogramName.match(paths.at(0)).hasMatch(), qPrintable(paths.at(0)));
+    QVERIFY2(marksName.match(paths.at(1)).hasMatch(), qPrintable(paths.at(1)));
+    QCOMPARE(paths.at(0).mid(paths.at(0).indexOf(QLatin1String("_n"))),
+             paths.at(1).mid(paths.at(1).indexOf(QLatin1String("_n"))));
+    QCOMPARE(head(paths.at(0)), QByteArray("%PDF"));
+    QCOMPARE(head(paths.at(1)), QByteArray("%PDF"));
+
+    // A new start empties the folders but keeps counting.
+    QFile(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/stale.txt")).open(QIODevice::WriteOnly);
+    makeWidget();
+    QVERIFY(!QFile::exists(paths.at(0)));
+    QVERIFY(!QFile::exists(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/stale.txt")));
+    QCOMPARE(m_widget->fileNumber(), 2);
+}
+
+void tst_printableechogramwidget::storedCounterContinues_data()
+{
+    QTest::addColumn<qint32>("stored");
+    QTest::addColumn<QString>("number");
+
+    QTest::newRow("41") << 41 << QStringLiteral("_n000042_");
+    QTest::newRow("999999 grows to seven digits") << 999999 << QStringLiteral("_n1000000_");
+}
+
+void tst_printableechogramwidget::storedCounterContinues()
+{
+    QFETCH(qint32, stored);
+    QFETCH(QString, number);
+
+    QDir().mkpath(QStringLiteral("Tmp_Pdf_Echogram_Files"));
+    QSaveFile file(QStringLiteral("Tmp_Pdf_Echogram_Files/Newest_File_Number_Ch1"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QDataStream(&file) << stored;
+    QVERIFY(file.commit());
+
+    makeWidget();
+    QCOMPARE(storedCounter(), stored + 1);
+    const QStringList paths = announcementsOnDestruction();
+    QCOMPARE(paths.size(), 2);
+    QVERIFY2(paths.at(0).contains(number), qPrintable(paths.at(0)));
+    QVERIFY2(paths.at(1).contains(number), qPrintable(paths.at(1)));
+}
+
+void tst_printableechogramwidget::completedPageStartsNextPair()
+{
+    makeWidget();
+    QCOMPARE(m_widget->stripColumnLimitValue(), 600);
+    feed(600);
+    QCOMPARE(m_strips.size(), 1);
+    const int rest = m_widget->stripColumnLimitValue();
+    QVERIFY(rest < 600);
+    QCOMPARE(m_widget->fileNumber(), 1);
+
+    feed(rest);
+    QCOMPARE(m_strips.size(), 2);
+    QVERIFY(m_strips.at(1).continuesPrevious);
+    QCOMPARE(m_widget->fileNumber(), 2);
+    QCOMPARE(m_widget->columnsInCurrentFile(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_announced.size(), 2, 30000);
+    QVERIFY(m_announced.at(0).contains(QLatin1String("KVD410_Echogram_n000001_")));
+    QVERIFY(m_announced.at(1).contains(QLatin1String("KVD410_Marks_n000001_")));
+    QCOMPARE(head(m_announced.at(0)), QByteArray("%PDF"));
+    QCOMPARE(head(m_announced.at(1)), QByteArray("%PDF"));
+
+    const QStringList all = announcementsOnDestruction();
+    QCOMPARE(all.size(), 4);
+    QVERIFY(all.at(2).contains(QLatin1String("KVD410_Echogram_n000002_")));
+    QVERIFY(all.at(3).contains(QLatin1String("KVD410_Marks_n000002_")));
+}
+
+void tst_printableechogramwidget::fileLimitStartsNextPairWithPageNotFull()
+{
+    makeWidget();
+    makeDepthValid();
+    // Unit changes cut every strip short of its column limit, so pages fill
+    // without ever completing a pair; only the file limit starts the next one.
+    int unit = 0;
+    int total = 0;
+    while (total < 3599) {
+        const int chunk = qMin(m_widget->stripColumnLimitValue() - 1, 3599 - total);
+        feed(chunk);
+        total += chunk;
+        unit = 1 - unit;
+        options()->setScalesDepth(unit);
+        QCOMPARE(m_widget->fileNumber(), 1);
+    }
+    QCOMPARE(m_widget->columnsInCurrentFile(), 3599);
+    const int stripsBefore = m_strips.size();
+    feed(1);
+    QCOMPARE(m_widget->fileNumber(), 2);
+    QCOMPARE(storedCounter(), 2);
+    QCOMPARE(m_widget->columnsInCurrentFile(), 0);
+    QVERIFY(m_strips.size() >= stripsBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(m_announced.size(), 2, 30000);
+    QVERIFY(m_announced.at(0).contains(QLatin1String("_n000001_")));
+}
+
+void tst_printableechogramwidget::rangeAndUnitCuts_data()
+{
+    QTest::addColumn<int>("fromIndex");
+    QTest::addColumn<int>("toIndex");
+    QTest::addColumn<int>("toUnit");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<int>("cutRange");
+    QTest::addColumn<QString>("cutUnit");
+    QTest::addColumn<float>("nextStripMetres");
+
+    QTest::newRow("500 m to 100 m keeps the strip") << range500m << range100m << 0 << false << 0 << QString() << 500.0f;
+    QTest::newRow("500 m to 50 m cuts it") << range500m << range50m << 0 << true << 500 << QStringLiteral("m")
+                                           << 50.0f;
+    QTest::newRow("300 m to 50 m, exactly six-fold, does not cut")
+        << range300m << range50m << 0 << false << 0 << QString() << 300.0f;
+    QTest::newRow("50 m to 100 m widens the strip") << range50m << range100m << 0 << false << 0 << QString()
+                                                    << 100.0f;
+    QTest::newRow("metres to feet at the same range cuts") << range500m << range500m << 1 << true << 500
+                                                           << QStringLiteral("m") << 487.68f;
+}
+
+void tst_printableechogramwidget::rangeAndUnitCuts()
+{
+    QFETCH(int, fromIndex);
+    QFETCH(int, toIndex);
+    QFETCH(int, toUnit);
+    QFETCH(bool, cut);
+    QFETCH(int, cutRange);
+    QFETCH(QString, cutUnit);
+    QFETCH(float, nextStripMetres);
+
+    transducer1()->setRange(fromIndex);
+    makeWidget();
+    makeDepthValid();
+    feed(100);
+    if (toUnit != 0)
+        options()->setScalesDepth(toUnit);
+    else
+        transducer1()->setRange(toIndex);
+
+    QCOMPARE(m_strips.size(), cut ? 1 : 0);
+    if (cut) {
+        QCOMPARE(m_strips.first().depthRange, cutRange);
+        QCOMPARE(m_strips.first().depthUnit, cutUnit);
+        QCOMPARE(m_strips.first().echogramPicture.boundingRect().width(), 100);
+        QVERIFY(!m_strips.first().continuesPrevious);
+    }
+    QVERIFY(qAbs(m_widget->stripRangeInMetres() - nextStripMetres) < 0.01f);
+}
+
+void tst_printableechogramwidget::shortCutCarriesItsColumns()
+{
+    makeWidget();
+    makeDepthValid();
+
+    // A cut with nothing pending neither sends nor invents a column.
+    transducer1()->setRange(range50m);
+    QCOMPARE(m_strips.size(), 0);
+    QCOMPARE(m_widget->pendingColumnCount(), 0);
+
+    feed(4);
+    transducer1()->setRange(range500m);
+    QCOMPARE(m_strips.size(), 0);
+    QCOMPARE(m_widget->pendingColumnCount(), 4);
+
+    feed(m_widget->stripColumnLimitValue() - 4);
+    QCOMPARE(m_strips.size(), 1);
+    QCOMPARE(m_strips.first().echogramPicture.boundingRect().width(), 600);
+    QCOMPARE(m_widget->pendingColumnCount(), 0);
+}
+
+void tst_printableechogramwidget::startInFeetLabelsStripsInFeet()
+{
+    options()->setScalesDepth(1);
+    makeWidget();
+    feed(600);
+    QCOMPARE(m_strips.size(), 1);
+    QCOMPARE(m_strips.first().depthUnit, QStringLiteral("ft"));
+    QCOMPARE(m_strips.first().depthRange, 1600);
+}
+
+void tst_printableechogramwidget::snapshotTexts()
+{
+    ESRuntime *values = runtime();
+    values->setPropertyValid(QStringLiteral("LatitudeDegreesSigned"), false);
+    values->setPropertyValid(QStringLiteral("LongitudeDegreesSigned"), false);
+    values->setHeading(12.34);
+    values->setPropertyValid(QStringLiteral("Heading"), true);
+    values->setROT(-3.0);
+    values->setPropertyValid(QStringLiteral("ROT"), true);
+    values->setSpeedGPS(10.0);
+    values->setPropertyValid(QStringLiteral("SpeedGPS"), true);
+    values->setPropertyValid(QStringLiteral("SpeedSOGLog"), false);
+    values->setSpeedSTWLog(4.56);
+    values->setPropertyValid(QStringLiteral("SpeedSTWLog"), true);
+    transducer1()->setCombinedGain(0);
+    transducer1()->setPowerPercentage(50);
+    transducer1()->setTvgPercentage(30);
+    transducer1()->setSensorFrequency(7);
+    transducer1()->setPartNumber(-1);
+
+    makeWidget();
+    feed(600);
+    QCOMPARE(m_strips.size(), 1);
+    const SensorTexts sensors = m_strips.first().sensorTexts;
+    QCOMPARE(sensors.latitude, QStringLiteral("N/A"));
+    QCOMPARE(sensors.longitude, QStringLiteral("N/A"));
+    QCOMPARE(sensors.heading, QStringLiteral("12.3\u00b0"));
+    QCOMPARE(sensors.rateOfTurn, QStringLiteral("-3.0\u00b0/min"));
+    QCOMPARE(sensors.sogGps, QStringLiteral("10.0 kn"));
+    QCOMPARE(sensors.sogLog, QStringLiteral("N/A"));
+    QCOMPARE(sensors.stwLog, QStringLiteral("4.6 kn"));
+
+    const TransducerTexts transducer = m_strips.first().transducerTexts;
+    QCOMPARE(transducer.transducerNumber, QStringLiteral("1"));
+    QCOMPARE(transducer.frequency, QStringLiteral("0kHz"));
+    QCOMPARE(transducer.gain, QStringLiteral("1"));
+    QCOMPARE(transducer.power, QStringLiteral("50%"));
+    QCOMPARE(transducer.tvg, QStringLiteral("30%"));
+    QCOMPARE(transducer.transducerName, QStringLiteral("NA"));
+
+    // The snapshot is the strip's start: a later change shows in the next strip only.
+    values->setHeading(200.0);
+    feed(10);
+    values->setPropertyValid(QStringLiteral("LatitudeDegreesSigned"), true);
+    values->setLatitudeDegreesSigned(QStringLiteral("59.12345"));
+    transducer1()->setSensorFrequency(1);
+    feed(m_widget->stripColumnLimitValue() - 10);
+    QCOMPARE(m_strips.size(), 2);
+    QCOMPARE(m_strips.at(1).sensorTexts.heading, QStringLiteral("200.0\u00b0"));
+    QCOMPARE(m_strips.at(1).sensorTexts.latitude, QStringLiteral("N/A"));
+    QCOMPARE(m_strips.at(1).transducerTexts.frequency, QStringLiteral("0kHz"));
+}
+
+void tst_printableechogramwidget::markRowsInTheMarksFile()
+{
+    makeWidget();
+    MarkClass *markObject = ESDataClass::getInstance()->getMarkObject();
+    QVERIFY(markObject);
+    emit markObject->markReceived(0, QStringLiteral("Manual mark one"), QDateTime(), QStringLiteral("12.34"));
+    emit markObject->markReceived(1, QStringLiteral("Manual mark two"), QDateTime(), QStringLiteral("abc"));
+    const QStringList paths = announcementsOnDestruction();
+    QCOMPARE(paths.size(), 2);
+    const QString marks = pdfText(paths.at(1));
+    for (const char *text : {"KVD410 Vorlund EchoSounder", "Date and Time", "Depth", "Message", "Manual mark one",
+                             "12.3 m", "Manual mark two", "abc", "(UTC)"}) {
+        QVERIFY2(marks.contains(QLatin1String(text)), text);
+    }
+}
+
+void tst_printableechogramwidget::runAtHalfTheRangeFillsUpperHalf()
+{
+    makeWidget();
+    feed(600, -100.0, 250.0, 200);
+    QCOMPARE(m_strips.size(), 1);
+    const QImage image = replay(m_strips.first().echogramPicture);
+    QCOMPARE(countPixels(image, QRect(0, 0, 600, 250), isNotWhite), 600 * 250);
+    QCOMPARE(countPixels(image, QRect(0, 250, 600, 250), isNotWhite), 0);
+}
+
+void tst_printableechogramwidget::runWithoutRangeStaysBlank()
+{
+    makeWidget();
+    feed(600, -100.0, 0.0, 200);
+    QCOMPARE(m_strips.size(), 1);
+    QCOMPARE(m_strips.first().echogramPicture.boundingRect().width(), 600);
+    const QImage image = replay(m_strips.first().echogramPicture);
+    QCOMPARE(countPixels(image, image.rect(), isNotWhite), 0);
+}
+
+void tst_printableechogramwidget::bottomLine()
+{
+    makeWidget();
+    // Strip of 500 m: one row a metre.
+    feed(300, 50.0);
+    feed(299, 400.0);
+    feed(1, 300.0);
+    QCOMPARE(m_strips.size(), 1);
+    const QImage image = replay(m_strips.first().echogramPicture);
+
+    QVERIFY(countPixels(image, QRect(100, 48, 1, 5), isDark) > 0);
+    QVERIFY(countPixels(image, QRect(450, 398, 1, 5), isDark) > 0);
+    // Rows 350 apart are not joined.
+    QCOMPARE(countPixels(image, QRect(298, 60, 4, 330), isDark), 0);
+    // The newest column is the rightmost one, the oldest the leftmost.
+    QVERIFY(countPixels(image, QRect(599, 299, 1, 3), isDark) > 0);
+    QVERIFY(countPixels(image, QRect(0, 48, 2, 5), isDark) > 0);
+    QCOMPARE(countPixels(image, QRect(0, 290, 2, 20), isDark), 0);
+
+    const QImage bar = replay(m_strips.first().statusBarPicture);
+    QCOMPARE(bar.pixel(300, 498), qRgb(0, 255, 0));
+}
+
+void tst_printableechogramwidget::alarmLine_data()
+{
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("second");
+    QTest::addColumn<bool>("secondLine");
+    QTest::addColumn<QRect>("connector");
+
+    // Strip of 500 m; the alarm changes after 300 of its 600 columns.
+    QTest::newRow("below 0.01 draws nothing") << 0.005 << 0.001 << false << QRect();
+    QTest::newRow("beyond the range draws nothing") << 600.0 << 700.0 << false << QRect();
+    QTest::newRow("off to beyond draws a connector only") << 0.0 << 600.0 << false << QRect(299, 5, 3, 490);
+    QTest::newRow("in range draws its line") << 100.0 << 200.0 << true << QRect(299, 105, 3, 90);
+}
+
+void tst_printableechogramwidget::alarmLine()
+{
+    QFETCH(double, first);
+    QFETCH(double, second);
+    QFETCH(bool, secondLine);
+    QFETCH(QRect, connector);
+
+    setup()->getAlertSetup()->setAlarmShallow(first);
+    makeWidget();
+    feed(300);
+    setup()->getAlertSetup()->setAlarmShallow(second);
+    feed(300);
+    QCOMPARE(m_strips.size(), 1);
+    const QImage image = replay(m_strips.first().echogramPicture);
+
+    if (connector.isNull()) {
+        QCOMPARE(countPixels(image, image.rect(), isRed), 0);
+        return;
+    }
+    QVERIFY(countPixels(image, connector, isRed) >= connector.height());
+    const int row = int(second);
+    QCOMPARE(countPixels(image, QRect(400, row - 1, 1, 3), isRed) > 0, secondLine);
+    QCOMPARE(countPixels(image, QRect(100, 400, 150, 90), isRed), 0);
+}
+
+void tst_printableechogramwidget::alarmFollowsTheDepthUnit()
+{
+    // 30 m is 98.4 ft: on a strip of 1600 ft it sits at row 30, as on one of 500 m.
+    setup()->getAlertSetup()->setAlarmShallow(30.0);
+    makeWidget();
+    makeDepthValid();
+    feed(100);
+    options()->setScalesDepth(1);
+    QCOMPARE(m_strips.size(), 1);
+    feed(m_widget->stripColumnLimitValue());
+    QCOMPARE(m_strips.size(), 2);
+    QCOMPARE(m_strips.at(1).depthUnit, QStringLiteral("ft"));
+    QCOMPARE(m_strips.at(1).depthRange, 1600);
+
+    const QImage metres = replay(m_strips.at(0).echogramPicture);
+    const QImage feet = replay(m_strips.at(1).echogramPicture);
+    QVERIFY(countPixels(metres, QRect(550, 29, 1, 3), isRed) > 0);
+    QVERIFY(countPixels(feet, QRect(550, 29, 1, 3), isRed) > 0);
+    QCOMPARE(countPixels(feet, QRect(300, 40, 1, 460), isRed), 0);
+    QCOMPARE(countPixels(feet, QRect(300, 0, 1, 25), isRed), 0);
+}
+
+QTEST_MAIN(tst_printableechogramwidget)
+#include "tst_printableechogramwidget.moc"

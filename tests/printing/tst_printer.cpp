@@ -1,0 +1,263 @@
+#include "printing/printer.h"
+
+#include "support/testworkdir.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QPicture stripPicture(int columns)
+{
+    QPicture picture;
+    QPainter painter(&picture);
+    painter.fillRect(QRect(600 - columns, 0, columns, 500), Qt::gray);
+    painter.end();
+    picture.setBoundingRect(QRect(QPoint(600 - columns, 0), QPoint(599, 499)));
+    return picture;
+}
+
+ImageData strip(int columns, int depthRange, bool continuesPrevious, const QString &unit = QStringLiteral("m"))
+{
+    const QDateTime start(QDate(2026, 3, 4), QTime(10, 0, 0), Qt::UTC);
+    const SensorTexts sensors(QStringLiteral("N/A"), QStringLiteral("N/A"), QStringLiteral("1.0 kn"),
+                              QStringLiteral("2.0 kn"), QStringLiteral("3.0 kn"), QStringLiteral("12.3\u00b0"),
+                              QStringLiteral("-3.0\u00b0/min"));
+    const TransducerTexts transducer(QStringLiteral("1"), QStringLiteral("200kHz"), QStringLiteral("1"),
+                                     QStringLiteral("50%"), QStringLiteral("40%"), QStringLiteral("TDX200"));
+    return ImageData(stripPicture(columns), QPicture(), QPicture(), start, start.addSecs(columns), sensors,
+                     transducer, depthRange, unit, continuesPrevious);
+}
+
+bool darkIn(const QImage &image, const QRect &rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray head(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+}
+
+} // namespace
+
+class tst_printer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void newPageAccounting();
+    void rangeChangesBetweenStrips_data();
+    void rangeChangesBetweenStrips();
+    void timeAxis_data();
+    void timeAxis();
+    void markColours_data();
+    void markColours();
+    void pdfPairWrittenOnDeletionInItsThread();
+
+private:
+    std::unique_ptr<TestWorkDir> m_workDir;
+    QMutex m_pageMutex;
+};
+
+void tst_printer::init()
+{
+    m_workDir = std::make_unique<TestWorkDir>();
+}
+
+void tst_printer::cleanup()
+{
+    m_workDir.reset();
+}
+
+void tst_printer::newPageAccounting()
+{
+    Printer printer(QStringLiteral("e.pdf"), QStringLiteral("m.pdf"), 100, &m_pageMutex);
+    const int height = printer.pageHeight();
+    QVERIFY(height > 800);
+    QVERIFY(printer.isNewPage());
+    QCOMPARE(printer.remainingPageRows(), height - 120);
+
+    printer.appendImage(strip(600, 500, false));
+    QVERIFY(!printer.isNewPage());
+    QCOMPARE(printer.remainingPageRows(), height - 120 - 600);
+
+    // One column short of the page's limit keeps the page open.
+    const int toLimit = height - 160 - 600;
+    printer.appendImage(strip(toLimit - 1, 500, true));
+    QVERIFY(!printer.isNewPage());
+    QCOMPARE(printer.gaps().last(), 0);
+
+    printer.appendImage(strip(1, 500, true));
+    QVERIFY(printer.isNewPage());
+    QCOMPARE(printer.remainingPageRows(), height - 120);
+    QCOMPARE(printer.gaps().last(), 60);
+}
+
+void tst_printer::rangeChangesBetweenStrips_data()
+{
+    QTest::addColumn<bool>("continues");
+    QTest::addColumn<int>("newRange");
+    QTest::addColumn<float>("previousScale");
+    QTest::addColumn<int>("previousGap");
+    QTest::addColumn<int>("rowsUsed");
+
+    QTest::newRow("continuing 100 after 500 rescales the previous") << true << 100 << 5.0f << 0 << 300;
+    QTest::newRow("new block of 100 after 500 is 60 px further") << false << 100 << 1.0f << 60 << 360;
+    QTest::newRow("same range shares the block") << false << 500 << 1.0f << 0 << 300;
+}
+
+void tst_printer::rangeChangesBetweenStrips()
+{
+    QFETCH(bool, continues);
+    QFETCH(int, newRange);
+    QFETCH(float, previousScale);
+    QFETCH(int, previousGap);
+    QFETCH(int, rowsUsed);
+
+    Printer printer(QStringLiteral("e.pdf"), QStringLiteral("m.pdf"), 100, &m_pageMutex);
+    printer.appendImage(strip(200, 500, false));
+    printer.appendImage(strip(100, newRange, continues));
+    QCOMPARE(printer.scales().first(), previousScale);
+    QCOMPARE(printer.scales().last(), 1.0f);
+    QCOMPARE(printer.gaps().first(), previousGap);
+    QCOMPARE(printer.rowsUsedOnPage(), rowsUsed);
+}
+
+void tst_printer::timeAxis_data()
+{
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<int>("lengthMs");
+    QTest::addColumn<QList<QRect>>("dark");
+    QTest::addColumn<QList<QRect>>("clear");
+
+    // The axis runs from x 100 to x 700 along row 20; ticks hang below it.
+    const QRect lineMiddle(395, 19, 10, 3);
+    const QRect startTick(98, 28, 4, 2);
+    const QRect endTick(698, 28, 4, 2);
+    const QRect labelAt100(80, 36, 40, 14);
+    const QRect labelAt400(380, 36, 40, 14);
+    const QRect tickAt160(159, 23, 3, 2);
+    const QRect between(125, 22, 20, 10);
+
+    QTest::newRow("ten minutes from a whole minute tick first at the next minute")
+        << QTime(10, 0, 0) << 600000 << QList<QRect>{lineMiddle, startTick, endTick, tickAt160, labelAt400}
+        << QList<QRect>{labelAt100, between};
+    QTest::newRow("over two hours has no axis")
+        << QTime(10, 0, 0) << 7201000 << QList<QRect>{} << QList<QRect>{QRect(0, 0, 800, 100)};
+    QTest::newRow("two hours exactly keeps its axis")
+        << QTime(10, 0, 0) << 7200000 << QList<QRect>{lineMiddle, startTick, endTick} << QList<QRect>{};
+    QTest::newRow("no length: axis line and end ticks only")
+        << QTime(10, 0, 0) << 0 << QList<QRect>{lineMiddle, startTick, endTick}
+        << QList<QRect>{QRect(104, 22, 590, 20)};
+    QTest::newRow("half a second: axis line and end ticks only")
+        << QTime(10, 0, 59, 700) << 500 << QList<QRect>{lineMiddle, startTick, endTick}
+        << QList<QRect>{QRect(104, 22, 590, 20)};
+}
+
+void tst_printer::timeAxis()
+{
+    QFETCH(QTime, start);
+    QFETCH(int, lengthMs);
+    QFETCH(QList<QRect>, dark);
+    QFETCH(QList<QRect>, clear);
+
+    QImage image(800, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QDateTime t0(QDate(2026, 3, 4), start, Qt::UTC);
+    Printer::drawTimeAxis(&painter, t0, t0.addMSecs(lengthMs), QPoint(100, 20), QPoint(700, 20), 17);
+    painter.end();
+
+    for (const QRect &rect : dark)
+        QVERIFY2(darkIn(image, rect), qPrintable(QStringLiteral("nothing drawn at %1,%2").arg(rect.x()).arg(rect.y())));
+    for (const QRect &rect : clear)
+        QVERIFY2(!darkIn(image, rect), qPrintable(QStringLiteral("drawn at %1,%2").arg(rect.x()).arg(rect.y())));
+}
+
+void tst_printer::markColours_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("Alarm") << QStringLiteral("Shallow Alarm") << QColor(255, 0, 0);
+    QTest::newRow("Alr") << QStringLiteral("Alr 123") << QColor(255, 0, 0);
+    QTest::newRow("Warn") << QStringLiteral("Warning depth") << QColor(255, 128, 0);
+    QTest::newRow("alarm in lower case") << QStringLiteral("alarm") << QColor(Qt::black);
+    QTest::newRow("plain") << QStringLiteral("Manual mark") << QColor(Qt::black);
+}
+
+void tst_printer::markColours()
+{
+    QFETCH(QString, message);
+    QFETCH(QColor, colour);
+    QCOMPARE(Printer::markColor(message), colour);
+}
+
+void tst_printer::pdfPairWrittenOnDeletionInItsThread()
+{
+    auto *printer = new Printer(QStringLiteral("echo.pdf"), QStringLiteral("marks.pdf"), 100, &m_pageMutex);
+    auto *thread = new QThread;
+    printer->moveToThread(thread);
+    QSignalSpy finished(thread, &QThread::finished);
+    thread->start(QThread::LowPriority);
+
+    QVERIFY(QMetaObject::invokeMethod(printer, "appendImage", Qt::BlockingQueuedConnection,
+                                      Q_ARG(ImageData, strip(600, 500, false))));
+    QVERIFY(QMetaObject::invokeMethod(printer, "appendImage", Qt::BlockingQueuedConnection,
+                                      Q_ARG(ImageData, strip(300, 100, false))));
+    QVERIFY(QMetaObject::invokeMethod(
+        printer, "appendMark", Qt::QueuedConnection,
+        Q_ARG(MarkData, MarkData(QStringLiteral("Shallow Alarm"), QStringLiteral("04 Mar 2026   10:00:00 (UTC)"),
+                                 QStringLiteral("12.3 m")))));
+    QVERIFY(QMetaObject::invokeMethod(printer, "deleteLater", Qt::QueuedConnection));
+    QVERIFY(finished.wait(30000));
+    thread->wait();
+    delete thread;
+
+    QCOMPARE(head(QStringLiteral("echo.pdf")), QByteArray("%PDF"));
+    QCOMPARE(head(QStringLiteral("marks.pdf")), QByteArray("%PDF"));
+    QVERIFY(runTool(QStringLiteral("pdfinfo"), {QStringLiteral("echo.pdf")}).contains(QLatin1String("A4")));
+
+    const QString echogram = runTool(QStringLiteral("pdftotext"), {QStringLiteral("echo.pdf"), QStringLiteral("-")});
+    for (const char *text : {"KVD410 Vorlund EchoSounder", "Date:", "Time:", "Latitude:", "Longitude:", "Heading:",
+                             "ROT:", "SOG GPS:", "SOG LOG:", "STW LOG:", "Transducer:", "Frequency:", "Power:",
+                             "Gain:", "TVG:", "04 Mar 2026", "10:00:00 (UTC)", "-3.0\u00b0/min", "TDX200"}) {
+        QVERIFY2(echogram.contains(QString::fromUtf8(text)), text);
+    }
+
+    const QString marks = runTool(QStringLiteral("pdftotext"), {QStringLiteral("marks.pdf"), QStringLiteral("-")});
+    for (const char *text : {"KVD410 Vorlund EchoSounder", "Date and Time", "Depth", "Message", "Shallow Alarm",
+                             "12.3 m", "04 Mar 2026"}) {
+        QVERIFY2(marks.contains(QString::fromUtf8(text)), text);
+    }
+}
+
+QTEST_MAIN(tst_printer)
+#include "tst_printer.moc"
