@@ -3,6 +3,7 @@
 #include "app/applicationclock.h"
 #include "app/systeminformation.h"
 #include "devices/esstoragedevicecontroller.h"
+#include "devices/gpiopin.h"
 #include "logging/folderpermissions.h"
 
 #include <QDataStream>
@@ -212,8 +213,12 @@ void ESLoggingDeviceController::diskInfoChanged(bool mainLogSpaceAvaiable, bool 
 
     if (m_device == enum_LogToDevice::Internal) {
         m_ledTimer.stop();
+        if (m_statusLed)
+            m_statusLed->turnOff();
     } else if (m_logMainLog_possible) {
         m_ledTimer.stop();
+        if (m_statusLed)
+            m_statusLed->turnOn();
     } else {
         m_ledTimer.start();
     }
@@ -235,4 +240,6 @@ void ESLoggingDeviceController::availableBytesCalculatedSlot(QList<qint64> bytes
 
 void ESLoggingDeviceController::changeStatusLed()
 {
+    if (m_statusLed)
+        m_statusLed->toggle();
 }

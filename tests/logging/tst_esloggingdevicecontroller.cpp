@@ -1,4 +1,5 @@
 #include "devices/esstoragedevicecontroller.h"
+#include "devices/gpiopin.h"
 #include "logging/esloggingdevicecontroller.h"
 #include "support/fakestoragevolume.h"
 #include "support/messagecapture.h"
@@ -186,10 +187,14 @@ void tst_esloggingdevicecontroller::statusLedTimer()
     QFETCH(qint64, totalFree);
 
     std::unique_ptr<ESLoggingDeviceController> controller = build(device, totalFree);
+    GpioPin led(QStringLiteral("LED"), QStringLiteral("0"));
+    controller->setStatusLed(&led);
     settle(controller.get());
 
     QTEST(controller->getLedTimer()->isActive(), "blinking");
     QCOMPARE(controller->getLedTimer()->interval(), 500);
+    if (controller->getLedTimer()->isActive())
+        QVERIFY(TimerDriver::fire(controller->getLedTimer(), 2));
 }
 
 void tst_esloggingdevicecontroller::unchangedModeInvokesNothing()
