@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Fetches the peer unit's depth history file over HTTP into the download
+// folder "History", one transfer per channel at a time, and reports each
+// good file with newFileAvailable. A failed attempt is retried 2000 ms
+// later, at most 10 times in a row; the last good file stays until a new
+// one has arrived whole and with a valid header.
+class HistoryFileController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const int MaxRetries = 10;
+
+    HistoryFileController(int channelCount, QObject *parent = nullptr);
+    ~HistoryFileController() override;
+
+    // Empty for a channel index without a file.
+    QString channelFilePath(int channel) const;
+    void createDownloadProcesses();
+
+    // A dotted IPv4 unicast address written back from its numbers, or empty.
+    static QString validatedIpAddress(const QString &text);
+
+    int port() const { return m_port; }
+    void setPort(int port) { m_port = port; }
+    qint64 maxBodySize() const { return m_maxBodySize; }
+    void setMaxBodySize(qint64 bytes) { m_maxBodySize = bytes; }
+    // Null for a channel index without a transfer.
+    QTimer *getRetryTimer(int channel);
+    QTimer *getStallTimer(int channel);
+    bool isDownloading(int channel) const;
+    int retryCount(int channel) const;
+
+signals:
+    void newFileAvailable(int channel);
+
+public slots:
+    void downloadFiles(QString ip);
+    void downloadFile(QString ip, int channel, bool previous_download_failed = false);
+
+private:
+    struct Transfer
+    {
+        QNetworkReply *reply = nullptr;
+        QByteArray body;
+        QString failure;
+        bool pending = false;
+        QTimer *retryTimer = nullptr;
+        QTimer *stallTimer = nullptr;
+    };
+
+    void removeNumberedCopies();
+    bool isChannel(int channel) const;
+    void dataArrived(int channel);
+    void abortTransfer(int channel, const QString &reason);
+    void downloadFinished(int channel);
+    QString failureOf(int channel, QNetworkReply *reply) const;
+    bool saveFile(int channel, const QByteArray &body);
+
+    int m_channelCount;
+    QList<Transfer> m_transfers;
+    QString m_downloadFolder = QStringLiteral("History");
+    QStringList m_fileNames;
+    QString m_lastIp;
+    QList<int> m_retryCounts;
+    QNetworkAccessManager *m_network = nullptr;
+    int m_port = 80;
+    qint64 m_maxBodySize = 4194304;
+    int m_retryDelayMs = 2000;
+    int m_stallTimeoutMs = 10000;
+};

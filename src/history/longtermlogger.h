@@ -1,0 +1,59 @@
+#pragma once
+
+#include "history/basichistorypoint.h"
+#include "history/historyfileheader.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// Archives the depth history of one channel on the logging device: every
+// long-term batch becomes one numbered history file in the channel's archive
+// folder of the current log folder, written on the global thread pool. The
+// number of the next file survives restarts on the storage root.
+class LongTermLogger : public QObject
+{
+    Q_OBJECT
+
+public:
+    LongTermLogger(int channel, bool logging_possible, const QString &log_folder_path, bool recording_on,
+                   const QString &storage_root_path, QObject *parent = nullptr);
+
+    // Copies the last downloaded history file and its "_short" twin into the
+    // archive, marked "_OL".
+    void copyShortHistoryFiles(const QString &path);
+
+    quint32 ordinalNumber() const { return m_ordinalNumber; }
+    QString archiveDir() const { return m_archiveDir; }
+    QString newestNumberFilePath() const { return m_newestNumberFilePath; }
+
+signals:
+    void newOrdinalNumber(uint num);
+
+public slots:
+    void recordToFile(QList<BasicHistoryPoint> points);
+    void setDevice(bool logging_possible, bool, QString dev_path);
+    void setRecordingOn(bool recording_on);
+
+private:
+    void setPaths(const QString &storage_root_path);
+    void updateArchivePaths();
+    void createRootFolder(const QString &storage_root_path);
+    void createArchiveFolder();
+    void readNewestFileNumber();
+    void writeNewestFileNumber();
+    QString archiveNameFor(const QString &file) const;
+
+    bool m_loggingPossible;
+    bool m_recordingOn;
+    QString m_logFolderPath;
+    QString m_archiveFolderName;
+    QString m_channelFolderName;
+    QString m_fileBasePath;
+    int m_channel;
+    HistoryFileHeader m_header;
+    QString m_fileBaseName;
+    QString m_archiveDir;
+    quint32 m_ordinalNumber = 0;
+    QString m_newestNumberFilePath;
+};

@@ -1,0 +1,242 @@
+#include "logging/echosounderdatalogger.h"
+
+#include "app/applicationclock.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+
+const char *boolText(bool b)
+{
+    return b ? "true" : "false";
+}
+
+qint64 truncated(double value)
+{
+    return std::isfinite(value) ? qint64(std::trunc(value)) : 0;
+}
+
+double realField(const QStringList &fields, int index)
+{
+    return fields.value(index).toDouble();
+}
+
+quint16 unsignedField(const QStringList &fields, int index)
+{
+    bool ok = false;
+    const uint value = fields.value(index).toUInt(&ok);
+    return ok ? quint16(value) : 0;
+}
+
+} // namespace
+
+EchosounderDataLogger::EchosounderDataLogger(QString folder, qint64 logging_space, int file_size_factor,
+                                             QObject *parent)
+    : QObject(parent)
+    , m_path(std::move(folder))
+{
+    qRegisterMetaType<RawDataNavigation>("RawDataNavigation");
+    qDebug() << "Logging space: " << logging_space;
+    m_loggingFileMaxSize = qint64(qint32(file_size_factor * 5069));
+    qDebug() << "m_loggingFileMaxSize: " << m_loggingFileMaxSize;
+}
+
+EchosounderDataLogger::~EchosounderDataLogger()
+{
+    closeFiles();
+}
+
+void EchosounderDataLogger::fileImportanceChanged(int) {}
+
+void EchosounderDataLogger::setNavigationData(RawDataNavigation navigation)
+{
+    m_navigation = navigation;
+}
+
+void EchosounderDataLogger::receivedDataForLogging(QByteArray raw_buffer, QString info, int channel)
+{
+    if (!m_loggingOn || !m_loggingPossible || m_writingPaused)
+        return;
+    if (channel != 0 && channel != 1) {
+        qDebug() << "EchosounderDataLogger: no raw data file for channel" << channel << "; column dropped";
+        return;
+    }
+    if (raw_buffer.size() > 0xFFFF) {
+        qDebug() << "EchosounderDataLogger: column of" << raw_buffer.size()
+                 << "bytes does not fit a raw data record; dropped";
+        return;
+    }
+    if (!m_file1 || !m_file2) {
+        qDebug() << "***Memory/Logging, receivedDataForLogging but object is null, changeFile()";
+        changeFile();
+    }
+    logSensorData(raw_buffer, info, channel);
+}
+
+QByteArray EchosounderDataLogger::buildRecordHeader(const QString &info) const
+{
+    // Fields a short text lacks read as empty.
+    const QStringList fields = info.split(QLatin1Char(','));
+    const QTime time = QTime::fromString(fields.value(1), QStringLiteral("hh-mm-ss-zzz"));
+
+    QByteArray header;
+    QDataStream stream(&header, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream << quint16(HeaderBytesAfterSize);
+    stream << quint32(time.isValid() ? time.msecsSinceStartOfDay() / 1000 : 0);
+    stream << quint16(truncated(realField(fields, 2) * 10.0));
+    stream << unsignedField(fields, 6);
+    stream << unsignedField(fields, 14);
+    stream << qint16(truncated(realField(fields, 12)));
+    stream << qint32(m_navigation.latitudeValid ? truncated(m_navigation.latitude * 1000.0) : 0);
+    stream << qint32(m_navigation.longitudeValid ? truncated(m_navigation.longitude * 1000.0) : 0);
+    stream << qint32(m_navigation.speedOverGroundValid ? truncated(m_navigation.speedOverGroundKnots * 10.0) : -20);
+    stream << qint16(m_navigation.rateOfTurnValid ? truncated(m_navigation.rateOfTurn * 10.0) : 0);
+    stream << quint16(m_navigation.autoFunctions == 0 ? 50 : 40);
+    return header;
+}
+
+void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &info, int channel)
+{
+    const qint64 size1 = QFileInfo(m_file1->fileName()).size();
+    const qint64 size2 = QFileInfo(m_file2->fileName()).size();
+    if (size1 >= m_loggingFileMaxSize || size2 >= m_loggingFileMaxSize) {
+        qDebug() << "Change file (logSensorData), file1: size: " << size1 << "file2: size: " << size2
+                 << ". Max size: " << m_loggingFileMaxSize;
+        changeFile();
+    }
+
+    QByteArray record = buildRecordHeader(info);
+    const quint16 length = quint16(raw.size());
+    record.append(char(length & 0xFF));
+    record.append(char(length >> 8));
+    record.append(raw);
+
+    QFile *file = channel == 0 ? m_file1 : m_file2;
+    if (!writeRecord(file, record)) {
+        closeFiles();
+        m_writingPaused = true;
+    }
+}
+
+// One write per record, flushed at once: after a fault the file is cut back to
+// the record's start, so a reader never meets half a record.
+bool EchosounderDataLogger::writeRecord(QFile *file, const QByteArray &record)
+{
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qDebug().noquote() << QStringLiteral("Raw data not written to ") + file->fileName() + QStringLiteral(": ") +
+                                  file->errorString();
+        return false;
+    }
+    const qint64 start = file->size();
+    const bool written = file->write(record) == record.size() && file->flush();
+    if (!written) {
+        const QString error = file->errorString();
+        file->close();
+        QFile::resize(file->fileName(), start);
+        qDebug().noquote() << QStringLiteral("Raw data not written to ") + file->fileName() + QStringLiteral(": ") +
+                                  error;
+        return false;
+    }
+    file->close();
+    return true;
+}
+
+void EchosounderDataLogger::changeFile()
+{
+    qDebug() << "Change file";
+    closeFiles();
+    createNewFiles();
+}
+
+void EchosounderDataLogger::closeFiles()
+{
+    for (QFile **file : {&m_file1, &m_file2}) {
+        if (*file) {
+            (*file)->close();
+            delete *file;
+            *file = nullptr;
+        }
+    }
+}
+
+void EchosounderDataLogger::createNewFiles()
+{
+    if (!QDir().mkpath(m_path))
+        qDebug().noquote() << QStringLiteral("Can't create raw data folder: ") + m_path;
+    m_fileNumber = m_fileNumber >= MaxFileNumber || m_fileNumber < -1 ? 0 : m_fileNumber + 1;
+    qDebug() << "creating new files, new file No.: " << m_fileNumber;
+    const QString number = QStringLiteral("%1").arg(m_fileNumber, 7, 10, QLatin1Char('0'));
+    const QString time = ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+    m_file1 = new QFile(m_path + QLatin1Char('/') + m_fileNamePattern.arg(1).arg(number, time), this);
+    m_file2 = new QFile(m_path + QLatin1Char('/') + m_fileNamePattern.arg(2).arg(number, time), this);
+}
+
+void EchosounderDataLogger::startStopLogging(bool logging_on)
+{
+    qDebug() << "startStopLogging: (old): " << boolText(m_loggingOn) << ", (new): " << boolText(logging_on);
+    if (logging_on == m_loggingOn)
+        return;
+    m_loggingOn = logging_on;
+    if (!m_loggingOn)
+        closeFiles();
+}
+
+void EchosounderDataLogger::setDeviceInfo(bool bLoggingPossible, QString path)
+{
+    const bool resume = m_writingPaused && bLoggingPossible;
+    if (!resume && bLoggingPossible == m_loggingPossible && path == m_path)
+        return;
+    m_writingPaused = false;
+    m_loggingPossible = bLoggingPossible;
+    qDebug() << "EchosounderDataLogger closing old rawdata files";
+    closeFiles();
+    m_path = path;
+    if (!m_loggingPossible)
+        return;
+    qDebug() << "getLatestFileIndex";
+    m_fileNumber = getLatestFileIndex(0);
+    qDebug() << "NEWEST RAW DATA FILE No.: " << m_fileNumber;
+    if (m_loggingOn)
+        changeFile();
+}
+
+int EchosounderDataLogger::getLatestFileIndex(int channel) const
+{
+    const QDir dir(m_path);
+    const int count = int(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    qDebug() << "Dir. count: " << count;
+    static const QRegularExpression number(QStringLiteral("_n([0-9]+)_"));
+    int latest = -1;
+    if (count > 0) {
+        const QStringList filters = {QStringLiteral("*") + m_fileNamePattern.arg(1).arg(QStringLiteral("*"), QStringLiteral("*")),
+                                     QStringLiteral("*") + m_fileNamePattern.arg(2).arg(QStringLiteral("*"), QStringLiteral("*"))};
+        const QStringList files = dir.entryList(filters, QDir::Files, QDir::Name);
+        for (const QString &name : files) {
+            const QRegularExpressionMatch match = number.match(name);
+            if (!match.hasMatch())
+                continue;
+            bool ok = false;
+            const int value = match.captured(1).toInt(&ok);
+            if (ok && value > latest)
+                latest = value;
+        }
+    }
+    if (latest >= 0) {
+        qDebug() << "lates RawData, for CH: " << channel + 1 << ", file index: " << latest;
+        return latest;
+    }
+    qDebug().noquote() << QStringLiteral("getLatestFileIndex failed, not found latest index for CH: %1. Directory: ")
+                              .arg(channel + 1) +
+                              m_path;
+    return -1;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "logging/rawdatanavigation.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QFile;
+
+// Writes every raw echo column into binary raw data files on the logging
+// device, one record per column: a 30-byte little-endian header with the
+// column's time, depth and signal values and the ship's position, speed and
+// rate of turn, then the column's bytes. Channel 1 and channel 2 columns go to
+// the two files of a numbered pair, which is replaced by the next number when
+// a file reaches its size limit. Lives in the "Raw data logging thread" and is
+// reached by queued calls only.
+class EchosounderDataLogger : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const int HeaderBytesAfterSize = 28;
+    static const int MaxFileNumber = 9999998;
+
+    EchosounderDataLogger(QString folder, qint64 logging_space, int file_size_factor, QObject *parent = nullptr);
+    ~EchosounderDataLogger() override;
+
+    // Highest pair number among the raw files of either channel, or -1.
+    int getLatestFileIndex(int channel) const;
+    qint64 getLoggingFileMaxSize() const { return m_loggingFileMaxSize; }
+    // The 30 bytes ahead of the column's length, built from the information text.
+    QByteArray buildRecordHeader(const QString &info) const;
+
+public slots:
+    void receivedDataForLogging(QByteArray raw_buffer, QString info, int channel);
+    void startStopLogging(bool logging_on);
+    void setDeviceInfo(bool bLoggingPossible, QString path);
+    void fileImportanceChanged(int v);
+    void setNavigationData(RawDataNavigation navigation);
+
+private:
+    void logSensorData(const QByteArray &raw, const QString &info, int channel);
+    void changeFile();
+    void closeFiles();
+    void createNewFiles();
+    bool writeRecord(QFile *file, const QByteArray &record);
+
+    QString m_path;
+    QFile *m_file1 = nullptr;
+    QFile *m_file2 = nullptr;
+    qint64 m_loggingFileMaxSize = 0;
+    const QString m_fileNamePattern = QStringLiteral("EchoData_ch%1_n%2_utc%3.bin");
+    int m_fileNumber = -1;
+    bool m_loggingOn = false;
+    bool m_loggingPossible = false;
+    // Set by a failed write; only the next report allowing raw logging lifts it.
+    bool m_writingPaused = false;
+    RawDataNavigation m_navigation;
+};

@@ -1,0 +1,245 @@
+#include "logging/esloggingdevicecontroller.h"
+
+#include "app/applicationclock.h"
+#include "app/systeminformation.h"
+#include "devices/esstoragedevicecontroller.h"
+#include "devices/gpiopin.h"
+#include "logging/folderpermissions.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+const char *boolText(bool b)
+{
+    return b ? "true" : "false";
+}
+
+} // namespace
+
+ESLoggingDeviceController::ESLoggingDeviceController(ESStorageDeviceController *storage, enum_LogToDevice device,
+                                                     enum_LoggingMode mode, QObject *parent)
+    : QObject(parent)
+    , m_storage(storage)
+    , m_device(device)
+    , m_loggingMode(mode)
+    , m_ledTimer(this)
+    , m_checkerThread(this)
+{
+    qRegisterMetaType<QList<qint64>>("QList<qint64>");
+    qRegisterMetaType<QMap<enum_LogToDevice, qint64>>("QMap<enum_LogToDevice,qint64>");
+
+    // Where the device roots are the application's folder, /opt is not ours
+    // to write: the number is kept beside the logs.
+    if (SystemInformation::getInstance()->platformIsWindows)
+        m_ordinalFolder = getStorageRootPath() + QStringLiteral("/Logging_Ordinal_Number");
+    else
+        m_ordinalFolder = QStringLiteral("/opt/Logging_Ordinal_Number");
+
+    m_ledTimer.setInterval(LedBlinkIntervalMs);
+    connect(&m_ledTimer, &QTimer::timeout, this, &ESLoggingDeviceController::changeStatusLed);
+
+    m_diskSpaceChecker = new DiskSpaceChecker(getLogsPath(), mode == enum_LoggingMode::Loop, 0,
+                                              QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    m_diskSpaceChecker->setRawDataPath(getRawDataPath());
+    m_diskSpaceChecker->setRawDataReservedBytesMax(0);
+    m_diskSpaceChecker->moveToThread(&m_checkerThread);
+    m_checkerThread.start();
+
+    connect(m_diskSpaceChecker, &DiskSpaceChecker::sigDiskInfoChanged, this,
+            &ESLoggingDeviceController::diskInfoChanged);
+    connect(&m_checkerThread, &QThread::finished, m_diskSpaceChecker, &QObject::deleteLater);
+    connect(m_diskSpaceChecker, &DiskSpaceChecker::availableBytesCalculated, this,
+            &ESLoggingDeviceController::availableBytesCalculatedSlot);
+
+    m_ordinalNumber = 0;
+    loadCurrentOrdinalNumber();
+    createOrdinalNumberFolder();
+    incrementOrdinalNumber();
+
+    if (m_storage) {
+        connect(m_storage, &ESStorageDeviceController::esDevicePresenceChanged, this,
+                [this](enum_LogToDevice, bool) { checkDiskSpaceAvailability(); });
+    }
+
+    m_recheckTimer = new QTimer(this);
+    connect(m_recheckTimer, &QTimer::timeout, this, &ESLoggingDeviceController::recheckAvailableDiskSpace);
+    m_recheckTimer->start(RecheckIntervalMs);
+
+    // Without a first reservation every pass would report logging impossible
+    // until the device changes; queued, so that everyone wired during the same
+    // start-up hears the answer.
+    QMetaObject::invokeMethod(this, &ESLoggingDeviceController::checkDiskSpaceAvailability, Qt::QueuedConnection);
+}
+
+ESLoggingDeviceController::~ESLoggingDeviceController()
+{
+    m_checkerThread.quit();
+    m_checkerThread.wait();
+}
+
+void ESLoggingDeviceController::setVolumeProvider(const StorageVolumeProvider &provider)
+{
+    DiskSpaceChecker *checker = m_diskSpaceChecker;
+    QMetaObject::invokeMethod(
+        checker, [checker, provider] { checker->setVolumeProvider(provider); }, Qt::QueuedConnection);
+}
+
+QString ESLoggingDeviceController::getStorageRootPath() const
+{
+    return m_storage->getDefaultDevicePath();
+}
+
+QString ESLoggingDeviceController::getLogsPath() const
+{
+    return m_storage->getDevicePath(m_device) + m_logsFolder;
+}
+
+QString ESLoggingDeviceController::getRawDataPath() const
+{
+    return m_storage->getDevicePath(m_device) + m_rawDataFolder;
+}
+
+QString ESLoggingDeviceController::getCurrentLogFolderPath() const
+{
+    return getLogsPath() + m_currentSubfolder;
+}
+
+bool ESLoggingDeviceController::isLoggingDevicePresent() const
+{
+    return m_storage->isDevicePresent(m_device);
+}
+
+QString ESLoggingDeviceController::getOrdinalFilePath() const
+{
+    return m_ordinalFolder + QLatin1Char('/') + m_ordinalFileName;
+}
+
+void ESLoggingDeviceController::loadCurrentOrdinalNumber()
+{
+    QFile file(getOrdinalFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QDataStream stream(&file);
+    qint32 number = 0;
+    stream >> number;
+    m_ordinalNumber = number;
+}
+
+void ESLoggingDeviceController::createOrdinalNumberFolder()
+{
+    if (!QDir().mkpath(m_ordinalFolder))
+        qDebug().noquote() << QStringLiteral("***Memory/Logging CU: Can't create path: ") + m_ordinalFolder;
+    FolderPermissions::applyLoggingFolderPermissions(m_ordinalFolder + QLatin1Char('/'));
+    qDebug().noquote() << QStringLiteral("***Memory/Logging CU: Created path: ") + m_ordinalFolder;
+}
+
+void ESLoggingDeviceController::saveCurrentOrdinalNumber()
+{
+    qDebug() << "***Memory/Logging CU:- **************************saveCurrentOrdinalNumber";
+    QSaveFile file(getOrdinalFilePath());
+    if (file.open(QIODevice::WriteOnly)) {
+        QDataStream stream(&file);
+        stream << m_ordinalNumber;
+        if (file.commit())
+            return;
+    }
+    qDebug().noquote() << QStringLiteral("***Memory/Logging CU: Can't save the ordinal number to ") +
+                              getOrdinalFilePath() + QStringLiteral(": ") + file.errorString();
+}
+
+void ESLoggingDeviceController::updateSubfolderName()
+{
+    qDebug() << "CU: ***************updateSubfolderName";
+    m_currentSubfolder = QStringLiteral("/Log_n") + QStringLiteral("%1").arg(m_ordinalNumber, 5, 10, QLatin1Char('0')) +
+                         QStringLiteral("_utc") +
+                         ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+    qDebug().noquote() << QStringLiteral("New current loging subfolder: ") + m_currentSubfolder;
+}
+
+void ESLoggingDeviceController::incrementOrdinalNumber()
+{
+    m_ordinalNumber += 1;
+    saveCurrentOrdinalNumber();
+    updateSubfolderName();
+    recheckAvailableDiskSpace();
+    qDebug() << "***Memory/Logging CU: incrementOrdinalNumber: " << m_ordinalNumber;
+}
+
+void ESLoggingDeviceController::checkDiskSpaceAvailability()
+{
+    qDebug() << "ESLoggingDeviceController::checkDiskSpaceAvailability()";
+    const bool present = isLoggingDevicePresent();
+    QMetaObject::invokeMethod(m_diskSpaceChecker, "reserveSpace", Qt::QueuedConnection, Q_ARG(bool, present));
+}
+
+void ESLoggingDeviceController::recheckAvailableDiskSpace()
+{
+    QMetaObject::invokeMethod(m_diskSpaceChecker, "refreshSpaceInfo");
+}
+
+void ESLoggingDeviceController::setLoggingDevice(enum_LogToDevice dev)
+{
+    m_device = dev;
+    QMetaObject::invokeMethod(m_diskSpaceChecker, "setPath", Q_ARG(QString, getLogsPath()));
+    QMetaObject::invokeMethod(m_diskSpaceChecker, "setRawDataPath", Q_ARG(QString, getRawDataPath()));
+    checkDiskSpaceAvailability();
+}
+
+void ESLoggingDeviceController::setLoggingMode(enum_LoggingMode mode)
+{
+    if (mode == m_loggingMode)
+        return;
+    m_loggingMode = mode;
+    QMetaObject::invokeMethod(m_diskSpaceChecker, "setDeleteDataIfFull", Q_ARG(bool, mode == enum_LoggingMode::Loop));
+    recheckAvailableDiskSpace();
+}
+
+void ESLoggingDeviceController::diskInfoChanged(bool mainLogSpaceAvaiable, bool rawDataSpaceAvaiable)
+{
+    m_logMainLog_possible = mainLogSpaceAvaiable;
+    m_logRawData_possible = rawDataSpaceAvaiable;
+    if (!isLoggingDevicePresent()) {
+        m_logMainLog_possible = false;
+        m_logRawData_possible = false;
+    }
+    qDebug().noquote() << QStringLiteral("ESLoggingDeviceController, m_logMainLog_possible: ") +
+                              boolText(m_logMainLog_possible) + QStringLiteral(", m_logRawData_possible: ") +
+                              boolText(m_logRawData_possible);
+
+    if (m_device == enum_LogToDevice::Internal) {
+        m_ledTimer.stop();
+        if (m_statusLed)
+            m_statusLed->turnOff();
+    } else if (m_logMainLog_possible) {
+        m_ledTimer.stop();
+        if (m_statusLed)
+            m_statusLed->turnOn();
+    } else {
+        m_ledTimer.start();
+    }
+
+    emit deviceInfoChanged(m_logMainLog_possible, m_logRawData_possible, getCurrentLogFolderPath());
+}
+
+void ESLoggingDeviceController::availableBytesCalculatedSlot(QList<qint64> bytes_list)
+{
+    if (bytes_list.size() != m_availableBytesKeys.size())
+        return;
+    QMap<enum_LogToDevice, qint64> available;
+    for (int i = 0; i < bytes_list.size(); ++i) {
+        qDebug() << "AVAILABLE BYTES: " << i << " " << bytes_list.at(i);
+        available.insert(m_availableBytesKeys.at(i), bytes_list.at(i));
+    }
+    emit availableBytesCalculatedSig(available);
+}
+
+void ESLoggingDeviceController::changeStatusLed()
+{
+    if (m_statusLed)
+        m_statusLed->toggle();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "logging/enum_loggingmode.h"
+#include "logging/enum_logtodevice.h"
+#include "logging/diskspacechecker.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+
+class ESStorageDeviceController;
+class GpioPin;
+
+// Owner of the logging device state: the selected device, the log folder tree
+// on it, the ordinal number that names the current log folder (kept across
+// restarts) and whether main and raw data logging may go on. The disk-space
+// checker answers in a thread of its own; every answer is announced with
+// deviceInfoChanged.
+class ESLoggingDeviceController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const int LedBlinkIntervalMs = 500;
+    static const int RecheckIntervalMs = 60000;
+
+    ESLoggingDeviceController(ESStorageDeviceController *storage, enum_LogToDevice device, enum_LoggingMode mode,
+                              QObject *parent = nullptr);
+    ~ESLoggingDeviceController() override;
+
+    void checkDiskSpaceAvailability();
+    QString getStorageRootPath() const;
+    QString getLogsPath() const;
+    QString getRawDataPath() const;
+    QString getCurrentLogFolderPath() const;
+    bool isLoggingDevicePresent() const;
+    int getRawFileSizeFactor() const { return 1800; }
+    void setStatusLed(GpioPin *led) { m_statusLed = led; }
+
+    int getOrdinalNumber() const { return m_ordinalNumber; }
+    QString getOrdinalFilePath() const;
+    // Later loads and saves of the ordinal number use this folder.
+    void setOrdinalFolder(const QString &folder) { m_ordinalFolder = folder; }
+    enum_LogToDevice getLoggingDevice() const { return m_device; }
+    enum_LoggingMode getLoggingMode() const { return m_loggingMode; }
+    bool isMainLoggingPossible() const { return m_logMainLog_possible; }
+    bool isRawDataLoggingPossible() const { return m_logRawData_possible; }
+    QTimer *getLedTimer() { return &m_ledTimer; }
+    QTimer *getRecheckTimer() { return m_recheckTimer; }
+    // Reached only through queued invocations: it lives in its own thread.
+    DiskSpaceChecker *getDiskSpaceChecker() const { return m_diskSpaceChecker; }
+    // Hands the checker the volume figures to use from its next pass on.
+    void setVolumeProvider(const StorageVolumeProvider &provider);
+
+signals:
+    void deviceInfoChanged(bool logging_space_available, bool reserved_space_available, QString dev_path);
+    void availableBytesCalculatedSig(QMap<enum_LogToDevice, qint64> available_bytes_map);
+
+private slots:
+    void diskInfoChanged(bool mainLogSpaceAvaiable, bool rawDataSpaceAvaiable);
+    void availableBytesCalculatedSlot(QList<qint64> bytes_list);
+    void changeStatusLed();
+    void recheckAvailableDiskSpace();
+
+public slots:
+    void incrementOrdinalNumber();
+    void setLoggingDevice(enum_LogToDevice dev);
+    void setLoggingMode(enum_LoggingMode mode);
+
+private:
+    void loadCurrentOrdinalNumber();
+    void saveCurrentOrdinalNumber();
+    void createOrdinalNumberFolder();
+    void updateSubfolderName();
+
+    ESStorageDeviceController *m_storage;
+    const QString m_logsFolder = QStringLiteral("/Logs");
+    QString m_currentSubfolder;
+    qint32 m_ordinalNumber = 0;
+    enum_LogToDevice m_device;
+    QString m_ordinalFolder;
+    const QString m_ordinalFileName = QStringLiteral("Current_Ordinal_Number");
+    enum_LoggingMode m_loggingMode;
+    const QString m_rawDataFolder = QStringLiteral("/Raw_Echo_Data");
+    QList<enum_LogToDevice> m_availableBytesKeys;
+    GpioPin *m_statusLed = nullptr;
+    QTimer m_ledTimer;
+    DiskSpaceChecker *m_diskSpaceChecker = nullptr;
+    bool m_logMainLog_possible = false;
+    bool m_logRawData_possible = false;
+    QThread m_checkerThread;
+    QTimer *m_recheckTimer = nullptr;
+};

@@ -1,0 +1,253 @@
+#include "history/basichistorypoint.h"
+#include "history/historyfilecontroller.h"
+#include "history/historyfileheader.h"
+#include "support/httpstub.h"
+#include "support/messagecapture.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QByteArray historyFile(int depthCount)
+{
+    QList<BasicHistoryPoint> points;
+    for (int i = 0; i < depthCount; ++i) {
+        BasicHistoryPoint point;
+        point.dateTime = QDateTime(QDate(2021, 3, 5), QTime(14, 7, 9 + i), Qt::UTC);
+        point.secondDateTime = point.dateTime;
+        point.depths.depthTransducer = 10.0f + i;
+        points.append(point);
+    }
+    HistoryFileHeader header(1, 3);
+    header.setTimes(points.value(0).dateTime, points.value(depthCount - 1).dateTime);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << header << points;
+    return bytes;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QString Ip = QStringLiteral("127.0.0.1");
+const QString LocalFile = QStringLiteral("History/KVD_History_Ch1");
+
+} // namespace
+
+class tst_historyfilecontroller : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filesAndNumberedCopies();
+    void validFileSavedAndAnnounced();
+    void failureKeepsLastGoodFile_data();
+    void failureKeepsLastGoodFile();
+    void retriesEndAfterTen();
+    void notAnAddressStartsNothing_data();
+    void notAnAddressStartsNothing();
+    void requestWhileDownloadingFollowsOnce();
+};
+
+void tst_historyfilecontroller::filesAndNumberedCopies()
+{
+    TestWorkDir work;
+    QVERIFY(QDir().mkpath(QStringLiteral("History")));
+    for (const QString &name : {QStringLiteral("KVD_History_Ch1"), QStringLiteral("KVD_History_Ch1_short"),
+                                QStringLiteral("KVD_History_Ch1.2")})
+        writeFile(QStringLiteral("History/") + name, "x");
+
+    HistoryFileController controller(1);
+    controller.createDownloadProcesses();
+
+    QCOMPARE(QDir(QStringLiteral("History")).entryList(QDir::Files),
+             (QStringList{QStringLiteral("KVD_History_Ch1"), QStringLiteral("KVD_History_Ch1_short")}));
+    QCOMPARE(controller.channelFilePath(0), LocalFile);
+    QCOMPARE(controller.channelFilePath(1), QString());
+
+    MessageCapture capture;
+    controller.downloadFile(Ip, 1);
+    QVERIFY(!controller.isDownloading(1));
+    QVERIFY(capture.contains(QStringLiteral("no history file for channel index 1")));
+}
+
+void tst_historyfilecontroller::validFileSavedAndAnnounced()
+{
+    TestWorkDir work;
+    HttpStub stub;
+    QVERIFY(stub.listen());
+    const QByteArray bytes = historyFile(3);
+    stub.setResponse(200, bytes);
+
+    HistoryFileController controller(1);
+    controller.createDownloadProcesses();
+    controller.setPort(stub.port());
+    QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
+    controller.downloadFile(Ip, 0);
+
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), 0);
+    QCOMPARE(stub.paths(), QStringList{QStringLiteral("/KVD_History_Ch1")});
+    QCOMPARE(readAll(LocalFile), bytes);
+    QVERIFY(!controller.getRetryTimer(0)->isActive());
+}
+
+void tst_historyfilecontroller::failureKeepsLastGoodFile_data()
+{
+    QTest::addColumn<HttpStub::Mode>("mode");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("logged");
+
+    QByteArray wrongToken = historyFile(2);
+    wrongToken.replace(QByteArray("V\0o\0r", 6), QByteArray("X\0o\0r", 6));
+
+    QTest::newRow("404") << HttpStub::Mode::Serve << 404 << QByteArray("no such file") << QStringLiteral("HTTP status 404");
+    QTest::newRow("oversized body") << HttpStub::Mode::Serve << 200 << historyFile(3) + QByteArray(3000, 'x')
+                                    << QStringLiteral("the file is larger than 2000 bytes");
+    QTest::newRow("cut connection") << HttpStub::Mode::Cut << 200 << historyFile(3) << QString();
+    QTest::newRow("stall") << HttpStub::Mode::Stall << 200 << historyFile(3) << QStringLiteral("no data for");
+    QTest::newRow("wrong token") << HttpStub::Mode::Serve << 200 << wrongToken << QStringLiteral("Wrong Token");
+}
+
+void tst_historyfilecontroller::failureKeepsLastGoodFile()
+{
+    QFETCH(HttpStub::Mode, mode);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, logged);
+
+    TestWorkDir work;
+    QVERIFY(QDir().mkpath(QStringLiteral("History")));
+    const QByteArray good = historyFile(5);
+    writeFile(LocalFile, good);
+    HttpStub stub;
+    QVERIFY(stub.listen());
+    stub.setMode(mode);
+    stub.setResponse(status, body);
+
+    HistoryFileController controller(1);
+    controller.createDownloadProcesses();
+    controller.setPort(stub.port());
+    controller.setMaxBodySize(2000);
+    QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
+    MessageCapture capture;
+    controller.downloadFile(Ip, 0);
+
+    QTRY_COMPARE(stub.requestCount(), 1);
+    if (mode == HttpStub::Mode::Stall)
+        QVERIFY(TimerDriver::fire(controller.getStallTimer(0)));
+    QTRY_VERIFY(!controller.isDownloading(0));
+
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(readAll(LocalFile), good);
+    QVERIFY(controller.getRetryTimer(0)->isActive());
+    QCOMPARE(controller.getRetryTimer(0)->interval(), 2000);
+    const QString line = QStringLiteral("History file not downloaded. http://127.0.0.1:%1/KVD_History_Ch1: ")
+                             .arg(stub.port());
+    QVERIFY2(capture.contains(line + logged),
+             qPrintable(capture.messages().filter(QStringLiteral("not downloaded")).join(QLatin1Char('\n'))));
+}
+
+void tst_historyfilecontroller::retriesEndAfterTen()
+{
+    TestWorkDir work;
+    HttpStub stub;
+    QVERIFY(stub.listen());
+    stub.setResponse(404, "gone");
+
+    HistoryFileController controller(1);
+    controller.createDownloadProcesses();
+    controller.setPort(stub.port());
+    controller.downloadFile(Ip, 0);
+    QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+
+    for (int retry = 1; retry <= HistoryFileController::MaxRetries; ++retry) {
+        QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
+        QCOMPARE(controller.retryCount(0), retry);
+        QTRY_COMPARE(stub.requestCount(), retry + 1);
+        QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+    }
+    // The eleventh failure's retry gives up until the next request.
+    QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
+    QVERIFY(!controller.isDownloading(0));
+    QCOMPARE(controller.retryCount(0), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(stub.requestCount(), 11);
+
+    controller.downloadFile(Ip, 0);
+    QTRY_COMPARE(stub.requestCount(), 12);
+}
+
+void tst_historyfilecontroller::notAnAddressStartsNothing_data()
+{
+    QTest::addColumn<QString>("ip");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("part above 255") << QStringLiteral("10.0.0.300");
+    QTest::newRow("three parts") << QStringLiteral("1.2.3");
+    QTest::newRow("multicast") << QStringLiteral("239.192.0.4");
+    QTest::newRow("options after the address") << QStringLiteral("127.0.0.1 -O x");
+    QTest::newRow("host name") << QStringLiteral("host.example");
+    QTest::newRow("any address") << QStringLiteral("0.0.0.0");
+    QTest::newRow("broadcast") << QStringLiteral("255.255.255.255");
+}
+
+void tst_historyfilecontroller::notAnAddressStartsNothing()
+{
+    QFETCH(QString, ip);
+
+    TestWorkDir work;
+    HttpStub stub;
+    QVERIFY(stub.listen());
+    HistoryFileController controller(1);
+    controller.createDownloadProcesses();
+    controller.setPort(stub.port());
+    MessageCapture capture;
+    controller.downloadFile(ip, 0);
+
+    QVERIFY(!controller.isDownloading(0));
+    QVERIFY(!controller.getRetryTimer(0)->isActive());
+    QCoreApplication::processEvents();
+    QCOMPARE(stub.requestCount(), 0);
+    QVERIFY(capture.contains(QStringLiteral("is not the IPv4 address of a unit")));
+    QCOMPARE(HistoryFileController::validatedIpAddress(QStringLiteral("010.000.000.001")), QStringLiteral("10.0.0.1"));
+}
+
+void tst_historyfilecontroller::requestWhileDownloadingFollowsOnce()
+{
+    TestWorkDir work;
+    HttpStub stub;
+    QVERIFY(stub.listen());
+    stub.setResponse(200, historyFile(2));
+
+    HistoryFileController controller(1);
+    controller.createDownloadProcesses();
+    controller.setPort(stub.port());
+    QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
+    controller.downloadFile(Ip, 0);
+    controller.downloadFile(Ip, 0);
+
+    // The first transfer's end starts the waiting one instead of announcing.
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(stub.requestCount(), 2);
+    QVERIFY(!controller.isDownloading(0));
+}
+
+QTEST_GUILESS_MAIN(tst_historyfilecontroller)
+#include "tst_historyfilecontroller.moc"

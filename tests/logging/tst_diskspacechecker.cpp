@@ -1,0 +1,315 @@
+#include "logging/diskspacechecker.h"
+#include "support/fakestoragevolume.h"
+#include "support/testworkdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString RawFileTime = QStringLiteral("_utc2021_Mar_05-14_07_09.bin");
+
+// The checker in a thread of its own, as it runs in the system, reached only
+// by queued invocations that the test waits for.
+class CheckerInThread
+{
+public:
+    CheckerInThread(const QString &logsPath, const QString &rawPath, bool loop, const StorageVolumeProvider &volume)
+        : checker(new DiskSpaceChecker(logsPath, loop, 0, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                       QDir::Name))
+    {
+        checker->setRawDataPath(rawPath);
+        if (volume)
+            checker->setVolumeProvider(volume);
+        checker->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, checker, &QObject::deleteLater);
+        thread.start();
+    }
+    ~CheckerInThread()
+    {
+        thread.quit();
+        thread.wait();
+    }
+
+    void call(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(checker, work, Qt::BlockingQueuedConnection);
+    }
+
+    // One full reservation pass; returns the flags it reported.
+    QPair<bool, bool> reserve(bool present = true)
+    {
+        QSignalSpy spy(checker, &DiskSpaceChecker::sigDiskInfoChanged);
+        call([this, present] { checker->reserveSpace(present); });
+        if (spy.count() != 1)
+            return {false, false};
+        return {spy.last().at(0).toBool(), spy.last().at(1).toBool()};
+    }
+
+    DiskSpaceChecker *checker;
+    QThread thread;
+};
+
+QString rawFile(int channel, const QString &number)
+{
+    return QStringLiteral("EchoData_ch%1_n%2").arg(channel).arg(number) + RawFileTime;
+}
+
+} // namespace
+
+class tst_diskspacechecker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void budgets_data();
+    void budgets();
+    void loopModeDeletesOldestLogFolderByNumber();
+    void nothingDeleted_data();
+    void nothingDeleted();
+    void linkedFolderNeitherCountedNorEmptied();
+    void wrongNamedRawFilesDeleted();
+    void rawCleaningTakesLowestNumberOfEitherChannel();
+    void volumeAskedFor_data();
+    void volumeAskedFor();
+    void deviceAbsentDisablesLogging();
+    void realVolume();
+};
+
+void tst_diskspacechecker::budgets_data()
+{
+    QTest::addColumn<qint64>("totalFree");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<qint64>("rawFileSize");
+    QTest::addColumn<qint64>("usable");
+    QTest::addColumn<qint64>("mainReservation");
+    QTest::addColumn<qint64>("rawReservation");
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<bool>("raw");
+
+    QTest::newRow("free at the margin leaves nothing usable")
+        << qint64(30000000) << true << qint64(0) << qint64(0) << qint64(0) << qint64(0) << false << false;
+    QTest::newRow("T 1000000000 reserves 20000000")
+        << qint64(1030000000) << true << qint64(0) << qint64(1000000000) << qint64(20000000) << qint64(980000000)
+        << true << true;
+    QTest::newRow("T 1000000001 reserves 40000000")
+        << qint64(1030000001) << true << qint64(0) << qint64(1000000001) << qint64(40000000) << qint64(960000001)
+        << true << true;
+    QTest::newRow("T 20000000 reserves nothing for main logging")
+        << qint64(50000000) << true << qint64(0) << qint64(20000000) << qint64(0) << qint64(20000000) << false
+        << false;
+    QTest::newRow("R 9999999 reserves nothing for raw data")
+        << qint64(58999999) << true << qint64(1000000) << qint64(28999999) << qint64(20000000) << qint64(0) << true
+        << false;
+    QTest::newRow("R 10000000 is enough for raw data")
+        << qint64(59000000) << true << qint64(1000000) << qint64(29000000) << qint64(20000000) << qint64(10000000)
+        << true << true;
+    QTest::newRow("raw reservation capped at 4000000000")
+        << qint64(5030000000LL) << true << qint64(0) << qint64(5000000000LL) << qint64(40000000)
+        << qint64(4000000000LL) << true << true;
+    QTest::newRow("volume not ready")
+        << qint64(5030000000LL) << false << qint64(0) << qint64(0) << qint64(0) << qint64(0) << false << false;
+}
+
+void tst_diskspacechecker::budgets()
+{
+    QFETCH(qint64, totalFree);
+    QFETCH(bool, ready);
+    QFETCH(qint64, rawFileSize);
+
+    TestWorkDir work;
+    const QString raw = work.filePath(QStringLiteral("Raw_Echo_Data"));
+    const QString rawPath = raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000001"));
+    if (rawFileSize > 0)
+        QVERIFY(makeSparseFile(rawPath, rawFileSize));
+
+    FakeStorageVolume volume(totalFree, ready);
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), raw, true, volume.provider());
+    const QPair<bool, bool> flags = run.reserve();
+
+    QTEST(run.checker->getUsableFreeSize(), "usable");
+    QTEST(run.checker->getReservedForMainLogging(), "mainReservation");
+    QTEST(run.checker->getReservedForRawData(), "rawReservation");
+    QTEST(flags.first, "main");
+    QTEST(flags.second, "raw");
+    if (rawFileSize > 0)
+        QVERIFY2(QFile::exists(rawPath), "a raw file went although nothing was over budget");
+}
+
+void tst_diskspacechecker::loopModeDeletesOldestLogFolderByNumber()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QStringList folders = {QStringLiteral("Log_n100000_utc2021_Mar_05-14_07_09"),
+                                 QStringLiteral("Log_n100001_utc2021_Mar_04-14_07_09"),
+                                 QStringLiteral("Log_n99999_utc2021_Mar_06-14_07_09")};
+    for (const QString &folder : folders)
+        QVERIFY(makeSparseFile(logs + QLatin1Char('/') + folder + QStringLiteral("/echo.pdf"), 15000000));
+
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    const QPair<bool, bool> flags = run.reserve();
+
+    QCOMPARE(run.checker->getReservedForMainLogging(), qint64(40000000));
+    QCOMPARE(QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders.mid(0, 2));
+    QCOMPARE(run.checker->getUsedForLogFiles(), qint64(30000000));
+    QVERIFY(flags.first);
+}
+
+void tst_diskspacechecker::nothingDeleted_data()
+{
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<QString>("logsName");
+    QTest::addColumn<qint64>("folderSize");
+    QTest::addColumn<qint64>("totalFree");
+
+    QTest::newRow("stop mode over budget") << false << QStringLiteral("Logs") << qint64(15000000)
+                                           << qint64(2000000000);
+    QTest::newRow("loop mode without reservation") << true << QStringLiteral("Logs") << qint64(5000000) << qint64(0);
+    QTest::newRow("loop mode, path not ending in /Logs")
+        << true << QStringLiteral("Documents") << qint64(15000000) << qint64(2000000000);
+}
+
+void tst_diskspacechecker::nothingDeleted()
+{
+    QFETCH(bool, loop);
+    QFETCH(QString, logsName);
+    QFETCH(qint64, folderSize);
+    QFETCH(qint64, totalFree);
+
+    TestWorkDir work;
+    const QString logs = work.filePath(logsName);
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(makeSparseFile(logs + QStringLiteral("/Log_n0000%1_utc/a.bin").arg(n), folderSize));
+
+    FakeStorageVolume volume(totalFree);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), loop, volume.provider());
+    const QPair<bool, bool> flags = run.reserve();
+
+    QCOMPARE(QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+    QVERIFY(!flags.first);
+    QVERIFY(!flags.second);
+}
+
+void tst_diskspacechecker::linkedFolderNeitherCountedNorEmptied()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString outside = work.filePath(QStringLiteral("Outside/big.bin"));
+    QVERIFY(makeSparseFile(outside, 45000000));
+    QVERIFY(QDir().mkpath(logs));
+    QVERIFY(QFile::link(work.filePath(QStringLiteral("Outside")), logs + QStringLiteral("/Log_n00001_utc")));
+    for (int n = 2; n <= 4; ++n)
+        QVERIFY(makeSparseFile(logs + QStringLiteral("/Log_n0000%1_utc/a.bin").arg(n), 15000000));
+
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    const QPair<bool, bool> flags = run.reserve();
+
+    QVERIFY(flags.first);
+    QVERIFY(QFile::exists(outside));
+    QVERIFY(QFileInfo(logs + QStringLiteral("/Log_n00001_utc")).isSymLink());
+    QVERIFY(!QFileInfo::exists(logs + QStringLiteral("/Log_n00002_utc")));
+    QCOMPARE(run.checker->getUsedForLogFiles(), qint64(30000000));
+}
+
+void tst_diskspacechecker::wrongNamedRawFilesDeleted()
+{
+    TestWorkDir work;
+    const QString raw = work.filePath(QStringLiteral("Raw_Echo_Data"));
+    const QString notes = raw + QStringLiteral("/notes.txt");
+    const QString shortNumber = raw + QLatin1Char('/') + rawFile(1, QStringLiteral("123"));
+    const QString rightName = raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000042"));
+    for (const QString &path : {notes, shortNumber, rightName})
+        QVERIFY(makeSparseFile(path, 1000));
+
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), raw, true, volume.provider());
+    run.reserve();
+
+    QVERIFY(!QFile::exists(notes));
+    QVERIFY(!QFile::exists(shortNumber));
+    QVERIFY(QFile::exists(rightName));
+}
+
+void tst_diskspacechecker::rawCleaningTakesLowestNumberOfEitherChannel()
+{
+    TestWorkDir work;
+    const QString raw = work.filePath(QStringLiteral("Raw_Echo_Data"));
+    const QString older = raw + QLatin1Char('/') + rawFile(2, QStringLiteral("0000003"));
+    const QString newer = raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000004"));
+    QVERIFY(makeSparseFile(older, 15000000));
+    QVERIFY(makeSparseFile(newer, 15000000));
+
+    // 10000000 usable, 20000000 still needed for main logging: 20000000 for raw data.
+    FakeStorageVolume volume(40000000);
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), raw, true, volume.provider());
+    const QPair<bool, bool> flags = run.reserve();
+
+    QCOMPARE(run.checker->getReservedForRawData(), qint64(20000000));
+    QVERIFY(!QFile::exists(older));
+    QVERIFY(QFile::exists(newer));
+    QVERIFY(flags.second);
+}
+
+void tst_diskspacechecker::volumeAskedFor_data()
+{
+    QTest::addColumn<QString>("logsPath");
+    QTest::addColumn<QString>("volumePath");
+
+    QTest::newRow("USB stick") << QStringLiteral("/media/usb0/vorlund/KVD410_99999/Logs")
+                               << QStringLiteral("/media/usb0");
+    QTest::newRow("SD card measured on the root") << QStringLiteral("/media/sd0/vorlund/KVD410_99999/Logs")
+                                                  << QDir::rootPath();
+}
+
+void tst_diskspacechecker::volumeAskedFor()
+{
+    QFETCH(QString, logsPath);
+
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logsPath, QString(), true, volume.provider());
+    run.reserve();
+
+    QVERIFY(!volume.askedPaths().isEmpty());
+    for (const QString &asked : volume.askedPaths())
+        QTEST(asked, "volumePath");
+}
+
+void tst_diskspacechecker::deviceAbsentDisablesLogging()
+{
+    TestWorkDir work;
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), true,
+                        volume.provider());
+    QCOMPARE(run.reserve(true), qMakePair(true, true));
+
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] { run.checker->reserveSpace(false); });
+    run.call([&run] { run.checker->refreshSpaceInfo(); });
+    QCOMPARE(spy.count(), 2);
+    for (const QList<QVariant> &flags : spy)
+        QCOMPARE(flags, (QList<QVariant>{false, false}));
+}
+
+void tst_diskspacechecker::realVolume()
+{
+    TestWorkDir work;
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), true,
+                        StorageVolumeProvider());
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] { run.checker->reserveSpace(true); });
+
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(run.checker->getTotalFreeSize() > 0);
+    QCOMPARE(run.checker->getUsableFreeSize(), DiskSpaceChecker::usableFree(run.checker->getTotalFreeSize()));
+    QCOMPARE(spy.last().at(0).toBool(), run.checker->getReservedForMainLogging() > 0);
+}
+
+QTEST_GUILESS_MAIN(tst_diskspacechecker)
+#include "tst_diskspacechecker.moc"

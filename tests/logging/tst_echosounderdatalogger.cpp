@@ -1,0 +1,314 @@
+#include "logging/echosounderdatalogger.h"
+#include "support/messagecapture.h"
+#include "support/testworkdir.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The fields of a record as the format lays them out.
+struct Record
+{
+    quint16 headerSize = 0;
+    quint32 seconds = 0;
+    quint16 depth = 0;
+    quint16 noise = 0;
+    quint16 startIndex = 0;
+    qint16 minSnr = 0;
+    qint32 latitude = 0;
+    qint32 longitude = 0;
+    qint32 speed = 0;
+    qint16 rateOfTurn = 0;
+    quint16 autoFunctions = 0;
+    quint16 length = 0;
+    QByteArray column;
+};
+
+QList<Record> readRecords(const QString &path)
+{
+    QList<Record> records;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return records;
+    QDataStream in(&file);
+    in.setByteOrder(QDataStream::LittleEndian);
+    while (!in.atEnd()) {
+        Record r;
+        in >> r.headerSize >> r.seconds >> r.depth >> r.noise >> r.startIndex >> r.minSnr >> r.latitude >>
+            r.longitude >> r.speed >> r.rateOfTurn >> r.autoFunctions >> r.length;
+        r.column.resize(r.length);
+        in.readRawData(r.column.data(), r.length);
+        if (in.status() != QDataStream::Ok)
+            break;
+        records.append(r);
+    }
+    return records;
+}
+
+QString fullInfo()
+{
+    return QStringLiteral("05-03-2021,14-07-09-250,12.34,1,1,1,17,0,0,0,0,0,-7.9,0,42");
+}
+
+const QString RawName = QStringLiteral("EchoData_ch%1_n%2_utc2021_Mar_05-14_07_09.bin");
+
+} // namespace
+
+class tst_echosounderdatalogger : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void record_data();
+    void record();
+    void pairNumber_data();
+    void pairNumber();
+    void fullFileStartsNextPair();
+    void droppedColumns_data();
+    void droppedColumns();
+    void failedWritePausesUntilDeviceReport();
+    void switchingOffAndOnStartsNextPair();
+
+private:
+    void startWriter();
+    QStringList rawFiles() const { return QDir(m_raw).entryList(QDir::Files | QDir::System, QDir::Name); }
+    void column(const QByteArray &bytes = QByteArray(100, 'c'), int channel = 0)
+    {
+        m_writer->receivedDataForLogging(bytes, fullInfo(), channel);
+    }
+
+    std::unique_ptr<TestWorkDir> m_work;
+    QString m_raw;
+    std::unique_ptr<EchosounderDataLogger> m_writer;
+};
+
+void tst_echosounderdatalogger::init()
+{
+    m_work.reset(new TestWorkDir);
+    m_raw = m_work->filePath(QStringLiteral("Raw_Echo_Data"));
+}
+
+void tst_echosounderdatalogger::cleanup()
+{
+    m_writer.reset();
+    m_work.reset();
+}
+
+void tst_echosounderdatalogger::startWriter()
+{
+    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
+    m_writer->setDeviceInfo(true, m_raw);
+    m_writer->startStopLogging(true);
+}
+
+void tst_echosounderdatalogger::record_data()
+{
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<bool>("navigationValid");
+    QTest::addColumn<int>("autoFunctionsSetting");
+    QTest::addColumn<quint32>("seconds");
+    QTest::addColumn<quint16>("depth");
+    QTest::addColumn<quint16>("noise");
+    QTest::addColumn<quint16>("startIndex");
+    QTest::addColumn<qint16>("minSnr");
+    QTest::addColumn<qint32>("latitude");
+    QTest::addColumn<qint32>("speed");
+    QTest::addColumn<qint16>("rateOfTurn");
+    QTest::addColumn<quint16>("autoFunctions");
+
+    QTest::newRow("whole text, no navigation")
+        << fullInfo() << false << 0 << 50829u << quint16(123) << quint16(17) << quint16(42) << qint16(-7) << 0
+        << -20 << qint16(0) << quint16(50);
+    QTest::newRow("valid navigation")
+        << fullInfo() << true << 0 << 50829u << quint16(123) << quint16(17) << quint16(42) << qint16(-7)
+        << 5930123 << 123 << qint16(-32) << quint16(50);
+    QTest::newRow("empty depth, automatic functions off")
+        << QStringLiteral("05-03-2021,14-07-09-250,,1,1,1,17,0,0,0,0,0,-7.9,0,42") << false << 1 << 50829u
+        << quint16(0) << quint16(17) << quint16(42) << qint16(-7) << 0 << -20 << qint16(0) << quint16(40);
+    QTest::newRow("ten fields")
+        << QStringLiteral("05-03-2021,14-07-09-250,12.34,1,1,1,17,0,0,0") << false << 0 << 50829u
+        << quint16(123) << quint16(17) << quint16(0) << qint16(0) << 0 << -20 << qint16(0) << quint16(50);
+    QTest::newRow("unreadable time and noise")
+        << QStringLiteral("05-03-2021,14:07,12.34,1,1,1,x,0,0,0,0,0,-7.9,0,42") << false << 0 << 0u
+        << quint16(123) << quint16(0) << quint16(42) << qint16(-7) << 0 << -20 << qint16(0) << quint16(50);
+}
+
+void tst_echosounderdatalogger::record()
+{
+    QFETCH(QString, info);
+    QFETCH(bool, navigationValid);
+    QFETCH(int, autoFunctionsSetting);
+
+    startWriter();
+    RawDataNavigation navigation;
+    navigation.latitude = 5930.1234;
+    navigation.longitude = 1234.5678;
+    navigation.speedOverGroundKnots = 12.34;
+    navigation.rateOfTurn = -3.25;
+    navigation.latitudeValid = navigation.longitudeValid = navigation.speedOverGroundValid =
+        navigation.rateOfTurnValid = navigationValid;
+    navigation.autoFunctions = autoFunctionsSetting;
+    m_writer->setNavigationData(navigation);
+
+    const QByteArray bytes = QByteArray::fromHex("00FF10203040");
+    m_writer->receivedDataForLogging(bytes, info, 0);
+
+    const QStringList files = rawFiles();
+    QCOMPARE(files.size(), 1);
+    QFile file(m_raw + QLatin1Char('/') + files.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.peek(2), QByteArray::fromHex("1C00"));
+    const QList<Record> records = readRecords(file.fileName());
+    QCOMPARE(records.size(), 1);
+    const Record &r = records.first();
+    QCOMPARE(r.headerSize, quint16(28));
+    QTEST(r.seconds, "seconds");
+    QTEST(r.depth, "depth");
+    QTEST(r.noise, "noise");
+    QTEST(r.startIndex, "startIndex");
+    QTEST(r.minSnr, "minSnr");
+    QTEST(r.latitude, "latitude");
+    QCOMPARE(r.longitude, navigationValid ? 1234567 : 0);
+    QTEST(r.speed, "speed");
+    QTEST(r.rateOfTurn, "rateOfTurn");
+    QTEST(r.autoFunctions, "autoFunctions");
+    QCOMPARE(r.length, quint16(bytes.size()));
+    QCOMPARE(r.column, bytes);
+    QCOMPARE(file.size(), qint64(32 + bytes.size()));
+}
+
+void tst_echosounderdatalogger::pairNumber_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty folder") << QStringList() << 0 << QStringLiteral("EchoData_ch1_n0000000_utc");
+    QTest::newRow("after 0000041") << QStringList{RawName.arg(1).arg(QStringLiteral("0000007")),
+                                                  RawName.arg(1).arg(QStringLiteral("0000041"))}
+                                   << 0 << QStringLiteral("EchoData_ch1_n0000042_utc");
+    QTest::newRow("highest of either digit")
+        << QStringList{RawName.arg(2).arg(QStringLiteral("0000050")), RawName.arg(1).arg(QStringLiteral("0000041"))}
+        << 0 << QStringLiteral("EchoData_ch1_n0000051_utc");
+    QTest::newRow("after 9999998") << QStringList{RawName.arg(1).arg(QStringLiteral("9999998"))} << 0
+                                   << QStringLiteral("EchoData_ch1_n0000000_utc");
+    QTest::newRow("channel index 1") << QStringList() << 1 << QStringLiteral("EchoData_ch2_n0000000_utc");
+}
+
+void tst_echosounderdatalogger::pairNumber()
+{
+    QFETCH(QStringList, present);
+    QFETCH(int, channel);
+    QFETCH(QString, expected);
+
+    QVERIFY(QDir().mkpath(m_raw));
+    for (const QString &name : present) {
+        QFile file(m_raw + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    startWriter();
+    column(QByteArray(10, 'c'), channel);
+
+    QStringList added = rawFiles();
+    for (const QString &name : present)
+        added.removeAll(name);
+    QCOMPARE(added.size(), 1);
+    QVERIFY2(added.first().startsWith(expected), qPrintable(added.first()));
+    QVERIFY(QRegularExpression(QStringLiteral("_utc[0-9]{4}_[A-Z][a-z]{2}_[0-9]{2}-[0-9]{2}_[0-9]{2}_[0-9]{2}\\.bin$"))
+                .match(added.first())
+                .hasMatch());
+}
+
+void tst_echosounderdatalogger::fullFileStartsNextPair()
+{
+    startWriter();
+    QCOMPARE(m_writer->getLoggingFileMaxSize(), qint64(9124200));
+    column();
+    const QString first = m_raw + QLatin1Char('/') + rawFiles().first();
+    QVERIFY(QFile::resize(first, 9124200));
+
+    column();
+
+    const QStringList files = rawFiles();
+    QCOMPARE(files.size(), 2);
+    QVERIFY(files.last().startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")));
+    QCOMPARE(QFileInfo(first).size(), qint64(9124200));
+    QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.last()).size(), 1);
+}
+
+void tst_echosounderdatalogger::droppedColumns_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("unknown channel") << 2 << 100 << QStringLiteral("no raw data file for channel 2");
+    QTest::newRow("column longer than 65535 bytes") << 0 << 65536
+                                                    << QStringLiteral("column of 65536 bytes does not fit");
+}
+
+void tst_echosounderdatalogger::droppedColumns()
+{
+    QFETCH(int, channel);
+    QFETCH(int, size);
+    QFETCH(QString, logged);
+
+    startWriter();
+    MessageCapture capture;
+    column(QByteArray(size, 'c'), channel);
+
+    QVERIFY(rawFiles().isEmpty());
+    QVERIFY(capture.contains(logged));
+}
+
+void tst_echosounderdatalogger::failedWritePausesUntilDeviceReport()
+{
+    startWriter();
+    column();
+    const QString first = m_raw + QLatin1Char('/') + rawFiles().first();
+    // The device is full from now on.
+    QVERIFY(QFile::remove(first));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), first));
+
+    MessageCapture capture;
+    column();
+    QVERIFY(capture.contains(QStringLiteral("Raw data not written to ") + first));
+    column();
+    column(QByteArray(10, 'c'), 1);
+    QCOMPARE(rawFiles(), QStringList{QFileInfo(first).fileName()});
+
+    // The next report allowing raw logging resumes, even unchanged.
+    m_writer->setDeviceInfo(true, m_raw);
+    column();
+    const QStringList files = rawFiles();
+    QCOMPARE(files.size(), 2);
+    QVERIFY(files.last().startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")));
+    QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.last()).size(), 1);
+}
+
+void tst_echosounderdatalogger::switchingOffAndOnStartsNextPair()
+{
+    startWriter();
+    column();
+    m_writer->startStopLogging(false);
+    column();
+    QCOMPARE(rawFiles().size(), 1);
+    m_writer->startStopLogging(true);
+    column();
+
+    const QStringList files = rawFiles();
+    QCOMPARE(files.size(), 2);
+    QVERIFY(files.last().startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")));
+    QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.first()).size(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_echosounderdatalogger)
+#include "tst_echosounderdatalogger.moc"

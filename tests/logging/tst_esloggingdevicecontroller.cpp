@@ -1,0 +1,239 @@
+#include "devices/esstoragedevicecontroller.h"
+#include "devices/gpiopin.h"
+#include "logging/esloggingdevicecontroller.h"
+#include "support/fakestoragevolume.h"
+#include "support/messagecapture.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Lets the queued work of the controller and of its checker thread run out.
+void settle(ESLoggingDeviceController *controller)
+{
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::processEvents();
+        QMetaObject::invokeMethod(
+            controller->getDiskSpaceChecker(), [] {}, Qt::BlockingQueuedConnection);
+        QCoreApplication::processEvents();
+    }
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+} // namespace
+
+class tst_esloggingdevicecontroller : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void ordinalNumber_data();
+    void ordinalNumber();
+    void failedOrdinalSaveIsLogged();
+    void firstReservationFollowsConstruction();
+    void statusLedTimer_data();
+    void statusLedTimer();
+    void unchangedModeInvokesNothing();
+    void availableBytes_data();
+    void availableBytes();
+
+private:
+    std::unique_ptr<ESLoggingDeviceController> build(enum_LogToDevice device, qint64 totalFree,
+                                                     enum_LoggingMode mode = enum_LoggingMode::Loop);
+    QString ordinalFile() const;
+
+    std::unique_ptr<TestWorkDir> m_work;
+    std::unique_ptr<ESStorageDeviceController> m_storage;
+};
+
+void tst_esloggingdevicecontroller::init()
+{
+    m_work.reset(new TestWorkDir);
+    m_storage.reset(new ESStorageDeviceController);
+    m_storage->setDefaultDevicePath(m_work->path());
+}
+
+void tst_esloggingdevicecontroller::cleanup()
+{
+    m_storage.reset();
+    m_work.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+std::unique_ptr<ESLoggingDeviceController> tst_esloggingdevicecontroller::build(enum_LogToDevice device,
+                                                                                qint64 totalFree,
+                                                                                enum_LoggingMode mode)
+{
+    std::unique_ptr<ESLoggingDeviceController> controller(
+        new ESLoggingDeviceController(m_storage.get(), device, mode));
+    controller->setVolumeProvider(FakeStorageVolume(totalFree).provider());
+    return controller;
+}
+
+QString tst_esloggingdevicecontroller::ordinalFile() const
+{
+    return m_work->filePath(QStringLiteral("Logging_Ordinal_Number/Current_Ordinal_Number"));
+}
+
+void tst_esloggingdevicecontroller::ordinalNumber_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("folderStart");
+
+    QTest::newRow("no file") << QByteArray() << QByteArray::fromHex("00000001") << QStringLiteral("/Log_n00001_utc");
+    QTest::newRow("41") << QByteArray::fromHex("00000029") << QByteArray::fromHex("0000002A")
+                        << QStringLiteral("/Log_n00042_utc");
+    QTest::newRow("99999 grows to six digits")
+        << QByteArray::fromHex("0001869F") << QByteArray::fromHex("000186A0") << QStringLiteral("/Log_n100000_utc");
+    QTest::newRow("short file reads as 0")
+        << QByteArray::fromHex("0029") << QByteArray::fromHex("00000001") << QStringLiteral("/Log_n00001_utc");
+}
+
+void tst_esloggingdevicecontroller::ordinalNumber()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, folderStart);
+
+    if (!stored.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(ordinalFile()).absolutePath()));
+        QFile file(ordinalFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    // The month stays English whatever the user's language.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+
+    QTEST(readAll(ordinalFile()), "saved");
+    const QFile::Permissions groupAll = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
+    const QFile::Permissions folder = QFileInfo(QFileInfo(ordinalFile()).absolutePath()).permissions();
+    QCOMPARE(folder & (groupAll | QFile::WriteOther), groupAll);
+    const QString prefix = m_work->path() + QStringLiteral("/Logs");
+    const QString path = controller->getCurrentLogFolderPath();
+    QVERIFY2(path.startsWith(prefix + folderStart), qPrintable(path));
+    const QRegularExpression time(QStringLiteral("^[0-9]{4}_(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)_[0-9]{2}"
+                                                 "-[0-9]{2}_[0-9]{2}_[0-9]{2}$"));
+    QVERIFY2(time.match(path.mid(prefix.size() + folderStart.size())).hasMatch(), qPrintable(path));
+}
+
+void tst_esloggingdevicecontroller::failedOrdinalSaveIsLogged()
+{
+    // A file where the folder should be: neither folder nor number can be made.
+    QFile blocker(m_work->filePath(QStringLiteral("Logging_Ordinal_Number")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    MessageCapture capture;
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+
+    QVERIFY(capture.contains(QStringLiteral("Can't save the ordinal number to ") + ordinalFile()));
+    QCOMPARE(controller->getOrdinalNumber(), 1);
+}
+
+void tst_esloggingdevicecontroller::firstReservationFollowsConstruction()
+{
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+    QSignalSpy spy(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
+    settle(controller.get());
+
+    QVERIFY(!spy.isEmpty());
+    QCOMPARE(spy.last(), (QList<QVariant>{true, true, controller->getCurrentLogFolderPath()}));
+    QVERIFY(controller->isMainLoggingPossible());
+    QVERIFY(controller->isRawDataLoggingPossible());
+    QVERIFY(!QFileInfo::exists(controller->getLogsPath()));
+    QVERIFY(!QFileInfo::exists(controller->getRawDataPath()));
+
+    // Every presence change and every minute brings a fresh answer.
+    spy.clear();
+    emit m_storage->esDevicePresenceChanged(enum_LogToDevice::USB, true);
+    QCOMPARE(controller->getRecheckTimer()->interval(), 60000);
+    QVERIFY(TimerDriver::fire(controller->getRecheckTimer()));
+    settle(controller.get());
+    QCOMPARE(spy.count(), 2);
+}
+
+void tst_esloggingdevicecontroller::statusLedTimer_data()
+{
+    QTest::addColumn<enum_LogToDevice>("device");
+    QTest::addColumn<qint64>("totalFree");
+    QTest::addColumn<bool>("blinking");
+
+    QTest::newRow("Internal, logging impossible") << enum_LogToDevice::Internal << qint64(0) << false;
+    QTest::newRow("USB, main logging impossible") << enum_LogToDevice::USB << qint64(0) << true;
+    QTest::newRow("USB, main logging possible") << enum_LogToDevice::USB << qint64(2000000000) << false;
+}
+
+void tst_esloggingdevicecontroller::statusLedTimer()
+{
+    QFETCH(enum_LogToDevice, device);
+    QFETCH(qint64, totalFree);
+
+    std::unique_ptr<ESLoggingDeviceController> controller = build(device, totalFree);
+    GpioPin led(QStringLiteral("LED"), QStringLiteral("0"));
+    controller->setStatusLed(&led);
+    settle(controller.get());
+
+    QTEST(controller->getLedTimer()->isActive(), "blinking");
+    QCOMPARE(controller->getLedTimer()->interval(), 500);
+    if (controller->getLedTimer()->isActive())
+        QVERIFY(TimerDriver::fire(controller->getLedTimer(), 2));
+}
+
+void tst_esloggingdevicecontroller::unchangedModeInvokesNothing()
+{
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+    settle(controller.get());
+    QSignalSpy spy(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
+
+    controller->setLoggingMode(enum_LoggingMode::Loop);
+    settle(controller.get());
+    QCOMPARE(spy.count(), 0);
+
+    controller->setLoggingMode(enum_LoggingMode::Stop);
+    settle(controller.get());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(controller->getLoggingMode(), enum_LoggingMode::Stop);
+}
+
+void tst_esloggingdevicecontroller::availableBytes_data()
+{
+    QTest::addColumn<QList<qint64>>("bytes");
+    QTest::addColumn<int>("emissions");
+
+    QTest::newRow("empty list gives an empty map") << QList<qint64>() << 1;
+    QTest::newRow("a list longer than the keys is dropped") << QList<qint64>{12345} << 0;
+}
+
+void tst_esloggingdevicecontroller::availableBytes()
+{
+    QFETCH(QList<qint64>, bytes);
+
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+    QSignalSpy spy(controller.get(), &ESLoggingDeviceController::availableBytesCalculatedSig);
+    QVERIFY(QMetaObject::invokeMethod(controller.get(), "availableBytesCalculatedSlot", Q_ARG(QList<qint64>, bytes)));
+
+    QTEST(int(spy.count()), "emissions");
+    if (!spy.isEmpty())
+        QVERIFY((spy.last().at(0).value<QMap<enum_LogToDevice, qint64>>().isEmpty()));
+}
+
+QTEST_GUILESS_MAIN(tst_esloggingdevicecontroller)
+#include "tst_esloggingdevicecontroller.moc"
