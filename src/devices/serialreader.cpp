@@ -136,6 +136,16 @@ QString SerialReader::errorString() const
     return m_port ? m_port->errorString() : QString();
 }
 
+qint64 SerialReader::bytesWaiting() const
+{
+    return m_port && m_port->isOpen() ? m_port->bytesAvailable() : 0;
+}
+
+QByteArray SerialReader::readWaitingBytes()
+{
+    return m_port && m_port->isOpen() ? m_port->readAll() : QByteArray();
+}
+
 void SerialReader::setUseRs485(bool use_rs485)
 {
     m_useRs485 = use_rs485;

@@ -2,6 +2,7 @@
 
 #include "devices/seriallineframing.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -36,6 +37,8 @@ public:
     QString portName() const { return m_portName; }
     int portNumber() const { return m_portNumber; }
     QString errorString() const;
+    // Bytes received and not yet read from the port.
+    qint64 bytesWaiting() const;
 
     bool deliverLines() const { return m_deliverLines; }
     void setDeliverLines(bool deliver) { m_deliverLines = deliver; }
@@ -61,6 +64,11 @@ public slots:
 
 signals:
     void lineReceived(QString line, int port_number);
+
+protected:
+    // Everything received so far, for a subclass that reads the port with
+    // steps of its own instead of the line assembly.
+    QByteArray readWaitingBytes();
 
 private:
     void closePort();

@@ -9,3 +9,12 @@ void SerialSensorCommunication::handleSensorSentence(QString sentence)
 {
     Q_UNUSED(sentence)
 }
+
+void SerialSensorCommunication::setStatus(bool status)
+{
+    if (status == m_status && !m_statusUnknown)
+        return;
+    m_status = status;
+    m_statusUnknown = false;
+    emit statusChanged(status);
+}
