@@ -18,7 +18,8 @@ class CustomLayout : public QWidget
     Q_OBJECT
 
 public:
-    CustomLayout(QWidget *parent, int designWidth, int designHeight);
+    // Forms construct it with their parent only: the design size is the screens' 800 x 480.
+    explicit CustomLayout(QWidget *parent = nullptr, int designWidth = 800, int designHeight = 480);
 
     static double scaleX() { return s_scaleX; }
     static double scaleY() { return s_scaleY; }

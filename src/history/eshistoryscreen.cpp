@@ -1,0 +1,6 @@
+#include "history/eshistoryscreen.h"
+
+ESHistoryScreen::ESHistoryScreen(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,729 @@
+#include "screens/basescreen.h"
+
+#include "ui_basescreen.h"
+
+#include "alerts/alarmwidget.h"
+#include "app/applicationclock.h"
+#include "devices/dimmingcontroller.h"
+#include "diagnostics/echoscopewidget.h"
+#include "diagnostics/snrcalibrationsetup.h"
+#include "instrument/es_alerts.h"
+#include "instrument/esdataclass.h"
+#include "instrument/eslocalsetup.h"
+#include "instrument/esruntimescreensetup.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "presentation/modelinterfacecontainer.h"
+#include "presentation/setupdatainfo.h"
+#include "screens/runtimescreens.h"
+#include "screens/runtimewidget.h"
+#include "screens/runtimewidgetes.h"
+#include "setup/brightnesssliderwrapper.h"
+#include "setup/setupscreens.h"
+#include "widgets/keyboardscreen.h"
+#include "widgets/passwordwidget.h"
+#include "widgets/qvirtualkeyboard.h"
+#include "widgets/runtimescreenbutton.h"
+#include "widgets/themecolorsingleton.h"
+#include "widgets/themestylesheets.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+QString s_selectedSystemType = QStringLiteral("0");
+QString s_selectedSystemIndex = QStringLiteral("0");
+
+constexpr int clockPeriodMs = 2000;
+constexpr int configHoldMs = 2000;
+constexpr int inactivityMs = 120000;
+constexpr int unitButtonLockMs = 1500;
+constexpr int standbyHoldMs = 2000;
+// Below this brightness the overlay darkens the picture as well.
+constexpr int overlayThreshold = 50;
+constexpr int standbyShortPressBrightness = 8;
+
+const QString runtimeTitle = QStringLiteral("KVD410 EchoSounder");
+const QString setupTitle = QStringLiteral("ES System Setup");
+
+// The shape of the arrow image in the palette colour, its transparency kept.
+QPixmap tintedArrow(const QString &path, const QColor &colour)
+{
+    const QImage source = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    if (source.isNull())
+        return QPixmap();
+    QImage alpha(source.size(), QImage::Format_Indexed8);
+    QVector<QRgb> greys(256);
+    for (int i = 0; i < greys.size(); ++i)
+        greys[i] = qRgb(i, i, i);
+    alpha.setColorTable(greys);
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        uchar *out = alpha.scanLine(y);
+        for (int x = 0; x < source.width(); ++x)
+            out[x] = uchar(qAlpha(in[x]));
+    }
+    QVector<QRgb> table = alpha.colorTable();
+    for (QRgb &entry : table)
+        entry = qRgba(colour.red(), colour.green(), colour.blue(), qGray(entry));
+    alpha.setColorTable(table);
+    return QPixmap::fromImage(alpha);
+}
+
+} // namespace
+
+BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::BaseScreen)
+{
+    ui->setupUi(this);
+    m_dimmingController = dimmingController;
+
+    m_brightness = 128;
+    m_standbyBrightness = 13;
+    m_alarmMinimumBrightness = 20;
+    m_alarmActive = false;
+    m_standby = false;
+    ui->warning_message_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->simulation_control_widget->hide();
+    ui->no_comm_label->hide();
+    m_savedDepthReferences = currentDepthReferences();
+
+    m_brightnessSlider = new BrightnessSliderWrapper(ui->brightness_slider, ui->brightness_inc_button,
+                                                     ui->brightness_red_button, ui->brightness_value_label, false,
+                                                     this, true);
+    m_brightnessSlider->hide();
+
+    m_keyboardScreen = new KeyBoardScreen(ui->custom_layout);
+    m_keyboardScreen->setObjectName(QStringLiteral("keyboard_screen"));
+    m_keyboardScreen->setBaseSize(size());
+    m_keyboardScreen->resize(size());
+    m_keyboardScreen->move(0, 0);
+    m_keyboardScreen->hide();
+    m_passwordWidget = new PasswordWidget(ui->custom_layout);
+    m_passwordWidget->setObjectName(QStringLiteral("password_widget"));
+    m_passwordWidget->setBaseSize(size());
+    m_passwordWidget->resize(size());
+    m_passwordWidget->move(0, 0);
+    m_passwordWidget->hide();
+
+    m_alarmWidget = new AlarmWidget(qobject_cast<ES_Alerts *>(alerts), ui->custom_layout, ui->brightness_widget);
+    m_alarmWidget->setObjectName(QStringLiteral("alarm_widget"));
+    m_alarmWidget->hide();
+    const QSize alarmSize(int(0.8 * width()), int(0.4 * height()));
+    m_alarmWidget->setBaseSize(alarmSize);
+    m_alarmWidget->resize(alarmSize);
+    m_alarmWidget->move(int(0.25 * width()), 0);
+    m_alarmWidget->updateSizes();
+
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("clock_timer"));
+    m_clockTimer->start(clockPeriodMs);
+    m_configHoldTimer = new QTimer(this);
+    m_configHoldTimer->setObjectName(QStringLiteral("config_hold_timer"));
+    m_configHoldTimer->setSingleShot(true);
+    m_configHoldTimer->setInterval(configHoldMs);
+    m_inactivityTimer = new QTimer(this);
+    m_inactivityTimer->setObjectName(QStringLiteral("inactivity_timer"));
+    m_inactivityTimer->setInterval(inactivityMs);
+    m_unitButtonTimer = new QTimer(this);
+    m_unitButtonTimer->setObjectName(QStringLiteral("unit_button_timer"));
+    m_unitButtonTimer->setSingleShot(true);
+    m_unitButtonTimer->setInterval(unitButtonLockMs);
+
+    ModelInterfaceContainer *models = ModelInterfaceContainer::getInstance();
+    models->setKeyBoardScreen(m_keyboardScreen);
+    models->setPasswordWidget(m_passwordWidget);
+    models->setCustomDialog(ui->custom_dialog);
+    models->setLongPressMenuScreen(ui->long_press_menu);
+    models->setSetupLongPressScreen(ui->setup_long_press_menu);
+    const QRegularExpression informationName(QStringLiteral("es_rt_Information"));
+    const QRegularExpression bottomBarName(QStringLiteral("es_rt_BottomBar"));
+    QList<RuntimeScreenButton *> informationButtons;
+    QList<RuntimeScreenButton *> bottomBars;
+    const QList<RuntimeScreenButton *> runtimeButtons = findChildren<RuntimeScreenButton *>();
+    for (RuntimeScreenButton *button : runtimeButtons) {
+        if (informationName.match(button->objectName()).hasMatch())
+            informationButtons.append(button);
+        if (bottomBarName.match(button->objectName()).hasMatch())
+            bottomBars.append(button);
+    }
+    models->registerRuntimeButtons(informationButtons);
+    models->registerBottomBars(bottomBars);
+
+    ui->runtime_screens->setTransducerButton(ui->transducer_button);
+    m_innerMenuStack = nullptr;
+    ui->custom_dialog->hide();
+    ui->snr_calibration_widget->hide();
+    ESSetup *setupRoot = ESDataClass::getInstance()->getESSetup();
+    ui->snr_calibration_widget->setSnrCalibrationSetup(setupRoot->getSnrCalibSetup());
+    ui->snr_calibration_widget->setTransducerSetups(setupRoot->getSetupSetup()->getTransducerSelectSetup());
+    ui->runtime_screens->getRuntimePagesStack()->setCurrentIndex(0);
+    qApp->installEventFilter(this);
+    ui->brightness_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->brightness_widget->raise();
+    ui->standby_dimming_slider_holder->hide();
+    ui->stacked_basescreen->setCurrentIndex(1);
+    ui->runtime_screens->getStackedSystems()->setCurrentIndex(getSelectedSystemIndex().toInt());
+    reloadUpAndDownArrowIcons(enum_ColorPalette(0));
+    ui->arrow_down->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->arrow_up->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    generateThemeStyleSheets();
+
+    connect(m_configHoldTimer, &QTimer::timeout, this, &BaseScreen::on_config_button_released);
+    connect(m_alarmWidget, &AlarmWidget::changeDisplayDimming, this, &BaseScreen::adjustBrightnessToAlarmState);
+    connect(m_clockTimer, &QTimer::timeout, this, &BaseScreen::repaintClockLabel);
+    connect(m_unitButtonTimer, &QTimer::timeout, this, &BaseScreen::enableUnitButton);
+    connect(ui->setup_screens, &SetupScreens::sigEnteredInnerMenu, this, &BaseScreen::slotEnteredInnerMenu);
+    if (EchoScopeWidget *scope = ui->setup_screens->getEchoScopeWidget())
+        connect(scope, &EchoScopeWidget::scopeDisplayed, this, &BaseScreen::echoScopeVisibilityChanged);
+    connect(ui->setup_screens, &SetupScreens::signalRightTitleLabelText, this, [this](const QString &text) {
+        if (ui->setup_screens->isVisible())
+            ui->title_label_right->setText(text);
+    });
+    connect(ui->setup_screens, &SetupScreens::signalLeftTitleLabelText, ui->title_label_left, &QLabel::setText);
+    connect(ui->runtime_screens, &RuntimeScreens::signalRightTitleLabelText, this, [this](const QString &text) {
+        if (ui->runtime_screens->isVisible() && !ui->runtime_screens->isInRuntimeSetupPreview())
+            ui->title_label_right->setText(text);
+    });
+    connect(m_keyboardScreen->keyboard(), &QVirtualKeyboard::keyPressed, this, &BaseScreen::buzzerTouchBeep);
+    connect(m_passwordWidget->keyboard(), &QVirtualKeyboard::keyPressed, this, &BaseScreen::buzzerTouchBeep);
+    connect(m_inactivityTimer, &QTimer::timeout, this, &BaseScreen::goDirectlyToRuntimeScreen);
+    connect(m_alarmWidget, &AlarmWidget::navigateToDiagnosticSetup, this, &BaseScreen::goToDiagnosticSetupScreen);
+    connect(m_brightnessSlider, &BrightnessSliderWrapper::sliderHidden, ui->standby_dimming_slider_holder,
+            &QWidget::hide);
+    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
+            &BaseScreen::reloadUpAndDownArrowIcons);
+    connect(setupRoot->getSnrCalibSetup(), &SnrCalibrationSetup::StatusChanged, this,
+            &BaseScreen::setSnrCalibrationStatus);
+}
+
+BaseScreen::~BaseScreen()
+{
+    qApp->removeEventFilter(this);
+    delete ui;
+}
+
+CustomDialog *BaseScreen::getCustomDialog() const
+{
+    return ui->custom_dialog;
+}
+
+RuntimeScreens *BaseScreen::getRuntimeScreens() const
+{
+    return ui->runtime_screens;
+}
+
+SetupScreens *BaseScreen::getSetupScreens() const
+{
+    return ui->setup_screens;
+}
+
+SetupLongPressScreen *BaseScreen::getSetupLongPressMenu() const
+{
+    return ui->setup_long_press_menu;
+}
+
+CommunicationInformationTable *BaseScreen::getCommunicationInformationTable() const
+{
+    return ui->setup_screens->getCommunicationInformationTable();
+}
+
+EchoScopeWidget *BaseScreen::getEchoScopeWidget() const
+{
+    return ui->setup_screens->getEchoScopeWidget();
+}
+
+ESHistoryScreen *BaseScreen::getHistoryScreen() const
+{
+    return ui->setup_screens->getHistoryScreen();
+}
+
+void BaseScreen::initializeScreens()
+{
+    if (m_screensInitialised)
+        return;
+    m_screensInitialised = true;
+    ui->runtime_screens->initializeConnections();
+    ui->setup_screens->initialize();
+    setBrightness(m_brightness, false);
+}
+
+void BaseScreen::showWarningMessage(const QString &text)
+{
+    ui->warning_message_label->setText(text);
+    ui->warning_message_label->show();
+    ui->warning_message_label->raise();
+    ui->brightness_widget->raise();
+}
+
+void BaseScreen::hideWarningMessage()
+{
+    ui->warning_message_label->hide();
+}
+
+void BaseScreen::setNoCommunication(bool noCommunication)
+{
+    if (noCommunication) {
+        m_alarmWidget->setAlarm();
+        ui->no_comm_label->show();
+    } else {
+        ui->no_comm_label->hide();
+    }
+}
+
+void BaseScreen::showSimulationControl()
+{
+    ui->simulation_control_widget->show();
+    ui->simulation_control_widget->raise();
+    m_simulationControlShown = true;
+}
+
+void BaseScreen::moveUnitButton(const QPoint &position)
+{
+    ui->unit_button->move(position);
+}
+
+QString BaseScreen::getSelectedSystemType()
+{
+    return s_selectedSystemType;
+}
+
+void BaseScreen::setSelectedSystemType(const QString &type)
+{
+    s_selectedSystemType = type;
+}
+
+QString BaseScreen::getSelectedSystemIndex()
+{
+    return s_selectedSystemIndex;
+}
+
+void BaseScreen::setSelectedSystemIndex(const QString &index)
+{
+    s_selectedSystemIndex = index;
+}
+
+int BaseScreen::selectedSystemTypeIndex() const
+{
+    return s_selectedSystemType.toInt();
+}
+
+void BaseScreen::generateThemeStyleSheets()
+{
+    ThemeStyleSheets::generate(this);
+}
+
+void BaseScreen::navigateRuntimeScreen(QString value)
+{
+    if (value == QLatin1String("EPV_TRANS_RIGHT"))
+        ui->runtime_screens->manualNavigateRight();
+    else if (value == QLatin1String("EPV_TRANS_LEFT"))
+        ui->runtime_screens->manualNavigateLeft();
+}
+
+void BaseScreen::unitChanged(QString value)
+{
+    ui->unit_button->setText(value);
+}
+
+void BaseScreen::repaintClockLabel()
+{
+    QDateTime now;
+    if (ApplicationClock::isLocalTimeValid()) {
+        m_clockSuffix = QStringLiteral("LOC");
+        now = ApplicationClock::currentLocal();
+    } else if (ApplicationClock::isUtcValid()) {
+        m_clockSuffix = QStringLiteral("<i>UTC</i>");
+        now = ApplicationClock::currentUtc();
+    } else {
+        m_clockSuffix.clear();
+        now = ApplicationClock::currentLocal();
+    }
+    m_clockTime = now.time();
+    m_clockColonShown = !m_clockColonShown;
+
+    if (!m_clockTime.isValid()) {
+        ui->clock_label->setText(m_clockColonShown ? QStringLiteral("  :  ") : QString());
+        return;
+    }
+    const QString suffix = QLatin1Char(' ') + m_clockSuffix;
+    if (m_clockColonShown)
+        ui->clock_label->setText(m_clockTime.toString(QStringLiteral("HH:mm")) + suffix);
+    else
+        ui->clock_label->setText(m_clockTime.toString(QStringLiteral("HH")) + QLatin1Char(' ')
+                                 + m_clockTime.toString(QStringLiteral("mm")) + suffix);
+}
+
+void BaseScreen::enableUnitButton()
+{
+    ui->unit_button->setEnabled(true);
+}
+
+void BaseScreen::on_unit_button_released()
+{
+    ui->unit_button->setEnabled(false);
+    m_unitButtonTimer->start();
+    SetupDataInfo *setupInfo = ESDataInfoClass::getInstance()->setupDataInfo();
+    EnumPropertyInfo *unit = setupInfo ? setupInfo->getEnumPropertyInfo(QStringLiteral("ScalesDepth"),
+                                                                        QStringLiteral("OptionsSetup"))
+                                       : nullptr;
+    if (unit)
+        unit->next(false);
+}
+
+// Navigation between the setup and the runtime side.
+
+void BaseScreen::goToSetupMenu(int index)
+{
+    ui->transducer_button->hide();
+    ui->stacked_basescreen->setCurrentIndex(0);
+    ui->setup_screens->getSystemsStack()->setCurrentIndex(0);
+    ui->setup_screens->getSetupMenusStack()->setCurrentIndex(index);
+    ui->config_button->setText(QStringLiteral("Back"));
+}
+
+void BaseScreen::goToMainSetupScreen()
+{
+    goToSetupMenu(selectedSystemTypeIndex());
+    ui->title_label_right->setText(setupTitle);
+}
+
+void BaseScreen::goToRuntimeScreen()
+{
+    ui->stacked_basescreen->setCurrentIndex(1);
+    ui->runtime_screens->getStackedSystems()->setCurrentIndex(selectedSystemTypeIndex());
+    ui->config_button->setText(QStringLiteral("Config"));
+    ui->transducer_button->show();
+    ui->unit_button->show();
+    ui->title_label_left->setText(runtimeTitle);
+}
+
+void BaseScreen::goDirectlyToRuntimeScreen()
+{
+    if (m_innerMenuEntered)
+        emit configButtonClicked();
+    if (m_echoScopeShown) {
+        if (EchoScopeWidget *scope = getEchoScopeWidget())
+            scope->hide();
+    }
+    goToMainSetupScreen();
+    goToRuntimeScreen();
+}
+
+void BaseScreen::goToDiagnosticSetupScreen()
+{
+    if (m_innerMenuEntered)
+        emit configButtonClicked();
+    if (m_echoScopeShown) {
+        if (EchoScopeWidget *scope = getEchoScopeWidget())
+            scope->hide();
+    }
+    ui->unit_button->hide();
+    goToMainSetupScreen();
+    ui->setup_screens->openDiagnosticsSetup();
+}
+
+void BaseScreen::slotEnteredInnerMenu(QStackedWidget *stack)
+{
+    m_innerMenuStack = stack;
+}
+
+void BaseScreen::goToHigherLevelSetupScreen()
+{
+    if (!m_innerMenuStack)
+        return;
+    m_innerMenuStack->setCurrentIndex(0);
+    m_innerMenuStack = nullptr;
+}
+
+void BaseScreen::echoScopeVisibilityChanged(bool is_visible)
+{
+    m_echoScopeShown = is_visible;
+}
+
+void BaseScreen::on_config_button_pressed()
+{
+    m_configHoldTimer->start();
+}
+
+void BaseScreen::on_config_button_released()
+{
+    // An expired hold timer means a long press: back to the runtime side.
+    if (!m_configHoldTimer->isActive()) {
+        goDirectlyToRuntimeScreen();
+        return;
+    }
+    m_configHoldTimer->stop();
+    configButtonShortPress();
+}
+
+void BaseScreen::configButtonShortPress()
+{
+    QStackedWidget *systems = ui->setup_screens->getSystemsStack();
+    if (m_innerMenuEntered) {
+        emit configButtonClicked();
+    } else if (m_echoScopeShown) {
+        if (EchoScopeWidget *scope = getEchoScopeWidget())
+            scope->hide();
+    } else if (ui->stacked_basescreen->currentIndex() == 1) {
+        ui->unit_button->hide();
+        goToMainSetupScreen();
+    } else if (systems->currentIndex() != 0 && m_innerMenuStack) {
+        m_innerMenuStack->setCurrentIndex(0);
+        m_innerMenuStack = nullptr;
+    } else if (systems->currentIndex() != 0) {
+        goToMainSetupScreen();
+        ui->setup_screens->viewPreviouslySelectedSystem();
+    } else {
+        goToRuntimeScreen();
+    }
+}
+
+void BaseScreen::on_stacked_basescreen_currentChanged(int index)
+{
+    if (index == 1)
+        m_inactivityTimer->stop();
+    else
+        m_inactivityTimer->start();
+}
+
+void BaseScreen::navigateDirect(QString path)
+{
+    QWidget *child = ui->custom_layout->findChild<QWidget *>(path);
+    if (!child)
+        return;
+    for (QWidget *parent = child->parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(parent);
+        if (!stack)
+            continue;
+        stack->setCurrentWidget(child);
+        if (stack == ui->stacked_basescreen)
+            break;
+    }
+}
+
+bool BaseScreen::eventFilter(QObject *obj, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (m_inactivityTimer->isActive())
+            m_inactivityTimer->start();
+        if (qobject_cast<QPushButton *>(obj) || qobject_cast<RuntimeWidget *>(obj)
+            || qobject_cast<RuntimeWidgetES *>(obj))
+            emit buzzerTouchBeep();
+    }
+    return QWidget::eventFilter(obj, event);
+}
+
+void BaseScreen::closeEvent(QCloseEvent *event)
+{
+    emit aboutToClose();
+    event->accept();
+}
+
+void BaseScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_keyboardScreen->resize(size());
+    m_alarmWidget->setFixedSize(int(0.45 * width()), int(0.4 * height()));
+    m_alarmWidget->move(int(0.3 * width()), 0);
+    m_passwordWidget->resize(size());
+}
+
+// SNR calibration: the depth references are parked below the transducer while it runs.
+
+QList<int> BaseScreen::currentDepthReferences() const
+{
+    ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
+    return {local->getRuntimeScreenSetupA()->getDepthValue(), local->getRuntimeScreenSetupB()->getDepthValue(),
+            local->getRuntimeScreenSetupC()->getDepthValue()};
+}
+
+void BaseScreen::writeDepthReferences(const QList<int> &values)
+{
+    ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
+    local->getRuntimeScreenSetupA()->setDepthValue(values.value(0));
+    local->getRuntimeScreenSetupB()->setDepthValue(values.value(1));
+    local->getRuntimeScreenSetupC()->setDepthValue(values.value(2));
+}
+
+void BaseScreen::setSnrCalibrationStatus(int v)
+{
+    if (v != 0) {
+        m_calibrationRunning = true;
+        if (m_depthReferencesRestorable) {
+            m_depthReferencesRestorable = false;
+            m_savedDepthReferences = currentDepthReferences();
+            writeDepthReferences({0, 0, 0});
+        }
+        ui->snr_calibration_widget->show();
+        ui->snr_calibration_widget->stackUnder(ui->brightness_widget);
+        goDirectlyToRuntimeScreen();
+        ui->runtime_screens->showPageC();
+        return;
+    }
+    m_depthReferencesRestorable = true;
+    if (m_calibrationRunning) {
+        m_calibrationRunning = false;
+        writeDepthReferences(m_savedDepthReferences);
+    }
+    ui->snr_calibration_widget->hide();
+}
+
+void BaseScreen::reloadUpAndDownArrowIcons(enum_ColorPalette color_enum)
+{
+    const QColor colour = CustomColorDefinitions::getColor(color_enum);
+    ui->arrow_up->setPixmap(tintedArrow(QStringLiteral(":/Resources/arrow_up"), colour));
+    ui->arrow_down->setPixmap(tintedArrow(QStringLiteral(":/Resources/arrow_down"), colour));
+}
+
+// Brightness, dimming overlay and standby.
+
+void BaseScreen::applyBrightness(int value, bool ignoreAlarmMinimum)
+{
+    if (m_alarmActive && value < m_alarmMinimumBrightness && !ignoreAlarmMinimum)
+        value = m_alarmMinimumBrightness;
+    int alpha = value >= overlayThreshold ? 0 : int(210 - 4.2 * value);
+    if (alpha == 1)
+        alpha = 2;
+    if (alpha > 0 || m_lastOverlayAlpha > 0)
+        ui->brightness_widget->setStyleSheet(QStringLiteral("background-color : rgba(0, 0, 0, ")
+                                             + QString::number(alpha) + QStringLiteral(");"));
+    m_lastOverlayAlpha = alpha;
+    if (m_dimmingController)
+        m_dimmingController->setBrightness(value);
+    emit brightnessChanged(value);
+}
+
+void BaseScreen::setBrightness(int value, bool keepAlarmMinimum)
+{
+    if (m_standby)
+        m_standbyBrightness = value;
+    else
+        m_brightness = value;
+    if (keepAlarmMinimum && m_brightness < m_alarmMinimumBrightness)
+        applyBrightness(m_alarmMinimumBrightness, false);
+    else
+        applyBrightness(value, false);
+}
+
+double BaseScreen::getBrightness() const
+{
+    return m_standby ? m_standbyBrightness : m_brightness;
+}
+
+void BaseScreen::raiseBrightnessToAlarmLevel()
+{
+    if (m_brightness >= m_alarmMinimumBrightness)
+        return;
+    setBrightness(m_alarmMinimumBrightness, false);
+    emit brightnessManuallyChangedToAlarmLevel(int(m_alarmMinimumBrightness / 2.56));
+}
+
+void BaseScreen::adjustBrightnessToAlarmState(bool alarm_active)
+{
+    m_alarmActive = alarm_active;
+    if (m_brightness < m_alarmMinimumBrightness)
+        applyBrightness(alarm_active ? m_alarmMinimumBrightness : m_brightness, false);
+}
+
+void BaseScreen::raiseBrightnessWidget()
+{
+    ui->brightness_widget->show();
+    ui->brightness_widget->raise();
+    if (m_simulationControlShown)
+        showSimulationControl();
+}
+
+void BaseScreen::setStandbyMode(bool on)
+{
+    if (!on) {
+        leaveStandby();
+        return;
+    }
+    if (m_standbyButton)
+        return;
+    m_standby = true;
+    m_standbyHoldTimer = new QTimer(this);
+    m_standbyHoldTimer->setObjectName(QStringLiteral("standby_hold_timer"));
+    m_standbyHoldTimer->setInterval(standbyHoldMs);
+    m_standbyHoldTimer->setSingleShot(true);
+
+    m_standbyButton = new QPushButton(ui->custom_layout);
+    m_standbyButton->setObjectName(QStringLiteral("standby_button"));
+    m_standbyButton->setFocusPolicy(Qt::NoFocus);
+    m_standbyButton->setFixedSize(size());
+    m_standbyButton->setText(QStringLiteral("STANDBY\n(press and hold\nto activate)"));
+    QFont font = m_standbyButton->font();
+    font.setPixelSize(85);
+    m_standbyButton->setFont(font);
+    m_standbyButton->setStyleSheet(QStringLiteral(
+        "QPushButton{ background: black; border: transparent; text-align: center; color: rgb(40, 40, 40);}"));
+    m_standbyButton->show();
+    m_standbyButton->raise();
+    ui->brightness_widget->raise();
+
+    // Standby may go below the alarm minimum.
+    applyBrightness(m_standbyBrightness, true);
+    m_brightnessSlider->setSliderValue(m_standbyBrightness, false, false);
+
+    connect(m_standbyButton, &QPushButton::pressed, this, &BaseScreen::standbyButtonPressed);
+    connect(m_standbyButton, &QPushButton::released, this, &BaseScreen::standbyButtonReleased);
+    connect(m_standbyHoldTimer, &QTimer::timeout, this, &BaseScreen::standbyButtonReleased);
+}
+
+void BaseScreen::leaveStandby()
+{
+    if (!m_standbyButton)
+        return;
+    m_standby = false;
+    // A wake may arrive from inside the button's or the timer's own signal:
+    // they go when control is back in the event loop, and say nothing more.
+    m_standbyHoldTimer->stop();
+    disconnect(m_standbyButton, nullptr, this, nullptr);
+    disconnect(m_standbyHoldTimer, nullptr, this, nullptr);
+    m_standbyButton->hide();
+    m_standbyButton->deleteLater();
+    m_standbyHoldTimer->deleteLater();
+    m_standbyButton = nullptr;
+    m_standbyHoldTimer = nullptr;
+    applyBrightness(m_brightness, false);
+}
+
+void BaseScreen::standbyButtonPressed()
+{
+    if (m_standbyHoldTimer)
+        m_standbyHoldTimer->start();
+}
+
+void BaseScreen::standbyButtonReleased()
+{
+    if (!m_standbyHoldTimer)
+        return;
+    if (m_standbyHoldTimer->isActive()) {
+        if (m_standbyBrightness == 0) {
+            setBrightness(standbyShortPressBrightness, false);
+            m_brightnessSlider->setSliderValue(standbyShortPressBrightness, false, false);
+        }
+        ui->standby_dimming_slider_holder->show();
+        ui->standby_dimming_slider_holder->raise();
+        m_brightnessSlider->showSlider();
+        ui->brightness_widget->raise();
+        return;
+    }
+    if (ui->standby_dimming_slider_holder->isVisible())
+        return;
+    m_standbyHoldTimer->stop();
+    ui->standby_dimming_slider_holder->hide();
+    emit systemWakeUpSignal();
+}

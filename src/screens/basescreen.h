@@ -1,0 +1,164 @@
+#pragma once
+
+#include "widgets/customcolordefinitions.h"
+#include "widgets/keyeventinfo.h"
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QTime>
+#include <QWidget>
+
+namespace Ui {
+class BaseScreen;
+}
+class AlarmWidget;
+class BrightnessSliderWrapper;
+class CommunicationInformationTable;
+class CustomDialog;
+class DimmingController;
+class EchoScopeWidget;
+class ESHistoryScreen;
+class KeyBoardScreen;
+class PasswordWidget;
+class QPushButton;
+#include <QStackedWidget>
+class QTimer;
+class RuntimeScreens;
+class SetupLongPressScreen;
+class SetupScreens;
+
+// The display's one top-level window: top bar, setup and runtime sides, the
+// full-window overlays, brightness with its dimming overlay, and standby.
+class BaseScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BaseScreen(QObject *alerts, DimmingController *dimmingController, QWidget *parent = nullptr);
+    ~BaseScreen() override;
+
+    CustomDialog *getCustomDialog() const;
+    RuntimeScreens *getRuntimeScreens() const;
+    SetupScreens *getSetupScreens() const;
+    SetupLongPressScreen *getSetupLongPressMenu() const;
+    CommunicationInformationTable *getCommunicationInformationTable() const;
+    EchoScopeWidget *getEchoScopeWidget() const;
+    ESHistoryScreen *getHistoryScreen() const;
+    KeyBoardScreen *getKeyBoardScreen() const { return m_keyboardScreen; }
+    PasswordWidget *getPasswordWidget() const { return m_passwordWidget; }
+    AlarmWidget *getAlarmWidget() const { return m_alarmWidget; }
+    BrightnessSliderWrapper *getBrightnessSliderWrapper() const { return m_brightnessSlider; }
+
+    void initializeScreens();
+    void setInnerMenuEntered(bool entered) { m_innerMenuEntered = entered; }
+    void showWarningMessage(const QString &text);
+    void hideWarningMessage();
+    void setNoCommunication(bool noCommunication);
+    void showSimulationControl();
+    void moveUnitButton(const QPoint &position);
+
+    static QString getSelectedSystemType();
+    static void setSelectedSystemType(const QString &type);
+    static QString getSelectedSystemIndex();
+    static void setSelectedSystemIndex(const QString &index);
+
+    void applyBrightness(int value, bool ignoreAlarmMinimum);
+    void setBrightness(int value, bool keepAlarmMinimum);
+    double getBrightness() const;
+    void raiseBrightnessToAlarmLevel();
+    void setStandbyMode(bool on);
+    bool isInStandby() const { return m_standby; }
+
+    void generateThemeStyleSheets();
+    void configButtonShortPress();
+
+    // Timers, so that tests drive time instead of waiting.
+    QTimer *clockTimer() const { return m_clockTimer; }
+    QTimer *configHoldTimer() const { return m_configHoldTimer; }
+    QTimer *inactivityTimer() const { return m_inactivityTimer; }
+    QTimer *unitButtonTimer() const { return m_unitButtonTimer; }
+    QTimer *standbyHoldTimer() const { return m_standbyHoldTimer; }
+    QPushButton *standbyButton() const { return m_standbyButton; }
+
+signals:
+    void screenChanged(QString screen_name);
+    void widgetInfoChanged(QString info, double data);
+    void buzzerTouchBeep();
+    void aboutToClose();
+    void brightnessManuallyChangedToAlarmLevel(int brightness);
+    void systemWakeUpSignal();
+    void configButtonClicked();
+    void brightnessChanged(int brightness);
+
+public slots:
+    void raiseBrightnessWidget();
+    void repaintClockLabel();
+    void unitChanged(QString value);
+    void navigateRuntimeScreen(QString value);
+
+private slots:
+    void on_config_button_pressed();
+    void on_config_button_released();
+    void adjustBrightnessToAlarmState(bool alarm_active);
+    void enableUnitButton();
+    void on_unit_button_released();
+    void echoScopeVisibilityChanged(bool is_visible);
+    void setSnrCalibrationStatus(int v);
+    void goToMainSetupScreen();
+    void goToRuntimeScreen();
+    void goToSetupMenu(int index);
+    void goToHigherLevelSetupScreen();
+    void goDirectlyToRuntimeScreen();
+    void goToDiagnosticSetupScreen();
+    void on_stacked_basescreen_currentChanged(int index);
+    void standbyButtonPressed();
+    void standbyButtonReleased();
+    void reloadUpAndDownArrowIcons(enum_ColorPalette color_enum);
+
+protected slots:
+    void slotEnteredInnerMenu(QStackedWidget *stack);
+    void navigateDirect(QString path);
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int selectedSystemTypeIndex() const;
+    void writeDepthReferences(const QList<int> &values);
+    QList<int> currentDepthReferences() const;
+    void leaveStandby();
+
+    Ui::BaseScreen *ui;
+    bool m_clockColonShown = true;
+    int m_brightness = 128;
+    int m_standbyBrightness = 13;
+    int m_alarmMinimumBrightness = 20;
+    int m_lastOverlayAlpha = 0;
+    QTimer *m_clockTimer = nullptr;
+    QTime m_clockTime;
+    QString m_clockSuffix;
+    KeyBoardScreen *m_keyboardScreen = nullptr;
+    QPointer<QStackedWidget> m_innerMenuStack;
+    AlarmWidget *m_alarmWidget = nullptr;
+    PasswordWidget *m_passwordWidget = nullptr;
+    DimmingController *m_dimmingController = nullptr;
+    bool m_alarmActive = false;
+    QPushButton *m_standbyButton = nullptr;
+    QTimer *m_standbyHoldTimer = nullptr;
+    bool m_standby = false;
+    BrightnessSliderWrapper *m_brightnessSlider = nullptr;
+    bool m_innerMenuEntered = false;
+    bool m_echoScopeShown = false;
+    bool m_screensInitialised = false;
+    bool m_simulationControlShown = false;
+    QTimer *m_configHoldTimer = nullptr;
+    QTimer *m_inactivityTimer = nullptr;
+    QTimer *m_unitButtonTimer = nullptr;
+    QList<int> m_savedDepthReferences;
+    bool m_calibrationRunning = false;
+    bool m_depthReferencesRestorable = true;
+};

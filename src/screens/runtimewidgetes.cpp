@@ -1,0 +1,7 @@
+#include "screens/runtimewidgetes.h"
+
+RuntimeWidgetES::RuntimeWidgetES(QWidget *parent)
+    : QWidget(parent)
+{
+    setAccessibleDescription(QStringLiteral("ExcludeFromCL_G"));
+}

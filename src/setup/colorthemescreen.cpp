@@ -1,0 +1,6 @@
+#include "setup/colorthemescreen.h"
+
+ColorThemeScreen::ColorThemeScreen(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "widgets/communicationinformationtable.h"
+
+CommunicationInformationTable::CommunicationInformationTable(QWidget *parent)
+    : QWidget(parent)
+{
+}

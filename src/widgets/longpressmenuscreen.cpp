@@ -1,0 +1,6 @@
+#include "widgets/longpressmenuscreen.h"
+
+LongPressMenuScreen::LongPressMenuScreen(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "widgets/runtimescreenbutton.h"
+
+RuntimeScreenButton::RuntimeScreenButton(QWidget *parent)
+    : QWidget(parent)
+{
+}

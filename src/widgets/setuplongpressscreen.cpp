@@ -1,0 +1,6 @@
+#include "widgets/setuplongpressscreen.h"
+
+SetupLongPressScreen::SetupLongPressScreen(QWidget *parent)
+    : QWidget(parent)
+{
+}

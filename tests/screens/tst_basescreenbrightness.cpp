@@ -1,0 +1,273 @@
+#include "alerts/alarmwidget.h"
+#include "devices/dimmingcontroller.h"
+#include "instrument/es_alerts.h"
+#include "instrument/esdataclass.h"
+#include "screens/basescreen.h"
+#include "setup/brightnesssliderwrapper.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+#include "widgets/customdialog.h"
+#include "widgets/customlayout.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+// Brightness as the operator sees it: the backlight, the dimming overlay
+// below 50, the alarm minimum, and standby with its cover button.
+class tst_basescreenbrightness : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startBrightnessLeavesTheOverlayClear();
+    void overlayAlpha_data();
+    void overlayAlpha();
+    void overlayIsClearedOnceAboveTheThreshold();
+    void alarmKeepsTheMinimum();
+    void raiseToAlarmLevel_data();
+    void raiseToAlarmLevel();
+    void overlayStaysOverDialogsAndBelowTheSimulationStrip();
+    void standbyCoversTheWindowOnce();
+    void shortStandbyPressShowsTheSlider();
+    void holdWakesOnceAtTheExpiry();
+    void holdWhileTheSliderShowsDoesNotWake();
+
+private:
+    QWidget *overlay() const { return m_screen->findChild<QWidget *>(QStringLiteral("brightness_widget")); }
+    QWidget *holder() const
+    {
+        return m_screen->findChild<QWidget *>(QStringLiteral("standby_dimming_slider_holder"));
+    }
+
+    TestWorkDir m_workDir;
+    DimmingController m_dimming;
+    std::unique_ptr<BaseScreen> m_screen;
+};
+
+void tst_basescreenbrightness::init()
+{
+    QVERIFY(m_workDir.isValid());
+    m_dimming.init();
+    m_dimming.setBrightness(0);
+    m_screen = std::make_unique<BaseScreen>(ESDataClass::getInstance()->esAlerts, &m_dimming);
+    m_screen->initializeScreens();
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+}
+
+void tst_basescreenbrightness::cleanup()
+{
+    m_screen.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_basescreenbrightness::startBrightnessLeavesTheOverlayClear()
+{
+    QCOMPARE(m_dimming.brightness(), 128);
+    QCOMPARE(m_screen->getBrightness(), 128.0);
+    QCOMPARE(overlay()->styleSheet(), QStringLiteral("background-color : rgba(0, 0, 0, 0);"));
+}
+
+void tst_basescreenbrightness::overlayAlpha_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("black") << 0 << "background-color : rgba(0, 0, 0, 210);";
+    QTest::newRow("standby default") << 13 << "background-color : rgba(0, 0, 0, 155);";
+    QTest::newRow("just below the threshold") << 49 << "background-color : rgba(0, 0, 0, 4);";
+}
+
+void tst_basescreenbrightness::overlayAlpha()
+{
+    QFETCH(int, value);
+    QFETCH(QString, sheet);
+    QSignalSpy changed(m_screen.get(), &BaseScreen::brightnessChanged);
+    m_screen->setBrightness(value, false);
+    QCOMPARE(overlay()->styleSheet(), sheet);
+    QCOMPARE(m_dimming.brightness(), value);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), value);
+}
+
+void tst_basescreenbrightness::overlayIsClearedOnceAboveTheThreshold()
+{
+    m_screen->setBrightness(49, false);
+    m_screen->setBrightness(50, false);
+    QCOMPARE(overlay()->styleSheet(), QStringLiteral("background-color : rgba(0, 0, 0, 0);"));
+    QCOMPARE(m_dimming.brightness(), 50);
+
+    // Above the threshold the sheet is left alone: a marker sheet survives.
+    overlay()->setStyleSheet(QStringLiteral("background-color : rgba(0, 0, 0, 0); /*untouched*/"));
+    m_screen->setBrightness(60, false);
+    QCOMPARE(overlay()->styleSheet(), QStringLiteral("background-color : rgba(0, 0, 0, 0); /*untouched*/"));
+    QCOMPARE(m_dimming.brightness(), 60);
+}
+
+void tst_basescreenbrightness::alarmKeepsTheMinimum()
+{
+    m_screen->setBrightness(10, false);
+    QSignalSpy changed(m_screen.get(), &BaseScreen::brightnessChanged);
+    emit m_screen->getAlarmWidget()->changeDisplayDimming(true);
+    QCOMPARE(m_dimming.brightness(), 20);
+    // No lower brightness while the alarm lasts, and the stored value stays.
+    m_screen->setBrightness(5, false);
+    QCOMPARE(m_dimming.brightness(), 20);
+    QCOMPARE(m_screen->getBrightness(), 5.0);
+    emit m_screen->getAlarmWidget()->changeDisplayDimming(false);
+    QCOMPARE(m_dimming.brightness(), 5);
+    QCOMPARE(changed.count(), 3);
+}
+
+void tst_basescreenbrightness::raiseToAlarmLevel_data()
+{
+    QTest::addColumn<int>("brightness");
+    QTest::addColumn<int>("applied");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("below the minimum") << 15 << 20 << 1;
+    QTest::newRow("at the minimum") << 20 << 20 << 0;
+    QTest::newRow("above") << 100 << 100 << 0;
+}
+
+void tst_basescreenbrightness::raiseToAlarmLevel()
+{
+    QFETCH(int, brightness);
+    QFETCH(int, applied);
+    QFETCH(int, reports);
+    m_screen->setBrightness(brightness, false);
+    QSignalSpy percent(m_screen.get(), &BaseScreen::brightnessManuallyChangedToAlarmLevel);
+    m_screen->raiseBrightnessToAlarmLevel();
+    QCOMPARE(m_dimming.brightness(), applied);
+    QCOMPARE(m_screen->getBrightness(), double(applied));
+    QCOMPARE(percent.count(), reports);
+    if (reports)
+        QCOMPARE(percent.at(0).at(0).toInt(), 7);
+}
+
+void tst_basescreenbrightness::overlayStaysOverDialogsAndBelowTheSimulationStrip()
+{
+    auto *layout = m_screen->findChild<CustomLayout *>(QStringLiteral("custom_layout"));
+    QWidget *strip = m_screen->findChild<QWidget *>(QStringLiteral("simulation_control_widget"));
+    m_screen->showSimulationControl();
+    QVERIFY(strip->isVisible());
+
+    // The dialog raises itself, then asks the window to raise the overlay.
+    m_screen->getCustomDialog()->showDialog(QStringLiteral("Notice"), QStringLiteral("i"), 0);
+    const QObjectList order = layout->children();
+    QVERIFY(order.indexOf(m_screen->getCustomDialog()) < order.indexOf(overlay()));
+    QVERIFY(order.indexOf(overlay()) < order.indexOf(strip));
+    QVERIFY(overlay()->isVisible());
+}
+
+void tst_basescreenbrightness::standbyCoversTheWindowOnce()
+{
+    emit m_screen->getAlarmWidget()->changeDisplayDimming(true);
+    QSignalSpy changed(m_screen.get(), &BaseScreen::brightnessChanged);
+    m_screen->setStandbyMode(true);
+    m_screen->setStandbyMode(true);
+
+    const QList<QPushButton *> covers = m_screen->findChildren<QPushButton *>(QStringLiteral("standby_button"));
+    QCOMPARE(covers.size(), 1);
+    QPushButton *cover = covers.first();
+    QCOMPARE(cover->text(), QStringLiteral("STANDBY\n(press and hold\nto activate)"));
+    QCOMPARE(cover->size(), m_screen->size());
+    QCOMPARE(cover->font().pixelSize(), 85);
+    QVERIFY(cover->isVisible());
+    // Standby goes below the alarm minimum.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_dimming.brightness(), 13);
+    QCOMPARE(m_screen->getBrightness(), 13.0);
+    QCOMPARE(m_screen->findChild<QSlider *>(QStringLiteral("brightness_slider"))->value(), 13);
+    const QObjectList order = cover->parent()->children();
+    QVERIFY(order.indexOf(cover) < order.indexOf(overlay()));
+
+    // Leaving applies the normal brightness again.
+    m_screen->setStandbyMode(false);
+    QVERIFY(!m_screen->standbyButton());
+    QCOMPARE(m_dimming.brightness(), 128);
+    QCOMPARE(m_screen->getBrightness(), 128.0);
+    m_screen->setStandbyMode(false);
+    QCOMPARE(changed.count(), 2);
+}
+
+void tst_basescreenbrightness::shortStandbyPressShowsTheSlider()
+{
+    m_screen->setStandbyMode(true);
+    m_screen->setBrightness(0, false);
+    QCOMPARE(m_screen->getBrightness(), 0.0);
+    QSignalSpy wake(m_screen.get(), &BaseScreen::systemWakeUpSignal);
+
+    QTest::mouseClick(m_screen->standbyButton(), Qt::LeftButton);
+    QCOMPARE(m_screen->getBrightness(), 8.0);
+    QCOMPARE(m_dimming.brightness(), 8);
+    QVERIFY(holder()->isVisible());
+    QCOMPARE(m_screen->findChild<QSlider *>(QStringLiteral("brightness_slider"))->value(), 8);
+    QCOMPARE(m_screen->findChild<QLabel *>(QStringLiteral("brightness_value_label"))->text(), QStringLiteral("3%"));
+    QVERIFY(m_screen->standbyHoldTimer()->isActive());
+
+    // The hold timer runs out while the slider shows: no wake.
+    QVERIFY(TimerDriver::fire(m_screen->standbyHoldTimer()));
+    QCOMPARE(wake.count(), 0);
+
+    // The slider hides after eight quiet ticks, and the holder with it.
+    QTimer *quiet = m_screen->getBrightnessSliderWrapper()->noActivityTimer();
+    QVERIFY(TimerDriver::fire(quiet, 7));
+    QVERIFY(holder()->isVisible());
+    QVERIFY(TimerDriver::fire(quiet));
+    QVERIFY(!holder()->isVisible());
+    // The normal brightness was never touched.
+    m_screen->setStandbyMode(false);
+    QCOMPARE(m_dimming.brightness(), 128);
+}
+
+void tst_basescreenbrightness::holdWakesOnceAtTheExpiry()
+{
+    connect(m_screen.get(), &BaseScreen::systemWakeUpSignal, m_screen.get(),
+            [this] { m_screen->setStandbyMode(false); });
+    m_screen->setStandbyMode(true);
+    QPointer<QPushButton> cover = m_screen->standbyButton();
+    QPointer<QTimer> hold = m_screen->standbyHoldTimer();
+    QSignalSpy wake(m_screen.get(), &BaseScreen::systemWakeUpSignal);
+
+    QTest::mousePress(cover, Qt::LeftButton);
+    QVERIFY(hold->isActive());
+    QCOMPARE(hold->interval(), 2000);
+    QVERIFY(TimerDriver::fire(hold));
+    QCOMPARE(wake.count(), 1);
+    QVERIFY(!m_screen->standbyButton());
+    QVERIFY(!m_screen->standbyHoldTimer());
+    QCOMPARE(m_dimming.brightness(), 128);
+
+    // The release reaches a button that is on its way out and wakes nothing.
+    QVERIFY(cover);
+    QTest::mouseRelease(cover, Qt::LeftButton);
+    QCOMPARE(wake.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!cover);
+    QVERIFY(!hold);
+}
+
+void tst_basescreenbrightness::holdWhileTheSliderShowsDoesNotWake()
+{
+    m_screen->setStandbyMode(true);
+    QSignalSpy wake(m_screen.get(), &BaseScreen::systemWakeUpSignal);
+    QTest::mouseClick(m_screen->standbyButton(), Qt::LeftButton);
+    QVERIFY(holder()->isVisible());
+
+    QTest::mousePress(m_screen->standbyButton(), Qt::LeftButton);
+    QVERIFY(TimerDriver::fire(m_screen->standbyHoldTimer()));
+    QTest::mouseRelease(m_screen->standbyButton(), Qt::LeftButton);
+    QCOMPARE(wake.count(), 0);
+    QVERIFY(m_screen->standbyButton());
+}
+
+QTEST_MAIN(tst_basescreenbrightness)
+#include "tst_basescreenbrightness.moc"
