@@ -72,6 +72,13 @@ void tst_echosounderserialreader::init()
     MessageCapture quiet;
     m_link.reset(new EchosounderSerialReader(m_pty->slavePath(), 2, SerialReader::ReadWrite, 115200));
     QVERIFY(m_link->open());
+    QCOMPARE(m_link->delayTime(), 950);
+    // Only the test moves time: on a loaded machine a real 50 or 950 ms expiry
+    // would otherwise overtake the scripted transceiver.
+    const int idle = 3600000;
+    m_link->responseTimer()->setInterval(idle);
+    m_link->pollTimer()->setInterval(idle);
+    m_link->setDelayTime(idle, 0);
     m_sent.clear();
 }
 
@@ -236,7 +243,7 @@ void tst_echosounderserialreader::measurementBlocks()
     expectSent(Trigger);
     answer(Ok);
     QVERIFY(m_link->pollTimer()->isActive());
-    QCOMPARE(m_link->measurementTimer()->interval(), 950);
+    QCOMPARE(m_link->measurementTimer()->interval(), m_link->delayTime());
     transceiverWrites(noise + block.left(3000));
     QVERIFY(TimerDriver::fire(m_link->pollTimer()));
     transceiverWrites(block.mid(3000));
