@@ -1,16 +1,606 @@
 #include "alerts/alarmwidget.h"
 
-AlarmWidget::AlarmWidget(ES_Alerts *alerts, QWidget *parent, QWidget *brightnessWidget)
-    : QWidget(parent)
-    , m_alerts(alerts)
-    , m_brightnessWidget(brightnessWidget)
+#include "alerts/alertpriority.h"
+#include "alerts/alertstate.h"
+#include "diagnostics/esdiagnosticssetup.h"
+#include "diagnostics/estestscreensetup.h"
+#include "instrument/es_alerts.h"
+#include "instrument/esdataclass.h"
+#include "instrument/eslocalsetup.h"
+#include "instrument/esruntimescreensetup.h"
+#include "instrument/essetup.h"
+#include "instrument/esth35setup.h"
+#include "instrument/serializablealertinfo.h"
+#include "widgets/customlayout.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace {
+
+const QString greyButtonStyle = QStringLiteral(
+    "QPushButton{color: black; background-color:rgb(190, 190, 190); border: none;}"
+    "QPushButton::!pressed{ border: none;}"
+    "QPushButton::pressed{ background-color:rgb(135, 135, 135); border-top:1px solid black; border-left:1px solid "
+    "black;}"
+    "QPushButton::disabled{color: rgb(180, 180, 180); background-color:rgb(235, 235, 235);}");
+const QString indicatorStyle = QStringLiteral(
+    "QPushButton{color: white; background-color:transparent; border: none;} QPushButton::!pressed{ border: none;};");
+const QString rowLabelStyle = QStringLiteral("color: white; background-color:transparent;");
+
+// The list as designed for the 800 x 480 screen.
+const QSize designOpenSize(400, 240);
+
+const QStringList stateIconNames = {QStringLiteral("ActiveUnacknowledged.png"),
+                                    QStringLiteral("ActiveSilenced.png"),
+                                    QStringLiteral("RectifiedUnacknowledged.png"),
+                                    QStringLiteral("ActiveAcknowedged.png"),
+                                    QStringLiteral("ActiveResponsibilityTransfered.png")};
+
+bool isBlinkingState(int state)
 {
+    return state == AlertState::ActiveUnacknowledged || state == AlertState::ActiveSilenced
+           || state == AlertState::RectifiedUnacknowledged;
 }
 
-void AlarmWidget::updateSizes()
+bool isUnacknowledgedState(int state)
 {
+    return state == AlertState::ActiveUnacknowledged || state == AlertState::RectifiedUnacknowledged;
+}
+
+ESSetup *esSetup()
+{
+    return ESDataClass::getInstance()->getESSetup();
+}
+
+} // namespace
+
+AlarmWidget::AlarmWidget(ES_Alerts *alerts, QWidget *parent, QWidget *stackUnderWidget)
+    : QWidget(parent)
+    , alerts(alerts)
+    , stackUnderWidget(stackUnderWidget)
+{
+    setBaseSize(designOpenSize);
+
+    for (const QString &name : stateIconNames) {
+        alarmIcons << QPixmap(QStringLiteral("://Resources/") + name);
+        warningIcons << QPixmap(QStringLiteral("://Resources/W_") + name);
+    }
+    cautionIcon = QPixmap(QStringLiteral("://Resources/ActiveCaution.png"));
+    simulationIcon = QPixmap(QStringLiteral("://Resources/SimulatorIcon.png"));
+    testIcon = QPixmap(QStringLiteral("://Resources/SimulatorIcon.png"));
+    muteIcon = QPixmap(QStringLiteral("://Resources/MuteIcon.png"));
+
+    indicatorButton = new QPushButton(this);
+    indicatorButton->setObjectName(QStringLiteral("indicatorButton"));
+    indicatorButton->setStyleSheet(indicatorStyle);
+    connect(indicatorButton, &QPushButton::clicked, this, &AlarmWidget::buttonClicked);
+
+    exitButton = makeGreyButton(QStringLiteral("Exit"), QStringLiteral("exitButton"));
+    connect(exitButton, &QPushButton::clicked, this, &AlarmWidget::closeClicked);
+    helpButton = makeGreyButton(QStringLiteral("?"), QStringLiteral("helpButton"));
+    connect(helpButton, &QPushButton::clicked, this, &AlarmWidget::navigateToDiagnosticSetup);
+    upButton = makeGreyButton(QString(), QStringLiteral("upButton"));
+    upButton->setIcon(QIcon(QStringLiteral("://Resources/arrow_up.png")));
+    upButton->setIconSize(QSize(20, 20));
+    connect(upButton, &QPushButton::clicked, this, &AlarmWidget::upButtonClicked);
+    downButton = makeGreyButton(QString(), QStringLiteral("downButton"));
+    downButton->setIcon(QIcon(QStringLiteral("://Resources/arrow_down.png")));
+    downButton->setIconSize(QSize(20, 20));
+    connect(downButton, &QPushButton::clicked, this, &AlarmWidget::downButtonClicked);
+    silenceAllButton = makeGreyButton(QStringLiteral("Silence All"), QStringLiteral("silenceAllButton"));
+    connect(silenceAllButton, &QPushButton::clicked, this, &AlarmWidget::silenceAll);
+
+    titleLabel = new QLabel(this);
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    titleLabel->hide();
+
+    const int entries = alerts ? alerts->getNumberOfAlerts() : 0;
+    for (int k = 0; k < entries; ++k) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("rowLabel%1").arg(k));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setStyleSheet(rowLabelStyle);
+        label->hide();
+        rowLabels << label;
+        auto *ack = new QPushButton(QStringLiteral("ACK"), this);
+        ack->setObjectName(QStringLiteral("ackButton%1").arg(k));
+        ack->setStyleSheet(greyButtonStyle);
+        ack->hide();
+        connect(ack, &QPushButton::clicked, this, [this, k] { ackClicked(k); });
+        ackButtons << ack;
+    }
+
+    blinkTimer = new QTimer(this);
+    blinkTimer->setObjectName(QStringLiteral("blinkTimer"));
+    blinkTimer->setInterval(m_blinkPeriod);
+    connect(blinkTimer, &QTimer::timeout, this, &AlarmWidget::toggleIcon);
+
+    ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
+    for (ESRuntimeScreenSetup *page : {local->getRuntimeScreenSetupA(), local->getRuntimeScreenSetupB(),
+                                       local->getRuntimeScreenSetupC(), local->getRuntimeScreenSetupD()}) {
+        if (page)
+            connect(page, &ESRuntimeScreenSetup::DigitalFontSizeChanged, this, &AlarmWidget::changeAlarmIconSize);
+    }
+    if (alerts)
+        connect(alerts, &ES_Alerts::dataReceivedFromCommunication, this, &AlarmWidget::setAlarm);
+
+    computeSizes();
+    closeClicked();
+}
+
+void AlarmWidget::setBlinkPeriod(int ms)
+{
+    m_blinkPeriod = ms;
+    blinkTimer->setInterval(ms);
+}
+
+QPushButton *AlarmWidget::makeGreyButton(const QString &text, const QString &name)
+{
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setStyleSheet(greyButtonStyle);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->hide();
+    return button;
 }
 
 void AlarmWidget::setAlarm()
 {
+    if (!alerts)
+        return;
+
+    const int entries = alerts->getNumberOfAlerts();
+    int worst[3] = {AlertState::Normal, AlertState::Normal, AlertState::Normal};
+    bool unack[3] = {false, false, false};
+    for (int i = 0; i < entries; ++i) {
+        const SerializableAlertInfo *alert = alerts->getAlert(i);
+        if (!alert)
+            continue;
+        const int p = alert->getAlertPriority();
+        if (p < 0 || p > 2)
+            continue;
+        worst[p] = qMin(worst[p], alert->getAlertState());
+        if (isUnacknowledgedState(alert->getAlertState()))
+            unack[p] = true;
+    }
+    const bool unackChanged = unack[0] != unacknowledgedAlarm || unack[1] != unacknowledgedWarning
+                              || unack[2] != unacknowledgedCaution;
+    worstAlarmState = worst[0];
+    worstWarningState = worst[1];
+    worstCautionState = worst[2];
+    unacknowledgedAlarm = unack[0];
+    unacknowledgedWarning = unack[1];
+    unacknowledgedCaution = unack[2];
+    if (unackChanged)
+        emit changeDisplayDimming(unacknowledgedAlarm || unacknowledgedWarning || unacknowledgedCaution);
+
+    readIndications();
+
+    const bool noAlert = worstAlarmState == AlertState::Normal && worstWarningState == AlertState::Normal
+                         && worstCautionState == AlertState::Normal;
+    bool hidden = false;
+    if (noAlert) {
+        shownAlarmIcon = nullptr;
+        shownWarningIcon = nullptr;
+        shownCautionIcon = nullptr;
+        blinkTimer->stop();
+        blinkPhase = false;
+        layoutButtons();
+        closeClicked();
+        if (!simulationShown && !muteShown) {
+            lower();
+            hide();
+            hidden = true;
+        }
+    } else {
+        const auto validState = [](int s) { return s >= 0 && s < 5; };
+        shownAlarmIcon = validState(worstAlarmState) ? &alarmIcons.at(worstAlarmState) : nullptr;
+        shownWarningIcon = validState(worstWarningState) ? &warningIcons.at(worstWarningState) : nullptr;
+        shownCautionIcon = validState(worstCautionState) ? &cautionIcon : nullptr;
+
+        if (isBlinkingState(worstAlarmState) || isBlinkingState(worstWarningState)) {
+            if (!blinkTimer->isActive()) {
+                blinkPhase = true;
+                blinkTimer->start(m_blinkPeriod);
+            }
+        } else {
+            blinkTimer->stop();
+            blinkPhase = true;
+        }
+    }
+
+    if (!hidden) {
+        if (stackUnderWidget)
+            stackUnder(stackUnderWidget);
+        const ESTH35Setup *th35 = esSetup()->getTH35Setup();
+        if (th35 && th35->getSystemInNormalOrStandbyMode() != 0)
+            hide();
+        else
+            show();
+        update();
+    }
+
+    rowCount = 0;
+    for (int i = 0; i < entries; ++i) {
+        const SerializableAlertInfo *alert = alerts->getAlert(i);
+        if (alert && alert->getAlertState() != AlertState::Normal)
+            ++rowCount;
+    }
+    if (!closed && rowCount <= visibleRows)
+        firstRow = 0;
+    layoutButtons();
+    if (closed) {
+        computeSizes();
+        setFixedSize(closedSize);
+    }
+    placeRows();
+}
+
+void AlarmWidget::readIndications()
+{
+    const ESDiagnosticsSetup *diagnostics = esSetup()->getDiagnosticsSetup();
+    const ESTestScreenSetup *testScreen = esSetup()->getTestScreenSetup();
+    simulationShown = diagnostics && diagnostics->getSimulateDepth() != 0 && diagnostics->getSource() == 0;
+    testShown = diagnostics && diagnostics->getTestAlarm() == 1;
+    muteShown = testScreen && testScreen->getSensorMute() == 0;
+}
+
+bool AlarmWidget::anyAlertIconShown() const
+{
+    return shownAlarmIcon || shownWarningIcon || shownCautionIcon;
+}
+
+double AlarmWidget::stripSlots() const
+{
+    const int priorityIcons = (shownAlarmIcon ? 1 : 0) + (shownWarningIcon ? 1 : 0) + (shownCautionIcon ? 1 : 0);
+    const int indications = (testShown ? 1 : 0) + (muteShown ? 1 : 0) + (simulationShown ? 1 : 0);
+    return priorityIcons + indications * (priorityIcons > 0 ? 0.5 : 1.0);
+}
+
+void AlarmWidget::computeSizes()
+{
+    const QSize base = baseSize().isEmpty() ? designOpenSize : baseSize();
+    openSize = QSize(qRound(base.width() * CustomLayout::scaleX()), qRound(base.height() * CustomLayout::scaleY()));
+    const double n = stripSlots();
+    const double scale = iconScale < 0.75 ? iconScale + 0.05 : iconScale;
+    closedSize = QSize(qRound(0.3 * openSize.width() * (n + 0.27) * scale), qRound(0.7 * openSize.height()));
+}
+
+void AlarmWidget::fixToCurrentSize()
+{
+    setFixedSize(closed ? closedSize : openSize);
+}
+
+void AlarmWidget::updateSizes()
+{
+    computeSizes();
+    layoutButtons();
+    fixToCurrentSize();
+    placeRows();
+}
+
+void AlarmWidget::layoutButtons()
+{
+    const double s = CustomLayout::minScale();
+    QFont buttonFont = font();
+    buttonFont.setPointSizeF(13 * s);
+    QFont ackFont = font();
+    ackFont.setPointSizeF(12 * s);
+    for (QPushButton *b : {exitButton, helpButton, upButton, downButton, silenceAllButton})
+        b->setFont(buttonFont);
+    for (QPushButton *b : qAsConst(ackButtons))
+        b->setFont(ackFont);
+
+    const double w = openSize.width();
+    const double h = openSize.height();
+    const int by = qRound(0.8 * h);
+    const int bh = qRound(0.16 * h);
+    silenceAllButton->setGeometry(qRound(0.04 * w), by, qRound(0.28 * w), bh);
+    exitButton->setGeometry(qRound(0.35 * w), by, qRound(0.2 * w), bh);
+    helpButton->setGeometry(qRound(0.58 * w), by, qRound(0.1 * w), bh);
+    upButton->setGeometry(qRound(0.72 * w), by, qRound(0.11 * w), bh);
+    downButton->setGeometry(qRound(0.85 * w), by, qRound(0.11 * w), bh);
+
+    const QSize icon = alarmIcons.isEmpty() ? QSize(64, 64) : alarmIcons.first().size();
+    indicatorButton->setGeometry(origin.x(), origin.y(),
+                                 qRound(qMax(1.0, stripSlots()) * icon.width() * iconScale) + 14,
+                                 qRound(icon.height() * iconScale) + 14);
+    setArrowStates();
+}
+
+void AlarmWidget::setArrowStates()
+{
+    upButton->setEnabled(rowCount > visibleRows && firstRow > 0);
+    downButton->setEnabled(rowCount > visibleRows && rowCount - firstRow > visibleRows);
+}
+
+void AlarmWidget::hideAllRows()
+{
+    for (QLabel *label : qAsConst(rowLabels))
+        label->hide();
+    for (QPushButton *ack : qAsConst(ackButtons))
+        ack->hide();
+    shownRows.clear();
+}
+
+// Rows are placed here, never while painting, so that a row scrolled out of the
+// list loses its label and ACK button at once.
+void AlarmWidget::placeRows()
+{
+    if (closed || !alerts) {
+        hideAllRows();
+        upButton->setVisible(false);
+        downButton->setVisible(false);
+        return;
+    }
+    shownRows.clear();
+    const double s = CustomLayout::minScale();
+    const double w = width();
+    const double h = height();
+    QFont labelFont = font();
+    labelFont.setPointSizeF(12 * s);
+
+    const int entries = qMin(alerts->getNumberOfAlerts(), rowLabels.size());
+    int skipped = 0;
+    for (int i = 0; i < entries; ++i) {
+        QLabel *label = rowLabels.at(i);
+        QPushButton *ack = ackButtons.at(i);
+        SerializableAlertInfo *alert = alerts->getAlert(i);
+        const bool normal = !alert || alert->getAlertState() == AlertState::Normal;
+        if (normal || shownRows.size() >= visibleRows) {
+            label->hide();
+            ack->hide();
+            continue;
+        }
+        if (skipped < firstRow) {
+            ++skipped;
+            label->hide();
+            ack->hide();
+            continue;
+        }
+        const int r = shownRows.size();
+        shownRows.append({alert, r});
+
+        const QString text = alert->getAlertText();
+        const int dash = text.indexOf(QLatin1Char('-'));
+        label->setFont(labelFont);
+        double y;
+        if (dash >= 0) {
+            const QString first = text.left(dash).toHtmlEscaped();
+            const QString second = text.mid(dash + 1).toHtmlEscaped();
+            label->setTextFormat(Qt::RichText);
+            label->setText(QStringLiteral("<span style='font-size:") + QString::number(12 * s)
+                           + QStringLiteral("pt;'>") + first + QStringLiteral("</span><br><span style='font-size:")
+                           + QString::number(10 * s) + QStringLiteral("pt;'>") + second + QStringLiteral("</span>"));
+            y = h * (r / 5.5 + r * 0.055);
+        } else {
+            label->setTextFormat(Qt::PlainText);
+            label->setText(text);
+            y = h * (r / 5.5 + r * 0.07);
+        }
+        label->move(qRound(w / 7), qRound(y));
+        label->adjustSize();
+        label->show();
+
+        if (alert->getAlertPriority() == AlertPriority::Caution) {
+            ack->hide();
+        } else {
+            const double rowTop = h * (r / 5.5 + (r + 1) * 0.06);
+            ack->setGeometry(qRound(0.8 * w), qRound(rowTop), qRound(0.16 * w), qRound(h / 6));
+            ack->setEnabled(isBlinkingState(alert->getAlertState()));
+            ack->show();
+        }
+    }
+    const bool arrows = rowCount > visibleRows;
+    upButton->setVisible(arrows);
+    downButton->setVisible(arrows);
+    setArrowStates();
+}
+
+void AlarmWidget::toggleIcon()
+{
+    blinkPhase = !blinkPhase;
+    update();
+}
+
+void AlarmWidget::buttonClicked()
+{
+    if (!anyAlertIconShown())
+        return;
+    layoutButtons();
+    firstRow = 0;
+    for (QPushButton *b : {exitButton, helpButton, upButton, downButton, silenceAllButton}) {
+        b->setStyleSheet(greyButtonStyle);
+        b->show();
+    }
+    indicatorButton->hide();
+    setArrowStates();
+    closed = false;
+    setFixedSize(openSize);
+    placeRows();
+    update();
+}
+
+void AlarmWidget::closeClicked()
+{
+    layoutButtons();
+    hideAllRows();
+    closed = true;
+    computeSizes();
+    indicatorButton->show();
+    for (QPushButton *b : {exitButton, helpButton, upButton, downButton, silenceAllButton})
+        b->hide();
+    titleLabel->hide();
+    setFixedSize(closedSize);
+    update();
+}
+
+void AlarmWidget::ackClicked(int i)
+{
+    if (!alerts || i < 0 || i >= rowLabels.size())
+        return;
+    const QLabel *label = rowLabels.at(i);
+    QString text;
+    if (label->textFormat() == Qt::RichText) {
+        QTextDocument document;
+        document.setHtml(label->text());
+        text = document.toPlainText();
+    } else {
+        text = label->text();
+    }
+    text.replace(QChar::LineSeparator, QLatin1Char('-'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('-'));
+    text.replace(QLatin1Char('\n'), QLatin1Char('-'));
+    // The setter announces the request itself.
+    alerts->setAckFromDisplay(text);
+    emit ackAlerts();
+    update();
+}
+
+void AlarmWidget::changeAlarmIconSize(int v)
+{
+    iconScale = v == 3 ? 1.0 : 0.5;
+    computeSizes();
+    layoutButtons();
+    fixToCurrentSize();
+    placeRows();
+    update();
+}
+
+void AlarmWidget::upButtonClicked()
+{
+    if (firstRow > 0)
+        --firstRow;
+    setArrowStates();
+    placeRows();
+    update();
+}
+
+void AlarmWidget::downButtonClicked()
+{
+    if (firstRow + 1 <= rowCount - visibleRows)
+        ++firstRow;
+    setArrowStates();
+    placeRows();
+    update();
+}
+
+void AlarmWidget::silenceAll()
+{
+    if (!alerts)
+        return;
+    alerts->setSilenceAllFromDisplay(true);
+    emit silenceAlerts();
+}
+
+const QPixmap &AlarmWidget::iconFor(const SerializableAlertInfo *alert) const
+{
+    const int state = qBound(0, alert->getAlertState(), 4);
+    if (alert->getAlertPriority() == AlertPriority::Caution)
+        return cautionIcon;
+    if (alert->getAlertPriority() == AlertPriority::Warning)
+        return warningIcons.at(state);
+    return alarmIcons.at(state);
+}
+
+void AlarmWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (closed)
+        paintClosedStrip(painter);
+    else
+        paintOpenList(painter);
+}
+
+void AlarmWidget::paintOpenList(QPainter &painter)
+{
+    const double w = width();
+    const double h = height();
+    painter.fillRect(rect(), QColor(84, 84, 84));
+    const QSize iconBox(qRound(w / 6), qRound(h / 6));
+    for (const ShownRow &shown : qAsConst(shownRows)) {
+        const SerializableAlertInfo *alert = shown.alert;
+        if (!alert)
+            continue;
+        const bool blinks = alert->getAlertPriority() != AlertPriority::Caution
+                            && isBlinkingState(alert->getAlertState());
+        if (blinks && !blinkPhase)
+            continue;
+        const QPixmap icon = iconFor(alert).scaled(iconBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const int r = shown.row;
+        painter.drawPixmap(qRound(0.04 * w), qRound(h * (r / 5.5 + (r + 1) * 0.06)), icon);
+    }
+    painter.setPen(QColor(150, 150, 150));
+    for (int r = 1; r < visibleRows; ++r) {
+        const int y = qRound(h * (r / 5.5 + r * 0.06) + h * 0.015);
+        painter.drawLine(qRound(0.02 * w), y, qRound(0.98 * w), y);
+    }
+}
+
+void AlarmWidget::paintClosedStrip(QPainter &painter)
+{
+    const QSize icon = alarmIcons.isEmpty() ? QSize(64, 64) : alarmIcons.first().size();
+    const double iw = icon.width() * iconScale;
+    const double ih = icon.height() * iconScale;
+    double x = origin.x();
+    const int y = origin.y();
+    const auto draw = [&painter, y](const QPixmap &pixmap, double left, double width, double height) {
+        painter.drawPixmap(QRectF(left, y, width, height), pixmap, QRectF(pixmap.rect()));
+    };
+    const bool priorityShown = anyAlertIconShown();
+    if (shownAlarmIcon) {
+        if (!isBlinkingState(worstAlarmState) || blinkPhase)
+            draw(*shownAlarmIcon, x, iw, ih);
+        x += iw;
+    }
+    if (shownWarningIcon) {
+        if (!isBlinkingState(worstWarningState) || blinkPhase)
+            draw(*shownWarningIcon, x, iw, ih);
+        x += iw;
+    }
+    if (shownCautionIcon) {
+        x += 0.05 * icon.width() * iconScale;
+        draw(*shownCautionIcon, x, iw, ih);
+        x += iw;
+    }
+    // Indications take half a slot next to priority icons, a whole one alone.
+    const double indicationSize = priorityShown ? 0.5 : 1.0;
+    int indications = 0;
+    const auto drawIndication = [&](const QPixmap &pixmap) {
+        draw(pixmap, x, iw * indicationSize, ih * indicationSize);
+        x += iw * indicationSize;
+        ++indications;
+    };
+    if (testShown)
+        drawIndication(testIcon);
+    if (muteShown && indications <= 1)
+        drawIndication(muteIcon);
+    if (simulationShown && indications <= 1)
+        drawIndication(simulationIcon);
+}
+
+void AlarmWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const QSize icon = alarmIcons.isEmpty() ? QSize(64, 64) : alarmIcons.first().size();
+    indicatorButton->setStyleSheet(indicatorStyle);
+    indicatorButton->setGeometry(origin.x(), origin.y(),
+                                 qRound(qMax(1.0, stripSlots()) * 0.5 * icon.width() * iconScale),
+                                 qRound(icon.height() * iconScale));
+    closeClicked();
+    layoutButtons();
+    buttonClicked();
+}
+
+void AlarmWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutButtons();
+    computeSizes();
+    fixToCurrentSize();
+    placeRows();
 }

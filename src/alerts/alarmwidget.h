@@ -1,26 +1,124 @@
 #pragma once
 
+#include <QList>
+#include <QPixmap>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 class ES_Alerts;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QTimer;
+class SerializableAlertInfo;
 
-// The alert list pop-up over the main window.
+// Alert indicator and alert list of the main window. Closed, a strip in the
+// top-left corner with one state icon per priority plus the simulation, test
+// and mute indications; opened by a tap, the active alerts three rows at a time
+// with their ACK buttons, scroll arrows, "Silence All", "Exit" and "?".
 class AlarmWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    AlarmWidget(ES_Alerts *alerts, QWidget *parent, QWidget *brightnessWidget);
+    AlarmWidget(ES_Alerts *alerts, QWidget *parent, QWidget *stackUnderWidget);
 
     void updateSizes();
-    void setAlarm();
+
+    int blinkPeriod() const { return m_blinkPeriod; }
+    void setBlinkPeriod(int ms);
 
 signals:
+    void ackAlerts();
+    void silenceAlerts();
     void changeDisplayDimming(bool alarm_active);
     void navigateToDiagnosticSetup();
 
+public slots:
+    void setAlarm();
+
+private slots:
+    void toggleIcon();
+    void buttonClicked();
+    void closeClicked();
+    void ackClicked(int i);
+    void changeAlarmIconSize(int v);
+    void upButtonClicked();
+    void downButtonClicked();
+    void silenceAll();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
-    ES_Alerts *m_alerts;
-    QPointer<QWidget> m_brightnessWidget;
+    QPushButton *makeGreyButton(const QString &text, const QString &name);
+    void computeSizes();
+    void fixToCurrentSize();
+    void layoutButtons();
+    void setArrowStates();
+    void placeRows();
+    void hideAllRows();
+    void readIndications();
+    bool anyAlertIconShown() const;
+    double stripSlots() const;
+    const QPixmap &iconFor(const SerializableAlertInfo *alert) const;
+    void paintOpenList(QPainter &painter);
+    void paintClosedStrip(QPainter &painter);
+
+    QPointer<ES_Alerts> alerts;
+    QPointer<QWidget> stackUnderWidget;
+
+    QPushButton *indicatorButton = nullptr;
+    QPushButton *exitButton = nullptr;
+    QPushButton *helpButton = nullptr;
+    QPushButton *upButton = nullptr;
+    QPushButton *downButton = nullptr;
+    QPushButton *silenceAllButton = nullptr;
+    QLabel *titleLabel = nullptr;
+    QList<QLabel *> rowLabels;
+    QList<QPushButton *> ackButtons;
+
+    QList<QPixmap> alarmIcons;
+    QList<QPixmap> warningIcons;
+    QPixmap cautionIcon;
+    QPixmap simulationIcon;
+    QPixmap testIcon;
+    QPixmap muteIcon;
+
+    QTimer *blinkTimer = nullptr;
+    int m_blinkPeriod = 500;
+    bool blinkPhase = false;
+
+    int worstAlarmState = 5;
+    int worstWarningState = 5;
+    int worstCautionState = 5;
+    bool unacknowledgedAlarm = false;
+    bool unacknowledgedWarning = false;
+    bool unacknowledgedCaution = false;
+    const QPixmap *shownAlarmIcon = nullptr;
+    const QPixmap *shownWarningIcon = nullptr;
+    const QPixmap *shownCautionIcon = nullptr;
+    bool simulationShown = false;
+    bool muteShown = false;
+    bool testShown = false;
+
+    bool closed = true;
+    int firstRow = 0;
+    const int visibleRows = 3;
+    int rowCount = 0;
+    double iconScale = 0.5;
+    const QPoint origin{15, 15};
+    QSize openSize;
+    QSize closedSize;
+
+    // Entries placed in the open list by the last placement, with their row.
+    struct ShownRow
+    {
+        QPointer<SerializableAlertInfo> alert;
+        int row = 0;
+    };
+    QList<ShownRow> shownRows;
 };
