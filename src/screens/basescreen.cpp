@@ -115,6 +115,7 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_passwordWidget->resize(size());
     m_passwordWidget->move(0, 0);
     m_passwordWidget->hide();
+    m_passwordWidget->setCustomDialog(getCustomDialog());
 
     m_alarmWidget = new AlarmWidget(qobject_cast<ES_Alerts *>(alerts), ui->custom_layout, ui->brightness_widget);
     m_alarmWidget->setObjectName(QStringLiteral("alarm_widget"));

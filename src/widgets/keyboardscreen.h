@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QString>
 #include <QWidget>
 
 class QLabel;
 class QVirtualKeyboard;
 
-// The panel in which a free setting value is typed: a prompt over the keyboard.
+// The full-window panel in which a free setting value is typed: a prompt
+// strip naming the setting above the on-screen keyboard, bottom left.
 class KeyBoardScreen : public QWidget
 {
     Q_OBJECT
@@ -15,9 +15,16 @@ public:
     explicit KeyBoardScreen(QWidget *parent = nullptr);
 
     QVirtualKeyboard *keyboard() const { return m_keyboard; }
+    // The prompt becomes "Enter " + name + ":".
     void setPropertyName(const QString &name);
+    QLabel *promptLabel() const { return m_prompt; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QLabel *m_propertyLabel;
-    QVirtualKeyboard *m_keyboard;
+    void placePrompt(int width, int height);
+
+    QLabel *m_prompt = nullptr;
+    QVirtualKeyboard *m_keyboard = nullptr;
 };
