@@ -1,0 +1,298 @@
+#include "history/eshistorywidget.h"
+
+#include "echogram/markswidget.h"
+#include "history/historylogger.h"
+#include "history/plotlegendwidget.h"
+#include "instrument/esdataclass.h"
+#include "instrument/eslocalsetup.h"
+#include "instrument/esoptionssetup.h"
+#include "instrument/esotherlocalsettings.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "presentation/setupdatainfo.h"
+#include "settings/unitconversion.h"
+#include "support/messagecapture.h"
+#include "support/testworkdir.h"
+
+#include <QtTest>
+
+#include <cfloat>
+#include <memory>
+
+namespace {
+
+const QDateTime start(QDate(2026, 5, 3), QTime(14, 0), Qt::UTC);
+
+BasicHistoryPoint sample(const QDateTime &time, float transducer, float keel, float surface)
+{
+    DepthProperties depths;
+    depths.depthTransducer = transducer;
+    depths.depthKeel = keel;
+    depths.depthSurface = surface;
+    BasicHistoryPoint point(time, 0, depths, MarkProperties(), NavigationProperties(), SpeedProperties(),
+                            SignalProperties());
+    return point;
+}
+
+const QColor transducerColour(100, 50, 0);
+const QColor keelColour(0, 100, 50);
+const QColor surfaceColour(100, 100, 0);
+const QColor background(90, 90, 255);
+
+} // namespace
+
+// The history graph's curves, gaps, unit changes, time axis and legend, drawn
+// offscreen at the form's 508 x 380.
+class tst_eshistorywidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void curvesAtTheirDepths();
+    void missingDepthsLeaveGaps();
+    void unitChangeConvertsTheSeries();
+    void timeAxis_data();
+    void timeAxis();
+    void tapTogglesTheLegend();
+    void graphWithoutLoggerDrawsOnlyItsFrame();
+    void channelIsSetOnce();
+
+private:
+    // A 508 x 380 graph of channel 0 over a logger filled before attaching.
+    std::unique_ptr<ESHistoryWidget> makeGraph(HistoryLogger *logger);
+    void setRange(const QString &range);
+
+    TestWorkDir m_workDir;
+    std::unique_ptr<MessageCapture> m_capture;
+};
+
+void tst_eshistorywidget::initTestCase()
+{
+    QVERIFY(m_workDir.isValid());
+    m_capture = std::make_unique<MessageCapture>();
+}
+
+void tst_eshistorywidget::cleanup()
+{
+    ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
+}
+
+std::unique_ptr<ESHistoryWidget> tst_eshistorywidget::makeGraph(HistoryLogger *logger)
+{
+    auto graph = std::make_unique<ESHistoryWidget>();
+    graph->resize(508, 380);
+    graph->setChannel(0);
+    graph->setHistoryLogger(logger);
+    graph->show();
+    return graph;
+}
+
+void tst_eshistorywidget::setRange(const QString &range)
+{
+    EnumPropertyInfo *info = ESDataInfoClass::getInstance()->localSetupDataInfo()->getEnumPropertyInfo(
+        QStringLiteral("HistoryRange"), QStringLiteral("OtherLocalSettings"));
+    QVERIFY(info);
+    info->setCurrentDisplayedValue(range);
+    QCOMPARE(info->currentDisplayedValue(), range);
+}
+
+void tst_eshistorywidget::curvesAtTheirDepths()
+{
+    HistoryLogger logger(0, true, QString());
+    for (int i = 0; i < HistoryLogger::maxDepthPoints; ++i)
+        logger.addHistoryData(sample(start.addSecs(10 * i), 5.5f, 4.5f, 7.5f));
+    auto graph = makeGraph(&logger);
+    setRange(QStringLiteral("10"));
+    QCOMPARE(graph->depthRange(), 10.0);
+
+    const QImage image = graph->grab().toImage();
+    QCOMPARE(image.size(), QSize(508, 380));
+    for (int x = 40; x <= 440; x += 20) {
+        QCOMPARE(image.pixelColor(x, 209), transducerColour);
+        QCOMPARE(image.pixelColor(x, 171), keelColour);
+        QCOMPARE(image.pixelColor(x, 285), surfaceColour);
+        QCOMPARE(image.pixelColor(x, 190 + 5), background);
+        QCOMPARE(image.pixelColor(x, 250), background);
+    }
+}
+
+void tst_eshistorywidget::missingDepthsLeaveGaps()
+{
+    HistoryLogger logger(0, true, QString());
+    for (int i = 0; i < HistoryLogger::maxDepthPoints; ++i) {
+        float transducer = 5.5f, keel = 4.5f, surface = 7.5f;
+        if (i >= 4000 && i < 4400)
+            transducer = -FLT_MAX;
+        if (i >= 2000 && i < 2400)
+            keel = -FLT_MAX;
+        if (i >= 6000 && i < 6400)
+            surface = -FLT_MAX;
+        logger.addHistoryData(sample(start.addSecs(10 * i), transducer, keel, surface));
+    }
+    auto graph = makeGraph(&logger);
+    setRange(QStringLiteral("10"));
+    const QImage image = graph->grab().toImage();
+
+    // At 24 hours column c of 508 shows sample 8639 - (600 - c * 600 / 508) * 14.4.
+    const auto column = [](int sampleIndex) { return int((600 - (8639 - sampleIndex) / 14.4) * 508 / 600); };
+    const int noTransducer = column(4200), noKeel = column(2200), noSurface = column(6200);
+    for (int x : {noTransducer - 3, noTransducer, noTransducer + 3}) {
+        QCOMPARE(image.pixelColor(x, 209), background);
+        QCOMPARE(image.pixelColor(x, 171), background);
+        QCOMPARE(image.pixelColor(x, 285), background);
+    }
+    for (int x : {noKeel - 3, noKeel, noKeel + 3}) {
+        QCOMPARE(image.pixelColor(x, 209), transducerColour);
+        QCOMPARE(image.pixelColor(x, 171), background);
+        QCOMPARE(image.pixelColor(x, 285), background);
+    }
+    for (int x : {noSurface - 3, noSurface, noSurface + 3}) {
+        QCOMPARE(image.pixelColor(x, 209), transducerColour);
+        QCOMPARE(image.pixelColor(x, 171), keelColour);
+        QCOMPARE(image.pixelColor(x, 285), background);
+    }
+    // Nothing of a missing depth reaches any other row either.
+    for (int y = 0; y < 380; ++y) {
+        if (y < 205 || y > 213)
+            QVERIFY2(image.pixelColor(noTransducer, y) != transducerColour, qPrintable(QString::number(y)));
+    }
+    QCOMPARE(image.pixelColor(150, 209), transducerColour);
+}
+
+void tst_eshistorywidget::unitChangeConvertsTheSeries()
+{
+    HistoryLogger logger(0, true, QString());
+    logger.addHistoryData(sample(start, 5.5f, 4.5f, 7.5f));
+    logger.addHistoryData(sample(start.addSecs(10), -FLT_MAX, 4.5f, 7.5f));
+    auto graph = makeGraph(&logger);
+    QCOMPARE(graph->depthUnit(), QStringLiteral("m"));
+    QCOMPARE(graph->transducerSeries(), (QList<double>{5.5, -double(FLT_MAX)}));
+
+    ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(1);
+    QCOMPARE(graph->depthUnit(), QStringLiteral("ft"));
+    QCOMPARE(graph->transducerSeries().at(0), double(metersToFeet(5.5f)));
+    QCOMPARE(graph->keelDifferenceSeries().at(0), double(metersToFeet(1.0f)));
+    QCOMPARE(graph->surfaceDifferenceSeries().at(0), double(metersToFeet(3.0f)));
+    QVERIFY(ESHistoryWidget::isMissingDepth(graph->transducerSeries().at(1)));
+    QVERIFY(ESHistoryWidget::isMissingDepth(graph->keelDifferenceSeries().at(1)));
+
+    // A sample arriving in feet is converted on its way in.
+    logger.addHistoryData(sample(start.addSecs(20), 3.048f, 3.048f, 3.048f));
+    QCOMPARE(graph->transducerSeries().at(2), double(metersToFeet(3.048f)));
+
+    ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
+    QCOMPARE(graph->depthUnit(), QStringLiteral("m"));
+    QVERIFY(ESHistoryWidget::isMissingDepth(graph->transducerSeries().at(1)));
+}
+
+void tst_eshistorywidget::timeAxis_data()
+{
+    QTest::addColumn<int>("recorded");
+    QTest::addColumn<int>("zoomIns");
+    QTest::addColumn<QString>("rightText");
+    QTest::addColumn<int>("rightLeft");
+    QTest::addColumn<QString>("halfText");
+
+    // One hour counted back from the newest sample, with the half hour.
+    QTest::newRow("relative, one hour") << 600 << 4 << "0:00" << 508 - 50 << "0:30";
+    QTest::newRow("relative, 24 hours") << 600 << 0 << "0" << 508 - 40 << "";
+    QTest::newRow("clock, 24 hours") << 86400 << 0 << "14" << 508 - 35 << "";
+    QTest::newRow("clock, 6 hours") << 86400 << 2 << "14:00" << 508 - 35 << "";
+}
+
+void tst_eshistorywidget::timeAxis()
+{
+    QFETCH(int, recorded);
+    QFETCH(int, zoomIns);
+    QFETCH(QString, rightText);
+    QFETCH(int, rightLeft);
+    QFETCH(QString, halfText);
+
+    HistoryLogger logger(0, true, QString());
+    const QDateTime newest = start;
+    for (int i = recorded - 1; i >= 0; --i)
+        logger.addHistoryData(sample(newest.addSecs(-10 * i), 5.5f, 4.5f, 7.5f));
+    QCOMPARE(logger.isRecordedCountBelowLimit(), recorded < HistoryLogger::recordedCountLimit);
+    auto graph = makeGraph(&logger);
+    for (int i = 0; i < zoomIns; ++i)
+        graph->zoomIn();
+
+    const QList<ESHistoryWidget::AxisLabel> labels = graph->timeAxisLabels();
+    const auto right = std::find_if(labels.cbegin(), labels.cend(), [&](const ESHistoryWidget::AxisLabel &label) {
+        return label.text == rightText;
+    });
+    QVERIFY(right != labels.cend());
+    QCOMPARE(right->box.left(), rightLeft);
+    QCOMPARE(right->box.top(), 380 - 25);
+    if (!halfText.isEmpty()) {
+        const auto half = std::find_if(labels.cbegin(), labels.cend(), [&](const ESHistoryWidget::AxisLabel &label) {
+            return label.text == halfText;
+        });
+        QVERIFY(half != labels.cend());
+        QCOMPARE(half->box.center().x() + 1, 508 / 2);
+    }
+    if (graph->hoursShown() >= 12) {
+        for (const ESHistoryWidget::AxisLabel &label : labels)
+            QVERIFY2(!label.text.contains(QLatin1Char(':')), qPrintable(label.text));
+    }
+}
+
+void tst_eshistorywidget::tapTogglesTheLegend()
+{
+    HistoryLogger logger(0, true, QString());
+    auto graph = makeGraph(&logger);
+    QVERIFY(graph->legend()->isVisible());
+    QCOMPARE(graph->legend()->geometry(), QRect(10, 10, 200, 100));
+    QCOMPARE(graph->legend()->entries().keys(),
+             (QStringList{"Depth Blw Keel", "Depth Blw Surface", "Depth Blw Transducer"}));
+    QTest::mouseClick(graph.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    QVERIFY(!graph->legend()->isVisible());
+    QTest::mouseClick(graph.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    QVERIFY(graph->legend()->isVisible());
+}
+
+void tst_eshistorywidget::graphWithoutLoggerDrawsOnlyItsFrame()
+{
+    ESHistoryWidget graph;
+    graph.resize(508, 380);
+    graph.show();
+    for (int i = 0; i < 4; ++i)
+        graph.zoomIn();
+    QCOMPARE(graph.hoursShown(), 1);
+    QVERIFY(!graph.marksLayer());
+    const QImage image = graph.grab().toImage();
+    QCOMPARE(image.pixelColor(250, 209), background);
+    QCOMPARE(graph.timeAxisLabels().last().text, QStringLiteral("0:30"));
+
+    m_capture->clear();
+    graph.reloadMarks();
+    QVERIFY(m_capture->contains(QStringLiteral("Mark widget not initialized!")));
+}
+
+void tst_eshistorywidget::channelIsSetOnce()
+{
+    ESOtherLocalSettings *other = ESDataClass::getInstance()->getESLocalSetup()->getOtherLocalSettings();
+    other->setShowMarksOnHistoryScreen(0);
+    other->setMarkTypeToShowOnHistoryScreen(1);
+    ESHistoryWidget graph;
+    graph.setChannel(0);
+    MarksWidget *marks = graph.marksLayer();
+    QVERIFY(marks);
+    // The stored choices hold from the start.
+    QCOMPARE(marks->shownClass(), 1);
+    QVERIFY(!marks->isShown());
+    graph.setChannel(1);
+    QCOMPARE(graph.channel(), 0);
+    QCOMPARE(graph.marksLayer(), marks);
+    other->setShowMarksOnHistoryScreen(3);
+    QVERIFY(marks->isShown());
+    other->setMarkTypeToShowOnHistoryScreen(0);
+    QCOMPARE(marks->shownClass(), 0);
+}
+
+QTEST_MAIN(tst_eshistorywidget)
+#include "tst_eshistorywidget.moc"
