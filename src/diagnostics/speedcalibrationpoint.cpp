@@ -44,20 +44,26 @@ void SpeedCalibrationPoint::applyPointSource()
     emit MeasStwChanged(m_measStw);
 }
 
+// A value of the source in use, or of the one chosen, can change which pair
+// is used.
+void SpeedCalibrationPoint::reapplyIfFrom(int source)
+{
+    if (m_activeSource == source || m_pointSource == source)
+        applyPointSource();
+}
+
 void SpeedCalibrationPoint::setStRealStw(double value)
 {
     m_stRealStw = value;
     emit StRealStwChanged(value);
-    if (m_activeSource == Sea_Test || m_pointSource == Sea_Test)
-        applyPointSource();
+    reapplyIfFrom(Sea_Test);
 }
 
 void SpeedCalibrationPoint::setStMeasStw(double value)
 {
     m_stMeasStw = value;
     emit StMeasStwChanged(value);
-    if (m_activeSource == Sea_Test || m_pointSource == Sea_Test)
-        applyPointSource();
+    reapplyIfFrom(Sea_Test);
 }
 
 void SpeedCalibrationPoint::setStResultStatus(int value)
@@ -66,24 +72,21 @@ void SpeedCalibrationPoint::setStResultStatus(int value)
     emit StResultStatusChanged(value);
     // The offset is shown with its grade: whoever shows it refreshes it too.
     emit StMeasOffsetDegChanged(m_stMeasOffsetDeg);
-    if (m_activeSource == Sea_Test || m_pointSource == Sea_Test)
-        applyPointSource();
+    reapplyIfFrom(Sea_Test);
 }
 
 void SpeedCalibrationPoint::setManRealStw(double value)
 {
     m_manRealStw = value;
     emit ManRealStwChanged(value);
-    if (m_activeSource == Manual || m_pointSource == Manual)
-        applyPointSource();
+    reapplyIfFrom(Manual);
 }
 
 void SpeedCalibrationPoint::setManMeasStw(double value)
 {
     m_manMeasStw = value;
     emit ManMeasStwChanged(value);
-    if (m_activeSource == Manual || m_pointSource == Manual)
-        applyPointSource();
+    reapplyIfFrom(Manual);
 }
 
 void SpeedCalibrationPoint::setDefRealStw(double value)

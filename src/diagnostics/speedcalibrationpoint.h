@@ -88,6 +88,8 @@ signals:
     void PointSourceChanged(int value);
 
 private:
+    void reapplyIfFrom(int source);
+
     double m_realStw = 0.0;
     double m_measStw = 0.0;
     double m_offsetDeg = 0.0;

@@ -59,20 +59,13 @@ private:
 
 void tst_calibrationdescriptions::everyDescribedClassIsChecked()
 {
-    QStringList checked;
-    for (const DescribedClass &described : describedClasses())
-        checked.append(QString::fromLatin1(described.meta->className()));
-    std::sort(checked.begin(), checked.end());
-    const QStringList expected = expectedTable().keys();
-    QVERIFY2(!expected.isEmpty(), "expected descriptions not found");
-    QCOMPARE(checked, expected);
+    const QString mismatch = uncheckedClassesMismatch(metaObjectsOf(describedClasses()), expectedTable());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void tst_calibrationdescriptions::descriptionsMatch_data()
 {
-    QTest::addColumn<int>("classIndex");
-    for (int i = 0; i < describedClasses().size(); ++i)
-        QTest::newRow(describedClasses().at(i).meta->className()) << i;
+    addClassRows(metaObjectsOf(describedClasses()));
 }
 
 void tst_calibrationdescriptions::descriptionsMatch()
@@ -89,21 +82,11 @@ void tst_calibrationdescriptions::descriptionsMatch()
 
 void tst_calibrationdescriptions::sameValueWrittenTwice_data()
 {
-    QTest::addColumn<int>("classIndex");
-    QTest::addColumn<QString>("property");
-    QTest::addColumn<int>("emissions");
-    const auto table = expectedTable();
-    for (int i = 0; i < describedClasses().size(); ++i) {
-        const QString className = QString::fromLatin1(describedClasses().at(i).meta->className());
-        for (const DescribedProperty &entry : table.value(className)) {
-            // Commands hold Ignore and the history ignores its own text again;
-            // every other setter signals on every write.
-            const bool changeOnly = className == QLatin1String("SeaTestCommands")
-                                    || className == QLatin1String("TemperatureHistory");
-            QTest::newRow(qPrintable(className + QLatin1Char('.') + entry.property))
-                << i << entry.property << (changeOnly ? 0 : 2);
-        }
-    }
+    // Commands hold Ignore and the history ignores its own text again; every
+    // other setter signals on every write.
+    addSameValueWrittenTwiceRows(describedClasses(), expectedTable(), [](const QString &className, const QString &) {
+        return className == QLatin1String("SeaTestCommands") || className == QLatin1String("TemperatureHistory");
+    });
 }
 
 void tst_calibrationdescriptions::sameValueWrittenTwice()

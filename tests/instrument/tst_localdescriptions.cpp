@@ -52,20 +52,13 @@ private slots:
 
 void tst_localdescriptions::everyDescribedClassIsChecked()
 {
-    QStringList checked;
-    for (const QMetaObject *meta : describedClasses())
-        checked.append(QString::fromLatin1(meta->className()));
-    std::sort(checked.begin(), checked.end());
-    const QStringList expected = expectedTable().keys();
-    QVERIFY2(!expected.isEmpty(), "expected descriptions not found");
-    QCOMPARE(checked, expected);
+    const QString mismatch = uncheckedClassesMismatch(describedClasses(), expectedTable());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void tst_localdescriptions::descriptionsMatch_data()
 {
-    QTest::addColumn<int>("classIndex");
-    for (int i = 0; i < describedClasses().size(); ++i)
-        QTest::newRow(describedClasses().at(i)->className()) << i;
+    addClassRows(describedClasses());
 }
 
 // The screens find a local setting by its description and the defaults pair
@@ -81,9 +74,7 @@ void tst_localdescriptions::descriptionsMatch()
 
 void tst_localdescriptions::containersCarryNoDescriptions_data()
 {
-    QTest::addColumn<int>("classIndex");
-    for (int i = 0; i < containerClasses().size(); ++i)
-        QTest::newRow(containerClasses().at(i)->className()) << i;
+    addClassRows(containerClasses());
 }
 
 void tst_localdescriptions::containersCarryNoDescriptions()

@@ -1,5 +1,6 @@
 #include "instrument/rangevaluefromenumcalculator.h"
 #include "support/messagecapture.h"
+#include "support/throwntext.h"
 
 #include <QtTest>
 
@@ -129,13 +130,10 @@ void tst_rangevaluefromenumcalculator::indexOutsideTheListIsClamped()
 void tst_rangevaluefromenumcalculator::malformedListThrows()
 {
     MessageCapture log;
-    QString thrown;
-    try {
+    const QString thrown = thrownText([] {
         RangeValueFromEnumCalculator calculator(
             QStringLiteral("type=enumWithDifferentUnits name=Range enumList=5;x enumListMeters=5;10 enumListFeet=15;3O"));
-    } catch (const char *text) {
-        thrown = QString::fromLatin1(text);
-    }
+    });
     QCOMPARE(thrown, QStringLiteral("Wrong value in range enum list"));
     QVERIFY(log.contains(QStringLiteral(
         "Wrong value in range enum list (RangeValueFromEnumCalculator::RangeValueFromEnumCalculator)!")));

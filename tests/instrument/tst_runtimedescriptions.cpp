@@ -38,20 +38,13 @@ private slots:
 
 void tst_runtimedescriptions::everyDescribedClassIsChecked()
 {
-    QStringList checked;
-    for (const QMetaObject *meta : describedClasses())
-        checked.append(QString::fromLatin1(meta->className()));
-    std::sort(checked.begin(), checked.end());
-    const QStringList expected = expectedTable().keys();
-    QVERIFY2(!expected.isEmpty(), "expected descriptions not found");
-    QCOMPARE(checked, expected);
+    const QString mismatch = uncheckedClassesMismatch(describedClasses(), expectedTable());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void tst_runtimedescriptions::classInfoMatches_data()
 {
-    QTest::addColumn<int>("classIndex");
-    for (int i = 0; i < describedClasses().size(); ++i)
-        QTest::newRow(describedClasses().at(i)->className()) << i;
+    addClassRows(describedClasses());
 }
 
 // The presentation model builds the runtime values and the information

@@ -12,33 +12,16 @@
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
 #include "instrument/gainautofunctionsetup.h"
+#include "support/descriptiontable.h"
 
 #include <QtTest>
 
 namespace {
 
-struct Entry
-{
-    QString property;
-    QString description;
-};
-
 // The expected schema, kept apart from the code: class -> entries in order.
-QMap<QString, QList<Entry>> readExpected()
+QMap<QString, QList<DescribedProperty>> expectedTable()
 {
-    QMap<QString, QList<Entry>> expected;
-    QFile file(QFINDTESTDATA("data/settingsdescriptions.tsv"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return expected;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() == 3)
-            expected[fields.at(0)].append({fields.at(1), fields.at(2)});
-    }
-    return expected;
+    return readDescriptionTable(QFINDTESTDATA("data/settingsdescriptions.tsv"));
 }
 
 const QList<const QMetaObject *> &describedClasses()
@@ -81,20 +64,13 @@ private slots:
 
 void tst_settingsdescriptions::everyDescribedClassIsChecked()
 {
-    QStringList checked;
-    for (const QMetaObject *meta : describedClasses())
-        checked.append(QString::fromLatin1(meta->className()));
-    const QStringList expected = readExpected().keys();
-    QVERIFY2(!expected.isEmpty(), "expected descriptions not found");
-    std::sort(checked.begin(), checked.end());
-    QCOMPARE(checked, expected);
+    const QString mismatch = uncheckedClassesMismatch(describedClasses(), expectedTable());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void tst_settingsdescriptions::descriptionsMatchTheSchema_data()
 {
-    QTest::addColumn<int>("classIndex");
-    for (int i = 0; i < describedClasses().size(); ++i)
-        QTest::newRow(describedClasses().at(i)->className()) << i;
+    addClassRows(describedClasses());
 }
 
 // Entry n of the class-info gives the default of property n and the settings
@@ -104,29 +80,16 @@ void tst_settingsdescriptions::descriptionsMatchTheSchema()
 {
     QFETCH(int, classIndex);
     const QMetaObject *meta = describedClasses().at(classIndex);
-    const QList<Entry> expected = readExpected().value(QString::fromLatin1(meta->className()));
+    const QList<DescribedProperty> expected = expectedTable().value(QString::fromLatin1(meta->className()));
     QVERIFY(!expected.isEmpty());
-
-    QCOMPARE(meta->classInfoCount() - meta->classInfoOffset(), expected.size());
+    const QString mismatch = describedPropertiesMismatch(meta, expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QCOMPARE(meta->propertyCount() - meta->propertyOffset(), expected.size());
-    for (int i = 0; i < expected.size(); ++i) {
-        const QMetaClassInfo info = meta->classInfo(meta->classInfoOffset() + i);
-        const QMetaProperty property = meta->property(meta->propertyOffset() + i);
-        QCOMPARE(QString::fromLatin1(info.name()), expected.at(i).property);
-        QCOMPARE(QString::fromLatin1(info.value()), expected.at(i).description);
-        QCOMPARE(QString::fromLatin1(property.name()), expected.at(i).property);
-        QVERIFY(property.isWritable());
-        QCOMPARE(QString::fromLatin1(property.notifySignal().name()), expected.at(i).property + QStringLiteral("Changed"));
-    }
-    // The defaults pair entry n with property n counted from the first declared.
-    QCOMPARE(meta->classInfoOffset(), meta->propertyOffset() - 1);
 }
 
 void tst_settingsdescriptions::containersCarryNoDescriptions_data()
 {
-    QTest::addColumn<int>("classIndex");
-    for (int i = 0; i < containerClasses().size(); ++i)
-        QTest::newRow(containerClasses().at(i)->className()) << i;
+    addClassRows(containerClasses());
 }
 
 void tst_settingsdescriptions::containersCarryNoDescriptions()

@@ -67,20 +67,13 @@ private:
 
 void tst_setupdescriptions::everyDescribedClassIsChecked()
 {
-    QStringList checked;
-    for (const DescribedClass &described : describedClasses())
-        checked.append(QString::fromLatin1(described.meta->className()));
-    std::sort(checked.begin(), checked.end());
-    const QStringList expected = expectedTable().keys();
-    QVERIFY2(!expected.isEmpty(), "expected descriptions not found");
-    QCOMPARE(checked, expected);
+    const QString mismatch = uncheckedClassesMismatch(metaObjectsOf(describedClasses()), expectedTable());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void tst_setupdescriptions::descriptionsMatch_data()
 {
-    QTest::addColumn<int>("classIndex");
-    for (int i = 0; i < describedClasses().size(); ++i)
-        QTest::newRow(describedClasses().at(i).meta->className()) << i;
+    addClassRows(metaObjectsOf(describedClasses()));
 }
 
 void tst_setupdescriptions::descriptionsMatch()
@@ -94,17 +87,10 @@ void tst_setupdescriptions::descriptionsMatch()
 
 void tst_setupdescriptions::sameValueWrittenTwice_data()
 {
-    QTest::addColumn<int>("classIndex");
-    QTest::addColumn<QString>("property");
-    QTest::addColumn<int>("emissions");
-    const auto table = expectedTable();
-    for (int i = 0; i < describedClasses().size(); ++i) {
-        const QString className = QString::fromLatin1(describedClasses().at(i).meta->className());
-        for (const DescribedProperty &entry : table.value(className)) {
-            const QString key = className + QLatin1Char('.') + entry.property;
-            QTest::newRow(qPrintable(key)) << i << entry.property << (ChangeOnly.contains(key) ? 0 : 2);
-        }
-    }
+    addSameValueWrittenTwiceRows(describedClasses(), expectedTable(),
+                                 [](const QString &className, const QString &property) {
+                                     return ChangeOnly.contains(className + QLatin1Char('.') + property);
+                                 });
 }
 
 void tst_setupdescriptions::sameValueWrittenTwice()

@@ -2,6 +2,7 @@
 #include "devices/gpiopin.h"
 #include "logging/esloggingdevicecontroller.h"
 #include "support/fakestoragevolume.h"
+#include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -15,17 +16,6 @@
 #include <memory>
 
 namespace {
-
-// Lets the queued work of the controller and of its checker thread run out.
-void settle(ESLoggingDeviceController *controller)
-{
-    for (int round = 0; round < 2; ++round) {
-        QCoreApplication::processEvents();
-        QMetaObject::invokeMethod(
-            controller->getDiskSpaceChecker(), [] {}, Qt::BlockingQueuedConnection);
-        QCoreApplication::processEvents();
-    }
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -152,7 +142,7 @@ void tst_esloggingdevicecontroller::firstReservationFollowsConstruction()
 {
     std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
     QSignalSpy spy(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
-    settle(controller.get());
+    settleLoggingDevice(controller.get());
 
     QVERIFY(!spy.isEmpty());
     QCOMPARE(spy.last(), (QList<QVariant>{true, true, controller->getCurrentLogFolderPath()}));
@@ -166,7 +156,7 @@ void tst_esloggingdevicecontroller::firstReservationFollowsConstruction()
     emit m_storage->esDevicePresenceChanged(enum_LogToDevice::USB, true);
     QCOMPARE(controller->getRecheckTimer()->interval(), 60000);
     QVERIFY(TimerDriver::fire(controller->getRecheckTimer()));
-    settle(controller.get());
+    settleLoggingDevice(controller.get());
     QCOMPARE(spy.count(), 2);
 }
 
@@ -189,7 +179,7 @@ void tst_esloggingdevicecontroller::statusLedTimer()
     std::unique_ptr<ESLoggingDeviceController> controller = build(device, totalFree);
     GpioPin led(QStringLiteral("LED"), QStringLiteral("0"));
     controller->setStatusLed(&led);
-    settle(controller.get());
+    settleLoggingDevice(controller.get());
 
     QTEST(controller->getLedTimer()->isActive(), "blinking");
     QCOMPARE(controller->getLedTimer()->interval(), 500);
@@ -200,15 +190,15 @@ void tst_esloggingdevicecontroller::statusLedTimer()
 void tst_esloggingdevicecontroller::unchangedModeInvokesNothing()
 {
     std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
-    settle(controller.get());
+    settleLoggingDevice(controller.get());
     QSignalSpy spy(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
 
     controller->setLoggingMode(enum_LoggingMode::Loop);
-    settle(controller.get());
+    settleLoggingDevice(controller.get());
     QCOMPARE(spy.count(), 0);
 
     controller->setLoggingMode(enum_LoggingMode::Stop);
-    settle(controller.get());
+    settleLoggingDevice(controller.get());
     QCOMPARE(spy.count(), 1);
     QCOMPARE(controller->getLoggingMode(), enum_LoggingMode::Stop);
 }

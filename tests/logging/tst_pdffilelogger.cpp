@@ -3,6 +3,7 @@
 #include "logging/esloggingdevicecontroller.h"
 #include "logging/pdffilelogger.h"
 #include "support/fakestoragevolume.h"
+#include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -26,17 +27,6 @@ bool makeSource(const QString &path, const QByteArray &content = QByteArrayLiter
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-// Lets the controller's first answer arrive.
-void settle(ESLoggingDeviceController *controller)
-{
-    for (int round = 0; round < 2; ++round) {
-        QCoreApplication::processEvents();
-        QMetaObject::invokeMethod(
-            controller->getDiskSpaceChecker(), [] {}, Qt::BlockingQueuedConnection);
-        QCoreApplication::processEvents();
-    }
 }
 
 } // namespace
@@ -85,7 +75,7 @@ void tst_pdffilelogger::build(qint64 totalFree)
     m_device.reset(new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal, enum_LoggingMode::Loop));
     m_device->setVolumeProvider(FakeStorageVolume(totalFree).provider());
     m_logger.reset(new PdfFileLogger(m_device.get(), m_setup.get()));
-    settle(m_device.get());
+    settleLoggingDevice(m_device.get());
 }
 
 void tst_pdffilelogger::filing_data()

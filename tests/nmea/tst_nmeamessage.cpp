@@ -3,6 +3,7 @@
 #include "settings/validatedintproperty.h"
 #include "settings/validatedstringproperty.h"
 #include "support/messagecapture.h"
+#include "support/throwntext.h"
 
 #include <QDoubleValidator>
 #include <QIntValidator>
@@ -64,16 +65,6 @@ public:
         initializeFields(table);
     }
 };
-
-QString thrownBy(const std::function<void()> &make)
-{
-    try {
-        make();
-    } catch (const char *text) {
-        return QString::fromLatin1(text);
-    }
-    return QString();
-}
 
 template<class Kind>
 Kind *kindOf(NmeaMessage &message, const char *name)
@@ -251,7 +242,7 @@ void tst_nmeamessage::schemaErrors()
 
     MessageCapture log;
     const QByteArray schemaText = schema.toLatin1();
-    QCOMPARE(thrownBy([&] { NmeaFieldTable table{{"Field", schemaText.constData()}}; }), thrown);
+    QCOMPARE(thrownText([&] { NmeaFieldTable table{{"Field", schemaText.constData()}}; }), thrown);
     QVERIFY2(log.contains(logged), qPrintable(log.messages().join('\n')));
 }
 
@@ -259,10 +250,10 @@ void tst_nmeamessage::schemaErrorThrowsAtEveryConstruction()
 {
     const QString thrown = "QValidator *NmeaMessage::createValidator: classinfo error!";
     MessageCapture log;
-    QCOMPARE(thrownBy([] { MsgBadSchema message(QStringLiteral("SD")); }), thrown);
-    QCOMPARE(thrownBy([] { MsgBadSchema message(QStringLiteral("SD")); }), thrown);
+    QCOMPARE(thrownText([] { MsgBadSchema message(QStringLiteral("SD")); }), thrown);
+    QCOMPARE(thrownText([] { MsgBadSchema message(QStringLiteral("SD")); }), thrown);
 
-    QCOMPARE(thrownBy([] { NmeaFieldTable table{{"Depth", "type=float"}, {"Depth", "type=int"}}; }),
+    QCOMPARE(thrownText([] { NmeaFieldTable table{{"Depth", "type=float"}, {"Depth", "type=int"}}; }),
              QStringLiteral("void NmeaMessage::initializeProperties(): classinfo name and property name don't match!"));
     // Later tokens replace earlier ones.
     NmeaFieldTable table{{"Count", "type=int fixedLength=2 fixedLength=3"}};

@@ -1,4 +1,5 @@
 #include "nmea/nmeamessageregistration.h"
+#include "support/throwntext.h"
 
 #include <QtTest>
 
@@ -147,13 +148,8 @@ void tst_nmeamessagefactory::registeringAgainReplaces()
 
 void tst_nmeamessagefactory::schemaErrorReachesTheCaller()
 {
-    QString thrown;
-    try {
-        delete NmeaMessage::createMessage("SD", "BRK");
-    } catch (const char *text) {
-        thrown = QString::fromLatin1(text);
-    }
-    QCOMPARE(thrown, QStringLiteral("void NmeaMessage::initializeProperties(): classinfo field error!"));
+    QCOMPARE(thrownText([] { delete NmeaMessage::createMessage("SD", "BRK"); }),
+             QStringLiteral("void NmeaMessage::initializeProperties(): classinfo field error!"));
 }
 
 QTEST_GUILESS_MAIN(tst_nmeamessagefactory)

@@ -12,11 +12,10 @@
 #include "settings/listofsfisonnetwork.h"
 #include "settings/validator.h"
 #include "support/testworkdir.h"
+#include "support/throwntext.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -34,16 +33,6 @@ public:
 protected:
     void readValueFromSourceProperty(QVariant) override {}
 };
-
-QString thrownText(const std::function<void()> &build)
-{
-    try {
-        build();
-    } catch (const char *error) {
-        return QString::fromLatin1(error);
-    }
-    return QString();
-}
 
 ESOptionsSetup *options()
 {

@@ -5,10 +5,9 @@
 #include "presentation/runtimeenumpropertyinfo.h"
 #include "settings/localserializableclass.h"
 #include "support/testworkdir.h"
+#include "support/throwntext.h"
 
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -30,16 +29,6 @@ signals:
 QString description(const char *name)
 {
     return PropertyDescription::classInfoText(&ESRuntimeScreenSetup::staticMetaObject, QString::fromLatin1(name));
-}
-
-QString thrownText(const std::function<void()> &build)
-{
-    try {
-        build();
-    } catch (const char *error) {
-        return QString::fromLatin1(error);
-    }
-    return QString();
 }
 
 ESRuntimeScreenSetup *page(const char *letter)

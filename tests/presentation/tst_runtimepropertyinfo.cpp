@@ -6,11 +6,10 @@
 #include "settings/runtimeserializableclass.h"
 #include "settings/signalemitter.h"
 #include "support/testworkdir.h"
+#include "support/throwntext.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -48,16 +47,6 @@ private:
 QString description(const char *name)
 {
     return PropertyDescription::classInfoText(&ESRuntime::staticMetaObject, QString::fromLatin1(name));
-}
-
-QString thrownText(const std::function<void()> &build)
-{
-    try {
-        build();
-    } catch (const char *error) {
-        return QString::fromLatin1(error);
-    }
-    return QString();
 }
 
 } // namespace

@@ -10,11 +10,10 @@
 #include "settings/runtimeserializableclass.h"
 #include "settings/setupserializableclass.h"
 #include "support/testworkdir.h"
+#include "support/throwntext.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -187,16 +186,6 @@ public:
     double getZero() const { return 0.0; }
     void setIgnored(double) {}
 };
-
-QString thrownText(const std::function<void()> &build)
-{
-    try {
-        build();
-    } catch (const char *error) {
-        return QString::fromLatin1(error);
-    }
-    return QString();
-}
 
 } // namespace
 

@@ -6,13 +6,12 @@
 #include "settings/setupserializableclass.h"
 #include "settings/signalemitter.h"
 #include "support/testworkdir.h"
+#include "support/throwntext.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -89,16 +88,6 @@ const QString DepthDescription =
 const QString LevelDescription = QStringLiteral("name=Level validator=float;0.0;50.0");
 const QString RangeValueDescription = QStringLiteral(
     "name=RangeValue unit=m measurement=depth changeable=true isLocal=true validator=float;0;6000 defaultValue=500");
-
-QString thrownText(const std::function<void()> &build)
-{
-    try {
-        build();
-    } catch (const char *error) {
-        return QString::fromLatin1(error);
-    }
-    return QString();
-}
 
 } // namespace
 

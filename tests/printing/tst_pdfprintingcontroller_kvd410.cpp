@@ -4,11 +4,11 @@
 #include "instrument/esth35setup.h"
 #include "printing/pdfprintingcontroller_kvd410.h"
 #include "support/messagecapture.h"
+#include "support/pdftools.h"
 #include "support/testworkdir.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -27,15 +27,6 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QString toolOutput(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return QStringLiteral("<%1 did not finish>").arg(program);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace

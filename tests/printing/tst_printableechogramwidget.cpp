@@ -11,6 +11,8 @@
 #include "instrument/essetupsetup.h"
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
+#include "support/frozenechostore.h"
+#include "support/pdftools.h"
 #include "support/testworkdir.h"
 
 #include <QDataStream>
@@ -18,11 +20,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -112,21 +112,6 @@ bool isNotWhite(QRgb p)
     return p != qRgb(255, 255, 255);
 }
 
-QString pdfText(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QByteArray head(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
-}
-
 qint32 storedCounter()
 {
     QFile file(QStringLiteral("Tmp_Pdf_Echogram_Files/Newest_File_Number_Ch1"));
@@ -182,11 +167,7 @@ void tst_printableechogramwidget::initTestCase()
 {
     m_dataDir = std::make_unique<TestWorkDir>();
     QVERIFY(store());
-    // Columns come only from the tests: no idle filler, no catch-up repeats.
-    const QList<QTimer *> timers = store()->findChildren<QTimer *>();
-    for (QTimer *timer : timers)
-        timer->stop();
-    store()->setElapsedClock([] { return qint64(0); });
+    freezeEchoStore(store());
 }
 
 void tst_printableechogramwidget::init()
@@ -247,8 +228,8 @@ void tst_printableechogramwidget::firstPairNamedCountedAndAnnouncedOnDestruction
     QVERIFY2(marksName.match(paths.at(1)).hasMatch(), qPrintable(paths.at(1)));
     QCOMPARE(paths.at(0).mid(paths.at(0).indexOf(QLatin1String("_n"))),
              paths.at(1).mid(paths.at(1).indexOf(QLatin1String("_n"))));
-    QCOMPARE(head(paths.at(0)), QByteArray("%PDF"));
-    QCOMPARE(head(paths.at(1)), QByteArray("%PDF"));
+    QCOMPARE(fileHead(paths.at(0)), QByteArray("%PDF"));
+    QCOMPARE(fileHead(paths.at(1)), QByteArray("%PDF"));
 
     // A new start empties the folders but keeps counting.
     QFile(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/stale.txt")).open(QIODevice::WriteOnly);
@@ -304,8 +285,8 @@ void tst_printableechogramwidget::completedPageStartsNextPair()
     QTRY_COMPARE_WITH_TIMEOUT(m_announced.size(), 2, 30000);
     QVERIFY(m_announced.at(0).contains(QLatin1String("KVD410_Echogram_n000001_")));
     QVERIFY(m_announced.at(1).contains(QLatin1String("KVD410_Marks_n000001_")));
-    QCOMPARE(head(m_announced.at(0)), QByteArray("%PDF"));
-    QCOMPARE(head(m_announced.at(1)), QByteArray("%PDF"));
+    QCOMPARE(fileHead(m_announced.at(0)), QByteArray("%PDF"));
+    QCOMPARE(fileHead(m_announced.at(1)), QByteArray("%PDF"));
 
     const QStringList all = announcementsOnDestruction();
     QCOMPARE(all.size(), 4);
@@ -483,7 +464,7 @@ void tst_printableechogramwidget::markRowsInTheMarksFile()
     emit markObject->markReceived(1, QStringLiteral("Manual mark two"), QDateTime(), QStringLiteral("abc"));
     const QStringList paths = announcementsOnDestruction();
     QCOMPARE(paths.size(), 2);
-    const QString marks = pdfText(paths.at(1));
+    const QString marks = toolOutput(QStringLiteral("pdftotext"), {paths.at(1), QStringLiteral("-")});
     for (const char *text : {"KVD410 Vorlund EchoSounder", "Date and Time", "Depth", "Message", "Manual mark one",
                              "12.3 m", "Manual mark two", "abc", "(UTC)"}) {
         QVERIFY2(marks.contains(QLatin1String(text)), text);

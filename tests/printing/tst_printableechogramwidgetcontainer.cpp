@@ -3,12 +3,12 @@
 #include "echogram/multiplees_transducersbuffer.h"
 #include "instrument/esdataclass.h"
 #include "printing/printableechogramwidget.h"
+#include "support/frozenechostore.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -61,10 +61,7 @@ void tst_printableechogramwidgetcontainer::initTestCase()
 {
     m_dataDir = std::make_unique<TestWorkDir>();
     QVERIFY(store());
-    const QList<QTimer *> timers = store()->findChildren<QTimer *>();
-    for (QTimer *timer : timers)
-        timer->stop();
-    store()->setElapsedClock([] { return qint64(0); });
+    freezeEchoStore(store());
 }
 
 void tst_printableechogramwidgetcontainer::init()

@@ -1,12 +1,11 @@
 #include "printing/printer.h"
 
+#include "support/pdftools.h"
 #include "support/testworkdir.h"
 
-#include <QFile>
 #include <QImage>
 #include <QMutex>
 #include <QPainter>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -46,21 +45,6 @@ bool darkIn(const QImage &image, const QRect &rect)
         }
     }
     return false;
-}
-
-QString runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QByteArray head(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
 }
 
 } // namespace
@@ -241,18 +225,18 @@ void tst_printer::pdfPairWrittenOnDeletionInItsThread()
     thread->wait();
     delete thread;
 
-    QCOMPARE(head(QStringLiteral("echo.pdf")), QByteArray("%PDF"));
-    QCOMPARE(head(QStringLiteral("marks.pdf")), QByteArray("%PDF"));
-    QVERIFY(runTool(QStringLiteral("pdfinfo"), {QStringLiteral("echo.pdf")}).contains(QLatin1String("A4")));
+    QCOMPARE(fileHead(QStringLiteral("echo.pdf")), QByteArray("%PDF"));
+    QCOMPARE(fileHead(QStringLiteral("marks.pdf")), QByteArray("%PDF"));
+    QVERIFY(toolOutput(QStringLiteral("pdfinfo"), {QStringLiteral("echo.pdf")}).contains(QLatin1String("A4")));
 
-    const QString echogram = runTool(QStringLiteral("pdftotext"), {QStringLiteral("echo.pdf"), QStringLiteral("-")});
+    const QString echogram = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("echo.pdf"), QStringLiteral("-")});
     for (const char *text : {"KVD410 Vorlund EchoSounder", "Date:", "Time:", "Latitude:", "Longitude:", "Heading:",
                              "ROT:", "SOG GPS:", "SOG LOG:", "STW LOG:", "Transducer:", "Frequency:", "Power:",
                              "Gain:", "TVG:", "04 Mar 2026", "10:00:00 (UTC)", "-3.0\u00b0/min", "TDX200"}) {
         QVERIFY2(echogram.contains(QString::fromUtf8(text)), text);
     }
 
-    const QString marks = runTool(QStringLiteral("pdftotext"), {QStringLiteral("marks.pdf"), QStringLiteral("-")});
+    const QString marks = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("marks.pdf"), QStringLiteral("-")});
     for (const char *text : {"KVD410 Vorlund EchoSounder", "Date and Time", "Depth", "Message", "Shallow Alarm",
                              "12.3 m", "04 Mar 2026"}) {
         QVERIFY2(marks.contains(QString::fromUtf8(text)), text);

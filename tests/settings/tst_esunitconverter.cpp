@@ -1,5 +1,6 @@
 #include "settings/esunitconverter.h"
 #include "settings/unitconversion.h"
+#include "support/throwntext.h"
 
 #include <QtTest>
 
@@ -31,18 +32,6 @@ private slots:
     void unknownNameThrows_data();
     void unknownNameThrows();
 };
-
-namespace {
-QString thrownText(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const char *text) {
-        return QString::fromLatin1(text);
-    }
-    return QString();
-}
-}
 
 void tst_esunitconverter::conversions_data()
 {

@@ -2,23 +2,12 @@
 #include "support/demosettings.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
+#include "support/throwntext.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
-
-QString thrownBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const char *text) {
-        return QString::fromLatin1(text);
-    }
-    return QString();
-}
 
 class Announcer : public SetupSerializableClass
 {
@@ -93,7 +82,7 @@ void tst_serializableclass::idsCountPerKindFromTheirBase()
     QCOMPARE(plain.getId(), 0);
 
     // A refused construction takes no id.
-    thrownBy([] { SetupSerializableClass placeholder; });
+    thrownText([] { SetupSerializableClass placeholder; });
     DemoLimits setup3(nullptr, QStringLiteral("Third"));
     QCOMPARE(setup3.getId(), 3003);
 }
@@ -125,15 +114,15 @@ void tst_serializableclass::identityOfEachKind()
 void tst_serializableclass::valueFormsRefuseToConstruct()
 {
     const QString refused = QStringLiteral("Object name not set for serializable class");
-    QCOMPARE(thrownBy([] { SerializableClass object; }), refused);
-    QCOMPARE(thrownBy([] { SetupSerializableClass object; }), refused);
-    QCOMPARE(thrownBy([] { LocalSerializableClass object; }), refused);
-    QCOMPARE(thrownBy([] { RuntimeSerializableClass object; }), refused);
+    QCOMPARE(thrownText([] { SerializableClass object; }), refused);
+    QCOMPARE(thrownText([] { SetupSerializableClass object; }), refused);
+    QCOMPARE(thrownText([] { LocalSerializableClass object; }), refused);
+    QCOMPARE(thrownText([] { RuntimeSerializableClass object; }), refused);
 
     DemoLimits source(nullptr, QStringLiteral("Source"));
-    QCOMPARE(thrownBy([&] { SetupSerializableClass copy(source); }), refused);
+    QCOMPARE(thrownText([&] { SetupSerializableClass copy(source); }), refused);
     DemoRuntime runtimeSource(nullptr, QStringLiteral("RuntimeSource"));
-    QCOMPARE(thrownBy([&] { RuntimeSerializableClass copy(runtimeSource); }), refused);
+    QCOMPARE(thrownText([&] { RuntimeSerializableClass copy(runtimeSource); }), refused);
 }
 
 void tst_serializableclass::receivedTimestampsStartUnset()

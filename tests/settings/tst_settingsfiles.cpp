@@ -1,26 +1,15 @@
 #include "support/demosettings.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
+#include "support/throwntext.h"
 
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
 const QString SettingsDir = QStringLiteral("Setup_Files/KVD 410/");
 
 QStringList g_customDefaultsOrder;
-
-QString thrownBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const char *text) {
-        return QString::fromLatin1(text);
-    }
-    return QString();
-}
 
 QString readText(const QString &path)
 {
@@ -314,7 +303,7 @@ void tst_settingsfiles::defaultThatDoesNotConvertThrows()
     TestWorkDir dir;
     MessageCapture capture;
     BadDefault bad(nullptr, QStringLiteral("Bad"));
-    QCOMPARE(thrownBy([&] { bad.setDefaultValuesFromClassInfo({}); }),
+    QCOMPARE(thrownText([&] { bad.setDefaultValuesFromClassInfo({}); }),
              QStringLiteral("Incorrect defaultValue for serializable class property"));
     QVERIFY(capture.contains(QStringLiteral("Incorrect defaultValue for property Second")));
     QCOMPARE(bad.m_first, 3);

@@ -2,24 +2,13 @@
 #include "support/demosettings.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
+#include "support/throwntext.h"
 
 #include <QPointF>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
-
-QString thrownBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const char *text) {
-        return QString::fromLatin1(text);
-    }
-    return QString();
-}
 
 class Unwritable : public SetupSerializableClass
 {
@@ -165,13 +154,13 @@ void tst_settingstext::writersRefuseWhatTheyCannotWrite()
     const QString refused = QStringLiteral("Serialization is not possible!");
     MessageCapture capture;
     Unwritable unwritable(nullptr, QStringLiteral("Unwritable"));
-    QCOMPARE(thrownBy([&] { unwritable.serialize(); }), refused);
+    QCOMPARE(thrownText([&] { unwritable.serialize(); }), refused);
     QVERIFY(capture.contains(
         QStringLiteral("Serialization is not possible! TODO: write appropriate else if statement to support QList<type>!")));
 
-    QCOMPARE(thrownBy([] { SerializableClass::serializeStringList({QStringLiteral("a"), QString()}); }), refused);
-    QCOMPARE(thrownBy([] { SerializableClass::serializeObjectList({nullptr}); }), refused);
-    QCOMPARE(thrownBy([] { SerializableClass::serializeHistoryPointList({nullptr}); }), refused);
+    QCOMPARE(thrownText([] { SerializableClass::serializeStringList({QStringLiteral("a"), QString()}); }), refused);
+    QCOMPARE(thrownText([] { SerializableClass::serializeObjectList({nullptr}); }), refused);
+    QCOMPARE(thrownText([] { SerializableClass::serializeHistoryPointList({nullptr}); }), refused);
     QVERIFY(capture.contains(
         QStringLiteral("Serialization is not possible, TODO: write appropriate else if statement to support list[i] type!")));
 
@@ -208,9 +197,9 @@ void tst_settingstext::singlePropertyTexts()
              QStringLiteral("Type_Setup,SingleProperty,Values,Flag=true"));
 
     MessageCapture capture;
-    QCOMPARE(thrownBy([&] { setup.serializeSingleProperty(QStringLiteral("Missing")); }),
+    QCOMPARE(thrownText([&] { setup.serializeSingleProperty(QStringLiteral("Missing")); }),
              QStringLiteral("Tried to serialize property that does not exist"));
-    QCOMPARE(thrownBy([&] { setup.serializeSingleProperty(QStringLiteral("objectName")); }),
+    QCOMPARE(thrownText([&] { setup.serializeSingleProperty(QStringLiteral("objectName")); }),
              QStringLiteral("Tried to serialize property that does not exist"));
     QVERIFY(capture.contains(QStringLiteral("NO SUCH PROPERTY: SerializableClass::serializeSingleProperty")));
 

@@ -1,5 +1,6 @@
 #include "settings/validatedobject.h"
 #include "support/messagecapture.h"
+#include "support/throwntext.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -139,13 +140,8 @@ void tst_validatedobject::placeholderNameRefused()
     QObject parent;
     parent.setObjectName(QStringLiteral("SetupRoot"));
     MessageCapture capture;
-    const char *thrown = nullptr;
-    try {
-        Leaf leaf(&parent, QStringLiteral("UNINITIALIZED"));
-    } catch (const char *text) {
-        thrown = text;
-    }
-    QCOMPARE(QString::fromLatin1(thrown), QStringLiteral("Object name not set for serializable class"));
+    const QString thrown = thrownText([&parent] { Leaf leaf(&parent, QStringLiteral("UNINITIALIZED")); });
+    QCOMPARE(thrown, QStringLiteral("Object name not set for serializable class"));
     QCOMPARE(capture.messages(),
              QStringList{QStringLiteral("ValidatedObject::ValidatedObject - Object name not set for serializable "
                                         "class. Parent is: SetupRoot")});

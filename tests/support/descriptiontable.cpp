@@ -5,6 +5,9 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QtTest>
+
+#include <algorithm>
 
 QMap<QString, QList<DescribedProperty>> readDescriptionTable(const QString &path)
 {
@@ -88,4 +91,51 @@ int notificationsForSameValueTwice(QObject *object, const QString &property)
     if (!described.write(object, held) || !described.write(object, held) || described.read(object) != held)
         return -1;
     return spy.count();
+}
+
+QList<const QMetaObject *> metaObjectsOf(const QList<DescribedClass> &classes)
+{
+    QList<const QMetaObject *> metas;
+    for (const DescribedClass &described : classes)
+        metas.append(described.meta);
+    return metas;
+}
+
+QString uncheckedClassesMismatch(const QList<const QMetaObject *> &checked,
+                                 const QMap<QString, QList<DescribedProperty>> &table)
+{
+    const QStringList expected = table.keys();
+    if (expected.isEmpty())
+        return QStringLiteral("expected descriptions not found");
+    QStringList names;
+    for (const QMetaObject *meta : checked)
+        names.append(QString::fromLatin1(meta->className()));
+    std::sort(names.begin(), names.end());
+    if (names != expected)
+        return QStringLiteral("checked\n  %1\ndescribed\n  %2")
+            .arg(names.join(QStringLiteral(", ")), expected.join(QStringLiteral(", ")));
+    return QString();
+}
+
+void addClassRows(const QList<const QMetaObject *> &classes)
+{
+    QTest::addColumn<int>("classIndex");
+    for (int i = 0; i < classes.size(); ++i)
+        QTest::newRow(classes.at(i)->className()) << i;
+}
+
+void addSameValueWrittenTwiceRows(const QList<DescribedClass> &classes,
+                                  const QMap<QString, QList<DescribedProperty>> &table,
+                                  const std::function<bool(const QString &className, const QString &property)> &changeOnly)
+{
+    QTest::addColumn<int>("classIndex");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("emissions");
+    for (int i = 0; i < classes.size(); ++i) {
+        const QString className = QString::fromLatin1(classes.at(i).meta->className());
+        for (const DescribedProperty &entry : table.value(className)) {
+            QTest::newRow(qPrintable(className + QLatin1Char('.') + entry.property))
+                << i << entry.property << (changeOnly(className, entry.property) ? 0 : 2);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QMetaObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -39,6 +40,23 @@ struct DescribedClass
     const QMetaObject *meta;
     std::function<SerializableClass *()> create;
 };
+
+QList<const QMetaObject *> metaObjectsOf(const QList<DescribedClass> &classes);
+
+// Empty when the classes under test are exactly the classes of the table;
+// otherwise what differs.
+QString uncheckedClassesMismatch(const QList<const QMetaObject *> &checked,
+                                 const QMap<QString, QList<DescribedProperty>> &table);
+
+// Adds the column "classIndex" and one row per class, named after the class.
+void addClassRows(const QList<const QMetaObject *> &classes);
+
+// Adds the columns "classIndex", "property" and "emissions" and one row per
+// described property, "Class.Property": 0 emissions for the setters that
+// signal only a new value, 2 for every other.
+void addSameValueWrittenTwiceRows(const QList<DescribedClass> &classes,
+                                  const QMap<QString, QList<DescribedProperty>> &table,
+                                  const std::function<bool(const QString &className, const QString &property)> &changeOnly);
 
 // Writes the property's held value back twice: how often its notify signal
 // was emitted, or -1 when a write failed or the value changed.

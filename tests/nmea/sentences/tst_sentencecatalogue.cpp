@@ -7,6 +7,7 @@
 #include "support/messagecapture.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
+#include "support/throwntext.h"
 
 #include <QtTest>
 
@@ -116,13 +117,7 @@ void tst_sentencecatalogue::everySentenceClassBuilds()
     QFETCH(QString, formatter);
 
     std::unique_ptr<NmeaMessage> message;
-    QString thrown;
-    try {
-        message.reset(NmeaMessage::createMessage(talker, key));
-    } catch (const char *text) {
-        thrown = QString::fromLatin1(text);
-    }
-    QCOMPARE(thrown, QString());
+    QCOMPARE(thrownText([&] { message.reset(NmeaMessage::createMessage(talker, key)); }), QString());
     QVERIFY2(message, qPrintable(QStringLiteral("no class for ") + talker + key));
     QCOMPARE(QString::fromLatin1(message->metaObject()->className()), className);
     QCOMPARE(message->getTalker(), talker);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What a command-line tool (pdftotext, pdfinfo, ...) writes to its standard
+// output; a marker naming the tool when it does not finish in 30 s.
+QString toolOutput(const QString &program, const QStringList &arguments);
+
+// The first four bytes of a file ("%PDF" for a PDF); empty when unreadable.
+QByteArray fileHead(const QString &path);
