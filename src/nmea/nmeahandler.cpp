@@ -10,8 +10,10 @@
 #include "settings/validatedproperty.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QHash>
 #include <QPair>
+#include <QThread>
 #include <QVariant>
 #include <QVector>
 
@@ -33,6 +35,80 @@ ValidatedProperty *holderField(QObject *holder, const char *name)
 ValidatedProperty *holderField(QObject *holder, const QString &name)
 {
     return holderField(holder, name.toLatin1().constData());
+}
+
+// The field objects a holder keeps as dynamic properties, as holderField
+// finds them. Finding one by name costs a scan of the holder's names and a
+// copy of the name; received sentences are copied field by field many times a
+// second. Any change of a dynamic property, a field written over or a name
+// added or removed, empties the cache, so it always answers as holderField.
+class HolderFieldCache : public QObject
+{
+public:
+    static HolderFieldCache *of(QObject *holder)
+    {
+        // The holder's own thread only: its events reach no filter elsewhere.
+        if (holder->thread() != QThread::currentThread())
+            return nullptr;
+        HolderFieldCache *&cache = caches()[holder];
+        if (!cache)
+            cache = new HolderFieldCache(holder);
+        return cache;
+    }
+
+    ValidatedProperty *field(const QByteArray &name)
+    {
+        auto found = m_fields.constFind(name);
+        if (found == m_fields.constEnd()) {
+            Entry entry;
+            entry.declared = m_holder->metaObject()->indexOfProperty(name.constData()) >= 0;
+            if (!entry.declared)
+                entry.field = holderField(m_holder, name.constData());
+            found = m_fields.insert(name, entry);
+        }
+        // Properties the class declares are read each time, as they always were.
+        return found->declared ? holderField(m_holder, name.constData()) : found->field;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_holder && event->type() == QEvent::DynamicPropertyChange)
+            m_fields.clear();
+        return false;
+    }
+
+private:
+    explicit HolderFieldCache(QObject *holder) : m_holder(holder)
+    {
+        holder->installEventFilter(this);
+        connect(holder, &QObject::destroyed, this, [this] {
+            caches().remove(m_holder);
+            deleteLater();
+        });
+    }
+
+    static QHash<QObject *, HolderFieldCache *> &caches()
+    {
+        static QHash<QObject *, HolderFieldCache *> all;
+        return all;
+    }
+
+    struct Entry
+    {
+        bool declared = false;
+        ValidatedProperty *field = nullptr;
+    };
+
+    QObject *m_holder;
+    QHash<QByteArray, Entry> m_fields;
+};
+
+ValidatedProperty *cachedHolderField(QObject *holder, const QByteArray &name)
+{
+    if (HolderFieldCache *cache = HolderFieldCache::of(holder))
+        return cache->field(name);
+    return holderField(holder, name.constData());
 }
 
 // The names formatter "_" field of a table's fields, built once: received
@@ -148,9 +224,9 @@ void NmeaHandler::copyMessageToData(NmeaMessage *received)
             settings->setProperty(target.toLatin1().constData(), field->toVariant());
             continue;
         }
-        ValidatedProperty *target = holderField(m_dataObject, prefixedNames(m_formatter, table).at(i).constData());
+        ValidatedProperty *target = cachedHolderField(m_dataObject, prefixedNames(m_formatter, table).at(i));
         if (!target)
-            target = holderField(m_dataObject, table->nameAt(i).constData());
+            target = cachedHolderField(m_dataObject, table->nameAt(i));
         if (target)
             target->copyValueFrom(field);
     }
