@@ -35,7 +35,7 @@ bool isSentencePart(TagBlockBytes::Bytes part)
 NmeaDatagram::NmeaDatagram(const QByteArray &datagram, const QStringList &pending_sfis)
     : m_datagram(datagram),
       m_messageTag(UdpParserClass::getMessageTag(datagram)),
-      m_needsAcknowledgement(datagram.contains("t:pvrlsetup")),
+      m_needsAcknowledgement(TagBlockBytes::bytesOf(datagram).contains("t:pvrlsetup")),
       m_pendingSfis(pending_sfis)
 {
     m_valid = !m_messageTag.isEmpty() && UdpParserClass::verifyTagChecksums(datagram);

@@ -55,7 +55,7 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
                        UDP, StandardMessage);
     info.setDestinationCluster(UdpParserClass::getDestinationCluster(bytes));
     info.setSourceCluster(UdpParserClass::getSourceCluster(bytes));
-    if (datagrams.first().getDatagram().contains("t:pvrl"))
+    if (UdpParserClass::isUnitToUnit(datagrams.first().getDatagram()))
         info.setMessageType(InternalMessage);
     group.setDelivered(true);
 

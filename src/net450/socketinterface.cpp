@@ -293,7 +293,7 @@ void socketInterface::processDatagram(const QByteArray &datagram, bool from_inte
     }
     if (!anyPassed)
         return;
-    const bool unitToUnit = datagram.contains("t:pvrl");
+    const bool unitToUnit = UdpParserClass::isUnitToUnit(datagram);
     if (isDatagramFilteredOut(datagram, unitToUnit, from_internal_interface))
         return;
     emit recievedMessage(datagram, unitToUnit, from_internal_interface);

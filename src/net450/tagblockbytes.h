@@ -33,12 +33,22 @@ struct Bytes
         }
         return -1;
     }
+    // Each candidate found by memchr: far cheaper than QByteArray::indexOf's
+    // general search for the two to eleven characters looked for here.
     int indexOf(const char *code, int from = 0) const
     {
         const int length = int(qstrlen(code));
-        for (int i = qMax(from, 0); i + length <= size; ++i) {
-            if (memcmp(data + i, code, size_t(length)) == 0)
-                return i;
+        if (length == 0)
+            return qBound(0, from, size);
+        int at = qMax(from, 0);
+        while (at + length <= size) {
+            const void *first = memchr(data + at, code[0], size_t(size - length + 1 - at));
+            if (!first)
+                return -1;
+            at = int(static_cast<const char *>(first) - data);
+            if (memcmp(data + at + 1, code + 1, size_t(length - 1)) == 0)
+                return at;
+            ++at;
         }
         return -1;
     }
@@ -50,6 +60,11 @@ struct Bytes
         return {data + from, length < 0 || length > rest ? rest : length};
     }
 };
+
+inline Bytes bytesOf(const QByteArray &bytes)
+{
+    return {bytes.constData(), bytes.size()};
+}
 
 inline int quietFieldValue(Bytes tag, const char *code, Bytes *value)
 {

@@ -283,7 +283,7 @@ QString UdpParserClass::getSourceSfi(const QByteArray &datagram)
     if (!TagBlockBytes::quietSourceSound(TagBlockBytes::lastTagBlock(datagram))
         && checkDatagramSourceTag(datagram) < 0)
         return QString();
-    const int at = datagram.indexOf("s:");
+    const int at = TagBlockBytes::bytesOf(datagram).indexOf("s:");
     return QString::fromLatin1(datagram.mid(at + 2, SfiLength));
 }
 
@@ -293,7 +293,7 @@ QStringList UdpParserClass::getDestinations(const QByteArray &datagram)
     const int quiet = TagBlockBytes::quietDestinations(TagBlockBytes::lastTagBlock(datagram));
     if (quiet < 0 && checkDatagramDestinationTags(datagram) < 0)
         return destinations;
-    if (quiet == 1 && !datagram.contains("d:"))
+    if (quiet == 1 && !TagBlockBytes::bytesOf(datagram).contains("d:"))
         return destinations;
     const int lineEnd = datagram.indexOf("\r\n");
     const int end = lineEnd < 0 ? datagram.size() : lineEnd + 2;
@@ -392,12 +392,12 @@ QString UdpParserClass::getAcknowledgedMessageTag(const QByteArray &datagram)
 
 bool UdpParserClass::isAcknowledgement(const QByteArray &datagram)
 {
-    return datagram.contains("t:pvrlack");
+    return TagBlockBytes::bytesOf(datagram).contains("t:pvrlack");
 }
 
 bool UdpParserClass::isUnitToUnit(const QByteArray &datagram)
 {
-    return datagram.contains("t:pvrl");
+    return TagBlockBytes::bytesOf(datagram).contains("t:pvrl");
 }
 
 bool UdpParserClass::isAddressedTo(const QByteArray &datagram, const QString &sfi)
