@@ -152,14 +152,29 @@ inline int quietChecksum(Bytes text)
         : -1;
 }
 
+// The last c in data[0, end), or -1.
+inline int lastIndexOf(const char *data, int end, char c)
+{
+#if defined(__GLIBC__)
+    const void *found = end > 0 ? memrchr(data, c, size_t(end)) : nullptr;
+    return found ? int(static_cast<const char *>(found) - data) : -1;
+#else
+    for (int i = end - 1; i >= 0; --i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+#endif
+}
+
 // The last TAG block of a datagram, as getLastTagBlock finds it; null when
-// that gives a null text.
+// that gives a null text. Every reading of the receive road starts here.
 inline Bytes lastTagBlock(const QByteArray &datagram)
 {
-    const int last = datagram.lastIndexOf('\\');
+    const int last = lastIndexOf(datagram.constData(), datagram.size(), '\\');
     if (last <= 0)
         return {};
-    const int previous = datagram.lastIndexOf('\\', last - 1);
+    const int previous = lastIndexOf(datagram.constData(), last, '\\');
     if (previous < 0)
         return {};
     const Bytes block{datagram.constData() + previous + 1, last - previous - 1};

@@ -104,11 +104,9 @@ private:
     QHash<QByteArray, Entry> m_fields;
 };
 
-ValidatedProperty *cachedHolderField(QObject *holder, const QByteArray &name)
+ValidatedProperty *cachedHolderField(QObject *holder, HolderFieldCache *cache, const QByteArray &name)
 {
-    if (HolderFieldCache *cache = HolderFieldCache::of(holder))
-        return cache->field(name);
-    return holderField(holder, name.constData());
+    return cache ? cache->field(name) : holderField(holder, name.constData());
 }
 
 // The names formatter "_" field of a table's fields, built once: received
@@ -211,6 +209,7 @@ void NmeaHandler::copyMessageToData(NmeaMessage *received)
     const QString prefix = m_formatter + QLatin1Char('_');
     auto *settings = qobject_cast<ValidatedObject *>(m_dataObject);
     const NmeaFieldTable *table = received->fieldTable();
+    HolderFieldCache *cache = settings ? nullptr : HolderFieldCache::of(m_dataObject);
     for (int i = 0; i < received->fieldCount(); ++i) {
         ValidatedProperty *field = received->field(i);
         if (!field || !field->isValid())
@@ -224,9 +223,9 @@ void NmeaHandler::copyMessageToData(NmeaMessage *received)
             settings->setProperty(target.toLatin1().constData(), field->toVariant());
             continue;
         }
-        ValidatedProperty *target = cachedHolderField(m_dataObject, prefixedNames(m_formatter, table).at(i));
+        ValidatedProperty *target = cachedHolderField(m_dataObject, cache, prefixedNames(m_formatter, table).at(i));
         if (!target)
-            target = cachedHolderField(m_dataObject, table->nameAt(i));
+            target = cachedHolderField(m_dataObject, cache, table->nameAt(i));
         if (target)
             target->copyValueFrom(field);
     }
