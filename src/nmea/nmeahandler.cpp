@@ -53,7 +53,8 @@ public:
         HolderFieldCache *&cache = caches()[holder];
         if (!cache)
             cache = new HolderFieldCache(holder);
-        return cache;
+        // A holder moved to another thread since: its filter no longer hears it.
+        return cache->thread() == holder->thread() ? cache : nullptr;
     }
 
     ValidatedProperty *field(const QByteArray &name)
