@@ -57,6 +57,31 @@ public:
         return cache->thread() == holder->thread() ? cache : nullptr;
     }
 
+    // Where field i of a table goes: the holder's field under the prefixed
+    // name, else under the plain one. Kept per list of prefixed names, so a
+    // copy finds each target without hashing its names.
+    ValidatedProperty *target(const QVector<QByteArray> &prefixed, const NmeaFieldTable *table, int i)
+    {
+        QVector<Target> &row = m_targets[&prefixed];
+        if (row.size() != prefixed.size())
+            row = QVector<Target>(prefixed.size());
+        if (row.at(i).known)
+            return row.at(i).field;
+        ValidatedProperty *found = field(prefixed.at(i));
+        bool declared = isDeclared(prefixed.at(i));
+        if (!found) {
+            found = field(table->nameAt(i));
+            declared = declared || isDeclared(table->nameAt(i));
+        }
+        // The lookups may have emptied the cache; the row is looked up anew.
+        if (!declared) {
+            QVector<Target> &kept = m_targets[&prefixed];
+            if (kept.size() == prefixed.size())
+                kept[i] = {true, found};
+        }
+        return found;
+    }
+
     ValidatedProperty *field(const QByteArray &name)
     {
         auto found = m_fields.constFind(name);
@@ -74,8 +99,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_holder && event->type() == QEvent::DynamicPropertyChange)
+        if (watched == m_holder && event->type() == QEvent::DynamicPropertyChange) {
             m_fields.clear();
+            m_targets.clear();
+        }
         return false;
     }
 
@@ -100,15 +127,23 @@ private:
         bool declared = false;
         ValidatedProperty *field = nullptr;
     };
+    struct Target
+    {
+        bool known = false;
+        ValidatedProperty *field = nullptr;
+    };
+
+    bool isDeclared(const QByteArray &name) const
+    {
+        const auto found = m_fields.constFind(name);
+        return found == m_fields.constEnd() || found->declared;
+    }
 
     QObject *m_holder;
     QHash<QByteArray, Entry> m_fields;
+    QHash<const QVector<QByteArray> *, QVector<Target>> m_targets;
 };
 
-ValidatedProperty *cachedHolderField(QObject *holder, HolderFieldCache *cache, const QByteArray &name)
-{
-    return cache ? cache->field(name) : holderField(holder, name.constData());
-}
 
 // The names formatter "_" field of a table's fields, built once: received
 // sentences are copied field by field, each looked up by these names.
@@ -207,15 +242,16 @@ void NmeaHandler::copyMessageToData(NmeaMessage *received)
     keepReceivedSentence(received);
     if (!m_dataObject)
         return;
-    const QString prefix = m_formatter + QLatin1Char('_');
     auto *settings = qobject_cast<ValidatedObject *>(m_dataObject);
     const NmeaFieldTable *table = received->fieldTable();
     HolderFieldCache *cache = settings ? nullptr : HolderFieldCache::of(m_dataObject);
+    const QVector<QByteArray> *names = nullptr;
     for (int i = 0; i < received->fieldCount(); ++i) {
         ValidatedProperty *field = received->field(i);
         if (!field || !field->isValid())
             continue;
         if (settings) {
+            const QString prefix = m_formatter + QLatin1Char('_');
             const QString plain = QString::fromLatin1(received->fieldName(i));
             const QString prefixed = prefix + plain;
             // A name the object does not declare becomes a dynamic property.
@@ -224,9 +260,16 @@ void NmeaHandler::copyMessageToData(NmeaMessage *received)
             settings->setProperty(target.toLatin1().constData(), field->toVariant());
             continue;
         }
-        ValidatedProperty *target = cachedHolderField(m_dataObject, cache, prefixedNames(m_formatter, table).at(i));
-        if (!target)
-            target = cachedHolderField(m_dataObject, cache, table->nameAt(i));
+        if (!names)
+            names = &prefixedNames(m_formatter, table);
+        ValidatedProperty *target = nullptr;
+        if (cache) {
+            target = cache->target(*names, table, i);
+        } else {
+            target = holderField(m_dataObject, names->at(i).constData());
+            if (!target)
+                target = holderField(m_dataObject, table->nameAt(i).constData());
+        }
         if (target)
             target->copyValueFrom(field);
     }
