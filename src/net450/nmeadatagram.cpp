@@ -1,5 +1,6 @@
 #include "net450/nmeadatagram.h"
 
+#include "net450/tagblockbytes.h"
 #include "net450/udpparserclass.h"
 #include "nmea/nmeaframing.h"
 
@@ -16,12 +17,25 @@ QStringList datagramParts(const QByteArray &datagram)
     return QString::fromLatin1(bytes.constData(), bytes.size()).split(QLatin1Char('\\'));
 }
 
+// With a sound header ("UdPbC", NUL, then the first TAG block) the parts
+// after the header are plain runs of the datagram's bytes.
+bool hasPlainParts(const QByteArray &datagram)
+{
+    return datagram.size() > 6 && datagram.at(5) == '\0' && datagram.indexOf('\\') == 6;
+}
+
+bool isSentencePart(TagBlockBytes::Bytes part)
+{
+    return part.indexOf('$') >= 0 && part.size >= 2 && part.data[part.size - 2] == '\r'
+        && part.data[part.size - 1] == '\n';
+}
+
 } // namespace
 
 NmeaDatagram::NmeaDatagram(const QByteArray &datagram, const QStringList &pending_sfis)
     : m_datagram(datagram),
       m_messageTag(UdpParserClass::getMessageTag(datagram)),
-      m_needsAcknowledgement(datagram.contains("t:pvrlsetup")),
+      m_needsAcknowledgement(TagBlockBytes::bytesOf(datagram).contains("t:pvrlsetup")),
       m_pendingSfis(pending_sfis)
 {
     m_valid = !m_messageTag.isEmpty() && UdpParserClass::verifyTagChecksums(datagram);
@@ -38,6 +52,17 @@ void NmeaDatagram::acknowledgeFrom(const QString &sfi)
 
 int NmeaDatagram::countSentences() const
 {
+    if (hasPlainParts(m_datagram)) {
+        const TagBlockBytes::Bytes all{m_datagram.constData(), m_datagram.size()};
+        int count = isSentencePart(all.mid(0, 5)) ? 1 : 0;
+        for (int from = 6; from >= 0;) {
+            const int end = all.indexOf('\\', from + 1);
+            if (isSentencePart(all.mid(from + 1, end < 0 ? -1 : end - from - 1)))
+                ++count;
+            from = end;
+        }
+        return count;
+    }
     int count = 0;
     for (const QString &part : datagramParts(m_datagram)) {
         if (part.contains(QLatin1Char('$')) && part.endsWith(QLatin1String("\r\n")))
@@ -48,6 +73,23 @@ int NmeaDatagram::countSentences() const
 
 QStringList NmeaDatagram::getSentences() const
 {
+    if (hasPlainParts(m_datagram)) {
+        const TagBlockBytes::Bytes all{m_datagram.constData(), m_datagram.size()};
+        QStringList sentences;
+        bool corrupt = false;
+        for (int from = 6; from >= 0 && !corrupt;) {
+            const int end = all.indexOf('\\', from + 1);
+            const TagBlockBytes::Bytes part = all.mid(from + 1, end < 0 ? -1 : end - from - 1);
+            from = end;
+            if (part.contains("n:"))
+                corrupt = TagBlockBytes::quietChecksum(part) < 0;
+            else if (part.size > 0)
+                sentences.append(QString::fromLatin1(part.data, part.size));
+        }
+        // The string form logs what is corrupt.
+        if (!corrupt)
+            return sentences;
+    }
     const QStringList parts = datagramParts(m_datagram);
     QStringList sentences;
     if (parts.size() < 2)

@@ -1,5 +1,6 @@
 #include "net450/nmeadatagramgroup.h"
 
+#include "net450/tagblockbytes.h"
 #include "net450/udpparserclass.h"
 
 #include <QDebug>
@@ -54,11 +55,11 @@ void NmeaDatagramGroup::addDatagram(const NmeaDatagram &datagram)
 {
     const QString messageTag = datagram.getMessageTag();
     if (!holdsMessageTag(messageTag)) {
-        if (m_datagrams.isEmpty())
-            setFromMessageTag(messageTag);
-        const QStringList parts = messageTag.split(QLatin1Char('-'));
-        if (parts.size() >= 3)
-            m_groupId = parts.at(2);
+        const TagBlockBytes::MessageTagParts parts = TagBlockBytes::messageTagParts(messageTag);
+        if (m_datagrams.isEmpty() && parts.count >= 4)
+            m_expectedSentences = parts.count_part.toInt();
+        if (parts.count >= 3 && QStringView(m_groupId) != parts.group_part)
+            m_groupId = parts.group_part.toString();
 
         const QByteArray bytes = datagram.getDatagram();
         m_destinationSfis = UdpParserClass::getDestinations(bytes);

@@ -1,9 +1,11 @@
 #include "net450/nmeainputbuffer.h"
 
+#include "net450/tagblockbytes.h"
 #include "net450/udpparserclass.h"
 
 #include <QDebug>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <iterator>
 #include <vector>
@@ -53,7 +55,7 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
                        UDP, StandardMessage);
     info.setDestinationCluster(UdpParserClass::getDestinationCluster(bytes));
     info.setSourceCluster(UdpParserClass::getSourceCluster(bytes));
-    if (datagrams.first().getDatagram().contains("t:pvrl"))
+    if (UdpParserClass::isUnitToUnit(datagrams.first().getDatagram()))
         info.setMessageType(InternalMessage);
     group.setDelivered(true);
 
@@ -78,11 +80,11 @@ NmeaDatagramGroup &NmeaInputBuffer::findOrCreateGroup(const NmeaDatagram &datagr
 bool NmeaInputBuffer::keyOfMessageTag(const QString &source, const QString &message_tag,
                                       GroupKey &key)
 {
-    const QStringList parts = message_tag.split(QLatin1Char('-'));
-    if (parts.size() < 4)
+    const TagBlockBytes::MessageTagParts parts = TagBlockBytes::messageTagParts(message_tag);
+    if (parts.count < 4)
         return false;
     bool ok = false;
-    key = {source, parts.at(2), parts.at(1).toInt(&ok)};
+    key = {source, parts.group_part.toString(), parts.count_part.toInt(&ok)};
     return ok;
 }
 
@@ -131,12 +133,13 @@ void NmeaInputBuffer::indexAddedDatagram(GroupIterator group, const QString &mes
 
 void NmeaInputBuffer::removeGroup(const QString &message_tag, const QString &source)
 {
-    std::vector<GroupIterator> holders;
+    // Almost always one holder; the list stays on the stack.
+    QVarLengthArray<GroupIterator, 4> holders;
     const auto range = m_byMessageTag.equal_range(message_tag);
     for (auto entry = range.first; entry != range.second; ++entry)
-        holders.push_back(entry->second);
+        holders.append(entry->second);
     if (holders.size() == 1) {
-        eraseGroup(holders.front());
+        eraseGroup(holders.first());
         return;
     }
     for (const GroupIterator &group : holders) {

@@ -8,6 +8,7 @@
 #include "net450/errorlogger.h"
 #include "net450/networkfiltersetup.h"
 #include "net450/nmeaoverudperrortype.h"
+#include "net450/tagblockbytes.h"
 #include "net450/udp61162450controller.h"
 #include "net450/udpparserclass.h"
 #include "nmea/nmeaframing.h"
@@ -60,6 +61,46 @@ QString datagramText(const QByteArray &datagram)
         return text;
     }
     return QString::fromLatin1(datagram);
+}
+
+// A line whose TAG block passes every check of checkTagBlock; false says only
+// that the string form has to decide (and count and log).
+bool isPlainlySoundTagLine(TagBlockBytes::Bytes line)
+{
+    if (line.size == 0 || line.data[0] != '\\')
+        return false;
+    const int end = line.indexOf('\\', 1);
+    if (end < 0 || end - 1 > MaxTagBlockLength)
+        return false;
+    const TagBlockBytes::Bytes tag = line.mid(1, end - 1);
+    return TagBlockBytes::quietChecksum(tag) == 0 && TagBlockBytes::quietSourceSound(tag)
+        && TagBlockBytes::quietLineSound(tag) && TagBlockBytes::quietDestinations(tag) >= 0;
+}
+
+// The address field of the first sentence, as isFormatterFilteredOut cuts
+// it from the text; false when there is no "$" (a framing error to report).
+bool firstAddress(const QByteArray &datagram, QLatin1String *address, bool *tooShort)
+{
+    const TagBlockBytes::Bytes all{datagram.constData(), datagram.size()};
+    const int dollar = all.indexOf('$');
+    if (dollar < 0)
+        return false;
+    const int comma = all.indexOf(',', dollar + 1);
+    const int addressLength = comma - dollar - 1;
+    *tooShort = comma < 0 || addressLength < MinAddressLength;
+    if (!*tooShort)
+        *address = QLatin1String(all.data + dollar + 1, addressLength);
+    return true;
+}
+
+template<typename List, typename Text>
+bool containsIgnoringCase(const List &list, const Text &text)
+{
+    for (const QString &entry : list) {
+        if (QStringView(entry).compare(text, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // Every datagram queued on the socket, read whole, in arrival order.
@@ -231,24 +272,31 @@ void socketInterface::processDatagram(const QByteArray &datagram, bool from_inte
         countAndLogDatagramError(DatagramHeaderError, textUpToZero(datagram));
         return;
     }
-    if (!checkTagBlocks(QString::fromLatin1(datagram.constData() + UdpParserClass::HeaderSize,
-                                            datagram.size() - UdpParserClass::HeaderSize)))
+    // Most datagrams are sound: their lines are checked on the bytes, and only
+    // a line that may fail is checked, counted and logged through the text.
+    const TagBlockBytes::Bytes body{datagram.constData() + UdpParserClass::HeaderSize,
+                                    datagram.size() - UdpParserClass::HeaderSize};
+    bool anyPassed = false;
+    for (int from = 0; from <= body.size;) {
+        int end = body.indexOf("\r\n", from);
+        if (end < 0)
+            end = body.size;
+        const TagBlockBytes::Bytes line = body.mid(from, end - from);
+        if (line.size > 0) {
+            if (isPlainlySoundTagLine(line)) {
+                anyPassed = true;
+            } else if (checkTagBlock(QString::fromLatin1(line.data, line.size))) {
+                anyPassed = true;
+            }
+        }
+        from = end + 2;
+    }
+    if (!anyPassed)
         return;
-    const bool unitToUnit = datagram.contains("t:pvrl");
+    const bool unitToUnit = UdpParserClass::isUnitToUnit(datagram);
     if (isDatagramFilteredOut(datagram, unitToUnit, from_internal_interface))
         return;
     emit recievedMessage(datagram, unitToUnit, from_internal_interface);
-}
-
-bool socketInterface::checkTagBlocks(const QString &text)
-{
-    bool anyPassed = false;
-    const QVector<QStringRef> lines = text.splitRef(QLatin1String("\r\n"));
-    for (const QStringRef &line : lines) {
-        if (!line.isEmpty() && checkTagBlock(line.toString()))
-            anyPassed = true;
-    }
-    return anyPassed;
 }
 
 bool socketInterface::checkTagBlock(const QString &line)
@@ -289,7 +337,7 @@ bool socketInterface::isDatagramFilteredOut(const QByteArray &datagram, bool uni
         else if (sfis->connectedSfis().contains(source) || (!bypass.isEmpty() && source == bypass))
             rejected = false;
         else
-            rejected = isFormatterFilteredOut(datagramText(datagram));
+            rejected = isFormatterFilteredOut(datagram);
     }
 
     if (rejected && forwarder && forwarder->isChannelInputMonitored(UDP)) {
@@ -298,6 +346,24 @@ bool socketInterface::isDatagramFilteredOut(const QByteArray &datagram, bool uni
             forwardToCommunicationMonitor(datagram);
     }
     return rejected;
+}
+
+bool socketInterface::isFormatterFilteredOut(const QByteArray &datagram)
+{
+    // The text form only when the header's NUL could fall inside the address,
+    // or when there is no sentence to report.
+    QLatin1String address;
+    bool tooShort = false;
+    const int dollar = datagram.indexOf('$');
+    if (dollar <= 5 || !firstAddress(datagram, &address, &tooShort))
+        return isFormatterFilteredOut(datagramText(datagram));
+    if (tooShort)
+        return true;
+    const int talkerLength = address.startsWith(QLatin1Char('P')) ? 4 : 2;
+    const QLatin1String formatter = address.mid(talkerLength);
+    return !(containsIgnoringCase(standardFormatters(), formatter)
+             || containsIgnoringCase(proprietaryFormatters(), formatter)
+             || containsIgnoringCase(wholeAddresses(), address));
 }
 
 bool socketInterface::isFormatterFilteredOut(const QString &text)

@@ -75,10 +75,10 @@ private:
     void connectSockets();
     void copyChangingGroups();
     void processDatagram(const QByteArray &datagram, bool from_internal_interface);
-    bool checkTagBlocks(const QString &text);
     bool checkTagBlock(const QString &line);
     bool isDatagramFilteredOut(const QByteArray &datagram, bool unit_to_unit,
                                bool from_internal_interface);
+    bool isFormatterFilteredOut(const QByteArray &datagram);
     bool isFormatterFilteredOut(const QString &text);
     void forwardToCommunicationMonitor(const QByteArray &datagram);
     bool writeDatagrams(QUdpSocket *socket, const QHostAddress &address, quint16 port,

@@ -1,5 +1,7 @@
 #include "net450/udpparserclass.h"
 
+#include "net450/tagblockbytes.h"
+
 #include "nmea/nmeaframing.h"
 
 #include <QDebug>
@@ -278,16 +280,20 @@ QString UdpParserClass::getLastTagBlock(const QByteArray &datagram)
 
 QString UdpParserClass::getSourceSfi(const QByteArray &datagram)
 {
-    if (checkDatagramSourceTag(datagram) < 0)
+    if (!TagBlockBytes::quietSourceSound(TagBlockBytes::lastTagBlock(datagram))
+        && checkDatagramSourceTag(datagram) < 0)
         return QString();
-    const int at = datagram.indexOf("s:");
+    const int at = TagBlockBytes::bytesOf(datagram).indexOf("s:");
     return QString::fromLatin1(datagram.mid(at + 2, SfiLength));
 }
 
 QStringList UdpParserClass::getDestinations(const QByteArray &datagram)
 {
     QStringList destinations;
-    if (checkDatagramDestinationTags(datagram) < 0)
+    const int quiet = TagBlockBytes::quietDestinations(TagBlockBytes::lastTagBlock(datagram));
+    if (quiet < 0 && checkDatagramDestinationTags(datagram) < 0)
+        return destinations;
+    if (quiet == 1 && !TagBlockBytes::bytesOf(datagram).contains("d:"))
         return destinations;
     const int lineEnd = datagram.indexOf("\r\n");
     const int end = lineEnd < 0 ? datagram.size() : lineEnd + 2;
@@ -301,6 +307,9 @@ QStringList UdpParserClass::getDestinations(const QByteArray &datagram)
 
 QString UdpParserClass::getDestinationCluster(const QByteArray &datagram)
 {
+    // Without the field the check fails silently.
+    if (!TagBlockBytes::lastTagBlock(datagram).contains("x:"))
+        return QString();
     if (checkDatagramDestinationCluster(datagram) < 0)
         return QString();
     return QString::fromLatin1(datagramFieldValue(datagram, "x:"));
@@ -308,6 +317,8 @@ QString UdpParserClass::getDestinationCluster(const QByteArray &datagram)
 
 QString UdpParserClass::getSourceCluster(const QByteArray &datagram)
 {
+    if (!TagBlockBytes::lastTagBlock(datagram).contains("z:"))
+        return QString();
     if (checkDatagramSourceCluster(datagram) < 0)
         return QString();
     return QString::fromLatin1(datagramFieldValue(datagram, "z:"));
@@ -315,13 +326,42 @@ QString UdpParserClass::getSourceCluster(const QByteArray &datagram)
 
 QString UdpParserClass::getLineCount(const QByteArray &datagram)
 {
-    if (checkDatagramLineTag(datagram) < 0)
+    if (!TagBlockBytes::quietLineSound(TagBlockBytes::lastTagBlock(datagram))
+        && checkDatagramLineTag(datagram) < 0)
         return QString();
     return QString::fromLatin1(datagramFieldValue(datagram, "n:"));
 }
 
 QString UdpParserClass::getMessageTag(const QByteArray &datagram)
 {
+    const TagBlockBytes::Bytes block = TagBlockBytes::lastTagBlock(datagram);
+    if (TagBlockBytes::quietLineSound(block)) {
+        // The g value of the last TAG block and the first n value of the datagram.
+        const TagBlockBytes::Bytes all{datagram.constData(), datagram.size()};
+        const int n = all.indexOf("n:") + 2;
+        int nEnd = n;
+        while (nEnd < all.size && all.data[nEnd] != ',' && all.data[nEnd] != '*')
+            ++nEnd;
+        // Read as the text up to a zero byte, as the string form reads it.
+        const QLatin1String lineCount(all.data + n, int(qstrnlen(all.data + n, uint(nEnd - n))));
+        const int g = block.indexOf("g:");
+        if (g < 0) {
+            QString tag = QStringLiteral("1-1-1-");
+            tag += lineCount;
+            return tag;
+        }
+        int end = block.indexOf(',', g + 2);
+        if (end < 0)
+            end = block.indexOf('*', g + 2);
+        if (end < 0)
+            return QString();
+        QString tag;
+        tag.reserve(end - g - 2 + 1 + lineCount.size());
+        tag += QLatin1String(block.data + g + 2, end - g - 2);
+        tag += QLatin1Char('-');
+        tag += lineCount;
+        return tag;
+    }
     const QString lastTag = getLastTagBlock(datagram);
     if (lastTag.isNull())
         return QString();
@@ -352,12 +392,12 @@ QString UdpParserClass::getAcknowledgedMessageTag(const QByteArray &datagram)
 
 bool UdpParserClass::isAcknowledgement(const QByteArray &datagram)
 {
-    return datagram.contains("t:pvrlack");
+    return TagBlockBytes::bytesOf(datagram).contains("t:pvrlack");
 }
 
 bool UdpParserClass::isUnitToUnit(const QByteArray &datagram)
 {
-    return datagram.contains("t:pvrl");
+    return TagBlockBytes::bytesOf(datagram).contains("t:pvrl");
 }
 
 bool UdpParserClass::isAddressedTo(const QByteArray &datagram, const QString &sfi)
@@ -382,6 +422,22 @@ int UdpParserClass::filterDatagram(const QByteArray &datagram, const QString &ow
 
 bool UdpParserClass::verifyTagChecksums(const QByteArray &datagram)
 {
+    // A sound header makes every part a plain run of bytes.
+    if (datagram.size() > 6 && datagram.at(5) == '\0' && datagram.indexOf('\\') == 6) {
+        const TagBlockBytes::Bytes all{datagram.constData(), datagram.size()};
+        int from = 6;
+        while (from >= 0) {
+            const int end = all.indexOf('\\', from + 1);
+            const TagBlockBytes::Bytes part = all.mid(from + 1, end < 0 ? -1 : end - from - 1);
+            if (part.contains("n:")) {
+                const int result = TagBlockBytes::quietChecksum(part);
+                if (result != 0 && result != 1)
+                    return false;
+            }
+            from = end;
+        }
+        return true;
+    }
     const QString text = datagramText(datagram);
     int from = text.indexOf(QLatin1Char('\\'));
     while (from >= 0) {

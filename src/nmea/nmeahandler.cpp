@@ -10,8 +10,10 @@
 #include "settings/validatedproperty.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QHash>
 #include <QPair>
+#include <QThread>
 #include <QVariant>
 #include <QVector>
 
@@ -34,6 +36,114 @@ ValidatedProperty *holderField(QObject *holder, const QString &name)
 {
     return holderField(holder, name.toLatin1().constData());
 }
+
+// The field objects a holder keeps as dynamic properties, as holderField
+// finds them. Finding one by name costs a scan of the holder's names and a
+// copy of the name; received sentences are copied field by field many times a
+// second. Any change of a dynamic property, a field written over or a name
+// added or removed, empties the cache, so it always answers as holderField.
+class HolderFieldCache : public QObject
+{
+public:
+    static HolderFieldCache *of(QObject *holder)
+    {
+        // The holder's own thread only: its events reach no filter elsewhere.
+        if (holder->thread() != QThread::currentThread())
+            return nullptr;
+        HolderFieldCache *&cache = caches()[holder];
+        if (!cache)
+            cache = new HolderFieldCache(holder);
+        // A holder moved to another thread since: its filter no longer hears it.
+        return cache->thread() == holder->thread() ? cache : nullptr;
+    }
+
+    // Where field i of a table goes: the holder's field under the prefixed
+    // name, else under the plain one. Kept per list of prefixed names, so a
+    // copy finds each target without hashing its names.
+    ValidatedProperty *target(const QVector<QByteArray> &prefixed, const NmeaFieldTable *table, int i)
+    {
+        QVector<Target> &row = m_targets[&prefixed];
+        if (row.size() != prefixed.size())
+            row = QVector<Target>(prefixed.size());
+        if (row.at(i).known)
+            return row.at(i).field;
+        ValidatedProperty *found = field(prefixed.at(i));
+        bool declared = isDeclared(prefixed.at(i));
+        if (!found) {
+            found = field(table->nameAt(i));
+            declared = declared || isDeclared(table->nameAt(i));
+        }
+        // The lookups may have emptied the cache; the row is looked up anew.
+        if (!declared) {
+            QVector<Target> &kept = m_targets[&prefixed];
+            if (kept.size() == prefixed.size())
+                kept[i] = {true, found};
+        }
+        return found;
+    }
+
+    ValidatedProperty *field(const QByteArray &name)
+    {
+        auto found = m_fields.constFind(name);
+        if (found == m_fields.constEnd()) {
+            Entry entry;
+            entry.declared = m_holder->metaObject()->indexOfProperty(name.constData()) >= 0;
+            if (!entry.declared)
+                entry.field = holderField(m_holder, name.constData());
+            found = m_fields.insert(name, entry);
+        }
+        // Properties the class declares are read each time, as they always were.
+        return found->declared ? holderField(m_holder, name.constData()) : found->field;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_holder && event->type() == QEvent::DynamicPropertyChange) {
+            m_fields.clear();
+            m_targets.clear();
+        }
+        return false;
+    }
+
+private:
+    explicit HolderFieldCache(QObject *holder) : m_holder(holder)
+    {
+        holder->installEventFilter(this);
+        connect(holder, &QObject::destroyed, this, [this] {
+            caches().remove(m_holder);
+            deleteLater();
+        });
+    }
+
+    static QHash<QObject *, HolderFieldCache *> &caches()
+    {
+        static QHash<QObject *, HolderFieldCache *> all;
+        return all;
+    }
+
+    struct Entry
+    {
+        bool declared = false;
+        ValidatedProperty *field = nullptr;
+    };
+    struct Target
+    {
+        bool known = false;
+        ValidatedProperty *field = nullptr;
+    };
+
+    bool isDeclared(const QByteArray &name) const
+    {
+        const auto found = m_fields.constFind(name);
+        return found == m_fields.constEnd() || found->declared;
+    }
+
+    QObject *m_holder;
+    QHash<QByteArray, Entry> m_fields;
+    QHash<const QVector<QByteArray> *, QVector<Target>> m_targets;
+};
+
 
 // The names formatter "_" field of a table's fields, built once: received
 // sentences are copied field by field, each looked up by these names.
@@ -132,14 +242,16 @@ void NmeaHandler::copyMessageToData(NmeaMessage *received)
     keepReceivedSentence(received);
     if (!m_dataObject)
         return;
-    const QString prefix = m_formatter + QLatin1Char('_');
     auto *settings = qobject_cast<ValidatedObject *>(m_dataObject);
     const NmeaFieldTable *table = received->fieldTable();
+    HolderFieldCache *cache = settings ? nullptr : HolderFieldCache::of(m_dataObject);
+    const QVector<QByteArray> *names = nullptr;
     for (int i = 0; i < received->fieldCount(); ++i) {
         ValidatedProperty *field = received->field(i);
         if (!field || !field->isValid())
             continue;
         if (settings) {
+            const QString prefix = m_formatter + QLatin1Char('_');
             const QString plain = QString::fromLatin1(received->fieldName(i));
             const QString prefixed = prefix + plain;
             // A name the object does not declare becomes a dynamic property.
@@ -148,9 +260,16 @@ void NmeaHandler::copyMessageToData(NmeaMessage *received)
             settings->setProperty(target.toLatin1().constData(), field->toVariant());
             continue;
         }
-        ValidatedProperty *target = holderField(m_dataObject, prefixedNames(m_formatter, table).at(i).constData());
-        if (!target)
-            target = holderField(m_dataObject, table->nameAt(i).constData());
+        if (!names)
+            names = &prefixedNames(m_formatter, table);
+        ValidatedProperty *target = nullptr;
+        if (cache) {
+            target = cache->target(*names, table, i);
+        } else {
+            target = holderField(m_dataObject, names->at(i).constData());
+            if (!target)
+                target = holderField(m_dataObject, table->nameAt(i).constData());
+        }
         if (target)
             target->copyValueFrom(field);
     }

@@ -6,6 +6,54 @@
 
 #include <cmath>
 
+namespace {
+
+// A plain decimal ("-12.345") read as the C locale reads it, without its
+// conversions: with at most 15 significant digits and 22 decimals both the
+// digits and the power of ten are exact doubles, so their quotient is the
+// correctly rounded value. false for anything else, which the locale reads.
+bool readPlainDecimal(QStringView text, double *value)
+{
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int size = int(text.size());
+    int i = 0;
+    const bool negative = size > 0 && text[0] == QLatin1Char('-');
+    if (negative)
+        i = 1;
+    qint64 digits = 0;
+    int significant = 0;
+    int before = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (digits != 0 || c != u'0')
+                ++significant;
+            if (significant > 15)
+                return false;
+            digits = digits * 10 + (c - u'0');
+            if (point)
+                ++decimals;
+            else
+                ++before;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (before == 0 || (point && decimals == 0) || decimals > 22)
+        return false;
+    const double magnitude = double(digits) / powers[decimals];
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
 ValidatedFloatProperty::ValidatedFloatProperty(QObject *parent, QValidator *validator,
                                                int fixedLength, int maxFieldLength,
                                                bool canBeNull, int validityLimit,
@@ -115,8 +163,10 @@ int ValidatedFloatProperty::setValueFromText(QStringView text)
         checked = checkText(text);
     if (checked != Accepted)
         return checked;
-    bool ok = false;
-    const double value = plainNumbers().toDouble(text, &ok);
+    double value = 0.0;
+    bool ok = readPlainDecimal(text, &value);
+    if (!ok)
+        value = plainNumbers().toDouble(text, &ok);
     // A garbled number must not become a valid 0, nor "nan" or "inf" a valid reading.
     if (!ok || !std::isfinite(value))
         return InvalidValue;

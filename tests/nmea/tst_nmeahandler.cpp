@@ -111,6 +111,7 @@ private slots:
     void extraOutputPorts();
     void passThrough();
     void copyIntoHolder();
+    void copyFollowsHolderChanges();
     void copyIntoSettingsObject();
     void copyFromHolder();
     void copyFromSettingsObject();
@@ -315,6 +316,48 @@ void tst_nmeahandler::copyIntoHolder()
     QVERIFY(holder.gain()->isValid());
     QCOMPARE(holder.gain()->value(), 12.5);
     QCOMPARE(holder.mode()->value(), 3);
+}
+
+// The holder's field objects are looked up once; a field written over, taken
+// away or added between sentences must be where the next copy goes.
+void tst_nmeahandler::copyFollowsHolderChanges()
+{
+    ZgmHolder holder;
+    NmeaHandler handler(&holder, QStringLiteral("ZGM"), false);
+    handler.handleReceivedMessage(receivedZgm(QStringLiteral("12.5,3,AB")).get());
+    ValidatedFloatProperty *first = holder.gain();
+
+    // Field objects made elsewhere, to be put into the holder.
+    QObject spare;
+    static const NmeaFieldTable spareTable{
+        {"ZGM_Gain", "type=float"},
+        {"Gain", "type=float"},
+    };
+    NmeaMessage::initializeProperties(&spare, spareTable);
+    auto *replacement = spare.property("ZGM_Gain").value<ValidatedFloatProperty *>();
+    auto *plain = spare.property("Gain").value<ValidatedFloatProperty *>();
+    QVERIFY(replacement && plain);
+
+    holder.setProperty("ZGM_Gain", QVariant::fromValue<ValidatedProperty *>(replacement));
+    handler.handleReceivedMessage(receivedZgm(QStringLiteral("7.5,4,AB")).get());
+    QCOMPARE(replacement->value(), 7.5);
+    QCOMPARE(first->value(), 12.5);
+    QCOMPARE(holder.mode()->value(), 4);
+
+    // Without the prefixed name the plain one serves, added after the first copies.
+    holder.setProperty("ZGM_Gain", QVariant());
+    holder.setProperty("Gain", QVariant::fromValue<ValidatedProperty *>(plain));
+    handler.handleReceivedMessage(receivedZgm(QStringLiteral("2.5,5,AB")).get());
+    QCOMPARE(plain->value(), 2.5);
+    QCOMPARE(replacement->value(), 7.5);
+    QCOMPARE(holder.mode()->value(), 5);
+
+    // A second holder beside the first keeps its own fields.
+    ZgmHolder other;
+    NmeaHandler otherHandler(&other, QStringLiteral("ZGM"), false);
+    otherHandler.handleReceivedMessage(receivedZgm(QStringLiteral("9.5,6,AB")).get());
+    QCOMPARE(other.gain()->value(), 9.5);
+    QCOMPARE(plain->value(), 2.5);
 }
 
 void tst_nmeahandler::copyIntoSettingsObject()

@@ -1,0 +1,213 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
+#include <QtGlobal>
+
+#include <cstring>
+
+// Byte forms of the TAG block checks of UdpParserClass, for the receive road,
+// where every datagram passes them several times. They never log and answer
+// only when a text is plainly sound; for anything else callers go to the
+// string forms, which decide and log as they always have. The datagram's
+// bytes are its Latin-1 text, so positions are the same in both forms.
+namespace TagBlockBytes {
+
+const int FieldMissing = -1;
+const int FieldWithoutEnd = -2;
+const int SfiLength = 6;
+
+struct Bytes
+{
+    const char *data = nullptr;
+    int size = 0;
+
+    bool isNull() const { return data == nullptr; }
+    int indexOf(char c, int from = 0) const
+    {
+        for (int i = qMax(from, 0); i < size; ++i) {
+            if (data[i] == c)
+                return i;
+        }
+        return -1;
+    }
+    // Each candidate found by memchr: far cheaper than QByteArray::indexOf's
+    // general search for the two to eleven characters looked for here.
+    int indexOf(const char *code, int from = 0) const
+    {
+        const int length = int(qstrlen(code));
+        if (length == 0)
+            return qBound(0, from, size);
+        int at = qMax(from, 0);
+        while (at + length <= size) {
+            const void *first = memchr(data + at, code[0], size_t(size - length + 1 - at));
+            if (!first)
+                return -1;
+            at = int(static_cast<const char *>(first) - data);
+            if (memcmp(data + at + 1, code + 1, size_t(length - 1)) == 0)
+                return at;
+            ++at;
+        }
+        return -1;
+    }
+    bool contains(const char *code) const { return indexOf(code) >= 0; }
+    Bytes mid(int from, int length = -1) const
+    {
+        from = qBound(0, from, size);
+        const int rest = size - from;
+        return {data + from, length < 0 || length > rest ? rest : length};
+    }
+};
+
+inline Bytes bytesOf(const QByteArray &bytes)
+{
+    return {bytes.constData(), bytes.size()};
+}
+
+inline int quietFieldValue(Bytes tag, const char *code, Bytes *value)
+{
+    const int at = tag.indexOf(code);
+    if (at < 0)
+        return FieldMissing;
+    const Bytes rest = tag.mid(at + int(qstrlen(code)));
+    int end = rest.indexOf(',');
+    if (end <= 0) {
+        end = rest.indexOf('*');
+        if (end <= 0)
+            return FieldWithoutEnd;
+    }
+    *value = rest.mid(0, end);
+    return 0;
+}
+
+inline bool quietSourceSound(Bytes tag)
+{
+    Bytes value;
+    return quietFieldValue(tag, "s:", &value) == 0 && value.size == SfiLength;
+}
+
+// Plain digits only; signs, blanks and long texts go to the string form.
+inline bool quietLineSound(Bytes tag)
+{
+    Bytes value;
+    if (quietFieldValue(tag, "n:", &value) != 0 || value.size > 9)
+        return false;
+    int line = 0;
+    for (int i = 0; i < value.size; ++i) {
+        const char c = value.data[i];
+        if (c < '0' || c > '9')
+            return false;
+        line = line * 10 + (c - '0');
+    }
+    return line >= 1 && line <= 999;
+}
+
+// 1 none, 0 all sound; -1 for anything the string form has to decide.
+inline int quietDestinations(Bytes tag)
+{
+    if (!tag.contains("d:"))
+        return 1;
+    // The string form removes each field it has checked and searches again;
+    // the same on a copy on the stack.
+    QVarLengthArray<char, 256> rest(tag.size);
+    memcpy(rest.data(), tag.data, size_t(tag.size));
+    for (;;) {
+        const Bytes view{rest.constData(), rest.size()};
+        Bytes value;
+        const int found = quietFieldValue(view, "d:", &value);
+        if (found == FieldMissing)
+            return 0;
+        if (found != 0 || value.size != SfiLength)
+            return -1;
+        const int at = view.indexOf("d:");
+        const int length = qMin(2 + SfiLength, rest.size() - at);
+        memmove(rest.data() + at, rest.data() + at + length, size_t(rest.size() - at - length));
+        rest.resize(rest.size() - length);
+    }
+}
+
+// As verifyNmeaChecksum on the Latin-1 text of the bytes.
+inline int quietChecksum(Bytes text)
+{
+    int star = -1;
+    for (int i = text.size - 1; i >= 0; --i) {
+        if (text.data[i] == '*') {
+            star = i;
+            break;
+        }
+    }
+    if (star < 0)
+        return 1;
+    if (star != text.size - 3)
+        return -2;
+    uchar sum = 0;
+    for (int i = 0; i < star; ++i)
+        sum ^= uchar(text.data[i]);
+    static const char digits[] = "0123456789ABCDEF";
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return upper(text.data[star + 1]) == digits[sum >> 4] && upper(text.data[star + 2]) == digits[sum & 0x0f]
+        ? 0
+        : -1;
+}
+
+// The last c in data[0, end), or -1.
+inline int lastIndexOf(const char *data, int end, char c)
+{
+#if defined(__GLIBC__)
+    const void *found = end > 0 ? memrchr(data, c, size_t(end)) : nullptr;
+    return found ? int(static_cast<const char *>(found) - data) : -1;
+#else
+    for (int i = end - 1; i >= 0; --i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+#endif
+}
+
+// The last TAG block of a datagram, as getLastTagBlock finds it; null when
+// that gives a null text. Every reading of the receive road starts here.
+inline Bytes lastTagBlock(const QByteArray &datagram)
+{
+    const int last = lastIndexOf(datagram.constData(), datagram.size(), '\\');
+    if (last <= 0)
+        return {};
+    const int previous = lastIndexOf(datagram.constData(), last, '\\');
+    if (previous < 0)
+        return {};
+    const Bytes block{datagram.constData() + previous + 1, last - previous - 1};
+    if (!block.contains("s:") || !block.contains("n:"))
+        return {};
+    return block;
+}
+
+// The second and third of a message tag's "-" separated parts and how many
+// parts it has, as QString::split gives them, without copying.
+struct MessageTagParts
+{
+    int count = 0;
+    QStringView count_part;
+    QStringView group_part;
+};
+
+inline MessageTagParts messageTagParts(const QString &message_tag)
+{
+    MessageTagParts parts;
+    int start = 0;
+    for (int i = 0; i <= message_tag.size(); ++i) {
+        if (i < message_tag.size() && message_tag.at(i) != QLatin1Char('-'))
+            continue;
+        const QStringView part(message_tag.constData() + start, i - start);
+        if (parts.count == 1)
+            parts.count_part = part;
+        else if (parts.count == 2)
+            parts.group_part = part;
+        ++parts.count;
+        start = i + 1;
+    }
+    return parts;
+}
+
+} // namespace TagBlockBytes
