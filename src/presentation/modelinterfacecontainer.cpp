@@ -1,5 +1,12 @@
 #include "presentation/modelinterfacecontainer.h"
 
+#include "presentation/bottombarinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "presentation/runtimebuttoninfo.h"
+#include "presentation/runtimeenumpropertyinfo.h"
+#include "presentation/runtimemodelinterface.h"
+#include "presentation/setupenuminterface.h"
+#include "presentation/setupvalueinterface.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/longpressmenuscreen.h"
@@ -19,11 +26,60 @@ QList<RuntimeScreenButton *> alive(const QList<QPointer<RuntimeScreenButton>> &b
     return result;
 }
 
+// The runtime-page setting named by a button's object name, or null when the
+// name names none.
+RuntimeEnumPropertyInfo *selectorOf(const RuntimeScreenButton *button)
+{
+    const QStringList parts = button->objectName().split(QLatin1Char('_'));
+    if (parts.size() < 4)
+        return nullptr;
+    return qobject_cast<RuntimeEnumPropertyInfo *>(
+        ESDataInfoClass::getInstance()->getSetupPropertyInfo(QStringLiteral("ls"), parts.at(2), parts.at(3)));
+}
+
 } // namespace
 
 ModelInterfaceContainer::ModelInterfaceContainer(QObject *parent)
     : QObject(parent)
+    , m_enumInterface(SetupEnumInterface::getInstance())
+    , m_valueInterface(SetupValueInterface::getInstance())
+    , m_runtimeInterface(RuntimeModelInterface::getInstance())
+    , m_bottomBarsInterface(BottomBarsModelInterface::getInstance())
 {
+}
+
+void ModelInterfaceContainer::setKeyBoardScreen(KeyBoardScreen *screen)
+{
+    m_keyBoardScreen = screen;
+    m_valueInterface->setKeyBoardScreen(screen);
+}
+
+void ModelInterfaceContainer::setPasswordWidget(PasswordWidget *widget)
+{
+    m_passwordWidget = widget;
+    m_enumInterface->setPasswordWidget(widget);
+    m_valueInterface->setPasswordWidget(widget);
+}
+
+void ModelInterfaceContainer::setCustomDialog(CustomDialog *dialog)
+{
+    m_customDialog = dialog;
+    m_enumInterface->setCustomDialog(dialog);
+    m_valueInterface->setCustomDialog(dialog);
+    m_runtimeInterface->setCustomDialog(dialog);
+    m_bottomBarsInterface->setCustomDialog(dialog);
+}
+
+void ModelInterfaceContainer::setLongPressMenuScreen(LongPressMenuScreen *menu)
+{
+    m_longPressMenuScreen = menu;
+    m_runtimeInterface->setLongPressMenuScreen(menu);
+}
+
+void ModelInterfaceContainer::setSetupLongPressScreen(SetupLongPressScreen *screen)
+{
+    m_setupLongPressScreen = screen;
+    m_enumInterface->setSetupLongPressScreen(screen);
 }
 
 ModelInterfaceContainer *ModelInterfaceContainer::getInstance()
@@ -34,14 +90,24 @@ ModelInterfaceContainer *ModelInterfaceContainer::getInstance()
 
 void ModelInterfaceContainer::registerRuntimeButtons(const QList<RuntimeScreenButton *> &buttons)
 {
-    for (RuntimeScreenButton *button : buttons)
+    for (RuntimeScreenButton *button : buttons) {
+        RuntimeEnumPropertyInfo *selector = selectorOf(button);
+        if (!selector)
+            continue;
+        m_runtimeInterface->addButtonInfo(new RuntimeButtonInfo(button, selector));
         m_runtimeButtons.append(button);
+    }
 }
 
 void ModelInterfaceContainer::registerBottomBars(const QList<RuntimeScreenButton *> &buttons)
 {
-    for (RuntimeScreenButton *button : buttons)
+    for (RuntimeScreenButton *button : buttons) {
+        RuntimeEnumPropertyInfo *selector = selectorOf(button);
+        if (!selector)
+            continue;
+        m_bottomBarsInterface->addButtonInfo(new BottomBarInfo(button, selector));
         m_bottomBars.append(button);
+    }
 }
 
 QList<RuntimeScreenButton *> ModelInterfaceContainer::runtimeButtons() const

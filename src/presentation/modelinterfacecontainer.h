@@ -7,6 +7,11 @@
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
 
+class BottomBarsModelInterface;
+class RuntimeModelInterface;
+class SetupEnumInterface;
+class SetupValueInterface;
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -20,11 +25,11 @@ class ModelInterfaceContainer : public QObject
 public:
     static ModelInterfaceContainer *getInstance();
 
-    void setKeyBoardScreen(KeyBoardScreen *screen) { m_keyBoardScreen = screen; }
-    void setPasswordWidget(PasswordWidget *widget) { m_passwordWidget = widget; }
-    void setCustomDialog(CustomDialog *dialog) { m_customDialog = dialog; }
-    void setLongPressMenuScreen(LongPressMenuScreen *menu) { m_longPressMenuScreen = menu; }
-    void setSetupLongPressScreen(SetupLongPressScreen *screen) { m_setupLongPressScreen = screen; }
+    void setKeyBoardScreen(KeyBoardScreen *screen);
+    void setPasswordWidget(PasswordWidget *widget);
+    void setCustomDialog(CustomDialog *dialog);
+    void setLongPressMenuScreen(LongPressMenuScreen *menu);
+    void setSetupLongPressScreen(SetupLongPressScreen *screen);
     void registerRuntimeButtons(const QList<RuntimeScreenButton *> &buttons);
     void registerBottomBars(const QList<RuntimeScreenButton *> &buttons);
 
@@ -36,8 +41,18 @@ public:
     QList<RuntimeScreenButton *> runtimeButtons() const;
     QList<RuntimeScreenButton *> bottomBars() const;
 
+    SetupEnumInterface *enumInterface() const { return m_enumInterface; }
+    SetupValueInterface *valueInterface() const { return m_valueInterface; }
+    RuntimeModelInterface *runtimeInterface() const { return m_runtimeInterface; }
+    BottomBarsModelInterface *bottomBarsInterface() const { return m_bottomBarsInterface; }
+
 private:
     explicit ModelInterfaceContainer(QObject *parent = nullptr);
+
+    SetupEnumInterface *m_enumInterface = nullptr;
+    SetupValueInterface *m_valueInterface = nullptr;
+    RuntimeModelInterface *m_runtimeInterface = nullptr;
+    BottomBarsModelInterface *m_bottomBarsInterface = nullptr;
 
     QPointer<KeyBoardScreen> m_keyBoardScreen;
     QPointer<PasswordWidget> m_passwordWidget;

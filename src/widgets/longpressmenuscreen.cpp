@@ -4,3 +4,9 @@ LongPressMenuScreen::LongPressMenuScreen(QWidget *parent)
     : QWidget(parent)
 {
 }
+
+void LongPressMenuScreen::showOptions(const QString &, const QString &)
+{
+    show();
+    raise();
+}

@@ -11,6 +11,9 @@ class LongPressMenuScreen : public QWidget
 public:
     explicit LongPressMenuScreen(QWidget *parent = nullptr);
 
+    // Offers the options of a longPress description for the named value.
+    void showOptions(const QString &longPress, const QString &name);
+
 signals:
     void signalRemoteChange(QString details);
     void informationChanged(QString information);

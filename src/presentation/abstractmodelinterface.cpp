@@ -1,0 +1,83 @@
+#include "presentation/abstractmodelinterface.h"
+
+#include "presentation/datainfosingleton.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "presentation/setupdatainfo.h"
+#include "screens/basescreen.h"
+#include "widgets/customdialog.h"
+
+#include <QDebug>
+#include <QTimer>
+#include <QWidget>
+
+AbstractModelInterface::AbstractModelInterface(QObject *parent) : QObject(parent)
+{
+    m_dataInfo = DataInfoSingleton::getInstance()->dataInfo();
+    if (m_dataInfo && m_dataInfo->setupDataInfo())
+        m_autoFunctions = m_dataInfo->setupDataInfo()->getEnumPropertyInfo(QStringLiteral("AutoFunctions"),
+                                                                           QStringLiteral("OptionsSetup"));
+    m_longPressTimer = new QTimer(this);
+    m_longPressTimer->setObjectName(QStringLiteral("long_press_timer"));
+    m_longPressTimer->setSingleShot(true);
+    connect(m_longPressTimer, &QTimer::timeout, this, &AbstractModelInterface::slotOpenLongPressDialog);
+}
+
+void AbstractModelInterface::setCustomDialog(CustomDialog *dialog)
+{
+    m_customDialog = dialog;
+}
+
+void AbstractModelInterface::showAutoFunctionsDialog()
+{
+    if (!m_customDialog) {
+        qWarning() << "AbstractModelInterface::showAutoFunctionsDialog: no message box to ask in";
+        return;
+    }
+    // ask() keeps one open request per box, so asking again before the answer
+    // never turns the auto functions off twice.
+    m_customDialog->ask(
+        this, QStringLiteral("Do you want to turn off the auto functions?"), QStringLiteral("q"), 0,
+        [this]() { turnAutoFunctionsOff(); }, [this]() { destroyConnectionsToAutoFunctionsDialog(); });
+}
+
+void AbstractModelInterface::raiseBrightnessAbove(QWidget *widget)
+{
+    if (!widget)
+        return;
+    if (BaseScreen *screen = qobject_cast<BaseScreen *>(widget->window()))
+        screen->raiseBrightnessWidget();
+}
+
+void AbstractModelInterface::slotOpenLongPressDialog()
+{
+    openLongPressDialog();
+}
+
+void AbstractModelInterface::turnAutoFunctionsOn()
+{
+    if (m_autoFunctions)
+        m_autoFunctions->setCurrentDisplayedValue(QStringLiteral("ON"));
+}
+
+void AbstractModelInterface::turnAutoFunctionsOff()
+{
+    if (m_autoFunctions)
+        m_autoFunctions->setCurrentDisplayedValue(QStringLiteral("off"));
+    destroyConnectionsToAutoFunctionsDialog();
+}
+
+void AbstractModelInterface::destroyConnectionsToAutoFunctionsDialog()
+{
+    // The answer's actions live in the box's request and end with it.
+}
+
+bool AbstractModelInterface::askedAboutAutoFunctions(PropertyInfo *property)
+{
+    if (!property || !property->hasAutoMode() || !m_autoFunctions)
+        return false;
+    if (m_autoFunctions->currentDisplayedValue() != QLatin1String("ON"))
+        return false;
+    showAutoFunctionsDialog();
+    return true;
+}

@@ -1,0 +1,131 @@
+#include "presentation/setupenuminterface.h"
+
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/setuppropertyinfo.h"
+#include "settings/signalemitter.h"
+#include "widgets/setuplongpressscreen.h"
+
+#include <QDebug>
+#include <QTimer>
+#include <QWidget>
+
+SetupEnumInterface *SetupEnumInterface::getInstance()
+{
+    static SetupEnumInterface *instance = new SetupEnumInterface();
+    return instance;
+}
+
+SetupEnumInterface::SetupEnumInterface(QObject *parent) : SetupModelInterface(parent)
+{
+    m_longPressTimer->setInterval(1000);
+    SignalEmitter *hub = SetupPropertyInfo::signalEmitter();
+    connect(hub, &SignalEmitter::signalButtonOfEnumPropertyInfoPressed, this,
+            &SetupEnumInterface::buttonOfEnumPropertyInfoPressed);
+    connect(hub, &SignalEmitter::signalButtonOfEnumPropertyInfoReleased, this,
+            &SetupEnumInterface::buttonOfEnumPropertyInfoReleased);
+}
+
+void SetupEnumInterface::setSetupLongPressScreen(SetupLongPressScreen *screen)
+{
+    m_setupLongPressScreen = screen;
+    if (screen)
+        connect(screen, &SetupLongPressScreen::closed, this, &SetupEnumInterface::destroyConnectionsToLongPressDialog);
+}
+
+void SetupEnumInterface::setActiveProperty(PropertyInfo *property)
+{
+    SetupModelInterface::setActiveProperty(property);
+    m_activeEnum = qobject_cast<EnumPropertyInfo *>(property);
+}
+
+void SetupEnumInterface::openEditor(PropertyInfo *)
+{
+    // An enumeration has no free editor: its chooser opens on a long press.
+}
+
+void SetupEnumInterface::buttonOfEnumPropertyInfoPressed(EnumPropertyInfo *property, EnumButtonDir)
+{
+    if (!property)
+        return;
+    setActiveProperty(property);
+    if (!property->isSourcePropertyValid())
+        return;
+    if (askedAboutAutoFunctions(property))
+        return;
+    // A protected setting asks for the login first, also when only a long
+    // press would change it.
+    if (loginRequiredFor(property)) {
+        m_longPressTimer->stop();
+        if (m_activeButton)
+            m_activeButton->releaseMouse();
+        return;
+    }
+    if (property->isOnlyLongPress()) {
+        openLongPressDialog();
+        return;
+    }
+    m_longPressTimer->start();
+}
+
+void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, EnumButtonDir dir)
+{
+    if (!m_activeEnum || !m_activeEnum->isSourcePropertyValid())
+        return;
+    if (!m_longPressTimer->isActive())
+        return;
+    m_longPressTimer->stop();
+    if (dir == EnumButtonDir::Forward)
+        m_activeEnum->next(false);
+    else
+        m_activeEnum->previous(false);
+}
+
+void SetupEnumInterface::openLongPressDialogFor(EnumPropertyInfo *property)
+{
+    if (loginRequiredFor(property))
+        return;
+    m_activeEnum = property;
+    openLongPressDialog();
+}
+
+void SetupEnumInterface::openLongPressDialog()
+{
+    if (!m_activeEnum || !m_activeEnum->isSourcePropertyValid())
+        return;
+    if (!m_setupLongPressScreen) {
+        qWarning() << "SetupEnumInterface::openLongPressDialog: no value chooser";
+        return;
+    }
+    SetupLongPressScreen *chooser = m_setupLongPressScreen;
+    connect(chooser, &SetupLongPressScreen::valueChanged, this, &SetupEnumInterface::changeEnumPropertyFromLongPress,
+            Qt::UniqueConnection);
+    connect(chooser, &SetupLongPressScreen::turnOnAutoFunctions, this,
+            &SetupEnumInterface::turnAutoFunctionsOnFromLongPress, Qt::UniqueConnection);
+    chooser->setOptions(m_activeEnum->selectableTexts(), m_activeEnum->displayedUnit());
+    chooser->setPropertyName(m_activeEnum->displayedName());
+    chooser->setAutoButtonVisible(m_activeEnum->hasAutoMode());
+    chooser->show();
+    chooser->raise();
+    raiseBrightnessAbove(chooser);
+}
+
+void SetupEnumInterface::changeEnumPropertyFromLongPress(QString value)
+{
+    if (m_activeEnum)
+        m_activeEnum->setCurrentText(value);
+}
+
+void SetupEnumInterface::turnAutoFunctionsOnFromLongPress()
+{
+    turnAutoFunctionsOn();
+}
+
+void SetupEnumInterface::destroyConnectionsToLongPressDialog()
+{
+    if (!m_setupLongPressScreen)
+        return;
+    disconnect(m_setupLongPressScreen, &SetupLongPressScreen::valueChanged, this,
+               &SetupEnumInterface::changeEnumPropertyFromLongPress);
+    disconnect(m_setupLongPressScreen, &SetupLongPressScreen::turnOnAutoFunctions, this,
+               &SetupEnumInterface::turnAutoFunctionsOnFromLongPress);
+}

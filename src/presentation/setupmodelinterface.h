@@ -1,0 +1,35 @@
+#pragma once
+
+#include "presentation/abstractmodelinterface.h"
+#include "widgets/passwordwidget.h"
+
+class PasswordWidget;
+
+// The setup interfaces' share: the access login of protected settings.
+class SetupModelInterface : public AbstractModelInterface
+{
+    Q_OBJECT
+
+public:
+    explicit SetupModelInterface(QObject *parent = nullptr);
+
+    virtual void requestLogin();
+    virtual void setPasswordWidget(PasswordWidget *widget);
+    virtual void setActiveProperty(PropertyInfo *property);
+    virtual void openEditor(PropertyInfo *property) = 0;
+
+    bool isLoggedIn() const { return m_loggedIn; }
+    PasswordWidget *passwordWidget() const { return m_passwordWidget; }
+
+    // The one guard of every path that changes a setting: a protected setting
+    // while logged out requests the login and answers true (change nothing).
+    bool loginRequiredFor(PropertyInfo *property);
+
+private slots:
+    void login();
+    void logout();
+
+protected:
+    bool m_loggedIn = false;
+    QPointer<PasswordWidget> m_passwordWidget;
+};
