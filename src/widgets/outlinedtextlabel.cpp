@@ -1,0 +1,147 @@
+#include "widgets/outlinedtextlabel.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+const QString italicOpen = QStringLiteral("<i>");
+const QString italicClose = QStringLiteral("</i>");
+
+QString withoutMarks(QString text)
+{
+    text.remove(italicOpen);
+    text.remove(italicClose);
+    return text;
+}
+} // namespace
+
+OutlinedTextLabel::OutlinedTextLabel(QWidget *parent) : QWidget(parent), m_textFont(QFont())
+{
+    setContentsMargins(5, 5, 5, 5);
+}
+
+void OutlinedTextLabel::setText(const QString &text)
+{
+    m_plainText = withoutMarks(text);
+    splitItalicRuns(text);
+    update();
+}
+
+// An unclosed "<i>" runs to the end; a stray "</i>" is dropped.
+void OutlinedTextLabel::splitItalicRuns(QString rest)
+{
+    m_runs.clear();
+    while (!rest.isEmpty()) {
+        const int a = rest.indexOf(italicOpen);
+        const int e = rest.indexOf(italicClose);
+        Run run;
+        if (a == 0) {
+            run.italic = true;
+            if (e < 0) {
+                run.text = rest.mid(italicOpen.size());
+                rest.clear();
+            } else {
+                run.text = rest.mid(italicOpen.size(), e - italicOpen.size());
+                rest.remove(0, e + italicClose.size());
+            }
+        } else {
+            const int end = a < 0 ? rest.size() : a;
+            run.text = rest.left(end);
+            rest.remove(0, end);
+        }
+        run.text = withoutMarks(run.text);
+        if (!run.text.isEmpty())
+            m_runs.append(run);
+    }
+}
+
+void OutlinedTextLabel::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
+void OutlinedTextLabel::setOutlineColor(const QColor &color)
+{
+    m_outlineColor = color;
+    update();
+}
+
+void OutlinedTextLabel::setOutlineWidth(int width)
+{
+    m_outlineWidth = width;
+    update();
+}
+
+void OutlinedTextLabel::setExtraColor(const QColor &color)
+{
+    m_extraColor = color;
+    update();
+}
+
+void OutlinedTextLabel::setTextFont(const QFont &font)
+{
+    m_textFont = font;
+    update();
+}
+
+void OutlinedTextLabel::setSizingText(const QString &text)
+{
+    if (!text.isEmpty())
+        m_sizingText = text;
+    const QMargins margins = contentsMargins();
+    QPainterPath path;
+    m_textFont.setItalic(true);
+    path.addText(QPointF(margins.left(), height() - margins.bottom()), m_textFont, m_sizingText);
+    m_textFont.setItalic(false);
+    const QRectF box = path.controlPointRect();
+    const int w = qRound(box.width());
+    const int h = qRound(box.height());
+    if (w != m_sizingWidth || h != m_sizingHeight) {
+        m_sizingWidth = w;
+        m_sizingHeight = h;
+        adjustSize();
+        emit sizeAdjusted();
+    }
+    update();
+}
+
+QSize OutlinedTextLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return QSize(m_sizingWidth + margins.left() + margins.right(), m_sizingHeight + margins.top() + margins.bottom());
+}
+
+void OutlinedTextLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QMargins margins = contentsMargins();
+    QPainterPath path;
+    qreal x = margins.left();
+    const qreal baseline = height() - margins.bottom();
+    QFont font = m_textFont;
+    for (const Run &run : qAsConst(m_runs)) {
+        font.setItalic(run.italic);
+        path.addText(QPointF(x, baseline), font, run.text);
+        const QRectF box = path.controlPointRect();
+        x = static_cast<int>(box.left() + box.width());
+    }
+    // Colours not yet set paint in the palette's text colour, without a plate.
+    const QColor textColor = m_textColor.isValid() ? m_textColor : palette().color(QPalette::WindowText);
+    const QColor outline = (m_outlineWidth == 0 || !m_outlineColor.isValid()) ? textColor : m_outlineColor;
+    painter.setBrush(QBrush(textColor, Qt::SolidPattern));
+    painter.setPen(QPen(QBrush(outline), m_outlineWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+
+    const QRectF box = path.controlPointRect();
+    const int l = qRound(box.left());
+    const int t = qRound(box.top());
+    const int w = qRound(box.width());
+    const int h = qRound(box.height());
+    if (m_extraColor.isValid()) {
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(l - 6, t - 6, w + 12, h + 12), w / 8, w / 8, Qt::AbsoluteSize);
+        painter.fillPath(plate, m_extraColor);
+    }
+    painter.drawPath(path);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QWidget>
+
+// A text painted as an outlined path on a plate with curved corners; pieces
+// between "<i>" and "</i>" are italic. Its size comes from a sizing text, not
+// from the text shown, so that changing read-outs do not jump.
+class OutlinedTextLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Run
+    {
+        QString text;
+        bool italic = false;
+    };
+
+    explicit OutlinedTextLabel(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return m_plainText; }
+    QList<Run> runs() const { return m_runs; }
+    void setTextColor(const QColor &color);
+    void setOutlineColor(const QColor &color);
+    void setOutlineWidth(int width);
+    void setExtraColor(const QColor &color);
+    void setTextFont(const QFont &font);
+    // An empty text measures the previous sizing text again.
+    void setSizingText(const QString &text);
+    QSize sizingBox() const { return QSize(m_sizingWidth, m_sizingHeight); }
+
+    QSize sizeHint() const override;
+
+signals:
+    void sizeAdjusted();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void splitItalicRuns(QString text);
+
+    QString m_plainText;
+    QList<Run> m_runs;
+    QColor m_textColor;
+    QColor m_outlineColor;
+    int m_outlineWidth = 2;
+    QColor m_extraColor;
+    QFont m_textFont;
+    QString m_sizingText;
+    int m_sizingWidth = -1;
+    int m_sizingHeight = -1;
+};

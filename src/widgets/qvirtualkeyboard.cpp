@@ -1,0 +1,142 @@
+#include "widgets/qvirtualkeyboard.h"
+
+#include "widgets/alphabeticalkeyboard.h"
+#include "widgets/numericalkeyboard.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace {
+const QString alphabeticalName = QStringLiteral("Alphabetical");
+const QString numericalName = QStringLiteral("Numerical");
+
+const int keyEventInfoTypeId = qRegisterMetaType<KeyEventInfo>("KeyEventInfo");
+} // namespace
+
+QVirtualKeyboard::QVirtualKeyboard(QWidget *parent) : QWidget(parent)
+{
+    Q_UNUSED(keyEventInfoTypeId)
+    resize(referenceSize());
+    m_layoutSwitchEnabled = true;
+    m_background = new QLabel(QString(), this);
+    m_background->setStyleSheet(QStringLiteral("background-color:rgb(105, 105, 105);"));
+    m_background->setGeometry(rect());
+    m_background->show();
+    m_stack = new QStackedLayout(this);
+    m_alphabetical = new AlphabeticalKeyboard(this);
+    m_numerical = new NumericalKeyboard(this);
+    connect(m_alphabetical, &AlphabeticalKeyboard::sigKeyPressed, this, &QVirtualKeyboard::slotKeyPressed);
+    connect(m_numerical, &NumericalKeyboard::sigKeyPressed, this, &QVirtualKeyboard::slotKeyPressed);
+    connect(m_alphabetical, &AlphabeticalKeyboard::sigSwitchLayout, this, &QVirtualKeyboard::slotSwitchLayout);
+    connect(m_numerical, &NumericalKeyboard::sigSwitchLayout, this, &QVirtualKeyboard::slotSwitchLayout);
+    m_stack->addWidget(m_alphabetical);
+    m_stack->addWidget(m_numerical);
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setObjectName(QStringLiteral("idle_timer"));
+    m_idleTimer->setSingleShot(true);
+    m_idleTimer->setInterval(m_idleMs);
+    connect(m_idleTimer, &QTimer::timeout, this,
+            [this] { slotKeyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Cancel, QString())); });
+}
+
+QSize QVirtualKeyboard::referenceSize() const
+{
+    return parentWidget() ? parentWidget()->size() : QSize(320, 160);
+}
+
+QString QVirtualKeyboard::currentLayout() const
+{
+    switch (m_stack->currentIndex()) {
+    case 0:
+        return alphabeticalName;
+    case 1:
+        return numericalName;
+    default:
+        return QString();
+    }
+}
+
+QString QVirtualKeyboard::text() const
+{
+    if (currentLayout() == alphabeticalName)
+        return m_alphabetical->text();
+    return m_numerical->text();
+}
+
+void QVirtualKeyboard::setKeysEnabled(bool enabled)
+{
+    const QList<QWidget *> descendants = findChildren<QWidget *>();
+    for (QWidget *widget : descendants)
+        widget->setEnabled(enabled);
+}
+
+void QVirtualKeyboard::setEchoMode(QLineEdit::EchoMode mode)
+{
+    m_alphabetical->setEchoMode(mode);
+    m_numerical->setEchoMode(mode);
+}
+
+void QVirtualKeyboard::slotKeyPressed(KeyEventInfo event)
+{
+    emit keyPressed(event);
+    if (event.key == Qt::Key_Cancel)
+        hide();
+    else
+        m_idleTimer->start();
+}
+
+void QVirtualKeyboard::slotSetText(QString text)
+{
+    m_numerical->setText(text);
+    m_alphabetical->setText(text);
+}
+
+void QVirtualKeyboard::slotSwitchLayout()
+{
+    const int shown = m_stack->currentIndex();
+    if (shown == 0)
+        m_numerical->setText(m_alphabetical->text());
+    else
+        m_alphabetical->setText(m_numerical->text());
+    m_stack->setCurrentIndex((shown + 1) % 2);
+}
+
+void QVirtualKeyboard::setLayout(QString layoutType)
+{
+    if (!m_layoutSwitchEnabled)
+        return;
+    int wanted = -1;
+    if (layoutType == numericalName)
+        wanted = 1;
+    else if (layoutType == alphabeticalName)
+        wanted = 0;
+    if (wanted >= 0 && wanted != m_stack->currentIndex())
+        slotSwitchLayout();
+}
+
+void QVirtualKeyboard::disableLayoutSwitch()
+{
+    m_layoutSwitchEnabled = false;
+}
+
+void QVirtualKeyboard::enableLayoutSwitch()
+{
+    m_layoutSwitchEnabled = true;
+}
+
+void QVirtualKeyboard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_background->setGeometry(rect());
+    m_alphabetical->resize(size());
+    m_numerical->resize(size());
+}
+
+void QVirtualKeyboard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_background->setGeometry(rect());
+    m_idleTimer->start();
+}

@@ -1,0 +1,289 @@
+#include "support/messagecapture.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+#include "widgets/accesspasswordsetup.h"
+#include "widgets/alphabeticalkeyboard.h"
+#include "widgets/customdialog.h"
+#include "widgets/numericalkeyboard.h"
+#include "widgets/passwordwidget.h"
+#include "widgets/qvirtualkeyboard.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString testPassword = QStringLiteral("sesame");
+
+// Letter page: 26 letters, then Shift, Backspace, "123", "Space", "Cancel", "Enter".
+const int shiftKey = 26;
+const int backspaceKey = 27;
+
+struct LoginFixture
+{
+    LoginFixture()
+    {
+        window.resize(800, 480);
+        dialog = new CustomDialog(&window);
+        dialog->hide();
+        panel = new PasswordWidget(&window);
+        panel->setBaseSize(800, 480);
+        panel->resize(800, 480);
+        panel->passwordSetup()->setAccessPasswordHash(
+            AccessPasswordSetup::hashPassword(testPassword, QByteArray(16, '\x5a'), 10000));
+        window.show();
+        panel->show();
+        panel->keyboard()->show();
+    }
+
+    AlphabeticalKeyboard *letters() const { return panel->keyboard()->alphabeticalKeyboard(); }
+    QLineEdit *buffer() const { return panel->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly); }
+    QPushButton *key(const QString &text) const
+    {
+        const QList<QPushButton *> keys = letters()->keys() + panel->keyboard()->numericalKeyboard()->keys();
+        for (QPushButton *key : keys)
+            if (key->text() == text && key->isVisible())
+                return key;
+        return nullptr;
+    }
+    void tap(const QString &text) const { QTest::mouseClick(key(text), Qt::LeftButton); }
+    void type(const QString &text) const
+    {
+        for (const QChar c : text)
+            tap(QString(c));
+    }
+    QLabel *dialogText() const { return dialog->findChild<QLabel *>(QStringLiteral("label")); }
+    QLabel *dialogIcon() const { return dialog->findChild<QLabel *>(QStringLiteral("icon_label")); }
+
+    QWidget window;
+    CustomDialog *dialog = nullptr;
+    PasswordWidget *panel = nullptr;
+};
+
+} // namespace
+
+// The login panel of protected settings over a stored password hash: right
+// and wrong passwords, the four-hour login and what the typed text touches.
+class tst_passwordwidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void freshFolderGetsTheDefaultHash();
+    void rightPasswordLogsInForFourHours();
+    void wrongPasswordShowsNoticeAndKeepsText_data();
+    void wrongPasswordShowsNoticeAndKeepsText();
+    void keysWithoutTextAddNothing();
+    void backspaceAndCancel();
+    void hidingEmptiesTheBufferButKeepsTheLogin();
+    void typedTextIsNeverShownNorLogged();
+    void storedTextOfAnotherFormFallsBackToTheDefault_data();
+    void storedTextOfAnotherFormFallsBackToTheDefault();
+
+private:
+    std::unique_ptr<TestWorkDir> m_workDir;
+};
+
+void tst_passwordwidget::init()
+{
+    m_workDir.reset(new TestWorkDir);
+    QVERIFY(m_workDir->isValid());
+}
+
+void tst_passwordwidget::cleanup()
+{
+    m_workDir.reset();
+}
+
+void tst_passwordwidget::freshFolderGetsTheDefaultHash()
+{
+    PasswordWidget panel;
+    const QString stored = panel.passwordSetup()->getAccessPasswordHash();
+    QCOMPARE(stored, AccessPasswordSetup::defaultAccessPasswordHash());
+    QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256:")));
+    const QStringList parts = stored.split(':');
+    QCOMPARE(parts.size(), 4);
+    QVERIFY(parts.at(1).toInt() >= 10000);
+    QCOMPARE(parts.at(2).size(), 32);
+    QCOMPARE(parts.at(3).size(), 64);
+
+    QFile file(panel.passwordSetup()->getDirectory() + panel.passwordSetup()->getFileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(("AccessPasswordHash=" + stored).toLatin1()));
+
+    // The default parses: a wrong password is refused without a complaint about the form.
+    MessageCapture log;
+    QVERIFY(!panel.passwordSetup()->matches(testPassword));
+    QVERIFY(!log.contains(QStringLiteral("no valid hash")));
+
+    // A hash stored in the file is what the next panel uses.
+    panel.passwordSetup()->setAccessPasswordHash(
+        AccessPasswordSetup::hashPassword(testPassword, QByteArray(16, '\x01'), 10000));
+    panel.passwordSetup()->saveToFile();
+    PasswordWidget next;
+    QVERIFY(next.passwordSetup()->matches(testPassword));
+}
+
+void tst_passwordwidget::rightPasswordLogsInForFourHours()
+{
+    LoginFixture fixture;
+    QSignalSpy login(fixture.panel, &PasswordWidget::login);
+    QSignalSpy logout(fixture.panel, &PasswordWidget::logout);
+    QVERIFY(!PasswordWidget::isLoggedIn());
+
+    fixture.type(testPassword);
+    QCOMPARE(fixture.buffer()->text(), testPassword);
+    fixture.tap(QStringLiteral("Enter"));
+    QCOMPARE(login.count(), 1);
+    QVERIFY(PasswordWidget::isLoggedIn());
+    QVERIFY(fixture.buffer()->text().isEmpty());
+    QVERIFY(fixture.panel->keyboard()->text().isEmpty());
+    QVERIFY(!fixture.dialog->isVisible());
+
+    QTimer *timer = fixture.panel->loginTimer();
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 14400000);
+    QVERIFY(TimerDriver::fire(timer));
+    QCOMPARE(logout.count(), 1);
+    QVERIFY(!PasswordWidget::isLoggedIn());
+    QVERIFY(!timer->isActive());
+}
+
+void tst_passwordwidget::wrongPasswordShowsNoticeAndKeepsText_data()
+{
+    QTest::addColumn<bool>("capital");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("one capital") << true << "esame";
+    QTest::newRow("empty buffer") << false << "";
+    QTest::newRow("too short") << false << "sesam";
+}
+
+void tst_passwordwidget::wrongPasswordShowsNoticeAndKeepsText()
+{
+    QFETCH(bool, capital);
+    QFETCH(QString, typed);
+
+    LoginFixture fixture;
+    QSignalSpy login(fixture.panel, &PasswordWidget::login);
+    QString expected;
+    if (capital) {
+        QTest::mouseClick(fixture.letters()->keys().at(shiftKey), Qt::LeftButton);
+        fixture.tap(QStringLiteral("S"));
+        expected = QStringLiteral("S");
+    }
+    fixture.type(typed);
+    expected += typed;
+    fixture.tap(QStringLiteral("Enter"));
+
+    QCOMPARE(login.count(), 0);
+    QVERIFY(!PasswordWidget::isLoggedIn());
+    QVERIFY(fixture.dialog->isVisible());
+    QCOMPARE(fixture.dialogText()->text(), QStringLiteral("Wrong password!"));
+    QCOMPARE(fixture.dialogIcon()->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32),
+             QImage(QStringLiteral(":/Resources/warning")).convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(fixture.buffer()->text(), expected);
+    QCOMPARE(fixture.panel->keyboard()->text(), expected);
+    QVERIFY(!fixture.panel->loginTimer()->isActive());
+}
+
+void tst_passwordwidget::keysWithoutTextAddNothing()
+{
+    LoginFixture fixture;
+    QSignalSpy login(fixture.panel, &PasswordWidget::login);
+    fixture.type(QStringLiteral("ses"));
+    fixture.tap(QStringLiteral("Space"));
+    fixture.tap(QStringLiteral("123"));
+    fixture.tap(QStringLiteral("ABC"));
+    fixture.type(QStringLiteral("ame"));
+    QCOMPARE(fixture.buffer()->text(), testPassword);
+    fixture.tap(QStringLiteral("Enter"));
+    QCOMPARE(login.count(), 1);
+}
+
+void tst_passwordwidget::backspaceAndCancel()
+{
+    LoginFixture fixture;
+    QSignalSpy cancel(fixture.panel, &PasswordWidget::cancel);
+    fixture.type(QStringLiteral("sesamex"));
+    QTest::mouseClick(fixture.letters()->keys().at(backspaceKey), Qt::LeftButton);
+    QCOMPARE(fixture.buffer()->text(), testPassword);
+    QCOMPARE(fixture.panel->keyboard()->numericalKeyboard()->text(), testPassword);
+
+    fixture.tap(QStringLiteral("Cancel"));
+    QCOMPARE(cancel.count(), 1);
+    QVERIFY(fixture.buffer()->text().isEmpty());
+    QVERIFY(fixture.letters()->text().isEmpty());
+
+    // An empty buffer survives a Backspace.
+    fixture.panel->keyboard()->show();
+    QTest::mouseClick(fixture.letters()->keys().at(backspaceKey), Qt::LeftButton);
+    QVERIFY(fixture.buffer()->text().isEmpty());
+}
+
+void tst_passwordwidget::hidingEmptiesTheBufferButKeepsTheLogin()
+{
+    LoginFixture fixture;
+    QSignalSpy logout(fixture.panel, &PasswordWidget::logout);
+    fixture.type(testPassword);
+    fixture.tap(QStringLiteral("Enter"));
+    QVERIFY(PasswordWidget::isLoggedIn());
+
+    fixture.type(QStringLiteral("abc"));
+    fixture.panel->hide();
+    QVERIFY(fixture.buffer()->text().isEmpty());
+    QVERIFY(fixture.panel->keyboard()->text().isEmpty());
+    QVERIFY(PasswordWidget::isLoggedIn());
+    QVERIFY(fixture.panel->loginTimer()->isActive());
+    QCOMPARE(logout.count(), 0);
+    QVERIFY(TimerDriver::fire(fixture.panel->loginTimer()));
+    QVERIFY(!PasswordWidget::isLoggedIn());
+}
+
+void tst_passwordwidget::typedTextIsNeverShownNorLogged()
+{
+    MessageCapture log;
+    LoginFixture fixture;
+    fixture.type(testPassword);
+    QVERIFY(!fixture.buffer()->displayText().contains(QStringLiteral("s")));
+    QVERIFY(!fixture.letters()->entryLine()->displayText().contains(QStringLiteral("s")));
+    QVERIFY(!fixture.panel->keyboard()->numericalKeyboard()->entryLine()->displayText().contains(QStringLiteral("s")));
+    QVERIFY(!fixture.buffer()->isVisible());
+    fixture.tap(QStringLiteral("a"));
+    fixture.tap(QStringLiteral("Enter"));
+    for (const QString &line : log.messages())
+        QVERIFY2(!line.contains(testPassword), qPrintable(line));
+}
+
+void tst_passwordwidget::storedTextOfAnotherFormFallsBackToTheDefault_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("plain text") << "sesame";
+    QTest::newRow("other algorithm") << "pbkdf2-sha1:10000:5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a:00";
+    QTest::newRow("too few iterations") << "";
+    QTest::newRow("short salt") << "pbkdf2-sha256:10000:5a5a:" + QString(64, '0');
+}
+
+void tst_passwordwidget::storedTextOfAnotherFormFallsBackToTheDefault()
+{
+    QFETCH(QString, stored);
+    AccessPasswordSetup setup;
+    if (stored.isEmpty())
+        stored = AccessPasswordSetup::hashPassword(testPassword, QByteArray(16, '\x5a'), 1000);
+    setup.setAccessPasswordHash(stored);
+    MessageCapture log;
+    QVERIFY(!setup.matches(testPassword));
+    QVERIFY(log.contains(QStringLiteral("no valid hash; the default is used")));
+    QVERIFY(!log.contains(testPassword));
+}
+
+QTEST_MAIN(tst_passwordwidget)
+#include "tst_passwordwidget.moc"
