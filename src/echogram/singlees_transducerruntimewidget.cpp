@@ -56,6 +56,8 @@ SingleES_TransducerRuntimeWidget::SingleES_TransducerRuntimeWidget(const QString
     , m_ownsUnitButton(!(page == QLatin1String("C") && channel_index == 1))
 {
     channel = channel_index;
+    // Nothing but the inactive colour until the first picture arrives.
+    canvas.fill(palettes->getInactiveColor(paletteIndex));
     connectToSettings(page);
 
     depthRange = 500.0;

@@ -13,6 +13,7 @@
 #include "presentation/esdatainfoclass.h"
 #include "support/testworkdir.h"
 #include "widgets/outlinedtextlabel.h"
+#include "widgets/themecolorsingleton.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -86,6 +87,7 @@ private slots:
     void depthReadOut();
     void invalidDepthTurnsLabelsOrange();
     void informationLine();
+    void themeColour();
     void fontSizes_data();
     void fontSizes();
     void unitButtonPlacement();
@@ -432,6 +434,28 @@ void tst_singlees_transducerruntimewidget::informationLine()
     QCOMPARE(widget->informationLabel()->text(), QStringLiteral("FWD/200kHz/DBT\n(P)"));
     widget->setIsPrimaryChannel(1);
     QCOMPARE(widget->informationLabel()->text(), QStringLiteral("FWD/200kHz/DBT"));
+}
+
+void tst_singlees_transducerruntimewidget::themeColour()
+{
+    ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
+    const QColor paleYellow = CustomColorDefinitions::getColor(Pale_Yellow);
+    auto widget = makeWidget();
+    widget->changeFontSize(QStringLiteral("Extra Large"));
+
+    // While the depth is invalid the labels stay orange.
+    theme->setCurrentColor(Pale_Yellow);
+    QCOMPARE(widget->property("ThemeColor").toString(), QStringLiteral("Pale_Yellow"));
+    QVERIFY(paintsColour(widget->depthLabel(), invalidColour));
+
+    setDepthValid(true);
+    widget->setDepthValue(QStringLiteral("12.0"));
+    QVERIFY(paintsColour(widget->depthLabel(), paleYellow));
+    theme->setCurrentColor(Bright_Yellow);
+    QCOMPARE(widget->property("ThemeColor").toString(), QStringLiteral("Bright_Yellow"));
+    QVERIFY(paintsColour(widget->depthLabel(), CustomColorDefinitions::getColor(Bright_Yellow)));
+    QVERIFY(!paintsColour(widget->depthLabel(), paleYellow));
+    theme->setCurrentColor(Green);
 }
 
 void tst_singlees_transducerruntimewidget::fontSizes_data()
