@@ -356,9 +356,9 @@ void tst_singlees_transducerruntimewidget::newColumnsReachThePicture()
 {
     MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer();
     auto widget = makeWidget();
-    widget->show();
     QSignalSpy pictures(widget->renderer(), &EchogramRenderer::renderedImage);
-    QVERIFY(pictures.wait(5000));
+    widget->show();
+    QTRY_VERIFY_WITH_TIMEOUT(pictures.count() > 0, 5000);
 
     const QByteArray samples(500, char(200));
     store->addData(samples,
