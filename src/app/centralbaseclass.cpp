@@ -1,6 +1,7 @@
 #include "app/centralbaseclass.h"
 
 #include "alerts/alarmwidget.h"
+#include "alerts/signalextender.h"
 #include "app/applicationclock.h"
 #include "app/beepgenerator.h"
 #include "app/networkselectwidget.h"
@@ -14,10 +15,17 @@
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
+#include "instrument/esalertsetup.h"
 #include "instrument/esruntime.h"
 #include "instrument/essetup.h"
 #include "instrument/esth35setup.h"
 #include "instrument/serializablealertinfo.h"
+#include "net450/nmeainputbuffer.h"
+#include "net450/nmeaoverudpcontroller.h"
+#include "net450/socketinterface.h"
+#include "net450/udp61162450controller.h"
+#include "nmea/nmeacontroller.h"
+#include "nmea/nmeahandler.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "presentation/datainfosingleton.h"
 #include "presentation/esdatainfoclass.h"
@@ -26,7 +34,9 @@
 #include "nmea/sentences/handlerpvrlreboot.h"
 #include "nmea/sentences/handlerpvrlsfichange.h"
 #include "screens/basescreen.h"
+#include "settings/abstractdataclass.h"
 #include "settings/ipvalidator.h"
+#include "settings/signalemitter.h"
 #include "settings/serializationcontroller.h"
 
 #include <QDebug>
@@ -83,7 +93,10 @@ CentralBaseClass::~CentralBaseClass()
     endThread(m_watchdogThread, "watchdog");
     endThread(m_beepThread, "beep generator");
 
+    delete m_networkController;
+    delete m_socketInterface;
     delete m_hardware;
+    delete m_nmeaController;
     delete m_mainWindow;
 }
 
@@ -429,4 +442,143 @@ void CentralBaseClass::rebootSystemAfterRestore()
         return;
     }
     handler->sendReboot(QStringLiteral("C"));
+}
+
+void CentralBaseClass::createTransport(const QString &interface_name)
+{
+    m_nmeaGroupTimer = new QTimer(this);
+    m_nmeaGroupTimer->setSingleShot(true);
+    // Restarted on every change: the wait must be measured from the last one.
+    m_nmeaGroupTimer->setTimerType(Qt::PreciseTimer);
+    m_nmeaGroupTimer->setInterval(m_nmeaGroupDelayMs);
+    connect(m_nmeaGroupTimer, &QTimer::timeout, this, &CentralBaseClass::changeNmeaGroup);
+
+    m_hardware = new Hardware(this);
+    m_hardware->init(interface_name);
+
+    m_networkController = new Udp61162450Controller(m_hardware->getEthernetInterfaces());
+    m_socketInterface = new socketInterface(m_networkController);
+    m_nmeaController = new NmeaController(this);
+}
+
+namespace {
+
+// Each road has a normal slot and a standby twin; exactly one of them stays
+// connected, uniquely. By signature, as some slots take a defaulted argument
+// the signal does not carry.
+void switchRoad(QObject *sender, const char *signal, QObject *receiver, const char *normal, const char *standby,
+                bool inStandby)
+{
+    if (!sender)
+        return;
+    QObject::disconnect(sender, signal, receiver, inStandby ? normal : standby);
+    QObject::connect(sender, signal, receiver, inStandby ? standby : normal, Qt::UniqueConnection);
+}
+
+} // namespace
+
+void CentralBaseClass::systemOperationModeChanged(int mode)
+{
+    const bool standby = mode == 1;
+    if (m_nmeaController) {
+        SignalEmitter *hub = NmeaHandler::getSignalEmitter();
+        switchRoad(hub, SIGNAL(signalNmeaMessageTypeAndPortAndId(QString, Port, QString)), m_nmeaController,
+                   SLOT(sendStandardNmeaMessageOfTypeOverPort(QString, Port, QString)),
+                   SLOT(sendStandardNmeaMessageOfTypeOverPortInStandby(QString, Port, QString)), standby);
+        switchRoad(hub, SIGNAL(signalTypeAndCompleteNmeaMessageAndPort(QString, QString, Port, bool)),
+                   m_nmeaController, SLOT(sendPreparedStandardNmeaMessageOverPort(QString, QString, Port, bool)),
+                   SLOT(sendPreparedStandardNmeaMessageOverPortInStandby(QString, QString, Port, bool)), standby);
+        switchRoad(hub,
+                   SIGNAL(signalTypeAndCompleteNmeaMessageListWithCustomDestinationSFI(QString, QList<QString>, Port,
+                                                                                       QString, QString)),
+                   m_nmeaController,
+                   SLOT(sendPreparedStandardNmeaListWithCustomDestinationSFI(QString, QList<QString>, Port, QString,
+                                                                             QString)),
+                   SLOT(sendPreparedStandardNmeaListWithCustomDestinationSFIInStandby(QString, QList<QString>, Port,
+                                                                                      QString, QString)),
+                   standby);
+        switchRoad(ESDataClass::getInstance(), SIGNAL(parseData(QString, QString, QStringList)), m_nmeaController,
+                   SLOT(sendProprietaryNmeaList(QString, QString, QStringList)),
+                   SLOT(sendProprietaryNmeaListInStandby(QString, QString, QStringList)), standby);
+        if (m_networkController && m_networkController->getNmeaOverUdpController())
+            switchRoad(m_networkController->getNmeaOverUdpController()->getNmeaInputBuffer(),
+                       SIGNAL(parse(NmeaGroupInfo)), m_nmeaController, SLOT(handleReceivedNmeaList(NmeaGroupInfo)),
+                       SLOT(handleReceivedNmeaListInStandby(NmeaGroupInfo)), standby);
+        switchRoad(hub,
+                   SIGNAL(signalTypeAndCompleteAlertMessageListWithCustomDestinationSFI(QString, QList<QString>, Port,
+                                                                                        QString, QString)),
+                   m_nmeaController,
+                   SLOT(sendPreparedAlertMessageOverPort(QString, QList<QString>, Port, QString, QString)),
+                   SLOT(sendPreparedAlertMessageOverPortInStandby(QString, QList<QString>, Port, QString, QString)),
+                   standby);
+    }
+    if (m_mainWindow)
+        m_mainWindow->setStandbyMode(standby);
+}
+
+void CentralBaseClass::setInitialCommunicationParameters()
+{
+    const SystemInformation *identity = SystemInformation::getInstance();
+    CU_R550_Setup *display = displaySetup();
+    ESTH35Setup *th35 = th35Setup();
+    ESAlertSetup *alertSetup = ESDataClass::getInstance()->getESSetup()->getAlertSetup();
+    if (!m_networkController || !display || !th35 || !alertSetup)
+        return;
+
+    const int group = identity->softwareIsCu && identity->displayHasOwnNetworkSetup ? display->getGroup()
+                                                                                     : th35->getGroup();
+    const QString nmeaAddress = QStringLiteral("239.192.0.%1").arg(group + 1);
+    const int nmeaPort = 60001 + group;
+
+    const int alertGroup = alertSetup->getAlertGroup();
+    QString alertAddress = nmeaAddress;
+    int alertPort = nmeaPort;
+    if (alertGroup >= 1 && alertGroup <= 4) {
+        alertAddress = QStringLiteral("239.192.0.%1").arg(alertGroup + 16);
+        alertPort = 60016 + alertGroup;
+    } else {
+        qDebug().noquote() << "setInitialCommunicationParameters   Add: " + alertAddress + "  Port "
+                                  + QString::number(alertPort);
+    }
+
+    m_networkController->setMulticastGroups(nmeaAddress, nmeaPort);
+    m_networkController->setAlertGroup(alertAddress, alertPort);
+    if (m_socketInterface)
+        m_socketInterface->init();
+}
+
+void CentralBaseClass::changeNmeaGroup()
+{
+    CU_R550_Setup *display = displaySetup();
+    if (m_networkController && display)
+        m_networkController->updateNmeaGroup(display->getGroup());
+}
+
+void CentralBaseClass::changeAlertGroup()
+{
+    ESAlertSetup *alertSetup = ESDataClass::getInstance()->getESSetup()->getAlertSetup();
+    if (!m_networkController || !alertSetup)
+        return;
+    if (alertSetup->getAlertGroup() == 0)
+        m_networkController->setAlertGroupToDefault();
+    else
+        m_networkController->updateAlertGroup(alertSetup->getAlertGroup());
+}
+
+void CentralBaseClass::connectGroupAndSfiSignals()
+{
+    SignalExtender::getInstance()->makeConnections();
+
+    CU_R550_Setup *display = displaySetup();
+    ESTH35Setup *th35 = th35Setup();
+    if (!display || !th35)
+        return;
+    connect(th35, &ESTH35Setup::LocalSFIChanged, this, &CentralBaseClass::jbLocalSfiChanged);
+    if (m_nmeaGroupTimer)
+        connect(display, &CU_R550_Setup::GroupChanged, m_nmeaGroupTimer, QOverload<>::of(&QTimer::start));
+    connect(th35, &ESTH35Setup::GroupChanged, display, &CU_R550_Setup::setGroup);
+    // Nothing else applies a changed alert group to the network.
+    if (ESAlertSetup *alertSetup = ESDataClass::getInstance()->getESSetup()->getAlertSetup())
+        connect(alertSetup, &ESAlertSetup::AlertGroupChanged, this, &CentralBaseClass::changeAlertGroup);
+    display->saveToFile();
 }

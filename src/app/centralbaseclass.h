@@ -12,6 +12,9 @@ class ESRuntime;
 class ESTH35Setup;
 class Hardware;
 class NetworkSelectWidget;
+class NmeaController;
+class Udp61162450Controller;
+class socketInterface;
 class QThread;
 class ValuePropertyInfo;
 class QTimer;
@@ -46,6 +49,12 @@ protected:
     void startWatchdogThread();
     void startBeepGeneratorThread(int mode);
 
+    // Board services, network controller, socket interface and sentence router,
+    // in the order the construction builds them.
+    void createTransport(const QString &interface_name);
+
+    void connectGroupAndSfiSignals();
+
     virtual int beepGeneratorMode() = 0;
     virtual void auxiliarySystemHook(int kind, int value, const QString &text) = 0;
     virtual void connectAlerts() = 0;
@@ -63,6 +72,10 @@ protected:
     QTimer *m_restoreResetTimer = nullptr;
     QTimer *m_rebootTimer = nullptr;
     BaseScreen *m_mainWindow = nullptr;
+    Udp61162450Controller *m_networkController = nullptr;
+    socketInterface *m_socketInterface = nullptr;
+    NmeaController *m_nmeaController = nullptr;
+    QTimer *m_nmeaGroupTimer = nullptr;
     Hardware *m_hardware = nullptr;
     NetworkSelectWidget *m_chooser = nullptr;
     Watchdog *m_watchdog = nullptr;
@@ -81,6 +94,8 @@ protected slots:
     void checkVersionCompatibility(QString jb_sw_ver);
     void ipChanged(ValuePropertyInfo *ip_info);
     void generateAlertBeep();
+    virtual void setInitialCommunicationParameters();
+    virtual void systemOperationModeChanged(int mode);
     virtual void setCurrentUtcDateTime(QString date_time);
     virtual QList<int> getInvalidGroupIndexes() = 0;
 
@@ -91,6 +106,8 @@ private slots:
     void restoreAllSetupsExceptIO(int v);
     void resetSetupRestoreSettings();
     void rebootSystemAfterRestore();
+    void changeNmeaGroup();
+    void changeAlertGroup();
     void displayLocalSfiChanged(QString new_sfi);
     void jbLocalSfiChanged(QString new_sfi);
     virtual void epvCommandReceived(int command_id, QString value) = 0;

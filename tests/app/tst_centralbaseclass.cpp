@@ -8,6 +8,12 @@
 #include "instrument/essetup.h"
 #include "instrument/esth35setup.h"
 #include "instrument/serializablealertinfo.h"
+#include "instrument/esalertsetup.h"
+#include "net450/nmeainputbuffer.h"
+#include "net450/nmeaoverudpcontroller.h"
+#include "net450/udp61162450controller.h"
+#include "nmea/nmeacontroller.h"
+#include "nmea/nmeahandler.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/sentences/handlerpvrlreboot.h"
 #include "nmea/sentences/handlerpvrlsfichange.h"
@@ -16,6 +22,7 @@
 #include "presentation/setupdatainfo.h"
 #include "presentation/valuepropertyinfo.h"
 #include "screens/basescreen.h"
+#include "settings/abstractdataclass.h"
 #include "settings/serializableclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
@@ -24,6 +31,7 @@
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
+#include <QHostAddress>
 #include <QLabel>
 #include <QPushButton>
 #include <QThread>
@@ -51,6 +59,16 @@ public:
     QList<bool> commsStates;
 
     void startBeeps() { startBeepGeneratorThread(beepGeneratorMode()); }
+    void buildTransport()
+    {
+        createTransport(QStringLiteral("lo"));
+        connectGroupAndSfiSignals();
+    }
+    Udp61162450Controller *networkController() const { return m_networkController; }
+    NmeaController *nmeaController() const { return m_nmeaController; }
+    QTimer *nmeaGroupTimer() const { return m_nmeaGroupTimer; }
+    void enterMode(int mode) { systemOperationModeChanged(mode); }
+    void joinGroups() { setInitialCommunicationParameters(); }
     void makeMainWindow() { m_mainWindow = new BaseScreen(alertMirror(), nullptr); }
     BaseScreen *mainWindow() const { return m_mainWindow; }
     BeepGenerator *generator() const { return m_beepGenerator; }
@@ -113,6 +131,9 @@ private slots:
     void displayErrorAcknowledgedLocally();
     void sfiChanges();
     void restoreClearsRequestsThenReboots();
+    void initialGroups();
+    void nmeaGroupFollowsJunctionBoxAfterQuiet();
+    void standbyTwiceLeavesOneConnectionPerRoad();
 
 private:
     void resetBuzzer();
@@ -135,6 +156,7 @@ void tst_centralbaseclass::initTestCase()
     QVERIFY(m_display);
     QVERIFY(m_th35);
     m_system->makeMainWindow();
+    m_system->buildTransport();
     m_system->startBeeps();
     QVERIFY(m_system->generator());
     QCOMPARE(m_system->alertBeepTimer()->interval(), 13500);
@@ -422,6 +444,89 @@ void tst_centralbaseclass::restoreClearsRequestsThenReboots()
     QVERIFY(TimerDriver::fire(m_system->rebootTimer()));
     reboot->getRepeatTimer()->stop();
     QCOMPARE(exchange.sentences(), QStringList{QStringLiteral("$PVRLREBOOT,SD1235,C*48\r\n")});
+}
+
+void tst_centralbaseclass::initialGroups()
+{
+    ESAlertSetup *alertSetup = ESDataClass::getInstance()->getESSetup()->getAlertSetup();
+    alertSetup->setAlertGroup(0);
+    m_th35->setGroup(3);
+    MessageCapture capture;
+    m_system->joinGroups();
+    QCOMPARE(m_system->networkController()->getNmeaGroupAddress(), QHostAddress(QStringLiteral("239.192.0.4")));
+    QCOMPARE(m_system->networkController()->getNmeaGroupPort(), quint16(60004));
+    QVERIFY(capture.contains(QStringLiteral("setInitialCommunicationParameters   Add: 239.192.0.4  Port 60004")));
+}
+
+void tst_centralbaseclass::nmeaGroupFollowsJunctionBoxAfterQuiet()
+{
+    QTimer *timer = m_system->nmeaGroupTimer();
+    QCOMPARE(timer->interval(), 10000);
+    QVERIFY(timer->isSingleShot());
+    QSignalSpy changed(m_system->networkController(), &Udp61162450Controller::nmeaGroupChanged);
+    m_th35->setGroup(3);
+    m_system->joinGroups();
+    timer->stop();
+
+    m_th35->setGroup(1);
+    QCOMPARE(m_display->getGroup(), 1);
+    QVERIFY(timer->isActive());
+    QCOMPARE(changed.count(), 0);
+    // A second change restarts the wait.
+    QTest::qWait(20);
+    const int remainingBefore = timer->remainingTime();
+    m_th35->setGroup(2);
+    QVERIFY(timer->remainingTime() > remainingBefore);
+    QCOMPARE(changed.count(), 0);
+
+    QVERIFY(TimerDriver::fire(timer));
+    QCOMPARE(m_system->networkController()->getNmeaGroupAddress(), QHostAddress(QStringLiteral("239.192.0.3")));
+    QCOMPARE(m_system->networkController()->getNmeaGroupPort(), quint16(60003));
+}
+
+void tst_centralbaseclass::standbyTwiceLeavesOneConnectionPerRoad()
+{
+    NmeaController *router = m_system->nmeaController();
+    SignalEmitter *hub = NmeaHandler::getSignalEmitter();
+    m_system->enterMode(0);
+    m_system->enterMode(1);
+    m_system->enterMode(1);
+
+    // disconnect answers whether a connection existed; unique connections mean
+    // one disconnect empties a road.
+    const auto connections = [](QObject *sender, const char *signal, QObject *receiver, const char *slot) {
+        int count = 0;
+        while (QObject::disconnect(sender, signal, receiver, slot))
+            ++count;
+        for (int i = 0; i < count; ++i)
+            QObject::connect(sender, signal, receiver, slot);
+        return count;
+    };
+    const char *const typed = SIGNAL(signalNmeaMessageTypeAndPortAndId(QString, Port, QString));
+    const char *const alerts = SIGNAL(
+        signalTypeAndCompleteAlertMessageListWithCustomDestinationSFI(QString, QList<QString>, Port, QString, QString));
+    NmeaInputBuffer *input = m_system->networkController()->getNmeaOverUdpController()->getNmeaInputBuffer();
+    AbstractDataClass *root = ESDataClass::getInstance();
+
+    QCOMPARE(connections(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPortInStandby(QString, Port, QString))), 1);
+    QCOMPARE(connections(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPort(QString, Port, QString))), 0);
+    QCOMPARE(connections(hub, alerts, router,
+                         SLOT(sendPreparedAlertMessageOverPortInStandby(QString, QList<QString>, Port, QString, QString))),
+             1);
+    QCOMPARE(connections(hub, alerts, router,
+                         SLOT(sendPreparedAlertMessageOverPort(QString, QList<QString>, Port, QString, QString))),
+             0);
+    QCOMPARE(connections(input, SIGNAL(parse(NmeaGroupInfo)), router, SLOT(handleReceivedNmeaListInStandby(NmeaGroupInfo))), 1);
+    QCOMPARE(connections(input, SIGNAL(parse(NmeaGroupInfo)), router, SLOT(handleReceivedNmeaList(NmeaGroupInfo))), 0);
+    QCOMPARE(connections(root, SIGNAL(parseData(QString, QString, QStringList)), router,
+                         SLOT(sendProprietaryNmeaListInStandby(QString, QString, QStringList))),
+             1);
+    QVERIFY(m_system->mainWindow()->isInStandby());
+
+    m_system->enterMode(0);
+    QCOMPARE(connections(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPort(QString, Port, QString))), 1);
+    QCOMPARE(connections(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPortInStandby(QString, Port, QString))), 0);
+    QVERIFY(!m_system->mainWindow()->isInStandby());
 }
 
 QTEST_MAIN(tst_centralbaseclass)
