@@ -1,4 +1,5 @@
 #include "alerts/alertstate.h"
+#include "app/applicationclock.h"
 #include "app/beepgenerator.h"
 #include "app/centralbaseclass.h"
 #include "instrument/cu_r550_setup.h"
@@ -123,6 +124,7 @@ private slots:
     void alarmReplacesWarningsAndStopsWhenOnlyWarningsRemain();
     void sounderOffStopsAlarmAndIgnoresAlerts();
     void noAlertStopsEverything();
+    void clockTakesValidIsoTimeOnly();
     void versionCheck_data();
     void versionCheck();
     void ipColour_data();
@@ -292,6 +294,30 @@ void tst_centralbaseclass::noAlertStopsEverything()
     QVERIFY(!m_system->warningSeriesRunning());
     QVERIFY(!m_system->alertBeepTimer()->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!m_system->generator()->isRunning() && m_log.lastStateOff(), 300);
+}
+
+void tst_centralbaseclass::clockTakesValidIsoTimeOnly()
+{
+    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "setCurrentUtcDateTime",
+                                      Q_ARG(QString, QStringLiteral("2031-05-06T07:08:09"))));
+    QVERIFY(ApplicationClock::isTimeReceived());
+    const QDateTime expected(QDate(2031, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    QVERIFY(qAbs(ApplicationClock::currentUtcWithOffset().secsTo(expected)) < 5);
+
+    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "setCurrentUtcDateTime", Q_ARG(QString, QStringLiteral("06.05.2031 07:08"))));
+    QVERIFY(qAbs(ApplicationClock::currentUtcWithOffset().secsTo(expected)) < 5);
+
+    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "setUtcToLocalDateTimeSecsOffset", Q_ARG(int, 3600), Q_ARG(bool, true)));
+    QCOMPARE(ApplicationClock::localOffsetSecs(), 3600);
+    QVERIFY(ApplicationClock::isLocalTimeValid());
+    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "setUtcToLocalDateTimeSecsOffset", Q_ARG(int, 7200), Q_ARG(bool, false)));
+    QVERIFY(ApplicationClock::localOffsetSecs() != 7200);
+    QVERIFY(!ApplicationClock::isLocalTimeValid());
+
+    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "setUtcTimeReceived", Q_ARG(int, 1)));
+    QVERIFY(ApplicationClock::isUtcValid());
+    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "setUtcTimeReceived", Q_ARG(int, 0)));
+    QVERIFY(!ApplicationClock::isUtcValid());
 }
 
 void tst_centralbaseclass::versionCheck_data()
