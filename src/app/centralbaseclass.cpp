@@ -9,13 +9,17 @@
 #include "app/systeminformation.h"
 #include "app/watchdog.h"
 #include "app/watchdogsingletonwrapper.h"
+#include "devices/communicationforwardingcontroller.h"
 #include "devices/gpiocontainer.h"
 #include "devices/hardware.h"
+#include "devices/looptest.h"
+#include "devices/nmeaportscommunicationcontroller.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esalertsetup.h"
+#include "instrument/esotherlocalsettings.h"
 #include "instrument/esruntime.h"
 #include "instrument/essetup.h"
 #include "instrument/esth35setup.h"
@@ -456,9 +460,51 @@ void CentralBaseClass::createTransport(const QString &interface_name)
     m_hardware = new Hardware(this);
     m_hardware->init(interface_name);
 
+    ESDataClass *root = ESDataClass::getInstance();
+    m_portForwarder = new CommunicationForwardingController(this);
+    m_portForwarder->setSource(root->communicationInformation);
+    m_portForwarder->setCommunicationsSetup(root->getESSetup()->getCommunicationsSetup());
+
+    m_serialPortController = new NmeaPortsCommunicationController(m_hardware->getNmeaPorts(), this);
+    m_serialPortController->setForwarder(m_portForwarder);
+
     m_networkController = new Udp61162450Controller(m_hardware->getEthernetInterfaces());
     m_socketInterface = new socketInterface(m_networkController);
+    m_socketInterface->setCommunicationForwardingController(m_portForwarder);
     m_nmeaController = new NmeaController(this);
+    m_nmeaController->setCommunicationForwardingController(m_portForwarder);
+}
+
+void CentralBaseClass::testSerialPorts()
+{
+    if (m_serialPortController && m_serialPortController->getLoopTest())
+        m_serialPortController->getLoopTest()->runTest();
+}
+
+void CentralBaseClass::loopTestChanged(int v)
+{
+    if (v == 1)
+        testSerialPorts();
+}
+
+void CentralBaseClass::partOfSerialPortsTestingFinished()
+{
+    ESOtherLocalSettings *settings = ESDataClass::getInstance()->getESLocalSetup()->getOtherLocalSettings();
+    LoopTest *test = m_serialPortController ? m_serialPortController->getLoopTest() : nullptr;
+    if (!settings)
+        return;
+    const auto status = [](bool ok) { return ok ? 1 : 2; };
+    if (test && !test->isTestRunning()) {
+        settings->setNmeaPort1Status(status(test->isPort1Ok()));
+        settings->setNmeaPort2Status(status(test->isPort2Ok()));
+        settings->serializeSingleProperty(QStringLiteral("NmeaPort1Status"));
+        settings->serializeSingleProperty(QStringLiteral("NmeaPort2Status"));
+        settings->setNmeaPort3Status(status(test->isPort3Ok()));
+        settings->serializeSingleProperty(QStringLiteral("NmeaPort3Status"));
+    }
+    settings->setNMEALoopTest(0);
+    settings->serializeSingleProperty(QStringLiteral("NMEALoopTest"));
+    settings->saveToFile();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 class BaseScreen;
 class BeepGenerator;
+class CommunicationForwardingController;
 class CU_R550_Setup;
 class ES_Alerts;
 class ESRuntime;
@@ -13,6 +14,7 @@ class ESTH35Setup;
 class Hardware;
 class NetworkSelectWidget;
 class NmeaController;
+class NmeaPortsCommunicationController;
 class Udp61162450Controller;
 class socketInterface;
 class QThread;
@@ -49,8 +51,8 @@ protected:
     void startWatchdogThread();
     void startBeepGeneratorThread(int mode);
 
-    // Board services, network controller, socket interface and sentence router,
-    // in the order the construction builds them.
+    // Board services, port forwarder, serial port controller, network
+    // controller, socket interface and sentence router, in building order.
     void createTransport(const QString &interface_name);
 
     void connectGroupAndSfiSignals();
@@ -75,6 +77,8 @@ protected:
     Udp61162450Controller *m_networkController = nullptr;
     socketInterface *m_socketInterface = nullptr;
     NmeaController *m_nmeaController = nullptr;
+    CommunicationForwardingController *m_portForwarder = nullptr;
+    NmeaPortsCommunicationController *m_serialPortController = nullptr;
     QTimer *m_nmeaGroupTimer = nullptr;
     Hardware *m_hardware = nullptr;
     NetworkSelectWidget *m_chooser = nullptr;
@@ -108,6 +112,9 @@ private slots:
     void rebootSystemAfterRestore();
     void changeNmeaGroup();
     void changeAlertGroup();
+    void loopTestChanged(int v);
+    void testSerialPorts();
+    void partOfSerialPortsTestingFinished();
     void displayLocalSfiChanged(QString new_sfi);
     void jbLocalSfiChanged(QString new_sfi);
     virtual void epvCommandReceived(int command_id, QString value) = 0;

@@ -10,6 +10,7 @@
 #include "instrument/esth35setup.h"
 #include "instrument/serializablealertinfo.h"
 #include "instrument/esalertsetup.h"
+#include "instrument/esotherlocalsettings.h"
 #include "net450/nmeainputbuffer.h"
 #include "net450/nmeaoverudpcontroller.h"
 #include "net450/udp61162450controller.h"
@@ -136,6 +137,7 @@ private slots:
     void initialGroups();
     void nmeaGroupFollowsJunctionBoxAfterQuiet();
     void standbyTwiceLeavesOneConnectionPerRoad();
+    void loopTestEndWithoutTestClearsRequest();
 
 private:
     void resetBuzzer();
@@ -553,6 +555,30 @@ void tst_centralbaseclass::standbyTwiceLeavesOneConnectionPerRoad()
     QCOMPARE(connections(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPort(QString, Port, QString))), 1);
     QCOMPARE(connections(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPortInStandby(QString, Port, QString))), 0);
     QVERIFY(!m_system->mainWindow()->isInStandby());
+}
+
+void tst_centralbaseclass::loopTestEndWithoutTestClearsRequest()
+{
+    // This identity's serial controller has no loop test: a request runs
+    // nothing, and its end only clears the request and saves the file.
+    ESOtherLocalSettings *settings = ESDataClass::getInstance()->getESLocalSetup()->getOtherLocalSettings();
+    settings->setNmeaPort1Status(0);
+    settings->setNmeaPort2Status(0);
+    settings->setNmeaPort3Status(0);
+    settings->setNMEALoopTest(1);
+    const QString file = settings->getDirectory() + settings->getFileName();
+    QFile::remove(file);
+    QSignalSpy port3(settings, &ESOtherLocalSettings::NmeaPort3StatusChanged);
+    QSignalSpy loop(settings, &ESOtherLocalSettings::NMEALoopTestChanged);
+
+    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "loopTestChanged", Q_ARG(int, 1)));
+    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "partOfSerialPortsTestingFinished"));
+    QCOMPARE(settings->getNmeaPort1Status(), 0);
+    QCOMPARE(settings->getNmeaPort3Status(), 0);
+    QCOMPARE(port3.count(), 0);
+    QCOMPARE(settings->getNMEALoopTest(), 0);
+    QCOMPARE(loop.count(), 1);
+    QVERIFY(QFileInfo::exists(file));
 }
 
 QTEST_MAIN(tst_centralbaseclass)
