@@ -132,6 +132,7 @@ private slots:
     void ipColour();
     void linkLostAndRestored();
     void displayErrorAcknowledgedLocally();
+    void silenceAllIsSentToJunctionBox();
     void sfiChanges();
     void restoreClearsRequestsThenReboots();
     void initialGroups();
@@ -418,6 +419,21 @@ void tst_centralbaseclass::displayErrorAcknowledgedLocally()
     QCOMPARE(sent.count(), 1);
     QVERIFY(sent.first().first().toString().contains(QStringLiteral("AlertShallow")));
     QCOMPARE(displayError->getAlertState(), int(AlertState::ActiveAcknowledged));
+}
+
+void tst_centralbaseclass::silenceAllIsSentToJunctionBox()
+{
+    ES_Alerts *alerts = ESDataClass::getInstance()->esAlerts;
+    alerts->setSilenceAllFromDisplay(false);
+    QSignalSpy changed(alerts, &ES_Alerts::SilenceAllFromDisplayChanged);
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "silenceAllFromDisplay"));
+    QVERIFY(alerts->getSilenceAllFromDisplay());
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last().first().toBool(), true);
+    QCOMPARE(sent.count(), 1);
+    QVERIFY(sent.first().first().toString().contains(QStringLiteral("SilenceAllFromDisplay")));
 }
 
 void tst_centralbaseclass::sfiChanges()
