@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class BaseScreen;
+class BeepGenerator;
+class CommunicationForwardingController;
+class CU_R550_Setup;
+class ES_Alerts;
+class ESRuntime;
+class ESTH35Setup;
+class Hardware;
+class NetworkSelectWidget;
+class NmeaController;
+class NmeaPortsCommunicationController;
+class Udp61162450Controller;
+class socketInterface;
+class QThread;
+class ValuePropertyInfo;
+class QTimer;
+class Watchdog;
+
+// The spine of the program: owns the controllers of every subsystem, builds
+// them once the network interface is known and wires them together. A
+// product's system class derives from it and adds the product's own wiring.
+class CentralBaseClass : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int defaultNmeaGroupDelayMs = 10000;
+    static constexpr int defaultAlertBeepPeriodMs = 13500;
+    static constexpr int defaultRestoreResetDelayMs = 5000;
+    static constexpr int defaultRebootDelayMs = 3000;
+
+    static const QList<int> &alarmPattern();
+    static const QList<int> &warningPattern();
+
+    explicit CentralBaseClass(QObject *parent = nullptr);
+    ~CentralBaseClass() override;
+
+    // Periods of the central object's timers.
+    int nmeaGroupDelayMs() const { return m_nmeaGroupDelayMs; }
+    int alertBeepPeriodMs() const { return m_alertBeepPeriodMs; }
+    int restoreResetDelayMs() const { return m_restoreResetDelayMs; }
+    int rebootDelayMs() const { return m_rebootDelayMs; }
+
+protected:
+    void startWatchdogThread();
+    void startBeepGeneratorThread(int mode);
+
+    // Board services, port forwarder, serial port controller, network
+    // controller, socket interface and sentence router, in building order.
+    void createTransport(const QString &interface_name);
+
+    void connectGroupAndSfiSignals();
+
+    virtual int beepGeneratorMode() = 0;
+    virtual void auxiliarySystemHook(int kind, int value, const QString &text) = 0;
+    virtual void connectAlerts() = 0;
+    virtual bool checkAlertsForBuzzer(bool &sound_now, bool &alarm_active, int &warning_beeps) = 0;
+    virtual void jbCommunicationStateChanged(bool comms_ok);
+
+    CU_R550_Setup *displaySetup() const;
+    ESTH35Setup *th35Setup() const;
+    ES_Alerts *alertMirror();
+
+    BeepGenerator *m_beepGenerator = nullptr;
+    QThread *m_beepThread = nullptr;
+    QTimer *m_alertBeepTimer = nullptr;
+    // The restore sequence's waits: request flags cleared, then the reboot.
+    QTimer *m_restoreResetTimer = nullptr;
+    QTimer *m_rebootTimer = nullptr;
+    BaseScreen *m_mainWindow = nullptr;
+    Udp61162450Controller *m_networkController = nullptr;
+    socketInterface *m_socketInterface = nullptr;
+    NmeaController *m_nmeaController = nullptr;
+    CommunicationForwardingController *m_portForwarder = nullptr;
+    NmeaPortsCommunicationController *m_serialPortController = nullptr;
+    QTimer *m_nmeaGroupTimer = nullptr;
+    Hardware *m_hardware = nullptr;
+    NetworkSelectWidget *m_chooser = nullptr;
+    Watchdog *m_watchdog = nullptr;
+    QThread *m_watchdogThread = nullptr;
+    QString m_interfaceName;
+
+    int m_pendingWarningBeeps = 0;
+    bool m_warningSeriesRunning = false;
+    bool m_alarmPatternActive = false;
+
+protected slots:
+    void setAlarmBuzzerRequiredState();
+    void buzzerTouchBeep();
+    void ackAlertsFromDisplay();
+    void silenceAllFromDisplay();
+    void checkVersionCompatibility(QString jb_sw_ver);
+    void ipChanged(ValuePropertyInfo *ip_info);
+    void generateAlertBeep();
+    virtual void setInitialCommunicationParameters();
+    virtual void systemOperationModeChanged(int mode);
+    virtual void setCurrentUtcDateTime(QString date_time);
+    virtual QList<int> getInvalidGroupIndexes() = 0;
+
+private slots:
+    void setUtcToLocalDateTimeSecsOffset(int offset, bool is_valid);
+    void setUtcTimeReceived(int v);
+    void restoreAllSetups(int v);
+    void restoreAllSetupsExceptIO(int v);
+    void resetSetupRestoreSettings();
+    void rebootSystemAfterRestore();
+    void changeNmeaGroup();
+    void changeAlertGroup();
+    void loopTestChanged(int v);
+    void testSerialPorts();
+    void partOfSerialPortsTestingFinished();
+    void displayLocalSfiChanged(QString new_sfi);
+    void jbLocalSfiChanged(QString new_sfi);
+    virtual void epvCommandReceived(int command_id, QString value) = 0;
+    void jbCommsStateChanged(bool comms_ok);
+
+private:
+    void switchAlarmOutput(bool on);
+    void startRestoreResetWait();
+    void stopGenerator();
+
+    ES_Alerts *m_alertMirror = nullptr;
+    ESRuntime *m_runtimeRoot = nullptr;
+    int m_nmeaGroupDelayMs = defaultNmeaGroupDelayMs;
+    int m_alertBeepPeriodMs = defaultAlertBeepPeriodMs;
+    int m_restoreResetDelayMs = defaultRestoreResetDelayMs;
+    int m_rebootDelayMs = defaultRebootDelayMs;
+};

@@ -1,0 +1,7 @@
+#include "app/networkselectwidget.h"
+
+NetworkSelectWidget::NetworkSelectWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    hide();
+}
