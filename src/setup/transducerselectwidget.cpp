@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -255,6 +256,11 @@ void TransducerSelectWidget::reapplyStyle()
     const QString sheet = styleSheet();
     setStyleSheet(QString());
     setStyleSheet(sheet);
+    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+        button->update();
+    }
 }
 
 void TransducerSelectWidget::showVesselImage(const QString &vessel)

@@ -83,6 +83,10 @@ void tst_transducerselectwidget::constructionShowsTheSettings()
     QVERIFY(!button(QStringLiteral("close_btn"))->isVisible());
     QVERIFY(!m_widget->selectionTimer()->isActive());
     QCOMPARE(position(1)->currentDisplayedValue(), QStringLiteral("Fwd"));
+    QCOMPARE(m_widget->size(), QSize(800, 450));
+    QCOMPARE(button(QStringLiteral("Strb_2_btn"))->geometry(), QRect(350, 173, 51, 51));
+    QCOMPARE(button(QStringLiteral("close_btn"))->geometry(), QRect(369, -15, 33, 29));
+    QVERIFY(button(QStringLiteral("Fwd_1_btn"))->isDefault());
 }
 
 void tst_transducerselectwidget::positionChangeMovesTheLabel()
