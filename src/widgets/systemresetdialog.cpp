@@ -1,0 +1,91 @@
+#include "widgets/systemresetdialog.h"
+
+#include "presentation/modelinterfacecontainer.h"
+#include "presentation/setupvalueinterface.h"
+#include "screens/basescreen.h"
+#include "widgets/customdialog.h"
+
+#include "ui_systemresetdialog.h"
+
+#include <QDebug>
+
+SystemResetDialog::SystemResetDialog(QWidget *parent) : QWidget(parent), ui(new Ui::SystemResetDialog)
+{
+    qRegisterMetaType<SystemResetOption>("SystemResetOption");
+    ui->setupUi(this);
+    if (auto *window = qobject_cast<BaseScreen *>(parent))
+        m_customDialog = window->getCustomDialog();
+    ModelInterfaceContainer *container = ModelInterfaceContainer::getInstance();
+    if (!m_customDialog)
+        m_customDialog = container->customDialog();
+    m_login = container->valueInterface();
+}
+
+SystemResetDialog::~SystemResetDialog()
+{
+    delete ui;
+}
+
+void SystemResetDialog::on_restart_btn_clicked()
+{
+    emit optionClicked(SystemResetOption::Restart);
+}
+
+void SystemResetDialog::on_cancel_btn_clicked()
+{
+    emit optionClicked(SystemResetOption::Cancel);
+}
+
+void SystemResetDialog::on_restore_except_io_btn_clicked()
+{
+    askRestore(&SystemResetDialog::restoreFactorySettings_ExceptIO);
+}
+
+void SystemResetDialog::on_restore_all_btn_clicked()
+{
+    askRestore(&SystemResetDialog::restoreFactorySettings);
+}
+
+void SystemResetDialog::restoreFactorySettings_ExceptIO()
+{
+    emit optionClicked(SystemResetOption::RestoreAllExceptIo);
+    destroyConnection();
+}
+
+void SystemResetDialog::restoreFactorySettings()
+{
+    emit optionClicked(SystemResetOption::RestoreAll);
+    destroyConnection();
+}
+
+void SystemResetDialog::destroyConnection()
+{
+    // The box runs each answer at most once; all that can be left is a
+    // question of ours still on show.
+    if (m_customDialog)
+        m_customDialog->withdraw(this);
+}
+
+bool SystemResetDialog::loginRequired()
+{
+    if (m_login && m_login->isLoggedIn())
+        return false;
+    if (m_login)
+        m_login->requestLogin();
+    else
+        qWarning() << "SystemResetDialog: no login state, restore refused";
+    return true;
+}
+
+void SystemResetDialog::askRestore(void (SystemResetDialog::*onYes)())
+{
+    if (loginRequired())
+        return;
+    close();
+    if (!m_customDialog) {
+        qWarning() << "SystemResetDialog: no message box, restore not asked";
+        return;
+    }
+    m_customDialog->ask(this, QStringLiteral("Are you sure to want to restore system?"), QStringLiteral("q"), 0,
+                        [this, onYes] { (this->*onYes)(); }, [this] { destroyConnection(); });
+}

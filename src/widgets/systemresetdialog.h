@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace Ui {
+class SystemResetDialog;
+}
+class CustomDialog;
+class SetupModelInterface;
+
+enum class SystemResetOption { Restart = 0, RestoreAllExceptIo = 1, RestoreAll = 2, Cancel = 3 };
+Q_DECLARE_METATYPE(SystemResetOption)
+
+// The system options window of the echo-sounder setup: restart, the two factory
+// restores (confirmed in the shared message box) and cancel. It only reports
+// the choice; the owner acts on it and deletes the window.
+class SystemResetDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The message box and the login state default to the main window's.
+    explicit SystemResetDialog(QWidget *parent = nullptr);
+    ~SystemResetDialog() override;
+
+    void setCustomDialog(CustomDialog *dialog) { m_customDialog = dialog; }
+    void setLoginInterface(SetupModelInterface *login) { m_login = login; }
+
+signals:
+    void optionClicked(SystemResetOption option);
+
+public slots:
+    void on_restart_btn_clicked();
+    void on_restore_except_io_btn_clicked();
+    void on_restore_all_btn_clicked();
+    void on_cancel_btn_clicked();
+    void restoreFactorySettings();
+    void restoreFactorySettings_ExceptIO();
+    void destroyConnection();
+
+private:
+    // A restore wipes the junction box's setups: logged out, it asks for the
+    // login instead of the question.
+    bool loginRequired();
+    void askRestore(void (SystemResetDialog::*onYes)());
+
+    Ui::SystemResetDialog *ui;
+    QPointer<CustomDialog> m_customDialog;
+    QPointer<SetupModelInterface> m_login;
+};
