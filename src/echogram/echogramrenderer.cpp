@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -107,6 +108,20 @@ double EchogramRenderer::depthRow(float depth) const
 bool EchogramRenderer::joined(double upper, double lower) const
 {
     return upper > m_pixelOffset && lower > m_pixelOffset && std::fabs(upper - lower) < m_adjacentDepthLimit;
+}
+
+void EchogramRenderer::scrollCanvas(int columns)
+{
+    // In place, row by row, instead of a new canvas for every column. The
+    // strip left at the right is painted over by the caller.
+    const int keep = m_canvas.width() - columns;
+    if (columns <= 0 || keep <= 0)
+        return;
+    const size_t bytes = size_t(keep) * sizeof(QRgb);
+    for (int y = 0; y < m_canvas.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(m_canvas.scanLine(y));
+        std::memmove(row, row + columns, bytes);
+    }
 }
 
 void EchogramRenderer::getImageFromInternalBuffer(EchosounderDataBuffer *data_buffer)
@@ -252,7 +267,7 @@ void EchogramRenderer::addVerticalLineToImage(EchosounderDataBuffer *data_buffer
         m_canvas = QImage(m_canvasWidth, m_canvasHeight, QImage::Format_RGB32);
         m_canvas.fill(m_inactiveColor);
     }
-    m_canvas = m_canvas.copy(lineWidth, 0, m_canvasWidth, m_canvasHeight);
+    scrollCanvas(lineWidth);
 
     QPainter painter(&m_canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

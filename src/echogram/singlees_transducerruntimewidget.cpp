@@ -18,15 +18,11 @@
 #include "presentation/esdatainfoclass.h"
 #include "presentation/propertyinfo.h"
 #include "presentation/setuppropertyinfo.h"
+#include "screens/basescreen.h"
 #include "screens/runtimewidget.h"
 #include "widgets/customlayout.h"
 #include "widgets/outlinedtextlabel.h"
 #include "widgets/themecolorsingleton.h"
-
-#if __has_include("screens/basescreen.h")
-#include "screens/basescreen.h"
-#define CU_ECHOGRAM_HAS_MAIN_WINDOW 1
-#endif
 
 #include <QApplication>
 #include <QDebug>
@@ -459,10 +455,8 @@ void SingleES_TransducerRuntimeWidget::themeColorChanged(enum_ColorPalette color
 
 void SingleES_TransducerRuntimeWidget::increaseBrightnessLevel()
 {
-#ifdef CU_ECHOGRAM_HAS_MAIN_WINDOW
     if (BaseScreen *screen = qobject_cast<BaseScreen *>(window()))
         screen->raiseBrightnessToAlarmLevel();
-#endif
 }
 
 // ---- Depth read-out and information line ----
@@ -598,10 +592,8 @@ void SingleES_TransducerRuntimeWidget::placeUnitButton()
                              : RuntimeWidget::getScaleY() * (CustomLayout::scaleY() * 35);
     m_unitButtonPosition = QPoint(m_infoLabel->x() - 10, int(m_infoLabel->y() + below));
     ++m_unitButtonPlacings;
-#ifdef CU_ECHOGRAM_HAS_MAIN_WINDOW
     if (BaseScreen *screen = qobject_cast<BaseScreen *>(window()))
         screen->moveUnitButton(m_unitButtonPosition);
-#endif
 }
 
 // ---- Immediate rescaling of the shown picture ----

@@ -112,21 +112,41 @@ QSize OutlinedTextLabel::sizeHint() const
     return QSize(m_sizingWidth + margins.left() + margins.right(), m_sizingHeight + margins.top() + margins.bottom());
 }
 
+const QPainterPath &OutlinedTextLabel::textPath()
+{
+    const QMargins margins = contentsMargins();
+    const QPointF origin(margins.left(), height() - margins.bottom());
+    QString text;
+    for (const Run &run : qAsConst(m_runs)) {
+        text += run.italic ? QLatin1Char('i') : QLatin1Char('n');
+        text += run.text;
+        text += QChar(0x1f);
+    }
+    if (m_pathBuilt && text == m_pathText && m_textFont == m_pathFont && origin == m_pathOrigin)
+        return m_path;
+
+    QPainterPath path;
+    qreal x = origin.x();
+    QFont font = m_textFont;
+    for (const Run &run : qAsConst(m_runs)) {
+        font.setItalic(run.italic);
+        path.addText(QPointF(x, origin.y()), font, run.text);
+        const QRectF box = path.controlPointRect();
+        x = static_cast<int>(box.left() + box.width());
+    }
+    m_path = path;
+    m_pathText = text;
+    m_pathFont = m_textFont;
+    m_pathOrigin = origin;
+    m_pathBuilt = true;
+    return m_path;
+}
+
 void OutlinedTextLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QMargins margins = contentsMargins();
-    QPainterPath path;
-    qreal x = margins.left();
-    const qreal baseline = height() - margins.bottom();
-    QFont font = m_textFont;
-    for (const Run &run : qAsConst(m_runs)) {
-        font.setItalic(run.italic);
-        path.addText(QPointF(x, baseline), font, run.text);
-        const QRectF box = path.controlPointRect();
-        x = static_cast<int>(box.left() + box.width());
-    }
+    const QPainterPath &path = textPath();
     // Colours not yet set paint in the palette's text colour, without a plate.
     const QColor textColor = m_textColor.isValid() ? m_textColor : palette().color(QPalette::WindowText);
     const QColor outline = (m_outlineWidth == 0 || !m_outlineColor.isValid()) ? textColor : m_outlineColor;

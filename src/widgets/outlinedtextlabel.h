@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPainterPath>
 #include <QWidget>
 
 // A text painted as an outlined path on a plate with curved corners; pieces
@@ -43,6 +44,7 @@ protected:
 
 private:
     void splitItalicRuns(QString text);
+    const QPainterPath &textPath();
 
     QString m_plainText;
     QList<Run> m_runs;
@@ -54,4 +56,11 @@ private:
     QString m_sizingText;
     int m_sizingWidth = -1;
     int m_sizingHeight = -1;
+    // Turning text into outlines is the dearest part of a repaint; the path
+    // is kept until what it was built from changes.
+    QPainterPath m_path;
+    QString m_pathText;
+    QFont m_pathFont;
+    QPointF m_pathOrigin;
+    bool m_pathBuilt = false;
 };
