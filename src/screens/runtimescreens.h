@@ -27,6 +27,10 @@ public:
     void initializeConnections();
     bool isInRuntimeSetupPreview() const;
 
+    bool isSideInfoShown() const { return m_sideInfoShown; }
+    void showSideInfo() { m_sideInfoShown = true; }
+    void hideSideInfo() { m_sideInfoShown = false; }
+
     void manualNavigateLeft();
     void manualNavigateRight();
     void showPageC();
@@ -43,4 +47,5 @@ private:
     QPointer<QPushButton> m_transducerButton;
     QList<bool> m_pageVisible;
     bool m_initializationDone = false;
+    bool m_sideInfoShown = true;
 };

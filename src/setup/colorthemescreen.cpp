@@ -1,6 +1,110 @@
 #include "setup/colorthemescreen.h"
 
+#include "ui_colorthemescreen.h"
+
+#include "widgets/customlayout.h"
+
+#include <QEvent>
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr int lastFlash = 1;
+constexpr int rowHeight = 55;
+
+} // namespace
+
 ColorThemeScreen::ColorThemeScreen(QWidget *parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::ColorThemeScreen>())
 {
+    ui->setupUi(this);
+    m_designListHeight = ui->theme_list->height();
+    ui->theme_list->setMaximumHeight(m_designListHeight);
+    hide();
+    installEventFilter(this);
+    ui->color_theme_widget->installEventFilter(this);
+}
+
+ColorThemeScreen::~ColorThemeScreen() = default;
+
+void ColorThemeScreen::on_cancel_btn_2_clicked()
+{
+    hide();
+}
+
+void ColorThemeScreen::on_ok_btn_clicked()
+{
+    // The choice is read but applies nothing: the themes are set elsewhere.
+    QListWidgetItem *current = ui->theme_list->currentItem();
+    const QString chosen = current ? current->text() : QString();
+    Q_UNUSED(chosen)
+    setEnabled(false);
+    hide();
+    setEnabled(true);
+}
+
+bool ColorThemeScreen::eventFilter(QObject *obj, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (obj == this)
+            flashFrame();
+        else if (obj == ui->color_theme_widget)
+            return true;
+    }
+    return QWidget::eventFilter(obj, event);
+}
+
+void ColorThemeScreen::flashFrame()
+{
+    QWidget *panel = ui->color_theme_widget;
+    if (m_flashCount <= lastFlash) {
+        if (panel->property("frameColored").toBool()) {
+            panel->setProperty("frameColored", false);
+        } else {
+            ++m_flashCount;
+            panel->setProperty("frameColored", true);
+        }
+        panel->setStyleSheet(panel->styleSheet());
+        scheduleFlashStep();
+        return;
+    }
+    m_flashCount = 0;
+    panel->setProperty("frameColored", false);
+    panel->setStyleSheet(panel->styleSheet());
+}
+
+void ColorThemeScreen::scheduleFlashStep()
+{
+    // One timer per step: a touch during a flash runs a chain of its own beside it.
+    auto *step = new QTimer(this);
+    step->setObjectName(QStringLiteral("flash_step_timer"));
+    step->setSingleShot(true);
+    connect(step, &QTimer::timeout, this, [this, step] {
+        step->deleteLater();
+        flashFrame();
+    });
+    step->start(m_flashStepMs);
+}
+
+void ColorThemeScreen::showEvent(QShowEvent *event)
+{
+    QListWidget *list = ui->theme_list;
+    const int n = list->count();
+    const double sY = CustomLayout::scaleY();
+    for (int i = 0; i < n; ++i) {
+        QListWidgetItem *item = list->item(i);
+        QSize hint = item->sizeHint();
+        if (!hint.isValid())
+            hint = QSize(-1, -1);
+        // Stored directly: setSizeHint would drop a hint whose width is still unset.
+        item->setData(Qt::SizeHintRole, QSize(hint.width(), static_cast<int>(rowHeight * sY)));
+    }
+    const int wanted = static_cast<int>(static_cast<int>(rowHeight * n * sY) + sY * (2 * n + 2) + 6);
+    // The cap is the designed height scaled once: repeating the factor on the
+    // previous show's cap would let the list grow with every show.
+    list->setMaximumHeight(static_cast<int>(m_designListHeight * sY));
+    list->resize(list->width(), qMin(wanted, list->maximumHeight()));
+    QWidget::showEvent(event);
 }

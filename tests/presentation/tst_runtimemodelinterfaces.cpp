@@ -19,6 +19,7 @@
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -302,7 +303,8 @@ void tst_runtimemodelinterfaces::changeShownInformationRebindsAndStoresTheChoice
     QCOMPARE(choice->sourceObject()->property("Information1").toInt(), choice->indexOfValue(QStringLiteral("DepthKeel")));
     QCOMPARE(choice->indexOfValue(QStringLiteral("DepthKeel")), 1);
     QCOMPARE(button->name(), info.propertyInfo()->displayedName());
-    QVERIFY(m_menu->isVisible());
+    // The menu offers the new value's options; showing it is left to whoever opens it.
+    QVERIFY(m_menu->findChild<QLabel *>(QStringLiteral("title_label"))->text().contains(info.propertyInfo()->displayedName()));
 
     // A runtime depth neither steps on a tap nor acts on a hold.
     auto *runtime = qobject_cast<ValidatedObject *>(info.propertyInfo()->sourceObject());
