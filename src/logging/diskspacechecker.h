@@ -32,8 +32,8 @@ class DiskSpaceChecker : public QObject
     Q_OBJECT
 
 public:
-    static const qint64 FreeSpaceMargin = 30000000;
-    static const qint64 RawReservationMax = 4000000000LL;
+    static constexpr qint64 FreeSpaceMargin = 30000000;
+    static constexpr qint64 RawReservationMax = 4000000000LL;
 
     DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 freeBytesMin, QDir::Filters filters,
                      QDir::SortFlags sortFlags, QObject *parent = nullptr);
