@@ -2,6 +2,8 @@
 
 #include "ui_colorthemescreen.h"
 
+#include "widgets/frameflash.h"
+
 #include "widgets/customlayout.h"
 
 #include <QEvent>
@@ -58,34 +60,7 @@ bool ColorThemeScreen::eventFilter(QObject *obj, QEvent *event)
 
 void ColorThemeScreen::flashFrame()
 {
-    QWidget *panel = ui->color_theme_widget;
-    if (m_flashCount <= lastFlash) {
-        if (panel->property("frameColored").toBool()) {
-            panel->setProperty("frameColored", false);
-        } else {
-            ++m_flashCount;
-            panel->setProperty("frameColored", true);
-        }
-        panel->setStyleSheet(panel->styleSheet());
-        scheduleFlashStep();
-        return;
-    }
-    m_flashCount = 0;
-    panel->setProperty("frameColored", false);
-    panel->setStyleSheet(panel->styleSheet());
-}
-
-void ColorThemeScreen::scheduleFlashStep()
-{
-    // One timer per step: a touch during a flash runs a chain of its own beside it.
-    auto *step = new QTimer(this);
-    step->setObjectName(QStringLiteral("flash_step_timer"));
-    step->setSingleShot(true);
-    connect(step, &QTimer::timeout, this, [this, step] {
-        step->deleteLater();
-        flashFrame();
-    });
-    step->start(m_flashStepMs);
+    FrameFlash::step(this, ui->color_theme_widget, m_flashCount, lastFlash + 1, m_flashStepMs);
 }
 
 void ColorThemeScreen::showEvent(QShowEvent *event)

@@ -32,7 +32,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void scheduleFlashStep();
 
     std::unique_ptr<Ui::ColorThemeScreen> ui;
     int m_designListHeight = 0;

@@ -2,6 +2,8 @@
 
 #include "ui_customdialog.h"
 
+#include "widgets/frameflash.h"
+
 #include <QDebug>
 #include <QEvent>
 #include <QHideEvent>
@@ -213,34 +215,7 @@ void CustomDialog::hideEvent(QHideEvent *e)
 
 void CustomDialog::flashFrame()
 {
-    QWidget *panel = ui->dialog_widget;
-    if (m_flashCounter < flashCount) {
-        if (panel->property("frameColored").toBool()) {
-            panel->setProperty("frameColored", false);
-        } else {
-            ++m_flashCounter;
-            panel->setProperty("frameColored", true);
-        }
-        panel->setStyleSheet(panel->styleSheet());
-        scheduleFlashStep();
-        return;
-    }
-    m_flashCounter = 0;
-    panel->setProperty("frameColored", false);
-    panel->setStyleSheet(panel->styleSheet());
-}
-
-void CustomDialog::scheduleFlashStep()
-{
-    // One timer per step: a touch during a flash runs a chain of its own beside it.
-    auto *step = new QTimer(this);
-    step->setObjectName(QStringLiteral("flash_step_timer"));
-    step->setSingleShot(true);
-    connect(step, &QTimer::timeout, this, [this, step] {
-        step->deleteLater();
-        flashFrame();
-    });
-    step->start(m_flashStepMs);
+    FrameFlash::step(this, ui->dialog_widget, m_flashCounter, flashCount, m_flashStepMs);
 }
 
 void CustomDialog::enableButtons()

@@ -77,7 +77,6 @@ private:
     Request takeRequest();
     void cancelOpenRequest();
     void askerDestroyed(QObject *asker);
-    void scheduleFlashStep();
 
     Ui::CustomDialog *ui;
     int m_flashCounter = 0;

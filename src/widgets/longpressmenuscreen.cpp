@@ -2,6 +2,8 @@
 
 #include "ui_longpressmenuscreen.h"
 
+#include "widgets/frameflash.h"
+
 #include "presentation/datainfosingleton.h"
 #include "presentation/esdatainfoclass.h"
 #include "widgets/customlayout.h"
@@ -176,34 +178,7 @@ bool LongPressMenuScreen::eventFilter(QObject *obj, QEvent *event)
 
 void LongPressMenuScreen::flashFrame()
 {
-    QWidget *panel = ui->stacked_long_press;
-    if (m_flashCount <= lastFlash) {
-        if (panel->property("frameColored").toBool()) {
-            panel->setProperty("frameColored", false);
-        } else {
-            ++m_flashCount;
-            panel->setProperty("frameColored", true);
-        }
-        panel->setStyleSheet(panel->styleSheet());
-        scheduleFlashStep();
-        return;
-    }
-    m_flashCount = 0;
-    panel->setProperty("frameColored", false);
-    panel->setStyleSheet(panel->styleSheet());
-}
-
-void LongPressMenuScreen::scheduleFlashStep()
-{
-    // One timer per step: a touch during a flash runs a chain of its own beside it.
-    auto *step = new QTimer(this);
-    step->setObjectName(QStringLiteral("flash_step_timer"));
-    step->setSingleShot(true);
-    connect(step, &QTimer::timeout, this, [this, step] {
-        step->deleteLater();
-        flashFrame();
-    });
-    step->start(m_flashStepMs);
+    FrameFlash::step(this, ui->stacked_long_press, m_flashCount, lastFlash + 1, m_flashStepMs);
 }
 
 void LongPressMenuScreen::showEvent(QShowEvent *event)

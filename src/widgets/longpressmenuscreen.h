@@ -49,7 +49,6 @@ protected:
 private:
     void layOutOptionButtons();
     void refreshInformationList();
-    void scheduleFlashStep();
 
     std::unique_ptr<Ui::LongPressMenuScreen> ui;
     QStringList m_optionTexts;
