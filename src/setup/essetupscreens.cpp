@@ -99,6 +99,8 @@ EsSetupScreens::EsSetupScreens(QWidget *parent)
             widget->hide();
     }
 
+    connect(ui->es_setup_setup, &ESSetupSetupScreen::signalRightTitleLabelText, this,
+            &EsSetupScreens::signalRightTitleLabelText);
     connect(ui->es_logging_setup, &ESLoggingSetupScreen::signalRightTitleLabelText, this,
             &EsSetupScreens::signalRightTitleLabelText);
 
@@ -290,6 +292,7 @@ void EsSetupScreens::initialize()
     if (m_initialized)
         return;
     m_initialized = true;
+    ui->es_setup_setup->initSetupSelection();
 }
 
 void EsSetupScreens::setCustomDialog(CustomDialog *dialog)

@@ -14,6 +14,8 @@
 #include "presentation/setupdatainfo.h"
 #include "presentation/setuppropertyinfo.h"
 #include "setup/autotvgdialoghandler.h"
+#include "setup/essetupsetupscreen.h"
+#include "setup/optionselector.h"
 #include "setup/setupbuttonbinding.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
@@ -107,7 +109,7 @@ private slots:
     void printerChoosesThePrintRows();
     void gpsRowsFollowTheirSlot_data();
     void gpsRowsFollowTheirSlot();
-    void loggingTitlesAreRelayed();
+    void screenTitlesAreRelayed();
     void messageBoxReachesTheTvgPrompt();
     void accessorsHandOutTheFormsWidgets();
 
@@ -389,7 +391,7 @@ void tst_essetupscreens::gpsRowsFollowTheirSlot()
     QCOMPARE(fixture.child(QStringLiteral("label_GPS2"))->isHidden(), !visible);
 }
 
-void tst_essetupscreens::loggingTitlesAreRelayed()
+void tst_essetupscreens::screenTitlesAreRelayed()
 {
     MenuFixture fixture;
     QSignalSpy titles(fixture.screens, &EsSetupScreens::signalRightTitleLabelText);
@@ -397,6 +399,12 @@ void tst_essetupscreens::loggingTitlesAreRelayed()
     QTest::mouseClick(fixture.button(QStringLiteral("communications_setup_btn")), Qt::LeftButton);
     QCOMPARE(titles.count(), 1);
     QCOMPARE(titles.first().at(0).toString(), QStringLiteral("Communications Logging"));
+
+    auto *mainSetup = fixture.child<ESSetupSetupScreen>(QStringLiteral("es_setup_setup"));
+    QSignalSpy mainTitles(mainSetup, &ESSetupSetupScreen::signalRightTitleLabelText);
+    mainSetup->findChild<QStackedWidget *>(QStringLiteral("stacked_es_st_setup"))->setCurrentIndex(1);
+    QVERIFY(mainTitles.count() > 0);
+    QCOMPARE(titles.last().at(0).toString(), mainTitles.last().at(0).toString());
 }
 
 void tst_essetupscreens::messageBoxReachesTheTvgPrompt()
@@ -420,10 +428,14 @@ void tst_essetupscreens::messageBoxReachesTheTvgPrompt()
              QStringLiteral("Recommended TVG value for Auto mode is 65%. Do you want to change TVG to 65%?"));
     root->getOtherSettings()->setAutoTvgDialog(0);
 
+    // The main setup page's one-shot initialisation runs once.
+    QWidget *mainSetup = fixture.child(QStringLiteral("es_setup_setup"));
     QVERIFY(!fixture.screens->isInitialized());
+    QCOMPARE(mainSetup->findChildren<OptionSelector *>().size(), 0);
     fixture.screens->initialize();
     fixture.screens->initialize();
     QVERIFY(fixture.screens->isInitialized());
+    QCOMPARE(mainSetup->findChildren<OptionSelector *>().size(), 1);
 }
 
 void tst_essetupscreens::accessorsHandOutTheFormsWidgets()
