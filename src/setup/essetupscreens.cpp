@@ -120,7 +120,7 @@ QStackedWidget *EsSetupScreens::getSetupStack() const
 
 EchoScopeWidget *EsSetupScreens::getEchoScopeWidget() const
 {
-    return nullptr;
+    return ui->es_diagnostics_setup->getEchoScopeWidget();
 }
 
 ESHistoryScreen *EsSetupScreens::getHistoryScreen() const
@@ -298,5 +298,6 @@ void EsSetupScreens::initialize()
 void EsSetupScreens::setCustomDialog(CustomDialog *dialog)
 {
     m_customDialog = dialog;
+    ui->es_diagnostics_setup->setCustomDialog(dialog);
     m_autoTvgDialogHandler->setCustomDialog(dialog);
 }
