@@ -75,6 +75,8 @@ private slots:
     void setupRestoreWaitEnds();
     void sameFrequencyNotice_data();
     void sameFrequencyNotice();
+    void vesselPictures_data();
+    void vesselPictures();
 
 private:
     template <typename T = QWidget>
@@ -609,6 +611,50 @@ void tst_essetupsetupscreen::sameFrequencyNotice()
     click(QStringLiteral("main_setup_btn"));
     emit m_window->configButtonClicked();
     QVERIFY(!box->isVisible());
+}
+
+void tst_essetupsetupscreen::vesselPictures_data()
+{
+    QTest::addColumn<QString>("vessel");
+    for (const char *vessel : {"Cruise", "Tanker", "Offshore", "Platform"})
+        QTest::newRow(vessel) << QString::fromLatin1(vessel);
+}
+
+void tst_essetupsetupscreen::vesselPictures()
+{
+    QFETCH(QString, vessel);
+    // The installed pictures, copied into a folder of this test's own.
+    QDir(m_workDir.path()).mkpath(QStringLiteral("images"));
+    const QString images = m_workDir.filePath(QStringLiteral("images"));
+    QStringList kinds{QStringLiteral("_plan.png"), QStringLiteral("_side.png"),
+                      QStringLiteral("_plan_transducersetup.png")};
+    for (const QString &kind : kinds) {
+        const QString name = QStringLiteral("vessel_") + vessel + kind;
+        const QString shipped = QFINDTESTDATA(QStringLiteral("../../src/resources/vessels/") + name);
+        QVERIFY2(!shipped.isEmpty(), qPrintable(name));
+        QFile::remove(images + QLatin1Char('/') + name);
+        QVERIFY(QFile::copy(shipped, images + QLatin1Char('/') + name));
+    }
+    auto picture = [this](const char *label) {
+        return child<QLabel>(QLatin1String(label))->pixmap(Qt::ReturnByValue).toImage();
+    };
+    auto installed = [&](const QString &kind) {
+        return QPixmap(images + QStringLiteral("/vessel_") + vessel + kind).toImage();
+    };
+
+    info(QStringLiteral("VesselImage"), QStringLiteral("OptionsSetup"))->setCurrentDisplayedValue(vessel);
+    m_screen->setImagesDir(images);
+    QVERIFY(!picture("boat_plan_image_label").isNull());
+    QCOMPARE(picture("boat_plan_image_label"), installed(kinds.at(0)));
+    QCOMPARE(picture("boat_side_image_label"), installed(kinds.at(1)));
+    QCOMPARE(picture("boat_image_label"), installed(kinds.at(2)));
+
+    // Another vessel without installed pictures leaves the page without any.
+    const QString other = vessel == QLatin1String("Cruise") ? QStringLiteral("Tanker") : QStringLiteral("Cruise");
+    m_screen->setImagesDir(m_workDir.filePath(QStringLiteral("none")));
+    info(QStringLiteral("VesselImage"), QStringLiteral("OptionsSetup"))->setCurrentDisplayedValue(other);
+    QVERIFY(picture("boat_plan_image_label").isNull());
+    QVERIFY(picture("boat_side_image_label").isNull());
 }
 
 QTEST_MAIN(tst_essetupsetupscreen)
