@@ -399,7 +399,11 @@ void tst_essetupsetupscreen::vesselPlanDrivesTheTabsAndPositions()
     QCOMPARE(labelled(), (QStringList{QStringLiteral("Aft_2_btn=1"), QStringLiteral("Fwd_2_btn=2")}));
     QCOMPARE(transducer(1)->getPosition(), 1);
     QCOMPARE(transducer(2)->getPosition(), 0);
-    QCOMPARE(sentCount(QStringLiteral("Position")), 2);
+    QCOMPARE(sentTexts(QStringLiteral("Position")),
+             (QStringList{QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,"
+                                         "TransducerSetup1,Position=1"),
+                          QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,"
+                                         "TransducerSetup2,Position=0")}));
 
     // A selection left alone ends after its wait.
     click(QStringLiteral("Fwd_2_btn"));
