@@ -135,6 +135,17 @@ private:
     }
     void click(const QString &name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void openReset();
+    void pickInChooser(const QString &name)
+    {
+        SetupLongPressScreen *chooser = m_window->getSetupLongPressMenu();
+        QVERIFY(chooser->isVisible());
+        auto *list = chooser->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        list->setCurrentItem(items.first());
+        QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ok_btn")), Qt::LeftButton);
+        QVERIFY(!chooser->isVisible());
+    }
     void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     TestWorkDir m_workDir;
@@ -519,7 +530,6 @@ void tst_essetupsetupscreen::setupRestoreExchange()
     click(QStringLiteral("SetupRestore_btn"));
     QVERIFY(m_screen->setupListTimer()->isActive());
 
-    QSignalSpy opened(chooser, &SetupLongPressScreen::closed);
     options()->setAvailableSetupsList(QStringLiteral("A1?B2"));
     QVERIFY(chooser->isVisible());
     QCOMPARE(chooser->options(), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
@@ -529,18 +539,19 @@ void tst_essetupsetupscreen::setupRestoreExchange()
     QCOMPARE(options()->getAvailableSetupsList(), QStringLiteral("_"));
     QCOMPARE(sentCount(QStringLiteral("AvailableSetupsList")), 1);
 
-    // Picking sends the name, the same name again sends again.
+    // Picking sends the name; the same name picked in a later round is sent again.
     m_sent->clear();
     QSignalSpy picked(m_screen->setupSelector(), &OptionSelector::optionSelectedSig);
-    emit chooser->valueChanged(QStringLiteral("A1"));
-    emit chooser->valueChanged(QStringLiteral("A1"));
+    pickInChooser(QStringLiteral("A1"));
+    click(QStringLiteral("SetupRestore_btn"));
+    options()->setAvailableSetupsList(QStringLiteral("A1?B2"));
+    pickInChooser(QStringLiteral("A1"));
     QCOMPARE(picked.count(), 2);
     QCOMPARE(options()->getSetupRestore(), QStringLiteral("A1"));
     const QString restore = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,OptionsSetup,SetupRestore=A1");
     QCOMPARE(sentTexts(QStringLiteral("SetupRestore")), (QStringList{restore, restore}));
 
-    // Once the chooser closes, its later choices belong to others.
-    chooser->findChild<QPushButton *>(QStringLiteral("cancel_btn_2"))->click();
+    // Once the chooser has closed, its later choices belong to others.
     emit chooser->valueChanged(QStringLiteral("B2"));
     QCOMPARE(picked.count(), 2);
 
