@@ -12,6 +12,7 @@
 #include "screens/systemmenuwidgetcontainer.h"
 #include "screens/systemsetupwidgetcontainer.h"
 #include "setup/cur550setup.h"
+#include "setup/setupbuttonbinding.h"
 #include "widgets/customdialog.h"
 
 #include "ui_setupscreens.h"
@@ -116,6 +117,7 @@ void SetupScreens::connectSignals()
 
 void SetupScreens::connectSetupButtons()
 {
+    bindSetupButtons(this);
 }
 
 QString SetupScreens::depthTitle() const

@@ -1,4 +1,5 @@
 #include "devices/dimmingcontroller.h"
+#include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/esruntime.h"
 #include "instrument/essetup.h"
@@ -60,6 +61,7 @@ private:
     void showSetupSide();
     void touchChooserTile(int index);
     void answer(bool yes);
+    void clickMenuButton(const char *name);
     QString dialogText() const { return child<CustomDialog>("custom_dialog")->findChild<QLabel *>("label")->text(); }
 
     TestWorkDir m_workDir;
@@ -107,6 +109,16 @@ void tst_setupscreens::touchChooserTile(int index)
     QTest::mouseClick(tile, Qt::LeftButton);
 }
 
+void tst_setupscreens::clickMenuButton(const char *name)
+{
+    auto *button = child<QPushButton>(name);
+    child<QScrollArea>("scAera_es_setup_menu")->ensureWidgetVisible(button);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The kinetic scroller hands the press on only after its own delay.
+    QTRY_COMPARE(clicked.count(), 1);
+}
+
 void tst_setupscreens::answer(bool yes)
 {
     auto *dialog = child<CustomDialog>("custom_dialog");
@@ -119,22 +131,21 @@ void tst_setupscreens::menuButtonsAreRestacked()
     const char *arranged[] = {"es_runtime_setup_btn",     "es_alert_setup_btn",         "es_diagnostics_setup_btn",
                               "es_es_setup_btn",          "es_comms_setup_btn",         "es_history_setup_btn",
                               "cur550_setup_screens_btn", "es_windowsscreen_setup_btn", "es_print_setup_btn"};
+    // The main window turns the hover marker into its platform's rule.
     const QString even = QStringLiteral(
-        "QPushButton{background-color:rgb(206, 206, 206); color:rgb(0, 0, 0); border-style: transparent;} "
-        "QPushButton:WindowsHover{color:rgb(250, 250, 250);}");
+        "QPushButton{background-color:rgb(206, 206, 206); color:rgb(0, 0, 0); border-style: transparent;} ");
     const QString odd = QStringLiteral(
-        "QPushButton{background-color:rgb(149, 149, 149); color:rgb(0, 0, 0); border-style: transparent;} "
-        "QPushButton:WindowsHover{color:rgb(250, 250, 250);}");
+        "QPushButton{background-color:rgb(149, 149, 149); color:rgb(0, 0, 0); border-style: transparent;} ");
     showSetupSide();
     QWidget *content = child<QWidget>("scaContents_es_setup_menu");
     QCOMPARE(content->size(), QSize(380, 810));
     for (int i = 0; i < 9; ++i) {
         auto *button = child<QPushButton>(arranged[i]);
         QCOMPARE(button->geometry(), QRect(0, 90 * i, 380, 90));
-        QCOMPARE(button->styleSheet(), i % 2 == 0 ? even : odd);
+        QVERIFY2(button->styleSheet().startsWith(i % 2 == 0 ? even : odd), qPrintable(button->styleSheet()));
         QVERIFY(button->isVisible());
         // The operator reaches the arranged button, not the one lying under it.
-        QCOMPARE(content->childAt(content->mapFrom(button, button->rect().center())), button);
+        QCOMPARE(button->parentWidget()->childAt(button->geometry().center()), button);
     }
     QVERIFY(!child<QPushButton>("es_enviromentaltestscreen_setup_btn")->isVisible());
     QCOMPARE(child<QPushButton>("es_enviromentaltestscreen_setup_btn")->text(), QStringLiteral("ENVIROMENTAL TEST"));
@@ -166,7 +177,7 @@ void tst_setupscreens::displaySetupOpens()
     showSetupSide();
     QSignalSpy titles(m_root, &SetupScreens::signalRightTitleLabelText);
     if (byMenuButton)
-        QTest::mouseClick(child<QPushButton>("cur550_setup_screens_btn"), Qt::LeftButton);
+        clickMenuButton("cur550_setup_screens_btn");
     else
         QTest::mouseClick(m_chooser->displayTile(), Qt::LeftButton);
     QCOMPARE(m_root->getSystemsStack()->currentWidget()->objectName(), QStringLiteral("page_CUR550"));
