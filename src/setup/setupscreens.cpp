@@ -12,6 +12,7 @@
 #include "screens/systemmenuwidgetcontainer.h"
 #include "screens/systemsetupwidgetcontainer.h"
 #include "setup/cur550setup.h"
+#include "setup/essetupscreens.h"
 #include "setup/setupbuttonbinding.h"
 #include "widgets/customdialog.h"
 
@@ -65,17 +66,17 @@ QStackedWidget *SetupScreens::getSetupMenusStack() const
 
 EchoScopeWidget *SetupScreens::getEchoScopeWidget() const
 {
-    return nullptr;
+    return ui->es_setup_screens->getEchoScopeWidget();
 }
 
 ESHistoryScreen *SetupScreens::getHistoryScreen() const
 {
-    return nullptr;
+    return ui->es_setup_screens->getHistoryScreen();
 }
 
 CommunicationInformationTable *SetupScreens::getCommunicationInformationTable() const
 {
-    return nullptr;
+    return ui->es_setup_screens->getCommunicationInformationTable();
 }
 
 void SetupScreens::arrangeEsSetupMenuButtons()
@@ -104,6 +105,8 @@ void SetupScreens::connectSignals()
     connect(ui->system_setup, &SystemSetupWidgetContainer::systemSelected, this, &SetupScreens::slotSystemSelected);
     connect(ui->setup_btngroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
             &SetupScreens::esSetupButtonWasClicked);
+    connect(ui->es_setup_screens, &EsSetupScreens::signalRightTitleLabelText, this,
+            &SetupScreens::signalRightTitleLabelText);
 
     m_depthInfo = ESDataInfoClass::getInstance()->runtimeDataInfo()->getRuntimePropertyInfo(
         QStringLiteral("DepthTransducer"));
@@ -136,6 +139,10 @@ void SetupScreens::initialize()
     if (initialized)
         return;
     initialized = true;
+    // The menu's own one-shot set-up already asks through the shared box.
+    if (auto *baseScreen = qobject_cast<BaseScreen *>(window()))
+        ui->es_setup_screens->setCustomDialog(baseScreen->getCustomDialog());
+    ui->es_setup_screens->initialize();
 }
 
 void SetupScreens::openDiagnosticsSetup()
@@ -146,7 +153,7 @@ void SetupScreens::openDiagnosticsSetup()
 QStackedWidget *SetupScreens::setupStackForName(const QString &name) const
 {
     if (name.contains(QLatin1String("es"), Qt::CaseInsensitive))
-        return ui->es_setup_screens->findChild<QStackedWidget *>(QStringLiteral("stacked_es_setup"));
+        return ui->es_setup_screens->getSetupStack();
     return ui->cur550_setup_screens->getStackedWidget();
 }
 

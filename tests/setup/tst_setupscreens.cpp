@@ -8,14 +8,19 @@
 #include "presentation/propertyinfo.h"
 #include "presentation/runtimedatainfo.h"
 #include "presentation/runtimepropertyinfo.h"
+#include "presentation/setuppropertyinfo.h"
+#include "presentation/valuepropertyinfo.h"
 #include "screens/basescreen.h"
 #include "screens/systemmenuwidgetcontainer.h"
 #include "screens/systemsetupwidget.h"
 #include "screens/systemsetupwidgetcontainer.h"
 #include "settings/signalemitter.h"
 #include "setup/cur550setup.h"
+#include "setup/essetupscreens.h"
 #include "setup/setupscreens.h"
 #include "support/testworkdir.h"
+#include "widgets/communicationinformationtable.h"
+#include "history/eshistoryscreen.h"
 #include "widgets/customdialog.h"
 #include "widgets/displaybutton.h"
 
@@ -41,6 +46,11 @@ private slots:
     void init();
     void cleanup();
     void menuButtonsAreRestacked();
+    void menuButtonsOpenTheirPages_data();
+    void menuButtonsOpenTheirPages();
+    void everyMenuButtonFindsItsPage();
+    void settingButtonsAreBound();
+    void accessorsReachTheEchoSounderMenu();
     void displaySetupOpens_data();
     void displaySetupOpens();
     void chooserIsLaidOutInTheWindow();
@@ -162,6 +172,132 @@ void tst_setupscreens::menuButtonsAreRestacked()
     QCOMPARE(cuStack->count(), 4);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(cuStack->widget(i)->objectName(), cuPages.at(i));
+}
+
+void tst_setupscreens::menuButtonsOpenTheirPages_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("alert setup") << "es_alert_setup_btn" << "page_es_alert_setup" << "ES Alert Setup";
+    // A page the forms lack leaves the pages where they are and re-sends the title.
+    QTest::newRow("missing page") << "es_nosuch_setup_btn" << "page_es_alert_setup" << "ES Alert Setup";
+}
+
+void tst_setupscreens::menuButtonsOpenTheirPages()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    showSetupSide();
+    auto *group = child<QButtonGroup>("setup_btngroup");
+    if (!child<QPushButton>(qPrintable(button))) {
+        auto *extra = new QPushButton(child<QWidget>("grpBox_es_setup_menu"));
+        extra->setObjectName(button);
+        extra->setGeometry(0, 0, 380, 90);
+        extra->show();
+        extra->raise();
+        group->addButton(extra);
+    }
+    QStackedWidget *esStack = child<EsSetupScreens>("es_setup_screens")->getSetupStack();
+    esStack->setCurrentWidget(esStack->findChild<QWidget *>(QStringLiteral("page_es_alert_setup")));
+    QSignalSpy titles(m_root, &SetupScreens::signalRightTitleLabelText);
+
+    clickMenuButton(qPrintable(button));
+    QCOMPARE(m_root->getSystemsStack()->currentWidget()->objectName(), QStringLiteral("page_ES"));
+    QCOMPARE(esStack->currentWidget()->objectName(), page);
+    QCOMPARE(titles.count(), 1);
+    QCOMPARE(titles.at(0).at(0).toString(), title);
+    QCOMPARE(child<QLabel>("title_label_right")->text(), title);
+
+    // A name of fewer than three parts names no page at all.
+    m_root->getSystemsStack()->setCurrentIndex(0);
+    auto *shortName = new QPushButton(m_root);
+    shortName->setObjectName(QStringLiteral("es_setup"));
+    group->addButton(shortName);
+    shortName->click();
+    QCOMPARE(m_root->getSystemsStack()->currentIndex(), 0);
+    QCOMPARE(esStack->currentWidget()->objectName(), page);
+    QCOMPARE(titles.count(), 1);
+}
+
+void tst_setupscreens::everyMenuButtonFindsItsPage()
+{
+    QStackedWidget *esStack = child<EsSetupScreens>("es_setup_screens")->getSetupStack();
+    QSignalSpy titles(m_root, &SetupScreens::signalRightTitleLabelText);
+    const QList<QAbstractButton *> buttons = child<QButtonGroup>("setup_btngroup")->buttons();
+    QCOMPARE(buttons.size(), 13);
+    int clicks = 0;
+    for (QAbstractButton *button : buttons) {
+        if (button->objectName() == QLatin1String("cur550_setup_screens_btn"))
+            continue;
+        esStack->setCurrentIndex(0);
+        button->click();
+        QCOMPARE(esStack->currentWidget()->objectName(), QStringLiteral("page_") + button->objectName().chopped(4));
+        QCOMPARE(titles.count(), ++clicks);
+        QCOMPARE(titles.last().at(0).toString(), esStack->currentWidget()->accessibleName());
+    }
+}
+
+void tst_setupscreens::settingButtonsAreBound()
+{
+    ESDataInfoClass *infos = ESDataInfoClass::getInstance();
+    auto *shallow = child<QPushButton>("es_st_AlarmShallow_AlertSetup_btn_3");
+    SetupPropertyInfo *shallowInfo =
+        infos->getSetupPropertyInfo(QStringLiteral("es"), QStringLiteral("AlarmShallow"), QStringLiteral("AlertSetup"));
+    QVERIFY(shallow && shallowInfo);
+    QCOMPARE(shallow->text(), shallowInfo->text());
+    QVERIFY(shallow->text() != QStringLiteral("0.5 m"));
+    QSignalSpy pressed(SetupPropertyInfo::signalEmitter(), &SignalEmitter::signalButtonOfValuePropertyInfoPressed);
+    showSetupSide();
+    clickMenuButton("es_alert_setup_btn");
+    QVERIFY(shallow->isVisible());
+    QTest::mouseClick(shallow, Qt::LeftButton);
+    // The alert page scrolls kinetically: the scroller hands the press on later.
+    QTRY_COMPARE(pressed.count(), 1);
+    QCOMPARE(pressed.at(0).at(0).value<ValuePropertyInfo *>(), shallowInfo);
+
+    auto *localSfi = child<QPushButton>("ls_st_LocalSFI_DisplaySetup_btn");
+    QVERIFY(localSfi);
+    SetupPropertyInfo *localSfiInfo =
+        infos->getSetupPropertyInfo(QStringLiteral("ls"), QStringLiteral("LocalSFI"), QStringLiteral("DisplaySetup"));
+    QVERIFY(localSfiInfo);
+    QCOMPARE(localSfi->text(), localSfiInfo->text());
+
+    // The KVD410 takes its junction-box buttons out of the binding.
+    auto *unused = child<QPushButton>("Unused_btn_jb_setup_0");
+    QVERIFY(unused);
+    QCOMPARE(unused->text(), QStringLiteral("-/-"));
+    QVERIFY(!child<QPushButton>("es_st_IP_TH35Setup_btn_s"));
+
+    // Every setting button of every page, the history screen's and the
+    // display setup's included, shows its setting once the root is built.
+    const QRegularExpression settingName(QStringLiteral("((es)|(ls))_st_"));
+    int bound = 0;
+    for (QPushButton *button : m_root->findChildren<QPushButton *>(settingName)) {
+        const QStringList parts = button->objectName().split(QLatin1Char('_'));
+        if (parts.size() < 4)
+            continue;
+        if (SetupPropertyInfo *info = infos->getSetupPropertyInfo(parts.at(0), parts.at(2), parts.at(3))) {
+            QVERIFY2(button->text() == info->text(), qPrintable(button->objectName()));
+            ++bound;
+        }
+    }
+    QVERIFY(bound > 50);
+}
+
+void tst_setupscreens::accessorsReachTheEchoSounderMenu()
+{
+    QCOMPARE(m_root->getHistoryScreen(), child<ESHistoryScreen>("es_history_screen"));
+    QVERIFY(m_root->getHistoryScreen());
+    QCOMPARE(m_root->getCommunicationInformationTable(),
+             child<CommunicationInformationTable>("ES_CommunicationInformationWifget"));
+    QVERIFY(m_root->getCommunicationInformationTable());
+    QCOMPARE(m_root->getEchoScopeWidget(), child<EsSetupScreens>("es_setup_screens")->getEchoScopeWidget());
+    QCOMPARE(m_screen->getHistoryScreen(), m_root->getHistoryScreen());
+    QCOMPARE(m_screen->getCommunicationInformationTable(), m_root->getCommunicationInformationTable());
+    QVERIFY(child<EsSetupScreens>("es_setup_screens")->isInitialized());
+    QCOMPARE(child<EsSetupScreens>("es_setup_screens")->customDialog(), m_screen->getCustomDialog());
 }
 
 void tst_setupscreens::displaySetupOpens_data()
