@@ -99,6 +99,8 @@ EsSetupScreens::EsSetupScreens(QWidget *parent)
             widget->hide();
     }
 
+    connect(ui->es_setup_setup, &ESSetupSetupScreen::signalRightTitleLabelText, this,
+            &EsSetupScreens::signalRightTitleLabelText);
     connect(ui->es_logging_setup, &ESLoggingSetupScreen::signalRightTitleLabelText, this,
             &EsSetupScreens::signalRightTitleLabelText);
 
@@ -118,7 +120,7 @@ QStackedWidget *EsSetupScreens::getSetupStack() const
 
 EchoScopeWidget *EsSetupScreens::getEchoScopeWidget() const
 {
-    return nullptr;
+    return ui->es_diagnostics_setup->getEchoScopeWidget();
 }
 
 ESHistoryScreen *EsSetupScreens::getHistoryScreen() const
@@ -290,10 +292,12 @@ void EsSetupScreens::initialize()
     if (m_initialized)
         return;
     m_initialized = true;
+    ui->es_setup_setup->initSetupSelection();
 }
 
 void EsSetupScreens::setCustomDialog(CustomDialog *dialog)
 {
     m_customDialog = dialog;
+    ui->es_diagnostics_setup->setCustomDialog(dialog);
     m_autoTvgDialogHandler->setCustomDialog(dialog);
 }

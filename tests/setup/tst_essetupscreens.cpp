@@ -14,9 +14,13 @@
 #include "presentation/setupdatainfo.h"
 #include "presentation/setuppropertyinfo.h"
 #include "setup/autotvgdialoghandler.h"
+#include "setup/essetupsetupscreen.h"
+#include "setup/optionselector.h"
 #include "setup/setupbuttonbinding.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
+#include "diagnostics/esdiagnosticssetupscreen.h"
+#include "diagnostics/eviromentaltestscreen.h"
 #include "history/eshistoryscreen.h"
 #include "widgets/communicationinformationtable.h"
 #include "widgets/customdialog.h"
@@ -60,6 +64,14 @@ struct MenuFixture
         return screens->findChild<T *>(name);
     }
     QPushButton *button(const QString &name) const { return child<QPushButton>(name); }
+    // Other screens on the stack reuse form names such as "label_35": look on the page.
+    template<typename T = QWidget>
+    T *onPage(const char *page, const QString &name) const
+    {
+        return child(QLatin1String(page))->findChild<T *>(name);
+    }
+    QWidget *onAlertPage(const QString &name) const { return onPage("page_es_alert_setup", name); }
+    QWidget *onPrintPage(const QString &name) const { return onPage("page_es_print_setup", name); }
     QStackedWidget *stack() const { return screens->getSetupStack(); }
     QStackedWidget *ports() const { return child<QStackedWidget>(QStringLiteral("stackedCommunicationsWidget")); }
     QStringList rowNames(const QString &table) const
@@ -107,7 +119,7 @@ private slots:
     void printerChoosesThePrintRows();
     void gpsRowsFollowTheirSlot_data();
     void gpsRowsFollowTheirSlot();
-    void loggingTitlesAreRelayed();
+    void screenTitlesAreRelayed();
     void messageBoxReachesTheTvgPrompt();
     void accessorsHandOutTheFormsWidgets();
 
@@ -245,13 +257,15 @@ void tst_essetupscreens::singleChannelProductAdaptsBeforeBinding()
                                "es_st_AlertPowerReductionAcID_AlertSetup_btn_5", "label_65", "label_67",
                                "es_st_PrintChannel_TH35Setup_btn", "label_35", "es_st_PrintGPS1_TH35Setup_btn",
                                "es_st_PrintGPS2_TH35Setup_btn", "label_GPS1", "label_GPS2"})
-        QVERIFY2(fixture.child(QLatin1String(hidden))->isHidden(), hidden);
-    QCOMPARE(fixture.child(QStringLiteral("label_64"))->pos(), QPoint(0, 933));
-    QCOMPARE(fixture.button(QStringLiteral("es_st_AlertUnsynchronizedClockID_AlertSetup_btn_4"))->pos(),
+        QVERIFY2((fixture.onAlertPage(QLatin1String(hidden)) ? fixture.onAlertPage(QLatin1String(hidden))
+                                                             : fixture.onPrintPage(QLatin1String(hidden)))
+                     ->isHidden(),
+                 hidden);
+    QCOMPARE(fixture.onAlertPage(QStringLiteral("label_64"))->pos(), QPoint(0, 933));
+    QCOMPARE(fixture.onAlertPage(QStringLiteral("es_st_AlertUnsynchronizedClockID_AlertSetup_btn_4"))->pos(),
              QPoint(165, 945));
-    QWidget *group = fixture.child(QStringLiteral("grpBox_es_alert_setup"));
-    QCOMPARE(group->height(), 997);
-    QCOMPARE(fixture.child(QStringLiteral("scrollAreaWidgetContents_8"))->size(), QSize(271, 997));
+    QCOMPARE(fixture.onAlertPage(QStringLiteral("grpBox_es_alert_setup"))->height(), 997);
+    QCOMPARE(fixture.onAlertPage(QStringLiteral("scrollAreaWidgetContents_8"))->size(), QSize(271, 997));
 
     QVERIFY(fixture.button(QStringLiteral("ls_st_LocalSFI_DisplaySetup_btn")));
     QVERIFY(fixture.button(QStringLiteral("ls_st_PairedSFI_DisplaySetup_btn")));
@@ -350,12 +364,12 @@ void tst_essetupscreens::printerChoosesThePrintRows()
     QFETCH(bool, line);
     MenuFixture fixture;
     ESDataClass::getInstance()->getESSetup()->getTH35Setup()->setPrinter(printer);
-    QCOMPARE(fixture.child(QStringLiteral("label_35"))->isHidden(), line);
-    QCOMPARE(fixture.child(QStringLiteral("label_36"))->isHidden(), line);
-    QCOMPARE(fixture.child(QStringLiteral("label_Depth"))->isHidden(), !line);
-    QPushButton *marks = fixture.button(QStringLiteral("es_st_PrintEchoMarks_TH35Setup_btn"));
-    QPushButton *channel = fixture.button(QStringLiteral("es_st_PrintChannel_TH35Setup_btn"));
-    QPushButton *depth = fixture.button(QStringLiteral("es_st_PrintDepth_TH35Setup_btn"));
+    QCOMPARE(fixture.onPrintPage(QStringLiteral("label_35"))->isHidden(), line);
+    QCOMPARE(fixture.onPrintPage(QStringLiteral("label_36"))->isHidden(), line);
+    QCOMPARE(fixture.onPrintPage(QStringLiteral("label_Depth"))->isHidden(), !line);
+    QPushButton *marks = fixture.onPage<QPushButton>("page_es_print_setup", QStringLiteral("es_st_PrintEchoMarks_TH35Setup_btn"));
+    QPushButton *channel = fixture.onPage<QPushButton>("page_es_print_setup", QStringLiteral("es_st_PrintChannel_TH35Setup_btn"));
+    QPushButton *depth = fixture.onPage<QPushButton>("page_es_print_setup", QStringLiteral("es_st_PrintDepth_TH35Setup_btn"));
     QCOMPARE(marks->isHidden(), line);
     QCOMPARE(marks->isEnabled(), !line);
     QCOMPARE(channel->isHidden(), line);
@@ -382,14 +396,14 @@ void tst_essetupscreens::gpsRowsFollowTheirSlot()
     MenuFixture fixture;
     fixture.screens->setVisible_GpsPrintButtons(value);
     for (const char *name : {"es_st_PrintGPS1_TH35Setup_btn", "es_st_PrintGPS2_TH35Setup_btn"}) {
-        QCOMPARE(fixture.button(QLatin1String(name))->isHidden(), !visible);
-        QCOMPARE(fixture.button(QLatin1String(name))->isEnabled(), enabled);
+        QCOMPARE(fixture.onPage<QPushButton>("page_es_print_setup", QLatin1String(name))->isHidden(), !visible);
+        QCOMPARE(fixture.onPage<QPushButton>("page_es_print_setup", QLatin1String(name))->isEnabled(), enabled);
     }
-    QCOMPARE(fixture.child(QStringLiteral("label_GPS1"))->isHidden(), !visible);
-    QCOMPARE(fixture.child(QStringLiteral("label_GPS2"))->isHidden(), !visible);
+    QCOMPARE(fixture.onPrintPage(QStringLiteral("label_GPS1"))->isHidden(), !visible);
+    QCOMPARE(fixture.onPrintPage(QStringLiteral("label_GPS2"))->isHidden(), !visible);
 }
 
-void tst_essetupscreens::loggingTitlesAreRelayed()
+void tst_essetupscreens::screenTitlesAreRelayed()
 {
     MenuFixture fixture;
     QSignalSpy titles(fixture.screens, &EsSetupScreens::signalRightTitleLabelText);
@@ -397,6 +411,12 @@ void tst_essetupscreens::loggingTitlesAreRelayed()
     QTest::mouseClick(fixture.button(QStringLiteral("communications_setup_btn")), Qt::LeftButton);
     QCOMPARE(titles.count(), 1);
     QCOMPARE(titles.first().at(0).toString(), QStringLiteral("Communications Logging"));
+
+    auto *mainSetup = fixture.child<ESSetupSetupScreen>(QStringLiteral("es_setup_setup"));
+    QSignalSpy mainTitles(mainSetup, &ESSetupSetupScreen::signalRightTitleLabelText);
+    mainSetup->findChild<QStackedWidget *>(QStringLiteral("stacked_es_st_setup"))->setCurrentIndex(1);
+    QVERIFY(mainTitles.count() > 0);
+    QCOMPARE(titles.last().at(0).toString(), mainTitles.last().at(0).toString());
 }
 
 void tst_essetupscreens::messageBoxReachesTheTvgPrompt()
@@ -420,10 +440,14 @@ void tst_essetupscreens::messageBoxReachesTheTvgPrompt()
              QStringLiteral("Recommended TVG value for Auto mode is 65%. Do you want to change TVG to 65%?"));
     root->getOtherSettings()->setAutoTvgDialog(0);
 
+    // The main setup page's one-shot initialisation runs once.
+    QWidget *mainSetup = fixture.child(QStringLiteral("es_setup_setup"));
     QVERIFY(!fixture.screens->isInitialized());
+    QCOMPARE(mainSetup->findChildren<OptionSelector *>().size(), 0);
     fixture.screens->initialize();
     fixture.screens->initialize();
     QVERIFY(fixture.screens->isInitialized());
+    QCOMPARE(mainSetup->findChildren<OptionSelector *>().size(), 1);
 }
 
 void tst_essetupscreens::accessorsHandOutTheFormsWidgets()
@@ -434,6 +458,11 @@ void tst_essetupscreens::accessorsHandOutTheFormsWidgets()
     QCOMPARE(static_cast<QWidget *>(fixture.screens->getCommunicationInformationTable()),
              fixture.child(QStringLiteral("ES_CommunicationInformationWifget")));
     QCOMPARE(fixture.screens->getCommunicationInformationTable()->geometry(), QRect(20, 5, 400, 380));
+    auto *diagnostics = fixture.child<ESDiagnosticsSetupScreen>(QStringLiteral("es_diagnostics_setup"));
+    QVERIFY(diagnostics);
+    QVERIFY(fixture.screens->getEchoScopeWidget());
+    QCOMPARE(fixture.screens->getEchoScopeWidget(), diagnostics->getEchoScopeWidget());
+    QVERIFY(fixture.child<EviromentalTestScreen>(QStringLiteral("enviromental_test_widget")));
 }
 
 QTEST_MAIN(tst_essetupscreens)
