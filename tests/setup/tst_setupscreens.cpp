@@ -21,6 +21,7 @@
 #include "support/testworkdir.h"
 #include "widgets/communicationinformationtable.h"
 #include "history/eshistoryscreen.h"
+#include "diagnostics/echoscopewidget.h"
 #include "widgets/customdialog.h"
 #include "widgets/displaybutton.h"
 
@@ -293,7 +294,10 @@ void tst_setupscreens::accessorsReachTheEchoSounderMenu()
     QCOMPARE(m_root->getCommunicationInformationTable(),
              child<CommunicationInformationTable>("ES_CommunicationInformationWifget"));
     QVERIFY(m_root->getCommunicationInformationTable());
-    QCOMPARE(m_root->getEchoScopeWidget(), child<EsSetupScreens>("es_setup_screens")->getEchoScopeWidget());
+    EchoScopeWidget *scope = m_root->getEchoScopeWidget();
+    QVERIFY(scope);
+    QVERIFY(child<QWidget>("page_es_diagnostics_setup")->isAncestorOf(scope));
+    QCOMPARE(m_screen->getEchoScopeWidget(), scope);
     QCOMPARE(m_screen->getHistoryScreen(), m_root->getHistoryScreen());
     QCOMPARE(m_screen->getCommunicationInformationTable(), m_root->getCommunicationInformationTable());
     QVERIFY(child<EsSetupScreens>("es_setup_screens")->isInitialized());
