@@ -57,6 +57,7 @@
 #include "nmea/sentences/handlersrp.h"
 #include "screens/basescreen.h"
 #include "settings/abstractdataclass.h"
+#include "widgets/communicationinformationtable.h"
 #include "logging/communicationslogging.h"
 #include "settings/ipvalidator.h"
 #include "settings/listofsfisonnetwork.h"
@@ -566,6 +567,8 @@ void CentralBaseClass::createTransport(const QString &interface_name)
 void CentralBaseClass::createMainWindow()
 {
     m_mainWindow = new BaseScreen(alertMirror(), m_hardware ? m_hardware->getDimmingController() : nullptr);
+    if (CommunicationInformationTable *table = m_mainWindow->getCommunicationInformationTable())
+        table->setSource(m_portForwarder);
     m_mainWindow->initializeScreens();
 }
 
