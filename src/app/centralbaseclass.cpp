@@ -537,7 +537,7 @@ void CentralBaseClass::createTransport(const QString &interface_name)
     m_nmeaGroupTimer->setInterval(m_nmeaGroupDelayMs);
     connect(m_nmeaGroupTimer, &QTimer::timeout, this, &CentralBaseClass::changeNmeaGroup);
 
-    m_hardware = new Hardware(this);
+    m_hardware = new Hardware(this, nullptr, m_serialDeviceNames);
     m_hardware->init(interface_name);
 
     ESDataClass *root = ESDataClass::getInstance();

@@ -168,6 +168,13 @@ void tst_centralbaseclassstartup::startUpBeforeTheEventLoop()
     QVERIFY(m_listener->hasPendingDatagrams());
     QCOMPARE(sentToGroup().count(QStringLiteral("$PVRLDEVSTART,SD1235*31")), 1);
 
+    // A touch asks the central object for the button beep; the board's output
+    // itself has no effect to observe here.
+    QVERIFY(QObject::disconnect(m_system->mainWindow(), SIGNAL(buzzerTouchBeep()), m_system.get(),
+                                SLOT(buzzerTouchBeep())));
+    QVERIFY(QObject::connect(m_system->mainWindow(), SIGNAL(buzzerTouchBeep()), m_system.get(),
+                             SLOT(buzzerTouchBeep())));
+
     // The traffic monitor, where the setup menu places one, watches the ports.
     if (CommunicationInformationTable *table = m_system->mainWindow()->getCommunicationInformationTable())
         QCOMPARE(table->source(), m_system->portForwarder());
