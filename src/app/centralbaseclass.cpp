@@ -202,12 +202,7 @@ void CentralBaseClass::startBeepGeneratorThread(int mode)
     if (mode == 2)
         return;
 
-    if (!m_alertBeepTimer) {
-        m_alertBeepTimer = new QTimer(this);
-        m_alertBeepTimer->setSingleShot(true);
-        m_alertBeepTimer->setInterval(m_alertBeepPeriodMs);
-        connect(m_alertBeepTimer, &QTimer::timeout, this, &CentralBaseClass::generateAlertBeep);
-    }
+    createAlertBeepTimer();
 
     m_beepThread = new QThread(this);
     m_beepGenerator = new BeepGenerator();
@@ -232,6 +227,16 @@ void CentralBaseClass::startBeepGeneratorThread(int mode)
                 &CentralBaseClass::setAlarmBuzzerRequiredState);
     connect(SerializationController::getInstance(), &SerializationController::commsToTH35StateChanged, this,
             &CentralBaseClass::jbCommsStateChanged);
+}
+
+void CentralBaseClass::createAlertBeepTimer()
+{
+    if (m_alertBeepTimer)
+        return;
+    m_alertBeepTimer = new QTimer(this);
+    m_alertBeepTimer->setSingleShot(true);
+    m_alertBeepTimer->setInterval(m_alertBeepPeriodMs);
+    connect(m_alertBeepTimer, &QTimer::timeout, this, &CentralBaseClass::generateAlertBeep);
 }
 
 void CentralBaseClass::jbCommunicationStateChanged(bool comms_ok)
@@ -670,12 +675,7 @@ void CentralBaseClass::constructCentralBaseClass(QString intrfaceName)
 
     m_pendingWarningBeeps = 0;
     m_warningSeriesRunning = false;
-    if (!m_alertBeepTimer) {
-        m_alertBeepTimer = new QTimer(this);
-        m_alertBeepTimer->setSingleShot(true);
-        m_alertBeepTimer->setInterval(m_alertBeepPeriodMs);
-        connect(m_alertBeepTimer, &QTimer::timeout, this, &CentralBaseClass::generateAlertBeep);
-    }
+    createAlertBeepTimer();
 
     connectOperatingRoads();
     startBeepGeneratorThread(beepGeneratorMode());

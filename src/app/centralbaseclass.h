@@ -150,6 +150,7 @@ private slots:
     void jbCommsStateChanged(bool comms_ok);
 
 private:
+    void createAlertBeepTimer();
     void wireSettings();
     void createJunctionBoxAlerts();
     void connectSentenceRoads();

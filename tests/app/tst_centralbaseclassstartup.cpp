@@ -55,6 +55,13 @@ public:
     CommunicationForwardingController *portForwarder() const { return m_portForwarder; }
     QTimer *nmeaGroupTimer() const { return m_nmeaGroupTimer; }
     BeepGenerator *generator() const { return m_beepGenerator; }
+    bool touchBeepWired()
+    {
+        if (!disconnect(m_mainWindow, &BaseScreen::buzzerTouchBeep, this, &StartedSystem::buzzerTouchBeep))
+            return false;
+        connect(m_mainWindow, &BaseScreen::buzzerTouchBeep, this, &StartedSystem::buzzerTouchBeep);
+        return true;
+    }
 
 protected:
     int beepGeneratorMode() override { return 0; }
@@ -170,10 +177,7 @@ void tst_centralbaseclassstartup::startUpBeforeTheEventLoop()
 
     // A touch asks the central object for the button beep; the board's output
     // itself has no effect to observe here.
-    QVERIFY(QObject::disconnect(m_system->mainWindow(), SIGNAL(buzzerTouchBeep()), m_system.get(),
-                                SLOT(buzzerTouchBeep())));
-    QVERIFY(QObject::connect(m_system->mainWindow(), SIGNAL(buzzerTouchBeep()), m_system.get(),
-                             SLOT(buzzerTouchBeep())));
+    QVERIFY(m_system->touchBeepWired());
 
     // The traffic monitor, where the setup menu places one, watches the ports.
     if (CommunicationInformationTable *table = m_system->mainWindow()->getCommunicationInformationTable())
