@@ -15,6 +15,10 @@
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
 #include "instrument/rangevaluefromenumcalculator.h"
+#include "presentation/esdatainfoclass.h"
+#include "presentation/setupdatainfo.h"
+#include "presentation/setuppropertyinfo.h"
+#include "widgets/extendedruntimescreenbutton.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -37,9 +41,22 @@ const int MinimumWheelRangeCounts = 50;
 
 const QColor PlotBackground(248, 248, 248);
 const QColor InfoPanelBackground(245, 245, 255);
-const QColor Green(0, 200, 0);
-const QColor Amber(220, 180, 0);
+const QColor GoodGreen(0, 200, 0);
+const QColor DecentAmber(220, 180, 0);
 const QColor RejectedArea(255, 0, 0, 30);
+
+const char *const ButtonStyleSheet =
+    "QPushButton{background-color:rgba(70, 70, 70, 150);border-width: 1px;border-style: solid;border-radius: "
+    "4px;text-align:bottom;}QPushButton:!pressed{background-color: transparent;border-width: 0px;border-color: "
+    "rgb(68, 68, 68);}QPushButton:WindowsHover{background-color: rgba(130, 130, 130, "
+    "120);}QPushButton:default{background-color: rgba(50, 50, 255, 60);}QLabel{background-color: rgb(63, 63, "
+    "63);border: 1px solid rgb(68, 68, 68);}/*selector=*=s*//*theme1:color*//*selector=*=s*//*theme1:border-color*/";
+
+QFont withPixelSize(QFont font, int pixels)
+{
+    font.setPixelSize(pixels);
+    return font;
+}
 
 quint16 wordAt(const QByteArray &bytes, int offset)
 {
@@ -52,6 +69,15 @@ QByteArray paddedToMinimum(const QByteArray &samples)
         return samples;
     // Zeros in front keep the newest samples at the indexes they were taken at.
     return QByteArray(MinimumBufferBytes - samples.size(), '\0') + samples;
+}
+
+// Counts of a range in millivolts, at least one (below that the axis has no
+// scale). A range stored as counts x mV per count reads back as the same
+// count: the quotient may fall a hair below it.
+int rangeCounts(double millivolts, float mvPerCount)
+{
+    const double counts = millivolts / static_cast<double>(mvPerCount) * (1.0 + 1e-6);
+    return static_cast<int>(qBound(1.0, counts, static_cast<double>(MaximumRangeCounts)));
 }
 
 QString fixed(double value, int decimals)
@@ -76,7 +102,7 @@ EchoScopeWidget::EchoScopeWidget(QWidget *parent)
     scopeSetup = setup->getScopeSetup();
     snrCalibSetup = setup->getSnrCalibSetup();
 
-    yRange = qMax(1, static_cast<int>(otherLocalSettings->getScopeRangeY() / mvPerCount));
+    yRange = rangeCounts(otherLocalSettings->getScopeRangeY(), mvPerCount);
     axisScale.setMaxTicks(10);
     resetPingInfo();
     computePlotProportions();
@@ -86,13 +112,92 @@ EchoScopeWidget::EchoScopeWidget(QWidget *parent)
     repaintTimer.setInterval(20);
     repaintTimer.setSingleShot(true);
     connect(&repaintTimer, &QTimer::timeout, this, &EchoScopeWidget::updateImage);
+    rangeStoreTimer.setParent(this);
     rangeStoreTimer.setObjectName(QStringLiteral("rangeStoreTimer"));
     rangeStoreTimer.setInterval(1000);
     rangeStoreTimer.setSingleShot(true);
     connect(&rangeStoreTimer, &QTimer::timeout, this,
             [this] { storeScopeRange(static_cast<double>(static_cast<float>(yRange) * mvPerCount)); });
 
+    createButtons();
+
+    for (int channel : {0, 1}) {
+        EsTransducerSetup *setup = transducerSetups[channel];
+        const auto follow = [this, channel] { updateSnrButtons(channel); };
+        connect(setup, &EsTransducerSetup::SensorFrequencyChanged, this, follow);
+        connect(setup, &EsTransducerSetup::SensorFrequencyLowChanged, this, follow);
+        connect(setup, &EsTransducerSetup::SensorFrequencyHighChanged, this, follow);
+    }
+    connect(optionsSetup, &ESOptionsSetup::AutoFunctionsChanged, this, &EchoScopeWidget::autoFunctionsChangedSlot);
+}
+
+ExtendedRuntimeScreenButton *EchoScopeWidget::createButton(const QString &objectName, const QString &name,
+                                                           const QString &value, bool arrowsHidden)
+{
+    auto *button = new ExtendedRuntimeScreenButton(QSize(0, 0), this);
+    button->setObjectName(objectName);
+    button->setValue(value);
+    button->setName(name);
+    button->setStyleSheet(QString::fromLatin1(ButtonStyleSheet));
+    button->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    button->setArrowsHidden(arrowsHidden);
+    return button;
+}
+
+void EchoScopeWidget::createButtons()
+{
+    const QString none = QStringLiteral("-");
+    channelButton = createButton(QStringLiteral("channelButton"), QStringLiteral("Channel"), QStringLiteral("1"), true);
+    connect(channelButton, &RuntimeScreenButton::buttonReleased, this, &EchoScopeWidget::changeChannelClicked);
+    connect(testScreenSetup, &ESTestScreenSetup::SensorChannelNumberChanged, this, &EchoScopeWidget::setChannel);
+    defaultSettingsButton = createButton(QStringLiteral("defaultSettingsButton"),
+                                         QStringLiteral("Set Default\nSensor Settings"), QString(), true);
+    gainButton = createButton(QStringLiteral("gainButton"), QStringLiteral("Gain"), none, false);
+    powerButton = createButton(QStringLiteral("powerButton"), QStringLiteral("Power"), none, true);
+    depthRangeButton = createButton(QStringLiteral("depthRangeButton"), QStringLiteral("Depth Range"), none, false);
+    pulseWidthButton = createButton(QStringLiteral("pulseWidthButton"), QStringLiteral("Pulse Width"), none, true);
+    blankingButton =
+        createButton(QStringLiteral("blankingButton"), QStringLiteral("Blanking Distance"), none, true);
+    autoSignalRangeButton = createButton(QStringLiteral("autoSignalRangeButton"), QStringLiteral("Auto Signal Range"),
+                                         QStringLiteral("off"), true);
+    connect(autoSignalRangeButton, &RuntimeScreenButton::buttonReleased, this, &EchoScopeWidget::toggleAutoSignalRange);
+    otherChannelButton = createButton(QStringLiteral("otherChannelButton"), QStringLiteral("Other Channel"),
+                                      QStringLiteral("Hide"), true);
+    connect(otherChannelButton, &RuntimeScreenButton::buttonReleased, this, &EchoScopeWidget::showOtherChButtonClicked);
+    otherChannelButton->hide();
+    dataTypeButton =
+        createButton(QStringLiteral("dataTypeButton"), QStringLiteral("Data Type"), QStringLiteral("Raw"), true);
+    connect(dataTypeButton, &RuntimeScreenButton::buttonReleased, this, &EchoScopeWidget::changeDataTypeClicked);
+    // Both, then one step round the cycle, leaves Raw with its text.
+    dataType = Both;
+    dataTypeButton->setValue(QStringLiteral("Both"));
+    changeDataTypeClicked();
+    showOptionsButton = createButton(QStringLiteral("showOptionsButton"), QStringLiteral("Show Options"),
+                                     QStringLiteral("Display"), true);
+    connect(showOptionsButton, &RuntimeScreenButton::buttonReleased, this, &EchoScopeWidget::changeShownOptions);
+    shownOptions = DisplayOptions;
+    paused = false;
+    receiveButton =
+        createButton(QStringLiteral("receiveButton"), QStringLiteral("Receive Data"), QStringLiteral("Receive"), true);
+    connect(receiveButton, &RuntimeScreenButton::buttonReleased, this, &EchoScopeWidget::toggleReceive);
+    signalRangeButton = createButton(QStringLiteral("signalRangeButton"), QStringLiteral("Signal Range"), none, true);
     updateSignalRangeAxis();
+    lowFreqSnrButton = createButton(QStringLiteral("lowFreqSnrButton"), QStringLiteral("Low Freq SNR"), none, true);
+    highFreqSnrButton = createButton(QStringLiteral("highFreqSnrButton"), QStringLiteral("High Freq SNR"), none, true);
+    calibrateSnrButton =
+        createButton(QStringLiteral("calibrateSnrButton"), QStringLiteral("Calibrate SNR"), QString(), true);
+    connect(calibrateSnrButton, &RuntimeScreenButton::buttonReleased, this, &EchoScopeWidget::calibrateSnrClicked);
+    lowFreqSnrButton->hide();
+    highFreqSnrButton->hide();
+    calibrateSnrButton->hide();
+
+    transducerButtons = {depthRangeButton, gainButton, powerButton, pulseWidthButton, blankingButton};
+    displayButtons = {signalRangeButton, autoSignalRangeButton, dataTypeButton, receiveButton};
+    snrButtons = {calibrateSnrButton, lowFreqSnrButton, highFreqSnrButton};
+    for (ExtendedRuntimeScreenButton *button : qAsConst(transducerButtons))
+        button->hide();
+    for (ExtendedRuntimeScreenButton *button : qAsConst(snrButtons))
+        button->hide();
 }
 
 EsTransducerSetup *EchoScopeWidget::transducerSetup(int channel) const
@@ -123,8 +228,29 @@ EchoScopeWidget::Snapshot EchoScopeWidget::snapshot() const
 
 void EchoScopeWidget::layoutControls()
 {
-    image = QImage(width(), height(), QImage::Format_RGB32);
+    const int w = width();
+    const int h = height();
+    image = QImage(w, h, QImage::Format_RGB32);
     image.fill(PlotBackground);
+
+    const int colX = 5 * w / 6;
+    const int colW = w / 6;
+    const int rowH = 2 * (h / 18);
+    const QSize buttonSize(colW, rowH - 3);
+    const auto buttons = findChildren<ExtendedRuntimeScreenButton *>(QString(), Qt::FindDirectChildrenOnly);
+    for (ExtendedRuntimeScreenButton *button : buttons) {
+        button->resizeToSize(buttonSize);
+        button->setNameFont(withPixelSize(button->nameFont(), 15));
+    }
+    channelButton->setGeometry(colX - 2 * colW - 2, 0, colW, rowH - 3);
+    defaultSettingsButton->setGeometry(colX - colW - 1, 0, colW, rowH - 3);
+    showOptionsButton->setGeometry(colX, 0, colW, rowH - 3);
+    showOptionsButton->setValueFont(withPixelSize(showOptionsButton->valueFont(), 22));
+    for (const QList<ExtendedRuntimeScreenButton *> *group : {&transducerButtons, &displayButtons, &snrButtons}) {
+        for (int i = 0; i < group->size(); ++i)
+            group->at(i)->setGeometry(colX, (i + 1) * (rowH - 2), colW, rowH - 3);
+    }
+    calibrateSnrButton->setNameFont(withPixelSize(calibrateSnrButton->nameFont(), 18));
 }
 
 // ---- ping intake
@@ -250,9 +376,7 @@ void EchoScopeWidget::decodePingInfo(const QByteArray &header, bool current)
 
 void EchoScopeWidget::setDisplayed_Y_range(double displayed_Y_range)
 {
-    // Below one count the amplitude axis has no scale.
-    yRange = static_cast<int>(qBound(1.0, displayed_Y_range / static_cast<double>(mvPerCount),
-                                     static_cast<double>(MaximumRangeCounts)));
+    yRange = rangeCounts(displayed_Y_range, mvPerCount);
     updateSignalRangeAxis();
     scheduleImageUpdate();
 }
@@ -261,6 +385,8 @@ void EchoScopeWidget::updateSignalRangeAxis()
 {
     axisScale.setMinMaxPoints(0.0f, static_cast<float>(yRange) * mvPerCount);
     yAxisMax = qMax(1, static_cast<int>(axisScale.niceMax() / mvPerCount));
+    signalRangeButton->setValue(fixed(static_cast<double>(axisScale.niceMax()), axisScale.decimals()) +
+                                QStringLiteral(" mV"));
     scheduleImageUpdate();
 }
 
@@ -320,40 +446,126 @@ void EchoScopeWidget::setChannel(int ch)
         return;
     currentChannel = ch == 1 ? 1 : 0;
     updateConnectionsToTransducerSettings();
+    channelButton->setValue(QString::number(currentChannel + 1));
     rawBuffer.swap(otherRawBuffer);
     filteredBuffer.swap(otherFilteredBuffer);
     storeScopeRange(static_cast<double>(static_cast<float>(yRange) * mvPerCount));
     scheduleImageUpdate();
 }
 
+void EchoScopeWidget::bind(ExtendedRuntimeScreenButton *button, SetupDataInfo *tree, const QString &property,
+                           const QString &object, bool nameFollows, bool valueFollows)
+{
+    SetupPropertyInfo *info = tree ? tree->getSetupPropertyInfo(property, object) : nullptr;
+    if (!info) {
+        qDebug().noquote() << QStringLiteral("EchoScopeWidget - no property info for ") + property +
+                                  QStringLiteral(" of ") + object + QStringLiteral(": button left unbound");
+        return;
+    }
+    button->setPropertyInfo(info, nameFollows, valueFollows);
+}
+
 void EchoScopeWidget::updateConnectionsToTransducerSettings()
 {
+    ESDataInfoClass *infos = ESDataInfoClass::getInstance();
+    if (!fixedBindingsMade) {
+        fixedBindingsMade = true;
+        bind(signalRangeButton, infos->localSetupDataInfo(), QStringLiteral("ScopeRangeY"),
+             QStringLiteral("OtherLocalSettings"), false, false);
+        bind(defaultSettingsButton, infos->setupDataInfo(), QStringLiteral("RequestDefaultAutoSensorSettings"),
+             QStringLiteral("OptionsSetup"), false, false);
+    }
+    const QString object = QStringLiteral("TransducerSetup") + QString::number(currentChannel + 1);
+    SetupDataInfo *tree = infos->setupDataInfo();
+    bind(depthRangeButton, tree, QStringLiteral("Range"), object, false, true);
+    bind(gainButton, tree, QStringLiteral("CombinedGain"), object, true, true);
+    bind(powerButton, tree, QStringLiteral("PowerPercentage"), object, true, true);
+    bind(pulseWidthButton, tree, QStringLiteral("SensorPulseWidth"), object, true, true);
+    bind(blankingButton, tree, QStringLiteral("BlankingDistanceInCm"), object, true, true);
+    bind(lowFreqSnrButton, tree, QStringLiteral("LowFreqMinSnr"), object, true, true);
+    bind(highFreqSnrButton, tree, QStringLiteral("HighFreqMinSnr"), object, true, true);
     updateSnrButtons(currentChannel);
 }
 
 void EchoScopeWidget::changeShownOptions()
 {
+    for (const QList<ExtendedRuntimeScreenButton *> *group : {&transducerButtons, &displayButtons, &snrButtons}) {
+        for (ExtendedRuntimeScreenButton *button : *group)
+            button->hide();
+    }
+    switch (shownOptions) {
+    case TransducerOptions:
+        shownOptions = SnrOptions;
+        showOptionsButton->setValue(QStringLiteral("SNR"));
+        for (ExtendedRuntimeScreenButton *button : qAsConst(snrButtons))
+            button->show();
+        if (!dualFrequency)
+            highFreqSnrButton->hide();
+        break;
+    case SnrOptions:
+        shownOptions = DisplayOptions;
+        showOptionsButton->setValue(QStringLiteral("Display"));
+        for (ExtendedRuntimeScreenButton *button : qAsConst(displayButtons))
+            button->show();
+        break;
+    case DisplayOptions:
+        shownOptions = NoOptions;
+        showOptionsButton->setValue(QStringLiteral("None"));
+        break;
+    default:
+        shownOptions = TransducerOptions;
+        showOptionsButton->setValue(QStringLiteral("Transducer"));
+        for (ExtendedRuntimeScreenButton *button : qAsConst(transducerButtons))
+            button->show();
+        break;
+    }
 }
 
 void EchoScopeWidget::autoFunctionsChangedSlot(int v)
 {
-    Q_UNUSED(v)
+    depthRangeButton->setName(v != 0 ? QStringLiteral("Depth Range") : QStringLiteral("Depth Range (A)"));
 }
 
 void EchoScopeWidget::updateSnrButtons(int channel)
 {
     if (channel != currentChannel)
         return;
+    lowFreqSnrButton->setDefault(false);
+    highFreqSnrButton->setDefault(false);
+    const QString object = QStringLiteral("TransducerSetup") + QString::number(currentChannel + 1);
+    SetupDataInfo *tree = ESDataInfoClass::getInstance()->setupDataInfo();
+    const SetupPropertyInfo *info =
+        tree ? tree->getSetupPropertyInfo(QStringLiteral("LowFreqMinSnr"), object) : nullptr;
     const EsTransducerSetup *setup = transducerSetup(currentChannel);
-    dualFrequency = setup->getSensorFrequencyLow() != setup->getSensorFrequencyHigh();
+    if (setup->getSensorFrequencyLow() == setup->getSensorFrequencyHigh()) {
+        dualFrequency = false;
+        if (info)
+            lowFreqSnrButton->setName(QStringLiteral("SNR ") + info->nameSuffix());
+        lowFreqSnrButton->setDefault(true);
+        highFreqSnrButton->hide();
+        return;
+    }
+    dualFrequency = true;
+    if (info)
+        lowFreqSnrButton->setName(info->displayedName());
+    if (shownOptions == SnrOptions)
+        highFreqSnrButton->show();
+    if (setup->getSensorFrequency() == setup->getSensorFrequencyLow())
+        lowFreqSnrButton->setDefault(true);
+    else
+        highFreqSnrButton->setDefault(true);
 }
 
 void EchoScopeWidget::showOtherChButtonClicked()
 {
     if (dataType == Both) {
-        showOtherChannel = false;
+        if (showOtherChannel) {
+            showOtherChannel = false;
+            otherChannelButton->setValue(QStringLiteral("Hide"));
+        }
     } else {
         showOtherChannel = !showOtherChannel;
+        otherChannelButton->setValue(showOtherChannel ? QStringLiteral("Show") : QStringLiteral("Hide"));
     }
     scheduleImageUpdate();
 }
@@ -362,12 +574,15 @@ void EchoScopeWidget::changeDataTypeClicked()
 {
     if (dataType == Raw) {
         dataType = Filtered;
+        dataTypeButton->setValue(QStringLiteral("Filtered"));
     } else if (dataType == Filtered) {
         dataType = Both;
+        dataTypeButton->setValue(QStringLiteral("Both"));
         if (showOtherChannel)
             showOtherChButtonClicked();
     } else {
         dataType = Raw;
+        dataTypeButton->setValue(QStringLiteral("Raw"));
     }
     scheduleImageUpdate();
 }
@@ -375,11 +590,13 @@ void EchoScopeWidget::changeDataTypeClicked()
 void EchoScopeWidget::toggleAutoSignalRange()
 {
     autoSignalRange = !autoSignalRange;
+    autoSignalRangeButton->setValue(autoSignalRange ? QStringLiteral("ON") : QStringLiteral("off"));
 }
 
 void EchoScopeWidget::toggleReceive()
 {
     paused = !paused;
+    receiveButton->setValue(paused ? QStringLiteral("Pause") : QStringLiteral("Receive"));
 }
 
 void EchoScopeWidget::calibrateSnrClicked()
@@ -391,6 +608,17 @@ void EchoScopeWidget::calibrateSnrClicked()
 
 void EchoScopeWidget::mousePressEvent(QMouseEvent *event)
 {
+    const int x = qRound(event->localPos().x());
+    const int y = qRound(event->localPos().y());
+    const int w = width();
+    const int buttonWidth = gainButton->width();
+    if (y < height() / 2 && w / 2 - buttonWidth < x && x < w - buttonWidth) {
+        infoPanelShown = !infoPanelShown;
+        scheduleImageUpdate();
+    } else if (x < w - buttonWidth) {
+        gridShown = !gridShown;
+        scheduleImageUpdate();
+    }
     event->accept();
 }
 
@@ -399,6 +627,7 @@ void EchoScopeWidget::mousePressEvent(QMouseEvent *event)
 void EchoScopeWidget::showEvent(QShowEvent *event)
 {
     currentChannel = testScreenSetup->getSensorChannelNumber() == 1 ? 1 : 0;
+    channelButton->setValue(QString::number(currentChannel + 1));
     updateConnectionsToTransducerSettings();
     emit scopeDisplayed(true);
     resetPingInfo();
@@ -462,8 +691,8 @@ void EchoScopeWidget::updateImage()
     const QPen blue(Qt::blue, 2);
     const QPen magenta(Qt::magenta, 2);
     const QPen dashedMagenta(QBrush(Qt::magenta, Qt::SolidPattern), 2.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
-    const QPen green(Green, 2);
-    const QPen amber(Amber, 2);
+    const QPen green(GoodGreen, 2);
+    const QPen amber(DecentAmber, 2);
     const QPen cyan(Qt::cyan, 4);
     const QPen darkYellow(Qt::darkYellow, 2);
 
@@ -554,7 +783,7 @@ void EchoScopeWidget::updateImage()
     QPen testNoise = red;
     testNoise.setDashPattern({3, 5});
     if (diagnosticsSetup->getUseSelfTestResults() == 1)
-        testNoise.setColor(Green);
+        testNoise.setColor(GoodGreen);
     painter.setPen(testNoise);
     const int yTest = yForCounts(testNoiseLevel);
     painter.drawLine(leftMargin, yTest, w, yTest);

@@ -20,6 +20,7 @@ class ESTestScreenSetup;
 class EsTransducerSetup;
 class ExtendedRuntimeScreenButton;
 class QPainter;
+class SetupDataInfo;
 class QPen;
 class SnrCalibrationSetup;
 
@@ -100,6 +101,8 @@ private:
 
     EsTransducerSetup *transducerSetup(int channel) const;
     void createButtons();
+    void bind(ExtendedRuntimeScreenButton *button, SetupDataInfo *tree, const QString &property,
+              const QString &object, bool nameFollows, bool valueFollows);
     ExtendedRuntimeScreenButton *createButton(const QString &objectName, const QString &name, const QString &value,
                                               bool arrowsHidden);
     void resetPingInfo();
