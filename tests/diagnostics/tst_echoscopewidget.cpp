@@ -305,6 +305,8 @@ void tst_echoscopewidget::wheel_data()
 
     QTest::newRow("one notch down") << 20.0 << 1015 << -120 << 914 << "20 mV";
     QTest::newRow("one notch up") << 20.0 << 1015 << 120 << 1116 << "25 mV";
+    // 1227 x 0.0197f divided by 0.0197f lies a hair below 1227.
+    QTest::newRow("stored range keeps its count") << 22.0 << 1116 << 120 << 1227 << "25 mV";
     QTest::newRow("floor of 50 counts") << 1.1822 << 60 << -1200 << 50 << "1.0 mV";
     QTest::newRow("ceiling of 10000 mV") << 10000.0 << 507614 << 120 << 507614 << "10000 mV";
 }
