@@ -192,9 +192,10 @@ void tst_centralbaseclassstartup::startUpBeforeTheEventLoop()
     // itself has no effect to observe here.
     QVERIFY(m_system->touchBeepWired());
 
-    // The traffic monitor, where the setup menu places one, watches the ports.
-    if (CommunicationInformationTable *table = m_system->mainWindow()->getCommunicationInformationTable())
-        QCOMPARE(table->source(), m_system->portForwarder());
+    // The setup menu's traffic monitor watches the ports.
+    CommunicationInformationTable *table = m_system->mainWindow()->getCommunicationInformationTable();
+    QVERIFY(table);
+    QCOMPARE(table->source(), m_system->portForwarder());
 
     QTRY_VERIFY(m_capture->contains(QStringLiteral("Watchdog register thread: Main thread")));
     QVERIFY(m_capture->contains(QStringLiteral("Initialize signal extender: ")));
