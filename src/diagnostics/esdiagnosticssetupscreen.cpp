@@ -71,6 +71,9 @@ ESDiagnosticsSetupScreen::ESDiagnosticsSetupScreen(QWidget *parent)
 
 ESDiagnosticsSetupScreen::~ESDiagnosticsSetupScreen()
 {
+    // A question or running message of this screen must not act on it once it is gone.
+    if (m_dialog)
+        m_dialog->withdraw(this);
     delete ui;
 }
 
