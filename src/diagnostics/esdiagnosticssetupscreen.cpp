@@ -51,7 +51,9 @@ ESDiagnosticsSetupScreen::ESDiagnosticsSetupScreen(QWidget *parent)
 
     m_echoScope = new EchoScopeWidget(this);
     m_echoScope->resize(size());
+    m_echoScope->layoutControls();
     m_echoScope->hide();
+    connect(m_echoScope, &EchoScopeWidget::goBack, this, &ESDiagnosticsSetupScreen::goBackFromScopeScreen);
 
     ESOptionsSetup *options = setupRoot()->getSetupSetup()->getOptionsSetup();
     connect(options, &ESOptionsSetup::AutoFunctionsChanged, this, &ESDiagnosticsSetupScreen::applyAutoFunctions);

@@ -281,7 +281,7 @@ void tst_esdiagnosticssetupscreen::overlaysLeaveThePage()
     QCOMPARE(find<QStackedWidget>("stackedWidget")->currentIndex(), 2);
     QVERIFY(find("page_pinging_btn")->isChecked());
     QVERIFY(!find("page_scope_btn")->isChecked());
-    m_screen->goBackFromScopeScreen();
+    emit scope->goBack();
     QVERIFY(!scope->isVisible());
 
     auto *results = find<QWidget>("test_result_widget");
