@@ -674,6 +674,12 @@ void CentralBaseClass::constructCentralBaseClass(QString intrfaceName)
         connect(m_alertBeepTimer, &QTimer::timeout, this, &CentralBaseClass::generateAlertBeep);
     }
 
+    connectOperatingRoads();
+    startBeepGeneratorThread(beepGeneratorMode());
+}
+
+void CentralBaseClass::connectOperatingRoads()
+{
     ESTH35Setup *th35 = th35Setup();
     connect(th35, &ESTH35Setup::SystemInNormalOrStandbyModeChanged, this,
             &CentralBaseClass::systemOperationModeChanged);
@@ -684,8 +690,6 @@ void CentralBaseClass::constructCentralBaseClass(QString intrfaceName)
         createJunctionBoxAlerts();
     connectSentenceRoads();
     connectDatagramRoads();
-
-    startBeepGeneratorThread(beepGeneratorMode());
 }
 
 void CentralBaseClass::wireSettings()

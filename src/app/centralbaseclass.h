@@ -70,6 +70,9 @@ protected:
     void createTransport(const QString &interface_name);
     // The main window over the board's dimming, its screens initialised.
     void createMainWindow();
+    // Operating-mode and restore requests, a junction box's alert core, and
+    // the sentence, datagram and serial roads between the transport parts.
+    void connectOperatingRoads();
 
     void connectGroupAndSfiSignals();
 
