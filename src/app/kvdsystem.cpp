@@ -532,15 +532,13 @@ void KvdSystem::connectHistoryScreen()
 
 void KvdSystem::connectScope()
 {
-    EchoScopeWidget *scope = m_mainWindow ? m_mainWindow->getEchoScopeWidget() : nullptr;
-    if (scope) {
+    if (EchoScopeWidget *scope = m_mainWindow ? m_mainWindow->getEchoScopeWidget() : nullptr) {
         MultipleES_TransducersBuffer *echoStore = ESDataClass::getInstance()->getTransducersBuffer();
-        connect(echoStore, SIGNAL(sendRawDataToScope(QByteArray,QString,int)), scope,
-                SLOT(setDataBuffer(QByteArray,QString,int)));
-        connect(echoStore, SIGNAL(sendFilteredDataToScope(QByteArray,QString,int)), scope,
-                SLOT(setFilteredDataBuffer(QByteArray,QString,int)));
+        connect(echoStore, &MultipleES_TransducersBuffer::sendRawDataToScope, scope, &EchoScopeWidget::setDataBuffer);
+        connect(echoStore, &MultipleES_TransducersBuffer::sendFilteredDataToScope, scope,
+                &EchoScopeWidget::setFilteredDataBuffer);
         connect(ESDataClass::getInstance()->getESLocalSetup()->getOtherLocalSettings(),
-                SIGNAL(ScopeRangeYChanged(double)), scope, SLOT(setDisplayed_Y_range(double)));
+                &ESOtherLocalSettings::ScopeRangeYChanged, scope, &EchoScopeWidget::setDisplayed_Y_range);
     }
     if (m_simulationControlRequested && m_mainWindow)
         m_mainWindow->showSimulationControl();

@@ -2,6 +2,7 @@
 #include "alerts/alertstate.h"
 #include "app/kvdsystem.h"
 #include "app/networkselectwidget.h"
+#include "diagnostics/echoscopewidget.h"
 #include "diagnostics/estestscreensetup.h"
 #include "diagnostics/snrcalibrationsetup.h"
 #include "echogram/multiplees_transducersbuffer.h"
@@ -12,6 +13,7 @@
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esoptionssetup.h"
+#include "instrument/esotherlocalsettings.h"
 #include "instrument/esothersettings.h"
 #include "instrument/esruntimescreensetup.h"
 #include "instrument/essetup.h"
@@ -119,6 +121,7 @@ private slots:
     void slotsWithoutStartUpConnection();
     void testScreenStepsPagesAndPictureSpeed();
     void unitChangeAnnouncesBothRanges();
+    void scopeFollowsEchoStoreAndRangeSetting();
 
 private:
     std::unique_ptr<TestWorkDir> m_dir;
@@ -497,6 +500,26 @@ void tst_kvdsystem::unitChangeAnnouncesBothRanges()
     QVERIFY(second.count() >= 1);
     QCOMPARE(second.last().first().toInt(), transducer(2)->getRange());
     QVERIFY(unitText.count() >= 1);
+}
+
+void tst_kvdsystem::scopeFollowsEchoStoreAndRangeSetting()
+{
+    EchoScopeWidget *scope = m_system->mainWindow()->getEchoScopeWidget();
+    if (!scope)
+        QSKIP("The setup screens place no echo scope in this build");
+    ESOtherLocalSettings *local = ESDataClass::getInstance()->getESLocalSetup()->getOtherLocalSettings();
+    local->setScopeRangeY(20.0);
+    const int narrow = scope->yRangeCounts();
+    local->setScopeRangeY(80.0);
+    QVERIFY(scope->yRangeCounts() > narrow);
+
+    const QByteArray column(10, 'f');
+    ESDataClass::getInstance()->getTransducersBuffer()->addData(
+        column,
+        QStringLiteral("KVDcolumnFil0"
+                       "05-01-2020,14-03-59-250,3,11.8,13.1,50,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40"),
+        scope->snapshot().channel);
+    QCOMPARE(scope->snapshot().filtered, column);
 }
 
 QTEST_MAIN(tst_kvdsystem)
