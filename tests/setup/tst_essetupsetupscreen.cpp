@@ -75,6 +75,8 @@ private slots:
     void setupRestoreWaitEnds();
     void sameFrequencyNotice_data();
     void sameFrequencyNotice();
+    void vesselPictures_data();
+    void vesselPictures();
 
 private:
     template <typename T = QWidget>
@@ -133,6 +135,17 @@ private:
     }
     void click(const QString &name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void openReset();
+    void pickInChooser(const QString &name)
+    {
+        SetupLongPressScreen *chooser = m_window->getSetupLongPressMenu();
+        QVERIFY(chooser->isVisible());
+        auto *list = chooser->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        list->setCurrentItem(items.first());
+        QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("ok_btn")), Qt::LeftButton);
+        QVERIFY(!chooser->isVisible());
+    }
     void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     TestWorkDir m_workDir;
@@ -397,7 +410,11 @@ void tst_essetupsetupscreen::vesselPlanDrivesTheTabsAndPositions()
     QCOMPARE(labelled(), (QStringList{QStringLiteral("Aft_2_btn=1"), QStringLiteral("Fwd_2_btn=2")}));
     QCOMPARE(transducer(1)->getPosition(), 1);
     QCOMPARE(transducer(2)->getPosition(), 0);
-    QCOMPARE(sentCount(QStringLiteral("Position")), 2);
+    QCOMPARE(sentTexts(QStringLiteral("Position")),
+             (QStringList{QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,"
+                                         "TransducerSetup1,Position=1"),
+                          QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,"
+                                         "TransducerSetup2,Position=0")}));
 
     // A selection left alone ends after its wait.
     click(QStringLiteral("Fwd_2_btn"));
@@ -513,7 +530,6 @@ void tst_essetupsetupscreen::setupRestoreExchange()
     click(QStringLiteral("SetupRestore_btn"));
     QVERIFY(m_screen->setupListTimer()->isActive());
 
-    QSignalSpy opened(chooser, &SetupLongPressScreen::closed);
     options()->setAvailableSetupsList(QStringLiteral("A1?B2"));
     QVERIFY(chooser->isVisible());
     QCOMPARE(chooser->options(), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
@@ -523,18 +539,19 @@ void tst_essetupsetupscreen::setupRestoreExchange()
     QCOMPARE(options()->getAvailableSetupsList(), QStringLiteral("_"));
     QCOMPARE(sentCount(QStringLiteral("AvailableSetupsList")), 1);
 
-    // Picking sends the name, the same name again sends again.
+    // Picking sends the name; the same name picked in a later round is sent again.
     m_sent->clear();
     QSignalSpy picked(m_screen->setupSelector(), &OptionSelector::optionSelectedSig);
-    emit chooser->valueChanged(QStringLiteral("A1"));
-    emit chooser->valueChanged(QStringLiteral("A1"));
+    pickInChooser(QStringLiteral("A1"));
+    click(QStringLiteral("SetupRestore_btn"));
+    options()->setAvailableSetupsList(QStringLiteral("A1?B2"));
+    pickInChooser(QStringLiteral("A1"));
     QCOMPARE(picked.count(), 2);
     QCOMPARE(options()->getSetupRestore(), QStringLiteral("A1"));
     const QString restore = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,OptionsSetup,SetupRestore=A1");
     QCOMPARE(sentTexts(QStringLiteral("SetupRestore")), (QStringList{restore, restore}));
 
-    // Once the chooser closes, its later choices belong to others.
-    chooser->findChild<QPushButton *>(QStringLiteral("cancel_btn_2"))->click();
+    // Once the chooser has closed, its later choices belong to others.
     emit chooser->valueChanged(QStringLiteral("B2"));
     QCOMPARE(picked.count(), 2);
 
@@ -609,6 +626,50 @@ void tst_essetupsetupscreen::sameFrequencyNotice()
     click(QStringLiteral("main_setup_btn"));
     emit m_window->configButtonClicked();
     QVERIFY(!box->isVisible());
+}
+
+void tst_essetupsetupscreen::vesselPictures_data()
+{
+    QTest::addColumn<QString>("vessel");
+    for (const char *vessel : {"Cruise", "Tanker", "Offshore", "Platform"})
+        QTest::newRow(vessel) << QString::fromLatin1(vessel);
+}
+
+void tst_essetupsetupscreen::vesselPictures()
+{
+    QFETCH(QString, vessel);
+    // The installed pictures, copied into a folder of this test's own.
+    QDir(m_workDir.path()).mkpath(QStringLiteral("images"));
+    const QString images = m_workDir.filePath(QStringLiteral("images"));
+    QStringList kinds{QStringLiteral("_plan.png"), QStringLiteral("_side.png"),
+                      QStringLiteral("_plan_transducersetup.png")};
+    for (const QString &kind : kinds) {
+        const QString name = QStringLiteral("vessel_") + vessel + kind;
+        const QString shipped = QFINDTESTDATA(QStringLiteral("../../src/resources/vessels/") + name);
+        QVERIFY2(!shipped.isEmpty(), qPrintable(name));
+        QFile::remove(images + QLatin1Char('/') + name);
+        QVERIFY(QFile::copy(shipped, images + QLatin1Char('/') + name));
+    }
+    auto picture = [this](const char *label) {
+        return child<QLabel>(QLatin1String(label))->pixmap(Qt::ReturnByValue).toImage();
+    };
+    auto installed = [&](const QString &kind) {
+        return QPixmap(images + QStringLiteral("/vessel_") + vessel + kind).toImage();
+    };
+
+    info(QStringLiteral("VesselImage"), QStringLiteral("OptionsSetup"))->setCurrentDisplayedValue(vessel);
+    m_screen->setImagesDir(images);
+    QVERIFY(!picture("boat_plan_image_label").isNull());
+    QCOMPARE(picture("boat_plan_image_label"), installed(kinds.at(0)));
+    QCOMPARE(picture("boat_side_image_label"), installed(kinds.at(1)));
+    QCOMPARE(picture("boat_image_label"), installed(kinds.at(2)));
+
+    // Another vessel without installed pictures leaves the page without any.
+    const QString other = vessel == QLatin1String("Cruise") ? QStringLiteral("Tanker") : QStringLiteral("Cruise");
+    m_screen->setImagesDir(m_workDir.filePath(QStringLiteral("none")));
+    info(QStringLiteral("VesselImage"), QStringLiteral("OptionsSetup"))->setCurrentDisplayedValue(other);
+    QVERIFY(picture("boat_plan_image_label").isNull());
+    QVERIFY(picture("boat_side_image_label").isNull());
 }
 
 QTEST_MAIN(tst_essetupsetupscreen)
