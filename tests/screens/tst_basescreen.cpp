@@ -114,7 +114,7 @@ void tst_basescreen::constructionShowsTheRuntimeSide()
     QCOMPARE(child<QStackedWidget>("stacked_basescreen")->currentIndex(), 1);
     QCOMPARE(child<QPushButton>("config_button")->text(), QStringLiteral("Config"));
     QCOMPARE(child<QLabel>("title_label_left")->text(), QStringLiteral("KVD410 Echosounder"));
-    QCOMPARE(child<QLabel>("title_label_right")->text(), QStringLiteral("Fwd/200 Khz"));
+    QCOMPARE(child<QLabel>("title_label_right")->text(), QStringLiteral("Fwd/50 kHz"));
     QVERIFY(!child<QLabel>("icon_label")->pixmap(Qt::ReturnByValue).isNull());
     for (const char *hidden : {"simulation_control_widget", "no_comm_label", "custom_dialog",
                                "snr_calibration_widget", "standby_dimming_slider_holder"})

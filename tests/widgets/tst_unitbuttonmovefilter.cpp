@@ -45,6 +45,9 @@ void TestUnitButtonMoveFilter::moveKeepsDesignPlace()
     // A shown button gets its move event at once.
     screens.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screens));
+    // Showing the runtime screen brings its side information back.
+    if (!sideShown)
+        screens.hideSideInfo();
     button->move(5, 5);
     QCOMPARE(button->pos(), expected);
 
