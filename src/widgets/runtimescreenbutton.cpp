@@ -50,6 +50,12 @@ const QStringList &italicValueWords()
     return twin;
 }
 
+// Rich text would fold a line break into a blank.
+QString keepLineBreaks(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
 void repolish(QWidget *widget)
 {
     widget->style()->unpolish(widget);
@@ -130,14 +136,14 @@ QString RuntimeScreenButton::markedName(const QString &name)
 {
     QString text = name.toHtmlEscaped();
     replaceWords(text, captionWords(), italicCaptionWords());
-    return text;
+    return keepLineBreaks(text);
 }
 
 QString RuntimeScreenButton::markedValue(const QString &value)
 {
     QString text = value.toHtmlEscaped();
     replaceWords(text, valueWords(), italicValueWords());
-    return text;
+    return keepLineBreaks(text);
 }
 
 void RuntimeScreenButton::setName(const QString &name)
@@ -155,13 +161,13 @@ void RuntimeScreenButton::setValue(const QString &value)
 void RuntimeScreenButton::showPlainName(const QString &name)
 {
     m_name = name;
-    ui->text_label->setText(name.toHtmlEscaped());
+    ui->text_label->setText(keepLineBreaks(name.toHtmlEscaped()));
 }
 
 void RuntimeScreenButton::showPlainValue(const QString &value)
 {
     m_value = value;
-    ui->value_label->setText(value.toHtmlEscaped());
+    ui->value_label->setText(keepLineBreaks(value.toHtmlEscaped()));
 }
 
 void RuntimeScreenButton::setIntegrityOk(bool ok)

@@ -104,6 +104,7 @@ void tst_runtimescreenbutton::marking_data()
     QTest::newRow("only listed words") << true << "DPTH Keel" << "<i>DPTH</i> Keel";
     QTest::newRow("punctuation attached") << true << "Gain:" << "Gain:";
     QTest::newRow("caption tags escaped") << true << "<b>Gain</b> Gain" << "&lt;b&gt;Gain&lt;/b&gt; <i>Gain</i>";
+    QTest::newRow("two lines") << true << "Set Default\nSensor Settings" << "Set Default<br>Sensor Settings";
     QTest::newRow("unit") << false << "12.5 m" << "12.5 <i>m</i>";
     QTest::newRow("ON") << false << "ON" << "<i>ON</i>";
     QTest::newRow("On") << false << "On" << "On";
@@ -131,7 +132,7 @@ void tst_runtimescreenbutton::marking()
     QCOMPARE(target->textFormat(), Qt::RichText);
     QCOMPARE(isName ? button.name() : button.value(), text);
     // What the operator reads: the words themselves, tags included.
-    QCOMPARE(plainText(target->text()).simplified(), text.simplified());
+    QCOMPARE(plainText(target->text()).replace(QChar(0x2028), QLatin1Char('\n')).simplified(), text.simplified());
 }
 
 void tst_runtimescreenbutton::integrityTurnsTextsOrange()
