@@ -291,7 +291,9 @@ void EchoScopeWidget::setDataBuffer(QByteArray dataBuffer, QString info, int cha
     rawBuffer = samples;
     ESHistoryPoint record;
     QString text = info;
-    record.fromString(text);
+    // The samples are still shown; values the text lacks read as 0, not as the last ping's.
+    if (!record.fromString(text))
+        qDebug().noquote() << QStringLiteral("EchoScopeWidget::setDataBuffer - incomplete ping information: ") + info;
     const GeneralHistoryDataPoint *values = record.getGeneralData();
     noiseLevel = values->getCalculatedNoiseLevel();
     testNoiseLevel = values->getTestNoiseLevel();

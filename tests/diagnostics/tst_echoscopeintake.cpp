@@ -245,11 +245,25 @@ void tst_echoscopeintake::unusableInputIsDropped()
     QCOMPARE(s.scope.snapshot().raw, raw);
     QCOMPARE(s.texts(), before);
 
+    // Information that does not parse: the samples count, its values read 0.
+    {
+        MessageCapture messages;
+        Info info;
+        info.bottomIndex = 250;
+        s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 5)), info.text(), 0);
+        QCOMPARE(s.scope.snapshot().depthM, 50.0f);
+        s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 6)), QStringLiteral("13-12-2026"), 0);
+        QVERIFY(messages.contains(QStringLiteral("incomplete ping information: 13-12-2026")));
+        QCOMPARE(s.scope.snapshot().depthM, 0.0f);
+        QCOMPARE(s.scope.snapshot().raw.right(20), ScopePings::samples(10, 6));
+    }
+    const QByteArray lastRaw = s.scope.snapshot().raw;
+
     // Hidden: pings are dropped without trace.
     s.scope.hide();
     s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 77)), Info().text(), 0);
     s.scope.setFilteredDataBuffer(ScopePings::samples(10, 77), QString(), 0);
-    QCOMPARE(s.scope.snapshot().raw, raw);
+    QCOMPARE(s.scope.snapshot().raw, lastRaw);
     QVERIFY(s.scope.snapshot().filtered.isEmpty());
 }
 
