@@ -174,6 +174,7 @@ private slots:
     void cleanupTestCase();
     void announcesItselfAndPairsUntilAcknowledged();
     void acknowledgesTheCompleteSetup();
+    void runtimeDepthReachesTheEchogram();
     void answersEpvStandbyCommand();
 
 private:
@@ -272,6 +273,13 @@ void tst_kvdcu::acknowledgesTheCompleteSetup()
              qPrintable(unacknowledged().join(QLatin1Char(' '))));
     QTest::qWait(500);
     QVERIFY(!unitOutput().contains(QStringLiteral("Deserialization of setups failed, sending new PAIR message...")));
+}
+
+void tst_kvdcu::runtimeDepthReachesTheEchogram()
+{
+    m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=23.4"));
+    QVERIFY2(waitFor([this] { return unitOutput().contains(QStringLiteral("depthValidityChanged ")); }, 5000),
+             qPrintable(unitOutput().right(3000)));
 }
 
 void tst_kvdcu::answersEpvStandbyCommand()

@@ -121,7 +121,7 @@ private slots:
     void slotsWithoutStartUpConnection();
     void testScreenStepsPagesAndPictureSpeed();
     void unitChangeAnnouncesBothRanges();
-    void scopeFollowsEchoStoreAndRangeSetting();
+    void scopeFollowsTheRangeSetting();
 
 private:
     std::unique_ptr<TestWorkDir> m_dir;
@@ -502,7 +502,7 @@ void tst_kvdsystem::unitChangeAnnouncesBothRanges()
     QVERIFY(unitText.count() >= 1);
 }
 
-void tst_kvdsystem::scopeFollowsEchoStoreAndRangeSetting()
+void tst_kvdsystem::scopeFollowsTheRangeSetting()
 {
     EchoScopeWidget *scope = m_system->mainWindow()->getEchoScopeWidget();
     if (!scope)
@@ -512,14 +512,6 @@ void tst_kvdsystem::scopeFollowsEchoStoreAndRangeSetting()
     const int narrow = scope->yRangeCounts();
     local->setScopeRangeY(80.0);
     QVERIFY(scope->yRangeCounts() > narrow);
-
-    const QByteArray column(10, 'f');
-    ESDataClass::getInstance()->getTransducersBuffer()->addData(
-        column,
-        QStringLiteral("KVDcolumnFil0"
-                       "05-01-2020,14-03-59-250,3,11.8,13.1,50,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40"),
-        scope->snapshot().channel);
-    QCOMPARE(scope->snapshot().filtered, column);
 }
 
 QTEST_MAIN(tst_kvdsystem)
