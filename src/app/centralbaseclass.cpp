@@ -57,6 +57,7 @@
 #include "nmea/sentences/handlersrp.h"
 #include "screens/basescreen.h"
 #include "settings/abstractdataclass.h"
+#include "widgets/communicationinformationtable.h"
 #include "logging/communicationslogging.h"
 #include "settings/ipvalidator.h"
 #include "settings/listofsfisonnetwork.h"
@@ -201,12 +202,7 @@ void CentralBaseClass::startBeepGeneratorThread(int mode)
     if (mode == 2)
         return;
 
-    if (!m_alertBeepTimer) {
-        m_alertBeepTimer = new QTimer(this);
-        m_alertBeepTimer->setSingleShot(true);
-        m_alertBeepTimer->setInterval(m_alertBeepPeriodMs);
-        connect(m_alertBeepTimer, &QTimer::timeout, this, &CentralBaseClass::generateAlertBeep);
-    }
+    createAlertBeepTimer();
 
     m_beepThread = new QThread(this);
     m_beepGenerator = new BeepGenerator();
@@ -231,6 +227,16 @@ void CentralBaseClass::startBeepGeneratorThread(int mode)
                 &CentralBaseClass::setAlarmBuzzerRequiredState);
     connect(SerializationController::getInstance(), &SerializationController::commsToTH35StateChanged, this,
             &CentralBaseClass::jbCommsStateChanged);
+}
+
+void CentralBaseClass::createAlertBeepTimer()
+{
+    if (m_alertBeepTimer)
+        return;
+    m_alertBeepTimer = new QTimer(this);
+    m_alertBeepTimer->setSingleShot(true);
+    m_alertBeepTimer->setInterval(m_alertBeepPeriodMs);
+    connect(m_alertBeepTimer, &QTimer::timeout, this, &CentralBaseClass::generateAlertBeep);
 }
 
 void CentralBaseClass::jbCommunicationStateChanged(bool comms_ok)
@@ -536,7 +542,7 @@ void CentralBaseClass::createTransport(const QString &interface_name)
     m_nmeaGroupTimer->setInterval(m_nmeaGroupDelayMs);
     connect(m_nmeaGroupTimer, &QTimer::timeout, this, &CentralBaseClass::changeNmeaGroup);
 
-    m_hardware = new Hardware(this);
+    m_hardware = new Hardware(this, nullptr, m_serialDeviceNames);
     m_hardware->init(interface_name);
 
     ESDataClass *root = ESDataClass::getInstance();
@@ -566,6 +572,8 @@ void CentralBaseClass::createTransport(const QString &interface_name)
 void CentralBaseClass::createMainWindow()
 {
     m_mainWindow = new BaseScreen(alertMirror(), m_hardware ? m_hardware->getDimmingController() : nullptr);
+    if (CommunicationInformationTable *table = m_mainWindow->getCommunicationInformationTable())
+        table->setSource(m_portForwarder);
     m_mainWindow->initializeScreens();
 }
 
@@ -667,12 +675,7 @@ void CentralBaseClass::constructCentralBaseClass(QString intrfaceName)
 
     m_pendingWarningBeeps = 0;
     m_warningSeriesRunning = false;
-    if (!m_alertBeepTimer) {
-        m_alertBeepTimer = new QTimer(this);
-        m_alertBeepTimer->setSingleShot(true);
-        m_alertBeepTimer->setInterval(m_alertBeepPeriodMs);
-        connect(m_alertBeepTimer, &QTimer::timeout, this, &CentralBaseClass::generateAlertBeep);
-    }
+    createAlertBeepTimer();
 
     connectOperatingRoads();
     startBeepGeneratorThread(beepGeneratorMode());

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class BaseScreen;
 class BeepGenerator;
@@ -64,6 +65,8 @@ protected:
     void startWatchdogThread();
     void startBeepGeneratorThread(int mode);
 
+    // The serial devices of the board's NMEA ports, in place of the identity's.
+    void setSerialDeviceNames(const QStringList &names) { m_serialDeviceNames = names; }
     // Board services, communications logging, port forwarder, serial port
     // controller, ports adapter, network controller, socket interface and
     // sentence router, in building order.
@@ -108,6 +111,7 @@ protected:
     Watchdog *m_watchdog = nullptr;
     QThread *m_watchdogThread = nullptr;
     QString m_interfaceName;
+    QStringList m_serialDeviceNames;
 
     int m_pendingWarningBeeps = 0;
     bool m_warningSeriesRunning = false;
@@ -146,6 +150,7 @@ private slots:
     void jbCommsStateChanged(bool comms_ok);
 
 private:
+    void createAlertBeepTimer();
     void wireSettings();
     void createJunctionBoxAlerts();
     void connectSentenceRoads();

@@ -59,15 +59,16 @@ void tst_centralbaseclassnobeep::modeTwoBuildsNoBuzzer()
     QCOMPARE(system.connectAlertsCalls, 0);
     QCOMPARE(system.findChildren<QThread *>().size(), threadsBefore);
 
+    // No connection at all from the buzzer's senders to the system: with a
+    // null slot, disconnect reports connections of any kind.
     CU_R550_Setup *display = ESDataClass::getInstance()->getESLocalSetup()->getDisplaySetup();
-    QVERIFY(!QObject::disconnect(display, SIGNAL(AlarmSounderChanged(int)), &system,
-                                 SLOT(setAlarmBuzzerRequiredState())));
+    QVERIFY(!QObject::disconnect(display, SIGNAL(AlarmSounderChanged(int)), &system, nullptr));
     QVERIFY(!QObject::disconnect(ESDataClass::getInstance()->esAlerts, SIGNAL(dataReceivedFromCommunication()),
-                                 &system, SLOT(setAlarmBuzzerRequiredState())));
-    QVERIFY(!QObject::disconnect(system.mainWindow()->getAlarmWidget(), SIGNAL(ackAlerts()), &system,
-                                 SLOT(ackAlertsFromDisplay())));
+                                 &system, nullptr));
+    QVERIFY(!QObject::disconnect(system.mainWindow()->getAlarmWidget(), SIGNAL(ackAlerts()), &system, nullptr));
+    QVERIFY(!QObject::disconnect(system.mainWindow()->getAlarmWidget(), SIGNAL(silenceAlerts()), &system, nullptr));
     QVERIFY(!QObject::disconnect(SerializationController::getInstance(), SIGNAL(commsToTH35StateChanged(bool)),
-                                 &system, SLOT(jbCommsStateChanged(bool))));
+                                 &system, nullptr));
 }
 
 QTEST_MAIN(tst_centralbaseclassnobeep)

@@ -22,6 +22,7 @@
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
+#include "widgets/communicationinformationtable.h"
 
 #include <QHostAddress>
 #include <QLabel>
@@ -51,8 +52,16 @@ public:
     BaseScreen *mainWindow() const { return m_mainWindow; }
     Udp61162450Controller *networkController() const { return m_networkController; }
     NmeaController *nmeaController() const { return m_nmeaController; }
+    CommunicationForwardingController *portForwarder() const { return m_portForwarder; }
     QTimer *nmeaGroupTimer() const { return m_nmeaGroupTimer; }
     BeepGenerator *generator() const { return m_beepGenerator; }
+    bool touchBeepWired()
+    {
+        if (!disconnect(m_mainWindow, &BaseScreen::buzzerTouchBeep, this, &StartedSystem::buzzerTouchBeep))
+            return false;
+        connect(m_mainWindow, &BaseScreen::buzzerTouchBeep, this, &StartedSystem::buzzerTouchBeep);
+        return true;
+    }
 
 protected:
     int beepGeneratorMode() override { return 0; }
@@ -165,6 +174,14 @@ void tst_centralbaseclassstartup::startUpBeforeTheEventLoop()
     // sent so far is already waiting in the socket.
     QVERIFY(m_listener->hasPendingDatagrams());
     QCOMPARE(sentToGroup().count(QStringLiteral("$PVRLDEVSTART,SD1235*31")), 1);
+
+    // A touch asks the central object for the button beep; the board's output
+    // itself has no effect to observe here.
+    QVERIFY(m_system->touchBeepWired());
+
+    // The traffic monitor, where the setup menu places one, watches the ports.
+    if (CommunicationInformationTable *table = m_system->mainWindow()->getCommunicationInformationTable())
+        QCOMPARE(table->source(), m_system->portForwarder());
 
     QTRY_VERIFY(m_capture->contains(QStringLiteral("Watchdog register thread: Main thread")));
     QVERIFY(m_capture->contains(QStringLiteral("Initialize signal extender: ")));
