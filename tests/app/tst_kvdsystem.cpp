@@ -11,6 +11,7 @@
 #include "instrument/es_alerts.h"
 #include "instrument/esalertsetup.h"
 #include "instrument/esdataclass.h"
+#include "instrument/eshistorysetup.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esoptionssetup.h"
 #include "instrument/esotherlocalsettings.h"
@@ -35,6 +36,7 @@
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
 #include "settings/abstractdataclass.h"
+#include "settings/serializationcontroller.h"
 #include "settings/validator.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
@@ -122,6 +124,7 @@ private slots:
     void testScreenStepsPagesAndPictureSpeed();
     void unitChangeAnnouncesBothRanges();
     void scopeFollowsTheRangeSetting();
+    void historyFollowsTheDispatcherAndItsSettings();
 
 private:
     std::unique_ptr<TestWorkDir> m_dir;
@@ -512,6 +515,24 @@ void tst_kvdsystem::scopeFollowsTheRangeSetting()
     const int narrow = scope->yRangeCounts();
     local->setScopeRangeY(80.0);
     QVERIFY(scope->yRangeCounts() > narrow);
+}
+
+void tst_kvdsystem::historyFollowsTheDispatcherAndItsSettings()
+{
+    HistoryLoggerContainer *history = m_system->historyLoggerContainer();
+    QTimer *download = history->getDownloadTimer();
+    download->stop();
+    SerializationController *dispatcher = SerializationController::getInstance();
+    emit dispatcher->aboutToDeserializeCompleteSetup();
+    emit dispatcher->finishedDeserializingCompleteSetup(false);
+    QVERIFY(!download->isActive());
+    emit dispatcher->finishedDeserializingCompleteSetup(true);
+    QVERIFY(download->isActive());
+    download->stop();
+
+    MessageCapture capture;
+    setup()->getHistorySetup()->setNewFileReadyCounterCh1(7);
+    QVERIFY(capture.contains(QStringLiteral("DOWNLOAD FILE entered, file ID, current file ID:  7")));
 }
 
 QTEST_MAIN(tst_kvdsystem)
