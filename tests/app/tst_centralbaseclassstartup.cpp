@@ -1,16 +1,21 @@
 #include "alerts/systemalerts.h"
+#include "app/applicationclock.h"
 #include "app/beepgenerator.h"
 #include "app/centralbaseclass.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
+#include "instrument/esothersettings.h"
+#include "instrument/esruntime.h"
 #include "instrument/essetup.h"
 #include "instrument/esth35setup.h"
+#include "instrument/remotedimmingsetup.h"
 #include "net450/udp61162450controller.h"
 #include "nmea/nmeacontroller.h"
 #include "nmea/nmeahandler.h"
 #include "nmea/nmeahandlercontainer.h"
+#include "nmea/sentences/handlerpvrlpair.h"
 #include "nmea/sentences/handlerpvrlsfichange.h"
 #include "presentation/datainfosingleton.h"
 #include "presentation/enumpropertyinfo.h"
@@ -18,6 +23,8 @@
 #include "presentation/setupdatainfo.h"
 #include "presentation/valuepropertyinfo.h"
 #include "screens/basescreen.h"
+#include "settings/serializableclass.h"
+#include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
@@ -48,6 +55,7 @@ class StartedSystem : public CentralBaseClass
 public:
     bool alarm = false;
     int connectAlertsCalls = 0;
+    QList<QPair<int, QString>> epvCommands;
 
     BaseScreen *mainWindow() const { return m_mainWindow; }
     Udp61162450Controller *networkController() const { return m_networkController; }
@@ -75,7 +83,7 @@ protected:
         return alarm;
     }
     QList<int> getInvalidGroupIndexes() override { return InvalidGroups; }
-    void epvCommandReceived(int, QString) override {}
+    void epvCommandReceived(int command_id, QString value) override { epvCommands.append({command_id, value}); }
 };
 
 QNetworkInterface loopback()
@@ -104,6 +112,11 @@ private slots:
     void ipColouredOnChange();
     void sounderOffStopsTheAlarmRoad();
     void alertCoreOnlyOnJunctionBox();
+    void alarmBrightnessStored();
+    void wakeUpReturnsToNormal();
+    void runtimeTimeSetsTheClockLater();
+    void epvCommandsReachTheSystem();
+    void lostLinkAsksToPair();
 
 private:
     // Every datagram the unit has sent to its group since the last call.
@@ -179,9 +192,10 @@ void tst_centralbaseclassstartup::startUpBeforeTheEventLoop()
     // itself has no effect to observe here.
     QVERIFY(m_system->touchBeepWired());
 
-    // The traffic monitor, where the setup menu places one, watches the ports.
-    if (CommunicationInformationTable *table = m_system->mainWindow()->getCommunicationInformationTable())
-        QCOMPARE(table->source(), m_system->portForwarder());
+    // The setup menu's traffic monitor watches the ports.
+    CommunicationInformationTable *table = m_system->mainWindow()->getCommunicationInformationTable();
+    QVERIFY(table);
+    QCOMPARE(table->source(), m_system->portForwarder());
 
     QTRY_VERIFY(m_capture->contains(QStringLiteral("Watchdog register thread: Main thread")));
     QVERIFY(m_capture->contains(QStringLiteral("Initialize signal extender: ")));
@@ -262,6 +276,12 @@ void tst_centralbaseclassstartup::localSfiChangeIsAnnounced()
     // The junction box's new SFI becomes the display's paired one.
     m_th35->setLocalSFI(QStringLiteral("SD0106"));
     QCOMPARE(m_display->getPairedSFI(), QStringLiteral("SD0106"));
+    // Pairing with it repeats by itself; not part of what is tested here.
+    auto *pair = qobject_cast<HandlerPvrlPair *>(
+        NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
+    QVERIFY(pair);
+    pair->getPairTimer()->stop();
+    pair->getUnpairTimer()->stop();
 }
 
 void tst_centralbaseclassstartup::junctionBoxVersionChecked()
@@ -315,6 +335,76 @@ void tst_centralbaseclassstartup::sounderOffStopsTheAlarmRoad()
 void tst_centralbaseclassstartup::alertCoreOnlyOnJunctionBox()
 {
     QVERIFY(!m_system->findChild<SystemAlerts *>());
+}
+
+void tst_centralbaseclassstartup::alarmBrightnessStored()
+{
+    RemoteDimmingSetup *dimming = ESDataClass::getInstance()->getESLocalSetup()->getDimmingSetup();
+    const QString file = dimming->getDirectory() + dimming->getFileName();
+    QFile::remove(file);
+    QSignalSpy stored(dimming, &RemoteDimmingSetup::BrightnessPercentageChanged);
+    const int level = dimming->getCurrentBrightnessPercentage() == 77 ? 78 : 77;
+
+    emit m_system->mainWindow()->brightnessManuallyChangedToAlarmLevel(level);
+    QCOMPARE(dimming->getCurrentBrightnessPercentage(), level);
+    QCOMPARE(dimming->getBrightnessPercentage(), level);
+    QCOMPARE(stored.count(), 0);
+    QVERIFY(QFileInfo::exists(file));
+}
+
+void tst_centralbaseclassstartup::wakeUpReturnsToNormal()
+{
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+    m_th35->setSystemInNormalOrStandbyMode(1);
+    QVERIFY(m_system->mainWindow()->isInStandby());
+
+    emit m_system->mainWindow()->systemWakeUpSignal();
+    QCOMPARE(m_th35->getSystemInNormalOrStandbyMode(), 0);
+    QVERIFY(!m_system->mainWindow()->isInStandby());
+    QCOMPARE(sent.count(), 1);
+    QVERIFY(sent.first().first().toString().contains(QStringLiteral("SystemInNormalOrStandbyMode")));
+
+    // Already normal: the junction box is told all the same.
+    emit m_system->mainWindow()->systemWakeUpSignal();
+    QCOMPARE(sent.count(), 2);
+}
+
+void tst_centralbaseclassstartup::runtimeTimeSetsTheClockLater()
+{
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    const QDateTime expected(QDate(2031, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    runtime->setUtcDateTime(QStringLiteral("2031-05-06T07:08:09"));
+    // Queued: the clock moves in a later pass of the event loop.
+    QVERIFY(qAbs(ApplicationClock::currentUtcWithOffset().secsTo(expected)) > 5);
+    QTRY_VERIFY(qAbs(ApplicationClock::currentUtcWithOffset().secsTo(expected)) < 5);
+
+    ESOtherSettings *other = ESDataClass::getInstance()->getESSetup()->getOtherSettings();
+    other->setTimeReceived(1);
+    QVERIFY(ApplicationClock::isUtcValid());
+    other->setTimeReceived(0);
+    QVERIFY(!ApplicationClock::isUtcValid());
+}
+
+void tst_centralbaseclassstartup::epvCommandsReachTheSystem()
+{
+    emit NmeaHandler::getSignalEmitter()->signalForwardEpvCommand(2, QStringLiteral("1"));
+    QCOMPARE(m_system->epvCommands, (QList<QPair<int, QString>>{{2, QStringLiteral("1")}}));
+}
+
+void tst_centralbaseclassstartup::lostLinkAsksToPair()
+{
+    SerializationController *dispatcher = SerializationController::getInstance();
+    auto *pair = NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR"));
+    QSignalSpy aboutToPair(pair, SIGNAL(aboutToSendPairMsg()));
+    QSignalSpy link(dispatcher, &SerializationController::commsToTH35StateChanged);
+    sentToGroup();
+
+    QVERIFY(TimerDriver::fire(dispatcher->getLinkTimer(), SerializationController::SilentTickLimit + 1));
+    QCOMPARE(link.count(), 1);
+    QCOMPARE(aboutToPair.count(), 1);
+    QString sent;
+    QTRY_VERIFY((sent += sentToGroup()).contains(QStringLiteral("$PVRLPAIR,SD1235,SD0106,P*")));
+    QCOMPARE(sent.count(QStringLiteral("$PVRLPAIR,")), 1);
 }
 
 QTEST_MAIN(tst_centralbaseclassstartup)
