@@ -165,4 +165,30 @@ private:
     int m_alertBeepPeriodMs = defaultAlertBeepPeriodMs;
     int m_restoreResetDelayMs = defaultRestoreResetDelayMs;
     int m_rebootDelayMs = defaultRebootDelayMs;
+
+    // command line and network interface
+public:
+    struct CommandLineOptions
+    {
+        QString interfaceName;
+        QString message;
+        bool save = false;
+        bool load = false;
+        bool maximise = false;
+        bool frameless = false;
+    };
+
+    // The file that keeps the chosen interface's name, in the working directory.
+    static QString networkInterfaceFileName() { return QStringLiteral("net_interface"); }
+    // The options found in arguments (index 0 is the program); every argument
+    // no option claims is added to unclaimed, in order.
+    static CommandLineOptions readCommandLine(const QStringList &arguments, QStringList *unclaimed);
+
+    void parseCommandLine(int argc, char *argv[]);
+    void selectNetworkInterface(QString interface_name, QString message, bool save, bool load, bool maximise,
+                                bool frameless);
+    NetworkSelectWidget *networkChooser() const { return m_chooser; }
+
+private:
+    void networkChosen(const QString &interface_name, bool save, bool maximise, bool frameless);
 };
