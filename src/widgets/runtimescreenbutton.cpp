@@ -1,78 +1,243 @@
 #include "widgets/runtimescreenbutton.h"
 
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
+#include "ui_runtimescreenbutton.h"
+
+#include "widgets/themecolorsingleton.h"
+
+#include <QImage>
+#include <QStyle>
+#include <QVector>
+
+namespace {
+
+const QStringList &captionWords()
+{
+    static const QStringList words = {
+        QStringLiteral("DPTH"),  QStringLiteral("Fwd"),     QStringLiteral("Aft"),       QStringLiteral("Strb"),
+        QStringLiteral("Port"),  QStringLiteral("Alarm"),   QStringLiteral("Auto"),      QStringLiteral("Frequency"),
+        QStringLiteral("Gain"),  QStringLiteral("Power"),   QStringLiteral("GPS"),       QStringLiteral("Heading"),
+        QStringLiteral("Range"), QStringLiteral("ROT"),     QStringLiteral("Speed"),     QStringLiteral("SOG"),
+        QStringLiteral("STW"),   QString::fromUtf8("°/min")};
+    return words;
+}
+
+const QStringList &valueWords()
+{
+    static const QStringList words = {QStringLiteral("min"), QStringLiteral("ft"),  QStringLiteral("fm"),
+                                      QStringLiteral("m"),   QStringLiteral("hr"),  QStringLiteral("kHz"),
+                                      QString::fromUtf8("°"), QStringLiteral("ON"), QStringLiteral("off")};
+    return words;
+}
+
+QStringList italicTwin(const QStringList &words)
+{
+    QStringList twin;
+    twin.reserve(words.size());
+    for (const QString &word : words)
+        twin.append(QStringLiteral("<i>") + word + QStringLiteral("</i>"));
+    return twin;
+}
+
+const QStringList &italicCaptionWords()
+{
+    static const QStringList twin = italicTwin(captionWords());
+    return twin;
+}
+
+const QStringList &italicValueWords()
+{
+    static const QStringList twin = italicTwin(valueWords());
+    return twin;
+}
+
+void repolish(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+} // namespace
+
+QPixmap tintedAlphaPixmap(const QImage &image, const QColor &colour)
+{
+    if (image.isNull())
+        return QPixmap();
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+    QImage alpha(source.size(), QImage::Format_Indexed8);
+    QVector<QRgb> table(256);
+    for (int i = 0; i < table.size(); ++i)
+        table[i] = qRgb(i, i, i);
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        uchar *out = alpha.scanLine(y);
+        for (int x = 0; x < source.width(); ++x)
+            out[x] = uchar(qAlpha(in[x]));
+    }
+    for (QRgb &entry : table)
+        entry = qRgba(colour.red(), colour.green(), colour.blue(), qGray(entry));
+    alpha.setColorTable(table);
+    return QPixmap::fromImage(alpha);
+}
 
 RuntimeScreenButton::RuntimeScreenButton(QWidget *parent)
     : QWidget(parent)
+    , ui(new Ui::RuntimeScreenButton)
 {
     qRegisterMetaType<ButtonType>("ButtonType");
-    m_up = new QPushButton(this);
-    m_up->setObjectName(QStringLiteral("up_btn"));
-    m_down = new QPushButton(this);
-    m_down->setObjectName(QStringLiteral("down_btn"));
-    m_single = new QPushButton(this);
-    m_single->setObjectName(QStringLiteral("single_btn"));
-    m_name = new QLabel(this);
-    m_name->setObjectName(QStringLiteral("name_label"));
-    m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_value = new QLabel(this);
-    m_value->setObjectName(QStringLiteral("value_label"));
-    m_value->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->setupUi(this);
+    ui->arrow_up->raise();
+    ui->arrow_down->raise();
+    ui->down_btn->raise();
+    ui->up_btn->raise();
+    ui->single_btn->raise();
+    ui->text_label->raise();
+    ui->value_label->raise();
 
-    auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_up, 0, 1);
-    layout->addWidget(m_down, 1, 1);
-    layout->addWidget(m_single, 0, 0, 2, 2);
-    layout->addWidget(m_name, 0, 0);
-    layout->addWidget(m_value, 1, 0);
+    setIntegrityOk(true);
+    reloadUpAndDownArrowIcons(Bright_Green);
+    ui->arrow_down->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->arrow_up->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->value_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
+            qOverload<enum_ColorPalette>(&RuntimeScreenButton::reloadUpAndDownArrowIcons));
 
-    const QList<QPair<QPushButton *, ButtonType>> controls = {
-        {m_up, UpButton}, {m_down, DownButton}, {m_single, SingleButton}};
-    for (const auto &control : controls) {
-        const ButtonType type = control.second;
-        connect(control.first, &QPushButton::pressed, this, [this, type]() { emit buttonPressed(type); });
-        connect(control.first, &QPushButton::released, this, &RuntimeScreenButton::buttonReleased);
+    connect(ui->down_btn, &QPushButton::pressed, this, [this]() { emit buttonPressed(DownButton); });
+    connect(ui->up_btn, &QPushButton::pressed, this, [this]() { emit buttonPressed(UpButton); });
+    connect(ui->single_btn, &QPushButton::pressed, this, [this]() { emit buttonPressed(SingleButton); });
+    for (QPushButton *button : {ui->down_btn, ui->up_btn, ui->single_btn})
+        connect(button, &QPushButton::released, this, &RuntimeScreenButton::buttonReleased);
+}
+
+RuntimeScreenButton::~RuntimeScreenButton()
+{
+    delete ui;
+}
+
+void RuntimeScreenButton::replaceWords(QString &text, const QStringList &words, const QStringList &replacements)
+{
+    const int count = std::min(words.size(), replacements.size());
+    for (int i = 0; i < count; ++i) {
+        QStringList parts = text.split(QLatin1Char(' '));
+        for (QString &part : parts) {
+            if (part == words.at(i))
+                part = replacements.at(i);
+        }
+        text = parts.join(QLatin1Char(' '));
     }
-    setArrowsHidden(true);
 }
 
-void RuntimeScreenButton::setArrowsHidden(bool hidden)
+QString RuntimeScreenButton::markedName(const QString &name)
 {
-    m_arrowsHidden = hidden;
-    m_up->setVisible(!hidden);
-    m_down->setVisible(!hidden);
-    m_single->setVisible(hidden);
-    m_name->raise();
-    m_value->raise();
+    QString text = name.toHtmlEscaped();
+    replaceWords(text, captionWords(), italicCaptionWords());
+    return text;
 }
 
-void RuntimeScreenButton::setValue(const QString &value)
+QString RuntimeScreenButton::markedValue(const QString &value)
 {
-    m_value->setText(value);
-}
-
-QString RuntimeScreenButton::value() const
-{
-    return m_value->text();
+    QString text = value.toHtmlEscaped();
+    replaceWords(text, valueWords(), italicValueWords());
+    return text;
 }
 
 void RuntimeScreenButton::setName(const QString &name)
 {
-    m_name->setText(name);
+    m_name = name;
+    ui->text_label->setText(markedName(name));
 }
 
-QString RuntimeScreenButton::name() const
+void RuntimeScreenButton::setValue(const QString &value)
 {
-    return m_name->text();
+    m_value = value;
+    ui->value_label->setText(markedValue(value));
+}
+
+void RuntimeScreenButton::showPlainName(const QString &name)
+{
+    m_name = name;
+    ui->text_label->setText(name.toHtmlEscaped());
+}
+
+void RuntimeScreenButton::showPlainValue(const QString &value)
+{
+    m_value = value;
+    ui->value_label->setText(value.toHtmlEscaped());
 }
 
 void RuntimeScreenButton::setIntegrityOk(bool ok)
 {
-    m_integrityOk = ok;
-    const QString style = ok ? QString() : QStringLiteral("color: red;");
-    m_name->setStyleSheet(style);
-    m_value->setStyleSheet(style);
+    for (QWidget *widget : {static_cast<QWidget *>(ui->single_btn), static_cast<QWidget *>(ui->value_label),
+                            static_cast<QWidget *>(ui->text_label)}) {
+        widget->setProperty("integrityOk", ok);
+        repolish(widget);
+    }
+}
+
+bool RuntimeScreenButton::isIntegrityOk() const
+{
+    return ui->value_label->property("integrityOk").toBool();
+}
+
+void RuntimeScreenButton::setArrowsHidden(bool hidden)
+{
+    if (hidden) {
+        ui->arrow_down->hide();
+        ui->arrow_up->hide();
+        ui->up_btn->hide();
+        ui->down_btn->hide();
+        ui->single_btn->show();
+        ui->single_btn->raise();
+        ui->value_label->show();
+        ui->value_label->raise();
+        return;
+    }
+    for (QWidget *widget : {static_cast<QWidget *>(ui->up_btn), static_cast<QWidget *>(ui->down_btn),
+                            static_cast<QWidget *>(ui->arrow_down), static_cast<QWidget *>(ui->arrow_up)})
+        widget->show();
+    for (QWidget *widget : {static_cast<QWidget *>(ui->up_btn), static_cast<QWidget *>(ui->down_btn),
+                            static_cast<QWidget *>(ui->arrow_down), static_cast<QWidget *>(ui->arrow_up)})
+        widget->raise();
+}
+
+bool RuntimeScreenButton::areArrowsHidden() const
+{
+    return ui->arrow_up->isHidden();
+}
+
+void RuntimeScreenButton::setDefault(bool isDefault)
+{
+    ui->single_btn->setDefault(isDefault);
+    ui->down_btn->setDefault(isDefault);
+    ui->up_btn->setDefault(isDefault);
+}
+
+void RuntimeScreenButton::setTranslucentBackground()
+{
+    ui->text_label->setStyleSheet(QStringLiteral("border:transparent; background-color: rgba(90, 90, 90, 220);"));
+}
+
+QPushButton *RuntimeScreenButton::upButton() const
+{
+    return ui->up_btn;
+}
+
+QPushButton *RuntimeScreenButton::downButton() const
+{
+    return ui->down_btn;
+}
+
+QPushButton *RuntimeScreenButton::singleButton() const
+{
+    return ui->single_btn;
+}
+
+void RuntimeScreenButton::reloadUpAndDownArrowIcons(enum_ColorPalette color_enum)
+{
+    reloadUpAndDownArrowIcons(CustomColorDefinitions::getColor(color_enum));
+}
+
+void RuntimeScreenButton::reloadUpAndDownArrowIcons(const QColor &colour)
+{
+    ui->arrow_down->setPixmap(tintedAlphaPixmap(QImage(QStringLiteral(":/Resources/arrow_down")), colour));
+    ui->arrow_up->setPixmap(tintedAlphaPixmap(QImage(QStringLiteral(":/Resources/arrow_up")), colour));
 }

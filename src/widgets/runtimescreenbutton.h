@@ -1,10 +1,21 @@
 #pragma once
 
+#include "widgets/customcolordefinitions.h"
+
+#include <QColor>
+#include <QFont>
 #include <QMetaType>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
-class QLabel;
+class QImage;
 class QPushButton;
+
+namespace Ui {
+class RuntimeScreenButton;
+}
 
 // Which control of a runtime button was pressed.
 enum ButtonType {
@@ -14,37 +25,61 @@ enum ButtonType {
 };
 Q_DECLARE_METATYPE(ButtonType)
 
-// A runtime value button of the runtime pages; bound to its value by its object name.
+// The icon's shape (its alpha channel) filled with one colour, its opacity kept.
+QPixmap tintedAlphaPixmap(const QImage &image, const QColor &colour);
+
+// A runtime value button of the runtime pages: caption on top, value below,
+// either one wide press area or a left "up" and a right "down" half.
 class RuntimeScreenButton : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit RuntimeScreenButton(QWidget *parent = nullptr);
+    ~RuntimeScreenButton() override;
 
-    void setArrowsHidden(bool hidden);
-    bool areArrowsHidden() const { return m_arrowsHidden; }
-    void setValue(const QString &value);
-    QString value() const;
+    // Texts may come from the peer: they are shown escaped, with known
+    // abbreviations and unit words in italics.
     void setName(const QString &name);
-    QString name() const;
-    void setIntegrityOk(bool ok);
-    bool isIntegrityOk() const { return m_integrityOk; }
+    void setValue(const QString &value);
+    // The texts as last given, before escaping and marking.
+    QString name() const { return m_name; }
+    QString value() const { return m_value; }
 
-    QPushButton *upButton() const { return m_up; }
-    QPushButton *downButton() const { return m_down; }
-    QPushButton *singleButton() const { return m_single; }
+    void setIntegrityOk(bool ok);
+    bool isIntegrityOk() const;
+    void setArrowsHidden(bool hidden);
+    bool areArrowsHidden() const;
+    void setDefault(bool isDefault);
+    void setTranslucentBackground();
+
+    QPushButton *upButton() const;
+    QPushButton *downButton() const;
+    QPushButton *singleButton() const;
+
+    // Splits at single spaces and replaces whole parts equal to words[i] by
+    // replacements[i], list order; empty parts keep runs of spaces.
+    static void replaceWords(QString &text, const QStringList &words, const QStringList &replacements);
+    static QString markedName(const QString &name);
+    static QString markedValue(const QString &value);
 
 signals:
     void buttonPressed(ButtonType type);
     void buttonReleased();
 
+public slots:
+    void reloadUpAndDownArrowIcons(enum_ColorPalette color_enum);
+    void reloadUpAndDownArrowIcons(const QColor &colour);
+
+protected:
+    Ui::RuntimeScreenButton *ui;
+
+    // Plain texts shown as they are (escaped, no italics); they still count as the
+    // last given name and value.
+    void showPlainName(const QString &name);
+    void showPlainValue(const QString &value);
+
 private:
-    QPushButton *m_up = nullptr;
-    QPushButton *m_down = nullptr;
-    QPushButton *m_single = nullptr;
-    QLabel *m_name = nullptr;
-    QLabel *m_value = nullptr;
-    bool m_arrowsHidden = true;
-    bool m_integrityOk = true;
+    QString m_name;
+    QString m_value;
 };

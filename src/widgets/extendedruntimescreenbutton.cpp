@@ -1,0 +1,135 @@
+#include "widgets/extendedruntimescreenbutton.h"
+
+#include "ui_runtimescreenbutton.h"
+
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/propertyinfo.h"
+#include "presentation/setuppropertyinfo.h"
+
+#include <algorithm>
+
+namespace {
+
+EnumPropertyInfo *bidirectionalEnum(PropertyInfo *info)
+{
+    auto *enumInfo = qobject_cast<EnumPropertyInfo *>(info);
+    return enumInfo && enumInfo->isBidirectional() ? enumInfo : nullptr;
+}
+
+} // namespace
+
+ExtendedRuntimeScreenButton::ExtendedRuntimeScreenButton(const QSize &size, QWidget *parent)
+    : RuntimeScreenButton(parent)
+{
+    setBaseSize(ui->single_btn->size());
+    resizeToSize(size);
+}
+
+void ExtendedRuntimeScreenButton::detach()
+{
+    PropertyInfo *old = m_propertyInfo;
+    if (!old)
+        return;
+    disconnect(old, &PropertyInfo::displayedNameChanged, this, &ExtendedRuntimeScreenButton::followName);
+    disconnect(old, &PropertyInfo::textChanged, this, &ExtendedRuntimeScreenButton::followValue);
+    if (EnumPropertyInfo *enumInfo = bidirectionalEnum(old)) {
+        enumInfo->removeButton(ui->up_btn);
+        enumInfo->removeReverseButton(ui->down_btn);
+    } else if (auto *setupInfo = qobject_cast<SetupPropertyInfo *>(old)) {
+        setupInfo->removeButton(ui->single_btn);
+    }
+}
+
+void ExtendedRuntimeScreenButton::setPropertyInfo(PropertyInfo *info, bool followName, bool followValue)
+{
+    detach();
+    m_propertyInfo = info;
+    if (!info)
+        return;
+
+    if (EnumPropertyInfo *enumInfo = bidirectionalEnum(info)) {
+        enumInfo->addButton(ui->up_btn, false);
+        enumInfo->addReverseButton(ui->down_btn);
+    } else if (auto *setupInfo = qobject_cast<SetupPropertyInfo *>(info)) {
+        setupInfo->addButton(ui->single_btn, false);
+    }
+
+    // Shown escaped but without the italic marking of setName and setValue.
+    if (followName) {
+        showPlainName(info->displayedName());
+        connect(info, &PropertyInfo::displayedNameChanged, this, &ExtendedRuntimeScreenButton::followName,
+                Qt::UniqueConnection);
+    }
+    if (followValue) {
+        showPlainValue(info->text());
+        connect(info, &PropertyInfo::textChanged, this, &ExtendedRuntimeScreenButton::followValue,
+                Qt::UniqueConnection);
+    }
+}
+
+void ExtendedRuntimeScreenButton::freezeValue(bool freeze)
+{
+    PropertyInfo *info = m_propertyInfo;
+    if (!info)
+        return;
+    if (freeze) {
+        disconnect(info, &PropertyInfo::textChanged, this, &ExtendedRuntimeScreenButton::followValue);
+        return;
+    }
+    showPlainValue(info->text());
+    connect(info, &PropertyInfo::textChanged, this, &ExtendedRuntimeScreenButton::followValue, Qt::UniqueConnection);
+}
+
+void ExtendedRuntimeScreenButton::followName(const QString &name)
+{
+    showPlainName(name);
+}
+
+void ExtendedRuntimeScreenButton::followValue(const QString &text)
+{
+    showPlainValue(text);
+}
+
+QFont ExtendedRuntimeScreenButton::nameFont() const
+{
+    return ui->text_label->font();
+}
+
+QFont ExtendedRuntimeScreenButton::valueFont() const
+{
+    return ui->value_label->font();
+}
+
+void ExtendedRuntimeScreenButton::setNameFont(const QFont &font)
+{
+    ui->text_label->setFont(font);
+}
+
+void ExtendedRuntimeScreenButton::setValueFont(const QFont &font)
+{
+    ui->value_label->setFont(font);
+}
+
+void ExtendedRuntimeScreenButton::resizeToSize(const QSize &size)
+{
+    const QSize base = baseSize();
+    if ((size.width() == 0 && size.height() == 0) || base.width() <= 0 || base.height() <= 0)
+        return;
+    const float sx = float(size.width()) / float(base.width());
+    const float sy = float(size.height()) / float(base.height());
+    const float fontFactor = std::min(sx, sy);
+
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        const QRect old = child->geometry();
+        const QRect scaled(int(old.x() * sx), int(old.y() * sy), int(old.width() * sx), int(old.height() * sy));
+        QFont font = child->font();
+        const int points = int(font.pointSize() * fontFactor);
+        if (font.pointSize() > 0 && points > 0) {
+            font.setPointSize(points);
+            child->setFont(font);
+        }
+        child->setGeometry(scaled);
+        child->setBaseSize(scaled.size());
+    }
+}
