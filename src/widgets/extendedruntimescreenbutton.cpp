@@ -121,11 +121,16 @@ void ExtendedRuntimeScreenButton::resizeToSize(const QSize &size)
 
     const QList<QWidget *> children = findChildren<QWidget *>();
     for (QWidget *child : children) {
-        const QRect old = child->geometry();
-        const QRect scaled(int(old.x() * sx), int(old.y() * sy), int(old.width() * sx), int(old.height() * sy));
-        QFont font = child->font();
-        const int points = int(font.pointSize() * fontFactor);
-        if (font.pointSize() > 0 && points > 0) {
+        auto it = std::find_if(m_design.begin(), m_design.end(),
+                               [child](const DesignLook &look) { return look.widget == child; });
+        if (it == m_design.end())
+            it = m_design.insert(m_design.end(), {child, child->geometry(), child->font().pointSize()});
+        const QRect design = it->geometry;
+        const QRect scaled(int(design.x() * sx), int(design.y() * sy), int(design.width() * sx),
+                           int(design.height() * sy));
+        const int points = int(it->pointSize * fontFactor);
+        if (it->pointSize > 0 && points > 0) {
+            QFont font = child->font();
             font.setPointSize(points);
             child->setFont(font);
         }

@@ -3,7 +3,9 @@
 #include "widgets/runtimescreenbutton.h"
 
 #include <QFont>
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 class PropertyInfo;
@@ -27,7 +29,8 @@ public:
     void setNameFont(const QFont &font);
     void setValueFont(const QFont &font);
 
-    // Scales the children by size / base size; the button itself keeps its geometry.
+    // Scales the children from their design geometry and fonts by size / base
+    // size, so repeated calls do not compound; the button keeps its geometry.
     void resizeToSize(const QSize &size);
 
 private slots:
@@ -37,5 +40,13 @@ private slots:
 private:
     void detach();
 
+    struct DesignLook
+    {
+        QPointer<QWidget> widget;
+        QRect geometry;
+        int pointSize;
+    };
+
     QPointer<PropertyInfo> m_propertyInfo;
+    QList<DesignLook> m_design;
 };

@@ -256,6 +256,14 @@ void tst_runtimescreenbutton::resizeToSize()
     const double sx = size.isNull() ? 1.0 : size.width() / 170.0;
     const double sy = size.isNull() ? 1.0 : size.height() / 63.0;
     QCOMPARE(arrow, QRect(int(150 * sx), 0, int(20 * sx), int(30 * sy)));
+
+    // A second call at the same size lays the children out the same.
+    button.resizeToSize(size);
+    QCOMPARE(button.downButton()->geometry(), downGeometry);
+    QCOMPARE(button.valueFont().pointSize(), valuePoints);
+    button.resizeToSize(QSize(170, 63));
+    QCOMPARE(button.downButton()->geometry(), QRect(85, 0, 85, 63));
+    QCOMPARE(button.valueFont().pointSize(), 30);
 }
 
 void tst_runtimescreenbutton::bindingFollowsAndStepsTheProperty()
