@@ -1,12 +1,9 @@
 #include "widgets/alphabeticalkeyboard.h"
 
-#include "widgets/keyboardkeys.h"
-
 #include <QBoxLayout>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 const QString upperLetters = QStringLiteral("QWERTYUIOP") + QStringLiteral("ASDFGHJKL") + QStringLiteral("ZXCVBNM");
@@ -16,17 +13,8 @@ const QString oneShotColour = QStringLiteral("rgb(0, 0, 240)");
 const QString capsLockColour = QStringLiteral("rgb(240, 0, 0)");
 } // namespace
 
-AlphabeticalKeyboard::AlphabeticalKeyboard(QWidget *parent) : QWidget(parent)
+AlphabeticalKeyboard::AlphabeticalKeyboard(QWidget *parent) : KeyboardPage(parent)
 {
-    resize(referenceSize());
-    const int pixels = KeyboardKeys::fontPixelSize();
-    m_lineEditStyle = KeyboardKeys::lineEditStyle(pixels);
-    m_alternateLineEditStyle = KeyboardKeys::alternateLineEditStyle(pixels);
-    m_keyStyle = KeyboardKeys::keyStyle(pixels);
-    m_textChangeTimer = new QTimer(this);
-    m_textChangeTimer->setObjectName(QStringLiteral("text_change_timer"));
-    connect(m_textChangeTimer, &QTimer::timeout, this, &AlphabeticalKeyboard::slotTextChangeTimerTimeout);
-
     auto *pageLayout = new QVBoxLayout(this);
     pageLayout->setSpacing(0);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -41,11 +29,7 @@ AlphabeticalKeyboard::AlphabeticalKeyboard(QWidget *parent) : QWidget(parent)
 
     auto *entryRow = new QHBoxLayout;
     entryRow->setContentsMargins(0, 0, 0, 0);
-    m_lineEdit = new QLineEdit(m_container);
-    m_lineEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_lineEdit->setStyleSheet(m_lineEditStyle);
-    connect(m_lineEdit, &QLineEdit::textChanged, this, &AlphabeticalKeyboard::slotTextChanged);
-    entryRow->addWidget(m_lineEdit);
+    entryRow->addWidget(createEntryLine(m_container));
     QHBoxLayout *rows[4];
     for (auto &row : rows) {
         row = new QHBoxLayout;
@@ -57,14 +41,14 @@ AlphabeticalKeyboard::AlphabeticalKeyboard(QWidget *parent) : QWidget(parent)
         containerLayout->addLayout(row, 6);
 
     for (int id = 0; id < 26; ++id)
-        createKey(QString(), m_letterKeys, id);
+        createKey(QString(), m_letterKeys, id, m_container);
     connect(&m_letterKeys, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
             &AlphabeticalKeyboard::slotLetterKeyClicked);
     writeLetters();
 
     const QStringList funcs = {"Shift", "Backspace", "123", "Space", "Cancel", "Enter"};
     for (int id = 0; id < funcs.size(); ++id)
-        createKey(funcs.at(id), m_funcKeys, id);
+        createKey(funcs.at(id), m_funcKeys, id, m_container);
     m_funcKeys.button(0)->setText(QString());
     m_funcKeys.button(1)->setText(QString());
     connect(&m_funcKeys, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
@@ -88,50 +72,14 @@ AlphabeticalKeyboard::AlphabeticalKeyboard(QWidget *parent) : QWidget(parent)
 
     auto *shift = static_cast<QPushButton *>(m_funcKeys.button(0));
     auto *backspace = static_cast<QPushButton *>(m_funcKeys.button(1));
-    shift->setIcon(QPixmap(QStringLiteral(":/Resources/arrow.png"))
-                       .scaled(shift->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
-    backspace->setIcon(QPixmap(QStringLiteral(":/Resources/delArrow.png"))
-                           .scaled(backspace->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    setKeyIcon(shift, QStringLiteral(":/Resources/arrow.png"));
+    setKeyIcon(backspace, QStringLiteral(":/Resources/delArrow.png"));
 
     const int h = shift->height();
     m_shiftIndicator = new QLabel(QString(), shift);
     m_shiftIndicator->setFixedSize(h / 3, h / 3);
     setIndicatorColour(offColour);
     m_shiftIndicator->move(h / 4, h / 4);
-
-    for (QPushButton *key : qAsConst(m_keys))
-        key->installEventFilter(this);
-}
-
-QPushButton *AlphabeticalKeyboard::createKey(const QString &text, QButtonGroup &group, int id)
-{
-    auto *key = new QPushButton(text, m_container);
-    key->setFocusPolicy(Qt::NoFocus);
-    key->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    key->setStyleSheet(m_keyStyle);
-    group.addButton(key, id);
-    m_keys.append(key);
-    return key;
-}
-
-QSize AlphabeticalKeyboard::referenceSize() const
-{
-    return parentWidget() ? parentWidget()->size() : QSize(320, 240);
-}
-
-QString AlphabeticalKeyboard::text() const
-{
-    return m_lineEdit->text();
-}
-
-void AlphabeticalKeyboard::setText(QString text)
-{
-    m_lineEdit->setText(text);
-}
-
-void AlphabeticalKeyboard::setEchoMode(QLineEdit::EchoMode mode)
-{
-    m_lineEdit->setEchoMode(mode);
 }
 
 void AlphabeticalKeyboard::writeLetters()
@@ -151,9 +99,7 @@ void AlphabeticalKeyboard::setIndicatorColour(const QString &rgb)
 
 void AlphabeticalKeyboard::slotLetterKeyClicked(QAbstractButton *button)
 {
-    const QString letter = button->text();
-    m_lineEdit->setText(m_lineEdit->text() + letter);
-    emit sigKeyPressed(KeyEventInfo(QEvent::KeyPress, letter.isEmpty() ? 0 : letter.at(0).unicode(), letter));
+    typeKeyText(button->text());
     if (m_oneShotUpper) {
         m_oneShotUpper = false;
         setIndicatorColour(offColour);
@@ -181,84 +127,23 @@ void AlphabeticalKeyboard::slotFuncKeyClicked(QAbstractButton *button)
         return;
     }
     if (id == 1) {
-        m_lineEdit->backspace();
-        emit sigKeyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Backspace, QString()));
+        pressBackspace();
         return;
     }
     const QString keyText = button->text();
     if (keyText == QLatin1String("123")) {
-        emit sigKeyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_CapsLock, QString()));
-        emit sigSwitchLayout();
+        pressLayoutSwitch();
     } else if (keyText == QLatin1String("Space")) {
-        m_lineEdit->setText(m_lineEdit->text() + QLatin1Char(' '));
+        // Reported as the Space key, not as typed text.
+        entryLine()->setText(entryLine()->text() + QLatin1Char(' '));
         emit sigKeyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Space, QString()));
     } else if (keyText == QLatin1String("Cancel")) {
-        emit sigKeyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Cancel, QString()));
+        pressCancel();
     } else if (keyText == QLatin1String("Enter")) {
-        emit sigKeyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Enter, QStringLiteral("\r\r")));
+        pressEnter();
     }
 }
 
 void AlphabeticalKeyboard::slotKeyPressed(QAbstractButton *)
 {
-}
-
-void AlphabeticalKeyboard::slotTextChanged(QString)
-{
-    m_lineEdit->setStyleSheet(m_alternateLineEditStyle);
-    m_textChangeTimer->start(m_textChangeMs);
-}
-
-void AlphabeticalKeyboard::slotTextChangeTimerTimeout()
-{
-    m_lineEdit->setStyleSheet(m_lineEditStyle);
-    m_textChangeTimer->stop();
-}
-
-bool AlphabeticalKeyboard::eventFilter(QObject *watched, QEvent *event)
-{
-    if (KeyboardKeys::slideOverKeys(m_keys, watched, event))
-        return true;
-    return QWidget::eventFilter(watched, event);
-}
-
-void AlphabeticalKeyboard::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Enter)
-        emit sigKeyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Enter, QStringLiteral("\r\r")));
-    else
-        emit sigKeyPressed(KeyEventInfo(event->type(), event->key(), event->text()));
-}
-
-void AlphabeticalKeyboard::restyle()
-{
-    const int pixels = KeyboardKeys::fontPixelSize();
-    m_lineEditStyle = KeyboardKeys::lineEditStyle(pixels);
-    m_alternateLineEditStyle = KeyboardKeys::alternateLineEditStyle(pixels);
-    m_keyStyle = KeyboardKeys::keyStyle(pixels);
-    m_lineEdit->setStyleSheet(m_lineEditStyle);
-    for (QPushButton *key : qAsConst(m_keys))
-        key->setStyleSheet(m_keyStyle);
-    m_funcKeys.button(0)->setIconSize(QSize(pixels, pixels));
-    m_funcKeys.button(1)->setIconSize(QSize(pixels, pixels));
-}
-
-void AlphabeticalKeyboard::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    restyle();
-    if (isVisible())
-        grabKeyboard();
-}
-
-void AlphabeticalKeyboard::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    grabKeyboard();
-}
-
-void AlphabeticalKeyboard::hideEvent(QHideEvent *event)
-{
-    releaseKeyboard();
-    QWidget::hideEvent(event);
 }
