@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QTransform>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -110,18 +111,44 @@ bool EchogramRenderer::joined(double upper, double lower) const
     return upper > m_pixelOffset && lower > m_pixelOffset && std::fabs(upper - lower) < m_adjacentDepthLimit;
 }
 
+void EchogramRenderer::resetCanvas()
+{
+    // Twice the width: the picture scrolls by moving its window over the
+    // storage, and only when the window reaches the end are the rows moved
+    // back to the start, once every canvas width of columns.
+    const QSize storage(2 * m_canvasWidth, m_canvasHeight);
+    if (m_canvasStorage.size() != storage)
+        m_canvasStorage = QImage(storage, QImage::Format_RGB32);
+    m_canvasStart = 0;
+    m_canvas = canvasWindow();
+    m_canvas.fill(m_inactiveColor);
+}
+
+QImage EchogramRenderer::canvasWindow()
+{
+    if (m_canvasStorage.isNull() || m_canvasWidth <= 0)
+        return QImage();
+    return QImage(m_canvasStorage.bits() + size_t(m_canvasStart) * sizeof(QRgb), m_canvasWidth, m_canvasHeight,
+                  m_canvasStorage.bytesPerLine(), QImage::Format_RGB32);
+}
+
 void EchogramRenderer::scrollCanvas(int columns)
 {
-    // In place, row by row, instead of a new canvas for every column. The
-    // strip left at the right is painted over by the caller.
-    const int keep = m_canvas.width() - columns;
+    // The strip left at the right is painted over by the caller.
+    const int keep = m_canvasWidth - columns;
     if (columns <= 0 || keep <= 0)
         return;
-    const size_t bytes = size_t(keep) * sizeof(QRgb);
-    for (int y = 0; y < m_canvas.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(m_canvas.scanLine(y));
-        std::memmove(row, row + columns, bytes);
+    if (m_canvasStart + columns + m_canvasWidth <= m_canvasStorage.width()) {
+        m_canvasStart += columns;
+    } else {
+        const size_t bytes = size_t(keep) * sizeof(QRgb);
+        for (int y = 0; y < m_canvasStorage.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(m_canvasStorage.scanLine(y));
+            std::memmove(row, row + m_canvasStart + columns, bytes);
+        }
+        m_canvasStart = 0;
     }
+    m_canvas = canvasWindow();
 }
 
 void EchogramRenderer::getImageFromInternalBuffer(EchosounderDataBuffer *data_buffer)
@@ -143,8 +170,7 @@ void EchogramRenderer::getImageFromInternalBuffer(EchosounderDataBuffer *data_bu
 
     const int columnLength = data_buffer->getColumnSize();
     int x = m_canvasWidth;
-    m_canvas = QImage(m_canvasWidth, m_canvasHeight, QImage::Format_RGB32);
-    m_canvas.fill(m_inactiveColor);
+    resetCanvas();
     QPainter painter(&m_canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
@@ -263,10 +289,8 @@ void EchogramRenderer::addVerticalLineToImage(EchosounderDataBuffer *data_buffer
     if (!column.isNull())
         column.setColorTable(m_colorTable);
 
-    if (m_canvas.size() != QSize(m_canvasWidth, m_canvasHeight)) {
-        m_canvas = QImage(m_canvasWidth, m_canvasHeight, QImage::Format_RGB32);
-        m_canvas.fill(m_inactiveColor);
-    }
+    if (m_canvas.size() != QSize(m_canvasWidth, m_canvasHeight))
+        resetCanvas();
     scrollCanvas(lineWidth);
 
     QPainter painter(&m_canvas);
@@ -309,19 +333,28 @@ void EchogramRenderer::addVerticalLineToImage(EchosounderDataBuffer *data_buffer
     emit renderedImage(scaledCanvas());
 }
 
-QImage EchogramRenderer::scaledCanvas() const
+QImage EchogramRenderer::scaledCanvas()
 {
     if (!m_widgetSize.isValid() || m_widgetSize.isEmpty() || m_canvas.isNull())
         return QImage();
+    // The canvas is a window on storage that the next column changes.
     if (m_widgetSize == m_canvas.size())
-        return m_canvas;
+        return m_canvas.copy();
+    // Two pictures in turn: the widget holds the last one sent, and the one
+    // before is reused once the widget has let go of it.
+    QImage &scaled = m_scaled[m_nextScaled];
+    m_nextScaled = 1 - m_nextScaled;
+    if (scaled.size() != m_widgetSize || !scaled.isDetached())
+        scaled = QImage(m_widgetSize, QImage::Format_RGB32);
+    // The widget's last reads of that picture come before these writes.
+    std::atomic_thread_fence(std::memory_order_acquire);
     // Bilinear drawing costs well under half of QImage's area-averaging smooth
     // scale, which was the largest share of every new column; the look at this
     // near-1 ratio is the same.
-    QImage scaled(m_widgetSize, QImage::Format_RGB32);
     QPainter painter(&scaled);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_marksOverlay && m_marksOverlay->isShown());
     painter.drawImage(QRect(QPoint(0, 0), m_widgetSize), m_canvas);
+    painter.end();
     return scaled;
 }

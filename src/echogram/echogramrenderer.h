@@ -60,14 +60,22 @@ public slots:
 private:
     bool shouldAbort(EchosounderDataBuffer *data_buffer) const;
     void releaseBuffer(EchosounderDataBuffer *data_buffer) const;
-    QImage scaledCanvas() const;
+    QImage scaledCanvas();
+    void resetCanvas();
+    QImage canvasWindow();
     void scrollCanvas(int columns);
     QPen depthLinePen() const;
     // Canvas row of a bottom depth, before truncation.
     double depthRow(float depth) const;
     bool joined(double upper, double lower) const;
 
+    // The picture at data resolution: a window of canvas width on storage
+    // of twice that width.
     QImage m_canvas;
+    QImage m_canvasStorage;
+    int m_canvasStart = 0;
+    QImage m_scaled[2];
+    int m_nextScaled = 0;
     int m_canvasWidth = 0;
     int m_canvasHeight = 0;
     float m_depthRange = 0.0f;

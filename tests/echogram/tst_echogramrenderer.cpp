@@ -172,6 +172,8 @@ private slots:
     void columnsWithoutRangeAreInactive();
     void lineLockedOutByTheWriterIsNotLost();
     void pendingFullRendersCoalesce();
+    void scrollingKeepsEveryColumnAndSentPicture_data();
+    void scrollingKeepsEveryColumnAndSentPicture();
     void bottomLineJoins_data();
     void bottomLineJoins();
 };
@@ -326,6 +328,57 @@ void tst_echogramrenderer::pendingFullRendersCoalesce()
     QCOMPARE(image.size(), QSize(16, 40));
     QCOMPARE(image.pixelColor(15, 20).red(), 180);
     QCOMPARE(image.pixelColor(2, 20).red(), 30);
+}
+
+void tst_echogramrenderer::scrollingKeepsEveryColumnAndSentPicture_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("lineWidth");
+    QTest::addColumn<QSize>("widgetSize");
+
+    QTest::newRow("10 min, canvas size") << 10 << 1 << QSize(8, 20);
+    QTest::newRow("5 min, canvas size") << 5 << 2 << QSize(8, 20);
+    QTest::newRow("10 min, scaled") << 10 << 1 << QSize(13, 20);
+}
+
+// Lines for several canvas widths: each picture shows the newest columns in
+// order, and a picture once sent never changes afterwards.
+void tst_echogramrenderer::scrollingKeepsEveryColumnAndSentPicture()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, lineWidth);
+    QFETCH(QSize, widgetSize);
+
+    const int width = 8;
+    Rig rig(width, 20);
+    auto value = [](int n) { return 10 + (n * 37) % 240; };
+    int added = 0;
+    for (; added < width; ++added)
+        rig.add(flat(20, value(added)));
+    rig.onRenderer([&] {
+        rig.renderer->setTimeScaleInMinutes(minutes);
+        rig.renderer->setWidgetSize(widgetSize);
+    });
+    rig.fullRender();
+
+    QVector<QImage> sent;
+    QVector<QImage> copies;
+    for (; added < 5 * width; ++added) {
+        rig.add(flat(20, value(added)));
+        const QImage image = rig.addLine();
+        QVERIFY(!image.isNull());
+        sent.append(image);
+        copies.append(image.copy());
+        if (widgetSize != QSize(width, 20))
+            continue;
+        for (int x = 0; x < width; ++x) {
+            const int age = (width - 1 - x) / lineWidth;
+            if (added - age >= width)
+                QCOMPARE(image.pixelColor(x, 10).red(), value(added - age));
+        }
+    }
+    for (int i = 0; i < sent.size(); ++i)
+        QVERIFY2(sent.at(i) == copies.at(i), qPrintable(QStringLiteral("picture %1 changed").arg(i)));
 }
 
 void tst_echogramrenderer::bottomLineJoins_data()
