@@ -306,7 +306,22 @@ void EchogramRenderer::addVerticalLineToImage(EchosounderDataBuffer *data_buffer
     m_renderStarts.exchange(0);
     m_rendering.exchange(false);
     releaseBuffer(data_buffer);
-    const bool smooth = m_marksOverlay && m_marksOverlay->isShown();
-    emit renderedImage(m_canvas.scaled(m_widgetSize, Qt::IgnoreAspectRatio,
-                                       smooth ? Qt::SmoothTransformation : Qt::FastTransformation));
+    emit renderedImage(scaledCanvas());
+}
+
+QImage EchogramRenderer::scaledCanvas() const
+{
+    if (!m_widgetSize.isValid() || m_widgetSize.isEmpty() || m_canvas.isNull())
+        return QImage();
+    if (m_widgetSize == m_canvas.size())
+        return m_canvas;
+    // Bilinear drawing costs well under half of QImage's area-averaging smooth
+    // scale, which was the largest share of every new column; the look at this
+    // near-1 ratio is the same.
+    QImage scaled(m_widgetSize, QImage::Format_RGB32);
+    QPainter painter(&scaled);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_marksOverlay && m_marksOverlay->isShown());
+    painter.drawImage(QRect(QPoint(0, 0), m_widgetSize), m_canvas);
+    return scaled;
 }

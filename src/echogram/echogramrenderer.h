@@ -60,6 +60,7 @@ public slots:
 private:
     bool shouldAbort(EchosounderDataBuffer *data_buffer) const;
     void releaseBuffer(EchosounderDataBuffer *data_buffer) const;
+    QImage scaledCanvas() const;
     void scrollCanvas(int columns);
     QPen depthLinePen() const;
     // Canvas row of a bottom depth, before truncation.

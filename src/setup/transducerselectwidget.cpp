@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
@@ -58,9 +59,11 @@ TransducerSelectWidget::TransducerSelectWidget(QWidget *parent)
     }
     auto *vessel = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
         QStringLiteral("es"), QStringLiteral("VesselImage"), QStringLiteral("OptionsSetup")));
-    if (vessel)
+    if (vessel) {
         connect(vessel, &PropertyInfo::valueChanged, this,
                 [this, vessel] { showVesselImage(vessel->currentDisplayedValue()); });
+        showInstalledVesselImage();
+    }
     ui->transducerButtons->setExclusive(!m_moveMode);
 
     // The form's texts are only a sketch: the settings say where the
@@ -263,9 +266,28 @@ void TransducerSelectWidget::reapplyStyle()
     }
 }
 
+void TransducerSelectWidget::setImagesDir(const QString &dir)
+{
+    m_imagesDir = dir;
+    showInstalledVesselImage();
+}
+
+void TransducerSelectWidget::showInstalledVesselImage()
+{
+    // Without the installed picture the form's own plan stays.
+    auto *vessel = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+        QStringLiteral("es"), QStringLiteral("VesselImage"), QStringLiteral("OptionsSetup")));
+    if (vessel && QFile::exists(vesselImagePath(vessel->currentDisplayedValue())))
+        showVesselImage(vessel->currentDisplayedValue());
+}
+
+QString TransducerSelectWidget::vesselImagePath(const QString &vessel) const
+{
+    return QDir::toNativeSeparators(m_imagesDir + QStringLiteral("/vessel_") + vessel
+                                    + QStringLiteral("_plan_transducersetup.png"));
+}
+
 void TransducerSelectWidget::showVesselImage(const QString &vessel)
 {
-    const QString path =
-        QDir::toNativeSeparators(m_imagesDir + QStringLiteral("/vessel_") + vessel + QStringLiteral("_plan_transducersetup.png"));
-    ui->boat_image_label->setPixmap(QPixmap(path));
+    ui->boat_image_label->setPixmap(QPixmap(vesselImagePath(vessel)));
 }

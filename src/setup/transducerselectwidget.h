@@ -30,7 +30,7 @@ public:
     void setSelectionMs(int ms) { m_selectionMs = ms; }
     // Folder of the vessel pictures, "images" beside the program by default.
     QString imagesDir() const { return m_imagesDir; }
-    void setImagesDir(const QString &dir) { m_imagesDir = dir; }
+    void setImagesDir(const QString &dir);
 
 signals:
     void selectedConnector(QString connector);
@@ -54,6 +54,8 @@ private:
     void writePosition(const QString &label, QAbstractButton *button);
     void reapplyStyle();
     void showVesselImage(const QString &vessel);
+    void showInstalledVesselImage();
+    QString vesselImagePath(const QString &vessel) const;
     EnumPropertyInfo *positionInfo(const QString &label) const;
 
     Ui::TransducerSelectWidget *ui;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/setupmodelinterface.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -7,7 +9,6 @@ namespace Ui {
 class SystemResetDialog;
 }
 class CustomDialog;
-class SetupModelInterface;
 
 enum class SystemResetOption { Restart = 0, RestoreAllExceptIo = 1, RestoreAll = 2, Cancel = 3 };
 Q_DECLARE_METATYPE(SystemResetOption)

@@ -244,7 +244,7 @@ void tst_basescreen::diagnosticsRequestOpensTheSetupSide()
     QCOMPARE(child<QStackedWidget>("stacked_basescreen")->currentIndex(), 0);
     QCOMPARE(m_screen->getSetupScreens()->getSystemsStack()->currentWidget()->objectName(),
              QStringLiteral("page_ES"));
-    QCOMPARE(child<QLabel>("title_label_right")->text(), QStringLiteral("ES System Setup"));
+    QCOMPARE(child<QLabel>("title_label_right")->text(), QStringLiteral("ES Diagnostics Setup"));
     QVERIFY(!child<QPushButton>("unit_button")->isVisible());
     QVERIFY(m_screen->inactivityTimer()->isActive());
 }

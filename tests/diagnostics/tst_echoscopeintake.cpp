@@ -1,0 +1,341 @@
+#include "diagnostics/echoscopewidget.h"
+#include "diagnostics/esdiagnosticssetup.h"
+#include "diagnostics/estestscreensetup.h"
+#include "instrument/esdataclass.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "instrument/estransducerselectsetup.h"
+#include "instrument/estransducersetup.h"
+#include "support/messagecapture.h"
+#include "support/scopepings.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+
+#include <QtTest>
+
+using ScopePings::Header;
+using ScopePings::Info;
+
+namespace {
+
+ESSetup *setupRoot()
+{
+    return ESDataClass::getInstance()->getESSetup();
+}
+
+EsTransducerSetup *transducer(int channel)
+{
+    ESTransducerSelectSetup *select = setupRoot()->getSetupSetup()->getTransducerSelectSetup();
+    return channel == 0 ? select->getTransducerSetup1() : select->getTransducerSetup2();
+}
+
+// The scope as the diagnostics screen shows it.
+struct ShownScope
+{
+    ShownScope()
+    {
+        scope.resize(800, 448);
+        scope.layoutControls();
+        scope.show();
+    }
+
+    void drawPending() { TimerDriver::fire(scope.findChild<QTimer *>(QStringLiteral("repaintTimer"))); }
+
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const EchoScopeWidget::DrawnText &text : scope.snapshot().texts)
+            list << text.text;
+        return list;
+    }
+
+    EchoScopeWidget scope;
+};
+
+} // namespace
+
+class tst_echoscopeintake : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void rawBufferPadding_data();
+    void rawBufferPadding();
+    void filteredBufferPadding();
+    void headerReadOuts();
+    void readOutsResetWhenShown();
+    void otherChannelChangesNoReadOut();
+    void unusableInputIsDropped();
+    void perPingValues();
+    void depth_data();
+    void depth();
+    void resolutionZeroKeepsMaxDepthIndex();
+
+private:
+    TestWorkDir m_workDir;
+};
+
+void tst_echoscopeintake::initTestCase()
+{
+    ESDataClass::getInstance();
+}
+
+void tst_echoscopeintake::init()
+{
+    for (int channel : {0, 1}) {
+        EsTransducerSetup *setup = transducer(channel);
+        setup->setRange(4); // 100 m
+        setup->setTvgValue(13.0);
+        setup->setSensorFrequency(0);
+        setup->setSensorGain(0); // factor 1
+        setup->setSoftwareGain(1);
+    }
+    setupRoot()->getTestScreenSetup()->setSensorChannelNumber(0);
+    setupRoot()->getDiagnosticsSetup()->setBottomDetectionMaxDepthTest(10000.0);
+}
+
+void tst_echoscopeintake::rawBufferPadding_data()
+{
+    QTest::addColumn<int>("sampleCount");
+    QTest::addColumn<int>("bufferBytes");
+    QTest::addColumn<int>("firstSample");
+
+    QTest::newRow("2000 samples start at sample 500") << 2000 << 5000 << 500;
+    QTest::newRow("3000 samples stay unpadded") << 3000 << 6000 << 0;
+    QTest::newRow("no samples") << 0 << 5000 << 2500;
+}
+
+void tst_echoscopeintake::rawBufferPadding()
+{
+    QFETCH(int, sampleCount);
+    QFETCH(int, bufferBytes);
+    QFETCH(int, firstSample);
+
+    ShownScope s;
+    QVector<int> values(sampleCount);
+    for (int i = 0; i < sampleCount; ++i)
+        values[i] = 1 + i % 1000;
+    s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(values)), Info().text(), 0);
+
+    const QByteArray raw = s.scope.snapshot().raw;
+    QCOMPARE(raw.size(), bufferBytes);
+    QCOMPARE(raw.left(2 * firstSample), QByteArray(2 * firstSample, '\0'));
+    // Header and trailer are gone: the samples follow the zeros unchanged.
+    QCOMPARE(raw.mid(2 * firstSample), ScopePings::samples(values));
+}
+
+void tst_echoscopeintake::filteredBufferPadding()
+{
+    ShownScope s;
+    const QByteArray filtered(100, '\x07');
+    s.scope.setFilteredDataBuffer(filtered, QString(), 0);
+    s.scope.setFilteredDataBuffer(QByteArray(6000, '\x01'), QString(), 1);
+
+    const EchoScopeWidget::Snapshot shot = s.scope.snapshot();
+    QCOMPARE(shot.filtered.size(), 5000);
+    QCOMPARE(shot.filtered.right(100), filtered);
+    QCOMPARE(shot.filtered.left(4900), QByteArray(4900, '\0'));
+    QCOMPARE(shot.otherFiltered, QByteArray(6000, '\x01'));
+}
+
+void tst_echoscopeintake::headerReadOuts()
+{
+    transducer(0)->setCombinedGain(2);
+    transducer(0)->setPowerPercentage(30);
+    transducer(1)->setCombinedGain(4);
+    transducer(1)->setPowerPercentage(70);
+    setupRoot()->getTestScreenSetup()->setSensorChannelNumber(1);
+
+    ShownScope s;
+    Header header;
+    header.frequencyWord = 1001;
+    header.pulseWidth = 320;
+    header.startingPosition = 12;
+    header.samples = 2400;
+    header.resolutionCm = 15;
+    header.speed = 1480;
+    header.supply5V = 101;
+    header.supply = 480;
+    header.transmitVoltage = 1;
+    header.supply30V = 600;
+    s.scope.setDataBuffer(ScopePings::rawPing(header, ScopePings::samples(10, 5)), Info().text(), 1);
+    s.drawPending();
+
+    const QStringList texts = s.texts();
+    for (const char *expected : {"Frequency: 50 kHz", "Pulse width: 320 us", "Power: 70 %", "Gain: 5",
+                                 "Starting pos.: 12", "Nr. of samples: 2400", "Sampling resolution: 15 cm",
+                                 "Ultrasonic speed: 1480 m/s", "Measurement of 5V: 5.05 V", "Power supply: 24.00 V",
+                                 "Transmit DC voltage: 0.05 V", "Measurment of 30V: 30.00 V"})
+        QVERIFY2(texts.contains(QString::fromLatin1(expected)), expected);
+
+    // Frequency index 0 of channel 1 takes the first transducer's settings.
+    header.frequencyWord = 0;
+    s.scope.setDataBuffer(ScopePings::rawPing(header, ScopePings::samples(10, 5)), Info().text(), 1);
+    s.drawPending();
+    QVERIFY(s.texts().contains(QStringLiteral("Frequency: 200 kHz")));
+    QVERIFY(s.texts().contains(QStringLiteral("Gain: 3")));
+    QVERIFY(s.texts().contains(QStringLiteral("Power: 30 %")));
+}
+
+void tst_echoscopeintake::readOutsResetWhenShown()
+{
+    ShownScope s;
+    Header header;
+    header.supply5V = 101;
+    s.scope.setDataBuffer(ScopePings::rawPing(header, ScopePings::samples(10, 5)), Info().text(), 0);
+    s.drawPending();
+    QVERIFY(s.texts().contains(QStringLiteral("Measurement of 5V: 5.05 V")));
+
+    s.scope.hide();
+    s.scope.show();
+    QVERIFY(s.texts().contains(QStringLiteral("Measurement of 5V: -/- V")));
+    QVERIFY(s.texts().contains(QStringLiteral("Frequency: -/- kHz")));
+}
+
+void tst_echoscopeintake::otherChannelChangesNoReadOut()
+{
+    ShownScope s;
+    Info info;
+    info.bottomIndex = 250;
+    s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 5)), info.text(), 0);
+    s.drawPending();
+    const QStringList before = s.texts();
+    const EchoScopeWidget::Snapshot first = s.scope.snapshot();
+
+    Header other;
+    other.frequencyWord = 1001;
+    other.resolutionCm = 50;
+    other.supply5V = 101;
+    Info otherInfo;
+    otherInfo.bottomIndex = 900;
+    otherInfo.minSnr = 20.0;
+    otherInfo.noiseRmsForSnr = 50.0;
+    s.scope.setDataBuffer(ScopePings::rawPing(other, ScopePings::samples(10, 9)), otherInfo.text(), 1);
+    s.drawPending();
+
+    const EchoScopeWidget::Snapshot after = s.scope.snapshot();
+    QCOMPARE(after.otherRaw.right(20), ScopePings::samples(10, 9));
+    QCOMPARE(after.raw, first.raw);
+    QCOMPARE(after.depthM, first.depthM);
+    QCOMPARE(after.tvgCurve, first.tvgCurve);
+    QCOMPARE(s.texts(), before);
+}
+
+void tst_echoscopeintake::unusableInputIsDropped()
+{
+    ShownScope s;
+    Header header;
+    header.supply5V = 101;
+    const QByteArray ping = ScopePings::rawPing(header, ScopePings::samples(10, 5));
+    s.scope.setDataBuffer(ping, Info().text(), 0);
+    s.drawPending();
+    const QStringList before = s.texts();
+    const QByteArray raw = s.scope.snapshot().raw;
+
+    {
+        MessageCapture messages;
+        Header other;
+        other.supply5V = 200;
+        s.scope.setDataBuffer(ScopePings::rawPing(other, QByteArray()).left(40), Info().text(), 0);
+        QVERIFY(messages.contains(QStringLiteral("40 bytes dropped")));
+    }
+    s.drawPending();
+    QCOMPARE(s.scope.snapshot().raw, raw);
+    QCOMPARE(s.texts(), before);
+
+    // Information that does not parse: the samples count, its values read 0.
+    {
+        MessageCapture messages;
+        Info info;
+        info.bottomIndex = 250;
+        s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 5)), info.text(), 0);
+        QCOMPARE(s.scope.snapshot().depthM, 50.0f);
+        s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 6)), QStringLiteral("13-12-2026"), 0);
+        QVERIFY(messages.contains(QStringLiteral("incomplete ping information: 13-12-2026")));
+        QCOMPARE(s.scope.snapshot().depthM, 0.0f);
+        QCOMPARE(s.scope.snapshot().raw.right(20), ScopePings::samples(10, 6));
+    }
+    const QByteArray lastRaw = s.scope.snapshot().raw;
+
+    // Hidden: pings are dropped without trace.
+    s.scope.hide();
+    s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 77)), Info().text(), 0);
+    s.scope.setFilteredDataBuffer(ScopePings::samples(10, 77), QString(), 0);
+    QCOMPARE(s.scope.snapshot().raw, lastRaw);
+    QVERIFY(s.scope.snapshot().filtered.isEmpty());
+}
+
+void tst_echoscopeintake::perPingValues()
+{
+    ShownScope s;
+    Info info;
+    info.minSnr = 37.0;
+    info.noiseRmsForSnr = 10.0;
+    info.bestRms = 1000.7;
+    info.bestIndex = 50; // 10 m at 20 cm
+    s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 5)), info.text(), 0);
+
+    const EchoScopeWidget::Snapshot shot = s.scope.snapshot();
+    // 100 m, TVG 13 at 200 kHz over a noise of 10 raised by 37 dB.
+    QCOMPARE(shot.tvgCurve.size(), 50);
+    QCOMPARE(int(shot.tvgCurve.at(0)), 279);
+    QCOMPARE(int(shot.tvgCurve.at(10)), 10);
+    // 1000 counts at 10 m with the TVG taken out.
+    QCOMPARE(shot.bestLevel, 43);
+    // 10000 m at 20 cm per sample.
+    QCOMPARE(shot.maxDepthIndex, 50000);
+
+    // The correction lowers the curve's SNR; the channel's own range counts.
+    info.snrPowCorrection = 37.0;
+    transducer(0)->setRange(1); // 10 m
+    s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 5)), info.text(), 0);
+    QCOMPARE(int(s.scope.snapshot().tvgCurve.at(0)), 13);
+}
+
+void tst_echoscopeintake::depth_data()
+{
+    QTest::addColumn<int>("bottomIndex");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("250 at 20 cm") << 250 << 20 << "Depth: 50.00 m";
+    QTest::newRow("negative bottom") << -40 << 20 << "Depth: 0.00 m";
+    QTest::newRow("333 at 3 cm") << 333 << 3 << "Depth: 9.99 m";
+}
+
+void tst_echoscopeintake::depth()
+{
+    QFETCH(int, bottomIndex);
+    QFETCH(int, resolution);
+    QFETCH(QString, expected);
+
+    ShownScope s;
+    Header header;
+    header.resolutionCm = resolution;
+    Info info;
+    info.bottomIndex = bottomIndex;
+    s.scope.setDataBuffer(ScopePings::rawPing(header, ScopePings::samples(10, 5)), info.text(), 0);
+    s.drawPending();
+    QVERIFY2(s.texts().contains(expected), qPrintable(s.texts().join(QLatin1Char('|'))));
+}
+
+void tst_echoscopeintake::resolutionZeroKeepsMaxDepthIndex()
+{
+    setupRoot()->getDiagnosticsSetup()->setBottomDetectionMaxDepthTest(100.0);
+    ShownScope s;
+    QCOMPARE(s.scope.snapshot().maxDepthIndex, 2500);
+    s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 5)), Info().text(), 0);
+    QCOMPARE(s.scope.snapshot().maxDepthIndex, 500);
+
+    Header broken;
+    broken.resolutionCm = 0;
+    s.scope.setDataBuffer(ScopePings::rawPing(broken, ScopePings::samples(10, 5)), Info().text(), 0);
+    QCOMPARE(s.scope.snapshot().maxDepthIndex, 500);
+    s.drawPending();
+    QVERIFY(s.scope.snapshot().texts.size() > 0);
+}
+
+QTEST_MAIN(tst_echoscopeintake)
+#include "tst_echoscopeintake.moc"
