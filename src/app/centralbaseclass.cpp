@@ -1,52 +1,132 @@
 #include "app/centralbaseclass.h"
 
 #include "alerts/alarmwidget.h"
+#include "alerts/alertsentencelink.h"
+#include "alerts/systemalerts.h"
 #include "alerts/signalextender.h"
 #include "app/applicationclock.h"
 #include "app/beepgenerator.h"
 #include "app/networkselectwidget.h"
+#include "app/systemtyperestart.h"
 #include "app/softwareversion.h"
 #include "app/systeminformation.h"
 #include "app/watchdog.h"
 #include "app/watchdogsingletonwrapper.h"
 #include "devices/communicationforwardingcontroller.h"
+#include "devices/esstoragedevicecontroller.h"
+#include "devices/ethernetinterfaces.h"
+#include "devices/ethinterfacedata.h"
 #include "devices/gpiocontainer.h"
 #include "devices/hardware.h"
 #include "devices/looptest.h"
 #include "devices/nmeaportscommunicationcontroller.h"
+#include "devices/serialreader.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esalertsetup.h"
+#include "instrument/escommunicationssetup.h"
 #include "instrument/esotherlocalsettings.h"
+#include "instrument/esothersettings.h"
+#include "instrument/esportsetup.h"
+#include "instrument/remotedimmingsetup.h"
+#include "instrument/tmpportssetupadapter.h"
 #include "instrument/esruntime.h"
 #include "instrument/essetup.h"
 #include "instrument/esth35setup.h"
 #include "instrument/serializablealertinfo.h"
 #include "net450/nmeainputbuffer.h"
+#include "net450/binarytransmissioncontroller.h"
+#include "net450/nmeaoutputbuffer.h"
 #include "net450/nmeaoverudpcontroller.h"
 #include "net450/socketinterface.h"
 #include "net450/udp61162450controller.h"
 #include "nmea/nmeacontroller.h"
 #include "nmea/nmeahandler.h"
 #include "nmea/nmeahandlercontainer.h"
+#include "nmea/nmeaparserclass.h"
 #include "presentation/datainfosingleton.h"
+#include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setupdatainfo.h"
 #include "presentation/valuepropertyinfo.h"
+#include "nmea/sentences/handlerpvrlpair.h"
 #include "nmea/sentences/handlerpvrlreboot.h"
 #include "nmea/sentences/handlerpvrlsfichange.h"
+#include "nmea/sentences/handlersrp.h"
 #include "screens/basescreen.h"
 #include "settings/abstractdataclass.h"
+#include "widgets/communicationinformationtable.h"
+#include "logging/communicationslogging.h"
 #include "settings/ipvalidator.h"
+#include "settings/listofsfisonnetwork.h"
 #include "settings/signalemitter.h"
 #include "settings/serializationcontroller.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QMetaClassInfo>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+
+namespace {
+
+// By signature, as some of the router's slots take a defaulted argument the
+// signal does not carry.
+struct Road
+{
+    const char *signal;
+    const char *normal;
+    const char *standby;
+};
+
+const Road typedSentenceRoad{
+    SIGNAL(signalNmeaMessageTypeAndPortAndId(QString, Port, QString)),
+    SLOT(sendStandardNmeaMessageOfTypeOverPort(QString, Port, QString)),
+    SLOT(sendStandardNmeaMessageOfTypeOverPortInStandby(QString, Port, QString))};
+const Road preparedSentenceRoad{
+    SIGNAL(signalTypeAndCompleteNmeaMessageAndPort(QString, QString, Port, bool)),
+    SLOT(sendPreparedStandardNmeaMessageOverPort(QString, QString, Port, bool)),
+    SLOT(sendPreparedStandardNmeaMessageOverPortInStandby(QString, QString, Port, bool))};
+const Road sentenceListRoad{
+    SIGNAL(signalTypeAndCompleteNmeaMessageListWithCustomDestinationSFI(QString, QList<QString>, Port, QString,
+                                                                        QString)),
+    SLOT(sendPreparedStandardNmeaListWithCustomDestinationSFI(QString, QList<QString>, Port, QString, QString)),
+    SLOT(sendPreparedStandardNmeaListWithCustomDestinationSFIInStandby(QString, QList<QString>, Port, QString,
+                                                                       QString))};
+const Road proprietaryRoad{SIGNAL(parseData(QString, QString, QStringList)),
+                           SLOT(sendProprietaryNmeaList(QString, QString, QStringList)),
+                           SLOT(sendProprietaryNmeaListInStandby(QString, QString, QStringList))};
+const Road networkInputRoad{SIGNAL(parse(NmeaGroupInfo)), SLOT(handleReceivedNmeaList(NmeaGroupInfo)),
+                            SLOT(handleReceivedNmeaListInStandby(NmeaGroupInfo))};
+const Road alertRoad{
+    SIGNAL(signalTypeAndCompleteAlertMessageListWithCustomDestinationSFI(QString, QList<QString>, Port, QString,
+                                                                         QString)),
+    SLOT(sendPreparedAlertMessageOverPort(QString, QList<QString>, Port, QString, QString)),
+    SLOT(sendPreparedAlertMessageOverPortInStandby(QString, QList<QString>, Port, QString, QString))};
+const Road serialInputRoad{SIGNAL(receivedNmeaListFromSerial(NmeaGroupInfo)),
+                           SLOT(handleReceivedNmeaList(NmeaGroupInfo)),
+                           SLOT(handleReceivedNmeaListInStandby(NmeaGroupInfo))};
+
+// Exactly one of a road's two slots stays connected, uniquely.
+void switchRoad(QObject *sender, const Road &road, QObject *receiver, bool inStandby)
+{
+    if (!sender || !receiver)
+        return;
+    QObject::disconnect(sender, road.signal, receiver, inStandby ? road.normal : road.standby);
+    QObject::connect(sender, road.signal, receiver, inStandby ? road.standby : road.normal, Qt::UniqueConnection);
+}
+
+bool serialRoadApplies()
+{
+    const SystemInformation *identity = SystemInformation::getInstance();
+    return identity->platformIsLinux && (identity->softwareIsJb || identity->displayHasOwnNetworkSetup);
+}
+
+} // namespace
 
 const QList<int> &CentralBaseClass::alarmPattern()
 {
@@ -122,12 +202,7 @@ void CentralBaseClass::startBeepGeneratorThread(int mode)
     if (mode == 2)
         return;
 
-    if (!m_alertBeepTimer) {
-        m_alertBeepTimer = new QTimer(this);
-        m_alertBeepTimer->setSingleShot(true);
-        m_alertBeepTimer->setInterval(m_alertBeepPeriodMs);
-        connect(m_alertBeepTimer, &QTimer::timeout, this, &CentralBaseClass::generateAlertBeep);
-    }
+    createAlertBeepTimer();
 
     m_beepThread = new QThread(this);
     m_beepGenerator = new BeepGenerator();
@@ -152,6 +227,16 @@ void CentralBaseClass::startBeepGeneratorThread(int mode)
                 &CentralBaseClass::setAlarmBuzzerRequiredState);
     connect(SerializationController::getInstance(), &SerializationController::commsToTH35StateChanged, this,
             &CentralBaseClass::jbCommsStateChanged);
+}
+
+void CentralBaseClass::createAlertBeepTimer()
+{
+    if (m_alertBeepTimer)
+        return;
+    m_alertBeepTimer = new QTimer(this);
+    m_alertBeepTimer->setSingleShot(true);
+    m_alertBeepTimer->setInterval(m_alertBeepPeriodMs);
+    connect(m_alertBeepTimer, &QTimer::timeout, this, &CentralBaseClass::generateAlertBeep);
 }
 
 void CentralBaseClass::jbCommunicationStateChanged(bool comms_ok)
@@ -457,10 +542,15 @@ void CentralBaseClass::createTransport(const QString &interface_name)
     m_nmeaGroupTimer->setInterval(m_nmeaGroupDelayMs);
     connect(m_nmeaGroupTimer, &QTimer::timeout, this, &CentralBaseClass::changeNmeaGroup);
 
-    m_hardware = new Hardware(this);
+    m_hardware = new Hardware(this, nullptr, m_serialDeviceNames);
     m_hardware->init(interface_name);
 
     ESDataClass *root = ESDataClass::getInstance();
+    ESStorageDeviceController *storage = m_hardware->getStorageDeviceController();
+    if (storage)
+        storage->setProductSerialNumber(int(th35Setup()->getTH35SerialNumber()));
+    CommunicationsLogging::createInstance(root->getESSetup()->getCommunicationsLoggingSetup(), storage, true);
+
     m_portForwarder = new CommunicationForwardingController(this);
     m_portForwarder->setSource(root->communicationInformation);
     m_portForwarder->setCommunicationsSetup(root->getESSetup()->getCommunicationsSetup());
@@ -468,11 +558,301 @@ void CentralBaseClass::createTransport(const QString &interface_name)
     m_serialPortController = new NmeaPortsCommunicationController(m_hardware->getNmeaPorts(), this);
     m_serialPortController->setForwarder(m_portForwarder);
 
+    // Lives as long as the process: every handler asks it on each send.
+    m_portsAdapter = new TmpPortsSetupAdapter(root->getESSetup()->getCommunicationsSetup());
+    NmeaHandler::setPortSentenceSetup(m_portsAdapter);
+
     m_networkController = new Udp61162450Controller(m_hardware->getEthernetInterfaces());
     m_socketInterface = new socketInterface(m_networkController);
     m_socketInterface->setCommunicationForwardingController(m_portForwarder);
     m_nmeaController = new NmeaController(this);
     m_nmeaController->setCommunicationForwardingController(m_portForwarder);
+}
+
+void CentralBaseClass::createMainWindow()
+{
+    m_mainWindow = new BaseScreen(alertMirror(), m_hardware ? m_hardware->getDimmingController() : nullptr);
+    if (CommunicationInformationTable *table = m_mainWindow->getCommunicationInformationTable())
+        table->setSource(m_portForwarder);
+    m_mainWindow->initializeScreens();
+}
+
+void CentralBaseClass::parseAdditionalArgument(const QString &argument)
+{
+    Q_UNUSED(argument)
+}
+
+void CentralBaseClass::connectHistoryScreen()
+{
+}
+
+void CentralBaseClass::connectScope()
+{
+}
+
+void CentralBaseClass::constructWithInterface(const QString &interface_name, bool maximise, bool frameless)
+{
+    m_interfaceName = interface_name;
+    currentNetworkInterfaceName() = interface_name;
+
+    constructAndShow(interface_name, frameless);
+    connectHistoryScreen();
+    // Among them the stored operating mode, which makes the first connection
+    // of the alert road.
+    ESDataClass::getInstance()->getESSetup()->emitAllPropertyNotifySignals();
+    connectGroupAndSfiSignals();
+    connectScope();
+    if (maximise && m_mainWindow)
+        m_mainWindow->showMaximized();
+
+    QThread *mainThread = QThread::currentThread();
+    mainThread->setObjectName(QStringLiteral("Main thread"));
+    WatchdogSingletonWrapper::getInstance()->registerThread(mainThread, mainThreadKickIntervalMs,
+                                                            mainThreadTimeoutMs, QStringLiteral("Main thread"));
+}
+
+void CentralBaseClass::constructAndShow(const QString &interface_name, bool frameless)
+{
+    constructCentralBaseClass(interface_name);
+
+    ListOfSfisOnNetwork::getInstance()->initialize();
+    SerializationController::getInstance()->startLinkTimer();
+    setInitialCommunicationParameters();
+
+    m_mainWindow->setWindowTitle(QStringLiteral("Vorlund Tarn Series - ")
+                                 + SystemInformation::getInstance()->getDisplayName());
+    if (frameless)
+        m_mainWindow->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    m_mainWindow->show();
+    m_socketInterface->setReceptionEnabled(true);
+    QCoreApplication::processEvents();
+
+    connect(m_mainWindow, &BaseScreen::buzzerTouchBeep, this, &CentralBaseClass::buzzerTouchBeep);
+
+    ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
+    if (RemoteDimmingSetup *dimming = local->getDimmingSetup()) {
+        emit dimming->DimmingPresetChanged(dimming->getDimmingPreset());
+        emit dimming->ColorPaletteChanged(dimming->getColorPalette());
+    }
+    connect(displaySetup(), &CU_R550_Setup::LocalSFIChanged, this, &CentralBaseClass::displayLocalSfiChanged);
+
+    NmeaHandlerContainer *handlers = NmeaHandlerContainer::getInstance();
+    if (NmeaHandler *devStart = handlers->getHandler(QStringLiteral("PVRL"), QStringLiteral("DEVSTART")))
+        devStart->sendMessageOfTypeOverEnabledPorts();
+    else
+        qWarning() << "DEVSTART handler not found, the unit is not announced";
+
+    const SystemInformation *identity = SystemInformation::getInstance();
+    if (!(identity->isTarnScreen && identity->softwareIsCu)) {
+        if (auto *srp = qobject_cast<HandlerSrp *>(handlers->getHandler(identity->talker, QStringLiteral("SRP"))))
+            srp->clearStartupFlag();
+    }
+}
+
+void CentralBaseClass::constructCentralBaseClass()
+{
+    constructCentralBaseClass(QString());
+}
+
+void CentralBaseClass::constructCentralBaseClass(QString intrfaceName)
+{
+    SignalExtender *extender = SignalExtender::getInstance();
+    qDebug().noquote() << QStringLiteral("Initialize signal extender: ") + QString::number(extender->getConnectedCount());
+
+    ESDataClass *root = ESDataClass::getInstance();
+    // Building the registry registers every sentence handler.
+    NmeaHandlerContainer::getInstance();
+
+    createTransport(intrfaceName);
+
+    connect(root->getESRuntime(), &ESRuntime::UtcDateTimeChanged, this, &CentralBaseClass::setCurrentUtcDateTime,
+            Qt::QueuedConnection);
+    connect(root->getESSetup()->getOtherSettings(), &ESOtherSettings::TimeReceivedChanged, this,
+            &CentralBaseClass::setUtcTimeReceived);
+
+    createMainWindow();
+    wireSettings();
+
+    m_pendingWarningBeeps = 0;
+    m_warningSeriesRunning = false;
+    createAlertBeepTimer();
+
+    connectOperatingRoads();
+    startBeepGeneratorThread(beepGeneratorMode());
+}
+
+void CentralBaseClass::connectOperatingRoads()
+{
+    ESTH35Setup *th35 = th35Setup();
+    connect(th35, &ESTH35Setup::SystemInNormalOrStandbyModeChanged, this,
+            &CentralBaseClass::systemOperationModeChanged);
+    connect(th35, &ESTH35Setup::RestoreAllSetupsChanged, this, &CentralBaseClass::restoreAllSetups);
+    connect(th35, &ESTH35Setup::RestoreAllSetupsExceptIOChanged, this, &CentralBaseClass::restoreAllSetupsExceptIO);
+
+    if (SystemInformation::getInstance()->softwareIsJb)
+        createJunctionBoxAlerts();
+    connectSentenceRoads();
+    connectDatagramRoads();
+}
+
+void CentralBaseClass::wireSettings()
+{
+    const SystemInformation *identity = SystemInformation::getInstance();
+    ESDataClass *root = ESDataClass::getInstance();
+    ESTH35Setup *th35 = th35Setup();
+    CU_R550_Setup *display = displaySetup();
+    RemoteDimmingSetup *dimming = root->getESLocalSetup()->getDimmingSetup();
+    ESDataInfoClass *info = DataInfoSingleton::getInstance()->dataInfo();
+    SetupDataInfo *setupInfo = info->setupDataInfo();
+    SetupDataInfo *localInfo = info->localSetupDataInfo();
+
+    const QList<int> invalidGroups = getInvalidGroupIndexes();
+    if (EnumPropertyInfo *group = setupInfo->getEnumPropertyInfo(QStringLiteral("Group"), QStringLiteral("TH35Setup")))
+        group->setEnumList(invalidGroups, true);
+    if (EnumPropertyInfo *group = localInfo->getEnumPropertyInfo(QStringLiteral("Group"), QStringLiteral("DisplaySetup")))
+        group->setEnumList(invalidGroups, true);
+
+    const auto watchIp = [this](ValuePropertyInfo *ip) {
+        if (ip)
+            connect(ip, &PropertyInfo::valueChanged, this, [this, ip] { ipChanged(ip); });
+    };
+    watchIp(setupInfo->getValuePropertyInfo(QStringLiteral("IP"), QStringLiteral("TH35Setup")));
+    if (identity->displayHasOwnNetworkSetup)
+        watchIp(localInfo->getValuePropertyInfo(QStringLiteral("IP"), QStringLiteral("DisplaySetup")));
+
+    connect(th35, &ESTH35Setup::SoftwareVersionChanged, this, &CentralBaseClass::checkVersionCompatibility);
+
+    connect(m_mainWindow, &BaseScreen::brightnessManuallyChangedToAlarmLevel, dimming, [dimming](int brightness) {
+        if (brightness != dimming->getCurrentBrightnessPercentage())
+            dimming->setCurrentBrightnessPercentage(brightness);
+    });
+    // Direct: the stored brightness must be on disk before anything else reacts.
+    connect(dimming, &RemoteDimmingSetup::CurrentBrightnessPercentageChanged, dimming,
+            [dimming](int value) {
+                {
+                    const QSignalBlocker quiet(dimming);
+                    dimming->setBrightnessPercentage(value);
+                }
+                dimming->saveToFile();
+            },
+            Qt::DirectConnection);
+
+    setupInfo->updateGUIRecursively();
+    localInfo->updateGUIRecursively();
+    root->getESLocalSetup()->emitAllPropertyNotifySignals();
+
+    display->setSounderTest(0);
+    connect(display, &CU_R550_Setup::SounderTestChanged, this, [this](int value) {
+        GpioContainer *gpio = m_hardware ? m_hardware->getGpioContainer() : nullptr;
+        if (!gpio)
+            return;
+        if (value != 0)
+            gpio->switchOnSounderTestOutput();
+        else
+            gpio->switchOffAlarmOutput();
+    });
+
+    SerializationController *dispatcher = SerializationController::getInstance();
+    dispatcher->setPairHandler(
+        [] {
+            return static_cast<QObject *>(
+                NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
+        },
+        [](QObject *handler) {
+            if (auto *pair = qobject_cast<HandlerPvrlPair *>(handler))
+                pair->sendPairRequest();
+        });
+    dispatcher->connectToPairHandler();
+
+    EthInterfaceData *external = m_hardware->getEthernetInterfaces()
+        ? m_hardware->getEthernetInterfaces()->getExternalInterface()
+        : nullptr;
+    if (identity->displayHasOwnNetworkSetup && external) {
+        if (ValuePropertyInfo *ip = localInfo->getValuePropertyInfo(QStringLiteral("IP"), QStringLiteral("DisplaySetup")))
+            connect(ip, &PropertyInfo::valueChanged, external, &EthInterfaceData::setIP);
+        if (ValuePropertyInfo *mac =
+                localInfo->getValuePropertyInfo(QStringLiteral("MacAddress"), QStringLiteral("DisplaySetup")))
+            connect(mac, &PropertyInfo::valueChanged, external, &EthInterfaceData::setMAC);
+        // The setters emit even an unchanged value.
+        display->setIP(external->getIP());
+        display->setMacAddress(external->getMAC());
+    }
+
+    if (identity->softwareIsCu) {
+        ESCommunicationsSetup *comms = root->getESSetup()->getCommunicationsSetup();
+        const QList<QPair<ESPortSetup *, SerialReader *>> ports{
+            {comms->getNmeaPort1Setup(), m_hardware->getNmeaPort1()},
+            {comms->getNmeaPort2Setup(), m_hardware->getNmeaPort2()},
+            {comms->getNmeaPort3Setup(), m_hardware->getNmeaPort3()}};
+        for (const auto &port : ports) {
+            SerialReader *reader = port.second;
+            if (port.first && reader)
+                connect(port.first, &ESPortSetup::BaudChanged, reader,
+                        [reader](int index) { reader->setBaudRateIndex(index); });
+        }
+    }
+
+    connect(m_mainWindow, &BaseScreen::systemWakeUpSignal, th35, [th35] {
+        if (th35->getSystemInNormalOrStandbyMode() != 0)
+            th35->setSystemInNormalOrStandbyMode(0);
+        th35->serializeSingleProperty(QStringLiteral("SystemInNormalOrStandbyMode"));
+    });
+}
+
+void CentralBaseClass::createJunctionBoxAlerts()
+{
+    const QMetaObject &meta = ES_Alerts::staticMetaObject;
+    const QString table = QString::fromLatin1(meta.classInfo(meta.indexOfClassInfo("AlertsDescriptor")).value());
+    m_systemAlerts = new SystemAlerts(table.split(QLatin1Char('\n')), this);
+    m_alertSentenceLink = new AlertSentenceLink(m_systemAlerts, NmeaHandlerContainer::getInstance(),
+                                                ESDataClass::getInstance()->getESSetup()->getAlertSetup(), this);
+}
+
+void CentralBaseClass::connectSentenceRoads()
+{
+    SignalEmitter *hub = NmeaHandler::getSignalEmitter();
+    for (const Road *road : {&typedSentenceRoad, &preparedSentenceRoad, &sentenceListRoad})
+        connect(hub, road->signal, m_nmeaController, road->normal, Qt::UniqueConnection);
+    connect(hub, &SignalEmitter::signalForwardEpvCommand, this, &CentralBaseClass::epvCommandReceived);
+}
+
+void CentralBaseClass::connectDatagramRoads()
+{
+    NmeaOverUdpController *sentences = m_networkController->getNmeaOverUdpController();
+    BinaryTransmissionController *binary = m_networkController->getBinaryTransmissionController();
+    connect(sentences, &NmeaOverUdpController::sendDatagrams, m_socketInterface, &socketInterface::sendNmeaDatagrams);
+    connect(sentences, &NmeaOverUdpController::sendNetworkAdministrationDatagrams, m_socketInterface,
+            &socketInterface::sendNetworkAdministrationDatagrams);
+    connect(sentences, &NmeaOverUdpController::sendAlertDatagrams, m_socketInterface,
+            &socketInterface::slotSendAlertDatagrams);
+    connect(binary, &BinaryTransmissionController::sendDatagrams, m_socketInterface,
+            &socketInterface::sendBinaryDatagrams);
+    connect(sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::resendDatagram, m_socketInterface,
+            &socketInterface::sendNmeaDatagrams);
+    connect(sentences->getNmeaInputBuffer(), networkInputRoad.signal, m_nmeaController, networkInputRoad.normal,
+            Qt::UniqueConnection);
+    m_nmeaController->connectSettingsDispatcher(SerializationController::getInstance());
+    connect(ESDataClass::getInstance(), proprietaryRoad.signal, m_nmeaController, proprietaryRoad.normal,
+            Qt::UniqueConnection);
+    connect(m_nmeaController, SIGNAL(nmeaGroupReadyToBeSentOverUdp(NmeaGroupInfo, bool, QStringList)), sentences,
+            SLOT(packSerializedString(NmeaGroupInfo, bool, QStringList)));
+    // Received datagrams are taken up in a later pass of the event loop.
+    connect(m_socketInterface, &socketInterface::recievedMessage, sentences,
+            &NmeaOverUdpController::processReceivedDatagram, Qt::QueuedConnection);
+    connect(m_socketInterface, &socketInterface::recievedBinaryMessage, binary,
+            &BinaryTransmissionController::processRecievedBinaryDatagram, Qt::QueuedConnection);
+    if (EthernetInterfaces *interfaces = m_hardware->getEthernetInterfaces()) {
+        if (EthInterfaceData *external = interfaces->getExternalInterface())
+            connect(external, &EthInterfaceData::changedIP, m_networkController,
+                    &Udp61162450Controller::setMulticastInterfaces);
+    }
+
+    if (serialRoadApplies()) {
+        connect(m_serialPortController, serialInputRoad.signal, m_nmeaController, serialInputRoad.normal,
+                Qt::UniqueConnection);
+        connect(m_nmeaController, &NmeaController::nmeaGroupReadyToBeSentOverSerialPort, m_serialPortController,
+                &NmeaPortsCommunicationController::sendNmeaGroupOverSerialPort);
+    }
 }
 
 void CentralBaseClass::testSerialPorts()
@@ -507,56 +887,21 @@ void CentralBaseClass::partOfSerialPortsTestingFinished()
     settings->saveToFile();
 }
 
-namespace {
-
-// Each road has a normal slot and a standby twin; exactly one of them stays
-// connected, uniquely. By signature, as some slots take a defaulted argument
-// the signal does not carry.
-void switchRoad(QObject *sender, const char *signal, QObject *receiver, const char *normal, const char *standby,
-                bool inStandby)
-{
-    if (!sender)
-        return;
-    QObject::disconnect(sender, signal, receiver, inStandby ? normal : standby);
-    QObject::connect(sender, signal, receiver, inStandby ? standby : normal, Qt::UniqueConnection);
-}
-
-} // namespace
-
 void CentralBaseClass::systemOperationModeChanged(int mode)
 {
     const bool standby = mode == 1;
     if (m_nmeaController) {
         SignalEmitter *hub = NmeaHandler::getSignalEmitter();
-        switchRoad(hub, SIGNAL(signalNmeaMessageTypeAndPortAndId(QString, Port, QString)), m_nmeaController,
-                   SLOT(sendStandardNmeaMessageOfTypeOverPort(QString, Port, QString)),
-                   SLOT(sendStandardNmeaMessageOfTypeOverPortInStandby(QString, Port, QString)), standby);
-        switchRoad(hub, SIGNAL(signalTypeAndCompleteNmeaMessageAndPort(QString, QString, Port, bool)),
-                   m_nmeaController, SLOT(sendPreparedStandardNmeaMessageOverPort(QString, QString, Port, bool)),
-                   SLOT(sendPreparedStandardNmeaMessageOverPortInStandby(QString, QString, Port, bool)), standby);
-        switchRoad(hub,
-                   SIGNAL(signalTypeAndCompleteNmeaMessageListWithCustomDestinationSFI(QString, QList<QString>, Port,
-                                                                                       QString, QString)),
-                   m_nmeaController,
-                   SLOT(sendPreparedStandardNmeaListWithCustomDestinationSFI(QString, QList<QString>, Port, QString,
-                                                                             QString)),
-                   SLOT(sendPreparedStandardNmeaListWithCustomDestinationSFIInStandby(QString, QList<QString>, Port,
-                                                                                      QString, QString)),
-                   standby);
-        switchRoad(ESDataClass::getInstance(), SIGNAL(parseData(QString, QString, QStringList)), m_nmeaController,
-                   SLOT(sendProprietaryNmeaList(QString, QString, QStringList)),
-                   SLOT(sendProprietaryNmeaListInStandby(QString, QString, QStringList)), standby);
+        switchRoad(hub, typedSentenceRoad, m_nmeaController, standby);
+        switchRoad(hub, preparedSentenceRoad, m_nmeaController, standby);
+        switchRoad(hub, sentenceListRoad, m_nmeaController, standby);
+        switchRoad(ESDataClass::getInstance(), proprietaryRoad, m_nmeaController, standby);
         if (m_networkController && m_networkController->getNmeaOverUdpController())
-            switchRoad(m_networkController->getNmeaOverUdpController()->getNmeaInputBuffer(),
-                       SIGNAL(parse(NmeaGroupInfo)), m_nmeaController, SLOT(handleReceivedNmeaList(NmeaGroupInfo)),
-                       SLOT(handleReceivedNmeaListInStandby(NmeaGroupInfo)), standby);
-        switchRoad(hub,
-                   SIGNAL(signalTypeAndCompleteAlertMessageListWithCustomDestinationSFI(QString, QList<QString>, Port,
-                                                                                        QString, QString)),
-                   m_nmeaController,
-                   SLOT(sendPreparedAlertMessageOverPort(QString, QList<QString>, Port, QString, QString)),
-                   SLOT(sendPreparedAlertMessageOverPortInStandby(QString, QList<QString>, Port, QString, QString)),
-                   standby);
+            switchRoad(m_networkController->getNmeaOverUdpController()->getNmeaInputBuffer(), networkInputRoad,
+                       m_nmeaController, standby);
+        switchRoad(hub, alertRoad, m_nmeaController, standby);
+        if (serialRoadApplies())
+            switchRoad(m_serialPortController, serialInputRoad, m_nmeaController, standby);
     }
     if (m_mainWindow)
         m_mainWindow->setStandbyMode(standby);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class BaseScreen;
 class BeepGenerator;
@@ -15,6 +16,9 @@ class Hardware;
 class NetworkSelectWidget;
 class NmeaController;
 class NmeaPortsCommunicationController;
+class AlertSentenceLink;
+class SystemAlerts;
+class TmpPortsSetupAdapter;
 class Udp61162450Controller;
 class socketInterface;
 class QThread;
@@ -34,12 +38,17 @@ public:
     static constexpr int defaultAlertBeepPeriodMs = 13500;
     static constexpr int defaultRestoreResetDelayMs = 5000;
     static constexpr int defaultRebootDelayMs = 3000;
+    static constexpr uint mainThreadKickIntervalMs = 1000;
+    static constexpr uint mainThreadTimeoutMs = 15000;
 
     static const QList<int> &alarmPattern();
     static const QList<int> &warningPattern();
 
     explicit CentralBaseClass(QObject *parent = nullptr);
     ~CentralBaseClass() override;
+
+    // Builds, wires and shows the system on the chosen interface; called once.
+    void constructWithInterface(const QString &interface_name, bool maximise, bool frameless);
 
     // Periods of the central object's timers.
     int nmeaGroupDelayMs() const { return m_nmeaGroupDelayMs; }
@@ -48,12 +57,25 @@ public:
     int rebootDelayMs() const { return m_rebootDelayMs; }
 
 protected:
+    virtual void parseAdditionalArgument(const QString &argument);
+    virtual void connectHistoryScreen();
+    virtual void connectScope();
+
+    void constructAndShow(const QString &interface_name, bool frameless);
     void startWatchdogThread();
     void startBeepGeneratorThread(int mode);
 
-    // Board services, port forwarder, serial port controller, network
-    // controller, socket interface and sentence router, in building order.
+    // The serial devices of the board's NMEA ports, in place of the identity's.
+    void setSerialDeviceNames(const QStringList &names) { m_serialDeviceNames = names; }
+    // Board services, communications logging, port forwarder, serial port
+    // controller, ports adapter, network controller, socket interface and
+    // sentence router, in building order.
     void createTransport(const QString &interface_name);
+    // The main window over the board's dimming, its screens initialised.
+    void createMainWindow();
+    // Operating-mode and restore requests, a junction box's alert core, and
+    // the sentence, datagram and serial roads between the transport parts.
+    void connectOperatingRoads();
 
     void connectGroupAndSfiSignals();
 
@@ -79,12 +101,17 @@ protected:
     NmeaController *m_nmeaController = nullptr;
     CommunicationForwardingController *m_portForwarder = nullptr;
     NmeaPortsCommunicationController *m_serialPortController = nullptr;
+    TmpPortsSetupAdapter *m_portsAdapter = nullptr;
+    // Only a junction box runs the alert core.
+    SystemAlerts *m_systemAlerts = nullptr;
+    AlertSentenceLink *m_alertSentenceLink = nullptr;
     QTimer *m_nmeaGroupTimer = nullptr;
     Hardware *m_hardware = nullptr;
     NetworkSelectWidget *m_chooser = nullptr;
     Watchdog *m_watchdog = nullptr;
     QThread *m_watchdogThread = nullptr;
     QString m_interfaceName;
+    QStringList m_serialDeviceNames;
 
     int m_pendingWarningBeeps = 0;
     bool m_warningSeriesRunning = false;
@@ -99,6 +126,8 @@ protected slots:
     void ipChanged(ValuePropertyInfo *ip_info);
     void generateAlertBeep();
     virtual void setInitialCommunicationParameters();
+    virtual void constructCentralBaseClass(QString intrfaceName);
+    void constructCentralBaseClass();
     virtual void systemOperationModeChanged(int mode);
     virtual void setCurrentUtcDateTime(QString date_time);
     virtual QList<int> getInvalidGroupIndexes() = 0;
@@ -121,6 +150,11 @@ private slots:
     void jbCommsStateChanged(bool comms_ok);
 
 private:
+    void createAlertBeepTimer();
+    void wireSettings();
+    void createJunctionBoxAlerts();
+    void connectSentenceRoads();
+    void connectDatagramRoads();
     void switchAlarmOutput(bool on);
     void startRestoreResetWait();
     void stopGenerator();
@@ -131,4 +165,30 @@ private:
     int m_alertBeepPeriodMs = defaultAlertBeepPeriodMs;
     int m_restoreResetDelayMs = defaultRestoreResetDelayMs;
     int m_rebootDelayMs = defaultRebootDelayMs;
+
+    // command line and network interface
+public:
+    struct CommandLineOptions
+    {
+        QString interfaceName;
+        QString message;
+        bool save = false;
+        bool load = false;
+        bool maximise = false;
+        bool frameless = false;
+    };
+
+    // The file that keeps the chosen interface's name, in the working directory.
+    static QString networkInterfaceFileName() { return QStringLiteral("net_interface"); }
+    // The options found in arguments (index 0 is the program); every argument
+    // no option claims is added to unclaimed, in order.
+    static CommandLineOptions readCommandLine(const QStringList &arguments, QStringList *unclaimed);
+
+    void parseCommandLine(int argc, char *argv[]);
+    void selectNetworkInterface(QString interface_name, QString message, bool save, bool load, bool maximise,
+                                bool frameless);
+    NetworkSelectWidget *networkChooser() const { return m_chooser; }
+
+private:
+    void networkChosen(const QString &interface_name, bool save, bool maximise, bool frameless);
 };

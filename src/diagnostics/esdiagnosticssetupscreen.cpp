@@ -51,7 +51,9 @@ ESDiagnosticsSetupScreen::ESDiagnosticsSetupScreen(QWidget *parent)
 
     m_echoScope = new EchoScopeWidget(this);
     m_echoScope->resize(size());
+    m_echoScope->layoutControls();
     m_echoScope->hide();
+    connect(m_echoScope, &EchoScopeWidget::goBack, this, &ESDiagnosticsSetupScreen::goBackFromScopeScreen);
 
     ESOptionsSetup *options = setupRoot()->getSetupSetup()->getOptionsSetup();
     connect(options, &ESOptionsSetup::AutoFunctionsChanged, this, &ESDiagnosticsSetupScreen::applyAutoFunctions);
@@ -71,6 +73,9 @@ ESDiagnosticsSetupScreen::ESDiagnosticsSetupScreen(QWidget *parent)
 
 ESDiagnosticsSetupScreen::~ESDiagnosticsSetupScreen()
 {
+    // A question or running message of this screen must not act on it once it is gone.
+    if (m_dialog)
+        m_dialog->withdraw(this);
     delete ui;
 }
 

@@ -1,11 +1,15 @@
+#include "alerts/alarmwidget.h"
 #include "app/centralbaseclass.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
+#include "screens/basescreen.h"
+#include "settings/serializationcontroller.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
+#include <QNetworkInterface>
 #include <QThread>
 #include <QtTest>
 
@@ -19,8 +23,8 @@ class SilentSystem : public CentralBaseClass
 public:
     int connectAlertsCalls = 0;
 
-    void startBeeps() { startBeepGeneratorThread(beepGeneratorMode()); }
-    bool hasBeepParts() const { return m_beepGenerator || m_beepThread || m_alertBeepTimer; }
+    bool hasBeepParts() const { return m_beepGenerator || m_beepThread; }
+    BaseScreen *mainWindow() const { return m_mainWindow; }
 
 protected:
     int beepGeneratorMode() override { return 2; }
@@ -43,21 +47,28 @@ private slots:
 
 void tst_centralbaseclassnobeep::modeTwoBuildsNoBuzzer()
 {
+    if (!QNetworkInterface::interfaceFromName(QStringLiteral("lo")).isValid())
+        QSKIP("No loopback interface named lo on this machine");
     TestWorkDir dir;
     MessageCapture quiet;
     SilentSystem system;
     const int threadsBefore = system.findChildren<QThread *>().size();
 
-    system.startBeeps();
+    system.constructWithInterface(QStringLiteral("lo"), false, false);
     QVERIFY(!system.hasBeepParts());
     QCOMPARE(system.connectAlertsCalls, 0);
     QCOMPARE(system.findChildren<QThread *>().size(), threadsBefore);
 
+    // No connection at all from the buzzer's senders to the system: with a
+    // null slot, disconnect reports connections of any kind.
     CU_R550_Setup *display = ESDataClass::getInstance()->getESLocalSetup()->getDisplaySetup();
-    QVERIFY(!QObject::disconnect(display, SIGNAL(AlarmSounderChanged(int)), &system,
-                                 SLOT(setAlarmBuzzerRequiredState())));
+    QVERIFY(!QObject::disconnect(display, SIGNAL(AlarmSounderChanged(int)), &system, nullptr));
     QVERIFY(!QObject::disconnect(ESDataClass::getInstance()->esAlerts, SIGNAL(dataReceivedFromCommunication()),
-                                 &system, SLOT(setAlarmBuzzerRequiredState())));
+                                 &system, nullptr));
+    QVERIFY(!QObject::disconnect(system.mainWindow()->getAlarmWidget(), SIGNAL(ackAlerts()), &system, nullptr));
+    QVERIFY(!QObject::disconnect(system.mainWindow()->getAlarmWidget(), SIGNAL(silenceAlerts()), &system, nullptr));
+    QVERIFY(!QObject::disconnect(SerializationController::getInstance(), SIGNAL(commsToTH35StateChanged(bool)),
+                                 &system, nullptr));
 }
 
 QTEST_MAIN(tst_centralbaseclassnobeep)

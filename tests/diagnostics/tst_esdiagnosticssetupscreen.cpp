@@ -12,6 +12,7 @@
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
 #include "presentation/esdatainfoclass.h"
+#include "presentation/setupdatainfo.h"
 #include "presentation/setuppropertyinfo.h"
 #include "settings/signalemitter.h"
 #include "setup/setupbuttonbinding.h"
@@ -164,6 +165,8 @@ void tst_esdiagnosticssetupscreen::bindingCoversTheForm()
     QCOMPARE(named.size(), 134);
 
     QCOMPARE(bindSetupButtons(m_screen.get()), 132);
+    // As at start-up: the trees are refreshed once after the pages are bound.
+    ESDataInfoClass::getInstance()->setupDataInfo()->updateGUIRecursively();
 
     QStringList unbound;
     for (QPushButton *button : named) {
@@ -195,7 +198,7 @@ void tst_esdiagnosticssetupscreen::bindingCoversTheForm()
         QPushButton *button = find(name);
         QVERIFY2(!button->isEnabled(), name);
         QVERIFY2(button->styleSheet().startsWith(QLatin1String("QPushButton{\nbackground-color:rgb(109, 109, 109);")), name);
-        QVERIFY2(!button->text().isEmpty() && button->text() != QLatin1String("-"), name);
+        QVERIFY2(!button->text().trimmed().isEmpty() && button->text() != QLatin1String("-"), name);
     }
     QVERIFY(find("es_st_SensorOutputPower_TransducerSetup1_btn")->isEnabled());
     QVERIFY(find("es_st_ResetCounter_TestScreenSetup_btn")->isEnabled());
@@ -278,7 +281,7 @@ void tst_esdiagnosticssetupscreen::overlaysLeaveThePage()
     QCOMPARE(find<QStackedWidget>("stackedWidget")->currentIndex(), 2);
     QVERIFY(find("page_pinging_btn")->isChecked());
     QVERIFY(!find("page_scope_btn")->isChecked());
-    m_screen->goBackFromScopeScreen();
+    emit scope->goBack();
     QVERIFY(!scope->isVisible());
 
     auto *results = find<QWidget>("test_result_widget");

@@ -14,6 +14,7 @@
 #include "presentation/setupdatainfo.h"
 #include "presentation/setuppropertyinfo.h"
 #include "setup/autotvgdialoghandler.h"
+#include "setup/esruntimesetupscreen.h"
 #include "setup/essetupsetupscreen.h"
 #include "setup/optionselector.h"
 #include "setup/setupbuttonbinding.h"
@@ -463,6 +464,7 @@ void tst_essetupscreens::accessorsHandOutTheFormsWidgets()
     QVERIFY(fixture.screens->getEchoScopeWidget());
     QCOMPARE(fixture.screens->getEchoScopeWidget(), diagnostics->getEchoScopeWidget());
     QVERIFY(fixture.child<EviromentalTestScreen>(QStringLiteral("enviromental_test_widget")));
+    QVERIFY(fixture.child<ESRuntimeSetupScreen>(QStringLiteral("es_runtime_setup")));
 }
 
 QTEST_MAIN(tst_essetupscreens)

@@ -1,0 +1,539 @@
+#include "alerts/alertpriority.h"
+#include "alerts/alertstate.h"
+#include "app/kvdsystem.h"
+#include "app/networkselectwidget.h"
+#include "diagnostics/echoscopewidget.h"
+#include "diagnostics/estestscreensetup.h"
+#include "diagnostics/snrcalibrationsetup.h"
+#include "echogram/multiplees_transducersbuffer.h"
+#include "history/historyloggercontainer.h"
+#include "instrument/cu_r550_setup.h"
+#include "instrument/es_alerts.h"
+#include "instrument/esalertsetup.h"
+#include "instrument/esdataclass.h"
+#include "instrument/eshistorysetup.h"
+#include "instrument/eslocalsetup.h"
+#include "instrument/esoptionssetup.h"
+#include "instrument/esotherlocalsettings.h"
+#include "instrument/esothersettings.h"
+#include "instrument/esruntimescreensetup.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "instrument/esth35setup.h"
+#include "instrument/estransducerselectsetup.h"
+#include "instrument/estransducersetup.h"
+#include "instrument/serializablealertinfo.h"
+#include "logging/esfilelogging.h"
+#include "logging/pdffilelogger.h"
+#include "net450/binaryinputbuffer.h"
+#include "net450/binarytransmissioncontroller.h"
+#include "net450/udp61162450controller.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "presentation/propertyinfo.h"
+#include "presentation/setuppropertyinfo.h"
+#include "printing/printableechogramwidgetcontainer.h"
+#include "screens/basescreen.h"
+#include "screens/runtimescreens.h"
+#include "settings/abstractdataclass.h"
+#include "settings/serializationcontroller.h"
+#include "settings/validator.h"
+#include "support/messagecapture.h"
+#include "support/testworkdir.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The product's system with the doors a test needs into what it built.
+class OpenKvdSystem : public KvdSystem
+{
+public:
+    BaseScreen *mainWindow() const { return m_mainWindow; }
+    Udp61162450Controller *networkController() const { return m_networkController; }
+};
+
+ESSetup *setup()
+{
+    return ESDataClass::getInstance()->getESSetup();
+}
+
+EsTransducerSetup *transducer(int channel)
+{
+    ESTransducerSelectSetup *select = setup()->getSetupSetup()->getTransducerSelectSetup();
+    return channel == 1 ? select->getTransducerSetup1() : select->getTransducerSetup2();
+}
+
+SetupPropertyInfo *info(const QString &property, const QString &object)
+{
+    return ESDataInfoClass::getInstance()->getSetupPropertyInfo(QStringLiteral("es"), property, object);
+}
+
+EnumPropertyInfo *choices(const QString &property, const QString &object)
+{
+    return qobject_cast<EnumPropertyInfo *>(info(property, object));
+}
+
+// Texts the settings objects handed to the send road since the spy began.
+QStringList sentTexts(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &arguments : spy)
+        texts << arguments.first().toString();
+    return texts;
+}
+
+void setAlert(SerializableAlertInfo *alert, int state, int priority, int previous, int revision, int escalation)
+{
+    alert->setAlertState(state);
+    alert->setAlertPriority(priority);
+    alert->setAlertPreviousState(previous);
+    alert->setRevisionCounter(revision);
+    alert->setEscalationCounter(escalation);
+}
+
+} // namespace
+
+class tst_kvdsystem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void startedOnLoopbackWithSimulationControl();
+    void partNumberTable_data();
+    void partNumberTable();
+    void samePartNumberAgainAnnouncesAllFive();
+    void maxRangeLimitsRangeWithoutCorrecting();
+    void waterRangesLimitEachOther();
+    void alertDeepFollowsShallowAlarm();
+    void onlyNavdRcomAndPropGroups();
+    void epvStandbyCommand();
+    void buzzerDecision();
+    void warningCountsOncePerRevision();
+    void reassembledEchoReachesTheStore();
+    void linkLostResetsCalibrationStatus();
+    void slotsWithoutStartUpConnection();
+    void testScreenStepsPagesAndPictureSpeed();
+    void unitChangeAnnouncesBothRanges();
+    void scopeFollowsTheRangeSetting();
+    void historyFollowsTheDispatcherAndItsSettings();
+
+private:
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<OpenKvdSystem> m_system;
+};
+
+void tst_kvdsystem::initTestCase()
+{
+    if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))
+        QSKIP("The loopback interface is not up here");
+    m_dir = std::make_unique<TestWorkDir>();
+    MessageCapture quiet;
+    m_system = std::make_unique<OpenKvdSystem>();
+    QByteArray program("kvd-cu"), option("--spec-net-interface"), name("lo"), simulation("--kvd-simulation-control");
+    char *argv[] = {program.data(), option.data(), name.data(), simulation.data(), nullptr};
+    m_system->parseCommandLine(4, argv);
+    QVERIFY(m_system->mainWindow());
+}
+
+void tst_kvdsystem::cleanupTestCase()
+{
+    if (!m_system)
+        return;
+    // The printable echogram hands its last pair over while it dies: the PDF
+    // filing must still be there then.
+    QPointer<PdfFileLogger> pdfLogger = m_system->fileLogging()->getPdfFileLogger();
+    bool loggerAliveWhenContainerDied = false;
+    connect(m_system->printableEchogramContainer(), &QObject::destroyed, this,
+            [&] { loggerAliveWhenContainerDied = !pdfLogger.isNull(); });
+
+    MessageCapture capture;
+    // Closing the main window is how the operator ends the program.
+    QTimer::singleShot(0, m_system->mainWindow(), &QWidget::close);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(30000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    m_system.reset();
+    QVERIFY(loggerAliveWhenContainerDied);
+    QVERIFY(!capture.contains(QStringLiteral("QThread: Destroyed while thread is still running")));
+}
+
+void tst_kvdsystem::startedOnLoopbackWithSimulationControl()
+{
+    QVERIFY(m_system->simulationControlRequested());
+    BaseScreen *window = m_system->mainWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Vorlund Tarn Series - KVD 410"));
+    QVERIFY(!m_system->networkChooser()->isVisible());
+    auto *strip = window->findChild<QWidget *>(QStringLiteral("simulation_control_widget"));
+    QVERIFY(strip);
+    QVERIFY(strip->isVisible());
+    QVERIFY(m_system->historyLoggerContainer());
+    QCOMPARE(m_system->historyLoggerContainer()->parent(), m_system.get());
+    QCOMPARE(m_system->printableEchogramContainer()->parent(), m_system.get());
+    QCOMPARE(m_system->fileLogging()->parent(), m_system.get());
+}
+
+void tst_kvdsystem::partNumberTable_data()
+{
+    QTest::addColumn<int>("partNumber");
+    QTest::addColumn<QList<int>>("frequencies"); // SensorFrequency, Low, High
+    QTest::addColumn<int>("blanking");
+    QTest::addColumn<int>("maxRangeLimit");
+    QTest::addColumn<int>("lowFrequencyLimit");
+    QTest::addColumn<QList<int>>("frequencyExcluded");
+
+    QTest::newRow("HXA220") << 0 << QList<int>{0, 0, 0} << 100 << 2 << 22 << QList<int>{1};
+    QTest::newRow("Other_200") << 7 << QList<int>{0, 0, 0} << 100 << 2 << 22 << QList<int>{1};
+    QTest::newRow("HXB060") << 4 << QList<int>{1, 1, 1} << 150 << 3 << 22 << QList<int>{0};
+    QTest::newRow("Other_50") << 8 << QList<int>{1, 1, 1} << 150 << 3 << 22 << QList<int>{0};
+    QTest::newRow("HXB60220, both frequencies") << 5 << QList<int>{0, 1, 0} << 100 << 3 << 8 << QList<int>{};
+    QTest::newRow("unknown part number") << 42 << QList<int>{0, 0, 0} << 100 << 7 << 22 << QList<int>{1};
+}
+
+void tst_kvdsystem::partNumberTable()
+{
+    QFETCH(int, partNumber);
+    QFETCH(QList<int>, frequencies);
+    QFETCH(int, blanking);
+    QFETCH(int, maxRangeLimit);
+    QFETCH(int, lowFrequencyLimit);
+    QFETCH(QList<int>, frequencyExcluded);
+
+    EsTransducerSetup *first = transducer(1);
+    EsTransducerSetup *second = transducer(2);
+    QSignalSpy firstPower(first, &EsTransducerSetup::MaxPowerPercentageChanged);
+    QSignalSpy firstFrequency(first, &EsTransducerSetup::SensorFrequencyChanged);
+    second->setMaxPowerPercentage(40);
+
+    second->setPartNumber(partNumber);
+
+    QCOMPARE((QList<int>{second->getSensorFrequency(), second->getSensorFrequencyLow(),
+                         second->getSensorFrequencyHigh()}),
+             frequencies);
+    QCOMPARE(second->getMaxPowerPercentage(), 100);
+    QCOMPARE(second->getBlankingDistanceInCm(), blanking);
+    QCOMPARE(choices("MaxRange", "TransducerSetup2")->maximumIndex(), maxRangeLimit);
+    QCOMPARE(choices("SwitchToLowFreqBelowRange", "TransducerSetup2")->maximumIndex(), lowFrequencyLimit);
+    // The new low and high frequencies re-limit the frequency choice.
+    QCOMPARE(choices("SensorFrequency", "TransducerSetup2")->disabledIndexes(), frequencyExcluded);
+    // The new maximum power re-limits the power setting.
+    QVERIFY(info("PowerPercentage", "TransducerSetup2")->validator()->validate(QStringLiteral("100")));
+    QCOMPARE(firstPower.count(), 0);
+    QCOMPARE(firstFrequency.count(), 0);
+}
+
+void tst_kvdsystem::samePartNumberAgainAnnouncesAllFive()
+{
+    EsTransducerSetup *second = transducer(2);
+    second->setPartNumber(5);
+    QList<std::shared_ptr<QSignalSpy>> spies{
+        std::make_shared<QSignalSpy>(second, &EsTransducerSetup::SensorFrequencyChanged),
+        std::make_shared<QSignalSpy>(second, &EsTransducerSetup::SensorFrequencyLowChanged),
+        std::make_shared<QSignalSpy>(second, &EsTransducerSetup::SensorFrequencyHighChanged),
+        std::make_shared<QSignalSpy>(second, &EsTransducerSetup::MaxPowerPercentageChanged),
+        std::make_shared<QSignalSpy>(second, &EsTransducerSetup::BlankingDistanceInCmChanged)};
+    second->setPartNumber(5);
+    for (const auto &spy : spies)
+        QCOMPARE(spy->count(), 1);
+}
+
+void tst_kvdsystem::maxRangeLimitsRangeWithoutCorrecting()
+{
+    EsTransducerSetup *first = transducer(1);
+    first->setRange(20);
+    EnumPropertyInfo *range = choices("Range", "TransducerSetup1");
+    first->setMaxRange(0);
+    QCOMPARE(range->maximumIndex(), 6);
+    QVERIFY(!range->isAllowed(7));
+    QCOMPARE(first->getRange(), 20);
+    first->setMaxRange(7);
+    QVERIFY(range->isAllowed(20));
+}
+
+void tst_kvdsystem::waterRangesLimitEachOther()
+{
+    ESOptionsSetup *options = setup()->getSetupSetup()->getOptionsSetup();
+    EnumPropertyInfo *deep = choices("SwitchToDeepWaterTransAtRange", "OptionsSetup");
+    EnumPropertyInfo *shallow = choices("SwitchToShallowWaterTransAtRange", "OptionsSetup");
+
+    options->setSwitchToShallowWaterTransAtRange(4);
+    QCOMPARE(deep->disabledIndexes(), (QList<int>{0, 1, 2, 3, 4}));
+    options->setSwitchToDeepWaterTransAtRange(6);
+    QCOMPARE(shallow->maximumIndex(), 5);
+    options->setSwitchToDeepWaterTransAtRange(0);
+    QCOMPARE(shallow->maximumIndex(), shallow->count() - 1);
+}
+
+void tst_kvdsystem::alertDeepFollowsShallowAlarm()
+{
+    ESAlertSetup *alerts = setup()->getAlertSetup();
+    SetupPropertyInfo *deep = info("AlertDeep", "AlertSetup");
+    alerts->setAlarmShallow(12.0);
+    QVERIFY(!deep->validator()->validate(QStringLiteral("16.9")));
+    QVERIFY(deep->validator()->validate(QStringLiteral("17.0")));
+
+    alerts->setAlertDeep(0.0);
+    QVERIFY(deep->isAlternativeTextShown());
+    QCOMPARE(deep->text(), QStringLiteral("off"));
+    alerts->setAlertDeep(150.0);
+    QVERIFY(!deep->isAlternativeTextShown());
+    alerts->setAlertDeep(0.0);
+}
+
+void tst_kvdsystem::onlyNavdRcomAndPropGroups()
+{
+    QCOMPARE(m_system->getInvalidGroupIndexes(), (QList<int>{0, 1, 2, 4, 6}));
+    EnumPropertyInfo *group = choices("Group", "TH35Setup");
+    QVERIFY(group);
+    for (int index : {0, 1, 2, 4, 6})
+        QVERIFY2(!group->isAllowed(index), qPrintable(QString::number(index)));
+    for (int index : {3, 5, 7})
+        QVERIFY2(group->isAllowed(index), qPrintable(QString::number(index)));
+}
+
+void tst_kvdsystem::epvStandbyCommand()
+{
+    ESTH35Setup *th35 = setup()->getTH35Setup();
+    QCOMPARE(th35->getSystemInNormalOrStandbyMode(), 0);
+    QSignalSpy changed(th35, &ESTH35Setup::SystemInNormalOrStandbyModeChanged);
+    QSignalSpy sent(ESDataClass::getInstance(), &AbstractDataClass::parseData);
+    const auto sentModes = [&sent] {
+        return sentTexts(sent).filter(QStringLiteral("SystemInNormalOrStandbyMode")).size();
+    };
+
+    MessageCapture capture;
+    m_system->epvCommandReceived(2, QStringLiteral("1"));
+    QCOMPARE(th35->getSystemInNormalOrStandbyMode(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(sentModes(), 1);
+
+    m_system->epvCommandReceived(2, QStringLiteral("1"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(sentModes(), 2);
+
+    // Outside "Normal;Standby": logged, the mode in force is sent again.
+    m_system->epvCommandReceived(2, QStringLiteral("7"));
+    QCOMPARE(th35->getSystemInNormalOrStandbyMode(), 1);
+    QVERIFY(capture.contains(QStringLiteral("EPV operating mode out of range, not stored: 7")));
+    QCOMPARE(sentModes(), 3);
+
+    m_system->epvCommandReceived(5, QStringLiteral("0"));
+    QCOMPARE(sentModes(), 3);
+
+    m_system->epvCommandReceived(2, QStringLiteral("no number"));
+    QCOMPARE(th35->getSystemInNormalOrStandbyMode(), 0);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(sentModes(), 4);
+}
+
+void tst_kvdsystem::buzzerDecision()
+{
+    ES_Alerts *alerts = ESDataClass::getInstance()->esAlerts;
+    QVERIFY(alerts->getNumberOfAlerts() >= 2);
+    SerializableAlertInfo *first = alerts->getAlert(0);
+    SerializableAlertInfo *second = alerts->getAlert(1);
+    bool sound = true, alarm = true;
+    int warnings = -1;
+
+    setAlert(first, ActiveUnacknowledged, Caution, Normal, 1, 0);
+    setAlert(second, Normal, Warning, Normal, 0, 0);
+    QVERIFY(!m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+    QVERIFY(!sound);
+    QVERIFY(!alarm);
+    QCOMPARE(warnings, 0);
+
+    setAlert(second, ActiveUnacknowledged, Alarm, Normal, 0, 0);
+    QVERIFY(m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+    QVERIFY(sound);
+    QVERIFY(alarm);
+    QCOMPARE(warnings, 0);
+
+    // An escalation counts once, with or without a new revision.
+    setAlert(second, ActiveUnacknowledged, EmergencyAlarm, ActiveAcknowledged, 3, 2);
+    second->lastSeenRevisionCounter = 0;
+    QVERIFY(m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+    QVERIFY(sound);
+    QVERIFY(!alarm);
+    QCOMPARE(warnings, 1);
+    QVERIFY(m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+    QCOMPARE(warnings, 0);
+    QVERIFY(!sound);
+
+    setAlert(first, Normal, Caution, Normal, 0, 0);
+    setAlert(second, Normal, Warning, Normal, 0, 0);
+    first->lastSeenEscalationCounter = second->lastSeenEscalationCounter = 0;
+}
+
+void tst_kvdsystem::warningCountsOncePerRevision()
+{
+    SerializableAlertInfo *warning = ESDataClass::getInstance()->esAlerts->getAlert(1);
+    bool sound = false, alarm = false;
+    int warnings = 0;
+    MessageCapture capture;
+
+    setAlert(warning, ActiveUnacknowledged, Warning, RectifiedUnacknowledged, 1, 0);
+    QVERIFY(m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+    QCOMPARE(warnings, 1);
+    QVERIFY(sound);
+    QVERIFY(capture.contains(QStringLiteral(" revchanged: NUM WAR: 1")));
+
+    QVERIFY(m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+    QCOMPARE(warnings, 0);
+    QVERIFY(!sound);
+
+    warning->setAlertState(Normal);
+    QVERIFY(!m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+    warning->setAlertState(ActiveUnacknowledged);
+    QVERIFY(m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+    QCOMPARE(warnings, 1);
+
+    // A responsibility transfer before counts too, without the line.
+    warning->setAlertPreviousState(ActiveResponsibilityTransferred);
+    warning->setRevisionCounter(2);
+    capture.clear();
+    QVERIFY(m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+    QCOMPARE(warnings, 1);
+    QVERIFY(!capture.contains(QStringLiteral("revchanged")));
+
+    setAlert(warning, Normal, Warning, Normal, 0, 0);
+    QVERIFY(!m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+}
+
+void tst_kvdsystem::reassembledEchoReachesTheStore()
+{
+    MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer();
+    QSignalSpy filtered(store, &MultipleES_TransducersBuffer::sendFilteredDataToScope);
+    BinaryInputBuffer *input = m_system->networkController()->getBinaryTransmissionController()->getInputBuffer();
+    const QString info = QStringLiteral(
+        "05-01-2020,14-03-59-250,3,11.8,13.1,50,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40");
+    emit input->useBinaryMessage(QByteArray(10, 'f'), QStringLiteral("KVDcolumnFil0") + info, 0);
+    QCOMPARE(filtered.count(), 1);
+    QCOMPARE(filtered.first().at(1).toString(), info);
+}
+
+void tst_kvdsystem::linkLostResetsCalibrationStatus()
+{
+    SnrCalibrationSetup *calibration = setup()->getSnrCalibSetup();
+    calibration->setStatus(2);
+    QSignalSpy status(calibration, &SnrCalibrationSetup::StatusChanged);
+    m_system->jbCommunicationStateChanged(true);
+    QCOMPARE(status.count(), 0);
+    m_system->jbCommunicationStateChanged(false);
+    QCOMPARE(calibration->getStatus(), 0);
+    m_system->jbCommunicationStateChanged(false);
+    QCOMPARE(status.count(), 2);
+    QCOMPARE(status.last().first().toInt(), 0);
+}
+
+void tst_kvdsystem::slotsWithoutStartUpConnection()
+{
+    ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
+    local->getRuntimeScreenSetupB()->setProperty("DigitalFontSize", 3);
+    const int pageD = local->getRuntimeScreenSetupD()->getDigitalFontSize();
+    QSignalSpy pageB(local->getRuntimeScreenSetupB(), &ESRuntimeScreenSetup::DigitalFontSizeChanged);
+    m_system->runtimeScreenFontSizeChanged(pageD + 1);
+    for (ESRuntimeScreenSetup *page : {local->getRuntimeScreenSetupA(), local->getRuntimeScreenSetupB(),
+                                       local->getRuntimeScreenSetupC()})
+        QCOMPARE(page->getDigitalFontSize(), pageD + 1);
+    QCOMPARE(local->getRuntimeScreenSetupD()->getDigitalFontSize(), pageD);
+    QCOMPARE(pageB.count(), 1);
+
+    ESOptionsSetup *options = setup()->getSetupSetup()->getOptionsSetup();
+    EnumPropertyInfo *autoFunctions = choices("AutoFunctions", "OptionsSetup");
+    autoFunctions->setCurrentIndex(0);
+    m_system->simulationStateChanged(3);
+    QVERIFY(!autoFunctions->isAllowed(0));
+    QCOMPARE(options->getAutoFunctions(), 1);
+    m_system->simulationStateChanged(0);
+    QVERIFY(autoFunctions->isAllowed(0));
+
+    ESOtherSettings *other = setup()->getOtherSettings();
+    const int connected = other->getKVD410WindowsConnectedCounter();
+    QSignalSpy sent(ESDataClass::getInstance(), &AbstractDataClass::parseData);
+    m_system->newDisplayConnectedSlot(QStringLiteral("SD1236"));
+    QCOMPARE(other->getKVD410WindowsConnectedCounter(), connected + 1);
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("KVD410WindowsConnectedCounter")).size(), 1);
+
+    m_system->transducerUserBlankingDistanceChanged(300, 1);
+    SetupPropertyInfo *userBlanking = info("UserSetBlankingDistance", "TransducerSetup1");
+    QVERIFY(userBlanking->validator()->validate(QStringLiteral("300")));
+    QVERIFY(!userBlanking->validator()->validate(QStringLiteral("301")));
+}
+
+void tst_kvdsystem::testScreenStepsPagesAndPictureSpeed()
+{
+    RuntimeScreens *screens = m_system->mainWindow()->getRuntimeScreens();
+    QVERIFY(screens);
+    const QString page = QString(QChar(QLatin1Char('A').unicode() + screens->getCurrentChannel()));
+    ESRuntimeScreenSetup *pageSetup = ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetup(page);
+    QVERIFY(pageSetup);
+    ESTestScreenSetup *testScreen = setup()->getTestScreenSetup();
+
+    pageSetup->setPicSpeed(6);
+    QSignalSpy speed(pageSetup, &ESRuntimeScreenSetup::PicSpeedChanged);
+    testScreen->setChangePicSpeedOnScreen(1);
+    QCOMPARE(pageSetup->getPicSpeed(), 0);
+    testScreen->setChangePicSpeedOnScreen(0);
+    QCOMPARE(pageSetup->getPicSpeed(), 6);
+    testScreen->setChangePicSpeedOnScreen(2);
+    QCOMPARE(pageSetup->getPicSpeed(), 6);
+    QCOMPARE(speed.count(), 2);
+}
+
+void tst_kvdsystem::unitChangeAnnouncesBothRanges()
+{
+    QSignalSpy first(transducer(1), &EsTransducerSetup::RangeChanged);
+    QSignalSpy second(transducer(2), &EsTransducerSetup::RangeChanged);
+    ESOptionsSetup *options = setup()->getSetupSetup()->getOptionsSetup();
+    QSignalSpy unitText(info("ScalesDepth", "OptionsSetup"), &PropertyInfo::valueChanged);
+    options->setScalesDepth(options->getScalesDepth() == 0 ? 1 : 0);
+    QVERIFY(first.count() >= 1);
+    QCOMPARE(first.last().first().toInt(), transducer(1)->getRange());
+    QVERIFY(second.count() >= 1);
+    QCOMPARE(second.last().first().toInt(), transducer(2)->getRange());
+    QVERIFY(unitText.count() >= 1);
+}
+
+void tst_kvdsystem::scopeFollowsTheRangeSetting()
+{
+    EchoScopeWidget *scope = m_system->mainWindow()->getEchoScopeWidget();
+    if (!scope)
+        QSKIP("The setup screens place no echo scope in this build");
+    ESOtherLocalSettings *local = ESDataClass::getInstance()->getESLocalSetup()->getOtherLocalSettings();
+    local->setScopeRangeY(20.0);
+    const int narrow = scope->yRangeCounts();
+    local->setScopeRangeY(80.0);
+    QVERIFY(scope->yRangeCounts() > narrow);
+}
+
+void tst_kvdsystem::historyFollowsTheDispatcherAndItsSettings()
+{
+    HistoryLoggerContainer *history = m_system->historyLoggerContainer();
+    QTimer *download = history->getDownloadTimer();
+    download->stop();
+    SerializationController *dispatcher = SerializationController::getInstance();
+    emit dispatcher->aboutToDeserializeCompleteSetup();
+    emit dispatcher->finishedDeserializingCompleteSetup(false);
+    QVERIFY(!download->isActive());
+    emit dispatcher->finishedDeserializingCompleteSetup(true);
+    QVERIFY(download->isActive());
+    download->stop();
+
+    MessageCapture capture;
+    setup()->getHistorySetup()->setNewFileReadyCounterCh1(7);
+    QVERIFY(capture.contains(QStringLiteral("DOWNLOAD FILE entered, file ID, current file ID:  7")));
+}
+
+QTEST_MAIN(tst_kvdsystem)
+#include "tst_kvdsystem.moc"

@@ -1,0 +1,183 @@
+#include "app/centralbaseclass.h"
+#include "app/networkselectwidget.h"
+#include "support/messagecapture.h"
+#include "support/testworkdir.h"
+#include "support/throwntext.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Records what the command line hands on; its construction fails at once with
+// a C string, as a bad class-info would, so nothing else is built.
+class RecordingSystem : public CentralBaseClass
+{
+public:
+    QStringList additionalArguments;
+    QStringList constructedOn;
+
+    static constexpr const char *failure = "Construction refused by the test";
+
+protected:
+    void parseAdditionalArgument(const QString &argument) override { additionalArguments << argument; }
+    void constructCentralBaseClass(QString intrfaceName) override
+    {
+        constructedOn << intrfaceName;
+        throw failure;
+    }
+    int beepGeneratorMode() override { return 2; }
+    void auxiliarySystemHook(int, int, const QString &) override {}
+    void connectAlerts() override {}
+    bool checkAlertsForBuzzer(bool &, bool &, int &) override { return false; }
+    QList<int> getInvalidGroupIndexes() override { return {}; }
+    void epvCommandReceived(int, QString) override {}
+};
+
+void parse(CentralBaseClass *system, QStringList arguments)
+{
+    QList<QByteArray> bytes;
+    QVector<char *> argv;
+    for (const QString &argument : arguments)
+        bytes << argument.toUtf8();
+    for (QByteArray &argument : bytes)
+        argv << argument.data();
+    argv << nullptr;
+    system->parseCommandLine(bytes.size(), argv.data());
+}
+
+bool loopbackUp()
+{
+    return NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo"));
+}
+
+} // namespace
+
+class tst_networkchoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void confirmSavesTheNameAndEndsTheLoopWhenConstructionFails();
+    void optionWordLastReachesTheSystemAndTheChooser();
+    void interfaceChoice_data();
+    void interfaceChoice();
+
+private:
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<RecordingSystem> m_system;
+};
+
+void tst_networkchoice::initTestCase()
+{
+    m_dir = std::make_unique<TestWorkDir>();
+    MessageCapture quiet;
+    m_system = std::make_unique<RecordingSystem>();
+    QVERIFY(m_system->networkChooser());
+    QVERIFY(!m_system->networkChooser()->isVisible());
+}
+
+void tst_networkchoice::cleanup()
+{
+    m_system->additionalArguments.clear();
+    m_system->constructedOn.clear();
+    QFile::remove(CentralBaseClass::networkInterfaceFileName());
+}
+
+void tst_networkchoice::confirmSavesTheNameAndEndsTheLoopWhenConstructionFails()
+{
+    NetworkSelectWidget *chooser = m_system->networkChooser();
+    MessageCapture capture;
+    parse(m_system.get(), {"kvd-cu", "--spec-net-interface", "no-such-if0", "--save-net-interface", "load-msg",
+                           "Building the system"});
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->windowTitle(), QStringLiteral("Vorlund Tarn series: Network Selection"));
+    QVERIFY(m_system->constructedOn.isEmpty());
+    QCOMPARE(chooser->messageText(), QStringLiteral("Building the system"));
+    QCOMPARE(m_system->additionalArguments, (QStringList{"no-such-if0", "Building the system"}));
+
+    const QString chosen = chooser->findChild<QComboBox *>(QStringLiteral("comboBox"))->currentText();
+    auto *confirm = chooser->findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QEventLoop loop;
+    QTimer::singleShot(0, confirm, [confirm] { QTest::mouseClick(confirm, Qt::LeftButton); });
+    QCOMPARE(loop.exec(), 1);
+
+    QCOMPARE(m_system->constructedOn, QStringList{chosen});
+    QVERIFY(capture.contains(QString::fromLatin1(RecordingSystem::failure)));
+    QFile saved(CentralBaseClass::networkInterfaceFileName());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), chosen.toUtf8());
+}
+
+void tst_networkchoice::optionWordLastReachesTheSystemAndTheChooser()
+{
+    MessageCapture capture;
+    parse(m_system.get(), {"kvd-cu", "--spec-net-interface"});
+    QCOMPARE(m_system->additionalArguments, QStringList{"--spec-net-interface"});
+    QVERIFY(m_system->networkChooser()->isVisible());
+    QVERIFY(m_system->constructedOn.isEmpty());
+    QCOMPARE(capture.count(QStringLiteral("ARG:")), 2);
+    QVERIFY(capture.contains(QStringLiteral("ARG: 1 --spec-net-interface")));
+}
+
+void tst_networkchoice::interfaceChoice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("file"); // null: no file
+    QTest::addColumn<QString>("constructedOn"); // empty: the chooser waits
+
+    QTest::newRow("named interface up, built at once")
+        << QStringList{"kvd-cu", "--spec-net-interface", "lo"} << QByteArray() << "lo";
+    QTest::newRow("loaded file's first line wins")
+        << QStringList{"kvd-cu", "--spec-net-interface", "no-such-if0", "--load-net-interface"}
+        << QByteArray("lo\nno-such-if1") << "lo";
+    QTest::newRow("file is read only when asked")
+        << QStringList{"kvd-cu", "--spec-net-interface", "no-such-if0"} << QByteArray("lo") << "";
+    QTest::newRow("missing file keeps the command line's name")
+        << QStringList{"kvd-cu", "--load-net-interface", "--spec-net-interface", "lo"} << QByteArray() << "lo";
+    QTest::newRow("unknown name leads to the chooser")
+        << QStringList{"kvd-cu", "--spec-net-interface", "no-such-if0"} << QByteArray() << "";
+    QTest::newRow("names are compared exactly")
+        << QStringList{"kvd-cu", "--spec-net-interface", "LO"} << QByteArray() << "";
+}
+
+void tst_networkchoice::interfaceChoice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, constructedOn);
+    if (!loopbackUp())
+        QSKIP("The loopback interface is not up here");
+
+    if (!file.isNull()) {
+        QFile stored(CentralBaseClass::networkInterfaceFileName());
+        QVERIFY(stored.open(QIODevice::WriteOnly));
+        stored.write(file);
+    }
+    NetworkSelectWidget *chooser = m_system->networkChooser();
+    chooser->hide();
+
+    MessageCapture quiet;
+    const QString thrown = thrownText([&] { parse(m_system.get(), arguments); });
+    if (constructedOn.isEmpty()) {
+        QVERIFY(thrown.isEmpty());
+        QVERIFY(m_system->constructedOn.isEmpty());
+    } else {
+        // The direct road builds before the event loop, with the message on screen.
+        QCOMPARE(thrown, QString::fromLatin1(RecordingSystem::failure));
+        QCOMPARE(m_system->constructedOn, QStringList{constructedOn});
+        QCOMPARE(chooser->windowTitle(), QStringLiteral("Vorlund Tarn Series"));
+    }
+    QVERIFY(chooser->isVisible());
+}
+
+QTEST_MAIN(tst_networkchoice)
+#include "tst_networkchoice.moc"

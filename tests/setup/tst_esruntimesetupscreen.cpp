@@ -1,0 +1,184 @@
+#include "setup/esruntimesetupscreen.h"
+
+#include "app/systeminformation.h"
+#include "devices/dimmingcontroller.h"
+#include "echogram/echocolourpalettes.h"
+#include "instrument/es_alerts.h"
+#include "instrument/esdataclass.h"
+#include "instrument/eslocalsetup.h"
+#include "instrument/esruntimescreensetup.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "instrument/estransducerselectsetup.h"
+#include "instrument/estransducersetup.h"
+#include "screens/basescreen.h"
+#include "screens/runtimescreens.h"
+#include "setup/colorbar.h"
+#include "setup/setupscreens.h"
+#include "support/testworkdir.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+ESRuntimeScreenSetup *page(const char *letter)
+{
+    return ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetup(QLatin1String(letter));
+}
+
+QVector<QRgb> palette(int colour)
+{
+    return ESDataClass::getInstance()->getEchoPalettes()->getColorTable(colour);
+}
+
+} // namespace
+
+// The runtime-screen setup page of the single-channel display, inside the
+// real main window with its real runtime screens.
+class tst_esruntimesetupscreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void formAdaptedToOneChannel();
+    void previewTakesAndGivesBackTheRuntimeScreens();
+    void colourBarFollowsTheShownPage();
+    void transducerApprovalIsNotFollowed();
+
+private:
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        return m_screen->findChild<T *>(QLatin1String(name));
+    }
+    QStackedWidget *mainStack() const
+    {
+        return m_window->findChild<QStackedWidget *>(QStringLiteral("stacked_basescreen"));
+    }
+    void openPreview()
+    {
+        mainStack()->setCurrentIndex(0);
+        m_window->getSetupScreens()->getSystemsStack()->setCurrentWidget(m_screen->parentWidget());
+        QVERIFY(m_screen->isVisible());
+    }
+    void closePreview()
+    {
+        m_window->getSetupScreens()->getSystemsStack()->setCurrentIndex(0);
+        QVERIFY(!m_screen->isVisible());
+    }
+
+    TestWorkDir m_workDir;
+    DimmingController m_dimming;
+    std::unique_ptr<BaseScreen> m_window;
+    ESRuntimeSetupScreen *m_screen = nullptr;
+};
+
+void tst_esruntimesetupscreen::initTestCase()
+{
+    QVERIFY(m_workDir.isValid());
+    QVERIFY(SystemInformation::getInstance()->productIsKvd410);
+    m_dimming.init();
+}
+
+void tst_esruntimesetupscreen::init()
+{
+    m_window = std::make_unique<BaseScreen>(ESDataClass::getInstance()->esAlerts, &m_dimming);
+    m_window->initializeScreens();
+    QWidget *echoSounderPage = m_window->getSetupScreens()->findChild<QWidget *>(QStringLiteral("page_ES"));
+    QVERIFY(echoSounderPage);
+    m_screen = new ESRuntimeSetupScreen(echoSounderPage);
+    m_screen->setGeometry(0, 0, 800, 447);
+    m_screen->raise();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_esruntimesetupscreen::cleanup()
+{
+    m_window.reset();
+}
+
+void tst_esruntimesetupscreen::formAdaptedToOneChannel()
+{
+    for (const char *name : {"page_a_btn", "page_b_btn", "page_c_btn"})
+        QVERIFY2(child(name)->isHidden(), name);
+    QCOMPARE(child("echogram_color_bar")->geometry(), QRect(70, 395, 361, 20));
+    QCOMPARE(child("label_weak")->pos(), QPoint(9, 392));
+    QCOMPARE(child("label_strength")->pos(), QPoint(190, 370));
+    QCOMPARE(child("label_strong")->pos(), QPoint(440, 392));
+    QCOMPARE(child("grpBox_RuntimeScreenSetupA")->pos(), QPoint(0, -64));
+    QCOMPARE(child("scrollAreaWidgetContents_A")->size(), QSize(271, 1022));
+    QCOMPARE(child("scrollAreaWidgetContents_A")->baseSize(), QSize(271, 1022));
+    QVERIFY(!child("ls_st_BottomBar1_RuntimeScreenSetupA_btn")->isEnabled());
+    QVERIFY(child("ls_st_BottomBar1_RuntimeScreenSetupB_btn")->isEnabled());
+    QCOMPARE(child("es_rt_holder")->accessibleDescription(), QStringLiteral("Runtime Setup Screen"));
+}
+
+void tst_esruntimesetupscreen::previewTakesAndGivesBackTheRuntimeScreens()
+{
+    RuntimeScreens *runtime = m_window->getRuntimeScreens();
+    QCOMPARE(runtime->parentWidget(), mainStack());
+
+    openPreview();
+    QCOMPARE(runtime->parentWidget(), child("es_rt_holder"));
+    QVERIFY(runtime->isInRuntimeSetupPreview());
+    QVERIFY(runtime->isVisible());
+    QVERIFY(runtime->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(runtime->size(), child("es_rt_holder")->size());
+    QCOMPARE(runtime->getSystemsStack()->currentIndex(), 0);
+    QCOMPARE(child<QStackedWidget>("stacked_es_rt_setup")->currentIndex(), 0);
+    QVERIFY(mainStack()->indexOf(runtime) < 0);
+
+    closePreview();
+    QCOMPARE(runtime->parentWidget(), mainStack());
+    QVERIFY(mainStack()->indexOf(runtime) >= 0);
+    QVERIFY(!runtime->isInRuntimeSetupPreview());
+    QVERIFY(!runtime->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(runtime->getRuntimePagesStack()->currentIndex(), 0);
+    QCOMPARE(runtime->getSystemsStack()->currentIndex(), 0);
+
+    // The way back to the runtime side works as before.
+    mainStack()->setCurrentWidget(runtime);
+    QVERIFY(runtime->isVisible());
+}
+
+void tst_esruntimesetupscreen::colourBarFollowsTheShownPage()
+{
+    page("A")->setEchoColour(1);
+    page("C")->setEchoColour(0);
+    auto *bar = child<ColorBar>("echogram_color_bar");
+    QVERIFY(bar->colorsVector().isEmpty());
+
+    openPreview();
+    QCOMPARE(bar->colorsVector(), palette(1));
+    page("A")->setEchoColour(2);
+    QCOMPARE(bar->colorsVector(), palette(2));
+    page("C")->setEchoColour(3);
+    QCOMPARE(bar->colorsVector(), palette(2));
+
+    closePreview();
+    page("A")->setEchoColour(0);
+    QCOMPARE(bar->colorsVector(), palette(2));
+}
+
+void tst_esruntimesetupscreen::transducerApprovalIsNotFollowed()
+{
+    EsTransducerSetup *transducer1 =
+        ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getTransducerSelectSetup()->getTransducerSetup1();
+    page("B")->setShowPage(1);
+    transducer1->setApprovedPrimary(1);
+    QCOMPARE(page("B")->getShowPage(), 1);
+    transducer1->setApprovedPrimary(0);
+    page("B")->setShowPage(0);
+}
+
+QTEST_MAIN(tst_esruntimesetupscreen)
+#include "tst_esruntimesetupscreen.moc"

@@ -1,0 +1,204 @@
+#include "setup/esruntimesetupscreen.h"
+
+#include "devices/dimmingcontroller.h"
+#include "echogram/echocolourpalettes.h"
+#include "instrument/es_alerts.h"
+#include "instrument/esdataclass.h"
+#include "instrument/eslocalsetup.h"
+#include "instrument/esruntimescreensetup.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "instrument/estransducerselectsetup.h"
+#include "instrument/estransducersetup.h"
+#include "screens/basescreen.h"
+#include "screens/runtimescreens.h"
+#include "setup/colorbar.h"
+#include "setup/setupscreens.h"
+#include "support/systeminformationtestseam.h"
+#include "support/testworkdir.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+ESRuntimeScreenSetup *page(const char *letter)
+{
+    return ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetup(QLatin1String(letter));
+}
+
+QVector<QRgb> palette(int colour)
+{
+    return ESDataClass::getInstance()->getEchoPalettes()->getColorTable(colour);
+}
+
+EsTransducerSetup *transducer1()
+{
+    return ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getTransducerSelectSetup()->getTransducerSetup1();
+}
+
+} // namespace
+
+// The runtime-screen setup page of a two-channel control unit: three pages
+// with their buttons, the preview following the page chosen.
+class tst_esruntimesetupscreen_kvd420 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void previewOpensThePageOfTheRuntimeChannel_data();
+    void previewOpensThePageOfTheRuntimeChannel();
+    void pageButtonsMoveSetupAndPreview();
+    void approvedPrimaryPageStaysShown_data();
+    void approvedPrimaryPageStaysShown();
+
+private:
+    template<typename T = QWidget>
+    T *child(const char *name) const
+    {
+        return m_screen->findChild<T *>(QLatin1String(name));
+    }
+    QStackedWidget *mainStack() const
+    {
+        return m_window->findChild<QStackedWidget *>(QStringLiteral("stacked_basescreen"));
+    }
+    void openPreview()
+    {
+        mainStack()->setCurrentIndex(0);
+        m_window->getSetupScreens()->getSystemsStack()->setCurrentWidget(m_screen->parentWidget());
+        QVERIFY(m_screen->isVisible());
+    }
+
+    TestWorkDir m_workDir;
+    DimmingController m_dimming;
+    std::unique_ptr<BaseScreen> m_window;
+    ESRuntimeSetupScreen *m_screen = nullptr;
+};
+
+void tst_esruntimesetupscreen_kvd420::initTestCase()
+{
+    QVERIFY(m_workDir.isValid());
+    QVERIFY(SystemInformationTestSeam::useIdentity(
+        SystemInformationTestSeam::identity(QStringLiteral("CU"), QStringLiteral("WINDOWS"), QStringLiteral("KVD420"))));
+    QVERIFY(SystemInformation::getInstance()->productIsKvd420);
+    m_dimming.init();
+}
+
+void tst_esruntimesetupscreen_kvd420::init()
+{
+    m_window = std::make_unique<BaseScreen>(ESDataClass::getInstance()->esAlerts, &m_dimming);
+    m_window->initializeScreens();
+    QWidget *echoSounderPage = m_window->getSetupScreens()->findChild<QWidget *>(QStringLiteral("page_ES"));
+    QVERIFY(echoSounderPage);
+    m_screen = new ESRuntimeSetupScreen(echoSounderPage);
+    m_screen->setGeometry(0, 0, 800, 447);
+    m_screen->raise();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_esruntimesetupscreen_kvd420::cleanup()
+{
+    m_window.reset();
+}
+
+void tst_esruntimesetupscreen_kvd420::previewOpensThePageOfTheRuntimeChannel_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("colour");
+    QTest::newRow("page A") << 0 << "page_a_btn" << 1;
+    QTest::newRow("page B") << 1 << "page_b_btn" << 1;
+    QTest::newRow("page C") << 2 << "page_c_btn" << 3;
+}
+
+void tst_esruntimesetupscreen_kvd420::previewOpensThePageOfTheRuntimeChannel()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, button);
+    QFETCH(int, colour);
+    // B follows A's echo colour; C has its own.
+    page("A")->setEchoColour(1);
+    page("C")->setEchoColour(3);
+    QCOMPARE(page("B")->getEchoColour(), 1);
+
+    RuntimeScreens *runtime = m_window->getRuntimeScreens();
+    QVERIFY(runtime->isVisible());
+    runtime->getRuntimePagesStack()->setCurrentIndex(channel);
+    openPreview();
+
+    QCOMPARE(runtime->getCurrentChannel(), channel);
+    QCOMPARE(child<QStackedWidget>("stacked_es_rt_setup")->currentIndex(), channel);
+    QVERIFY(child<QPushButton>(button.toLatin1().constData())->isChecked());
+    QCOMPARE(child<ColorBar>("echogram_color_bar")->colorsVector(), palette(colour));
+    QCOMPARE(runtime->parentWidget(), child("es_rt_holder"));
+    QVERIFY(runtime->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+void tst_esruntimesetupscreen_kvd420::pageButtonsMoveSetupAndPreview()
+{
+    page("A")->setEchoColour(1);
+    page("C")->setEchoColour(3);
+    openPreview();
+    RuntimeScreens *runtime = m_window->getRuntimeScreens();
+    auto *setupPages = child<QStackedWidget>("stacked_es_rt_setup");
+    auto *bar = child<ColorBar>("echogram_color_bar");
+
+    QTest::mouseClick(child<QPushButton>("page_c_btn"), Qt::LeftButton);
+    QCOMPARE(setupPages->currentIndex(), 2);
+    QCOMPARE(runtime->getRuntimePagesStack()->currentIndex(), 2);
+    QCOMPARE(bar->colorsVector(), palette(3));
+    // Only the shown page's colour reaches the bar.
+    page("A")->setEchoColour(2);
+    QCOMPARE(bar->colorsVector(), palette(3));
+    page("C")->setEchoColour(0);
+    QCOMPARE(bar->colorsVector(), palette(0));
+
+    QTest::mouseClick(child<QPushButton>("page_b_btn"), Qt::LeftButton);
+    QCOMPARE(setupPages->currentIndex(), 1);
+    QCOMPARE(runtime->getRuntimePagesStack()->currentIndex(), 1);
+    QCOMPARE(bar->colorsVector(), palette(2));
+    page("C")->setEchoColour(1);
+    QCOMPARE(bar->colorsVector(), palette(2));
+
+    m_window->getSetupScreens()->getSystemsStack()->setCurrentIndex(0);
+    QCOMPARE(runtime->parentWidget(), mainStack());
+    QCOMPARE(runtime->getRuntimePagesStack()->currentIndex(), 0);
+}
+
+void tst_esruntimesetupscreen_kvd420::approvedPrimaryPageStaysShown_data()
+{
+    QTest::addColumn<int>("approved");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("transducer 1 not approved: page B") << 1 << "B";
+    QTest::newRow("transducer 1 approved: page A") << 0 << "A";
+}
+
+void tst_esruntimesetupscreen_kvd420::approvedPrimaryPageStaysShown()
+{
+    QFETCH(int, approved);
+    QFETCH(QString, kept);
+    const QString other = kept == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+    ESRuntimeScreenSetup *keptPage = page(kept.toLatin1().constData());
+    keptPage->setShowPage(1);
+    QSignalSpy shown(keptPage, &ESRuntimeScreenSetup::ShowPageChanged);
+
+    transducer1()->setApprovedPrimary(approved);
+    QCOMPARE(keptPage->getShowPage(), 0);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.first().at(0).toInt(), 0);
+    const QString keptButton = QStringLiteral("ls_st_ShowPage_RuntimeScreenSetup%1_btn").arg(kept);
+    const QString otherButton = QStringLiteral("ls_st_ShowPage_RuntimeScreenSetup%1_btn").arg(other);
+    QVERIFY(!m_screen->findChild<QPushButton *>(keptButton)->isEnabled());
+    QVERIFY(m_screen->findChild<QPushButton *>(otherButton)->isEnabled());
+}
+
+QTEST_MAIN(tst_esruntimesetupscreen_kvd420)
+#include "tst_esruntimesetupscreen_kvd420.moc"
