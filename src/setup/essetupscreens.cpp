@@ -21,19 +21,14 @@ namespace {
 
 const QString alertSetupName = QStringLiteral("AlertSetup");
 
-struct InformationRow
+// Adds one row per named setting of one settings object; a setting the
+// presentation does not know is left out with a debug line.
+void addRows(InformationWidget *table, SetupDataInfo *tree, const QString &object, const QStringList &properties)
 {
-    const char *property;
-    const char *object;
-};
-
-void addRows(InformationWidget *table, SetupDataInfo *tree, const QList<InformationRow> &rows)
-{
-    for (const InformationRow &row : rows) {
-        PropertyInfo *info = tree ? tree->getPropertyInfo(QLatin1String(row.property), QLatin1String(row.object))
-                                  : nullptr;
+    for (const QString &property : properties) {
+        PropertyInfo *info = tree ? tree->getPropertyInfo(property, object) : nullptr;
         if (!info) {
-            qDebug().noquote() << "EsSetupScreens: no property info for" << row.property << "of" << row.object
+            qDebug().noquote() << "EsSetupScreens: no property info for" << property << "of" << object
                                << "- row left out";
             continue;
         }
@@ -138,47 +133,33 @@ void EsSetupScreens::fillInformationWidgets()
     ESDataInfoClass *presentation = ESDataInfoClass::getInstance();
     SetupDataInfo *setupTree = presentation->setupDataInfo();
 
-    QList<InformationRow> alertRows{{"AlarmShallow", "AlertSetup"},
-                                    {"AlertDeep", "AlertSetup"},
-                                    {"AlertGroup", "AlertSetup"},
-                                    {"AlertType", "AlertSetup"},
-                                    {"EscalationTime", "AlertSetup"}};
-    addRows(ui->info_widget_alert, setupTree, alertRows);
-    for (const QString &name : alertIdPropertyNames()) {
-        PropertyInfo *info = setupTree->getPropertyInfo(name, alertSetupName);
-        if (!info) {
-            qDebug().noquote() << "EsSetupScreens: no property info for" << name << "of AlertSetup - row left out";
-            continue;
-        }
-        ui->info_widget_alert->addPropertyInfo(info);
-    }
+    addRows(ui->info_widget_alert, setupTree, alertSetupName,
+            {QStringLiteral("AlarmShallow"), QStringLiteral("AlertDeep"), QStringLiteral("AlertGroup"),
+             QStringLiteral("AlertType"), QStringLiteral("EscalationTime")});
+    addRows(ui->info_widget_alert, setupTree, alertSetupName, alertIdPropertyNames());
 
     if (PropertyInfo *alertType = setupTree->getPropertyInfo(QStringLiteral("AlertType"), alertSetupName))
         connect(alertType, &PropertyInfo::valueChanged, this, &EsSetupScreens::changeAlertsIDs);
     else
         qDebug() << "EsSetupScreens: no property info for AlertType; alert identifiers are not narrowed";
 
-    QList<InformationRow> junctionBoxRows{{"IP", "TH35Setup"},
-                                          {"LocalSFI", "TH35Setup"},
-                                          {"Group", "TH35Setup"},
-                                          {"SystemName", "TH35Setup"},
-                                          {"TH35SerialNumber", "TH35Setup"},
-                                          {"MacAddress", "TH35Setup"},
-                                          {"SoftwareVersion", "TH35Setup"},
-                                          {"TranscieverHardwareVersion", "OptionsSetup"},
-                                          {"TranscieverFirmwareVersion", "OptionsSetup"},
-                                          {"TransceiverSerialNumber", "OptionsSetup"}};
+    const QString th35 = QStringLiteral("TH35Setup");
+    addRows(ui->info_widget_jb_setup, setupTree, th35,
+            {QStringLiteral("IP"), QStringLiteral("LocalSFI"), QStringLiteral("Group"), QStringLiteral("SystemName"),
+             QStringLiteral("TH35SerialNumber"), QStringLiteral("MacAddress"), QStringLiteral("SoftwareVersion")});
+    addRows(ui->info_widget_jb_setup, setupTree, QStringLiteral("OptionsSetup"),
+            {QStringLiteral("TranscieverHardwareVersion"), QStringLiteral("TranscieverFirmwareVersion"),
+             QStringLiteral("TransceiverSerialNumber")});
     const SystemInformation *identity = SystemInformation::getInstance();
     if (identity->productIsKvd420) {
-        junctionBoxRows << InformationRow{"InternalLoggingSpace", "TH35Setup"}
-                        << InformationRow{"UsbLoggingSpace", "TH35Setup"}
-                        << InformationRow{"SdLoggingSpace", "TH35Setup"};
+        addRows(ui->info_widget_jb_setup, setupTree, th35,
+                {QStringLiteral("InternalLoggingSpace"), QStringLiteral("UsbLoggingSpace"),
+                 QStringLiteral("SdLoggingSpace")});
     }
-    addRows(ui->info_widget_jb_setup, setupTree, junctionBoxRows);
 
     if (identity->platformIsWindows && identity->productIsKvd410) {
-        addRows(ui->info_widget_windowsscreen, presentation->localSetupDataInfo(),
-                {{"LocalSFI", "DisplaySetup"}, {"PairedSFI", "DisplaySetup"}});
+        addRows(ui->info_widget_windowsscreen, presentation->localSetupDataInfo(), QStringLiteral("DisplaySetup"),
+                {QStringLiteral("LocalSFI"), QStringLiteral("PairedSFI")});
     }
 }
 

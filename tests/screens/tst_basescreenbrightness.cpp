@@ -185,7 +185,7 @@ void tst_basescreenbrightness::standbyCoversTheWindowOnce()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_dimming.brightness(), 13);
     QCOMPARE(m_screen->getBrightness(), 13.0);
-    QCOMPARE(m_screen->findChild<QSlider *>(QStringLiteral("brightness_slider"))->value(), 13);
+    QCOMPARE(m_screen->findChild<QWidget *>(QStringLiteral("standby_dimming_slider_holder"))->findChild<QSlider *>(QStringLiteral("brightness_slider"))->value(), 13);
     const QObjectList order = cover->parent()->children();
     QVERIFY(order.indexOf(cover) < order.indexOf(overlay()));
 
@@ -209,8 +209,8 @@ void tst_basescreenbrightness::shortStandbyPressShowsTheSlider()
     QCOMPARE(m_screen->getBrightness(), 8.0);
     QCOMPARE(m_dimming.brightness(), 8);
     QVERIFY(holder()->isVisible());
-    QCOMPARE(m_screen->findChild<QSlider *>(QStringLiteral("brightness_slider"))->value(), 8);
-    QCOMPARE(m_screen->findChild<QLabel *>(QStringLiteral("brightness_value_label"))->text(), QStringLiteral("3%"));
+    QCOMPARE(m_screen->findChild<QWidget *>(QStringLiteral("standby_dimming_slider_holder"))->findChild<QSlider *>(QStringLiteral("brightness_slider"))->value(), 8);
+    QCOMPARE(m_screen->findChild<QWidget *>(QStringLiteral("standby_dimming_slider_holder"))->findChild<QLabel *>(QStringLiteral("brightness_value_label"))->text(), QStringLiteral("3%"));
     QVERIFY(m_screen->standbyHoldTimer()->isActive());
 
     // The hold timer runs out while the slider shows: no wake.

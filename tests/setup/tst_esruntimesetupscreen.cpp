@@ -52,6 +52,7 @@ private slots:
     void previewTakesAndGivesBackTheRuntimeScreens();
     void colourBarFollowsTheShownPage();
     void transducerApprovalIsNotFollowed();
+    void menuOpensThePreviewAndConfigEndsIt();
 
 private:
     template<typename T = QWidget>
@@ -178,6 +179,34 @@ void tst_esruntimesetupscreen::transducerApprovalIsNotFollowed()
     QCOMPARE(page("B")->getShowPage(), 1);
     transducer1->setApprovedPrimary(0);
     page("B")->setShowPage(0);
+}
+
+void tst_esruntimesetupscreen::menuOpensThePreviewAndConfigEndsIt()
+{
+    // The page the main window's own setup menu holds, reached as the operator does.
+    RuntimeScreens *runtime = m_window->getRuntimeScreens();
+    auto *config = m_window->findChild<QPushButton *>(QStringLiteral("config_button"));
+    QTest::mouseClick(config, Qt::LeftButton);
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("es_runtime_setup_btn")), Qt::LeftButton);
+    QWidget *menuPage = nullptr;
+    for (ESRuntimeSetupScreen *candidate : m_window->findChildren<ESRuntimeSetupScreen *>()) {
+        if (candidate != m_screen)
+            menuPage = candidate;
+    }
+    QVERIFY(menuPage);
+    QVERIFY(menuPage->isVisible());
+    QCOMPARE(runtime->parentWidget(), menuPage->findChild<QWidget *>(QStringLiteral("es_rt_holder")));
+    QVERIFY(runtime->isVisible());
+
+    // Back to the setup menu gives the runtime screens back; once more shows them.
+    QTest::mouseClick(config, Qt::LeftButton);
+    QVERIFY(!menuPage->isVisible());
+    QCOMPARE(runtime->parentWidget(), mainStack());
+    QVERIFY(!runtime->isVisible());
+    QTest::mouseClick(config, Qt::LeftButton);
+    QVERIFY(runtime->isVisible());
+    QCOMPARE(mainStack()->currentWidget(), runtime);
+    QVERIFY(!runtime->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 QTEST_MAIN(tst_esruntimesetupscreen)
