@@ -60,6 +60,8 @@ private slots:
     void transducerButtonActsOnTheShownChannel();
     void previewShrinksAndGivesBackExactly();
     void themeRecoloursTheArrows();
+    void returnFromSetupShowsTheEarlierPage();
+    void fontSizeReachesItsOwnPage();
 
 private:
     template<typename T>
@@ -438,6 +440,45 @@ void tst_runtimescreens::themeRecoloursTheArrows()
         QVERIFY2(tinted > 0, name);
     }
     ThemeColorSingleton::getInstance()->setCurrentColor(Green);
+}
+
+void tst_runtimescreens::returnFromSetupShowsTheEarlierPage()
+{
+    auto *sides = m_screen->findChild<QStackedWidget *>(QStringLiteral("stacked_basescreen"));
+    auto *home = qobject_cast<QStackedWidget *>(m_screens->parentWidget());
+    tap("navigate_right_button");
+    QCOMPARE(pages()->currentIndex(), 1);
+    sides->setCurrentIndex(0);
+    QCOMPARE(m_screens->getCurrentChannel(), 1);
+
+    // The runtime-setup page borrows the screen and leaves it on page A.
+    auto *preview = new QWidget(sides->widget(0));
+    preview->setAccessibleDescription(QStringLiteral("Runtime Setup Screen"));
+    preview->setGeometry(0, 0, 500, 335);
+    preview->show();
+    m_screens->changeParent(preview);
+    m_screens->show();
+    pages()->setCurrentIndex(0);
+    m_screens->changeParent(home);
+    home->addWidget(m_screens);
+    pages()->setCurrentIndex(0);
+
+    sides->setCurrentWidget(m_screens);
+    QCOMPARE(pages()->currentIndex(), 1);
+    QCOMPARE(testScreen()->getActivePageOnScreen(), 1);
+}
+
+void tst_runtimescreens::fontSizeReachesItsOwnPage()
+{
+    SingleES_TransducerRuntimeWidget *a = child<RuntimeWidgetES>(QStringLiteral("es_runtime_1"))->getEchograms().first();
+    SingleES_TransducerRuntimeWidget *b = child<RuntimeWidgetES>(QStringLiteral("es_runtime_2"))->getEchograms().first();
+    info("ls", "DigitalFontSize", "RuntimeScreenSetupA")->setCurrentValue(QStringLiteral("Small"));
+    info("ls", "DigitalFontSize", "RuntimeScreenSetupB")->setCurrentValue(QStringLiteral("Small"));
+    QCOMPARE(b->depthFontSizeValue(), 40);
+
+    info("ls", "DigitalFontSize", "RuntimeScreenSetupB")->setCurrentValue(QStringLiteral("Extra_Large"));
+    QCOMPARE(b->depthFontSizeValue(), 98);
+    QCOMPARE(a->depthFontSizeValue(), 40);
 }
 
 QTEST_MAIN(tst_runtimescreens)

@@ -12,6 +12,7 @@
 #include "presentation/esdatainfoclass.h"
 #include "screens/basescreen.h"
 #include "screens/runtimewidgetes.h"
+#include "support/messagecapture.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
 
@@ -37,6 +38,7 @@ private slots:
     void hiddenPageIsSkipped();
     void splitLaysOutTheTwoEchograms();
     void touchSelectsTheConnector();
+    void sourcesOutsideTheListAreReported();
 
 private:
     EnumPropertyInfo *info(const char *tree, const char *property, const char *object) const
@@ -155,6 +157,30 @@ void tst_runtimescreens_kvd420::touchSelectsTheConnector()
     QCOMPARE(echograms.at(1)->frameShape(), QFrame::NoFrame);
     QCOMPARE(title->text(), info("es", "Position", "TransducerSetup1")->text().trimmed() + QStringLiteral("/")
                                 + info("es", "SensorFrequency", "TransducerSetup1")->text().trimmed());
+}
+
+void tst_runtimescreens_kvd420::sourcesOutsideTheListAreReported()
+{
+    RuntimeWidgetES *area = areaC();
+    ESRuntimeScreenSetup *pageC = ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetupC();
+    pageC->setEchogram1(1);
+    pageC->setEchogram2(0);
+    QCOMPARE(area->getSources(0), 1);
+    QCOMPARE(area->getSources(1), 0);
+
+    MessageCapture messages;
+    QCOMPARE(area->getSources(2), 1);
+    QVERIFY(messages.contains(QStringLiteral("Bug in RuntimeWidgetES::getSources, needs to be fixed")));
+
+    area->setEchogramSources(0, QStringLiteral("Connector 2"));
+    QCOMPARE(area->getEchograms().at(0)->channelNumber(), 1);
+    area->setEchogramSources(5, QStringLiteral("Connector 1"));
+    area->setEchogramSources(0, QStringLiteral("Connector"));
+    QCOMPARE(messages.count(QStringLiteral("Bug in RuntimeWidgetES::setEchogramSources, needs to be fixed")), 2);
+    QCOMPARE(area->getEchograms().at(0)->channelNumber(), 1);
+    area->setEchogramSources(0, QStringLiteral("Connector 1"));
+    pageC->setEchogram1(0);
+    pageC->setEchogram2(1);
 }
 
 QTEST_MAIN(tst_runtimescreens_kvd420)
