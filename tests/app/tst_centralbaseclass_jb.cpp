@@ -1,6 +1,5 @@
 #include "alerts/alertsentencelink.h"
 #include "alerts/systemalerts.h"
-#include "app/centralbaseclass.h"
 #include "app/systemtyperestart.h"
 #include "instrument/esalertsetup.h"
 #include "instrument/esdataclass.h"
@@ -15,6 +14,7 @@
 #include "nmea/sentences/handlerpvrlreboot.h"
 #include "settings/abstractdataclass.h"
 #include "settings/signalemitter.h"
+#include "support/barecentralsystem.h"
 #include "support/messagecapture.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
@@ -32,7 +32,7 @@ namespace {
 // A junction box's system without a buzzer. Its construction stops short of
 // the main window: the data tree keeps no local setup on a junction box, and
 // the screens cannot be built over it.
-class JunctionBoxSystem : public CentralBaseClass
+class JunctionBoxSystem : public BareCentralSystem
 {
 public:
     void build()
@@ -47,14 +47,6 @@ public:
     NmeaController *nmeaController() const { return m_nmeaController; }
     QTimer *restoreResetTimer() const { return m_restoreResetTimer; }
     QTimer *rebootTimer() const { return m_rebootTimer; }
-
-protected:
-    int beepGeneratorMode() override { return 2; }
-    void auxiliarySystemHook(int, int, const QString &) override {}
-    void connectAlerts() override {}
-    bool checkAlertsForBuzzer(bool &, bool &, int &) override { return false; }
-    QList<int> getInvalidGroupIndexes() override { return {}; }
-    void epvCommandReceived(int, QString) override {}
 };
 
 } // namespace

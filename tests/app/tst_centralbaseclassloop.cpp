@@ -1,9 +1,9 @@
-#include "app/centralbaseclass.h"
 #include "devices/looptest.h"
 #include "devices/nmeaportscommunicationcontroller.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esotherlocalsettings.h"
+#include "support/barecentralsystem.h"
 #include "support/messagecapture.h"
 #include "support/pseudoterminal.h"
 #include "support/systeminformationtestseam.h"
@@ -19,7 +19,7 @@ namespace {
 
 // A junction box whose serial ports are pseudo-terminals: the identity that
 // runs the serial loop test. Only the transport part is built.
-class LoopTestSystem : public CentralBaseClass
+class LoopTestSystem : public BareCentralSystem
 {
 public:
     void build(const QStringList &devices)
@@ -28,14 +28,6 @@ public:
         createTransport(QStringLiteral("lo"));
     }
     LoopTest *loopTest() const { return m_serialPortController->getLoopTest(); }
-
-protected:
-    int beepGeneratorMode() override { return 2; }
-    void auxiliarySystemHook(int, int, const QString &) override {}
-    void connectAlerts() override {}
-    bool checkAlertsForBuzzer(bool &, bool &, int &) override { return false; }
-    QList<int> getInvalidGroupIndexes() override { return {}; }
-    void epvCommandReceived(int, QString) override {}
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/centralbaseclass.h"
 #include "app/networkselectwidget.h"
+#include "support/barecentralsystem.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/throwntext.h"
@@ -17,7 +18,7 @@ namespace {
 
 // Records what the command line hands on; its construction fails at once with
 // a C string, as a bad class-info would, so nothing else is built.
-class RecordingSystem : public CentralBaseClass
+class RecordingSystem : public BareCentralSystem
 {
 public:
     QStringList additionalArguments;
@@ -32,12 +33,6 @@ protected:
         constructedOn << intrfaceName;
         throw failure;
     }
-    int beepGeneratorMode() override { return 2; }
-    void auxiliarySystemHook(int, int, const QString &) override {}
-    void connectAlerts() override {}
-    bool checkAlertsForBuzzer(bool &, bool &, int &) override { return false; }
-    QList<int> getInvalidGroupIndexes() override { return {}; }
-    void epvCommandReceived(int, QString) override {}
 };
 
 void parse(CentralBaseClass *system, QStringList arguments)
