@@ -28,6 +28,7 @@
 #include "settings/serializableclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
+#include "support/connectioncount.h"
 #include "support/messagecapture.h"
 #include "support/sentenceexchange.h"
 #include "support/testworkdir.h"
@@ -536,40 +537,31 @@ void tst_centralbaseclass::standbyTwiceLeavesOneConnectionPerRoad()
     m_system->enterMode(1);
     m_system->enterMode(1);
 
-    // disconnect answers whether a connection existed; unique connections mean
-    // one disconnect empties a road.
-    const auto connections = [](QObject *sender, const char *signal, QObject *receiver, const char *slot) {
-        int count = 0;
-        while (QObject::disconnect(sender, signal, receiver, slot))
-            ++count;
-        for (int i = 0; i < count; ++i)
-            QObject::connect(sender, signal, receiver, slot);
-        return count;
-    };
+    // Unique connections: a road holds one at the most.
     const char *const typed = SIGNAL(signalNmeaMessageTypeAndPortAndId(QString, Port, QString));
     const char *const alerts = SIGNAL(
         signalTypeAndCompleteAlertMessageListWithCustomDestinationSFI(QString, QList<QString>, Port, QString, QString));
     NmeaInputBuffer *input = m_system->networkController()->getNmeaOverUdpController()->getNmeaInputBuffer();
     AbstractDataClass *root = ESDataClass::getInstance();
 
-    QCOMPARE(connections(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPortInStandby(QString, Port, QString))), 1);
-    QCOMPARE(connections(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPort(QString, Port, QString))), 0);
-    QCOMPARE(connections(hub, alerts, router,
-                         SLOT(sendPreparedAlertMessageOverPortInStandby(QString, QList<QString>, Port, QString, QString))),
+    QCOMPARE(connectionCount(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPortInStandby(QString, Port, QString))), 1);
+    QCOMPARE(connectionCount(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPort(QString, Port, QString))), 0);
+    QCOMPARE(connectionCount(hub, alerts, router,
+                             SLOT(sendPreparedAlertMessageOverPortInStandby(QString, QList<QString>, Port, QString, QString))),
              1);
-    QCOMPARE(connections(hub, alerts, router,
-                         SLOT(sendPreparedAlertMessageOverPort(QString, QList<QString>, Port, QString, QString))),
+    QCOMPARE(connectionCount(hub, alerts, router,
+                             SLOT(sendPreparedAlertMessageOverPort(QString, QList<QString>, Port, QString, QString))),
              0);
-    QCOMPARE(connections(input, SIGNAL(parse(NmeaGroupInfo)), router, SLOT(handleReceivedNmeaListInStandby(NmeaGroupInfo))), 1);
-    QCOMPARE(connections(input, SIGNAL(parse(NmeaGroupInfo)), router, SLOT(handleReceivedNmeaList(NmeaGroupInfo))), 0);
-    QCOMPARE(connections(root, SIGNAL(parseData(QString, QString, QStringList)), router,
-                         SLOT(sendProprietaryNmeaListInStandby(QString, QString, QStringList))),
+    QCOMPARE(connectionCount(input, SIGNAL(parse(NmeaGroupInfo)), router, SLOT(handleReceivedNmeaListInStandby(NmeaGroupInfo))), 1);
+    QCOMPARE(connectionCount(input, SIGNAL(parse(NmeaGroupInfo)), router, SLOT(handleReceivedNmeaList(NmeaGroupInfo))), 0);
+    QCOMPARE(connectionCount(root, SIGNAL(parseData(QString, QString, QStringList)), router,
+                             SLOT(sendProprietaryNmeaListInStandby(QString, QString, QStringList))),
              1);
     QVERIFY(m_system->mainWindow()->isInStandby());
 
     m_system->enterMode(0);
-    QCOMPARE(connections(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPort(QString, Port, QString))), 1);
-    QCOMPARE(connections(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPortInStandby(QString, Port, QString))), 0);
+    QCOMPARE(connectionCount(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPort(QString, Port, QString))), 1);
+    QCOMPARE(connectionCount(hub, typed, router, SLOT(sendStandardNmeaMessageOfTypeOverPortInStandby(QString, Port, QString))), 0);
     QVERIFY(!m_system->mainWindow()->isInStandby());
 }
 

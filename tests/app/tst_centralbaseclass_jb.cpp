@@ -15,6 +15,7 @@
 #include "settings/abstractdataclass.h"
 #include "settings/signalemitter.h"
 #include "support/barecentralsystem.h"
+#include "support/connectioncount.h"
 #include "support/messagecapture.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
@@ -153,15 +154,6 @@ void tst_centralbaseclass_jb::standbyTwiceLeavesOneConnectionPerRoad()
     m_th35->setSystemInNormalOrStandbyMode(1);
     emit m_th35->SystemInNormalOrStandbyModeChanged(1);
 
-    // disconnect answers whether a connection existed: counted, then put back.
-    const auto connections = [](QObject *sender, const char *signal, QObject *receiver, const char *slot) {
-        int count = 0;
-        while (QObject::disconnect(sender, signal, receiver, slot))
-            ++count;
-        for (int i = 0; i < count; ++i)
-            QObject::connect(sender, signal, receiver, slot);
-        return count;
-    };
     struct Road
     {
         QObject *sender;
@@ -194,14 +186,14 @@ void tst_centralbaseclass_jb::standbyTwiceLeavesOneConnectionPerRoad()
          SLOT(sendPreparedAlertMessageOverPortInStandby(QString, QList<QString>, Port, QString, QString))},
     };
     for (const Road &road : roads) {
-        QCOMPARE(connections(road.sender, road.signal, router, road.standby), 1);
-        QCOMPARE(connections(road.sender, road.signal, router, road.normal), 0);
+        QCOMPARE(connectionCount(road.sender, road.signal, router, road.standby), 1);
+        QCOMPARE(connectionCount(road.sender, road.signal, router, road.normal), 0);
     }
 
     m_th35->setSystemInNormalOrStandbyMode(0);
     for (const Road &road : roads) {
-        QCOMPARE(connections(road.sender, road.signal, router, road.normal), 1);
-        QCOMPARE(connections(road.sender, road.signal, router, road.standby), 0);
+        QCOMPARE(connectionCount(road.sender, road.signal, router, road.normal), 1);
+        QCOMPARE(connectionCount(road.sender, road.signal, router, road.standby), 0);
     }
 }
 
