@@ -15,6 +15,7 @@
 #include "screens/runtimescreens.h"
 #include "setup/colorbar.h"
 #include "setup/setupscreens.h"
+#include "support/runtimesetupinmainwindow.h"
 #include "support/testworkdir.h"
 
 #include <QPushButton>
@@ -55,31 +56,15 @@ private slots:
     void menuOpensThePreviewAndConfigEndsIt();
 
 private:
-    template<typename T = QWidget>
-    T *child(const char *name) const
-    {
-        return m_screen->findChild<T *>(QLatin1String(name));
-    }
-    QStackedWidget *mainStack() const
-    {
-        return m_window->findChild<QStackedWidget *>(QStringLiteral("stacked_basescreen"));
-    }
-    void openPreview()
-    {
-        mainStack()->setCurrentIndex(0);
-        m_window->getSetupScreens()->getSystemsStack()->setCurrentWidget(m_screen->parentWidget());
-        QVERIFY(m_screen->isVisible());
-    }
     void closePreview()
     {
-        m_window->getSetupScreens()->getSystemsStack()->setCurrentIndex(0);
-        QVERIFY(!m_screen->isVisible());
+        m_setup.window->getSetupScreens()->getSystemsStack()->setCurrentIndex(0);
+        QVERIFY(!m_setup.screen->isVisible());
     }
 
     TestWorkDir m_workDir;
     DimmingController m_dimming;
-    std::unique_ptr<BaseScreen> m_window;
-    ESRuntimeSetupScreen *m_screen = nullptr;
+    RuntimeSetupInMainWindow m_setup;
 };
 
 void tst_esruntimesetupscreen::initTestCase()
@@ -91,63 +76,55 @@ void tst_esruntimesetupscreen::initTestCase()
 
 void tst_esruntimesetupscreen::init()
 {
-    m_window = std::make_unique<BaseScreen>(ESDataClass::getInstance()->esAlerts, &m_dimming);
-    m_window->initializeScreens();
-    QWidget *echoSounderPage = m_window->getSetupScreens()->findChild<QWidget *>(QStringLiteral("page_ES"));
-    QVERIFY(echoSounderPage);
-    m_screen = new ESRuntimeSetupScreen(echoSounderPage);
-    m_screen->setGeometry(0, 0, 800, 447);
-    m_screen->raise();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_setup.open(&m_dimming);
 }
 
 void tst_esruntimesetupscreen::cleanup()
 {
-    m_window.reset();
+    m_setup.close();
 }
 
 void tst_esruntimesetupscreen::formAdaptedToOneChannel()
 {
     for (const char *name : {"page_a_btn", "page_b_btn", "page_c_btn"})
-        QVERIFY2(child(name)->isHidden(), name);
-    QCOMPARE(child("echogram_color_bar")->geometry(), QRect(70, 395, 361, 20));
-    QCOMPARE(child("label_weak")->pos(), QPoint(9, 392));
-    QCOMPARE(child("label_strength")->pos(), QPoint(190, 370));
-    QCOMPARE(child("label_strong")->pos(), QPoint(440, 392));
-    QCOMPARE(child("grpBox_RuntimeScreenSetupA")->pos(), QPoint(0, -64));
-    QCOMPARE(child("scrollAreaWidgetContents_A")->size(), QSize(271, 1022));
-    QCOMPARE(child("scrollAreaWidgetContents_A")->baseSize(), QSize(271, 1022));
-    QVERIFY(!child("ls_st_BottomBar1_RuntimeScreenSetupA_btn")->isEnabled());
-    QVERIFY(child("ls_st_BottomBar1_RuntimeScreenSetupB_btn")->isEnabled());
-    QCOMPARE(child("es_rt_holder")->accessibleDescription(), QStringLiteral("Runtime Setup Screen"));
+        QVERIFY2(m_setup.child(name)->isHidden(), name);
+    QCOMPARE(m_setup.child("echogram_color_bar")->geometry(), QRect(70, 395, 361, 20));
+    QCOMPARE(m_setup.child("label_weak")->pos(), QPoint(9, 392));
+    QCOMPARE(m_setup.child("label_strength")->pos(), QPoint(190, 370));
+    QCOMPARE(m_setup.child("label_strong")->pos(), QPoint(440, 392));
+    QCOMPARE(m_setup.child("grpBox_RuntimeScreenSetupA")->pos(), QPoint(0, -64));
+    QCOMPARE(m_setup.child("scrollAreaWidgetContents_A")->size(), QSize(271, 1022));
+    QCOMPARE(m_setup.child("scrollAreaWidgetContents_A")->baseSize(), QSize(271, 1022));
+    QVERIFY(!m_setup.child("ls_st_BottomBar1_RuntimeScreenSetupA_btn")->isEnabled());
+    QVERIFY(m_setup.child("ls_st_BottomBar1_RuntimeScreenSetupB_btn")->isEnabled());
+    QCOMPARE(m_setup.child("es_rt_holder")->accessibleDescription(), QStringLiteral("Runtime Setup Screen"));
 }
 
 void tst_esruntimesetupscreen::previewTakesAndGivesBackTheRuntimeScreens()
 {
-    RuntimeScreens *runtime = m_window->getRuntimeScreens();
-    QCOMPARE(runtime->parentWidget(), mainStack());
+    RuntimeScreens *runtime = m_setup.window->getRuntimeScreens();
+    QCOMPARE(runtime->parentWidget(), m_setup.mainStack());
 
-    openPreview();
-    QCOMPARE(runtime->parentWidget(), child("es_rt_holder"));
+    m_setup.openPreview();
+    QCOMPARE(runtime->parentWidget(), m_setup.child("es_rt_holder"));
     QVERIFY(runtime->isInRuntimeSetupPreview());
     QVERIFY(runtime->isVisible());
     QVERIFY(runtime->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QCOMPARE(runtime->size(), child("es_rt_holder")->size());
+    QCOMPARE(runtime->size(), m_setup.child("es_rt_holder")->size());
     QCOMPARE(runtime->getSystemsStack()->currentIndex(), 0);
-    QCOMPARE(child<QStackedWidget>("stacked_es_rt_setup")->currentIndex(), 0);
-    QVERIFY(mainStack()->indexOf(runtime) < 0);
+    QCOMPARE(m_setup.child<QStackedWidget>("stacked_es_rt_setup")->currentIndex(), 0);
+    QVERIFY(m_setup.mainStack()->indexOf(runtime) < 0);
 
     closePreview();
-    QCOMPARE(runtime->parentWidget(), mainStack());
-    QVERIFY(mainStack()->indexOf(runtime) >= 0);
+    QCOMPARE(runtime->parentWidget(), m_setup.mainStack());
+    QVERIFY(m_setup.mainStack()->indexOf(runtime) >= 0);
     QVERIFY(!runtime->isInRuntimeSetupPreview());
     QVERIFY(!runtime->testAttribute(Qt::WA_TransparentForMouseEvents));
     QCOMPARE(runtime->getRuntimePagesStack()->currentIndex(), 0);
     QCOMPARE(runtime->getSystemsStack()->currentIndex(), 0);
 
     // The way back to the runtime side works as before.
-    mainStack()->setCurrentWidget(runtime);
+    m_setup.mainStack()->setCurrentWidget(runtime);
     QVERIFY(runtime->isVisible());
 }
 
@@ -155,10 +132,10 @@ void tst_esruntimesetupscreen::colourBarFollowsTheShownPage()
 {
     page("A")->setEchoColour(1);
     page("C")->setEchoColour(0);
-    auto *bar = child<ColorBar>("echogram_color_bar");
+    auto *bar = m_setup.child<ColorBar>("echogram_color_bar");
     QVERIFY(bar->colorsVector().isEmpty());
 
-    openPreview();
+    m_setup.openPreview();
     QCOMPARE(bar->colorsVector(), palette(1));
     page("A")->setEchoColour(2);
     QCOMPARE(bar->colorsVector(), palette(2));
@@ -184,13 +161,13 @@ void tst_esruntimesetupscreen::transducerApprovalIsNotFollowed()
 void tst_esruntimesetupscreen::menuOpensThePreviewAndConfigEndsIt()
 {
     // The page the main window's own setup menu holds, reached as the operator does.
-    RuntimeScreens *runtime = m_window->getRuntimeScreens();
-    auto *config = m_window->findChild<QPushButton *>(QStringLiteral("config_button"));
+    RuntimeScreens *runtime = m_setup.window->getRuntimeScreens();
+    auto *config = m_setup.window->findChild<QPushButton *>(QStringLiteral("config_button"));
     QTest::mouseClick(config, Qt::LeftButton);
-    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("es_runtime_setup_btn")), Qt::LeftButton);
+    QTest::mouseClick(m_setup.window->findChild<QPushButton *>(QStringLiteral("es_runtime_setup_btn")), Qt::LeftButton);
     QWidget *menuPage = nullptr;
-    for (ESRuntimeSetupScreen *candidate : m_window->findChildren<ESRuntimeSetupScreen *>()) {
-        if (candidate != m_screen)
+    for (ESRuntimeSetupScreen *candidate : m_setup.window->findChildren<ESRuntimeSetupScreen *>()) {
+        if (candidate != m_setup.screen)
             menuPage = candidate;
     }
     QVERIFY(menuPage);
@@ -201,11 +178,11 @@ void tst_esruntimesetupscreen::menuOpensThePreviewAndConfigEndsIt()
     // Back to the setup menu gives the runtime screens back; once more shows them.
     QTest::mouseClick(config, Qt::LeftButton);
     QVERIFY(!menuPage->isVisible());
-    QCOMPARE(runtime->parentWidget(), mainStack());
+    QCOMPARE(runtime->parentWidget(), m_setup.mainStack());
     QVERIFY(!runtime->isVisible());
     QTest::mouseClick(config, Qt::LeftButton);
     QVERIFY(runtime->isVisible());
-    QCOMPARE(mainStack()->currentWidget(), runtime);
+    QCOMPARE(m_setup.mainStack()->currentWidget(), runtime);
     QVERIFY(!runtime->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 

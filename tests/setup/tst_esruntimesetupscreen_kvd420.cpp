@@ -15,6 +15,7 @@
 #include "setup/colorbar.h"
 #include "setup/setupscreens.h"
 #include "support/systeminformationtestseam.h"
+#include "support/runtimesetupinmainwindow.h"
 #include "support/testworkdir.h"
 
 #include <QPushButton>
@@ -60,26 +61,10 @@ private slots:
     void approvedPrimaryPageStaysShown();
 
 private:
-    template<typename T = QWidget>
-    T *child(const char *name) const
-    {
-        return m_screen->findChild<T *>(QLatin1String(name));
-    }
-    QStackedWidget *mainStack() const
-    {
-        return m_window->findChild<QStackedWidget *>(QStringLiteral("stacked_basescreen"));
-    }
-    void openPreview()
-    {
-        mainStack()->setCurrentIndex(0);
-        m_window->getSetupScreens()->getSystemsStack()->setCurrentWidget(m_screen->parentWidget());
-        QVERIFY(m_screen->isVisible());
-    }
 
     TestWorkDir m_workDir;
     DimmingController m_dimming;
-    std::unique_ptr<BaseScreen> m_window;
-    ESRuntimeSetupScreen *m_screen = nullptr;
+    RuntimeSetupInMainWindow m_setup;
 };
 
 void tst_esruntimesetupscreen_kvd420::initTestCase()
@@ -93,20 +78,12 @@ void tst_esruntimesetupscreen_kvd420::initTestCase()
 
 void tst_esruntimesetupscreen_kvd420::init()
 {
-    m_window = std::make_unique<BaseScreen>(ESDataClass::getInstance()->esAlerts, &m_dimming);
-    m_window->initializeScreens();
-    QWidget *echoSounderPage = m_window->getSetupScreens()->findChild<QWidget *>(QStringLiteral("page_ES"));
-    QVERIFY(echoSounderPage);
-    m_screen = new ESRuntimeSetupScreen(echoSounderPage);
-    m_screen->setGeometry(0, 0, 800, 447);
-    m_screen->raise();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_setup.open(&m_dimming);
 }
 
 void tst_esruntimesetupscreen_kvd420::cleanup()
 {
-    m_window.reset();
+    m_setup.close();
 }
 
 void tst_esruntimesetupscreen_kvd420::previewOpensThePageOfTheRuntimeChannel_data()
@@ -129,16 +106,16 @@ void tst_esruntimesetupscreen_kvd420::previewOpensThePageOfTheRuntimeChannel()
     page("C")->setEchoColour(3);
     QCOMPARE(page("B")->getEchoColour(), 1);
 
-    RuntimeScreens *runtime = m_window->getRuntimeScreens();
+    RuntimeScreens *runtime = m_setup.window->getRuntimeScreens();
     QVERIFY(runtime->isVisible());
     runtime->getRuntimePagesStack()->setCurrentIndex(channel);
-    openPreview();
+    m_setup.openPreview();
 
     QCOMPARE(runtime->getCurrentChannel(), channel);
-    QCOMPARE(child<QStackedWidget>("stacked_es_rt_setup")->currentIndex(), channel);
-    QVERIFY(child<QPushButton>(button.toLatin1().constData())->isChecked());
-    QCOMPARE(child<ColorBar>("echogram_color_bar")->colorsVector(), palette(colour));
-    QCOMPARE(runtime->parentWidget(), child("es_rt_holder"));
+    QCOMPARE(m_setup.child<QStackedWidget>("stacked_es_rt_setup")->currentIndex(), channel);
+    QVERIFY(m_setup.child<QPushButton>(button.toLatin1().constData())->isChecked());
+    QCOMPARE(m_setup.child<ColorBar>("echogram_color_bar")->colorsVector(), palette(colour));
+    QCOMPARE(runtime->parentWidget(), m_setup.child("es_rt_holder"));
     QVERIFY(runtime->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
@@ -146,12 +123,12 @@ void tst_esruntimesetupscreen_kvd420::pageButtonsMoveSetupAndPreview()
 {
     page("A")->setEchoColour(1);
     page("C")->setEchoColour(3);
-    openPreview();
-    RuntimeScreens *runtime = m_window->getRuntimeScreens();
-    auto *setupPages = child<QStackedWidget>("stacked_es_rt_setup");
-    auto *bar = child<ColorBar>("echogram_color_bar");
+    m_setup.openPreview();
+    RuntimeScreens *runtime = m_setup.window->getRuntimeScreens();
+    auto *setupPages = m_setup.child<QStackedWidget>("stacked_es_rt_setup");
+    auto *bar = m_setup.child<ColorBar>("echogram_color_bar");
 
-    QTest::mouseClick(child<QPushButton>("page_c_btn"), Qt::LeftButton);
+    QTest::mouseClick(m_setup.child<QPushButton>("page_c_btn"), Qt::LeftButton);
     QCOMPARE(setupPages->currentIndex(), 2);
     QCOMPARE(runtime->getRuntimePagesStack()->currentIndex(), 2);
     QCOMPARE(bar->colorsVector(), palette(3));
@@ -161,15 +138,15 @@ void tst_esruntimesetupscreen_kvd420::pageButtonsMoveSetupAndPreview()
     page("C")->setEchoColour(0);
     QCOMPARE(bar->colorsVector(), palette(0));
 
-    QTest::mouseClick(child<QPushButton>("page_b_btn"), Qt::LeftButton);
+    QTest::mouseClick(m_setup.child<QPushButton>("page_b_btn"), Qt::LeftButton);
     QCOMPARE(setupPages->currentIndex(), 1);
     QCOMPARE(runtime->getRuntimePagesStack()->currentIndex(), 1);
     QCOMPARE(bar->colorsVector(), palette(2));
     page("C")->setEchoColour(1);
     QCOMPARE(bar->colorsVector(), palette(2));
 
-    m_window->getSetupScreens()->getSystemsStack()->setCurrentIndex(0);
-    QCOMPARE(runtime->parentWidget(), mainStack());
+    m_setup.window->getSetupScreens()->getSystemsStack()->setCurrentIndex(0);
+    QCOMPARE(runtime->parentWidget(), m_setup.mainStack());
     QCOMPARE(runtime->getRuntimePagesStack()->currentIndex(), 0);
 }
 
@@ -198,8 +175,8 @@ void tst_esruntimesetupscreen_kvd420::approvedPrimaryPageStaysShown()
         QCOMPARE(args.at(0).toInt(), 0);
     const QString keptButton = QStringLiteral("ls_st_ShowPage_RuntimeScreenSetup%1_btn").arg(kept);
     const QString otherButton = QStringLiteral("ls_st_ShowPage_RuntimeScreenSetup%1_btn").arg(other);
-    QVERIFY(!m_screen->findChild<QPushButton *>(keptButton)->isEnabled());
-    QVERIFY(m_screen->findChild<QPushButton *>(otherButton)->isEnabled());
+    QVERIFY(!m_setup.screen->findChild<QPushButton *>(keptButton)->isEnabled());
+    QVERIFY(m_setup.screen->findChild<QPushButton *>(otherButton)->isEnabled());
 }
 
 QTEST_MAIN(tst_esruntimesetupscreen_kvd420)
