@@ -29,6 +29,7 @@
 #include "support/sentenceexchange.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
+#include "support/vesselplanlabels.h"
 #include "widgets/customdialog.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/setuplongpressscreen.h"
@@ -122,16 +123,7 @@ private:
     int sentCount(const QString &property) const { return sentTexts(property).size(); }
     QStringList labelled() const
     {
-        QStringList names;
-        const auto buttons =
-            child<TransducerSelectWidget>(QStringLiteral("holder_widget"))
-                ->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("_[12]_btn$")));
-        for (QPushButton *b : buttons) {
-            if (!b->text().isEmpty())
-                names << b->objectName() + QLatin1Char('=') + b->text();
-        }
-        names.sort();
-        return names;
+        return labelledPlanButtons(child<TransducerSelectWidget>(QStringLiteral("holder_widget")));
     }
     void click(const QString &name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void openReset();

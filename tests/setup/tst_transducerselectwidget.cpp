@@ -3,6 +3,7 @@
 #include "setup/transducerselectwidget.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
+#include "support/vesselplanlabels.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -35,18 +36,7 @@ private:
             QStringLiteral("es"), QStringLiteral("Position"), QStringLiteral("TransducerSetup%1").arg(channel)));
     }
     QPushButton *button(const QString &name) const { return m_widget->findChild<QPushButton *>(name); }
-    // Object names of the buttons carrying a text.
-    QStringList labelled() const
-    {
-        QStringList names;
-        const auto buttons = m_widget->findChildren<QPushButton *>(QRegularExpression(QStringLiteral("_[12]_btn$")));
-        for (QPushButton *b : buttons) {
-            if (!b->text().isEmpty())
-                names << b->objectName() + QLatin1Char('=') + b->text();
-        }
-        names.sort();
-        return names;
-    }
+    QStringList labelled() const { return labelledPlanButtons(m_widget); }
     void click(const QString &name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
     TestWorkDir m_workDir;
