@@ -4,7 +4,6 @@
 #include "devices/dimmingcontroller.h"
 #include "diagnostics/estestscreensetup.h"
 #include "echogram/singlees_transducerruntimewidget.h"
-#include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esoptionssetup.h"
@@ -19,6 +18,7 @@
 #include "screens/runtimewidgetes.h"
 #include "settings/serializableclass.h"
 #include "settings/signalemitter.h"
+#include "support/shownmainwindow.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/customdialog.h"
@@ -106,11 +106,8 @@ void tst_runtimescreens::initTestCase()
 void tst_runtimescreens::init()
 {
     options()->setSwitchChannelBasedOnDepth(1);
-    m_screen = std::make_unique<BaseScreen>(ESDataClass::getInstance()->esAlerts, &m_dimming);
-    m_screen->initializeScreens();
-    m_screen->resize(800, 480);
-    m_screen->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+    m_screen = showMainWindow(&m_dimming);
+    QVERIFY(m_screen);
     m_screens = m_screen->getRuntimeScreens();
     QVERIFY(m_screens->isVisible());
 }

@@ -3,7 +3,6 @@
 #include "app/systeminformation.h"
 #include "devices/dimmingcontroller.h"
 #include "echogram/singlees_transducerruntimewidget.h"
-#include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esotherlocalsettings.h"
@@ -14,6 +13,7 @@
 #include "screens/runtimewidgetes.h"
 #include "support/messagecapture.h"
 #include "support/systeminformationtestseam.h"
+#include "support/shownmainwindow.h"
 #include "support/testworkdir.h"
 
 #include <QLabel>
@@ -71,11 +71,8 @@ void tst_runtimescreens_kvd420::initTestCase()
 
 void tst_runtimescreens_kvd420::init()
 {
-    m_screen = std::make_unique<BaseScreen>(ESDataClass::getInstance()->esAlerts, &m_dimming);
-    m_screen->initializeScreens();
-    m_screen->resize(800, 480);
-    m_screen->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+    m_screen = showMainWindow(&m_dimming);
+    QVERIFY(m_screen);
     m_screens = m_screen->getRuntimeScreens();
 }
 
