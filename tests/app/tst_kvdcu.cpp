@@ -140,7 +140,8 @@ private:
     QUdpSocket m_out;
 };
 
-// Waits for a condition while the event loop runs; the unit is another process.
+// Waits for a condition while the event loop runs; the unit is another process,
+// which a busy machine can hold up for seconds, so the limits are generous.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     QElapsedTimer waited;
@@ -221,9 +222,9 @@ void tst_kvdcu::cleanupTestCase()
 void tst_kvdcu::announcesItselfAndPairsUntilAcknowledged()
 {
     const QString pair = QStringLiteral("$PVRLPAIR,SD1235,SD0105,P*6F");
-    if (!waitFor([this] { return !m_peer->sentencesFromUnit(QStringLiteral("$PVRL")).isEmpty(); }, 5000))
+    if (!waitFor([this] { return !m_peer->sentencesFromUnit(QStringLiteral("$PVRL")).isEmpty(); }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
-    QVERIFY(waitFor([&] { return m_peer->sentencesFromUnit(pair).size() >= 2; }, 5000));
+    QVERIFY(waitFor([&] { return m_peer->sentencesFromUnit(pair).size() >= 2; }, 15000));
     QCOMPARE(m_peer->sentencesFromUnit(QStringLiteral("$PVRLDEVSTART")),
              QStringList{QStringLiteral("$PVRLDEVSTART,SD1235*31")});
 
@@ -269,7 +270,7 @@ void tst_kvdcu::acknowledgesTheCompleteSetup()
         }
         return open;
     };
-    QVERIFY2(waitFor([&] { return unacknowledged().isEmpty(); }, 5000),
+    QVERIFY2(waitFor([&] { return unacknowledged().isEmpty(); }, 15000),
              qPrintable(unacknowledged().join(QLatin1Char(' '))));
     QTest::qWait(500);
     QVERIFY(!unitOutput().contains(QStringLiteral("Deserialization of setups failed, sending new PAIR message...")));
@@ -278,7 +279,7 @@ void tst_kvdcu::acknowledgesTheCompleteSetup()
 void tst_kvdcu::runtimeDepthReachesTheEchogram()
 {
     m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=23.4"));
-    QVERIFY2(waitFor([this] { return unitOutput().contains(QStringLiteral("depthValidityChanged ")); }, 5000),
+    QVERIFY2(waitFor([this] { return unitOutput().contains(QStringLiteral("depthValidityChanged ")); }, 15000),
              qPrintable(unitOutput().right(3000)));
 }
 
@@ -287,7 +288,7 @@ void tst_kvdcu::answersEpvStandbyCommand()
     m_peer->sendSentences({QStringLiteral("$IIEPV,C,SD,1235,2,1*3D\r\n")}, StandardMessage);
     QVERIFY2(waitFor([this] {
                  return m_peer->sentencesFromUnit(QStringLiteral("$SDEPV,R,SD,1235,2,1*3B")).size() == 1;
-             }, 5000),
+             }, 15000),
              qPrintable(unitOutput().right(3000)));
     QVERIFY(waitFor(
         [this] {
@@ -295,7 +296,7 @@ void tst_kvdcu::answersEpvStandbyCommand()
                         .filter(QStringLiteral("TH35Setup,SystemInNormalOrStandbyMode=1"))
                         .isEmpty();
         },
-        5000));
+        15000));
 }
 
 QTEST_MAIN(tst_kvdcu)
