@@ -212,7 +212,11 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
 BaseScreen::~BaseScreen()
 {
     qApp->removeEventFilter(this);
+    // Pages hand widgets back and restore the theme when they are hidden; let
+    // them do it while every widget of the form still exists.
+    hide();
     delete ui;
+    ui = nullptr;
 }
 
 CustomDialog *BaseScreen::getCustomDialog() const
