@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -365,7 +366,12 @@ void MarksWidget::layoutMarks()
             removeMark(i);
             continue;
         }
-        m_xPositions[i] = m_timeScale != 0 ? (m_timeOffset + m_timeScale - m_ages.at(i)) * width / m_timeScale : width;
+        // Ages in milliseconds times the width overflow an int within hours.
+        m_xPositions[i] = m_timeScale != 0
+            ? int(qBound<qint64>(std::numeric_limits<int>::min(),
+                                 (qint64(m_timeOffset) + m_timeScale - m_ages.at(i)) * width / m_timeScale,
+                                 std::numeric_limits<int>::max()))
+            : width;
         ++i;
     }
     m_pendingAge = 0;

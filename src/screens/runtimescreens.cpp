@@ -242,7 +242,7 @@ void RuntimeScreens::connectSettings()
                 connect(info, &PropertyInfo::valueChanged, this, barSlots[p * 2 + bar]);
                 // Marked from the start, so the first pause does not bury a bar that should show.
                 if (auto *choice = qobject_cast<EnumPropertyInfo *>(info))
-                    (this->*barSlots[p * 2 + bar])(choice->currentValue());
+                    setBottomBarShown(p * 3 + bar + 1, choice->currentValue());
             }
         }
     }

@@ -29,7 +29,9 @@ void SliderPressFilter::setSlider(QAbstractSlider *slider)
 
 bool SliderPressFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_slider || watched != m_slider || event->type() != QEvent::MouseButtonPress)
+    // The type first: a slider being destroyed still sends events, and looking
+    // at it as a slider then is undefined.
+    if (event->type() != QEvent::MouseButtonPress || !m_slider || watched != m_slider)
         return false;
     const int range = m_slider->maximum() - m_slider->minimum();
     const int height = m_slider->height();

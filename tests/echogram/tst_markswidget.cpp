@@ -76,6 +76,7 @@ private slots:
     void rowsStackAndRestart();
     void maximumKeepsRebootMarks();
     void marksAgeOutAfterADay();
+    void farHistoryOffsetPlacesMarksWithoutOverflow();
     void history_data();
     void history();
     void lineColours_data();
@@ -275,6 +276,15 @@ void tst_markswidget::maximumKeepsRebootMarks()
     // The grouping still shortens the right mark after the removal.
     overlay->addLabelAtTime(-1, QStringLiteral("Gain=60"), at(12, 2, 0));
     QCOMPARE(overlay->labelTexts(allView).mid(56), (QStringList{"G", "Gain=58", "Gain=59", "Gain=60"}));
+}
+
+void tst_markswidget::farHistoryOffsetPlacesMarksWithoutOverflow()
+{
+    // A history view months back: offset times width is far beyond an int.
+    auto overlay = liveOverlay();
+    addAged(*overlay, QStringLiteral("Manual Mark"), 100);
+    overlay->setTimeScaleAndOffset(86400, 40000000);
+    QCOMPARE(overlay->xPositions(), QList<int>{int((40000000LL + 86400 - 100) * 600 / 86400)});
 }
 
 void tst_markswidget::marksAgeOutAfterADay()
