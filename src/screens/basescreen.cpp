@@ -28,6 +28,7 @@
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/themecolorsingleton.h"
 #include "widgets/themestylesheets.h"
+#include "widgets/tintedpixmap.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,28 +56,9 @@ constexpr int standbyShortPressBrightness = 8;
 const QString runtimeTitle = QStringLiteral("KVD410 EchoSounder");
 const QString setupTitle = QStringLiteral("ES System Setup");
 
-// The shape of the arrow image in the palette colour, its transparency kept.
 QPixmap tintedArrow(const QString &path, const QColor &colour)
 {
-    const QImage source = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    if (source.isNull())
-        return QPixmap();
-    QImage alpha(source.size(), QImage::Format_Indexed8);
-    QVector<QRgb> greys(256);
-    for (int i = 0; i < greys.size(); ++i)
-        greys[i] = qRgb(i, i, i);
-    alpha.setColorTable(greys);
-    for (int y = 0; y < source.height(); ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        uchar *out = alpha.scanLine(y);
-        for (int x = 0; x < source.width(); ++x)
-            out[x] = uchar(qAlpha(in[x]));
-    }
-    QVector<QRgb> table = alpha.colorTable();
-    for (QRgb &entry : table)
-        entry = qRgba(colour.red(), colour.green(), colour.blue(), qGray(entry));
-    alpha.setColorTable(table);
-    return QPixmap::fromImage(alpha);
+    return tintedAlphaPixmap(QImage(path), colour);
 }
 
 } // namespace

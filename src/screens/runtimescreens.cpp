@@ -22,6 +22,7 @@
 #include "widgets/customlayout.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/themecolorsingleton.h"
+#include "widgets/tintedpixmap.h"
 
 #include <QDebug>
 #include <QImage>

@@ -12,6 +12,7 @@
 #include "screens/basescreen.h"
 #include "setup/colorbar.h"
 #include "widgets/themecolorsingleton.h"
+#include "widgets/tintedpixmap.h"
 
 #include "ui_dimmingsetupscreen.h"
 
@@ -43,33 +44,12 @@ bool isPalette(int palette)
     return palette >= 0 && palette < CustomColorDefinitions::paletteCount;
 }
 
-// The picture's shape in the palette colour: its alpha channel becomes the
-// colour's alpha, through an indexed image whose table holds grey levels.
 QPixmap tintedArrow(const QString &path, const QColor &colour)
 {
-    const QImage source = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    if (source.isNull()) {
+    const QImage source(path);
+    if (source.isNull())
         qDebug() << "DimmingSetupScreen: no arrow picture at" << path;
-        return QPixmap();
-    }
-    QImage alpha(source.size(), QImage::Format_Indexed8);
-    QVector<QRgb> table(256);
-    for (int i = 0; i < table.size(); ++i)
-        table[i] = qRgb(i, i, i);
-    alpha.setColorTable(table);
-    for (int y = 0; y < source.height(); ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        uchar *out = alpha.scanLine(y);
-        for (int x = 0; x < source.width(); ++x)
-            out[x] = uchar(qAlpha(in[x]));
-    }
-    QVector<QRgb> tinted = alpha.colorTable();
-    for (QRgb &entry : tinted) {
-        const int grey = (11 * qRed(entry) + 16 * qGreen(entry) + 5 * qBlue(entry)) / 32;
-        entry = qRgba(colour.red(), colour.green(), colour.blue(), grey);
-    }
-    alpha.setColorTable(tinted);
-    return QPixmap::fromImage(alpha);
+    return tintedAlphaPixmap(source, colour);
 }
 
 } // namespace

@@ -25,8 +25,6 @@ enum ButtonType {
 };
 Q_DECLARE_METATYPE(ButtonType)
 
-// The icon's shape (its alpha channel) filled with one colour, its opacity kept.
-QPixmap tintedAlphaPixmap(const QImage &image, const QColor &colour);
 
 // A runtime value button of the runtime pages: caption on top, value below,
 // either one wide press area or a left "up" and a right "down" half.
