@@ -9,7 +9,6 @@
 #include "instrument/localdimmingsetupcontainer.h"
 #include "instrument/remotedimmingsetup.h"
 #include "setup/brightnesssliderwrapper.h"
-#include "screens/basescreen.h"
 #include "setup/colorbar.h"
 #include "widgets/themecolorsingleton.h"
 #include "widgets/tintedpixmap.h"
@@ -231,10 +230,6 @@ void DimmingSetupScreen::hideEvent(QHideEvent *event)
         m_editedPreset->saveToFile();
     // From here on a brightness applied is the display's, not the preset's.
     m_editedPreset = nullptr;
-    // A main window being destroyed is no longer a BaseScreen: there is no
-    // display left to restore, and its half-gone widgets must not be reached.
-    if (window() != this && !qobject_cast<BaseScreen *>(window()))
-        return;
 
     if (LocalDimmingSetup *dimming = presetNamed(m_remoteDimmingSetup->getDimmingPreset()))
         m_sliderWrapper->setSliderValue(dimming->getBrightness(), true, false);

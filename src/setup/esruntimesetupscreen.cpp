@@ -89,10 +89,7 @@ void ESRuntimeSetupScreen::showEvent(QShowEvent *event)
 void ESRuntimeSetupScreen::hideEvent(QHideEvent *event)
 {
     disconnectEchoColours();
-    // While the main window is being destroyed it is no longer a BaseScreen:
-    // handing the runtime screens back then would wake its torn-down parts.
-    const bool windowAlive = qobject_cast<BaseScreen *>(window()) != nullptr;
-    if (windowAlive && runtimeScreens && previewHomeStack) {
+    if (runtimeScreens && previewHomeStack) {
         runtimeScreens->changeParent(previewHomeStack);
         previewHomeStack->addWidget(runtimeScreens);
         runtimeScreens->setAttribute(Qt::WA_TransparentForMouseEvents, false);
