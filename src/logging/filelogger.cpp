@@ -19,6 +19,15 @@ FileLogger::FileLogger(bool logging_possible, const QString &dev_path, const QSt
     setDevice(logging_possible, true, dev_path);
 }
 
+FileLogger::~FileLogger()
+{
+    // A file handed over while the program shuts down arrives after the event
+    // loop has ended, so its removal timer never fires: remove it here.
+    const QStringList pending = m_pendingRemovals;
+    for (const QString &path : pending)
+        removeSource(path);
+}
+
 void FileLogger::setDevice(bool logging_space_available, bool, QString dev_path)
 {
     qDebug().noquote() << QStringLiteral("***Memory/Logging  FileLogger::setDevice. Logging possible: ") +
@@ -74,10 +83,16 @@ void FileLogger::processFile(QString src_path, bool log_file)
     }
     if (!m_deleteAfterProcessing || keepSource)
         return;
+    m_pendingRemovals.append(src_path);
     QTimer::singleShot(m_deleteDelayMs, m_deleteDelayMs < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer, this,
-                       [src_path] {
-                           qDebug().noquote() << QStringLiteral("Deleted after processFile: ") + src_path;
-                           if (!QFile::remove(src_path))
-                               qDebug().noquote() << QStringLiteral("Can't delete file: ") + src_path;
-                       });
+                       [this, src_path] { removeSource(src_path); });
+}
+
+void FileLogger::removeSource(const QString &src_path)
+{
+    if (!m_pendingRemovals.removeOne(src_path))
+        return;
+    qDebug().noquote() << QStringLiteral("Deleted after processFile: ") + src_path;
+    if (!QFile::remove(src_path))
+        qDebug().noquote() << QStringLiteral("Can't delete file: ") + src_path;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // Files finished documents into a folder below a device path: copies the
 // source there when logging is possible and wanted, then removes the source.
@@ -13,6 +14,7 @@ class FileLogger : public QObject
 public:
     FileLogger(bool logging_possible, const QString &dev_path, const QString &inter_device_path, bool logging_on,
                bool delete_after_processing, int delete_delay_ms, QObject *parent = nullptr);
+    ~FileLogger() override;
 
     QString fullPath() const { return m_fullPath; }
     bool isLoggingPossible() const { return m_loggingPossible; }
@@ -26,6 +28,7 @@ public slots:
 
 private:
     void updatePath();
+    void removeSource(const QString &src_path);
 
     bool m_loggingPossible = false;
     QString m_devPath;
@@ -34,4 +37,6 @@ private:
     bool m_loggingOn;
     bool m_deleteAfterProcessing;
     int m_deleteDelayMs;
+    // Sources whose removal timer has not fired yet.
+    QStringList m_pendingRemovals;
 };

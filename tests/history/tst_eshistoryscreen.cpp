@@ -1,5 +1,7 @@
 #include "history/eshistoryscreen.h"
 
+#include "devices/dimmingcontroller.h"
+
 #include "history/eshistoryfilterproxymodel.h"
 #include "history/eshistorymodel.h"
 #include "history/eshistorywidget.h"
@@ -11,12 +13,16 @@
 #include "instrument/esotherlocalsettings.h"
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setuppropertyinfo.h"
+#include "screens/basescreen.h"
+#include "support/shownmainwindow.h"
 #include "support/testworkdir.h"
 
 #include <QButtonGroup>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QScrollBar>
@@ -28,7 +34,7 @@ namespace {
 
 const QDateTime start(QDate(2026, 5, 3), QTime(8, 0), Qt::UTC);
 
-BasicHistoryPoint sample(int i, const QString &markText = QString())
+BasicHistoryPoint sample(int i, const QString &markText = QString(), const QDateTime &first = start)
 {
     DepthProperties depths;
     depths.depthTransducer = 5.5f;
@@ -37,7 +43,7 @@ BasicHistoryPoint sample(int i, const QString &markText = QString())
     MarkProperties mark;
     mark.text = markText;
     mark.isMark = !markText.isEmpty();
-    return BasicHistoryPoint(start.addSecs(10 * i), 0, depths, mark, NavigationProperties(), SpeedProperties(),
+    return BasicHistoryPoint(first.addSecs(10 * i), 0, depths, mark, NavigationProperties(), SpeedProperties(),
                              SignalProperties());
 }
 
@@ -60,6 +66,20 @@ void writeHistoryFile(const QString &path, const QList<BasicHistoryPoint> &point
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// Text pixels of a cell: the palette colours are bright against the table's black.
+QImage inkOf(const QImage &cell)
+{
+    QImage ink(cell.size(), QImage::Format_Mono);
+    ink.fill(0);
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
+            if (qGreen(cell.pixel(x, y)) > 110)
+                ink.setPixel(x, y, 1);
+        }
+    }
+    return ink;
 }
 
 // The screen's widgets, found by their object names.
@@ -94,6 +114,7 @@ private slots:
     void storedMarkTypeFiltersFromTheStart();
     void secondChannelKeepsTheFirstModel();
     void rebuildEmptiesAndRefillsTheTable();
+    void timeColumnShowsTheTimeOfDay();
 
 private:
     std::unique_ptr<ESHistoryScreen> makeScreen();
@@ -314,6 +335,63 @@ void tst_eshistoryscreen::rebuildEmptiesAndRefillsTheTable()
              (QStringList{QString(), QString(), QString(), QStringLiteral("Reboot")}));
     QCOMPARE(screen->proxy()->sourceModel(), static_cast<QAbstractItemModel *>(screen->model()));
     QCOMPARE(Form(screen.get()).find<ESHistoryWidget>("graph_widget_ch1")->transducerSeries().size(), 18);
+}
+
+void tst_eshistoryscreen::timeColumnShowsTheTimeOfDay()
+{
+    // The screen as the program shows it: in the main window at the panel's
+    // 800 x 480, scaled and themed, fed from a four-hour history file.
+    DimmingController dimming;
+    dimming.init();
+    std::unique_ptr<BaseScreen> window = showMainWindow(&dimming);
+    QVERIFY(window);
+    ESHistoryScreen *screen = window->getHistoryScreen();
+    screen->setHistoryLoggerContainer(m_container.get());
+    const QDateTime first(QDate(2026, 12, 13), QTime(8, 0), Qt::UTC);
+    QList<BasicHistoryPoint> points;
+    for (int i = 0; i < 1440; ++i)
+        points << sample(i, QString(), first);
+    const QString path = m_workDir.filePath(QStringLiteral("KVD_History_Ch1"));
+    writeHistoryFile(path, points);
+    HistoryLogger *logger = m_container->getLogger(0);
+    logger->setFilePath(path);
+    logger->readFromFile();
+    QTRY_COMPARE(screen->proxy()->rowCount(), 240);
+
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("config_button")), Qt::LeftButton);
+    auto *menuButton = window->findChild<QPushButton *>(QStringLiteral("es_history_setup_btn"));
+    window->findChild<QScrollArea *>(QStringLiteral("scAera_es_setup_menu"))->ensureWidgetVisible(menuButton);
+    QSignalSpy menuClicked(menuButton, &QPushButton::clicked);
+    QTest::mouseClick(menuButton, Qt::LeftButton);
+    QTRY_COMPARE(menuClicked.count(), 1);
+    const Form ui(screen);
+    QTest::mouseClick(ui.find<QPushButton>("page_table_btn"), Qt::LeftButton);
+    auto *table = ui.find<QTableView>("tableView");
+    QVERIFY(table->isVisible());
+
+    const QModelIndex newest = screen->proxy()->index(screen->proxy()->rowCount() - 1, 0);
+    const QString text = newest.data().toString();
+    QCOMPARE(text, QStringLiteral("13/Dec/2026     11:59:50"));
+    const QRect cell = table->visualRect(newest);
+    QVERIFY(table->viewport()->rect().contains(cell));
+    const QImage painted = table->viewport()->grab(cell).toImage();
+    QVERIFY(table->grab().save(m_workDir.filePath(QStringLiteral("history_table.png"))));
+
+    // What the cell must show: the text elided in its middle, for the font the
+    // cell is painted with, drawn as a plain line where the cell puts its text.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const QRect textRect(margin, 0, cell.width() - 2 * margin, cell.height());
+    const QString expected = QFontMetrics(table->font()).elidedText(text, Qt::ElideMiddle, textRect.width());
+    QVERIFY2(expected.endsWith(QStringLiteral("11:59:50")), qPrintable(expected));
+    QImage reference(painted.size(), QImage::Format_RGB32);
+    reference.fill(Qt::black);
+    {
+        QPainter painter(&reference);
+        painter.setFont(table->font());
+        painter.setPen(table->palette().color(QPalette::Text));
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, expected);
+    }
+    QCOMPARE(inkOf(painted), inkOf(reference));
 }
 
 QTEST_MAIN(tst_eshistoryscreen)

@@ -42,6 +42,7 @@ private slots:
     void filing_data();
     void filing();
     void sameNameTwiceKeepsSecondSource();
+    void removalStillPendingWhenTheLoggerGoes();
 
 private:
     void build(qint64 totalFree);
@@ -152,6 +153,24 @@ void tst_pdffilelogger::sameNameTwiceKeepsSecondSource()
                 QFileInfo(EchogramCh1).fileName());
     QVERIFY(filed.open(QIODevice::ReadOnly));
     QCOMPARE(filed.readAll(), QByteArrayLiteral("first"));
+}
+
+void tst_pdffilelogger::removalStillPendingWhenTheLoggerGoes()
+{
+    // At shutdown the last file arrives after the event loop has ended.
+    m_setup->setEchogramPdfLogging(3);
+    build(2000000000);
+    QVERIFY(makeSource(EchogramCh1));
+    const QString filed = m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/") +
+                          QFileInfo(EchogramCh1).fileName();
+    MessageCapture capture;
+    m_logger->logFile(EchogramCh1);
+    QVERIFY(QFile::exists(EchogramCh1));
+
+    m_logger.reset();
+    QVERIFY(!QFile::exists(EchogramCh1));
+    QVERIFY(QFile::exists(filed));
+    QCOMPARE(capture.count(QStringLiteral("Deleted after processFile: ") + EchogramCh1), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_pdffilelogger)
