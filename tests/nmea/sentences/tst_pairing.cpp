@@ -62,6 +62,8 @@ private slots:
     void acknowledgements();
     void startAnnouncementRepeatsTheUnpair();
     void pairRequestOfTheSettingsDispatcher();
+    void pairRequestsWaitForTheRepeatInterval();
+    void failuresInARowPairOnceAnInterval();
     void receivedPairOnControlUnitIgnored();
     void sfiChangeAnnouncement();
     void sfiChangeReceived_data();
@@ -92,6 +94,9 @@ void tst_pairing::init()
 
 void tst_pairing::cleanup()
 {
+    // A request still waiting goes now, into this test's exchange.
+    TimerDriver::fire(pairHandler()->getRequestHoldOffTimer());
+    pairHandler()->getRequestHoldOffTimer()->stop();
     pairHandler()->getPairTimer()->stop();
     pairHandler()->getUnpairTimer()->stop();
     sfiChangeHandler()->getRepeatTimer()->stop();
@@ -243,7 +248,74 @@ void tst_pairing::pairRequestOfTheSettingsDispatcher()
     QVERIFY(dispatcher.isNewConnection());
 
     QVERIFY(TimerDriver::fire(dispatcher.getLinkTimer(), 11));
+    QVERIFY(TimerDriver::fire(pairHandler()->getRequestHoldOffTimer()));
     QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 2));
+}
+
+void tst_pairing::pairRequestsWaitForTheRepeatInterval()
+{
+    setPaired(QStringLiteral("SD0105"));
+    emit UnitSettings::display()->PairedSFIChanged(QStringLiteral("SD0105"));
+    HandlerPvrlPair *handler = pairHandler();
+    QTimer *holdOff = handler->getRequestHoldOffTimer();
+    QCOMPARE(holdOff->interval(), 1000);
+    m_exchange->clear();
+
+    // While the series runs, requests wait for its next step and go with it.
+    handler->sendPairRequest();
+    handler->sendPairRequest();
+    QVERIFY(m_exchange->sentences().isEmpty());
+    QVERIFY(handler->isPairRequestWaiting());
+    QVERIFY(TimerDriver::fire(handler->getPairTimer()));
+    QCOMPARE(m_exchange->sentences(), QStringList{PairTo0105});
+    QVERIFY(!handler->isPairRequestWaiting());
+
+    // Acknowledged, the series ends at its next step, which sends a waiting request.
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"));
+    handler->sendPairRequest();
+    QVERIFY(TimerDriver::fire(handler->getPairTimer()));
+    QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 2));
+    QVERIFY(!handler->getPairTimer()->isActive());
+    QVERIFY(holdOff->isActive());
+
+    // After a request, the next ones wait for the interval's end and go as one.
+    handler->sendPairRequest();
+    handler->sendPairRequest();
+    QCOMPARE(m_exchange->sentences().size(), 2);
+    QVERIFY(TimerDriver::fire(holdOff));
+    QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 3));
+    QVERIFY(TimerDriver::fire(holdOff));
+    QCOMPARE(m_exchange->sentences().size(), 3);
+    QVERIFY(!holdOff->isActive());
+    handler->sendPairRequest();
+    QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 4));
+
+    // A new pairing answers a waiting request with its first sentence.
+    handler->sendPairRequest();
+    emit UnitSettings::display()->PairedSFIChanged(QStringLiteral("SD0105"));
+    QCOMPARE(m_exchange->sentences().count(PairTo0105), 5);
+    QVERIFY(!handler->isPairRequestWaiting());
+}
+
+// A junction box that answers every request at once with a setup that fails:
+// each failure asks for pairing, and the requests go out once an interval.
+void tst_pairing::failuresInARowPairOnceAnInterval()
+{
+    setPaired(QStringLiteral("SD0105"));
+    pairHandler()->getPairTimer()->stop();
+    m_exchange->clear();
+    SerializationController dispatcher;
+    dispatcher.setPairHandler([] { return pairHandler(); },
+                              [](QObject *handler) { static_cast<HandlerPvrlPair *>(handler)->sendPairRequest(); });
+    dispatcher.connectToPairHandler();
+    MessageCapture quiet;
+
+    for (int answer = 0; answer < 100; ++answer)
+        dispatcher.deserializeData(QStringLiteral("Type_Setup,damaged"));
+    QCOMPARE(m_exchange->sentences(), QStringList{PairTo0105});
+    QVERIFY(TimerDriver::fire(pairHandler()->getRequestHoldOffTimer()));
+    QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 2));
+    QVERIFY(dispatcher.isNewConnection());
 }
 
 void tst_pairing::receivedPairOnControlUnitIgnored()
