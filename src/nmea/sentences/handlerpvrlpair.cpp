@@ -78,6 +78,7 @@ void HandlerPvrlPair::pairedSfiChanged()
         sendUnpairMessage();
     }
     pairMessage = pairSentence(local, paired, Pair);
+    pairDestination = paired;
     ESDataClass::getInstance()->initReceivedTimestampHashes();
     // The series' first sentence answers a waiting request too.
     pairRequestWaiting = false;
@@ -99,13 +100,14 @@ void HandlerPvrlPair::sendPairMessage()
         pairRequestWaiting = false;
         ESDataClass::getInstance()->initReceivedTimestampHashes();
     }
-    sendPair(pairMessage);
+    sendPair(pairMessage, pairDestination);
     pairTimer.start();
 }
 
-void HandlerPvrlPair::sendPair(const QString &sentence)
+void HandlerPvrlPair::sendPair(const QString &sentence, const QString &destination)
 {
     emit aboutToSendPairMsg();
+    emit connectionStarting(destination);
     sendPreparedMessageOverEnabledPorts(sentence);
 }
 
@@ -149,7 +151,8 @@ void HandlerPvrlPair::sendPairRequestNow()
     pairRequestWaiting = false;
     ESDataClass::getInstance()->initReceivedTimestampHashes();
     const CU_R550_Setup *display = UnitSettings::display();
-    sendPair(pairSentence(display->getLocalSFI(), display->getPairedSFI(), Pair));
+    const QString paired = display->getPairedSFI();
+    sendPair(pairSentence(display->getLocalSFI(), paired, Pair), paired);
     requestHoldOffTimer.start();
 }
 

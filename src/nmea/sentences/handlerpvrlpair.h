@@ -46,6 +46,9 @@ public:
 
 signals:
     void aboutToSendPairMsg();
+    // A pair sentence is about to go to this junction box: a new connection
+    // with it begins.
+    void connectionStarting(QString sfi);
 
 private slots:
     void pairedSfiChanged();
@@ -56,7 +59,7 @@ private slots:
 private:
     static QString pairSentence(const QString &source, const QString &destination, const QString &pairDevices);
     void sendPairRequestNow();
-    void sendPair(const QString &sentence);
+    void sendPair(const QString &sentence, const QString &destination);
 
     QString pairMessage;
     QString unpairMessage;
@@ -64,6 +67,7 @@ private:
     QTimer unpairTimer;
     QTimer requestHoldOffTimer;
     bool pairRequestWaiting = false;
+    QString pairDestination;
     bool pairAcknowledged = false;
     int pairSendCount = 0;
     bool unpairAcknowledged = false;

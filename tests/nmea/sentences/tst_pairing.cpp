@@ -1,6 +1,8 @@
 #include "instrument/cu_r550_setup.h"
 #include "nmea/nmeahandlercontainer.h"
+#include "nmea/sentences/handlerpvrldevstart.h"
 #include "nmea/sentences/handlerpvrlpair.h"
+#include "nmea/sentences/handlerpvrlsfiack.h"
 #include "nmea/sentences/handlerpvrlsfichange.h"
 #include "nmea/sentences/unitsettings.h"
 #include "settings/listofsfisonnetwork.h"
@@ -24,6 +26,13 @@ HandlerPvrlPair *pairHandler()
 {
     return qobject_cast<HandlerPvrlPair *>(
         NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
+}
+
+template <typename Handler>
+Handler *proprietaryHandler(const char *formatter)
+{
+    return qobject_cast<Handler *>(
+        NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QString::fromLatin1(formatter)));
 }
 
 HandlerPvrlSfiChange *sfiChangeHandler()
@@ -64,6 +73,7 @@ private slots:
     void pairRequestOfTheSettingsDispatcher();
     void pairRequestsWaitForTheRepeatInterval();
     void failuresInARowPairOnceAnInterval();
+    void startsAndNewConnectionsAreAnnounced();
     void receivedPairOnControlUnitIgnored();
     void sfiChangeAnnouncement();
     void sfiChangeReceived_data();
@@ -316,6 +326,42 @@ void tst_pairing::failuresInARowPairOnceAnInterval()
     QVERIFY(TimerDriver::fire(pairHandler()->getRequestHoldOffTimer()));
     QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 2));
     QVERIFY(dispatcher.isNewConnection());
+}
+
+void tst_pairing::startsAndNewConnectionsAreAnnounced()
+{
+    setPaired(QStringLiteral("SD0105"));
+    HandlerPvrlPair *pair = pairHandler();
+    pair->getPairTimer()->stop();
+    auto *start = proprietaryHandler<HandlerPvrlDevStart>("DEVSTART");
+    auto *acknowledgement = proprietaryHandler<HandlerPvrlSfiAck>("SFIACK");
+    QSignalSpy started(start, &HandlerPvrlDevStart::unitStarted);
+    QSignalSpy connecting(pair, &HandlerPvrlPair::connectionStarting);
+    QSignalSpy acknowledged(acknowledgement, &HandlerPvrlSfiAck::pairAcknowledgedBy);
+
+    // Another unit's start pairs nothing; the junction box's pairs again.
+    m_exchange->receive(QStringLiteral("PVRLDEVSTART,SD0107"), QStringLiteral("SD0107"));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.last().first().toString(), QStringLiteral("SD0107"));
+    QCOMPARE(connecting.count(), 0);
+    m_exchange->receive(QStringLiteral("PVRLDEVSTART,SD0105"), QStringLiteral("SD0105"));
+    QCOMPARE(started.last().first().toString(), QStringLiteral("SD0105"));
+    QCOMPARE(connecting.count(), 1);
+    QCOMPARE(connecting.last().first().toString(), QStringLiteral("SD0105"));
+
+    // Only an acknowledged pair request addressed to this unit begins a connection.
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,U"), QStringLiteral("SD0105"));
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1236,PAIR,P"), QStringLiteral("SD0105"));
+    QCOMPARE(acknowledged.count(), 0);
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"), QStringLiteral("SD0105"));
+    QCOMPARE(acknowledged.count(), 1);
+    QCOMPARE(acknowledged.last().first().toString(), QStringLiteral("SD0105"));
+
+    pair->getPairTimer()->stop();
+    pair->getRequestHoldOffTimer()->stop();
+    pair->sendPairRequest();
+    QCOMPARE(connecting.count(), 2);
+    QCOMPARE(connecting.last().first().toString(), QStringLiteral("SD0105"));
 }
 
 void tst_pairing::receivedPairOnControlUnitIgnored()
