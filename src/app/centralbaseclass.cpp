@@ -662,7 +662,9 @@ void CentralBaseClass::constructCentralBaseClass(QString intrfaceName)
     qDebug().noquote() << QStringLiteral("Initialize signal extender: ") + QString::number(extender->getConnectedCount());
 
     ESDataClass *root = ESDataClass::getInstance();
-    // Building the registry registers every sentence handler.
+    // Building the registry registers every sentence handler; those whose set
+    // row names the runtime root take it as it builds them.
+    NmeaHandlerContainer::setRuntimeData(root->getESRuntime());
     NmeaHandlerContainer::getInstance();
 
     createTransport(intrfaceName);
