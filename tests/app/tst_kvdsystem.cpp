@@ -133,6 +133,8 @@ private slots:
     void historyFollowsTheDispatcherAndItsSettings();
     void handlersOfTheRuntimeRootHaveIt();
     void receivedHeadingReachesTheRuntimeRoot();
+    void completeSetupHoldsTheNameExactly_data();
+    void completeSetupHoldsTheNameExactly();
 
 private:
     // A junction box on lo, or a skip when this machine cannot play one.
@@ -598,6 +600,45 @@ void tst_kvdsystem::receivedHeadingReachesTheRuntimeRoot()
     peer->sendSentences({JunctionBoxPeer::sentence(QStringLiteral("HETHS,211.7,A"))});
     QTRY_COMPARE_WITH_TIMEOUT(runtime->property("HeadingTrue").toDouble(), 211.7, 10000);
     QCOMPARE(runtime->property("ModeIndicator").toString(), QStringLiteral("A"));
+}
+
+void tst_kvdsystem::completeSetupHoldsTheNameExactly_data()
+{
+    QTest::addColumn<QString>("name");
+
+    // The name's place in the text decides where the 68-character pieces end.
+    const QString text = setup()->serialize();
+    const int at = text.indexOf(QStringLiteral(",SystemName=")) + 12;
+    const int nextPiece = (at / 68 + 1) * 68;
+    QTest::newRow("address") << QStringLiteral("Bridge-PVRLAVG-1");
+    QTest::newRow("address across two sentences")
+        << QString(nextPiece - 3 - at, QLatin1Char('B')) + QStringLiteral("PVRLAVG-2");
+    QTest::newRow("comma and star") << QStringLiteral("Bridge,1*2");
+    QTest::newRow("a sentence") << QStringLiteral("$PVRLAVG,x*00");
+    QTest::newRow("trailing comma") << QStringLiteral("Bridge,");
+}
+
+void tst_kvdsystem::completeSetupHoldsTheNameExactly()
+{
+    QFETCH(QString, name);
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+
+    ESTH35Setup *th35 = setup()->getTH35Setup();
+    const QString current = QStringLiteral(",SystemName=") + th35->getSystemName() + QLatin1Char(',');
+    QString text = setup()->serialize();
+    QCOMPARE(text.count(current), 1);
+    text.replace(current, QStringLiteral(",SystemName=") + name + QLatin1Char(','));
+    SerializationController *dispatcher = SerializationController::getInstance();
+    QSignalSpy applied(dispatcher, &SerializationController::finishedDeserializingCompleteSetup);
+    MessageCapture capture;
+
+    peer->sendSettingsText(text);
+    QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 1, 10000);
+    QCOMPARE(th35->getSystemName(), name);
+    QVERIFY(dispatcher->isCommsToTH35Ok());
+    QVERIFY(!capture.contains(QStringLiteral("dropped")));
 }
 
 QTEST_MAIN(tst_kvdsystem)
