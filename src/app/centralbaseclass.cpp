@@ -51,8 +51,10 @@
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setupdatainfo.h"
 #include "presentation/valuepropertyinfo.h"
+#include "nmea/sentences/handlerpvrldevstart.h"
 #include "nmea/sentences/handlerpvrlpair.h"
 #include "nmea/sentences/handlerpvrlreboot.h"
+#include "nmea/sentences/handlerpvrlsfiack.h"
 #include "nmea/sentences/handlerpvrlsfichange.h"
 #include "nmea/sentences/handlersrp.h"
 #include "screens/basescreen.h"
@@ -660,7 +662,9 @@ void CentralBaseClass::constructCentralBaseClass(QString intrfaceName)
     qDebug().noquote() << QStringLiteral("Initialize signal extender: ") + QString::number(extender->getConnectedCount());
 
     ESDataClass *root = ESDataClass::getInstance();
-    // Building the registry registers every sentence handler.
+    // Building the registry registers every sentence handler; those whose set
+    // row names the runtime root take it as it builds them.
+    NmeaHandlerContainer::setRuntimeData(root->getESRuntime());
     NmeaHandlerContainer::getInstance();
 
     createTransport(intrfaceName);
@@ -831,6 +835,7 @@ void CentralBaseClass::connectDatagramRoads()
             &socketInterface::sendNmeaDatagrams);
     connect(sentences->getNmeaInputBuffer(), networkInputRoad.signal, m_nmeaController, networkInputRoad.normal,
             Qt::UniqueConnection);
+    connectPeerStarts(sentences->getNmeaInputBuffer());
     m_nmeaController->connectSettingsDispatcher(SerializationController::getInstance());
     connect(ESDataClass::getInstance(), proprietaryRoad.signal, m_nmeaController, proprietaryRoad.normal,
             Qt::UniqueConnection);
@@ -853,6 +858,19 @@ void CentralBaseClass::connectDatagramRoads()
         connect(m_nmeaController, &NmeaController::nmeaGroupReadyToBeSentOverSerialPort, m_serialPortController,
                 &NmeaPortsCommunicationController::sendNmeaGroupOverSerialPort);
     }
+}
+
+void CentralBaseClass::connectPeerStarts(NmeaInputBuffer *input)
+{
+    // A peer that starts anew numbers its datagrams from the beginning again.
+    NmeaHandlerContainer *handlers = NmeaHandlerContainer::getInstance();
+    const QString proprietary = QStringLiteral("PVRL");
+    if (auto *start = qobject_cast<HandlerPvrlDevStart *>(handlers->getHandler(proprietary, QStringLiteral("DEVSTART"))))
+        connect(start, &HandlerPvrlDevStart::unitStarted, input, &NmeaInputBuffer::forgetDeliveredFrom);
+    if (auto *pair = qobject_cast<HandlerPvrlPair *>(handlers->getHandler(proprietary, QStringLiteral("PAIR"))))
+        connect(pair, &HandlerPvrlPair::connectionStarting, input, &NmeaInputBuffer::forgetDeliveredFrom);
+    if (auto *ack = qobject_cast<HandlerPvrlSfiAck *>(handlers->getHandler(proprietary, QStringLiteral("SFIACK"))))
+        connect(ack, &HandlerPvrlSfiAck::pairAcknowledgedBy, input, &NmeaInputBuffer::forgetDeliveredFrom);
 }
 
 void CentralBaseClass::testSerialPorts()

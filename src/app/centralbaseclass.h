@@ -14,6 +14,7 @@ class ESRuntime;
 class ESTH35Setup;
 class Hardware;
 class NetworkSelectWidget;
+class NmeaInputBuffer;
 class NmeaController;
 class NmeaPortsCommunicationController;
 class AlertSentenceLink;
@@ -155,6 +156,7 @@ private:
     void createJunctionBoxAlerts();
     void connectSentenceRoads();
     void connectDatagramRoads();
+    void connectPeerStarts(NmeaInputBuffer *input);
     void switchAlarmOutput(bool on);
     void startRestoreResetWait();
     void stopGenerator();

@@ -10,15 +10,6 @@
 #include <iterator>
 #include <vector>
 
-namespace {
-
-QString deliveredKey(const QString &source, const QString &message_tag)
-{
-    return source + QLatin1Char('\n') + message_tag;
-}
-
-} // namespace
-
 NmeaInputBuffer::NmeaInputBuffer(int period, QObject *parent)
     : NmeaBufferClass(period, parent)
 {
@@ -62,7 +53,7 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
     const QString groupSource = group.getSourceSfi();
     for (const NmeaDatagram &held : datagrams) {
         if (held.needsAcknowledgement())
-            m_deliveredTags.insert(deliveredKey(groupSource, held.getMessageTag()), 0);
+            m_deliveredTags[groupSource].insert(held.getMessageTag(), 0);
     }
     // Removed before the hand-over, so that a receiver reaching back into the
     // buffer finds it settled.
@@ -191,15 +182,29 @@ void NmeaInputBuffer::groupTimedOut()
     for (const auto &entry : expired)
         removeGroup(entry.first, entry.second);
 
-    for (auto tag = m_deliveredTags.begin(); tag != m_deliveredTags.end();) {
-        if (++tag.value() > m_deliveredMemoryTicks)
-            tag = m_deliveredTags.erase(tag);
+    for (auto source = m_deliveredTags.begin(); source != m_deliveredTags.end();) {
+        QHash<QString, int> &tags = source.value();
+        for (auto tag = tags.begin(); tag != tags.end();) {
+            if (++tag.value() > m_deliveredMemoryTicks)
+                tag = tags.erase(tag);
+            else
+                ++tag;
+        }
+        if (tags.isEmpty())
+            source = m_deliveredTags.erase(source);
         else
-            ++tag;
+            ++source;
     }
 }
 
 bool NmeaInputBuffer::wasDelivered(const QString &source, const QString &message_tag) const
 {
-    return m_deliveredTags.contains(deliveredKey(source, message_tag));
+    const auto tags = m_deliveredTags.constFind(source);
+    return tags != m_deliveredTags.cend() && tags->contains(message_tag);
+}
+
+void NmeaInputBuffer::forgetDeliveredFrom(const QString &source)
+{
+    if (m_deliveredTags.remove(source) > 0)
+        qDebug().noquote() << "Delivered settings datagrams of" << source << "forgotten: it starts anew";
 }

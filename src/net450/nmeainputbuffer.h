@@ -34,6 +34,12 @@ public:
     int getMaxOpenGroupsPerSource() const { return m_maxOpenGroupsPerSource; }
     void setMaxOpenGroupsPerSource(int groups) { m_maxOpenGroupsPerSource = groups; }
 
+public slots:
+    // The source starts anew (it announced its start, or a new connection with
+    // it begins): it numbers its groups and lines from the beginning again, so
+    // what it delivered before says nothing about what it sends next.
+    void forgetDeliveredFrom(const QString &source);
+
 signals:
     void emitAckSignal(QString msg_tag, QString s_sfi);
     void parse(NmeaGroupInfo messages);
@@ -81,9 +87,9 @@ private:
     int m_groupTimeoutTicks = 20;
     int m_deliveredMemoryTicks = 20;
     int m_maxOpenGroupsPerSource = 1000;
-    // Delivered settings and marks datagrams by source and message tag, with
+    // Delivered settings and marks datagrams: by source, the message tags with
     // the ticks since delivery.
-    QHash<QString, int> m_deliveredTags;
+    QHash<QString, QHash<QString, int>> m_deliveredTags;
 
     // Indexes beside m_groups, so that one datagram costs the same however
     // many groups are open.

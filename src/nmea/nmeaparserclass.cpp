@@ -49,13 +49,10 @@ QString NmeaParserClass::nmeaListToData(NmeaGroupInfo nmea_list)
             ++damaged;
             continue;
         }
+        // The payload is the settings text as it stands: whatever it holds (the
+        // address, "," or "*") is the peer's value, not damage.
         m_receivedFormatter = sentence.left(comma);
-        const QStringView payload = QStringView(sentence).mid(comma + 1);
-        if (payload.contains(QStringView(m_receivedFormatter))) {
-            ++damaged;
-            continue;
-        }
-        m_receivedData += payload;
+        m_receivedData += QStringView(sentence).mid(comma + 1);
     }
 
     // A shortened settings text must never be applied.

@@ -25,6 +25,19 @@ int settingsPropertyIndex(const QObject *object, const QString &name)
     return index >= 1 ? index : -1;
 }
 
+bool isTextProperty(const QObject *object, int index)
+{
+    return object->metaObject()->property(index).userType() == QMetaType::QString;
+}
+
+// Texts go unescaped, so a text value that held "," arrives cut into pieces
+// without "="; the pieces that follow a value belong to it.
+void joinValuePieces(QStringList &tokens, QString &value)
+{
+    while (!tokens.isEmpty() && !tokens.first().contains(QLatin1Char('=')))
+        value += QLatin1Char(',') + tokens.takeFirst();
+}
+
 QList<SerializableClass *> directSettingsChildren(const QObject *object)
 {
     return object->findChildren<SerializableClass *>(QString(), Qt::FindDirectChildrenOnly);
@@ -336,7 +349,7 @@ bool SerializableClass::deserializeTokens(QStringList &tokens, int depth)
         if (fields.size() < 2)
             return false;
         const QString &key = fields.at(0);
-        const QString &value = fields.at(1);
+        QString value = fields.at(1);
 
         if (key == childKey || key == ObjectListKey) {
             // A nested run has no end mark: it ends at the next object token of
@@ -365,6 +378,8 @@ bool SerializableClass::deserializeTokens(QStringList &tokens, int depth)
         const int index = settingsPropertyIndex(this, key);
         if (index < 0)
             continue;
+        if (isTextProperty(this, index))
+            joinValuePieces(tokens, value);
         const qint64 stamp = receivedTimestamp(key);
         if (stamp > 0) {
             qDebug().noquote() << QStringLiteral("NOT ACCEPTING new value because of timestamp, PROPERTY: ") + key
@@ -389,6 +404,13 @@ SerializableClass *SerializableClass::applySingleProperty(const QString &text, b
     set = false;
     QStringList fields = text.split(QLatin1Char(','));
     fields.removeFirst();
+    // Pieces of a text value that held "," close the text.
+    bool joined = false;
+    while (fields.size() > 1 && !fields.last().contains(QLatin1Char('='))) {
+        const QString piece = fields.takeLast();
+        fields.last() += QLatin1Char(',') + piece;
+        joined = true;
+    }
 
     SerializableClass *target = this;
     if (fields.size() > 1) {
@@ -432,7 +454,7 @@ SerializableClass *SerializableClass::applySingleProperty(const QString &text, b
     }
 
     const int index = settingsPropertyIndex(target, name);
-    if (index < 0)
+    if (index < 0 || (joined && !isTextProperty(target, index)))
         return nullptr;
     if (value.isEmpty()) {
         target->setPropertyValid(name, false);

@@ -1,171 +1,47 @@
 #include "instrument/esdataclass.h"
+#include "instrument/esothersettings.h"
 #include "instrument/essetup.h"
-#include "net450/nmeaoverudpcontroller.h"
-#include "net450/udpparserclass.h"
-#include "nmea/messagetype.h"
-#include "nmea/nmeagroupinfo.h"
-#include "nmea/nmeaparserclass.h"
-#include "nmea/sentences/msgpvrlsfiack.h"
-#include "nmea/sentences/unitsettings.h"
-#include "support/messagecapture.h"
+#include "instrument/essetupsetup.h"
+#include "instrument/esth35setup.h"
+#include "instrument/estransducerselectsetup.h"
+#include "instrument/estransducersetup.h"
+#include "support/junctionboxpeer.h"
 #include "support/testworkdir.h"
+#include "support/unitprogram.h"
 
-#include <QElapsedTimer>
 #include <QNetworkInterface>
-#include <QProcess>
-#include <QUdpSocket>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-const QString Unit = QStringLiteral("SD1235");
-const QString JunctionBox = QStringLiteral("SD0105");
-const QString Group = QStringLiteral("239.192.0.4");
-const quint16 Port = 60004;
+const QString PairRequest = QStringLiteral("$PVRLPAIR,SD1235,SD0105,P*6F");
+// A setup answered at once, not by the link supervision's pairing after 11 s.
+const int PromptMs = 8000;
 
-QNetworkInterface loopback()
-{
-    return QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
-}
-
-// The junction box SD0105 on lo: it hears the unit's group and writes its
-// datagrams with the system's own sentence and datagram classes.
-class JunctionBoxPeer : public QObject
-{
-public:
-    JunctionBoxPeer()
-        : m_writer(1, 4, 4)
-    {
-        connect(&m_writer, &NmeaOverUdpController::sendDatagrams, this,
-                [this](QByteArrayList datagrams) { write(datagrams); });
-        connect(&m_socket, &QUdpSocket::readyRead, this, [this] { read(); });
-        m_out.bind(QHostAddress(QHostAddress::LocalHost), 0);
-        m_out.setMulticastInterface(loopback());
-        m_out.setSocketOption(QAbstractSocket::MulticastTtlOption, 0);
-    }
-
-    bool listen()
-    {
-        return m_socket.bind(QHostAddress::AnyIPv4, Port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
-               && m_socket.joinMulticastGroup(QHostAddress(Group), loopback());
-    }
-
-    // Datagrams from the unit, in arrival order.
-    QByteArrayList fromUnit;
-
-    // Sentences of the unit's datagrams that begin with start, without CR LF.
-    QStringList sentencesFromUnit(const QString &start) const
-    {
-        QStringList found;
-        for (const QByteArray &datagram : fromUnit)
-            found << sentencesIn(datagram, start);
-        return found;
-    }
-
-    static QStringList sentencesIn(const QByteArray &datagram, const QString &start)
-    {
-        QStringList found;
-        const QString text = QString::fromLatin1(datagram.constData(), datagram.size());
-        int at = text.indexOf(start);
-        while (at >= 0) {
-            const int end = text.indexOf(QLatin1Char('*'), at);
-            found << text.mid(at, end < 0 ? -1 : end + 3 - at);
-            at = text.indexOf(start, at + 1);
-        }
-        return found;
-    }
-
-    // The settings texts the unit sent to the junction box, one per datagram,
-    // put together from their PVRLAVG sentences.
-    QStringList settingsTextsToJunctionBox() const
-    {
-        QStringList texts;
-        for (const QByteArray &datagram : fromUnit) {
-            if (!UdpParserClass::isAddressedTo(datagram, JunctionBox) || UdpParserClass::isAcknowledgement(datagram))
-                continue;
-            QString text;
-            for (const QString &sentence : sentencesIn(datagram, QStringLiteral("$PVRLAVG,")))
-                text += sentence.mid(9, sentence.indexOf(QLatin1Char('*')) - 9);
-            texts << text;
-        }
-        return texts;
-    }
-
-    void sendSentences(const QStringList &sentences, MessageType type)
-    {
-        m_writer.packUdp(sentences, type, false, QString(), {Unit}, JunctionBox);
-    }
-
-    // A settings text as the junction box sends it: PVRLAVG sentences to the unit.
-    void sendSettingsText(const QString &text)
-    {
-        NmeaParserClass parser;
-        NmeaGroupInfo group = parser.dataToNmeaList(text, QStringLiteral("PVRLAVG"));
-        group.setMessageType(InternalMessage);
-        group.setSourceSfi(JunctionBox);
-        m_writer.packSerializedString(group, false, {Unit});
-    }
-
-    QByteArrayList sent;
-
-private:
-    void write(const QByteArrayList &datagrams)
-    {
-        for (const QByteArray &datagram : datagrams) {
-            sent << datagram;
-            m_out.writeDatagram(datagram, QHostAddress(Group), Port);
-        }
-    }
-
-    void read()
-    {
-        while (m_socket.hasPendingDatagrams()) {
-            QByteArray datagram(int(m_socket.pendingDatagramSize()), Qt::Uninitialized);
-            m_socket.readDatagram(datagram.data(), datagram.size());
-            if (UdpParserClass::getSourceSfi(datagram) != Unit)
-                continue;
-            fromUnit << datagram;
-            // A junction box acknowledges every settings datagram addressed to it at once.
-            if (datagram.contains("t:pvrlsetup") && UdpParserClass::isAddressedTo(datagram, JunctionBox))
-                m_writer.packUdp({QStringLiteral("$PVRLAVG,ackmessage\r\n")}, InternalMessage, false,
-                                 QStringLiteral("pvrlack") + UdpParserClass::getMessageTag(datagram), {Unit},
-                                 JunctionBox);
-        }
-    }
-
-    NmeaOverUdpController m_writer;
-    QUdpSocket m_socket;
-    QUdpSocket m_out;
-};
-
-// Waits for a condition while the event loop runs; the unit is another process,
-// which a busy machine can hold up for seconds, so the limits are generous.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return UnitProgram::waitFor(condition, timeoutMs);
 }
 
-QString sfiAcknowledgement()
+// The junction box's complete setup: this process's own settings tree with
+// both transducers at a range index and the junction box's system name.
+QString completeSetup(int range, const QString &systemName = QStringLiteral("KVD410"))
 {
-    MsgPvrlSfiAck acknowledgement;
-    UnitSettings::setText(&acknowledgement, "SourceSfi", JunctionBox);
-    UnitSettings::setText(&acknowledgement, "DestinationSfi", Unit);
-    UnitSettings::setText(&acknowledgement, "MessageTypeToAck", QStringLiteral("PAIR"));
-    UnitSettings::setText(&acknowledgement, "OptionalDescription", QStringLiteral("P"));
-    return acknowledgement.getCompleteSentence();
+    ESSetup *setup = ESDataClass::getInstance()->getESSetup();
+    ESTransducerSelectSetup *transducers = setup->getSetupSetup()->getTransducerSelectSetup();
+    transducers->getTransducerSetup1()->setRange(range);
+    transducers->getTransducerSetup2()->setRange(range);
+    setup->getTH35Setup()->setSystemName(systemName);
+    return setup->serialize();
 }
 
 } // namespace
 
+// The built program against a junction box on lo.
 class tst_kvdcu : public QObject
 {
     Q_OBJECT
@@ -176,98 +52,113 @@ private slots:
     void announcesItselfAndPairsUntilAcknowledged();
     void acknowledgesTheCompleteSetup();
     void runtimeDepthReachesTheEchogram();
+    void restartedJunctionBoxIsPairedAgain();
+    void replacementJunctionBoxWithTheSameSfi();
+    void settingValuesHoldingTheAddressOrSeparators_data();
+    void settingValuesHoldingTheAddressOrSeparators();
     void answersEpvStandbyCommand();
 
 private:
-    QString unitOutput() const { return QString::fromLocal8Bit(m_output); }
+    QString unitOutput() const { return m_unit->output(); }
+    // The range index that the unit's echogram shows, as the unit reports it
+    // when the depth becomes valid again; -1 when it reports none.
+    int shownRange();
+    // The junction box starts (DEVSTART) and answers the unit's pairing with its
+    // complete setup; returns the message tags of that setup.
+    QStringList startAndPair(int range);
+    int newConnectionAnswers() const;
 
     std::unique_ptr<TestWorkDir> m_dir;
-    std::unique_ptr<QTemporaryDir> m_runDir;
     std::unique_ptr<JunctionBoxPeer> m_peer;
-    QProcess m_unit;
-    QByteArray m_output;
+    std::unique_ptr<UnitProgram> m_unit;
 };
 
 void tst_kvdcu::initTestCase()
 {
-    if (!loopback().isValid())
+    if (!QNetworkInterface::interfaceFromName(QStringLiteral("lo")).isValid())
         QSKIP("No loopback interface named lo on this machine");
     m_dir = std::make_unique<TestWorkDir>();
     m_peer = std::make_unique<JunctionBoxPeer>();
     if (!m_peer->listen())
         QSKIP("Cannot join 239.192.0.4 on lo here");
+    m_peer->setAnswersPair(false);
 
-    m_runDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_runDir->isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    m_unit.setProcessEnvironment(environment);
-    m_unit.setWorkingDirectory(m_runDir->path());
-    m_unit.setProcessChannelMode(QProcess::SeparateChannels);
-    connect(&m_unit, &QProcess::readyReadStandardError, this, [this] { m_output += m_unit.readAllStandardError(); });
-    m_unit.start(QStringLiteral(KVD_CU_PROGRAM), {QStringLiteral("--spec-net-interface"), QStringLiteral("lo")});
-    QVERIFY2(m_unit.waitForStarted(10000), qPrintable(m_unit.errorString()));
-    QVERIFY2(waitFor([this] { return unitOutput().contains(QStringLiteral("Main total: ")); }, 60000),
-             qPrintable(unitOutput().right(2000)));
+    m_unit = std::make_unique<UnitProgram>();
+    QString why;
+    QVERIFY2(m_unit->start(QStringLiteral(KVD_CU_PROGRAM), &why), qPrintable(why));
 }
 
 void tst_kvdcu::cleanupTestCase()
 {
-    if (m_unit.state() != QProcess::NotRunning) {
-        m_unit.kill();
-        m_unit.waitForFinished(10000);
-    }
+    m_unit.reset();
+}
+
+int tst_kvdcu::shownRange()
+{
+    const QRegularExpression report(QStringLiteral("depthValidityChanged\\s+(\\d+)"));
+    const auto reports = [&] { return unitOutput().count(report); };
+    const int before = reports();
+    m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1="));
+    m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=23.4"));
+    if (!waitFor([&] { return reports() > before; }, 15000))
+        return -1;
+    QRegularExpressionMatch last;
+    for (auto match = report.globalMatch(unitOutput()); match.hasNext();)
+        last = match.next();
+    return last.captured(1).toInt();
+}
+
+// After a new connection's complete setup the unit asks about automatic TVG
+// (and, with the recommended TVG already set, reports the question closed).
+int tst_kvdcu::newConnectionAnswers() const
+{
+    return m_peer->settingsTextsFromUnit().filter(QStringLiteral("OtherSettings,AutoTvgDialog=")).size();
+}
+
+QStringList tst_kvdcu::startAndPair(int range)
+{
+    m_peer->setCompleteSetup(completeSetup(range));
+    m_peer->setAnswersPair(true);
+    const int answered = m_peer->pairsAnswered;
+    // A text restarts the link supervision's count: it asks for no pairing
+    // in the next 11 s.
+    m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=23.4"));
+    m_peer->announceStart();
+    if (!waitFor([&] { return m_peer->pairsAnswered > answered; }, 15000))
+        return {};
+    return m_peer->setupsAnswered.at(answered);
 }
 
 void tst_kvdcu::announcesItselfAndPairsUntilAcknowledged()
 {
-    const QString pair = QStringLiteral("$PVRLPAIR,SD1235,SD0105,P*6F");
     if (!waitFor([this] { return !m_peer->sentencesFromUnit(QStringLiteral("$PVRL")).isEmpty(); }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
-    QVERIFY(waitFor([&] { return m_peer->sentencesFromUnit(pair).size() >= 2; }, 15000));
+    QVERIFY(waitFor([&] { return m_peer->sentencesFromUnit(PairRequest).size() >= 2; }, 15000));
     QCOMPARE(m_peer->sentencesFromUnit(QStringLiteral("$PVRLDEVSTART")),
              QStringList{QStringLiteral("$PVRLDEVSTART,SD1235*31")});
 
-    const QString acknowledgement = sfiAcknowledgement();
-    QCOMPARE(acknowledgement, QStringLiteral("$PVRLSFIACK,SD0105,SD1235,PAIR,P*56\r\n"));
-    // Answer every request, as a junction box does, until the requests stop.
-    int answered = 0;
-    QVERIFY(waitFor(
-        [&] {
-            const int requests = m_peer->sentencesFromUnit(pair).size();
-            while (answered < requests) {
-                m_peer->sendSentences({acknowledgement}, StandardMessage);
-                ++answered;
-            }
-            return false;
-        },
-        2500) == false);
-    const int requests = m_peer->sentencesFromUnit(pair).size();
-    QTest::qWait(2500);
-    QCOMPARE(m_peer->sentencesFromUnit(pair).size(), requests);
+    // From now on every request is answered with SFIACK alone: the repeats end.
+    m_peer->setAnswersPair(true);
+    QVERIFY(waitFor([&] { return m_peer->pairsAnswered > 0; }, 15000));
+    const int requests = m_peer->sentencesFromUnit(PairRequest).size();
+    QTest::qWait(3500);
+    // One already on its way and one of the link supervision at most, not the
+    // series' one a second.
+    QVERIFY(m_peer->sentencesFromUnit(PairRequest).size() - requests <= 2);
 }
 
 void tst_kvdcu::acknowledgesTheCompleteSetup()
 {
-    const QString setupText = ESDataClass::getInstance()->getESSetup()->serialize();
-    QVERIFY(setupText.startsWith(QStringLiteral("Type_Setup")));
-    const int before = m_peer->sent.size();
-    m_peer->sendSettingsText(setupText);
-    QStringList tags;
-    for (int index = before; index < m_peer->sent.size(); ++index) {
-        QVERIFY(m_peer->sent.at(index).contains("t:pvrlsetup"));
-        tags << UdpParserClass::getMessageTag(m_peer->sent.at(index));
-    }
-    QVERIFY(!tags.isEmpty());
+    const int before = m_peer->settingsTagsSent.size();
+    m_peer->sendSettingsText(completeSetup(4));
+    const QStringList tags = m_peer->settingsTagsSent.mid(before);
+    QVERIFY(tags.size() > 1);
 
     // Every datagram of the setup is acknowledged to the junction box by its tag.
     const auto unacknowledged = [&] {
         QStringList open = tags;
-        for (const QByteArray &datagram : qAsConst(m_peer->fromUnit)) {
-            if (UdpParserClass::isAcknowledgement(datagram) && UdpParserClass::isAddressedTo(datagram, JunctionBox)
-                && datagram.contains("$PVRLAVG,ackmessage"))
-                open.removeAll(UdpParserClass::getAcknowledgedMessageTag(datagram));
-        }
+        for (const QString &tag : m_peer->acknowledgedByUnit())
+            open.removeAll(tag);
         return open;
     };
     QVERIFY2(waitFor([&] { return unacknowledged().isEmpty(); }, 15000),
@@ -281,18 +172,97 @@ void tst_kvdcu::runtimeDepthReachesTheEchogram()
     m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=23.4"));
     QVERIFY2(waitFor([this] { return unitOutput().contains(QStringLiteral("depthValidityChanged ")); }, 15000),
              qPrintable(unitOutput().right(3000)));
+    QCOMPARE(shownRange(), 4);
+}
+
+void tst_kvdcu::restartedJunctionBoxIsPairedAgain()
+{
+    const int connections = newConnectionAnswers();
+    m_peer->restart();
+    const QStringList first = startAndPair(4);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(waitFor([&] { return newConnectionAnswers() > connections; }, 15000));
+    QCOMPARE(shownRange(), 4);
+    const int answered = newConnectionAnswers();
+
+    // Restarted within 5 s, the junction box numbers from 1 again: its next
+    // complete setup carries the tags of the one applied before.
+    m_peer->restart();
+    const QStringList second = startAndPair(5);
+    QCOMPARE(second, first);
+    QVERIFY2(waitFor([&] { return newConnectionAnswers() > answered; }, PromptMs),
+             qPrintable(unitOutput().right(3000)));
+    QCOMPARE(shownRange(), 5);
+    QVERIFY(!unitOutput().contains(QStringLiteral("already delivered")));
+}
+
+void tst_kvdcu::replacementJunctionBoxWithTheSameSfi()
+{
+    const QStringList before = m_peer->settingsTagsSent;
+    // Another box, with the same SFI, on sockets of its own.
+    m_peer = std::make_unique<JunctionBoxPeer>();
+    QVERIFY(m_peer->listen());
+    const QStringList tags = startAndPair(3);
+    QVERIFY(!tags.isEmpty());
+    QVERIFY(before.contains(tags.first()));
+    QVERIFY2(waitFor([&] { return newConnectionAnswers() > 0; }, PromptMs), qPrintable(unitOutput().right(3000)));
+    QCOMPARE(shownRange(), 3);
+}
+
+void tst_kvdcu::settingValuesHoldingTheAddressOrSeparators_data()
+{
+    QTest::addColumn<QString>("systemName");
+    QTest::newRow("address") << QStringLiteral("Bridge-PVRLAVG-1");
+    QTest::newRow("comma and star") << QStringLiteral("Bridge,1*2");
+}
+
+void tst_kvdcu::settingValuesHoldingTheAddressOrSeparators()
+{
+    QFETCH(QString, systemName);
+
+    // The values after the name ask the unit to answer: the TVG dialog is
+    // reported open while both transducers already have the recommended TVG,
+    // so the unit reports it closed.
+    ESSetup *setup = ESDataClass::getInstance()->getESSetup();
+    ESTransducerSelectSetup *transducers = setup->getSetupSetup()->getTransducerSelectSetup();
+    transducers->getTransducerSetup1()->setTvgPercentage(65);
+    transducers->getTransducerSetup2()->setTvgPercentage(65);
+    setup->getOtherSettings()->setAutoTvgDialog(1);
+    const QString text = completeSetup(3, systemName);
+    setup->getOtherSettings()->setAutoTvgDialog(0);
+    QVERIFY(text.contains(QStringLiteral("SystemName=") + systemName + QLatin1Char(',')));
+
+    const auto closedAnswers = [this] {
+        return m_peer->settingsTextsFromUnit().filter(QStringLiteral("AutoTvgDialog=0")).size();
+    };
+    const int closed = closedAnswers();
+    const int requests = m_peer->sentencesFromUnit(PairRequest).size();
+    const int before = m_peer->settingsTagsSent.size();
+    m_peer->sendSettingsText(text);
+    const QStringList tags = m_peer->settingsTagsSent.mid(before);
+    QVERIFY(waitFor([&] {
+        const QStringList acknowledged = m_peer->acknowledgedByUnit();
+        return std::all_of(tags.cbegin(), tags.cend(), [&](const QString &tag) { return acknowledged.contains(tag); });
+    }, 15000));
+    QVERIFY2(waitFor([&] { return closedAnswers() > closed; }, 15000), qPrintable(unitOutput().right(3000)));
+
+    // Nothing was dropped and the link stays: no new pairing.
+    QTest::qWait(1500);
+    QCOMPARE(m_peer->sentencesFromUnit(PairRequest).size(), requests);
+    QVERIFY(!unitOutput().contains(QStringLiteral("the whole settings text is dropped")));
+    QVERIFY(!unitOutput().contains(QStringLiteral("Deserialization of setups failed")));
 }
 
 void tst_kvdcu::answersEpvStandbyCommand()
 {
-    m_peer->sendSentences({QStringLiteral("$IIEPV,C,SD,1235,2,1*3D\r\n")}, StandardMessage);
+    m_peer->sendSentences({JunctionBoxPeer::sentence(QStringLiteral("IIEPV,C,SD,1235,2,1"))});
     QVERIFY2(waitFor([this] {
                  return m_peer->sentencesFromUnit(QStringLiteral("$SDEPV,R,SD,1235,2,1*3B")).size() == 1;
              }, 15000),
              qPrintable(unitOutput().right(3000)));
     QVERIFY(waitFor(
         [this] {
-            return !m_peer->settingsTextsToJunctionBox()
+            return !m_peer->settingsTextsFromUnit()
                         .filter(QStringLiteral("TH35Setup,SystemInNormalOrStandbyMode=1"))
                         .isEmpty();
         },

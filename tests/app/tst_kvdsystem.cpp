@@ -2,6 +2,7 @@
 #include "alerts/alertstate.h"
 #include "app/kvdsystem.h"
 #include "app/networkselectwidget.h"
+#include "app/systeminformation.h"
 #include "diagnostics/echoscopewidget.h"
 #include "diagnostics/estestscreensetup.h"
 #include "diagnostics/snrcalibrationsetup.h"
@@ -16,6 +17,7 @@
 #include "instrument/esoptionssetup.h"
 #include "instrument/esotherlocalsettings.h"
 #include "instrument/esothersettings.h"
+#include "instrument/esruntime.h"
 #include "instrument/esruntimescreensetup.h"
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
@@ -28,6 +30,9 @@
 #include "net450/binaryinputbuffer.h"
 #include "net450/binarytransmissioncontroller.h"
 #include "net450/udp61162450controller.h"
+#include "nmea/nmeahandler.h"
+#include "nmea/nmeahandlercontainer.h"
+#include "nmea/nmeahandlerset.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
 #include "presentation/propertyinfo.h"
@@ -38,6 +43,7 @@
 #include "settings/abstractdataclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/validator.h"
+#include "support/junctionboxpeer.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -125,8 +131,16 @@ private slots:
     void unitChangeAnnouncesBothRanges();
     void scopeFollowsTheRangeSetting();
     void historyFollowsTheDispatcherAndItsSettings();
+    void handlersOfTheRuntimeRootHaveIt();
+    void receivedHeadingReachesTheRuntimeRoot();
+    void completeSetupHoldsTheNameExactly_data();
+    void completeSetupHoldsTheNameExactly();
 
 private:
+    // A junction box on lo, or a skip when this machine cannot play one.
+    JunctionBoxPeer *junctionBox();
+
+    std::unique_ptr<JunctionBoxPeer> m_junctionBox;
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<OpenKvdSystem> m_system;
 };
@@ -533,6 +547,98 @@ void tst_kvdsystem::historyFollowsTheDispatcherAndItsSettings()
     MessageCapture capture;
     setup()->getHistorySetup()->setNewFileReadyCounterCh1(7);
     QVERIFY(capture.contains(QStringLiteral("DOWNLOAD FILE entered, file ID, current file ID:  7")));
+}
+
+JunctionBoxPeer *tst_kvdsystem::junctionBox()
+{
+    if (m_junctionBox)
+        return m_junctionBox.get();
+    auto peer = std::make_unique<JunctionBoxPeer>();
+    if (!peer->listen())
+        return nullptr;
+    // The system drops what queued before its first read: a runtime text goes
+    // until one is taken up.
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    QSignalSpy taken(runtime, &ESRuntime::DepthTransducerCh1Changed);
+    for (int attempt = 0; attempt < 100 && taken.isEmpty(); ++attempt) {
+        peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=12.5"));
+        QTest::qWait(100);
+    }
+    if (taken.isEmpty())
+        return nullptr;
+    m_junctionBox = std::move(peer);
+    return m_junctionBox.get();
+}
+
+void tst_kvdsystem::handlersOfTheRuntimeRootHaveIt()
+{
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    NmeaHandlerContainer *registry = NmeaHandlerContainer::getInstance();
+    int rows = 0;
+    for (const NmeaHandlerSet *set : NmeaHandlerSet::setsFor(*SystemInformation::getInstance())) {
+        for (const NmeaHandlerSetRow &row : set->rows()) {
+            if (row.dataObject != NmeaHandlerSetRow::UseRuntimeData)
+                continue;
+            ++rows;
+            const bool proprietary = row.table == NmeaHandlerRegistration::Proprietary;
+            NmeaHandler *handler = registry->getHandler(proprietary ? QStringLiteral("PVRL") : QStringLiteral("SD"),
+                                                        QString::fromLatin1(row.formatter));
+            QVERIFY2(handler, row.formatter);
+            QVERIFY2(handler->getDataObject() == runtime, row.formatter);
+            QVERIFY2(handler->getOutputDataObject() == runtime, row.formatter);
+        }
+    }
+    QVERIFY(rows > 0);
+}
+
+void tst_kvdsystem::receivedHeadingReachesTheRuntimeRoot()
+{
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    peer->sendSentences({JunctionBoxPeer::sentence(QStringLiteral("HETHS,211.7,A"))});
+    QTRY_COMPARE_WITH_TIMEOUT(runtime->property("HeadingTrue").toDouble(), 211.7, 10000);
+    QCOMPARE(runtime->property("ModeIndicator").toString(), QStringLiteral("A"));
+}
+
+void tst_kvdsystem::completeSetupHoldsTheNameExactly_data()
+{
+    QTest::addColumn<QString>("name");
+
+    // The name's place in the text decides where the 68-character pieces end.
+    const QString text = setup()->serialize();
+    const int at = text.indexOf(QStringLiteral(",SystemName=")) + 12;
+    const int nextPiece = (at / 68 + 1) * 68;
+    QTest::newRow("address") << QStringLiteral("Bridge-PVRLAVG-1");
+    QTest::newRow("address across two sentences")
+        << QString(nextPiece - 3 - at, QLatin1Char('B')) + QStringLiteral("PVRLAVG-2");
+    QTest::newRow("comma and star") << QStringLiteral("Bridge,1*2");
+    QTest::newRow("a sentence") << QStringLiteral("$PVRLAVG,x*00");
+    QTest::newRow("trailing comma") << QStringLiteral("Bridge,");
+}
+
+void tst_kvdsystem::completeSetupHoldsTheNameExactly()
+{
+    QFETCH(QString, name);
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+
+    ESTH35Setup *th35 = setup()->getTH35Setup();
+    const QString current = QStringLiteral(",SystemName=") + th35->getSystemName() + QLatin1Char(',');
+    QString text = setup()->serialize();
+    QCOMPARE(text.count(current), 1);
+    text.replace(current, QStringLiteral(",SystemName=") + name + QLatin1Char(','));
+    SerializationController *dispatcher = SerializationController::getInstance();
+    QSignalSpy applied(dispatcher, &SerializationController::finishedDeserializingCompleteSetup);
+    MessageCapture capture;
+
+    peer->sendSettingsText(text);
+    QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 1, 10000);
+    QCOMPARE(th35->getSystemName(), name);
+    QVERIFY(dispatcher->isCommsToTH35Ok());
+    QVERIFY(!capture.contains(QStringLiteral("dropped")));
 }
 
 QTEST_MAIN(tst_kvdsystem)

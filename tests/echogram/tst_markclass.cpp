@@ -196,11 +196,15 @@ void tst_markclass::notifySignalsAndResult()
     QCOMPARE(markData.at(1).at(0).toString(), QStringLiteral("AlarmMark//Deep_water_alarm"));
     QCOMPARE(mark.getMarkData(), QStringLiteral("Deep water alarm"));
 
-    // A text the base cannot fully apply still gives a mark, and the base's result.
-    QVERIFY(!mark.deserialize(QStringLiteral("Type_Mark,Depth=4.0,MarkData=ManualMark,broken")));
+    // A text the base cannot apply still gives a mark, with the values held, and the base's result.
+    QVERIFY(!mark.deserialize(QStringLiteral("Type_Mark,broken,Depth=4.0,MarkData=ManualMark")));
     QCOMPARE(received.count(), 3);
-    QCOMPARE(received.at(2).at(1).toString(), QStringLiteral("Manual Mark"));
-    QCOMPARE(received.at(2).at(3).toString(), QStringLiteral("4.0"));
+    QCOMPARE(received.at(2).at(1).toString(), QStringLiteral("Deep water alarm"));
+    QCOMPARE(received.at(2).at(3).toString(), QStringLiteral("12.3"));
+    // A mark text holding "," is one value: the values are texts, written unescaped.
+    QVERIFY(mark.deserialize(QStringLiteral("Type_Mark,Depth=4.0,MarkData=ManualMark,broken")));
+    QCOMPARE(received.at(3).at(1).toString(), QStringLiteral("Manual Mark"));
+    QCOMPARE(received.at(3).at(3).toString(), QStringLiteral("4.0"));
 }
 
 void tst_markclass::receptionTimeNotMarkTime()

@@ -65,6 +65,7 @@ private slots:
     void incompleteGroupDroppedAt22ndTick();
     void deliveredSettingsNotAppliedAgain();
     void deliveredMemoryIsPerSourceAndBounded();
+    void sourceStartingAnewIsForgotten();
     void ordinaryResendDeliveredAgain();
     void removeGroupBySource();
     void groupsKeptApart_data();
@@ -216,6 +217,37 @@ void tst_nmeainputbuffer::deliveredMemoryIsPerSourceAndBounded()
     TimerDriver::fire(buffer.getTimer());
     buffer.addDatagram(setupPart(1));
     QCOMPARE(buffer.groupCount(), 1);
+}
+
+// A restarted sender numbers from 1 again: the same tags are a new text.
+void tst_nmeainputbuffer::sourceStartingAnewIsForgotten()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy ack(&buffer, &NmeaInputBuffer::emitAckSignal);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    buffer.addDatagram(setupPart(1));
+    buffer.addDatagram(setupPart(2));
+    buffer.addDatagram(setupPart(1, QStringLiteral("SD0003")));
+    buffer.addDatagram(setupPart(2, QStringLiteral("SD0003")));
+    QCOMPARE(parse.count(), 2);
+
+    MessageCapture log;
+    buffer.forgetDeliveredFrom(QStringLiteral("SD0002"));
+    QVERIFY(log.contains(QStringLiteral("SD0002 forgotten")));
+    buffer.addDatagram(setupPart(1));
+    buffer.addDatagram(setupPart(2));
+    QCOMPARE(parse.count(), 3);
+    QCOMPARE(parse.last().first().value<NmeaGroupInfo>().getMessages(), (QStringList{Avg1, Avg2}));
+    // The other source's memory stands, and the new text is remembered in turn.
+    buffer.addDatagram(setupPart(2, QStringLiteral("SD0003")));
+    buffer.addDatagram(setupPart(2));
+    QCOMPARE(parse.count(), 3);
+    QCOMPARE(buffer.groupCount(), 0);
+    QCOMPARE(ack.count(), 8);
+
+    buffer.forgetDeliveredFrom(QStringLiteral("SD0009"));
+    buffer.addDatagram(setupPart(1, QStringLiteral("SD0003")));
+    QCOMPARE(buffer.groupCount(), 0);
 }
 
 void tst_nmeainputbuffer::ordinaryResendDeliveredAgain()

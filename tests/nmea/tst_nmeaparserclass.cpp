@@ -85,6 +85,10 @@ void tst_nmeaparserclass::roundTrip_data()
         << QStringLiteral("Type_Setup,CommunicationsSetup,1,Name,Tiefe \u00fcber Grund \u00b0 \u00e6\u00f8\u00e5 \u00df,")
                .repeated(3);
     QTest::newRow("dollar signs") << QStringLiteral("$PVRLMMM,$,$$");
+    QTest::newRow("the address in a value")
+        << QStringLiteral("Type_Setup,SerializableClass1=TH35Setup,SystemName=Bridge-PVRLAVG-1,Group=3");
+    QTest::newRow("the address across two sentences") << QString(64, QLatin1Char('x')) + QStringLiteral("PVRLAVG-2");
+    QTest::newRow("a whole sentence in a value") << QStringLiteral("Type_Setup,SystemName=$PVRLAVG,x*00,Group=3");
 }
 
 void tst_nmeaparserclass::roundTrip()
@@ -133,8 +137,10 @@ void tst_nmeaparserclass::damagedGroupDropsTheWholeText_data()
     QTest::newRow("missing start") << damageSecond([](QString s) { return s.mid(1); });
     QTest::newRow("one checksum digit") << damageSecond([](QString s) { return s.replace("*0D", "*0"); });
     QTest::newRow("no comma after the address") << QStringList{"$PVRLAVG*48\r\n"};
-    QStringList withAddress = parser.dataToNmeaList(QStringLiteral("Name,PVRLAVG,1"), QStringLiteral("PVRLAVG")).getMessages();
-    QTest::newRow("payload holding the address") << withAddress;
+    QStringList glued = whole;
+    glued[0] = glued[0].left(glued[0].size() - 2) + glued[1];
+    glued.removeAt(1);
+    QTest::newRow("two sentences glued together") << glued;
 }
 
 void tst_nmeaparserclass::damagedGroupDropsTheWholeText()

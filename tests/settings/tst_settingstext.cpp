@@ -67,6 +67,8 @@ private slots:
     void runtimeTextWithMarks();
     void readerEdgeCases_data();
     void readerEdgeCases();
+    void textValuesHoldingCommas_data();
+    void textValuesHoldingCommas();
     void failedConversionKeepsValueAndValidity_data();
     void failedConversionKeepsValueAndValidity();
     void notifyReceiversSeeTheValidityFlag();
@@ -360,6 +362,45 @@ void tst_settingstext::readerEdgeCases()
     DemoSetup setup(nullptr, QStringLiteral("DemoSetup"));
     QCOMPARE(setup.deserialize(text), result);
     QCOMPARE(setup.serialize(), after);
+}
+
+// Texts are written unescaped: a text value that holds "," is read back whole,
+// and so is everything after it.
+void tst_settingstext::textValuesHoldingCommas_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one comma") << QStringLiteral("Bridge,1");
+    QTest::newRow("comma and star") << QStringLiteral("Bridge,1*2");
+    QTest::newRow("empty piece and trailing comma") << QStringLiteral("a,,b,");
+    QTest::newRow("commas only") << QStringLiteral(",,");
+}
+
+void tst_settingstext::textValuesHoldingCommas()
+{
+    QFETCH(QString, text);
+    DemoValues source(nullptr, QStringLiteral("Values"));
+    fillValues(&source, 3);
+    source.setText(text);
+    const QString whole = source.serialize();
+
+    DemoValues target(nullptr, QStringLiteral("Values"));
+    QVERIFY(target.deserialize(whole));
+    QCOMPARE(target.serialize(), whole);
+
+    DemoValues single(nullptr, QStringLiteral("Values"));
+    QVERIFY(single.deserializeSingleProperty(source.serializeSingleProperty(QStringLiteral("Text"))));
+    QCOMPARE(single.getText(), text);
+    // The file form: header and one token.
+    DemoValues file(nullptr, QStringLiteral("Values"));
+    QVERIFY(file.deserializeSingleProperty(QStringLiteral("Type_Setup,Text=") + text));
+    QCOMPARE(file.getText(), text);
+
+    // A number holds no ",": a piece after it is damage, as before.
+    DemoValues number(nullptr, QStringLiteral("Values"));
+    QVERIFY(!number.deserialize(QStringLiteral("Type_Setup,Real=1,") + text + QStringLiteral(",Whole=2")));
+    QCOMPARE(number.getWhole(), 0);
+    QVERIFY(!number.deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,Values,Whole=1,") + text));
+    QCOMPARE(number.getWhole(), 0);
 }
 
 void tst_settingstext::failedConversionKeepsValueAndValidity_data()

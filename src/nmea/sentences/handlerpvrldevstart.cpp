@@ -2,6 +2,7 @@
 
 #include "instrument/cu_r550_setup.h"
 #include "nmea/nmeahandlerregistration.h"
+#include "nmea/nmeamessage.h"
 #include "nmea/port.h"
 #include "nmea/sentences/unitsettings.h"
 
@@ -23,6 +24,9 @@ void HandlerPvrlDevStart::handleReceivedMessage(NmeaMessage *received)
 {
     if (!received)
         return;
+    const QString source = received->getSourceSfi();
+    if (!source.isEmpty())
+        emit unitStarted(source);
     CU_R550_Setup *display = UnitSettings::display();
     const QString paired = display->getPairedSFI();
     if (UnitSettings::text(received, "LocalSfi") == paired)

@@ -13,4 +13,8 @@ public:
 
     void handleReceivedMessage(NmeaMessage *received) override;
     void prepareOutgoingMessage(NmeaMessage *message) override;
+
+signals:
+    // Every received DEVSTART, with the SFI of the unit that has started.
+    void unitStarted(QString sfi);
 };

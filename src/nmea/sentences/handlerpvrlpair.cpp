@@ -29,12 +29,16 @@ HandlerPvrlPair::HandlerPvrlPair(QObject *parent)
     : NmeaHandler(nullptr, QStringLiteral("PAIR"), false, parent, true)
     , pairTimer(this)
     , unpairTimer(this)
+    , requestHoldOffTimer(this)
 {
     addExtraOutputPort(UDP);
-    for (QTimer *timer : {&pairTimer, &unpairTimer}) {
+    for (QTimer *timer : {&pairTimer, &unpairTimer, &requestHoldOffTimer}) {
         timer->setInterval(m_repeatIntervalMs);
         timer->setSingleShot(true);
     }
+    // Never early: requests go no faster than one a repeat interval.
+    requestHoldOffTimer.setTimerType(Qt::PreciseTimer);
+    connect(&requestHoldOffTimer, &QTimer::timeout, this, &HandlerPvrlPair::requestHoldOffEnded);
     const SystemInformation *identity = SystemInformation::getInstance();
     if (!identity->softwareIsCu)
         return;
@@ -74,7 +78,10 @@ void HandlerPvrlPair::pairedSfiChanged()
         sendUnpairMessage();
     }
     pairMessage = pairSentence(local, paired, Pair);
+    pairDestination = paired;
     ESDataClass::getInstance()->initReceivedTimestampHashes();
+    // The series' first sentence answers a waiting request too.
+    pairRequestWaiting = false;
     sendPairMessage();
 }
 
@@ -83,12 +90,25 @@ void HandlerPvrlPair::sendPairMessage()
     if (pairAcknowledged || pairSendCount >= m_maximumSends) {
         pairAcknowledged = false;
         pairSendCount = 0;
+        // A request that waited for this step goes out in its place.
+        if (pairRequestWaiting)
+            sendPairRequestNow();
         return;
     }
     ++pairSendCount;
-    emit aboutToSendPairMsg();
-    sendPreparedMessageOverEnabledPorts(pairMessage);
+    if (pairRequestWaiting) {
+        pairRequestWaiting = false;
+        ESDataClass::getInstance()->initReceivedTimestampHashes();
+    }
+    sendPair(pairMessage, pairDestination);
     pairTimer.start();
+}
+
+void HandlerPvrlPair::sendPair(const QString &sentence, const QString &destination)
+{
+    emit aboutToSendPairMsg();
+    emit connectionStarting(destination);
+    sendPreparedMessageOverEnabledPorts(sentence);
 }
 
 void HandlerPvrlPair::sendUnpairMessage()
@@ -117,11 +137,30 @@ void HandlerPvrlPair::setUnpairAcknowledged()
 
 void HandlerPvrlPair::sendPairRequest()
 {
+    // A failure that repeats as fast as the junction box answers must not
+    // make the requests as fast.
+    if (requestHoldOffTimer.isActive() || pairTimer.isActive()) {
+        pairRequestWaiting = true;
+        return;
+    }
+    sendPairRequestNow();
+}
+
+void HandlerPvrlPair::sendPairRequestNow()
+{
+    pairRequestWaiting = false;
     ESDataClass::getInstance()->initReceivedTimestampHashes();
     const CU_R550_Setup *display = UnitSettings::display();
-    const QString sentence = pairSentence(display->getLocalSFI(), display->getPairedSFI(), Pair);
-    emit aboutToSendPairMsg();
-    sendPreparedMessageOverEnabledPorts(sentence);
+    const QString paired = display->getPairedSFI();
+    sendPair(pairSentence(display->getLocalSFI(), paired, Pair), paired);
+    requestHoldOffTimer.start();
+}
+
+void HandlerPvrlPair::requestHoldOffEnded()
+{
+    // With a series running, its next step sends the waiting request.
+    if (pairRequestWaiting && !pairTimer.isActive())
+        sendPairRequestNow();
 }
 
 void HandlerPvrlPair::handleReceivedMessage(NmeaMessage *received)

@@ -20,6 +20,7 @@ public:
         m_repeatIntervalMs = value;
         pairTimer.setInterval(value);
         unpairTimer.setInterval(value);
+        requestHoldOffTimer.setInterval(value);
     }
     int maximumSends() const { return m_maximumSends; }
     void setMaximumSends(int value) { m_maximumSends = value; }
@@ -28,7 +29,10 @@ public:
 
     void handleReceivedMessage(NmeaMessage *received) override;
 
-    // One pair sentence, outside the series; for the settings dispatcher.
+    // One pair sentence, outside the series; for the settings dispatcher. It
+    // goes out at once unless a pair sentence went out less than a repeat
+    // interval ago: then it waits for the interval's end (a running series
+    // sends it with its next step), and requests meanwhile join it.
     void sendPairRequest();
     void setPairAcknowledged();
     void setUnpairAcknowledged();
@@ -37,22 +41,33 @@ public:
     int getUnpairSendCount() const { return unpairSendCount; }
     QTimer *getPairTimer() { return &pairTimer; }
     QTimer *getUnpairTimer() { return &unpairTimer; }
+    QTimer *getRequestHoldOffTimer() { return &requestHoldOffTimer; }
+    bool isPairRequestWaiting() const { return pairRequestWaiting; }
 
 signals:
     void aboutToSendPairMsg();
+    // A pair sentence is about to go to this junction box: a new connection
+    // with it begins.
+    void connectionStarting(QString sfi);
 
 private slots:
     void pairedSfiChanged();
     void sendPairMessage();
     void sendUnpairMessage();
+    void requestHoldOffEnded();
 
 private:
     static QString pairSentence(const QString &source, const QString &destination, const QString &pairDevices);
+    void sendPairRequestNow();
+    void sendPair(const QString &sentence, const QString &destination);
 
     QString pairMessage;
     QString unpairMessage;
     QTimer pairTimer;
     QTimer unpairTimer;
+    QTimer requestHoldOffTimer;
+    bool pairRequestWaiting = false;
+    QString pairDestination;
     bool pairAcknowledged = false;
     int pairSendCount = 0;
     bool unpairAcknowledged = false;

@@ -2,6 +2,7 @@
 
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/nmeahandlerregistration.h"
+#include "nmea/nmeamessage.h"
 #include "nmea/port.h"
 #include "nmea/sentences/handlerpvrlpair.h"
 #include "nmea/sentences/unitsettings.h"
@@ -33,8 +34,11 @@ void HandlerPvrlSfiAck::handleReceivedMessage(NmeaMessage *received)
     if (!pair)
         return;
     const QString description = UnitSettings::text(received, "OptionalDescription");
-    if (description == QLatin1String("P"))
+    if (description == QLatin1String("P")) {
         pair->setPairAcknowledged();
-    else if (description == QLatin1String("U"))
+        if (!received->getSourceSfi().isEmpty())
+            emit pairAcknowledgedBy(received->getSourceSfi());
+    } else if (description == QLatin1String("U")) {
         pair->setUnpairAcknowledged();
+    }
 }

@@ -12,4 +12,8 @@ public:
     explicit HandlerPvrlSfiAck(QObject *parent = nullptr);
 
     void handleReceivedMessage(NmeaMessage *received) override;
+
+signals:
+    // The unit of this SFI acknowledged a pair request: a new connection with it begins.
+    void pairAcknowledgedBy(QString sfi);
 };

@@ -1,6 +1,8 @@
 #include "instrument/cu_r550_setup.h"
 #include "nmea/nmeahandlercontainer.h"
+#include "nmea/sentences/handlerpvrldevstart.h"
 #include "nmea/sentences/handlerpvrlpair.h"
+#include "nmea/sentences/handlerpvrlsfiack.h"
 #include "nmea/sentences/handlerpvrlsfichange.h"
 #include "nmea/sentences/unitsettings.h"
 #include "settings/listofsfisonnetwork.h"
@@ -24,6 +26,13 @@ HandlerPvrlPair *pairHandler()
 {
     return qobject_cast<HandlerPvrlPair *>(
         NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
+}
+
+template <typename Handler>
+Handler *proprietaryHandler(const char *formatter)
+{
+    return qobject_cast<Handler *>(
+        NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QString::fromLatin1(formatter)));
 }
 
 HandlerPvrlSfiChange *sfiChangeHandler()
@@ -62,6 +71,9 @@ private slots:
     void acknowledgements();
     void startAnnouncementRepeatsTheUnpair();
     void pairRequestOfTheSettingsDispatcher();
+    void pairRequestsWaitForTheRepeatInterval();
+    void failuresInARowPairOnceAnInterval();
+    void startsAndNewConnectionsAreAnnounced();
     void receivedPairOnControlUnitIgnored();
     void sfiChangeAnnouncement();
     void sfiChangeReceived_data();
@@ -92,6 +104,9 @@ void tst_pairing::init()
 
 void tst_pairing::cleanup()
 {
+    // A request still waiting goes now, into this test's exchange.
+    TimerDriver::fire(pairHandler()->getRequestHoldOffTimer());
+    pairHandler()->getRequestHoldOffTimer()->stop();
     pairHandler()->getPairTimer()->stop();
     pairHandler()->getUnpairTimer()->stop();
     sfiChangeHandler()->getRepeatTimer()->stop();
@@ -243,7 +258,110 @@ void tst_pairing::pairRequestOfTheSettingsDispatcher()
     QVERIFY(dispatcher.isNewConnection());
 
     QVERIFY(TimerDriver::fire(dispatcher.getLinkTimer(), 11));
+    QVERIFY(TimerDriver::fire(pairHandler()->getRequestHoldOffTimer()));
     QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 2));
+}
+
+void tst_pairing::pairRequestsWaitForTheRepeatInterval()
+{
+    setPaired(QStringLiteral("SD0105"));
+    emit UnitSettings::display()->PairedSFIChanged(QStringLiteral("SD0105"));
+    HandlerPvrlPair *handler = pairHandler();
+    QTimer *holdOff = handler->getRequestHoldOffTimer();
+    QCOMPARE(holdOff->interval(), 1000);
+    m_exchange->clear();
+
+    // While the series runs, requests wait for its next step and go with it.
+    handler->sendPairRequest();
+    handler->sendPairRequest();
+    QVERIFY(m_exchange->sentences().isEmpty());
+    QVERIFY(handler->isPairRequestWaiting());
+    QVERIFY(TimerDriver::fire(handler->getPairTimer()));
+    QCOMPARE(m_exchange->sentences(), QStringList{PairTo0105});
+    QVERIFY(!handler->isPairRequestWaiting());
+
+    // Acknowledged, the series ends at its next step, which sends a waiting request.
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"));
+    handler->sendPairRequest();
+    QVERIFY(TimerDriver::fire(handler->getPairTimer()));
+    QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 2));
+    QVERIFY(!handler->getPairTimer()->isActive());
+    QVERIFY(holdOff->isActive());
+
+    // After a request, the next ones wait for the interval's end and go as one.
+    handler->sendPairRequest();
+    handler->sendPairRequest();
+    QCOMPARE(m_exchange->sentences().size(), 2);
+    QVERIFY(TimerDriver::fire(holdOff));
+    QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 3));
+    QVERIFY(TimerDriver::fire(holdOff));
+    QCOMPARE(m_exchange->sentences().size(), 3);
+    QVERIFY(!holdOff->isActive());
+    handler->sendPairRequest();
+    QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 4));
+
+    // A new pairing answers a waiting request with its first sentence.
+    handler->sendPairRequest();
+    emit UnitSettings::display()->PairedSFIChanged(QStringLiteral("SD0105"));
+    QCOMPARE(m_exchange->sentences().count(PairTo0105), 5);
+    QVERIFY(!handler->isPairRequestWaiting());
+}
+
+// A junction box that answers every request at once with a setup that fails:
+// each failure asks for pairing, and the requests go out once an interval.
+void tst_pairing::failuresInARowPairOnceAnInterval()
+{
+    setPaired(QStringLiteral("SD0105"));
+    pairHandler()->getPairTimer()->stop();
+    m_exchange->clear();
+    SerializationController dispatcher;
+    dispatcher.setPairHandler([] { return pairHandler(); },
+                              [](QObject *handler) { static_cast<HandlerPvrlPair *>(handler)->sendPairRequest(); });
+    dispatcher.connectToPairHandler();
+    MessageCapture quiet;
+
+    for (int answer = 0; answer < 100; ++answer)
+        dispatcher.deserializeData(QStringLiteral("Type_Setup,damaged"));
+    QCOMPARE(m_exchange->sentences(), QStringList{PairTo0105});
+    QVERIFY(TimerDriver::fire(pairHandler()->getRequestHoldOffTimer()));
+    QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 2));
+    QVERIFY(dispatcher.isNewConnection());
+}
+
+void tst_pairing::startsAndNewConnectionsAreAnnounced()
+{
+    setPaired(QStringLiteral("SD0105"));
+    HandlerPvrlPair *pair = pairHandler();
+    pair->getPairTimer()->stop();
+    auto *start = proprietaryHandler<HandlerPvrlDevStart>("DEVSTART");
+    auto *acknowledgement = proprietaryHandler<HandlerPvrlSfiAck>("SFIACK");
+    QSignalSpy started(start, &HandlerPvrlDevStart::unitStarted);
+    QSignalSpy connecting(pair, &HandlerPvrlPair::connectionStarting);
+    QSignalSpy acknowledged(acknowledgement, &HandlerPvrlSfiAck::pairAcknowledgedBy);
+
+    // Another unit's start pairs nothing; the junction box's pairs again.
+    m_exchange->receive(QStringLiteral("PVRLDEVSTART,SD0107"), QStringLiteral("SD0107"));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.last().first().toString(), QStringLiteral("SD0107"));
+    QCOMPARE(connecting.count(), 0);
+    m_exchange->receive(QStringLiteral("PVRLDEVSTART,SD0105"), QStringLiteral("SD0105"));
+    QCOMPARE(started.last().first().toString(), QStringLiteral("SD0105"));
+    QCOMPARE(connecting.count(), 1);
+    QCOMPARE(connecting.last().first().toString(), QStringLiteral("SD0105"));
+
+    // Only an acknowledged pair request addressed to this unit begins a connection.
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,U"), QStringLiteral("SD0105"));
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1236,PAIR,P"), QStringLiteral("SD0105"));
+    QCOMPARE(acknowledged.count(), 0);
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"), QStringLiteral("SD0105"));
+    QCOMPARE(acknowledged.count(), 1);
+    QCOMPARE(acknowledged.last().first().toString(), QStringLiteral("SD0105"));
+
+    pair->getPairTimer()->stop();
+    pair->getRequestHoldOffTimer()->stop();
+    pair->sendPairRequest();
+    QCOMPARE(connecting.count(), 2);
+    QCOMPARE(connecting.last().first().toString(), QStringLiteral("SD0105"));
 }
 
 void tst_pairing::receivedPairOnControlUnitIgnored()

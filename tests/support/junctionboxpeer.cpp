@@ -1,0 +1,255 @@
+#include "support/junctionboxpeer.h"
+
+#include <QNetworkInterface>
+
+namespace {
+
+const QHostAddress Group(QStringLiteral("239.192.0.4"));
+const quint16 Port = 60004;
+const int MaxDatagramSize = 1460;
+// "$PVRLAVG," + 68 characters + "*hh" + CR LF is the longest sentence.
+const int PayloadLength = 68;
+
+QNetworkInterface loopback()
+{
+    return QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+}
+
+QString withoutChecksum(const QString &tag)
+{
+    const int star = tag.lastIndexOf(QLatin1Char('*'));
+    return star < 0 ? tag : tag.left(star);
+}
+
+} // namespace
+
+JunctionBoxPeer::JunctionBoxPeer(const QString &sfi, const QString &unit, QObject *parent)
+    : QObject(parent)
+    , m_sfi(sfi)
+    , m_unit(unit)
+{
+    m_clock.start();
+    connect(&m_socket, &QUdpSocket::readyRead, this, &JunctionBoxPeer::read);
+    m_out.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    m_out.setMulticastInterface(loopback());
+    m_out.setSocketOption(QAbstractSocket::MulticastTtlOption, 0);
+}
+
+bool JunctionBoxPeer::listen()
+{
+    return m_socket.bind(QHostAddress::AnyIPv4, Port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
+           && m_socket.joinMulticastGroup(Group, loopback());
+}
+
+void JunctionBoxPeer::restart()
+{
+    m_groupId = 0;
+    m_lineCounts[UnitToUnit] = 0;
+    m_lineCounts[Other] = 0;
+}
+
+QString JunctionBoxPeer::checksum(const QString &text)
+{
+    uchar sum = 0;
+    for (const QChar character : text)
+        sum ^= uchar(character.toLatin1());
+    return QStringLiteral("%1").arg(sum, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString JunctionBoxPeer::sentence(const QString &body)
+{
+    return QLatin1Char('$') + body + QLatin1Char('*') + checksum(body) + QStringLiteral("\r\n");
+}
+
+void JunctionBoxPeer::announceStart()
+{
+    write({sentence(QStringLiteral("PVRLDEVSTART,") + m_sfi)}, Other, QString(), false);
+}
+
+void JunctionBoxPeer::sendSentences(const QStringList &sentences)
+{
+    write(sentences, Other, QString(), true);
+}
+
+void JunctionBoxPeer::sendSettingsText(const QString &text)
+{
+    QStringList sentences;
+    for (int from = 0; from < text.size(); from += PayloadLength)
+        sentences << sentence(QStringLiteral("PVRLAVG,") + text.mid(from, PayloadLength));
+    // Settings and marks are acknowledged by their receiver; a "NoAck" text and
+    // everything else is not.
+    const QString header = text.section(QLatin1Char(','), 0, 0);
+    const bool acknowledged = !header.contains(QLatin1String("NoAck"))
+                              && (header.contains(QLatin1String("Type_Setup")) || header.contains(QLatin1String("Type_Mark")));
+    write(sentences, UnitToUnit, acknowledged ? QStringLiteral("pvrlsetup") : QStringLiteral("pvrlruntime"), true);
+}
+
+void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const QString &textTag, bool toUnit)
+{
+    if (sentences.isEmpty())
+        return;
+    m_groupId = m_groupId % 99 + 1;
+    const int count = sentences.size();
+    QByteArrayList datagrams;
+    QByteArray datagram;
+    for (int i = 0; i < count; ++i) {
+        int &line = m_lineCounts[key];
+        line = line % 999 + 1;
+        QString tag = QStringLiteral("g:%1-%2-%3,s:").arg(i + 1).arg(count).arg(m_groupId) + m_sfi;
+        if (toUnit)
+            tag += QStringLiteral(",d:") + m_unit;
+        tag += QStringLiteral(",n:") + QString::number(line);
+        if (!textTag.isEmpty())
+            tag += QStringLiteral(",t:") + textTag;
+        const QByteArray bytes =
+            (QLatin1Char('\\') + tag + QLatin1Char('*') + checksum(tag) + QLatin1Char('\\') + sentences.at(i)).toLatin1();
+        if (!datagram.isEmpty() && datagram.size() + bytes.size() > MaxDatagramSize) {
+            datagrams << datagram;
+            datagram.clear();
+        }
+        if (datagram.isEmpty())
+            datagram = QByteArray("UdPbC\0", 6);
+        datagram += bytes;
+    }
+    datagrams << datagram;
+    for (const QByteArray &each : qAsConst(datagrams)) {
+        if (textTag == QLatin1String("pvrlsetup"))
+            settingsTagsSent << messageTag(each);
+        m_out.writeDatagram(each, Group, Port);
+    }
+}
+
+QStringList JunctionBoxPeer::tagBlocks(const QByteArray &datagram)
+{
+    QStringList tags;
+    if (datagram.size() < 6 || !datagram.startsWith("UdPbC"))
+        return tags;
+    const QStringList parts = QString::fromLatin1(datagram.mid(6)).split(QLatin1Char('\\'));
+    for (int i = 1; i < parts.size(); i += 2)
+        tags << withoutChecksum(parts.at(i));
+    return tags;
+}
+
+QString JunctionBoxPeer::tagField(const QString &tag, const QString &code)
+{
+    const QString start = code + QLatin1Char(':');
+    for (const QString &field : tag.split(QLatin1Char(','))) {
+        if (field.startsWith(start))
+            return field.mid(start.size());
+    }
+    return QString();
+}
+
+QString JunctionBoxPeer::messageTag(const QByteArray &datagram)
+{
+    const QStringList tags = tagBlocks(datagram);
+    if (tags.isEmpty())
+        return QString();
+    const QString group = tagField(tags.last(), QStringLiteral("g"));
+    return (group.isEmpty() ? QStringLiteral("1-1-1") : group) + QLatin1Char('-')
+           + tagField(tags.first(), QStringLiteral("n"));
+}
+
+QStringList JunctionBoxPeer::sentencesIn(const QByteArray &datagram, const QString &start)
+{
+    QStringList found;
+    // The whole datagram: the header's NUL would end a conversion of the array.
+    const QString text = QString::fromLatin1(datagram.constData(), datagram.size());
+    for (int at = text.indexOf(start); at >= 0; at = text.indexOf(start, at + 1)) {
+        const int end = text.indexOf(QStringLiteral("\r\n"), at);
+        found << text.mid(at, end < 0 ? -1 : end - at);
+    }
+    return found;
+}
+
+bool JunctionBoxPeer::isAddressedToMe(const QByteArray &datagram) const
+{
+    const QStringList tags = tagBlocks(datagram);
+    if (tags.isEmpty())
+        return false;
+    const QString destination = tagField(tags.first(), QStringLiteral("d"));
+    return destination.isEmpty() || tags.first().split(QLatin1Char(',')).contains(QStringLiteral("d:") + m_sfi);
+}
+
+void JunctionBoxPeer::read()
+{
+    while (m_socket.hasPendingDatagrams()) {
+        QByteArray datagram(int(m_socket.pendingDatagramSize()), Qt::Uninitialized);
+        m_socket.readDatagram(datagram.data(), datagram.size());
+        const QStringList tags = tagBlocks(datagram);
+        if (tags.isEmpty() || tagField(tags.last(), QStringLiteral("s")) != m_unit)
+            continue;
+        fromUnit << datagram;
+        fromUnitAtMs << m_clock.elapsed();
+        answer(datagram);
+    }
+}
+
+void JunctionBoxPeer::answer(const QByteArray &datagram)
+{
+    if (!isAddressedToMe(datagram))
+        return;
+    if (datagram.contains("t:pvrlsetup")) {
+        const QString tag = QStringLiteral("pvrlack") + messageTag(datagram);
+        write({QStringLiteral("$PVRLAVG,ackmessage\r\n")}, UnitToUnit, tag, true);
+    }
+    if (!m_answersPair)
+        return;
+    for (const QString &pair : sentencesIn(datagram, QStringLiteral("$PVRLPAIR,"))) {
+        const QStringList fields = withoutChecksum(pair).split(QLatin1Char(','));
+        if (fields.size() != 4 || fields.at(2) != m_sfi || fields.at(3) != QLatin1String("P"))
+            continue;
+        ++pairsAnswered;
+        sendSentences({sentence(QStringLiteral("PVRLSFIACK,") + m_sfi + QLatin1Char(',') + fields.at(1)
+                                + QStringLiteral(",PAIR,P"))});
+        const int before = settingsTagsSent.size();
+        if (!m_completeSetup.isEmpty())
+            sendSettingsText(m_completeSetup);
+        setupsAnswered << settingsTagsSent.mid(before);
+    }
+}
+
+QStringList JunctionBoxPeer::sentencesFromUnit(const QString &start) const
+{
+    QStringList found;
+    for (const QByteArray &datagram : fromUnit)
+        found << sentencesIn(datagram, start);
+    return found;
+}
+
+QList<qint64> JunctionBoxPeer::arrivalsOf(const QString &start) const
+{
+    QList<qint64> arrivals;
+    for (int i = 0; i < fromUnit.size(); ++i) {
+        for (int n = sentencesIn(fromUnit.at(i), start).size(); n > 0; --n)
+            arrivals << fromUnitAtMs.at(i);
+    }
+    return arrivals;
+}
+
+QStringList JunctionBoxPeer::settingsTextsFromUnit() const
+{
+    QStringList texts;
+    for (const QByteArray &datagram : fromUnit) {
+        if (!isAddressedToMe(datagram) || datagram.contains("t:pvrlack"))
+            continue;
+        QString text;
+        for (const QString &piece : sentencesIn(datagram, QStringLiteral("$PVRLAVG,")))
+            text += withoutChecksum(piece).mid(9);
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts;
+}
+
+QStringList JunctionBoxPeer::acknowledgedByUnit() const
+{
+    QStringList tags;
+    for (const QByteArray &datagram : fromUnit) {
+        const QStringList blocks = tagBlocks(datagram);
+        const QString textTag = blocks.isEmpty() ? QString() : tagField(blocks.last(), QStringLiteral("t"));
+        if (textTag.startsWith(QLatin1String("pvrlack")) && isAddressedToMe(datagram))
+            tags << textTag.mid(7);
+    }
+    return tags;
+}

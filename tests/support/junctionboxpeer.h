@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUdpSocket>
+
+// A junction box on lo, played from the wire description: it writes its
+// sentence datagrams byte by byte ("UdPbC", NUL, TAG blocks with their
+// checksums, group ids and line counts of its own) and reads the unit's with a
+// parser of its own, so that it shares no mistake of the system's classes.
+// It acknowledges every settings datagram addressed to it and, when it has a
+// complete setup, answers a PAIR "P" addressed to it with SFIACK and that setup.
+class JunctionBoxPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit JunctionBoxPeer(const QString &sfi = QStringLiteral("SD0105"),
+                             const QString &unit = QStringLiteral("SD1235"), QObject *parent = nullptr);
+
+    // Joins 239.192.0.4 (port 60004) on lo.
+    bool listen();
+
+    // Switched off and on again: group ids and line counts start from 1.
+    void restart();
+    // "$PVRLDEVSTART," with its SFI, to every unit.
+    void announceStart();
+
+    // The complete setup that answers a PAIR "P"; empty: PAIR gets SFIACK only.
+    void setCompleteSetup(const QString &text) { m_completeSetup = text; }
+    void setAnswersPair(bool answers) { m_answersPair = answers; }
+
+    // Complete sentences (with CR LF) in one group to the unit.
+    void sendSentences(const QStringList &sentences);
+    // A settings text cut into "PVRLAVG" sentences, tagged as a junction box tags it.
+    void sendSettingsText(const QString &text);
+
+    // "$" + body + "*" + checksum + CR LF.
+    static QString sentence(const QString &body);
+
+    // The unit's datagrams, in arrival order, with their arrival in ms since construction.
+    QByteArrayList fromUnit;
+    QList<qint64> fromUnitAtMs;
+    // The message tags of the settings datagrams this junction box wrote.
+    QStringList settingsTagsSent;
+    int pairsAnswered = 0;
+    // The message tags of the complete setup of each PAIR answered.
+    QList<QStringList> setupsAnswered;
+
+    QStringList sentencesFromUnit(const QString &start) const;
+    // Arrival of each of the unit's sentences that begin with start.
+    QList<qint64> arrivalsOf(const QString &start) const;
+    // The settings texts the unit sent to this junction box, one per datagram.
+    QStringList settingsTextsFromUnit() const;
+    // Message tags the unit acknowledged to this junction box.
+    QStringList acknowledgedByUnit() const;
+
+private:
+    static QString checksum(const QString &text);
+    // The g value of a datagram's last TAG block, "-" and the n value of its first.
+    static QString messageTag(const QByteArray &datagram);
+    // The TAG blocks of a datagram, without their checksums.
+    static QStringList tagBlocks(const QByteArray &datagram);
+    static QString tagField(const QString &tag, const QString &code);
+    // The sentences of a datagram that begin with start, without CR LF.
+    static QStringList sentencesIn(const QByteArray &datagram, const QString &start);
+
+    enum CounterKey { UnitToUnit, Other };
+
+    void write(const QStringList &sentences, CounterKey key, const QString &textTag, bool toUnit);
+    void read();
+    void answer(const QByteArray &datagram);
+    bool isAddressedToMe(const QByteArray &datagram) const;
+
+    QString m_sfi;
+    QString m_unit;
+    QString m_completeSetup;
+    bool m_answersPair = true;
+    int m_groupId = 0;
+    int m_lineCounts[2] = {0, 0};
+    QUdpSocket m_socket;
+    QUdpSocket m_out;
+    QElapsedTimer m_clock;
+};

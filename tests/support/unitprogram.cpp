@@ -1,0 +1,55 @@
+#include "support/unitprogram.h"
+
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+#include <QTest>
+
+UnitProgram::UnitProgram(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_process, &QProcess::readyReadStandardError, this,
+            [this] { m_output += m_process.readAllStandardError(); });
+}
+
+UnitProgram::~UnitProgram()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+bool UnitProgram::start(const QString &program, QString *why)
+{
+    if (!m_dir.isValid()) {
+        *why = QStringLiteral("no temporary folder");
+        return false;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setWorkingDirectory(m_dir.path());
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(program, {QStringLiteral("--spec-net-interface"), QStringLiteral("lo")});
+    if (!m_process.waitForStarted(10000)) {
+        *why = m_process.errorString();
+        return false;
+    }
+    if (!waitFor([this] { return output().contains(QStringLiteral("Main total: ")); }, 60000)) {
+        *why = output().right(2000);
+        return false;
+    }
+    return true;
+}
+
+bool UnitProgram::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
