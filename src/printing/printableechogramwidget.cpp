@@ -392,6 +392,8 @@ void PrintableEchogramWidget::drawStrip()
 
     buffer->lock();
     const int c = buffer->getColumnSize();
+    // One scale for the echo image, the bottom line and the page's depth axis.
+    const double rowsPerMetre = stripRangeMetres > 0.0f ? canvasHeight / double(stripRangeMetres) : 0.0;
     echogramPicture = QPicture();
     QPainter painter(&echogramPicture);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -417,12 +419,14 @@ void PrintableEchogramWidget::drawStrip()
         QImage run(data, c, count, c, QImage::Format_Indexed8);
         run.setColorTable(colours);
         const QImage upright = run.transformed(QTransform().rotate(90), Qt::FastTransformation);
+        // Sample rows count in the run's metres, strip rows in the strip's:
+        // the two lengths meet only through metres.
         const int r = int(stripRangeMetres / runRange * c);
         if (r < c) {
             if (r > 0)
                 painter.drawImage(QRect(x, 0, count, canvasHeight), upright, QRect(0, 0, count, r));
         } else {
-            painter.drawImage(QRect(x, 0, count, int(c * runRange / stripRangeMetres)), upright);
+            painter.drawImage(QRect(x, 0, count, int(runRange * rowsPerMetre)), upright);
         }
     }
     buffer->resetReading();
@@ -432,12 +436,11 @@ void PrintableEchogramWidget::drawStrip()
     const int s = qBound(0, canvasWidth - read, qMax(0, n - 1));
     lastStripColumns = read;
 
-    const double k = stripRangeMetres > 0.0f ? canvasHeight / double(stripRangeMetres) : 0.0;
     QVector<int> rows;
     rows.reserve(qMax(0, n - s));
     // The store counts offset 0 as its newest column; strip column n - 1 is the newest.
     for (int i = s; i < n; ++i)
-        rows.append(int(k * buffer->getBottomDepthAt((i + 1) % n)));
+        rows.append(int(rowsPerMetre * buffer->getBottomDepthAt((i + 1) % n)));
     buffer->unlock();
 
     auto rowAt = [&](int i) { return rows.at(i - s); };

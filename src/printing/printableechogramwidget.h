@@ -43,6 +43,8 @@ public:
     float stripRangeInMetres() const { return stripRangeMetres; }
     qint32 fileNumber() const { return fileCounter; }
     void setStripObserver(std::function<void(const ImageData &)> observer) { stripObserver = std::move(observer); }
+    // Strips drawn from another buffer than the store's, e.g. one of another column length.
+    void useEchoBuffer(EchosounderDataBuffer *echoBuffer) { buffer = echoBuffer; }
 
 signals:
     void echogramFileReady(QString file_path);
