@@ -385,6 +385,15 @@ void PrintableEchogramWidget::flushStrip(bool *pageComplete)
         takeCurrentRangeForStrip();
 }
 
+int PrintableEchogramWidget::bottomRow(double row)
+{
+    // The depth is the peer's value: one that gives no row is no bottom, and a
+    // huge one is held to what a pixel coordinate can take.
+    if (!std::isfinite(row))
+        return -1;
+    return int(qBound(-1000000.0, row, 1000000.0));
+}
+
 void PrintableEchogramWidget::drawStrip()
 {
     if (!drawingEnabled || !buffer)
@@ -440,7 +449,7 @@ void PrintableEchogramWidget::drawStrip()
     rows.reserve(qMax(0, n - s));
     // The store counts offset 0 as its newest column; strip column n - 1 is the newest.
     for (int i = s; i < n; ++i)
-        rows.append(int(rowsPerMetre * buffer->getBottomDepthAt((i + 1) % n)));
+        rows.append(bottomRow(rowsPerMetre * double(buffer->getBottomDepthAt((i + 1) % n))));
     buffer->unlock();
 
     auto rowAt = [&](int i) { return rows.at(i - s); };
@@ -454,7 +463,10 @@ void PrintableEchogramWidget::drawStrip()
     QPen bottomPen(depthLineColor, depthLineWidth);
     bottomPen.setCosmetic(true);
     painter.setPen(bottomPen);
+    // A bottom below the strip's range would run over the page's time axis and header.
+    painter.setClipRect(QRect(0, 0, canvasWidth, canvasHeight));
     painter.drawLines(bottomLines);
+    painter.setClipping(false);
 
     statusBarPicture = QPicture();
     {

@@ -73,6 +73,7 @@ private:
     void takeSensorSnapshot();
     void takeTransducerSnapshot();
     void drawStrip();
+    static int bottomRow(double row);
     void flushStrip(bool *pageComplete = nullptr);
     void resetAlarmSegments();
     void takeCurrentRangeForStrip();

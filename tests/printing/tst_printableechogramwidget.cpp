@@ -82,9 +82,9 @@ void feed(int columns, double depth = -100.0, double range = 500.0, int sample =
     feedText(columns, QString::number(depth), range, sample);
 }
 
-QImage replay(const QPicture &picture)
+QImage replay(const QPicture &picture, int height = 500)
 {
-    QImage image(600, 500, QImage::Format_RGB32);
+    QImage image(600, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.drawPicture(0, 0, picture);
@@ -160,6 +160,8 @@ private slots:
     void runAtHalfTheRangeFillsUpperHalf();
     void runWithoutRangeStaysBlank();
     void bottomLine();
+    void peerBottomDepths_data();
+    void peerBottomDepths();
     void echoAndBottomLineShareTheScale_data();
     void echoAndBottomLineShareTheScale();
     void alarmLine_data();
@@ -530,6 +532,49 @@ void tst_printableechogramwidget::bottomLine()
 
     const QImage bar = replay(m_strips.first().statusBarPicture);
     QCOMPARE(bar.pixel(300, 498), qRgb(0, 255, 0));
+}
+
+void tst_printableechogramwidget::peerBottomDepths_data()
+{
+    QTest::addColumn<QString>("depth");
+    QTest::addColumn<bool>("bottomValid");
+
+    // Strip of 500 m: the first 300 columns lie at 30 m, the last 300 carry the peer's value.
+    QTest::newRow("zero") << QStringLiteral("0") << false;
+    QTest::newRow("negative") << QStringLiteral("-5") << false;
+    QTest::newRow("deeper than the strip") << QStringLiteral("700") << true;
+    QTest::newRow("huge") << QStringLiteral("3e+38") << true;
+    QTest::newRow("infinity") << QStringLiteral("inf") << false;
+    QTest::newRow("minus infinity") << QStringLiteral("-inf") << false;
+    QTest::newRow("not a number") << QStringLiteral("nan") << false;
+}
+
+void tst_printableechogramwidget::peerBottomDepths()
+{
+    QFETCH(QString, depth);
+    QFETCH(bool, bottomValid);
+
+    makeWidget();
+    feed(300, 30.0);
+    feedText(300, depth);
+    {
+        // The value reached the strip's buffer as the peer wrote it.
+        EchosounderDataBuffer *buffer = m_widget->dataBuffer();
+        buffer->lock();
+        const float stored = buffer->getBottomDepthAt(0);
+        buffer->unlock();
+        QCOMPARE(QString::number(double(stored)), QString::number(depth.toDouble()));
+    }
+    QCOMPARE(m_strips.size(), 1);
+
+    // Replayed on a page three strips high: nothing may reach below the strip.
+    const QImage image = replay(m_strips.first().echogramPicture, 1500);
+    QVERIFY(countPixels(image, QRect(100, 29, 1, 3), isDark) > 0);
+    QCOMPARE(countPixels(image, QRect(302, 0, 298, 1500), isDark), 0);
+    QCOMPARE(countPixels(image, QRect(0, 500, 600, 1000), isDark), 0);
+    const QImage bar = replay(m_strips.first().statusBarPicture);
+    QCOMPARE(bar.pixel(100, 498), qRgb(0, 255, 0));
+    QCOMPARE(bar.pixel(450, 498), bottomValid ? qRgb(0, 255, 0) : qRgb(255, 0, 0));
 }
 
 void tst_printableechogramwidget::echoAndBottomLineShareTheScale_data()
