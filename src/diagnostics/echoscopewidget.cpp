@@ -304,7 +304,8 @@ void EchoScopeWidget::setDataBuffer(QByteArray dataBuffer, QString info, int cha
     bottomIndex = values->getBottomIndex();
     bottomWindowWidth = values->getBottomDetectionWindowWidth();
 
-    depthM = static_cast<float>(qMax(0.0, bottomIndex * resolutionCm / 100.0));
+    // Both come from the peer: their product need not fit an int.
+    depthM = static_cast<float>(qMax(0.0, static_cast<double>(bottomIndex) * resolutionCm / 100.0));
 
     if (autoSignalRange && peakHistory.size() == peakHistoryLength)
         autoAdjustSignalRange();
@@ -802,11 +803,14 @@ void EchoScopeWidget::updateImage()
     if (bottomIndex < 0)
         bottomIndex = 0;
     painter.setPen(green);
-    const int xBottom = static_cast<int>(static_cast<qint64>(bottomIndex) * plotWidth / samples + leftMargin);
-    const int xEnd = static_cast<int>(static_cast<qint64>(bottomIndex + bottomWindowWidth) * plotWidth / samples +
-                                      leftMargin);
-    painter.drawLine(xBottom, plotHeight, xBottom, 0);
-    painter.drawLine(xEnd, plotHeight, xEnd, 0);
+    // The window's edges are the peer's indexes: one beyond the plot draws nothing.
+    const qint64 xBottom = static_cast<qint64>(bottomIndex) * plotWidth / samples + leftMargin;
+    const qint64 xEnd =
+        (static_cast<qint64>(bottomIndex) + bottomWindowWidth) * plotWidth / samples + leftMargin;
+    for (const qint64 x : {xBottom, xEnd}) {
+        if (x >= leftMargin && x <= w)
+            painter.drawLine(static_cast<int>(x), plotHeight, static_cast<int>(x), 0);
+    }
 
     const float noiseMv = static_cast<float>(noiseLevel) * mvPerCount / static_cast<float>(softwareGain);
     if (noiseMv > scopeSetup->getNoiseLevelDecent())

@@ -385,6 +385,15 @@ void PrintableEchogramWidget::flushStrip(bool *pageComplete)
         takeCurrentRangeForStrip();
 }
 
+int PrintableEchogramWidget::bottomRow(double row)
+{
+    // The depth is the peer's value: one that gives no row is no bottom, and a
+    // huge one is held to what a pixel coordinate can take.
+    if (!std::isfinite(row))
+        return -1;
+    return int(qBound(-1000000.0, row, 1000000.0));
+}
+
 void PrintableEchogramWidget::drawStrip()
 {
     if (!drawingEnabled || !buffer)
@@ -392,6 +401,8 @@ void PrintableEchogramWidget::drawStrip()
 
     buffer->lock();
     const int c = buffer->getColumnSize();
+    // One scale for the echo image, the bottom line and the page's depth axis.
+    const double rowsPerMetre = stripRangeMetres > 0.0f ? canvasHeight / double(stripRangeMetres) : 0.0;
     echogramPicture = QPicture();
     QPainter painter(&echogramPicture);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -417,12 +428,14 @@ void PrintableEchogramWidget::drawStrip()
         QImage run(data, c, count, c, QImage::Format_Indexed8);
         run.setColorTable(colours);
         const QImage upright = run.transformed(QTransform().rotate(90), Qt::FastTransformation);
+        // Sample rows count in the run's metres, strip rows in the strip's:
+        // the two lengths meet only through metres.
         const int r = int(stripRangeMetres / runRange * c);
         if (r < c) {
             if (r > 0)
                 painter.drawImage(QRect(x, 0, count, canvasHeight), upright, QRect(0, 0, count, r));
         } else {
-            painter.drawImage(QRect(x, 0, count, int(c * runRange / stripRangeMetres)), upright);
+            painter.drawImage(QRect(x, 0, count, int(runRange * rowsPerMetre)), upright);
         }
     }
     buffer->resetReading();
@@ -432,12 +445,11 @@ void PrintableEchogramWidget::drawStrip()
     const int s = qBound(0, canvasWidth - read, qMax(0, n - 1));
     lastStripColumns = read;
 
-    const double k = stripRangeMetres > 0.0f ? canvasHeight / double(stripRangeMetres) : 0.0;
     QVector<int> rows;
     rows.reserve(qMax(0, n - s));
     // The store counts offset 0 as its newest column; strip column n - 1 is the newest.
     for (int i = s; i < n; ++i)
-        rows.append(int(k * buffer->getBottomDepthAt((i + 1) % n)));
+        rows.append(bottomRow(rowsPerMetre * double(buffer->getBottomDepthAt((i + 1) % n))));
     buffer->unlock();
 
     auto rowAt = [&](int i) { return rows.at(i - s); };
@@ -451,7 +463,10 @@ void PrintableEchogramWidget::drawStrip()
     QPen bottomPen(depthLineColor, depthLineWidth);
     bottomPen.setCosmetic(true);
     painter.setPen(bottomPen);
+    // A bottom below the strip's range would run over the page's time axis and header.
+    painter.setClipRect(QRect(0, 0, canvasWidth, canvasHeight));
     painter.drawLines(bottomLines);
+    painter.setClipping(false);
 
     statusBarPicture = QPicture();
     {

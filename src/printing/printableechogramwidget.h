@@ -43,6 +43,8 @@ public:
     float stripRangeInMetres() const { return stripRangeMetres; }
     qint32 fileNumber() const { return fileCounter; }
     void setStripObserver(std::function<void(const ImageData &)> observer) { stripObserver = std::move(observer); }
+    // Strips drawn from another buffer than the store's, e.g. one of another column length.
+    void useEchoBuffer(EchosounderDataBuffer *echoBuffer) { buffer = echoBuffer; }
 
 signals:
     void echogramFileReady(QString file_path);
@@ -71,6 +73,7 @@ private:
     void takeSensorSnapshot();
     void takeTransducerSnapshot();
     void drawStrip();
+    static int bottomRow(double row);
     void flushStrip(bool *pageComplete = nullptr);
     void resetAlarmSegments();
     void takeCurrentRangeForStrip();

@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using ScopePings::Header;
 using ScopePings::Info;
 
@@ -51,6 +53,22 @@ struct ShownScope
 
     EchoScopeWidget scope;
 };
+
+// Vertical lines in the bottom window's green that span most of the plot.
+int bottomWindowLines(const QImage &image)
+{
+    int lines = 0;
+    bool previous = false;
+    for (int x = 0; x < image.width(); ++x) {
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            green += image.pixelColor(x, y) == QColor(0, 200, 0) ? 1 : 0;
+        const bool line = green > image.height() / 2;
+        lines += line && !previous ? 1 : 0;
+        previous = line;
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -296,29 +314,47 @@ void tst_echoscopeintake::perPingValues()
 
 void tst_echoscopeintake::depth_data()
 {
-    QTest::addColumn<int>("bottomIndex");
+    QTest::addColumn<QString>("bottomIndex");
     QTest::addColumn<int>("resolution");
+    QTest::addColumn<QString>("windowWidth");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("windowLines");
 
-    QTest::newRow("250 at 20 cm") << 250 << 20 << "Depth: 50.00 m";
-    QTest::newRow("negative bottom") << -40 << 20 << "Depth: 0.00 m";
-    QTest::newRow("333 at 3 cm") << 333 << 3 << "Depth: 9.99 m";
+    // Index and window edge are drawn where they lie within the plot of 2500 samples.
+    QTest::newRow("250 at 20 cm") << "250" << 20 << "40" << "Depth: 50.00 m" << 2;
+    QTest::newRow("negative bottom") << "-40" << 20 << "40" << "Depth: 0.00 m" << 2;
+    QTest::newRow("333 at 3 cm") << "333" << 3 << "40" << "Depth: 9.99 m" << 2;
+    QTest::newRow("zero") << "0" << 20 << "0" << "Depth: 0.00 m" << 1;
+    // The product leaves an int: 2 621 400 000 cm.
+    QTest::newRow("40000 at 65535 cm") << "40000" << 65535 << "40" << "Depth: 26214000.00 m" << 0;
+    QTest::newRow("largest index and window") << "2147483647" << 65535 << "2147483647" << "Depth: 14073" << 0;
+    // Not whole numbers: read as no index.
+    QTest::newRow("infinite index") << "inf" << 20 << "inf" << "Depth: 0.00 m" << 1;
+    QTest::newRow("index not a number") << "nan" << 20 << "nan" << "Depth: 0.00 m" << 1;
 }
 
 void tst_echoscopeintake::depth()
 {
-    QFETCH(int, bottomIndex);
+    QFETCH(QString, bottomIndex);
     QFETCH(int, resolution);
+    QFETCH(QString, windowWidth);
     QFETCH(QString, expected);
+    QFETCH(int, windowLines);
 
     ShownScope s;
     Header header;
     header.resolutionCm = resolution;
-    Info info;
-    info.bottomIndex = bottomIndex;
-    s.scope.setDataBuffer(ScopePings::rawPing(header, ScopePings::samples(10, 5)), info.text(), 0);
+    // The peer's own texts for the bottom index and its window.
+    QStringList fields = Info().text().split(QLatin1Char(','));
+    fields[15] = bottomIndex;
+    fields[16] = windowWidth;
+    s.scope.setDataBuffer(ScopePings::rawPing(header, ScopePings::samples(10, 5)), fields.join(QLatin1Char(',')), 0);
     s.drawPending();
-    QVERIFY2(s.texts().contains(expected), qPrintable(s.texts().join(QLatin1Char('|'))));
+    const QStringList texts = s.texts();
+    const bool shown = std::any_of(texts.cbegin(), texts.cend(),
+                                   [&](const QString &text) { return text.startsWith(expected); });
+    QVERIFY2(shown, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(bottomWindowLines(s.scope.snapshot().image), windowLines);
 }
 
 void tst_echoscopeintake::resolutionZeroKeepsMaxDepthIndex()

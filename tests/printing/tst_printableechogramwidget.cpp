@@ -1,5 +1,6 @@
 #include "printing/printableechogramwidget.h"
 
+#include "echogram/echosounderdatabuffer.h"
 #include "echogram/markclass.h"
 #include "echogram/multiplees_transducersbuffer.h"
 #include "diagnostics/estestscreensetup.h"
@@ -60,24 +61,30 @@ MultipleES_TransducersBuffer *store()
     return ESDataClass::getInstance()->getTransducersBuffer();
 }
 
-QString columnInfo(double depth, double range)
+// The column text after its prefix, with the depth as the peer wrote it.
+QString columnValues(const QString &depth, double range)
 {
-    return QStringLiteral("KVDcolumnEch005-01-2020,14-03-59-250,%1,11.8,13.1,%2,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40")
+    return QStringLiteral("05-01-2020,14-03-59-250,%1,11.8,13.1,%2,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40")
         .arg(depth)
         .arg(range);
 }
 
-void feed(int columns, double depth = -100.0, double range = 500.0, int sample = 0)
+void feedText(int columns, const QString &depth, double range = 500.0, int sample = 0)
 {
     const QByteArray samples(500, char(sample));
-    const QString info = columnInfo(depth, range);
+    const QString info = QStringLiteral("KVDcolumnEch0") + columnValues(depth, range);
     for (int i = 0; i < columns; ++i)
         store()->addData(samples, info, 0);
 }
 
-QImage replay(const QPicture &picture)
+void feed(int columns, double depth = -100.0, double range = 500.0, int sample = 0)
 {
-    QImage image(600, 500, QImage::Format_RGB32);
+    feedText(columns, QString::number(depth), range, sample);
+}
+
+QImage replay(const QPicture &picture, int height = 500)
+{
+    QImage image(600, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.drawPicture(0, 0, picture);
@@ -110,6 +117,12 @@ bool isDark(QRgb p)
 bool isNotWhite(QRgb p)
 {
     return p != qRgb(255, 255, 255);
+}
+
+// Print palette entry 128.
+bool isYellowEcho(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80;
 }
 
 qint32 storedCounter()
@@ -147,6 +160,10 @@ private slots:
     void runAtHalfTheRangeFillsUpperHalf();
     void runWithoutRangeStaysBlank();
     void bottomLine();
+    void peerBottomDepths_data();
+    void peerBottomDepths();
+    void echoAndBottomLineShareTheScale_data();
+    void echoAndBottomLineShareTheScale();
     void alarmLine_data();
     void alarmLine();
     void alarmFollowsTheDepthUnit();
@@ -159,6 +176,8 @@ private:
     std::unique_ptr<TestWorkDir> m_dataDir;
     std::unique_ptr<TestWorkDir> m_workDir;
     std::unique_ptr<PrintableEchogramWidget> m_widget;
+    // Outlives the widget, which draws its last strip as it goes.
+    std::unique_ptr<EchosounderDataBuffer> m_ownBuffer;
     QList<ImageData> m_strips;
     QStringList m_announced;
 };
@@ -187,6 +206,7 @@ void tst_printableechogramwidget::init()
 void tst_printableechogramwidget::cleanup()
 {
     m_widget.reset();
+    m_ownBuffer.reset();
     m_workDir.reset();
 }
 
@@ -512,6 +532,91 @@ void tst_printableechogramwidget::bottomLine()
 
     const QImage bar = replay(m_strips.first().statusBarPicture);
     QCOMPARE(bar.pixel(300, 498), qRgb(0, 255, 0));
+}
+
+void tst_printableechogramwidget::peerBottomDepths_data()
+{
+    QTest::addColumn<QString>("depth");
+    QTest::addColumn<bool>("bottomValid");
+
+    // Strip of 500 m: the first 300 columns lie at 30 m, the last 300 carry the peer's value.
+    QTest::newRow("zero") << QStringLiteral("0") << false;
+    QTest::newRow("negative") << QStringLiteral("-5") << false;
+    QTest::newRow("deeper than the strip") << QStringLiteral("700") << true;
+    QTest::newRow("huge") << QStringLiteral("3e+38") << true;
+    QTest::newRow("infinity") << QStringLiteral("inf") << false;
+    QTest::newRow("minus infinity") << QStringLiteral("-inf") << false;
+    QTest::newRow("not a number") << QStringLiteral("nan") << false;
+}
+
+void tst_printableechogramwidget::peerBottomDepths()
+{
+    QFETCH(QString, depth);
+    QFETCH(bool, bottomValid);
+
+    makeWidget();
+    feed(300, 30.0);
+    feedText(300, depth);
+    {
+        // The value reached the strip's buffer as the peer wrote it.
+        EchosounderDataBuffer *buffer = m_widget->dataBuffer();
+        buffer->lock();
+        const float stored = buffer->getBottomDepthAt(0);
+        buffer->unlock();
+        QCOMPARE(QString::number(double(stored)), QString::number(depth.toDouble()));
+    }
+    QCOMPARE(m_strips.size(), 1);
+
+    // Replayed on a page three strips high: nothing may reach below the strip.
+    const QImage image = replay(m_strips.first().echogramPicture, 1500);
+    QVERIFY(countPixels(image, QRect(100, 29, 1, 3), isDark) > 0);
+    QCOMPARE(countPixels(image, QRect(302, 0, 298, 1500), isDark), 0);
+    QCOMPARE(countPixels(image, QRect(0, 500, 600, 1000), isDark), 0);
+    const QImage bar = replay(m_strips.first().statusBarPicture);
+    QCOMPARE(bar.pixel(100, 498), qRgb(0, 255, 0));
+    QCOMPARE(bar.pixel(450, 498), bottomValid ? qRgb(0, 255, 0) : qRgb(255, 0, 0));
+}
+
+void tst_printableechogramwidget::echoAndBottomLineShareTheScale_data()
+{
+    QTest::addColumn<int>("columnLength");
+    QTest::addColumn<int>("bufferRange");
+
+    // A strip of 100 m; the seabed lies at 30 m in the samples and in the depth.
+    QTest::newRow("1000 samples over 100 m") << 1000 << 100;
+    QTest::newRow("250 samples over 100 m") << 250 << 100;
+    QTest::newRow("1000 samples over 200 m") << 1000 << 200;
+    QTest::newRow("250 samples over 50 m") << 250 << 50;
+}
+
+void tst_printableechogramwidget::echoAndBottomLineShareTheScale()
+{
+    QFETCH(int, columnLength);
+    QFETCH(int, bufferRange);
+
+    transducer1()->setRange(range100m);
+    m_ownBuffer = std::make_unique<EchosounderDataBuffer>(600, columnLength);
+    const int seabed = 30 * columnLength / bufferRange;
+    QByteArray samples(columnLength, char(0));
+    samples.replace(seabed, columnLength - seabed, QByteArray(columnLength - seabed, char(128)));
+    for (int i = 0; i < 600; ++i)
+        m_ownBuffer->addColumn(samples.constData(), columnValues(QStringLiteral("30"), bufferRange));
+
+    makeWidget();
+    m_widget->useEchoBuffer(m_ownBuffer.get());
+    feed(600);
+    QCOMPARE(m_strips.size(), 1);
+    QCOMPARE(m_strips.first().depthRange, 100);
+    const QImage image = replay(m_strips.first().echogramPicture);
+
+    // 30 m of 100 m is row 150: the line lies on it, the echo starts under it.
+    QVERIFY(countPixels(image, QRect(300, 149, 1, 3), isDark) > 0);
+    QCOMPARE(countPixels(image, QRect(300, 0, 1, 148), isYellowEcho), 0);
+    QCOMPARE(countPixels(image, QRect(300, 152, 1, 10), isYellowEcho), 10);
+    // The echo ends with the column's own range.
+    const int echoEnd = qMin(500, 5 * bufferRange);
+    QCOMPARE(countPixels(image, QRect(300, echoEnd - 10, 1, 10), isYellowEcho), 10);
+    QCOMPARE(countPixels(image, QRect(300, echoEnd, 1, 500 - echoEnd), isYellowEcho), 0);
 }
 
 void tst_printableechogramwidget::alarmLine_data()
