@@ -52,12 +52,15 @@ CommandResult CommandRunner::run(const QString &program, const QStringList &argu
     CommandResult result;
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted(timeoutMs)) {
+    const bool startedInTime = process.waitForStarted(timeoutMs);
+    // Still starting when the time ran out (a loaded machine), which is not a
+    // program that could not be started: it is ended as one that timed out.
+    if (!startedInTime && process.state() == QProcess::NotRunning) {
         qDebug() << "CommandRunner: could not start" << program << process.errorString();
         return result;
     }
     result.started = true;
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!startedInTime || !process.waitForFinished(timeoutMs)) {
         result.timedOut = true;
         process.kill();
         process.waitForFinished(1000);

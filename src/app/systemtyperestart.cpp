@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -14,6 +15,20 @@ RestartHooks &hooks()
 {
     static RestartHooks current;
     return current;
+}
+
+// Ends the process as closing the main window does: the event loop returns
+// the code, and the system's own shutdown ends every thread before the
+// program returns. Leaving with std::exit would run the static destructors
+// while those threads still run.
+void endProcess(int code)
+{
+    if (QCoreApplication::instance()) {
+        QCoreApplication::exit(code);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 QString quoted(const QString &text)
@@ -53,7 +68,7 @@ bool restartApplication(const QString &interfaceName)
     if (hooks().exit)
         hooks().exit(0);
     else
-        std::exit(0);
+        endProcess(0);
     return true;
 }
 

@@ -12,9 +12,11 @@ QString &currentNetworkInterfaceName();
 // message it shows when it comes up.
 QStringList restartArguments(const QString &interfaceName);
 
-// Starts a detached copy of the program on the interface and ends this process
-// with code 0, without the orderly shutdown. Returns false, and leaves the
-// process running, when the copy could not be started.
+// Starts a detached copy of the program on the interface and ends this
+// process with code 0: the event loop ends and the program shuts down as it
+// does when the main window closes, so every thread has ended before the
+// process does. Returns false, and leaves the process running, when the copy
+// could not be started.
 bool restartApplication(const QString &interfaceName);
 
 // What starts the copy and what ends the process; tests replace both so that a

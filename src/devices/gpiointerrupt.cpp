@@ -4,6 +4,13 @@ GpioInterrupt::GpioInterrupt(QObject *parent) : QThread(parent)
 {
 }
 
+// Its parent may delete it while it runs; a running QThread deleted aborts.
+GpioInterrupt::~GpioInterrupt()
+{
+    requestInterruption();
+    wait();
+}
+
 void GpioInterrupt::addLine(int number)
 {
     Q_UNUSED(number)

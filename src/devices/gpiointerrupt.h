@@ -12,6 +12,7 @@ class GpioInterrupt : public QThread
 
 public:
     explicit GpioInterrupt(QObject *parent = nullptr);
+    ~GpioInterrupt() override;
 
     bool init() { return true; }
     void addLine(int number);

@@ -81,6 +81,8 @@ void EchogramRenderer::requestAddLine(EchosounderDataBuffer *data_buffer)
 
 bool EchogramRenderer::shouldAbort(EchosounderDataBuffer *data_buffer) const
 {
+    if (m_stopping.load())
+        return true;
     // After three given-up renders in a row the writer must wait: otherwise
     // a steady stream of columns could starve the picture.
     if (m_renderStarts.load() > 3)
@@ -157,7 +159,7 @@ void EchogramRenderer::getImageFromInternalBuffer(EchosounderDataBuffer *data_bu
         QMutexLocker locker(&m_requestMutex);
         if (m_pendingFullRenders.fetch_sub(1) - 1 > 0)
             return;
-        if (!data_buffer)
+        if (!data_buffer || m_stopping.load())
             return;
         m_renderStarts.fetch_add(1);
         m_rendering.exchange(true);
@@ -268,6 +270,9 @@ void EchogramRenderer::addVerticalLineToImage(EchosounderDataBuffer *data_buffer
 {
     m_lineQueued.exchange(false);
     if (!data_buffer)
+        return;
+    // After a full render the buffer is held: only the release below may end it.
+    if (!called_after_image_rendering && m_stopping.load())
         return;
     if (!called_after_image_rendering && !data_buffer->tryLock(0)) {
         requestFullRender(data_buffer, false);

@@ -30,6 +30,10 @@ public:
     // Called from the owner's thread.
     void requestFullRender(EchosounderDataBuffer *data_buffer, bool reset);
     void requestAddLine(EchosounderDataBuffer *data_buffer);
+    // From any thread, for good: the job under way gives up at its next check
+    // and those still queued do nothing, so that the thread can end at once.
+    void stop() { m_stopping.store(true); }
+    bool isStopping() const { return m_stopping.load(); }
 
     bool isRendering() const { return m_rendering.load(); }
     int pendingFullRenders() const { return m_pendingFullRenders.load(); }
@@ -93,4 +97,5 @@ private:
     std::atomic_int m_pendingFullRenders{0};
     std::atomic_bool m_lineQueued{false};
     std::atomic_int m_renderStarts{0};
+    std::atomic_bool m_stopping{false};
 };

@@ -1,6 +1,7 @@
 #include "echogram/singlees_transducerruntimewidget.h"
 
 #include "app/systeminformation.h"
+#include "app/workerthread.h"
 #include "echogram/depthmarks.h"
 #include "echogram/echocolourpalettes.h"
 #include "echogram/echogramrenderer.h"
@@ -99,10 +100,15 @@ SingleES_TransducerRuntimeWidget::SingleES_TransducerRuntimeWidget(const QString
 
 SingleES_TransducerRuntimeWidget::~SingleES_TransducerRuntimeWidget()
 {
-    // The thread's end deletes the renderer and the marks overlay in it.
-    m_rendererThread.quit();
-    if (!m_rendererThread.wait(5000))
-        qDebug() << "SingleES_TransducerRuntimeWidget: renderer thread did not stop";
+    // The thread's end deletes the renderer and the marks overlay in it. A
+    // thread that has not ended in time is left to end by itself: deleting
+    // a running QThread aborts the whole program.
+    m_renderer->stop();
+    m_rendererThread->quit();
+    if (m_rendererThread->wait(5000))
+        delete m_rendererThread;
+    else
+        qDebug() << "SingleES_TransducerRuntimeWidget: renderer thread did not stop; left to end by itself";
     delete m_timeMarks;
     delete m_depthMarks;
 }
@@ -191,12 +197,14 @@ void SingleES_TransducerRuntimeWidget::createRenderer()
     m_renderer->setDepthLineColor(depthLineColor);
     m_renderer->setWidgetSize(size());
 
-    m_rendererThread.setObjectName(QStringLiteral("Echogram renderer"));
-    m_renderer->moveToThread(&m_rendererThread);
-    marksOverlay->moveToThread(&m_rendererThread);
-    connect(&m_rendererThread, &QThread::finished, m_renderer, &QObject::deleteLater);
-    connect(&m_rendererThread, &QThread::finished, marksOverlay, &QObject::deleteLater);
-    m_rendererThread.start(QThread::LowPriority);
+    m_rendererThread = new WorkerThread;
+    m_rendererThread->setObjectName(QStringLiteral("Echogram renderer"));
+    m_renderer->moveToThread(m_rendererThread);
+    marksOverlay->moveToThread(m_rendererThread);
+    connect(m_rendererThread, &QThread::finished, m_renderer, &QObject::deleteLater);
+    connect(m_rendererThread, &QThread::finished, marksOverlay, &QObject::deleteLater);
+    connect(m_rendererThread, &QThread::finished, m_rendererThread, &QObject::deleteLater);
+    m_rendererThread->startAt(QThread::LowPriority);
 
     connect(m_renderer, &EchogramRenderer::renderedImage, this, &SingleES_TransducerRuntimeWidget::renderedImageReady);
     connect(this, &SingleES_TransducerRuntimeWidget::canvasWidthChanged, m_renderer, &EchogramRenderer::setCanvasWidth);
@@ -230,13 +238,14 @@ void SingleES_TransducerRuntimeWidget::requestRender(bool reset)
 {
     if (!isVisible())
         return;
-    // A burst of requests runs the renderer at idle priority until it ends.
-    m_rendererThread.setPriority(QThread::IdlePriority);
+    // A burst of requests runs the renderer lower still until it ends; not
+    // at idle priority, which ordinary load would starve.
+    m_rendererThread->setWorkerPriority(QThread::LowestPriority);
     m_renderingTimer->start();
     if (++renderRequests > 3) {
         m_renderingTimer->stop();
         renderRequests = 0;
-        m_rendererThread.setPriority(QThread::LowPriority);
+        m_rendererThread->setWorkerPriority(QThread::LowPriority);
     }
     m_renderer->requestFullRender(buffer, reset);
 }
@@ -244,7 +253,7 @@ void SingleES_TransducerRuntimeWidget::requestRender(bool reset)
 void SingleES_TransducerRuntimeWidget::renderingTimerTimeout()
 {
     renderRequests = 0;
-    m_rendererThread.setPriority(QThread::LowPriority);
+    m_rendererThread->setWorkerPriority(QThread::LowPriority);
 }
 
 void SingleES_TransducerRuntimeWidget::renderedImageReady(QImage image)

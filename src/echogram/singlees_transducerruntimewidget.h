@@ -9,7 +9,6 @@
 #include <QRgb>
 #include <QSize>
 #include <QString>
-#include <QThread>
 #include <QVector>
 
 class DepthMarks;
@@ -17,6 +16,7 @@ class EchogramRenderer;
 class OutlinedTextLabel;
 class QTimer;
 class TimeMarks;
+class WorkerThread;
 
 // The live echogram of one transducer channel on a runtime page: the picture
 // its own renderer draws in a worker thread, with the depth and time scales,
@@ -37,7 +37,7 @@ public:
 
     // Read-only views for the runtime page and for checks.
     EchogramRenderer *renderer() const { return m_renderer; }
-    QThread *rendererThread() { return &m_rendererThread; }
+    WorkerThread *rendererThread() const { return m_rendererThread; }
     QTimer *pressTimer() const { return m_pressTimer; }
     QTimer *renderingTimer() const { return m_renderingTimer; }
     QImage picture() const { return canvas; }
@@ -158,7 +158,9 @@ private:
     OutlinedTextLabel *m_depthLabel = nullptr;
     OutlinedTextLabel *m_infoLabel = nullptr;
     int m_labelX = 5;
-    QThread m_rendererThread;
+    // Not a member by value: a thread that does not end in time is left
+    // running, and deletes itself once it ends.
+    WorkerThread *m_rendererThread = nullptr;
     EchogramRenderer *m_renderer = nullptr;
     QTimer *m_renderingTimer = nullptr;
     int renderRequests = 0;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStorageInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -18,6 +19,13 @@ const QString RawDataEnding = QStringLiteral("/Raw_Echo_Data");
 const char *boolText(bool b)
 {
     return b ? "true" : "false";
+}
+
+// The owner asks the thread to end: a walk or a pass under way stops at its
+// next step, and nothing more is deleted on sizes it did not finish.
+bool stopRequested()
+{
+    return QThread::currentThread()->isInterruptionRequested();
 }
 
 // The ordinal number after "_n" tells the age of a log folder or raw file;
@@ -125,7 +133,7 @@ void DiskSpaceChecker::setRawDataPath(QString path)
 qlonglong DiskSpaceChecker::getFolderSize(QString path)
 {
     const QDir dir(path);
-    if (!dir.exists())
+    if (stopRequested() || !dir.exists())
         return 0;
     qlonglong size = 0;
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
@@ -133,8 +141,11 @@ qlonglong DiskSpaceChecker::getFolderSize(QString path)
         size += file.size();
     const QStringList folders =
         dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString &folder : folders)
+    for (const QString &folder : folders) {
+        if (stopRequested())
+            break;
         size += getFolderSize(path + QLatin1Char('/') + folder);
+    }
     return size;
 }
 
@@ -214,6 +225,8 @@ void DiskSpaceChecker::removeRawData_WrongNamedFiles()
     QDir dir(m_raw_data_path);
     const QStringList files = dir.entryList(QDir::Files | QDir::NoSymLinks);
     for (const QString &name : files) {
+        if (stopRequested())
+            return;
         if (rightName.match(name).hasMatch())
             continue;
         qDebug().noquote() << QStringLiteral("!!!! Wrong RawData file name: ") + name + QStringLiteral(". Delete");
@@ -226,7 +239,9 @@ bool DiskSpaceChecker::isDeletionAllowed(const QString &folder, const QString &e
 {
     const QFileInfo info(folder);
     QString reason;
-    if (!info.isAbsolute())
+    if (stopRequested())
+        reason = QStringLiteral("the checker is ending");
+    else if (!info.isAbsolute())
         reason = QStringLiteral("the path is not absolute");
     else if (!folder.endsWith(ending) || folder.size() == ending.size())
         reason = QStringLiteral("the path does not end in %1 below a root folder").arg(ending);

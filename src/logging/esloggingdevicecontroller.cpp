@@ -78,6 +78,8 @@ ESLoggingDeviceController::ESLoggingDeviceController(ESStorageDeviceController *
 
 ESLoggingDeviceController::~ESLoggingDeviceController()
 {
+    // A folder walk on a large device can take long: it ends at its next step.
+    m_checkerThread.requestInterruption();
     m_checkerThread.quit();
     m_checkerThread.wait();
 }

@@ -172,6 +172,7 @@ private slots:
     void columnsWithoutRangeAreInactive();
     void lineLockedOutByTheWriterIsNotLost();
     void pendingFullRendersCoalesce();
+    void stoppedRendererDropsItsJobs();
     void scrollingKeepsEveryColumnAndSentPicture_data();
     void scrollingKeepsEveryColumnAndSentPicture();
     void bottomLineJoins_data();
@@ -328,6 +329,26 @@ void tst_echogramrenderer::pendingFullRendersCoalesce()
     QCOMPARE(image.size(), QSize(16, 40));
     QCOMPARE(image.pixelColor(15, 20).red(), 180);
     QCOMPARE(image.pixelColor(2, 20).red(), 30);
+}
+
+void tst_echogramrenderer::stoppedRendererDropsItsJobs()
+{
+    Rig rig(8, 20);
+    rig.fill(flat(20, 30));
+
+    QSemaphore hold;
+    QMetaObject::invokeMethod(rig.renderer, [&hold] { hold.acquire(); }, Qt::QueuedConnection);
+    rig.add(flat(20, 90));
+    rig.renderer->requestAddLine(&rig.buffer);
+    rig.renderer->requestFullRender(&rig.buffer, true);
+    rig.renderer->stop();
+    hold.release();
+    rig.settle();
+
+    QCOMPARE(rig.spy->count(), 0);
+    // Nothing was left holding the buffer: its writer goes on.
+    QVERIFY(rig.buffer.tryLock(0));
+    rig.buffer.unlock();
 }
 
 void tst_echogramrenderer::scrollingKeepsEveryColumnAndSentPicture_data()

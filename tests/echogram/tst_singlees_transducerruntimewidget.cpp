@@ -1,5 +1,6 @@
 #include "echogram/singlees_transducerruntimewidget.h"
 
+#include "app/workerthread.h"
 #include "echogram/echocolourpalettes.h"
 #include "echogram/echogramrenderer.h"
 #include "echogram/multiplees_transducersbuffer.h"
@@ -12,6 +13,7 @@
 #include "instrument/estransducersetup.h"
 #include "presentation/esdatainfoclass.h"
 #include "support/testworkdir.h"
+#include "support/timerdriver.h"
 #include "widgets/outlinedtextlabel.h"
 #include "widgets/themecolorsingleton.h"
 
@@ -83,6 +85,7 @@ private slots:
     void shownPictureRescalesAtOnce_data();
     void shownPictureRescalesAtOnce();
     void newColumnsReachThePicture();
+    void burstsLowerTheRenderer();
     void depthReadOut_data();
     void depthReadOut();
     void invalidDepthTurnsLabelsOrange();
@@ -368,6 +371,32 @@ void tst_singlees_transducerruntimewidget::newColumnsReachThePicture()
     QTRY_VERIFY_WITH_TIMEOUT(widget->picture().pixel(599, 250) != widget->picture().pixel(0, 250), 5000);
     const QRgb shown = ESDataClass::getInstance()->getEchoPalettes()->getColorTable(0).at(200);
     QCOMPARE(QColor(widget->picture().pixel(599, 100)), QColor(shown));
+}
+
+void tst_singlees_transducerruntimewidget::burstsLowerTheRenderer()
+{
+    auto widget = makeWidget();
+    widget->show();
+    WorkerThread *thread = widget->rendererThread();
+    QVERIFY(thread->isRunning());
+    QVERIFY(TimerDriver::fire(widget->renderingTimer()));
+    QCOMPARE(thread->workerPriority(), QThread::LowPriority);
+
+    // Lowest for the first three requests of a burst, back to low at the fourth.
+    for (int request = 1; request <= 3; ++request) {
+        widget->requestRender(true);
+        QCOMPARE(thread->workerPriority(), QThread::LowestPriority);
+    }
+    widget->requestRender(true);
+    QCOMPARE(thread->workerPriority(), QThread::LowPriority);
+    QVERIFY(!widget->renderingTimer()->isActive());
+
+    // Or when 500 ms pass without a request.
+    widget->requestRender(true);
+    QCOMPARE(thread->workerPriority(), QThread::LowestPriority);
+    QCOMPARE(widget->renderingTimer()->interval(), 500);
+    QVERIFY(TimerDriver::fire(widget->renderingTimer()));
+    QCOMPARE(thread->workerPriority(), QThread::LowPriority);
 }
 
 void tst_singlees_transducerruntimewidget::depthReadOut_data()

@@ -78,6 +78,7 @@ private slots:
     void volumeAskedFor_data();
     void volumeAskedFor();
     void deviceAbsentDisablesLogging();
+    void askedToEndDeletesNothing();
     void realVolume();
 };
 
@@ -295,6 +296,26 @@ void tst_diskspacechecker::deviceAbsentDisablesLogging()
     QCOMPARE(spy.count(), 2);
     for (const QList<QVariant> &flags : spy)
         QCOMPARE(flags, (QList<QVariant>{false, false}));
+}
+
+// Its owner is being destroyed: sizes it did not finish must not make room.
+void tst_diskspacechecker::askedToEndDeletesNothing()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(makeSparseFile(logs + QStringLiteral("/Log_n0000%1_utc/a.pdf").arg(n), 15000000));
+    const QString raw = work.filePath(QStringLiteral("Raw_Echo_Data"));
+    const QString notes = raw + QStringLiteral("/notes.txt");
+    QVERIFY(makeSparseFile(notes, 1000));
+
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, raw, true, volume.provider());
+    run.thread.requestInterruption();
+    run.reserve();
+
+    QCOMPARE(QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+    QVERIFY(QFile::exists(notes));
 }
 
 void tst_diskspacechecker::realVolume()

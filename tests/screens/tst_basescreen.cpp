@@ -344,12 +344,16 @@ void tst_basescreen::clock()
     ApplicationClock::setLocalTimeValid(localValid);
 
     QLabel *label = child<QLabel>("clock_label");
+    // The colon blinks: which half comes first depends on how many real ticks
+    // came before, which a loaded machine changes.
     QVERIFY(TimerDriver::fire(m_screen->clockTimer()));
-    QCOMPARE(label->text(), first);
+    const QString shown = label->text();
+    QVERIFY2(shown == first || shown == second, qPrintable(shown));
+    const QString other = shown == first ? second : first;
     QVERIFY(TimerDriver::fire(m_screen->clockTimer()));
-    QCOMPARE(label->text(), second);
+    QCOMPARE(label->text(), other);
     QVERIFY(TimerDriver::fire(m_screen->clockTimer()));
-    QCOMPARE(label->text(), first);
+    QCOMPARE(label->text(), shown);
 }
 
 void tst_basescreen::unitButtonStepsOncePerLock()

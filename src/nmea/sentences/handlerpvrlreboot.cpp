@@ -57,8 +57,8 @@ void HandlerPvrlReboot::restart()
     repeatTimer.stop();
     if (!restartApplication(currentNetworkInterfaceName()))
         qDebug() << "REBOOT: the application could not restart itself; it keeps running";
-    // Only reached when the restart did not end the process: back to idle, so
-    // that a failed restart is not retried for ever.
+    // Back to idle, so that a failed restart is not retried for ever; after a
+    // started one the event loop is ending.
     answered = false;
     sendCount = 0;
     repeatTimer.setInterval(m_repeatIntervalMs);

@@ -1,0 +1,162 @@
+#include "echogram/echocolourpalettes.h"
+#include "echogram/multiplees_transducersbuffer.h"
+#include "echogram/singlees_transducerruntimewidget.h"
+#include "instrument/esdataclass.h"
+#include "presentation/esdatainfoclass.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+qint64 pingClock = 0;
+
+void quietHandler(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+// A widget application offscreen, a working directory of its own, no debug
+// text, and a store that takes columns only from the benchmark.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_echogramlatency";
+    static char *argv[] = {name, nullptr};
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(argc, argv);
+    static QTemporaryDir workDir;
+    qInstallMessageHandler(quietHandler);
+    QDir::setCurrent(workDir.path());
+    ESDataInfoClass::getInstance();
+    MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer();
+    const QList<QTimer *> timers = store->findChildren<QTimer *>();
+    for (QTimer *timer : timers)
+        timer->stop();
+    // One ping a second, so that the store neither repeats nor holds back columns.
+    store->setElapsedClock([] { return pingClock; });
+}
+
+// One busy loop per core at ordinary priority while alive.
+class BusyLoops
+{
+public:
+    explicit BusyLoops(bool on)
+    {
+        const int cores = on ? std::max(1, QThread::idealThreadCount()) : 0;
+        for (int i = 0; i < cores; ++i)
+            threads.emplace_back([this] {
+                while (!stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyLoops()
+    {
+        stop.store(true);
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+
+private:
+    std::atomic_bool stop{false};
+    std::vector<std::thread> threads;
+};
+
+int distance(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+}
+
+// Scaling to the widget may blend the edge with its neighbour a little.
+bool showsColumn(const QImage &picture, QRgb column, QRgb previous)
+{
+    const QRgb edge = picture.pixel(picture.width() - 1, 100);
+    return distance(edge, column) < distance(edge, previous);
+}
+
+const QString ColumnInfo = QStringLiteral(
+    "KVDcolumnEch005-01-2020,14-03-59-250,120.5,11.8,13.1,500,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40");
+
+} // namespace
+
+// From a column added to the echo store until the shown live echogram's
+// picture has it at its right edge, idle (0) and with one busy loop per core
+// (1). Each column differs from the one before, so its colour tells it apart.
+static void BM_ColumnToPicture(benchmark::State &state)
+{
+    ensureApplication();
+    MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer();
+    auto widget = std::make_unique<SingleES_TransducerRuntimeWidget>(QStringLiteral("A"), 0);
+    widget->setChannelNumber(0);
+    widget->resize(628, 500);
+    widget->show();
+    const QVector<QRgb> table = ESDataClass::getInstance()->getEchoPalettes()->getColorTable(0);
+    const qint64 waitLimitMs = 20000;
+
+    // The first picture, before the clock starts.
+    QElapsedTimer waited;
+    waited.start();
+    while (widget->picture().isNull() || widget->picture().size() != widget->size()) {
+        if (waited.elapsed() > waitLimitMs) {
+            state.SkipWithError("no first picture");
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    QTimer wake;
+    wake.start(50);
+    // Seconds until the column is at the picture's edge; negative when it never is.
+    const auto addAndWait = [&](int sample, QRgb previous) {
+        pingClock += 1000;
+        QElapsedTimer latency;
+        latency.start();
+        store->addData(QByteArray(500, char(sample)), ColumnInfo, 0);
+        while (!showsColumn(widget->picture(), table.at(sample), previous)) {
+            if (latency.elapsed() > waitLimitMs)
+                return -1.0;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return double(latency.nsecsElapsed()) / 1e9;
+    };
+    const QRgb inactive = ESDataClass::getInstance()->getEchoPalettes()->getInactiveColor(0).rgb();
+    int sample = 50;
+    if (addAndWait(sample, inactive) < 0) {
+        state.SkipWithError("the first column never reached the picture");
+        return;
+    }
+
+    const BusyLoops load(state.range(0) != 0);
+    double longest = 0.0;
+    for (auto _ : state) {
+        const int previous = sample;
+        sample = sample == 50 ? 200 : 50;
+        const double seconds = addAndWait(sample, table.at(previous));
+        if (seconds < 0) {
+            state.SkipWithError("the column never reached the picture");
+            return;
+        }
+        longest = std::max(longest, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["longest_ms"] = longest * 1000.0;
+    state.counters["busy_loops"] = state.range(0) != 0 ? QThread::idealThreadCount() : 0;
+}
+BENCHMARK(BM_ColumnToPicture)->ArgName("load")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
