@@ -467,6 +467,12 @@ void UdpParserClass::removeDestination(QByteArray &datagram, const QString &sfi)
         if (at < 0)
             return;
         const int after = at + field.size();
+        // Only a field of a TAG block: a sentence's text keeps what it holds.
+        const int partStart = at > 0 ? datagram.lastIndexOf('\\', at - 1) + 1 : 0;
+        if (partStart == 0 || datagram.at(partStart) == '$' || datagram.at(partStart) == '!') {
+            from = after;
+            continue;
+        }
         // Only a whole SFI: another destination that merely starts with it stays.
         if (after < datagram.size()) {
             const char next = datagram.at(after);

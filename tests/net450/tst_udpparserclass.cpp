@@ -332,6 +332,13 @@ void tst_udpparserclass::removeDestination()
     QCOMPARE(copy, untouched);
     UdpParserClass::removeDestination(copy, QStringLiteral("SD0009"));
     QCOMPARE(copy, untouched);
+
+    // A resend after a partial acknowledgement carries its settings text whole.
+    const QString named = SentenceDatagrams::sentence(
+        QStringLiteral("PVRLAVG,Type_Setup,TH35Setup,SystemName=Read:SD0002,Range=4"));
+    QByteArray setup = datagram({line("g:1-1-4,s:SD0001,d:SD0002,d:SD0003,n:11,t:pvrlsetup", named)});
+    UdpParserClass::removeDestination(setup, QStringLiteral("SD0002"));
+    QCOMPARE(setup, datagram({line("g:1-1-4,s:SD0001,d:SD0003,n:11,t:pvrlsetup", named)}));
 }
 
 void tst_udpparserclass::addDestination()
