@@ -35,7 +35,7 @@ bool isSentencePart(TagBlockBytes::Bytes part)
 NmeaDatagram::NmeaDatagram(const QByteArray &datagram, const QStringList &pending_sfis)
     : m_datagram(datagram),
       m_messageTag(UdpParserClass::getMessageTag(datagram)),
-      m_needsAcknowledgement(TagBlockBytes::bytesOf(datagram).contains("t:pvrlsetup")),
+      m_needsAcknowledgement(TagBlockBytes::tagBlocksContain(datagram, "t:pvrlsetup")),
       m_pendingSfis(pending_sfis)
 {
     m_valid = !m_messageTag.isEmpty() && UdpParserClass::verifyTagChecksums(datagram);
@@ -81,7 +81,7 @@ QStringList NmeaDatagram::getSentences() const
             const int end = all.indexOf('\\', from + 1);
             const TagBlockBytes::Bytes part = all.mid(from + 1, end < 0 ? -1 : end - from - 1);
             from = end;
-            if (part.contains("n:"))
+            if (!TagBlockBytes::isSentence(part) && part.contains("n:"))
                 corrupt = TagBlockBytes::quietChecksum(part) < 0;
             else if (part.size > 0)
                 sentences.append(QString::fromLatin1(part.data, part.size));
@@ -96,7 +96,9 @@ QStringList NmeaDatagram::getSentences() const
         return sentences;
     for (int i = 1; i < parts.size(); ++i) {
         const QString &part = parts.at(i);
-        if (part.contains(QLatin1String("n:"))) {
+        const bool sentence
+            = part.startsWith(QLatin1Char('$')) || part.startsWith(QLatin1Char('!'));
+        if (!sentence && part.contains(QLatin1String("n:"))) {
             if (verifyNmeaChecksum(part) < 0) {
                 const int star = part.lastIndexOf(QLatin1Char('*'));
                 const QString text = star < 0 ? part : part.left(star);

@@ -341,7 +341,8 @@ bool socketInterface::isDatagramFilteredOut(const QByteArray &datagram, bool uni
     }
 
     if (rejected && forwarder && forwarder->isChannelInputMonitored(UDP)) {
-        const bool bypassed = !bypass.isEmpty() && datagram.contains(bypass.toLatin1());
+        const bool bypassed = !bypass.isEmpty()
+            && TagBlockBytes::tagBlocksContain(datagram, bypass.toLatin1().constData());
         if (!unit_to_unit || bypassed)
             forwardToCommunicationMonitor(datagram);
     }

@@ -27,11 +27,11 @@ struct Bytes
     bool isNull() const { return data == nullptr; }
     int indexOf(char c, int from = 0) const
     {
-        for (int i = qMax(from, 0); i < size; ++i) {
-            if (data[i] == c)
-                return i;
-        }
-        return -1;
+        from = qMax(from, 0);
+        if (from >= size)
+            return -1;
+        const void *found = memchr(data + from, c, size_t(size - from));
+        return found ? int(static_cast<const char *>(found) - data) : -1;
     }
     // Each candidate found by memchr: far cheaper than QByteArray::indexOf's
     // general search for the two to eleven characters looked for here.
@@ -64,6 +64,82 @@ struct Bytes
 inline Bytes bytesOf(const QByteArray &bytes)
 {
     return {bytes.constData(), bytes.size()};
+}
+
+// A part between backslashes that begins with "$" or "!" is a sentence and
+// never a TAG block, whatever its text holds: settings values may hold "n:",
+// "d:" or "t:pvrlack".
+inline bool isSentence(Bytes part)
+{
+    return part.size > 0 && (part.data[0] == '$' || part.data[0] == '!');
+}
+
+// The TAG blocks of a datagram in order: each part after its first backslash
+// that is not a sentence.
+class TagBlocks
+{
+public:
+    explicit TagBlocks(Bytes all) : m_all(all), m_from(all.indexOf('\\')) {}
+
+    // The next TAG block, or a null one after the last.
+    Bytes next()
+    {
+        while (m_from >= 0) {
+            const int end = m_all.indexOf('\\', m_from + 1);
+            const Bytes part = m_all.mid(m_from + 1, end < 0 ? -1 : end - m_from - 1);
+            m_from = end;
+            if (!isSentence(part))
+                return part;
+        }
+        return {};
+    }
+
+private:
+    Bytes m_all;
+    int m_from;
+};
+
+// Where code first stands inside a TAG block of the datagram (-1 when in none),
+// and that block.
+struct TagField
+{
+    int at = -1;
+    Bytes block;
+};
+
+inline TagField findInTagBlocks(Bytes all, const char *code)
+{
+    TagBlocks blocks(all);
+    for (Bytes block = blocks.next(); !block.isNull(); block = blocks.next()) {
+        const int at = block.indexOf(code);
+        if (at >= 0)
+            return {int(block.data - all.data) + at, block};
+    }
+    return {};
+}
+
+inline bool tagBlocksContain(Bytes all, const char *code)
+{
+    return findInTagBlocks(all, code).at >= 0;
+}
+
+inline bool tagBlocksContain(const QByteArray &datagram, const char *code)
+{
+    return tagBlocksContain(bytesOf(datagram), code);
+}
+
+// The value of the first field with this code in the TAG blocks: up to the
+// next "," or "*" of its block, or the block's end; null when there is none.
+inline Bytes tagFieldValue(Bytes all, const char *code)
+{
+    const TagField field = findInTagBlocks(all, code);
+    if (field.at < 0)
+        return {};
+    const int from = field.at - int(field.block.data - all.data) + int(qstrlen(code));
+    int end = from;
+    while (end < field.block.size && field.block.data[end] != ',' && field.block.data[end] != '*')
+        ++end;
+    return field.block.mid(from, end - from);
 }
 
 inline int quietFieldValue(Bytes tag, const char *code, Bytes *value)
@@ -178,7 +254,7 @@ inline Bytes lastTagBlock(const QByteArray &datagram)
     if (previous < 0)
         return {};
     const Bytes block{datagram.constData() + previous + 1, last - previous - 1};
-    if (!block.contains("s:") || !block.contains("n:"))
+    if (isSentence(block) || !block.contains("s:") || !block.contains("n:"))
         return {};
     return block;
 }

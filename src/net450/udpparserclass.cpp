@@ -66,17 +66,17 @@ QString datagramText(const QByteArray &datagram)
     return QString::fromLatin1(datagram.constData(), datagram.size());
 }
 
-// The bytes after the first occurrence of code, up to the next "," or "*".
+// The value of the first field with this code in the datagram's TAG blocks.
 QByteArray datagramFieldValue(const QByteArray &datagram, const char *code)
 {
-    const int at = datagram.indexOf(code);
-    if (at < 0)
-        return QByteArray();
-    const int from = at + int(qstrlen(code));
-    int end = from;
-    while (end < datagram.size() && datagram.at(end) != ',' && datagram.at(end) != '*')
-        ++end;
-    return datagram.mid(from, end - from);
+    const TagBlockBytes::Bytes value
+        = TagBlockBytes::tagFieldValue(TagBlockBytes::bytesOf(datagram), code);
+    return value.isNull() ? QByteArray() : QByteArray(value.data, value.size);
+}
+
+bool isSentenceText(const QString &part)
+{
+    return part.startsWith(QLatin1Char('$')) || part.startsWith(QLatin1Char('!'));
 }
 
 QString optionalTextTag(const QString &text_tag)
@@ -272,10 +272,10 @@ QString UdpParserClass::getLastTagBlock(const QByteArray &datagram)
         return QString();
     const int from = previous + 1;
     const int length = last - from;
-    const QByteArray block = QByteArray::fromRawData(datagram.constData() + from, length);
-    if (!block.contains("s:") || !block.contains("n:"))
+    const TagBlockBytes::Bytes block{datagram.constData() + from, length};
+    if (TagBlockBytes::isSentence(block) || !block.contains("s:") || !block.contains("n:"))
         return QString();
-    return QString::fromLatin1(block.constData(), length);
+    return QString::fromLatin1(block.data, length);
 }
 
 QString UdpParserClass::getSourceSfi(const QByteArray &datagram)
@@ -283,7 +283,9 @@ QString UdpParserClass::getSourceSfi(const QByteArray &datagram)
     if (!TagBlockBytes::quietSourceSound(TagBlockBytes::lastTagBlock(datagram))
         && checkDatagramSourceTag(datagram) < 0)
         return QString();
-    const int at = TagBlockBytes::bytesOf(datagram).indexOf("s:");
+    const int at = TagBlockBytes::findInTagBlocks(TagBlockBytes::bytesOf(datagram), "s:").at;
+    if (at < 0)
+        return QString();
     return QString::fromLatin1(datagram.mid(at + 2, SfiLength));
 }
 
@@ -293,14 +295,17 @@ QStringList UdpParserClass::getDestinations(const QByteArray &datagram)
     const int quiet = TagBlockBytes::quietDestinations(TagBlockBytes::lastTagBlock(datagram));
     if (quiet < 0 && checkDatagramDestinationTags(datagram) < 0)
         return destinations;
-    if (quiet == 1 && !TagBlockBytes::bytesOf(datagram).contains("d:"))
-        return destinations;
-    const int lineEnd = datagram.indexOf("\r\n");
-    const int end = lineEnd < 0 ? datagram.size() : lineEnd + 2;
-    int at = datagram.indexOf("d:");
-    while (at >= 0 && at < end) {
-        destinations.append(QString::fromLatin1(datagram.mid(at + 2, SfiLength)));
-        at = datagram.indexOf("d:", at + 2);
+    const TagBlockBytes::Bytes all = TagBlockBytes::bytesOf(datagram);
+    const int lineEnd = all.indexOf("\r\n");
+    const int end = lineEnd < 0 ? all.size : lineEnd + 2;
+    TagBlockBytes::TagBlocks blocks(all);
+    for (TagBlockBytes::Bytes block = blocks.next(); !block.isNull(); block = blocks.next()) {
+        const int offset = int(block.data - all.data);
+        if (offset >= end)
+            break;
+        for (int at = block.indexOf("d:"); at >= 0 && offset + at < end;
+             at = block.indexOf("d:", at + 2))
+            destinations.append(QString::fromLatin1(datagram.mid(offset + at + 2, SfiLength)));
     }
     return destinations;
 }
@@ -336,14 +341,11 @@ QString UdpParserClass::getMessageTag(const QByteArray &datagram)
 {
     const TagBlockBytes::Bytes block = TagBlockBytes::lastTagBlock(datagram);
     if (TagBlockBytes::quietLineSound(block)) {
-        // The g value of the last TAG block and the first n value of the datagram.
-        const TagBlockBytes::Bytes all{datagram.constData(), datagram.size()};
-        const int n = all.indexOf("n:") + 2;
-        int nEnd = n;
-        while (nEnd < all.size && all.data[nEnd] != ',' && all.data[nEnd] != '*')
-            ++nEnd;
+        // The g value of the last TAG block and the first n value of the TAG blocks.
+        const TagBlockBytes::Bytes n
+            = TagBlockBytes::tagFieldValue(TagBlockBytes::bytesOf(datagram), "n:");
         // Read as the text up to a zero byte, as the string form reads it.
-        const QLatin1String lineCount(all.data + n, int(qstrnlen(all.data + n, uint(nEnd - n))));
+        const QLatin1String lineCount(n.data, int(qstrnlen(n.data, uint(n.size))));
         const int g = block.indexOf("g:");
         if (g < 0) {
             QString tag = QStringLiteral("1-1-1-");
@@ -381,23 +383,26 @@ QString UdpParserClass::getMessageTag(const QByteArray &datagram)
 
 QString UdpParserClass::getAcknowledgedMessageTag(const QByteArray &datagram)
 {
-    static const QByteArray ackTag("t:pvrlack");
-    const int at = datagram.indexOf(ackTag);
-    if (at < 0)
+    static const char ackTag[] = "t:pvrlack";
+    const TagBlockBytes::TagField field
+        = TagBlockBytes::findInTagBlocks(TagBlockBytes::bytesOf(datagram), ackTag);
+    if (field.at < 0)
         return QString();
-    const int from = at + ackTag.size();
-    const int star = datagram.indexOf('*', from);
-    return QString::fromLatin1(datagram.mid(from, star < 0 ? -1 : star - from));
+    const int from
+        = field.at - int(field.block.data - datagram.constData()) + int(sizeof(ackTag)) - 1;
+    const int star = field.block.indexOf('*', from);
+    const TagBlockBytes::Bytes tag = field.block.mid(from, star < 0 ? -1 : star - from);
+    return QString::fromLatin1(QByteArray(tag.data, tag.size));
 }
 
 bool UdpParserClass::isAcknowledgement(const QByteArray &datagram)
 {
-    return TagBlockBytes::bytesOf(datagram).contains("t:pvrlack");
+    return TagBlockBytes::tagBlocksContain(datagram, "t:pvrlack");
 }
 
 bool UdpParserClass::isUnitToUnit(const QByteArray &datagram)
 {
-    return TagBlockBytes::bytesOf(datagram).contains("t:pvrl");
+    return TagBlockBytes::tagBlocksContain(datagram, "t:pvrl");
 }
 
 bool UdpParserClass::isAddressedTo(const QByteArray &datagram, const QString &sfi)
@@ -429,7 +434,7 @@ bool UdpParserClass::verifyTagChecksums(const QByteArray &datagram)
         while (from >= 0) {
             const int end = all.indexOf('\\', from + 1);
             const TagBlockBytes::Bytes part = all.mid(from + 1, end < 0 ? -1 : end - from - 1);
-            if (part.contains("n:")) {
+            if (!TagBlockBytes::isSentence(part) && part.contains("n:")) {
                 const int result = TagBlockBytes::quietChecksum(part);
                 if (result != 0 && result != 1)
                     return false;
@@ -443,7 +448,7 @@ bool UdpParserClass::verifyTagChecksums(const QByteArray &datagram)
     while (from >= 0) {
         const int end = text.indexOf(QLatin1Char('\\'), from + 1);
         const QString part = text.mid(from + 1, end < 0 ? -1 : end - from - 1);
-        if (part.contains(QLatin1String("n:"))) {
+        if (!isSentenceText(part) && part.contains(QLatin1String("n:"))) {
             const int result = verifyNmeaChecksum(part);
             if (result != 0 && result != 1)
                 return false;
@@ -462,6 +467,12 @@ void UdpParserClass::removeDestination(QByteArray &datagram, const QString &sfi)
         if (at < 0)
             return;
         const int after = at + field.size();
+        // Only a field of a TAG block: a sentence's text keeps what it holds.
+        const int partStart = at > 0 ? datagram.lastIndexOf('\\', at - 1) + 1 : 0;
+        if (partStart == 0 || datagram.at(partStart) == '$' || datagram.at(partStart) == '!') {
+            from = after;
+            continue;
+        }
         // Only a whole SFI: another destination that merely starts with it stays.
         if (after < datagram.size()) {
             const char next = datagram.at(after);

@@ -12,6 +12,8 @@
 // checksum, without the backslashes. The message tag of a datagram is the g
 // value of its last TAG block, "-" and the n value of its first; sender and
 // receiver compute it from the same bytes and key acknowledgements by it.
+// Fields are read only inside TAG blocks: a sentence's text may hold "n:",
+// "d:" or "t:pvrlack" as plain text.
 class UdpParserClass : public QObject
 {
     Q_OBJECT
@@ -77,7 +79,8 @@ public:
     // -1 not addressed to own_sfi; 0 addressed, source accepted; -2 source not accepted.
     static int filterDatagram(const QByteArray &datagram, const QString &own_sfi,
                               const QStringList &accepted_sources);
-    // Every TAG block (a part holding "n:") has a sound checksum or none.
+    // Every TAG block (a part holding "n:" that does not begin with "$" or
+    // "!", as a sentence does) has a sound checksum or none.
     static bool verifyTagChecksums(const QByteArray &datagram);
 
     // Drops every "d:" field of that SFI and corrects the TAG checksums.

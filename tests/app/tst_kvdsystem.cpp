@@ -616,6 +616,10 @@ void tst_kvdsystem::completeSetupHoldsTheNameExactly_data()
     QTest::newRow("comma and star") << QStringLiteral("Bridge,1*2");
     QTest::newRow("a sentence") << QStringLiteral("$PVRLAVG,x*00");
     QTest::newRow("trailing comma") << QStringLiteral("Bridge,");
+    // TAG block codes and a text tag, whole inside one sentence's text.
+    const QString lead(nextPiece - at, QLatin1Char('B'));
+    QTest::newRow("line count and destination codes") << lead + QStringLiteral(" station: 1, Dated: 2026");
+    QTest::newRow("acknowledgement text tag") << lead + QStringLiteral(" Chart:pvrlack1-1-1-1");
 }
 
 void tst_kvdsystem::completeSetupHoldsTheNameExactly()

@@ -11,8 +11,8 @@ using SentenceDatagrams::line;
 using SentenceDatagrams::sentence;
 
 // The receive road reads each datagram on its bytes. These are the readings
-// as the text forms took them before, step by step; every datagram must give
-// the same answers and the same debug lines both ways.
+// as plain text forms take them, step by step; every datagram must give the
+// same answers and the same debug lines both ways.
 namespace TextForm {
 
 QString lastTag(const QByteArray &bytes)
@@ -20,23 +20,52 @@ QString lastTag(const QByteArray &bytes)
     return UdpParserClass::getLastTagBlock(bytes);
 }
 
+bool isSentence(const QByteArray &part)
+{
+    return part.startsWith('$') || part.startsWith('!');
+}
+
+// The TAG blocks (parts after the first backslash that are not sentences),
+// each with the place where it begins.
+QList<QPair<int, QByteArray>> tagBlocks(const QByteArray &bytes)
+{
+    QList<QPair<int, QByteArray>> blocks;
+    int from = bytes.indexOf('\\');
+    while (from >= 0) {
+        const int end = bytes.indexOf('\\', from + 1);
+        const QByteArray part = bytes.mid(from + 1, end < 0 ? -1 : end - from - 1);
+        if (!isSentence(part))
+            blocks.append({from + 1, part});
+        from = end;
+    }
+    return blocks;
+}
+
 QByteArray fieldValue(const QByteArray &bytes, const char *code)
 {
-    const int at = bytes.indexOf(code);
-    if (at < 0)
-        return QByteArray();
-    const int from = at + int(qstrlen(code));
-    int end = from;
-    while (end < bytes.size() && bytes.at(end) != ',' && bytes.at(end) != '*')
-        ++end;
-    return bytes.mid(from, end - from);
+    for (const auto &block : tagBlocks(bytes)) {
+        const int at = block.second.indexOf(code);
+        if (at < 0)
+            continue;
+        const int from = at + int(qstrlen(code));
+        int end = from;
+        while (end < block.second.size() && block.second.at(end) != ',' && block.second.at(end) != '*')
+            ++end;
+        return block.second.mid(from, end - from);
+    }
+    return QByteArray();
 }
 
 QString sourceSfi(const QByteArray &bytes)
 {
     if (UdpParserClass::checkSourceTag(lastTag(bytes)) < 0)
         return QString();
-    return QString::fromLatin1(bytes.mid(bytes.indexOf("s:") + 2, 6));
+    for (const auto &block : tagBlocks(bytes)) {
+        const int at = block.second.indexOf("s:");
+        if (at >= 0)
+            return QString::fromLatin1(bytes.mid(block.first + at + 2, 6));
+    }
+    return QString();
 }
 
 QStringList destinations(const QByteArray &bytes)
@@ -46,10 +75,10 @@ QStringList destinations(const QByteArray &bytes)
         return found;
     const int lineEnd = bytes.indexOf("\r\n");
     const int end = lineEnd < 0 ? bytes.size() : lineEnd + 2;
-    int at = bytes.indexOf("d:");
-    while (at >= 0 && at < end) {
-        found.append(QString::fromLatin1(bytes.mid(at + 2, 6)));
-        at = bytes.indexOf("d:", at + 2);
+    for (const auto &block : tagBlocks(bytes)) {
+        for (int at = block.second.indexOf("d:"); at >= 0 && block.first + at < end;
+             at = block.second.indexOf("d:", at + 2))
+            found.append(QString::fromLatin1(bytes.mid(block.first + at + 2, 6)));
     }
     return found;
 }
@@ -109,7 +138,7 @@ bool tagChecksums(const QByteArray &bytes)
     while (from >= 0) {
         const int end = all.indexOf(QLatin1Char('\\'), from + 1);
         const QString part = all.mid(from + 1, end < 0 ? -1 : end - from - 1);
-        if (part.contains(QLatin1String("n:"))) {
+        if (!isSentence(part.toLatin1()) && part.contains(QLatin1String("n:"))) {
             const int result = verifyNmeaChecksum(part);
             if (result != 0 && result != 1)
                 return false;
@@ -135,7 +164,7 @@ QStringList sentences(const QByteArray &bytes)
     QStringList found;
     for (int i = 1; i < parts.size(); ++i) {
         const QString &part = parts.at(i);
-        if (part.contains(QLatin1String("n:"))) {
+        if (!isSentence(part.toLatin1()) && part.contains(QLatin1String("n:"))) {
             if (verifyNmeaChecksum(part) < 0) {
                 const int star = part.lastIndexOf(QLatin1Char('*'));
                 const QString body = star < 0 ? part : part.left(star);
@@ -227,6 +256,14 @@ void tst_datagramreading::sameReadings_data()
         << raw("UdPbC\0\\s:GP0001,n:4\0005*00\\", 25) + dpt.toLatin1() + line("s:GP0001,n:7", dpt);
     QTest::newRow("no TAG block") << raw("UdPbC\0", 6) + dpt.toLatin1();
     QTest::newRow("header only") << raw("UdPbC\0", 6);
+    QTest::newRow("TAG codes and text tags inside the sentences")
+        << datagram({line("g:1-2-4,s:GP0001,n:1", sentence("GPTXT,s:XX0009,d:SD0009,n:5,x:A,z:B,t:pvrlack1-1-1-1")),
+                     line("g:2-2-4,s:GP0001,d:SD0001,x:Nav,z:Nav,n:2", sentence("GPTXT,n:6,g:9-9-9"))});
+    QTest::newRow("source, line count and destination on the second line only")
+        << datagram({line("c:1", sentence("GPTXT,s:XX0009,n:5,d:SD0009,x:A")),
+                     line("s:GP0001,d:SD0001,x:Nav,n:2", dpt)});
+    QTest::newRow("stray backslash after a sentence holding s: and n:")
+        << datagram({line("g:1-1-3,s:GP0001,n:12", sentence("GPTXT,g:2-2-9,s:XX0009,n:5")), "\\"});
     QTest::newRow("Latin-1 bytes")
         << datagram({line("g:1-1-3,s:GP0001,n:12", QString::fromLatin1("$GPTXT,\xe9\xff*00\r\n"))});
 

@@ -115,6 +115,9 @@ void tst_nmeadatagramgroup::fixtureDatagrams()
                      qPrintable(group.name));
             QCOMPARE(record.countSentences(), each.expected.value("sentencecount").toInt());
         }
+        // A datagram that is its whole group gives exactly the sentences delivered.
+        if (group.datagrams.size() == 1 && !group.delivered.isEmpty())
+            QCOMPARE(NmeaDatagram(group.datagrams.first().bytes, {}).getSentences(), group.delivered);
     }
 }
 

@@ -294,6 +294,9 @@ void tst_socketinterface::sentenceDatagrams_data()
     QTest::newRow("unit-to-unit to this unit")
         << from(Connected, sentence(QStringLiteral("PVRLAVG,x")), QStringLiteral(",d:SD1235,t:pvrlruntime")) << true
         << 0;
+    QTest::newRow("text holding a text tag and a destination")
+        << from(Connected, sentence(QStringLiteral("GPTXT,01,01,02,Position: lost Contact:pvrlink Read:VL0005")))
+        << true << 0;
 }
 
 void tst_socketinterface::sentenceDatagrams()
@@ -308,8 +311,9 @@ void tst_socketinterface::sentenceDatagrams()
     sendAndSettle(bytes);
 
     QCOMPARE(received(*m_messages).contains(bytes), passes);
+    // Unit-to-unit by the first TAG block's text tag, never by a sentence's text.
     if (passes)
-        QCOMPARE(m_messages->first().at(1).toBool(), bytes.contains("t:pvrl"));
+        QCOMPARE(m_messages->first().at(1).toBool(), bytes.mid(7, bytes.indexOf('\\', 7) - 7).contains("t:pvrl"));
     QCOMPARE(udpCount(NmeaOverUdpErrorTotal), total + (code ? 1 : 0));
     if (code)
         QCOMPARE(udpCount(code), before + 1);

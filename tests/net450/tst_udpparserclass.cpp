@@ -201,6 +201,10 @@ void tst_udpparserclass::messageTag_data()
     QTest::newRow("line count 0") << datagram({line("g:1-1-5,s:SD0001,n:0", Dpt)}) << QString();
     QTest::newRow("no TAG block") << QByteArray("UdPbC\0$SDDPT,12.3,0.5,100.0*61\r\n", 32)
                                   << QString();
+    // The part before a stray last backslash is a sentence, whatever it holds.
+    QTest::newRow("stray backslash after a sentence holding g:, s: and n:")
+        << datagram({line("g:1-1-5,s:SD0001,n:7", "$PVRLAVG,g:2-2-9,s:SD0009,n:5*00\r\n"), "\\"})
+        << QString();
 }
 
 void tst_udpparserclass::messageTag()
@@ -294,6 +298,13 @@ void tst_udpparserclass::acknowledgementsAndFilter()
     const QByteArray open = datagram({line("s:GP0001,n:1", Dpt)});
     QCOMPARE(UdpParserClass::filterDatagram(open, QStringLiteral("SD0005"), {"GP0001"}), 0);
     QVERIFY(!UdpParserClass::isUnitToUnit(open));
+
+    // Only the TAG blocks carry text tags, not what a sentence's text holds.
+    const QByteArray text = datagram(
+        {line("s:GP0001,n:2", SentenceDatagrams::sentence(QStringLiteral("GPTXT,Chart:pvrlack1-1-4-33")))});
+    QVERIFY(!UdpParserClass::isAcknowledgement(text));
+    QVERIFY(!UdpParserClass::isUnitToUnit(text));
+    QVERIFY(UdpParserClass::getAcknowledgedMessageTag(text).isNull());
 }
 
 void tst_udpparserclass::removeDestination()
@@ -321,6 +332,13 @@ void tst_udpparserclass::removeDestination()
     QCOMPARE(copy, untouched);
     UdpParserClass::removeDestination(copy, QStringLiteral("SD0009"));
     QCOMPARE(copy, untouched);
+
+    // A resend after a partial acknowledgement carries its settings text whole.
+    const QString named = SentenceDatagrams::sentence(
+        QStringLiteral("PVRLAVG,Type_Setup,TH35Setup,SystemName=Read:SD0002,Range=4"));
+    QByteArray setup = datagram({line("g:1-1-4,s:SD0001,d:SD0002,d:SD0003,n:11,t:pvrlsetup", named)});
+    UdpParserClass::removeDestination(setup, QStringLiteral("SD0002"));
+    QCOMPARE(setup, datagram({line("g:1-1-4,s:SD0001,d:SD0003,n:11,t:pvrlsetup", named)}));
 }
 
 void tst_udpparserclass::addDestination()

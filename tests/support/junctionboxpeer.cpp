@@ -150,6 +150,12 @@ QString JunctionBoxPeer::messageTag(const QByteArray &datagram)
            + tagField(tags.first(), QStringLiteral("n"));
 }
 
+QString JunctionBoxPeer::lastTextTag(const QByteArray &datagram)
+{
+    const QStringList tags = tagBlocks(datagram);
+    return tags.isEmpty() ? QString() : tagField(tags.last(), QStringLiteral("t"));
+}
+
 QStringList JunctionBoxPeer::sentencesIn(const QByteArray &datagram, const QString &start)
 {
     QStringList found;
@@ -189,7 +195,7 @@ void JunctionBoxPeer::answer(const QByteArray &datagram)
 {
     if (!isAddressedToMe(datagram))
         return;
-    if (datagram.contains("t:pvrlsetup")) {
+    if (lastTextTag(datagram) == QLatin1String("pvrlsetup")) {
         const QString tag = QStringLiteral("pvrlack") + messageTag(datagram);
         write({QStringLiteral("$PVRLAVG,ackmessage\r\n")}, UnitToUnit, tag, true);
     }
@@ -231,7 +237,7 @@ QStringList JunctionBoxPeer::settingsTextsFromUnit() const
 {
     QStringList texts;
     for (const QByteArray &datagram : fromUnit) {
-        if (!isAddressedToMe(datagram) || datagram.contains("t:pvrlack"))
+        if (!isAddressedToMe(datagram) || lastTextTag(datagram).startsWith(QLatin1String("pvrlack")))
             continue;
         QString text;
         for (const QString &piece : sentencesIn(datagram, QStringLiteral("$PVRLAVG,")))
@@ -246,10 +252,9 @@ QStringList JunctionBoxPeer::acknowledgedByUnit() const
 {
     QStringList tags;
     for (const QByteArray &datagram : fromUnit) {
-        const QStringList blocks = tagBlocks(datagram);
-        const QString textTag = blocks.isEmpty() ? QString() : tagField(blocks.last(), QStringLiteral("t"));
-        if (textTag.startsWith(QLatin1String("pvrlack")) && isAddressedToMe(datagram))
-            tags << textTag.mid(7);
+        const QString tag = lastTextTag(datagram);
+        if (tag.startsWith(QLatin1String("pvrlack")) && isAddressedToMe(datagram))
+            tags << tag.mid(7);
     }
     return tags;
 }

@@ -66,6 +66,8 @@ private:
     // The TAG blocks of a datagram, without their checksums.
     static QStringList tagBlocks(const QByteArray &datagram);
     static QString tagField(const QString &tag, const QString &code);
+    // The t value of the last TAG block; a sentence's text never counts.
+    static QString lastTextTag(const QByteArray &datagram);
     // The sentences of a datagram that begin with start, without CR LF.
     static QStringList sentencesIn(const QByteArray &datagram, const QString &start);
 
