@@ -6,13 +6,33 @@ namespace {
 
 const QHostAddress Group(QStringLiteral("239.192.0.4"));
 const quint16 Port = 60004;
+const QHostAddress ImageGroup(QStringLiteral("239.192.0.24"));
+const quint16 ImagePort = 60024;
 const int MaxDatagramSize = 1460;
+const int ImageHeaderSize = 38;
 // "$PVRLAVG," + 68 characters + "*hh" + CR LF is the longest sentence.
 const int PayloadLength = 68;
 
 QNetworkInterface loopback()
 {
     return QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+}
+
+// The n least significant bytes of value, most significant first.
+QByteArray bigEndian(quint32 value, int n)
+{
+    QByteArray bytes;
+    for (int i = n - 1; i >= 0; --i)
+        bytes += char((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+// An SFI field: the text and zero bytes up to six bytes.
+QByteArray sfiField(const QString &sfi)
+{
+    QByteArray field = sfi.toLatin1().left(6);
+    field.append(QByteArray(6 - field.size(), '\0'));
+    return field;
 }
 
 QString withoutChecksum(const QString &tag)
@@ -64,6 +84,56 @@ QString JunctionBoxPeer::sentence(const QString &body)
 void JunctionBoxPeer::announceStart()
 {
     write({sentence(QStringLiteral("PVRLDEVSTART,") + m_sfi)}, Other, QString(), false);
+}
+
+void JunctionBoxPeer::sendImage(const QByteArray &image, const QString &information, int channel)
+{
+    const QByteArray dataType("application/octet-stream");
+    const QByteArray text = information.toLatin1();
+    const int typeLength = dataType.size() + 1;
+    const int informationLength = text.size() + 1;
+    QByteArray descriptor;
+    descriptor += bigEndian(quint32(15 + typeLength + informationLength), 4);
+    descriptor += bigEndian(quint32(image.size()), 4);
+    descriptor += bigEndian(0, 2); // status of acquisition
+    descriptor += bigEndian(60021, 2); // acknowledgement port
+    descriptor += bigEndian(quint32(typeLength), 1);
+    descriptor += dataType + '\0';
+    descriptor += bigEndian(quint32(informationLength), 2);
+    descriptor += text + '\0';
+
+    const QByteArray payload = descriptor + image;
+    const int payloadSize = MaxDatagramSize - ImageHeaderSize;
+    const int count = qMax(1, (payload.size() + payloadSize - 1) / payloadSize);
+    QByteArray common("RaUdP\0", 6);
+    common += bigEndian(2, 2); // version
+    common += bigEndian(ImageHeaderSize, 2);
+    common += sfiField(m_sfi);
+    common += sfiField(QStringLiteral("XXXXXX"));
+    common += bigEndian(1, 2); // type
+    common += bigEndian(m_blockId++, 4);
+    for (int n = 1; n <= count; ++n) {
+        QByteArray datagram = common;
+        datagram += bigEndian(quint32(n), 4);
+        datagram += bigEndian(quint32(count), 4);
+        datagram += bigEndian(1, 1); // device
+        datagram += bigEndian(quint32(channel), 1);
+        datagram += payload.mid((n - 1) * payloadSize, payloadSize);
+        m_out.writeDatagram(datagram, ImageGroup, ImagePort);
+    }
+}
+
+QString JunctionBoxPeer::echogramColumnInformation(const QDateTime &utc, double depthBelowTransducer, int bufferRange,
+                                                   int bottomIndex)
+{
+    // A transducer 6.50 m below the surface and 1.50 m above the keel: the
+    // three depths lie well apart.
+    const QString depth = QString::number(depthBelowTransducer, 'f', 2);
+    return QStringLiteral("KVD410_C1Ech0") + utc.toString(QStringLiteral("dd-MM-yyyy,hh-mm-ss-zzz")) + QLatin1Char(',')
+           + depth + QLatin1Char(',') + QString::number(depthBelowTransducer - 1.5, 'f', 2) + QLatin1Char(',')
+           + QString::number(depthBelowTransducer + 6.5, 'f', 2) + QLatin1Char(',') + QString::number(bufferRange)
+           + QStringLiteral(",12,10,24.5,310.2,") + QString::number(bottomIndex)
+           + QStringLiteral(",1.5,6.0,12.7,20,") + QString::number(bottomIndex) + QStringLiteral(",11");
 }
 
 void JunctionBoxPeer::sendSentences(const QStringList &sentences)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -41,6 +42,18 @@ public:
 
     // "$" + body + "*" + checksum + CR LF.
     static QString sentence(const QString &body);
+
+    // One image by the binary-image transfer to 239.192.0.24 port 60024, cut
+    // into "RaUdP" datagrams of at most 1460 bytes: the 38-byte header on each,
+    // the image descriptor with the information text at the front of the first.
+    // The channel byte counts from 1.
+    void sendImage(const QByteArray &image, const QString &information, int channel = 1);
+    // The information text of an echogram column: the 13-character prefix
+    // (characters 9 to 11 name the kind, "Ech" an echogram column), then date,
+    // time, depths below transducer, keel and surface in metres with two
+    // decimals, the range of the samples in metres and the signal values.
+    static QString echogramColumnInformation(const QDateTime &utc, double depthBelowTransducer, int bufferRange,
+                                             int bottomIndex);
 
     // The unit's datagrams, in arrival order, with their arrival in ms since construction.
     QByteArrayList fromUnit;
@@ -87,4 +100,5 @@ private:
     QUdpSocket m_socket;
     QUdpSocket m_out;
     QElapsedTimer m_clock;
+    quint32 m_blockId = 0x2a000000;
 };

@@ -1,6 +1,8 @@
 #include "support/unitprogram.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTest>
 
@@ -40,6 +42,16 @@ bool UnitProgram::start(const QString &program, QString *why)
         return false;
     }
     return true;
+}
+
+bool UnitProgram::startCopy(const QString &program, QString *why)
+{
+    const QString copy = m_dir.filePath(QFileInfo(program).fileName());
+    if (!QFile::copy(program, copy)) {
+        *why = QStringLiteral("cannot copy ") + program;
+        return false;
+    }
+    return start(copy, why);
 }
 
 bool UnitProgram::waitFor(const std::function<bool()> &condition, int timeoutMs)

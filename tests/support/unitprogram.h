@@ -20,6 +20,9 @@ public:
 
     // Starts the program and waits until its event loop runs ("Main total: ").
     bool start(const QString &program, QString *why);
+    // The same with a copy of the program in the temporary folder: a unit
+    // whose storage is the program's own folder logs there too.
+    bool startCopy(const QString &program, QString *why);
     QString output() const { return QString::fromLocal8Bit(m_output); }
 
     // Waits for a condition while the event loop runs; the program is another
