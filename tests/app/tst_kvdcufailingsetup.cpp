@@ -48,7 +48,7 @@ void tst_kvdcufailingsetup::initTestCase()
 
     m_unit = std::make_unique<UnitProgram>();
     QString why;
-    QVERIFY2(m_unit->start(QStringLiteral(KVD_CU_PROGRAM), &why), qPrintable(why));
+    QVERIFY2(m_unit->startCopy(QStringLiteral(KVD_CU_PROGRAM), &why), qPrintable(why));
 }
 
 void tst_kvdcufailingsetup::cleanupTestCase()
