@@ -4,6 +4,8 @@
 #include "instrument/esdataclass.h"
 #include "presentation/esdatainfoclass.h"
 
+#include "echostoreapplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,33 +24,10 @@ namespace {
 
 qint64 pingClock = 0;
 
-void quietHandler(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
-
-// A widget application offscreen, a working directory of its own, no debug
-// text, and a store that takes columns only from the benchmark.
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "bench_liveechogram";
-    static char *argv[] = {name, nullptr};
-    static bool prepared = false;
-    if (prepared)
-        return;
-    prepared = true;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    static QTemporaryDir workDir;
-    qInstallMessageHandler(quietHandler);
-    QDir::setCurrent(workDir.path());
-    ESDataInfoClass::getInstance();
-    MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer();
-    const QList<QTimer *> timers = store->findChildren<QTimer *>();
-    for (QTimer *timer : timers)
-        timer->stop();
     // One ping a second, so that the store neither repeats nor holds back columns.
-    store->setElapsedClock([] { return pingClock; });
+    ensureEchoStoreApplication("bench_liveechogram", DataInfo::Built, [] { return pingClock; });
 }
 
 // Two echograms of one runtime page (10 and 5 minutes), each 628 x 500, shown, counting the

@@ -2,6 +2,8 @@
 #include "instrument/esdataclass.h"
 #include "printing/printableechogramwidget.h"
 
+#include "echostoreapplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,31 +15,9 @@
 
 namespace {
 
-void quietHandler(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
-
-// A widget application offscreen, a working directory of its own, no debug
-// text, and a store that takes columns only from the benchmark.
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "bench_printableechogram";
-    static char *argv[] = {name, nullptr};
-    static bool prepared = false;
-    if (prepared)
-        return;
-    prepared = true;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    static QTemporaryDir workDir;
-    qInstallMessageHandler(quietHandler);
-    QDir::setCurrent(workDir.path());
-    MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer();
-    const QList<QTimer *> timers = store->findChildren<QTimer *>();
-    for (QTimer *timer : timers)
-        timer->stop();
-    store->setElapsedClock([] { return qint64(0); });
+    ensureEchoStoreApplication("bench_printableechogram", DataInfo::NotBuilt, [] { return qint64(0); });
 }
 
 } // namespace
