@@ -28,6 +28,14 @@ HandlerPvrlPair *pairHandler()
         NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
 }
 
+// The settings dispatcher asks the registry's pair handler for its requests, as the program wires it.
+void connectToPairHandler(SerializationController &dispatcher)
+{
+    dispatcher.setPairHandler([] { return pairHandler(); },
+                              [](QObject *handler) { static_cast<HandlerPvrlPair *>(handler)->sendPairRequest(); });
+    dispatcher.connectToPairHandler();
+}
+
 template <typename Handler>
 Handler *proprietaryHandler(const char *formatter)
 {
@@ -242,9 +250,7 @@ void tst_pairing::pairRequestOfTheSettingsDispatcher()
     m_exchange->clear();
 
     SerializationController dispatcher;
-    dispatcher.setPairHandler([] { return pairHandler(); },
-                              [](QObject *handler) { static_cast<HandlerPvrlPair *>(handler)->sendPairRequest(); });
-    dispatcher.connectToPairHandler();
+    connectToPairHandler(dispatcher);
     QSignalSpy aboutToPair(pairHandler(), &HandlerPvrlPair::aboutToSendPairMsg);
     dispatcher.startLinkTimer();
 
@@ -315,9 +321,7 @@ void tst_pairing::failuresInARowPairOnceAnInterval()
     pairHandler()->getPairTimer()->stop();
     m_exchange->clear();
     SerializationController dispatcher;
-    dispatcher.setPairHandler([] { return pairHandler(); },
-                              [](QObject *handler) { static_cast<HandlerPvrlPair *>(handler)->sendPairRequest(); });
-    dispatcher.connectToPairHandler();
+    connectToPairHandler(dispatcher);
     MessageCapture quiet;
 
     for (int answer = 0; answer < 100; ++answer)
