@@ -4,11 +4,20 @@
 
 #include <QDebug>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 const float neverWrittenDepth = -1000.0f;
 const float noValidDepth = -100.0f;
+
+// The peer's depth: one that a float cannot hold is no depth.
+float storedDepth(double depth)
+{
+    return std::isfinite(depth) && std::fabs(depth) <= double(std::numeric_limits<float>::max()) ? float(depth)
+                                                                                               : noValidDepth;
+}
 
 int wrapped(int value, int count)
 {
@@ -78,7 +87,7 @@ void EchosounderDataBuffer::addColumn(const char *samples, QString info)
 
     GeneralHistoryDataPoint *values = point->getGeneralData();
     m_bottomDepths[slot] = values->isPropertyValid(QStringLiteral("DepthBlwTransducer"))
-                               ? float(values->getDepthBlwTransducer())
+                               ? storedDepth(values->getDepthBlwTransducer())
                                : noValidDepth;
     m_mutex.unlock();
 }

@@ -174,6 +174,9 @@ void tst_echosounderdatabuffer::bottomDepthFromText_data()
     QTest::newRow("no valid depth") << info(QStringLiteral("-100")) << -100.0f << 50.0f;
     QTest::newRow("unreadable depth") << info(QStringLiteral("abc")) << -100.0f << 50.0f;
     QTest::newRow("empty depth") << info(QString()) << -100.0f << 50.0f;
+    QTest::newRow("depth beyond a float") << info(QStringLiteral("1e39")) << -100.0f << 50.0f;
+    QTest::newRow("infinite depth") << info(QStringLiteral("inf")) << -100.0f << 50.0f;
+    QTest::newRow("depth not a number") << info(QStringLiteral("nan")) << -100.0f << 50.0f;
     QTest::newRow("filler column") << QStringLiteral("05-01-2020,14-03-59-250,-100,-100,-100,0,0,0,0,0,0")
                                    << -100.0f << 0.0f;
     // The slot held depth 7 from one ring ago: a text without a depth must not revive it.
