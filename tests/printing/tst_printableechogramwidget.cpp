@@ -538,32 +538,34 @@ void tst_printableechogramwidget::peerBottomDepths_data()
 {
     QTest::addColumn<QString>("depth");
     QTest::addColumn<bool>("bottomValid");
+    QTest::addColumn<QString>("stored");
 
     // Strip of 500 m: the first 300 columns lie at 30 m, the last 300 carry the peer's value.
-    QTest::newRow("zero") << QStringLiteral("0") << false;
-    QTest::newRow("negative") << QStringLiteral("-5") << false;
-    QTest::newRow("deeper than the strip") << QStringLiteral("700") << true;
-    QTest::newRow("huge") << QStringLiteral("3e+38") << true;
-    QTest::newRow("infinity") << QStringLiteral("inf") << false;
-    QTest::newRow("minus infinity") << QStringLiteral("-inf") << false;
-    QTest::newRow("not a number") << QStringLiteral("nan") << false;
+    // A value a float cannot hold reaches the strip as no bottom.
+    QTest::newRow("zero") << QStringLiteral("0") << false << QStringLiteral("0");
+    QTest::newRow("negative") << QStringLiteral("-5") << false << QStringLiteral("-5");
+    QTest::newRow("deeper than the strip") << QStringLiteral("700") << true << QStringLiteral("700");
+    QTest::newRow("huge") << QStringLiteral("3e+38") << true << QStringLiteral("3e+38");
+    QTest::newRow("infinity") << QStringLiteral("inf") << false << QStringLiteral("-100");
+    QTest::newRow("minus infinity") << QStringLiteral("-inf") << false << QStringLiteral("-100");
+    QTest::newRow("not a number") << QStringLiteral("nan") << false << QStringLiteral("-100");
 }
 
 void tst_printableechogramwidget::peerBottomDepths()
 {
     QFETCH(QString, depth);
     QFETCH(bool, bottomValid);
+    QFETCH(QString, stored);
 
     makeWidget();
     feed(300, 30.0);
     feedText(300, depth);
     {
-        // The value reached the strip's buffer as the peer wrote it.
         EchosounderDataBuffer *buffer = m_widget->dataBuffer();
         buffer->lock();
-        const float stored = buffer->getBottomDepthAt(0);
+        const float held = buffer->getBottomDepthAt(0);
         buffer->unlock();
-        QCOMPARE(QString::number(double(stored)), QString::number(depth.toDouble()));
+        QCOMPARE(QString::number(double(held)), QString::number(stored.toDouble()));
     }
     QCOMPARE(m_strips.size(), 1);
 
