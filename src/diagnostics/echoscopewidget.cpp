@@ -32,6 +32,14 @@
 
 namespace {
 
+// A value of the peer's as a float: a finite one beyond a float's range is
+// held at its end, so that the conversion stays defined.
+float peerFloat(double value)
+{
+    const double largest = double(std::numeric_limits<float>::max());
+    return std::isfinite(value) ? float(qBound(-largest, value, largest)) : float(value);
+}
+
 const int HeaderBytes = 36;
 const int TrailerBytes = 5;
 const int MinimumBufferBytes = 5000;
@@ -297,9 +305,9 @@ void EchoScopeWidget::setDataBuffer(QByteArray dataBuffer, QString info, int cha
     const GeneralHistoryDataPoint *values = record.getGeneralData();
     noiseLevel = values->getCalculatedNoiseLevel();
     testNoiseLevel = values->getTestNoiseLevel();
-    minSnr = static_cast<float>(values->getMinSnr());
-    snrPowCorrection = static_cast<float>(values->getSnrPowCorrection());
-    noiseRmsForSnr = static_cast<float>(values->getNoiseRmsForSnr());
+    minSnr = peerFloat(values->getMinSnr());
+    snrPowCorrection = peerFloat(values->getSnrPowCorrection());
+    noiseRmsForSnr = peerFloat(values->getNoiseRmsForSnr());
     startingIndex = values->getCalculatedStartingIndex();
     bottomIndex = values->getBottomIndex();
     bottomWindowWidth = values->getBottomDetectionWindowWidth();
@@ -736,11 +744,14 @@ void EchoScopeWidget::updateImage()
     if ((dataType == Filtered || dataType == Both) && !filteredBuffer.isEmpty()) {
         drawTrace(painter, filteredBuffer, 0, samples, magenta, false);
         // Signed: a correction above the minimum SNR is a level below one count,
-        // not a wrapped 65535 dB.
-        const int dB = static_cast<int>(minSnr - snrPowCorrection);
-        const int y = yForCounts(snrDbToLevel(dB));
-        painter.setPen(dashedMagenta);
-        painter.drawLine(leftMargin, y, plotWidth, y);
+        // not a wrapped 65535 dB. The peer's values need not give a number.
+        const double level = double(minSnr) - double(snrPowCorrection);
+        if (std::isfinite(level)) {
+            const int dB = static_cast<int>(qBound(-1000.0, level, 1000.0));
+            const int y = yForCounts(snrDbToLevel(dB));
+            painter.setPen(dashedMagenta);
+            painter.drawLine(leftMargin, y, plotWidth, y);
+        }
     }
     if (showOtherChannel) {
         const QByteArray &other = dataType == Raw ? otherRawBuffer : otherFilteredBuffer;

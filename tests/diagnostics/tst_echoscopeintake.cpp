@@ -10,6 +10,7 @@
 #include "support/scopepings.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
+#include "widgets/runtimescreenbutton.h"
 
 #include <QtTest>
 
@@ -70,6 +71,23 @@ int bottomWindowLines(const QImage &image)
     return lines;
 }
 
+// Rows mostly drawn in magenta: the dashed minimum-SNR line (the filtered
+// trace is magenta too, but a ramp crosses each row only briefly).
+int magentaLines(const QImage &image)
+{
+    int lines = 0;
+    bool previous = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int magenta = 0;
+        for (int x = 0; x < image.width(); ++x)
+            magenta += image.pixelColor(x, y) == QColor(Qt::magenta) ? 1 : 0;
+        const bool line = magenta > image.width() / 4;
+        lines += line && !previous ? 1 : 0;
+        previous = line;
+    }
+    return lines;
+}
+
 } // namespace
 
 class tst_echoscopeintake : public QObject
@@ -90,6 +108,8 @@ private slots:
     void depth_data();
     void depth();
     void resolutionZeroKeepsMaxDepthIndex();
+    void peerSnrLine_data();
+    void peerSnrLine();
 
 private:
     TestWorkDir m_workDir;
@@ -371,6 +391,47 @@ void tst_echoscopeintake::resolutionZeroKeepsMaxDepthIndex()
     QCOMPARE(s.scope.snapshot().maxDepthIndex, 500);
     s.drawPending();
     QVERIFY(s.scope.snapshot().texts.size() > 0);
+}
+
+void tst_echoscopeintake::peerSnrLine_data()
+{
+    QTest::addColumn<QString>("minSnr");
+    QTest::addColumn<QString>("correction");
+    QTest::addColumn<int>("lines");
+
+    // 25 counts raised by 26 dB: half way up the plot of about 1000 counts.
+    QTest::newRow("26 dB") << "26" << "0" << 1;
+    QTest::newRow("26 dB less a correction of 6 dB") << "32" << "6" << 1;
+    // Held at the ends of the level range: above the plot, or on its floor
+    // under the axis.
+    QTest::newRow("beyond a float") << "1e300" << "0" << 0;
+    QTest::newRow("below a float") << "-1e300" << "0" << 0;
+    // No level to draw: no line, and nothing undefined on the way.
+    QTest::newRow("infinite") << "inf" << "0" << 0;
+    QTest::newRow("not a number") << "nan" << "0" << 0;
+    QTest::newRow("infinity less infinity") << "inf" << "inf" << 0;
+}
+
+void tst_echoscopeintake::peerSnrLine()
+{
+    QFETCH(QString, minSnr);
+    QFETCH(QString, correction);
+    QFETCH(int, lines);
+
+    ShownScope s;
+    auto *dataType = s.scope.findChild<RuntimeScreenButton *>(QStringLiteral("dataTypeButton"));
+    QVERIFY(dataType);
+    emit dataType->buttonReleased();
+    QStringList fields = Info().text().split(QLatin1Char(','));
+    fields[11] = correction;
+    fields[12] = minSnr;
+    s.scope.setDataBuffer(ScopePings::rawPing(Header(), ScopePings::samples(10, 5)), fields.join(QLatin1Char(',')), 0);
+    QVector<int> ramp;
+    for (int i = 0; i < 2500; ++i)
+        ramp << i * 20;
+    s.scope.setFilteredDataBuffer(ScopePings::samples(ramp), QString(), 0);
+    s.drawPending();
+    QCOMPARE(magentaLines(s.scope.snapshot().image), lines);
 }
 
 QTEST_MAIN(tst_echoscopeintake)
