@@ -5,6 +5,7 @@
 #include "presentation/esdatainfoclass.h"
 
 #include "echostoreapplication.h"
+#include "support/busyloops.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,14 +15,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
-#include <thread>
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -32,31 +30,6 @@ void ensureApplication()
     // One ping a second, so that the store neither repeats nor holds back columns.
     ensureEchoStoreApplication("bench_echogramlatency", DataInfo::Built, [] { return pingClock; });
 }
-
-// One busy loop per core at ordinary priority while alive.
-class BusyLoops
-{
-public:
-    explicit BusyLoops(bool on)
-    {
-        const int cores = on ? std::max(1, QThread::idealThreadCount()) : 0;
-        for (int i = 0; i < cores; ++i)
-            threads.emplace_back([this] {
-                while (!stop.load(std::memory_order_relaxed)) {
-                }
-            });
-    }
-    ~BusyLoops()
-    {
-        stop.store(true);
-        for (std::thread &thread : threads)
-            thread.join();
-    }
-
-private:
-    std::atomic_bool stop{false};
-    std::vector<std::thread> threads;
-};
 
 int distance(QRgb a, QRgb b)
 {
@@ -122,7 +95,9 @@ static void BM_ColumnToPicture(benchmark::State &state)
         return;
     }
 
-    const BusyLoops load(state.range(0) != 0);
+    std::optional<BusyLoops> load;
+    if (state.range(0) != 0)
+        load.emplace();
     double longest = 0.0;
     for (auto _ : state) {
         const int previous = sample;
@@ -136,6 +111,6 @@ static void BM_ColumnToPicture(benchmark::State &state)
         state.SetIterationTime(seconds);
     }
     state.counters["longest_ms"] = longest * 1000.0;
-    state.counters["busy_loops"] = state.range(0) != 0 ? QThread::idealThreadCount() : 0;
+    state.counters["busy_loops"] = load ? load->count() : 0;
 }
 BENCHMARK(BM_ColumnToPicture)->ArgName("load")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

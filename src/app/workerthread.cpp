@@ -23,6 +23,20 @@ QThread::Priority qtLevel(QThread::Priority priority)
 }
 
 #ifdef CU_HAVE_THREAD_NICE
+// How much nicer than its starter a level runs: 0 for normal and above.
+int niceOffsetOf(QThread::Priority priority)
+{
+    switch (priority) {
+    case QThread::IdlePriority:
+    case QThread::LowestPriority:
+        return 10;
+    case QThread::LowPriority:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
 // Of the calling thread: Linux keeps nice values per thread.
 int callingThreadNice()
 {
@@ -37,19 +51,6 @@ int callingThreadNice()
 WorkerThread::WorkerThread(QObject *parent)
     : QThread(parent)
 {
-}
-
-int WorkerThread::niceOffsetOf(QThread::Priority priority)
-{
-    switch (priority) {
-    case QThread::IdlePriority:
-    case QThread::LowestPriority:
-        return 10;
-    case QThread::LowPriority:
-        return 5;
-    default:
-        return 0;
-    }
 }
 
 void WorkerThread::startAt(QThread::Priority priority)

@@ -24,9 +24,6 @@ public:
     void setWorkerPriority(QThread::Priority priority);
     QThread::Priority workerPriority() const;
 
-    // How much nicer than its starter a level runs: 0 for normal and above.
-    static int niceOffsetOf(QThread::Priority priority);
-
 protected:
     void run() override;
 

@@ -33,7 +33,6 @@ public:
     // From any thread, for good: the job under way gives up at its next check
     // and those still queued do nothing, so that the thread can end at once.
     void stop() { m_stopping.store(true); }
-    bool isStopping() const { return m_stopping.load(); }
 
     bool isRendering() const { return m_rendering.load(); }
     int pendingFullRenders() const { return m_pendingFullRenders.load(); }

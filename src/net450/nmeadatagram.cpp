@@ -96,9 +96,7 @@ QStringList NmeaDatagram::getSentences() const
         return sentences;
     for (int i = 1; i < parts.size(); ++i) {
         const QString &part = parts.at(i);
-        const bool sentence
-            = part.startsWith(QLatin1Char('$')) || part.startsWith(QLatin1Char('!'));
-        if (!sentence && part.contains(QLatin1String("n:"))) {
+        if (!TagBlockBytes::isSentence(part) && part.contains(QLatin1String("n:"))) {
             if (verifyNmeaChecksum(part) < 0) {
                 const int star = part.lastIndexOf(QLatin1Char('*'));
                 const QString text = star < 0 ? part : part.left(star);

@@ -74,6 +74,11 @@ inline bool isSentence(Bytes part)
     return part.size > 0 && (part.data[0] == '$' || part.data[0] == '!');
 }
 
+inline bool isSentence(QStringView part)
+{
+    return part.startsWith(QLatin1Char('$')) || part.startsWith(QLatin1Char('!'));
+}
+
 // The TAG blocks of a datagram in order: each part after its first backslash
 // that is not a sentence.
 class TagBlocks
@@ -99,11 +104,12 @@ private:
     int m_from;
 };
 
-// Where code first stands inside a TAG block of the datagram (-1 when in none),
-// and that block.
+// Where code first stands inside a TAG block, in the datagram and in that
+// block (-1 when in none), and the block.
 struct TagField
 {
     int at = -1;
+    int inBlock = -1;
     Bytes block;
 };
 
@@ -113,7 +119,7 @@ inline TagField findInTagBlocks(Bytes all, const char *code)
     for (Bytes block = blocks.next(); !block.isNull(); block = blocks.next()) {
         const int at = block.indexOf(code);
         if (at >= 0)
-            return {int(block.data - all.data) + at, block};
+            return {int(block.data - all.data) + at, at, block};
     }
     return {};
 }
@@ -135,7 +141,7 @@ inline Bytes tagFieldValue(Bytes all, const char *code)
     const TagField field = findInTagBlocks(all, code);
     if (field.at < 0)
         return {};
-    const int from = field.at - int(field.block.data - all.data) + int(qstrlen(code));
+    const int from = field.inBlock + int(qstrlen(code));
     int end = from;
     while (end < field.block.size && field.block.data[end] != ',' && field.block.data[end] != '*')
         ++end;

@@ -74,11 +74,6 @@ QByteArray datagramFieldValue(const QByteArray &datagram, const char *code)
     return value.isNull() ? QByteArray() : QByteArray(value.data, value.size);
 }
 
-bool isSentenceText(const QString &part)
-{
-    return part.startsWith(QLatin1Char('$')) || part.startsWith(QLatin1Char('!'));
-}
-
 QString optionalTextTag(const QString &text_tag)
 {
     if (text_tag.isEmpty() || text_tag == QLatin1String("noTag"))
@@ -388,8 +383,7 @@ QString UdpParserClass::getAcknowledgedMessageTag(const QByteArray &datagram)
         = TagBlockBytes::findInTagBlocks(TagBlockBytes::bytesOf(datagram), ackTag);
     if (field.at < 0)
         return QString();
-    const int from
-        = field.at - int(field.block.data - datagram.constData()) + int(sizeof(ackTag)) - 1;
+    const int from = field.inBlock + int(sizeof(ackTag)) - 1;
     const int star = field.block.indexOf('*', from);
     const TagBlockBytes::Bytes tag = field.block.mid(from, star < 0 ? -1 : star - from);
     return QString::fromLatin1(QByteArray(tag.data, tag.size));
@@ -448,7 +442,7 @@ bool UdpParserClass::verifyTagChecksums(const QByteArray &datagram)
     while (from >= 0) {
         const int end = text.indexOf(QLatin1Char('\\'), from + 1);
         const QString part = text.mid(from + 1, end < 0 ? -1 : end - from - 1);
-        if (!isSentenceText(part) && part.contains(QLatin1String("n:"))) {
+        if (!TagBlockBytes::isSentence(part) && part.contains(QLatin1String("n:"))) {
             const int result = verifyNmeaChecksum(part);
             if (result != 0 && result != 1)
                 return false;
@@ -469,7 +463,7 @@ void UdpParserClass::removeDestination(QByteArray &datagram, const QString &sfi)
         const int after = at + field.size();
         // Only a field of a TAG block: a sentence's text keeps what it holds.
         const int partStart = at > 0 ? datagram.lastIndexOf('\\', at - 1) + 1 : 0;
-        if (partStart == 0 || datagram.at(partStart) == '$' || datagram.at(partStart) == '!') {
+        if (partStart == 0 || TagBlockBytes::isSentence(TagBlockBytes::bytesOf(datagram).mid(partStart))) {
             from = after;
             continue;
         }

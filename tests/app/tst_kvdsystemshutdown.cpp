@@ -11,10 +11,10 @@
 #include "screens/basescreen.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
+#include "support/pdftools.h"
 #include "support/testworkdir.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTimer>
 #include <QtTest>
 
@@ -47,12 +47,6 @@ private:
 QStringList pdfFilesIn(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
-
-QByteArray head(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(5) : QByteArray();
 }
 
 } // namespace
@@ -109,8 +103,8 @@ void tst_kvdsystemshutdown::lastPairIsFiledAndNoTemporaryFileStays()
     QCOMPARE(marks.size(), 1);
     QVERIFY2(echograms.first().startsWith(QStringLiteral("KVD410_Echogram_n")), qPrintable(echograms.first()));
     QVERIFY2(marks.first().startsWith(QStringLiteral("KVD410_Marks_n")), qPrintable(marks.first()));
-    QCOMPARE(head(logFolder + QStringLiteral("/KVD_Echogram_Files/Ch1/") + echograms.first()), QByteArray("%PDF-"));
-    QCOMPARE(head(logFolder + QStringLiteral("/KVD_Marks_Files/Ch1/") + marks.first()), QByteArray("%PDF-"));
+    QCOMPARE(fileHead(logFolder + QStringLiteral("/KVD_Echogram_Files/Ch1/") + echograms.first()), QByteArray("%PDF"));
+    QCOMPARE(fileHead(logFolder + QStringLiteral("/KVD_Marks_Files/Ch1/") + marks.first()), QByteArray("%PDF"));
     QVERIFY(capture.contains(QStringLiteral("***OK: File logged! Source path: Tmp_Pdf_Echogram_Files/Ch1/")));
     QVERIFY(capture.contains(QStringLiteral("***OK: File logged! Source path: Tmp_Pdf_Marks_Files/Ch1/")));
 
