@@ -2,6 +2,7 @@
 
 #include "app/centralbaseclass.h"
 #include "app/commandrunner.h"
+#include "app/ratelimitedlog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -54,6 +55,8 @@ qint64 msecsSinceMidnight(const QTime &time)
 int run(qint64 startMsecs, int argc, char *argv[], const std::function<std::unique_ptr<CentralBaseClass>()> &makeSystem)
 {
     int result = 0;
+    // Made here so its summary timer lives in the GUI thread, whoever reports first.
+    RateLimitedLog::instance();
     try {
         std::unique_ptr<CentralBaseClass> system = makeSystem();
         system->parseCommandLine(argc, argv);

@@ -1,0 +1,150 @@
+#include "app/ratelimitedlog.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QThread>
+
+namespace {
+
+const QString overflowSource = QStringLiteral("(other sources)");
+
+QString keyOf(const QString &kind, const QString &source)
+{
+    return kind + QChar(0) + source;
+}
+
+} // namespace
+
+RateLimitedLog::RateLimitedLog(QObject *parent)
+    : QObject(parent)
+{
+    m_clock.start();
+    m_summaryTimer.setSingleShot(true);
+    connect(&m_summaryTimer, &QTimer::timeout, this, &RateLimitedLog::writeDueSummaries);
+}
+
+RateLimitedLog::~RateLimitedLog() = default;
+
+RateLimitedLog *RateLimitedLog::instance()
+{
+    static RateLimitedLog *log = new RateLimitedLog;
+    return log;
+}
+
+void RateLimitedLog::setSummaryPeriodMs(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_summaryPeriodMs = qMax(0, ms);
+}
+
+void RateLimitedLog::setClock(std::function<qint64()> nowMs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_nowMs = std::move(nowMs);
+}
+
+qint64 RateLimitedLog::now() const
+{
+    return m_nowMs ? m_nowMs() : m_clock.elapsed();
+}
+
+bool RateLimitedLog::report(const QString &kind, const QString &source, const QString &line)
+{
+    QMutexLocker lock(&m_mutex);
+    const qint64 nowMs = now();
+    QString key = keyOf(kind, source);
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) {
+        if (m_entries.size() >= maxTrackedKeys)
+            dropQuietEntries(nowMs);
+        if (m_entries.size() >= maxTrackedKeys) {
+            key = keyOf(kind, overflowSource);
+            it = m_entries.find(key);
+        }
+    }
+    if (it == m_entries.end()) {
+        Entry entry;
+        entry.kind = kind;
+        entry.source = m_entries.size() >= maxTrackedKeys ? overflowSource : source;
+        entry.lastWrittenMs = nowMs;
+        m_entries.insert(key, entry);
+        qDebug().noquote() << line;
+        return true;
+    }
+    Entry &entry = it.value();
+    if (nowMs - entry.lastWrittenMs >= m_summaryPeriodMs) {
+        if (entry.pending > 0)
+            writeSummary(entry, nowMs);
+        entry.lastWrittenMs = nowMs;
+        qDebug().noquote() << line;
+        return true;
+    }
+    ++entry.pending;
+    entry.latest = line;
+    lock.unlock();
+    armTimer();
+    return false;
+}
+
+int RateLimitedLog::pendingCount(const QString &kind, const QString &source) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_entries.value(keyOf(kind, source)).pending;
+}
+
+void RateLimitedLog::writeDueSummaries()
+{
+    QMutexLocker lock(&m_mutex);
+    const qint64 nowMs = now();
+    bool stillPending = false;
+    for (Entry &entry : m_entries) {
+        if (entry.pending == 0)
+            continue;
+        if (nowMs - entry.lastWrittenMs >= m_summaryPeriodMs)
+            writeSummary(entry, nowMs);
+        else
+            stillPending = true;
+    }
+    lock.unlock();
+    if (stillPending)
+        armTimer();
+}
+
+void RateLimitedLog::writeSummary(Entry &entry, qint64 nowMs)
+{
+    const qint64 seconds = (nowMs - entry.lastWrittenMs + 999) / 1000;
+    qDebug().noquote() << QStringLiteral("%1 more of \"%2\" from %3 in the last %4 s, the latest: %5")
+                              .arg(entry.pending)
+                              .arg(entry.kind, entry.source)
+                              .arg(seconds)
+                              .arg(entry.latest);
+    entry.pending = 0;
+    entry.latest.clear();
+    entry.lastWrittenMs = nowMs;
+}
+
+void RateLimitedLog::dropQuietEntries(qint64 nowMs)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->pending == 0 && nowMs - it->lastWrittenMs >= m_summaryPeriodMs)
+            it = m_entries.erase(it);
+        else
+            ++it;
+    }
+}
+
+void RateLimitedLog::armTimer()
+{
+    // The timer belongs to this object's thread; from any other thread it is
+    // started there, through the event loop.
+    if (QThread::currentThread() == thread()) {
+        if (!m_summaryTimer.isActive())
+            m_summaryTimer.start(m_summaryPeriodMs);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_summaryTimer.isActive())
+            m_summaryTimer.start(m_summaryPeriodMs);
+    }, Qt::QueuedConnection);
+}

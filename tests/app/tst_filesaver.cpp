@@ -1,0 +1,87 @@
+#include "app/filesaver.h"
+#include "support/messagecapture.h"
+#include "support/smallvolume.h"
+#include "support/testworkdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
+
+class tst_filesaver : public QObject
+{
+    Q_OBJECT
+private slots:
+    void savesWholeFile();
+    void fullVolumeKeepsTheOldFileAndSaysWhy_data();
+    void fullVolumeKeepsTheOldFileAndSaysWhy();
+    void unwritableFolderKeepsTheOldFile();
+};
+
+namespace {
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+void tst_filesaver::savesWholeFile()
+{
+    TestWorkDir dir;
+    const QString path = dir.filePath("CU_Settings.txt");
+    QVERIFY(FileSaver::save(path, "old\n"));
+    QVERIFY(FileSaver::save(path, "Type_LocalSetup\nnew\n"));
+    QCOMPARE(fileContent(path), QByteArray("Type_LocalSetup\nnew\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"CU_Settings.txt"});
+}
+
+void tst_filesaver::fullVolumeKeepsTheOldFileAndSaysWhy_data()
+{
+    QTest::addColumn<int>("newSize");
+    // Small enough to sit in the save file's buffer until commit, as a settings text does.
+    QTest::newRow("a few hundred bytes") << 300;
+    QTest::newRow("larger than the buffer") << 200 * 1024;
+}
+
+void tst_filesaver::fullVolumeKeepsTheOldFileAndSaysWhy()
+{
+    QFETCH(int, newSize);
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString path = volume.filePath("CU_RuntimeScreenSetupB.txt");
+    const QByteArray old("Type_LocalSetup\nRuntimeScreenSetupB\nShowPage=1\n");
+    QVERIFY(FileSaver::save(path, old));
+    QVERIFY(volume.fill());
+
+    MessageCapture capture;
+    QString reason;
+    QVERIFY(!FileSaver::save(path, QByteArray(newSize, 'n'), &reason));
+    QCOMPARE(fileContent(path), old);
+    QVERIFY2(reason.contains(QStringLiteral("No space left on device")), qPrintable(reason));
+    QCOMPARE(capture.count(QStringLiteral("File not saved, the old one is kept: ") + path), 1);
+    QCOMPARE(QDir(volume.path()).entryList(QDir::Files).size(), 2); // no temporary file left
+
+    // Once space returns the next save is whole.
+    volume.release();
+    QVERIFY(FileSaver::save(path, QByteArray(newSize, 'n')));
+    QCOMPARE(fileContent(path), QByteArray(newSize, 'n'));
+}
+
+void tst_filesaver::unwritableFolderKeepsTheOldFile()
+{
+    TestWorkDir dir;
+    MessageCapture capture;
+    const QString path = dir.filePath("missing-folder/CU_Settings.txt");
+    QString reason;
+    QVERIFY(!FileSaver::save(path, "text", &reason));
+    QVERIFY(!reason.isEmpty());
+    QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + path));
+}
+
+QTEST_MAIN(tst_filesaver)
+#include "tst_filesaver.moc"

@@ -1,0 +1,132 @@
+#include "support/smallvolume.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+QString &namespaceProblem()
+{
+    static QString problem = QStringLiteral("the private mount namespace was not entered");
+    return problem;
+}
+
+bool writeProcFile(const char *path, const QByteArray &text)
+{
+    const int fd = ::open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return ok;
+}
+
+QString systemError(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+const char fillerName[] = "filler.bin";
+
+} // namespace
+
+bool SmallVolume::enterPrivateMountNamespace()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        // An ordinary user may still have a mount namespace of its own, inside a
+        // user namespace in which it is root.
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            namespaceProblem() = systemError("cannot make a private mount namespace");
+            return false;
+        }
+        writeProcFile("/proc/self/setgroups", "deny");
+        if (!writeProcFile("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
+            || !writeProcFile("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1")) {
+            namespaceProblem() = systemError("cannot map the user into its namespace");
+            return false;
+        }
+    }
+    // Mounts made from here on stay inside this process and its children.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        namespaceProblem() = systemError("cannot make the mounts private");
+        return false;
+    }
+    namespaceProblem().clear();
+    return true;
+}
+
+QString SmallVolume::unavailableReason()
+{
+    return namespaceProblem();
+}
+
+SmallVolume::SmallVolume(qint64 sizeBytes)
+{
+    if (!namespaceProblem().isEmpty()) {
+        m_why = namespaceProblem();
+        return;
+    }
+    if (!m_mountPoint.isValid()) {
+        m_why = QStringLiteral("no temporary folder for the mount point");
+        return;
+    }
+    const QByteArray options = "size=" + QByteArray::number(sizeBytes) + ",mode=0777";
+    if (::mount("smallvolume", QFile::encodeName(path()).constData(), "tmpfs", 0, options.constData()) != 0) {
+        m_why = systemError("cannot mount a tmpfs");
+        return;
+    }
+    m_mounted = true;
+}
+
+SmallVolume::~SmallVolume()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
+}
+
+qint64 SmallVolume::freeBytes() const
+{
+    struct statvfs info;
+    if (::statvfs(QFile::encodeName(path()).constData(), &info) != 0)
+        return -1;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
+}
+
+bool SmallVolume::fill(qint64 leaveFreeBytes)
+{
+    if (!m_mounted)
+        return false;
+    const int fd = ::open(QFile::encodeName(filePath(QLatin1String(fillerName))).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    bool ok = true;
+    for (;;) {
+        const qint64 room = freeBytes() - leaveFreeBytes;
+        if (room <= 0)
+            break;
+        const ssize_t wanted = ssize_t(qMin<qint64>(room, block.size()));
+        const ssize_t written = ::write(fd, block.constData(), size_t(wanted));
+        if (written <= 0) {
+            ok = leaveFreeBytes == 0 && errno == ENOSPC;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+void SmallVolume::release()
+{
+    QFile::remove(filePath(QLatin1String(fillerName)));
+}

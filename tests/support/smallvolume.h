@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A real filesystem of a few hundred kilobytes that a test can fill: a tmpfs
+// mounted on a temporary folder inside a mount namespace private to the test
+// process (as root, or as an ordinary user through a user namespace), so
+// nothing is mounted on the machine itself. Child processes the test starts
+// see it too.
+//
+// The namespace must be entered while the process has one thread only, so a
+// test that uses a volume enters it from a static initialiser:
+//     static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
+class SmallVolume
+{
+public:
+    static bool enterPrivateMountNamespace();
+    // Why no volume can be made here (empty when one can): for QSKIP.
+    static QString unavailableReason();
+
+    explicit SmallVolume(qint64 sizeBytes = 512 * 1024);
+    ~SmallVolume();
+    SmallVolume(const SmallVolume &) = delete;
+    SmallVolume &operator=(const SmallVolume &) = delete;
+
+    bool isValid() const { return m_mounted; }
+    QString why() const { return m_why; }
+    QString path() const { return m_mountPoint.path(); }
+    QString filePath(const QString &name) const { return m_mountPoint.filePath(name); }
+
+    // Takes the free space with a filler file until at most `leaveFreeBytes`
+    // remain (0: until the system refuses one more byte).
+    bool fill(qint64 leaveFreeBytes = 0);
+    // Gives the filler's space back.
+    void release();
+    qint64 freeBytes() const;
+
+private:
+    QTemporaryDir m_mountPoint;
+    bool m_mounted = false;
+    QString m_why;
+};
