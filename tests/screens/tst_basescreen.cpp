@@ -23,6 +23,7 @@
 #include "widgets/customcolordefinitions.h"
 #include "widgets/customdialog.h"
 #include "widgets/customlayout.h"
+#include "widgets/informationwidget.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,7 +41,7 @@
 
 // The main window over the real data tree: its form, the top bar's config,
 // unit and clock behaviour, touches, the SNR hook, the theme on the real
-// window and the look of its tab buttons.
+// window and the look of its tab buttons and information tables.
 class tst_basescreen : public QObject
 {
     Q_OBJECT
@@ -69,6 +71,8 @@ private slots:
     void resizePlacesThePanels();
     void checkedTabLabelsStandOut_data();
     void checkedTabLabelsStandOut();
+    void alertSetupTableStaysPut_data();
+    void alertSetupTableStaysPut();
 
 private:
     template <typename T>
@@ -547,6 +551,30 @@ void tst_basescreen::checkedTabLabelsStandOut()
         QCOMPARE(plain.fill, QColor(195, 195, 195));
         QVERIFY2(plain.count(theme) >= 10, qPrintable(where));
     }
+}
+
+void tst_basescreen::alertSetupTableStaysPut_data()
+{
+    QTest::addColumn<TableTouch>("touch");
+    QTest::newRow("tap on the first row") << TableTouch::FirstRow;
+    QTest::newRow("tap on the middle row") << TableTouch::MiddleRow;
+    QTest::newRow("tap on the last row") << TableTouch::LastRow;
+    QTest::newRow("drag") << TableTouch::Drag;
+    QTest::newRow("key after a tap") << TableTouch::Key;
+}
+
+void tst_basescreen::alertSetupTableStaysPut()
+{
+    QFETCH(TableTouch, touch);
+
+    auto *alerts = child<InformationWidget>("info_widget_alert");
+    QVERIFY(showPageOf(alerts));
+    QVERIFY(alerts->table()->rowCount() > 2);
+    const QImage before = alerts->grab().toImage();
+
+    PanelTouches::touchTable(alerts->table(), touch);
+    QVERIFY(alerts->grab().toImage() == before);
+    QVERIFY(!alerts->table()->currentIndex().isValid());
 }
 
 QTEST_MAIN(tst_basescreen)
