@@ -24,6 +24,12 @@ InformationWidget::InformationWidget(QWidget *parent) : QWidget(parent)
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setShowGrid(false);
     m_table->setSortingEnabled(false);
+    // Without scroll bars nothing could bring the cells back, so the list
+    // takes no touch, focus or key: a press would make a current cell and
+    // scroll it into view, a key would move it, a double tap would edit it.
+    m_table->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->show();
 }
 

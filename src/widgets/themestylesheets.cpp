@@ -15,7 +15,13 @@ struct RuleLists
     QStringList background;
     QStringList border;
     QStringList gridline;
+    // Label of a checked widget on a theme fill, one per palette.
+    QStringList checkedLabel;
 };
+
+// Every palette is a bright colour: black stands out from each of them by
+// far more than 3:1, where the palette's own colour would vanish.
+const QLatin1String checkedLabelColour("rgb(0, 0, 0)");
 
 RuleLists buildRuleLists()
 {
@@ -28,6 +34,8 @@ RuleLists buildRuleLists()
         lists.background.append(selector + QStringLiteral("background-color:") + value);
         lists.border.append(selector + QStringLiteral("border-color:") + value);
         lists.gridline.append(selector + QStringLiteral("gridline-color:") + value);
+        lists.checkedLabel.append(QStringLiteral("[ThemeColor=\"") + CustomColorDefinitions::getColorName(i)
+                                  + QStringLiteral("\"]:checked{color:") + checkedLabelColour + QStringLiteral(";}"));
     }
     return lists;
 }
@@ -99,6 +107,13 @@ QString expandMarkers(const QString &styleSheet, bool *changed)
         const QString selector = selectors.takeFirst();
         if (const QStringList *rules = rulesFor(property)) {
             for (const QString &rule : *rules)
+                appended += selector + rule;
+        }
+        // A checked tab is filled with the theme colour, which the window's
+        // own theme rule also gives its label. A selector that names a
+        // sub-control or a state cannot take a further state.
+        if (property == QLatin1String("background-color") && !selector.contains(QLatin1Char(':'))) {
+            for (const QString &rule : ruleLists().checkedLabel)
                 appended += selector + rule;
         }
     }

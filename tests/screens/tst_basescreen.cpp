@@ -15,11 +15,15 @@
 #include "screens/runtimescreens.h"
 #include "screens/runtimewidgetes.h"
 #include "setup/setupscreens.h"
+#include "support/buttonface.h"
+#include "support/paneltouches.h"
+#include "support/shownpage.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/customcolordefinitions.h"
 #include "widgets/customdialog.h"
 #include "widgets/customlayout.h"
+#include "widgets/informationwidget.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -29,14 +33,15 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 // The main window over the real data tree: its form, the top bar's config,
-// unit and clock behaviour, touches, the SNR hook and the theme on the real
-// window.
+// unit and clock behaviour, touches, the SNR hook, the theme on the real
+// window and the look of its tab buttons and information tables.
 class tst_basescreen : public QObject
 {
     Q_OBJECT
@@ -64,6 +69,10 @@ private slots:
     void remotePageCommands();
     void arrowsTakeThePaletteColour();
     void resizePlacesThePanels();
+    void checkedTabLabelsStandOut_data();
+    void checkedTabLabelsStandOut();
+    void alertSetupTableStaysPut_data();
+    void alertSetupTableStaysPut();
 
 private:
     template <typename T>
@@ -475,6 +484,97 @@ void tst_basescreen::resizePlacesThePanels()
     QCOMPARE(child<QPushButton>("config_button")->font().pixelSize(), 20);
     m_screen->resize(800, 480);
     QCoreApplication::processEvents();
+}
+
+void tst_basescreen::checkedTabLabelsStandOut_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("tapped");
+
+    const QString history = QStringLiteral("es_history_screen");
+    const QString transducers = QStringLiteral("es_setup_setup");
+    const QString dimming = QStringLiteral("dimming_setup_screen");
+    QTest::newRow("history Graph") << history << QStringLiteral("page_graph_btn") << QStringLiteral("page_table_btn")
+                                   << false;
+    QTest::newRow("history Table") << history << QStringLiteral("page_table_btn") << QStringLiteral("page_graph_btn")
+                                   << true;
+    QTest::newRow("Transducer 1") << transducers << QStringLiteral("transducer_1_navigation_btn")
+                                  << QStringLiteral("transducer_2_navigation_btn") << false;
+    QTest::newRow("Transducer 2") << transducers << QStringLiteral("transducer_2_navigation_btn")
+                                  << QStringLiteral("transducer_1_navigation_btn") << true;
+    QTest::newRow("dimming Day") << dimming << QStringLiteral("DayDimmingSetup_btn")
+                                 << QStringLiteral("NightDimmingSetup_btn") << false;
+    QTest::newRow("dimming Night") << dimming << QStringLiteral("NightDimmingSetup_btn")
+                                   << QStringLiteral("DayDimmingSetup_btn") << true;
+    QTest::newRow("logging Input") << QStringLiteral("es_logging_setup") << QStringLiteral("input_nav_btn")
+                                   << QStringLiteral("output_nav_btn") << false;
+    QTest::newRow("diagnostics Simulation") << QStringLiteral("es_diagnostics_setup")
+                                            << QStringLiteral("page_simulation_btn")
+                                            << QStringLiteral("page_sensor_btn") << false;
+}
+
+// A touch panel gives no hover that could lighten the label: the checked
+// tab must be readable as drawn, whether the form or a tap checked it.
+void tst_basescreen::checkedTabLabelsStandOut()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, tab);
+    QFETCH(QString, other);
+    QFETCH(bool, tapped);
+
+    QWidget *holder = m_screen->findChild<QWidget *>(screen);
+    QVERIFY(holder);
+    auto *checked = holder->findChild<QPushButton *>(tab);
+    auto *unchecked = holder->findChild<QPushButton *>(other);
+    QVERIFY(showPageOf(checked));
+    QVERIFY(unchecked && unchecked->isVisible());
+    if (tapped)
+        PanelTouches::tap(checked);
+    QVERIFY(checked->isChecked());
+    QVERIFY(!unchecked->isChecked());
+
+    for (int palette = 0; palette < CustomColorDefinitions::paletteCount; ++palette) {
+        ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
+        const QColor theme = CustomColorDefinitions::getColor(palette);
+        const QString where = tab + QLatin1Char(' ') + CustomColorDefinitions::getColorName(palette);
+
+        const ButtonFace face(checked->grab().toImage());
+        QCOMPARE(face.fill, theme);
+        QVERIFY2(contrastRatio(face.label, face.fill) >= 3.0,
+                 qPrintable(where + QStringLiteral(": label ") + face.label.name()));
+        QVERIFY2(face.legible() >= 30, qPrintable(where));
+
+        // The unchecked tab keeps the theme colour on its grey.
+        const ButtonFace plain(unchecked->grab().toImage());
+        QCOMPARE(plain.fill, QColor(195, 195, 195));
+        QVERIFY2(plain.count(theme) >= 10, qPrintable(where));
+    }
+}
+
+void tst_basescreen::alertSetupTableStaysPut_data()
+{
+    QTest::addColumn<TableTouch>("touch");
+    QTest::newRow("tap on the first row") << TableTouch::FirstRow;
+    QTest::newRow("tap on the middle row") << TableTouch::MiddleRow;
+    QTest::newRow("tap on the last row") << TableTouch::LastRow;
+    QTest::newRow("drag") << TableTouch::Drag;
+    QTest::newRow("key after a tap") << TableTouch::Key;
+}
+
+void tst_basescreen::alertSetupTableStaysPut()
+{
+    QFETCH(TableTouch, touch);
+
+    auto *alerts = child<InformationWidget>("info_widget_alert");
+    QVERIFY(showPageOf(alerts));
+    QVERIFY(alerts->table()->rowCount() > 2);
+    const QImage before = alerts->grab().toImage();
+
+    PanelTouches::touchTable(alerts->table(), touch);
+    QVERIFY(alerts->grab().toImage() == before);
+    QVERIFY(!alerts->table()->currentIndex().isValid());
 }
 
 QTEST_MAIN(tst_basescreen)

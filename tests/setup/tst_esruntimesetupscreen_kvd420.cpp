@@ -14,8 +14,13 @@
 #include "screens/runtimescreens.h"
 #include "setup/colorbar.h"
 #include "setup/setupscreens.h"
-#include "support/systeminformationtestseam.h"
+#include "widgets/customcolordefinitions.h"
+#include "widgets/themecolorsingleton.h"
+#include "support/buttonface.h"
+#include "support/paneltouches.h"
 #include "support/runtimesetupinmainwindow.h"
+#include "support/shownpage.h"
+#include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
 
 #include <QPushButton>
@@ -44,7 +49,8 @@ EsTransducerSetup *transducer1()
 } // namespace
 
 // The runtime-screen setup page of a two-channel control unit: three pages
-// with their buttons, the preview following the page chosen.
+// with their buttons, readable when checked in every palette, the preview
+// following the page chosen.
 class tst_esruntimesetupscreen_kvd420 : public QObject
 {
     Q_OBJECT
@@ -59,6 +65,8 @@ private slots:
     void pageButtonsMoveSetupAndPreview();
     void approvedPrimaryPageStaysShown_data();
     void approvedPrimaryPageStaysShown();
+    void checkedPageButtonLabelStandsOut_data();
+    void checkedPageButtonLabelStandsOut();
 
 private:
 
@@ -84,6 +92,7 @@ void tst_esruntimesetupscreen_kvd420::init()
 void tst_esruntimesetupscreen_kvd420::cleanup()
 {
     m_setup.close();
+    ThemeColorSingleton::getInstance()->setCurrentColor(Green);
 }
 
 void tst_esruntimesetupscreen_kvd420::previewOpensThePageOfTheRuntimeChannel_data()
@@ -177,6 +186,42 @@ void tst_esruntimesetupscreen_kvd420::approvedPrimaryPageStaysShown()
     const QString otherButton = QStringLiteral("ls_st_ShowPage_RuntimeScreenSetup%1_btn").arg(other);
     QVERIFY(!m_setup.screen->findChild<QPushButton *>(keptButton)->isEnabled());
     QVERIFY(m_setup.screen->findChild<QPushButton *>(otherButton)->isEnabled());
+}
+
+void tst_esruntimesetupscreen_kvd420::checkedPageButtonLabelStandsOut_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("tapped");
+    QTest::newRow("A as the page opens") << "page_a_btn" << false;
+    QTest::newRow("B tapped") << "page_b_btn" << true;
+    QTest::newRow("C tapped") << "page_c_btn" << true;
+}
+
+// The main window's own page, whose style sheets took the theme rules when
+// the window was built.
+void tst_esruntimesetupscreen_kvd420::checkedPageButtonLabelStandsOut()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, tapped);
+
+    m_setup.screen->hide();
+    QWidget *themed = m_setup.window->findChild<QWidget *>(QStringLiteral("es_runtime_setup"));
+    QVERIFY(showPageOf(themed));
+    auto *checked = themed->findChild<QPushButton *>(page);
+    QVERIFY(checked && checked->isVisible());
+    if (tapped)
+        PanelTouches::tap(checked);
+    QVERIFY(checked->isChecked());
+
+    for (int palette = 0; palette < CustomColorDefinitions::paletteCount; ++palette) {
+        ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
+        const QString where = page + QLatin1Char(' ') + CustomColorDefinitions::getColorName(palette);
+        const ButtonFace face(checked->grab().toImage());
+        QCOMPARE(face.fill, CustomColorDefinitions::getColor(palette));
+        QVERIFY2(contrastRatio(face.label, face.fill) >= 3.0,
+                 qPrintable(where + QStringLiteral(": label ") + face.label.name()));
+        QVERIFY2(face.legible() >= 30, qPrintable(where));
+    }
 }
 
 QTEST_MAIN(tst_esruntimesetupscreen_kvd420)

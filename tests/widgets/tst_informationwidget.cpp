@@ -2,6 +2,7 @@
 #include "instrument/esruntime.h"
 #include "presentation/propertydescription.h"
 #include "presentation/runtimepropertyinfo.h"
+#include "support/paneltouches.h"
 #include "support/testworkdir.h"
 #include "widgets/customcolordefinitions.h"
 #include "widgets/informationtablemodel.h"
@@ -11,10 +12,14 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,8 +65,8 @@ QTableWidgetItem *cell(const InformationWidget &widget, int row, int column)
 } // namespace
 
 // Information tables: one row per name, values followed only while shown,
-// runtime values out of limits tinted, scaling from the base size, and the
-// table model and sectioned tables of the same family.
+// runtime values out of limits tinted, scaling from the base size, cells that
+// no touch moves, and the table model and sectioned tables of the same family.
 class tst_informationwidget : public QObject
 {
     Q_OBJECT
@@ -77,6 +82,8 @@ private slots:
     void scalesFromItsBaseSize_data();
     void scalesFromItsBaseSize();
     void destroyedTableLeavesNoConnections();
+    void touchesLeaveEveryCellInPlace_data();
+    void touchesLeaveEveryCellInPlace();
     void tableModelShowsLabelsAndValues();
     void sectionsStackBelowEachOther();
 
@@ -273,6 +280,44 @@ void tst_informationwidget::destroyedTableLeavesNoConnections()
     gain.setText(QStringLiteral("after"));
     m_runtime->setProperty("Cu24V", 29.0);
     m_runtime->setProperty("Cu24V", 24.0);
+}
+
+void tst_informationwidget::touchesLeaveEveryCellInPlace_data()
+{
+    QTest::addColumn<TableTouch>("touch");
+    QTest::newRow("tap on the first row") << TableTouch::FirstRow;
+    QTest::newRow("tap on the middle row") << TableTouch::MiddleRow;
+    QTest::newRow("tap on the last row") << TableTouch::LastRow;
+    QTest::newRow("drag") << TableTouch::Drag;
+    QTest::newRow("key after a tap") << TableTouch::Key;
+}
+
+void tst_informationwidget::touchesLeaveEveryCellInPlace()
+{
+    QFETCH(TableTouch, touch);
+
+    std::vector<std::unique_ptr<PlainInfo>> infos;
+    InformationWidget widget;
+    widget.setBaseSize(300, 200);
+    widget.resize(300, 200);
+    for (int i = 0; i < 9; ++i) {
+        infos.push_back(std::make_unique<PlainInfo>(QStringLiteral("Alert%1").arg(i)));
+        infos.back()->setText(QStringLiteral("%1.0 m below the keel").arg(i));
+        widget.addPropertyInfo(infos.back().get());
+    }
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTableWidget *table = widget.table();
+    // Rows and columns run past the table's edges, so there is room to scroll both ways.
+    QVERIFY(table->horizontalHeader()->length() > table->viewport()->width());
+    QVERIFY(table->verticalHeader()->length() > table->viewport()->height());
+    const QImage before = widget.grab().toImage();
+
+    PanelTouches::touchTable(table, touch);
+    QVERIFY(widget.grab().toImage() == before);
+    QCOMPARE(table->horizontalScrollBar()->value(), 0);
+    QCOMPARE(table->verticalScrollBar()->value(), 0);
+    QVERIFY(!table->currentIndex().isValid());
 }
 
 void tst_informationwidget::tableModelShowsLabelsAndValues()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+
+class QImage;
+
+// WCAG contrast ratio of two opaque colours, from 1 (none) to 21.
+double contrastRatio(const QColor &a, const QColor &b);
+
+// A button's face as a grab shows it, inside its border and rounded corners:
+// the fill is the commonest colour and the label the colour that differs most
+// from it.
+struct ButtonFace
+{
+    explicit ButtonFace(const QImage &grab);
+
+    // Pixels of exactly that colour.
+    int count(const QColor &colour) const;
+    // Pixels at 3:1 or more against the fill.
+    int legible() const;
+
+    QColor fill;
+    QColor label;
+    QHash<QRgb, int> colours;
+};

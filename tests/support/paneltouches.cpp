@@ -1,0 +1,72 @@
+#include "support/paneltouches.h"
+
+#include <QApplication>
+#include <QTableWidget>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+// The last row of which some part is drawn.
+int lastShownRow(const QTableWidget *table)
+{
+    int row = table->rowCount() - 1;
+    while (row > 0 && !table->visualRect(table->model()->index(row, 0)).intersects(table->viewport()->rect()))
+        --row;
+    return row;
+}
+
+// In window coordinates: the visible part of the row's value cell, or of its
+// name cell when the value lies wholly outside the view.
+QPoint rowPoint(const QTableWidget *table, int row)
+{
+    const QRect shown = table->viewport()->rect();
+    QRect cell = table->visualRect(table->model()->index(row, 2)) & shown;
+    if (cell.isEmpty())
+        cell = table->visualRect(table->model()->index(row, 0)) & shown;
+    return table->viewport()->mapTo(table->window(), cell.center());
+}
+
+} // namespace
+
+namespace PanelTouches {
+
+void tap(QWidget *widget)
+{
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(widget->window(), widget->rect().center()));
+}
+
+void touchTable(QTableWidget *table, TableTouch touch)
+{
+    QWindow *window = table->window()->windowHandle();
+    const int middle = table->rowCount() / 2;
+    switch (touch) {
+    case TableTouch::FirstRow:
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rowPoint(table, 0));
+        break;
+    case TableTouch::MiddleRow:
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rowPoint(table, middle));
+        break;
+    case TableTouch::LastRow:
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rowPoint(table, lastShownRow(table)));
+        break;
+    case TableTouch::Drag: {
+        // A finger pulling the list up and to the left, as if to pan it.
+        const QPoint from = rowPoint(table, middle);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, from - QPoint(8 * step, 6 * step), 10);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from - QPoint(80, 60), 10);
+        break;
+    }
+    case TableTouch::Key:
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rowPoint(table, 0));
+        QTest::keyClick(window, Qt::Key_End);
+        QTest::keyClick(window, Qt::Key_Right);
+        break;
+    }
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+}
+
+} // namespace PanelTouches

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMetaType>
+
+class QTableWidget;
+class QWidget;
+
+// What an operator's finger can do to a table on the touch panel.
+enum class TableTouch { FirstRow, MiddleRow, LastRow, Drag, Key };
+Q_DECLARE_METATYPE(TableTouch)
+
+// Touches go through the widget's top-level window, as the panel's do, so
+// that widgets which let touches through are honoured.
+namespace PanelTouches {
+
+// A tap on the middle of the widget.
+void tap(QWidget *widget);
+
+// The touch on the shown table; then the event loop runs past the views'
+// delayed scrolling after a press.
+void touchTable(QTableWidget *table, TableTouch touch);
+
+} // namespace PanelTouches
