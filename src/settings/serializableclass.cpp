@@ -1,5 +1,6 @@
 #include "settings/serializableclass.h"
 
+#include "app/filesaver.h"
 #include "app/systeminformation.h"
 #include "history/eshistorypoint.h"
 #include "settings/signalemitter.h"
@@ -9,7 +10,7 @@
 #include <QFile>
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include <QSaveFile>
+#include <QTextCodec>
 #include <QTextStream>
 
 namespace {
@@ -513,17 +514,9 @@ void SerializableClass::writeToFile(const QString &directory)
 {
     if (findChild<SerializableClass *>() || fileName.isEmpty())
         return;
-    const QString path = directory + fileName;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug().noquote() << QStringLiteral("Problem opening file for writing: ") + path;
-        return;
-    }
-    QTextStream stream(&file);
-    stream << serialize();
-    stream.flush();
-    if (!file.commit())
-        qDebug().noquote() << QStringLiteral("Problem committing file: ") + path;
+    // The locale's encoding, which the reader decodes; a failed save keeps the
+    // old file and says why.
+    FileSaver::save(directory + fileName, QTextCodec::codecForLocale()->fromUnicode(serialize()));
 }
 
 void SerializableClass::writeAllChildrenToFiles(const QString &directory)

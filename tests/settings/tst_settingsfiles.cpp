@@ -1,9 +1,14 @@
+#include "app/ratelimitedlog.h"
 #include "support/demosettings.h"
 #include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 #include "support/throwntext.h"
 
+#include <QScopeGuard>
 #include <QtTest>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -24,6 +29,21 @@ void writeText(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> folderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, readBytes(folder + name));
+    return files;
 }
 
 class OrderedLimits : public DemoLimits
@@ -124,6 +144,7 @@ class tst_settingsfiles : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void leavesWriteTheirFiles();
     void writeFailuresAreLogged();
     void readingBackRestoresValuesAndValidity();
@@ -136,6 +157,7 @@ private slots:
     void exclusionMapsForDefaults();
     void exclusionMapsForFiles();
     void restoreWritesDefaultsToFiles();
+    void fullVolumeKeepsEverySettingsFile();
 };
 
 void tst_settingsfiles::leavesWriteTheirFiles()
@@ -182,7 +204,8 @@ void tst_settingsfiles::writeFailuresAreLogged()
     DemoLimits limits(nullptr, QStringLiteral("Limits"));
     QVERIFY(QDir().mkpath(SettingsDir + QStringLiteral("JB_Limits.txt")));
     limits.saveToFile();
-    QVERIFY(capture.contains(QStringLiteral("Problem opening file for writing: Setup_Files/KVD 410/JB_Limits.txt")));
+    const QString notSaved = QStringLiteral("File not saved, the old one is kept: Setup_Files/KVD 410/");
+    QVERIFY(capture.contains(notSaved + QStringLiteral("JB_Limits.txt: ")));
     QVERIFY(QFileInfo(SettingsDir + QStringLiteral("JB_Limits.txt")).isDir());
 
     TestWorkDir blocked;
@@ -191,7 +214,7 @@ void tst_settingsfiles::writeFailuresAreLogged()
     DemoLimits homeless(nullptr, QStringLiteral("Homeless"));
     QVERIFY(capture.contains(QStringLiteral("Problem creating settings directory: Setup_Files/KVD 410")));
     homeless.saveToFile();
-    QVERIFY(capture.contains(QStringLiteral("Problem opening file for writing: Setup_Files/KVD 410/JB_Homeless.txt")));
+    QVERIFY(capture.contains(notSaved + QStringLiteral("JB_Homeless.txt: ")));
 }
 
 void tst_settingsfiles::readingBackRestoresValuesAndValidity()
@@ -387,6 +410,54 @@ void tst_settingsfiles::restoreWritesDefaultsToFiles()
     QCOMPARE(readText(SettingsDir + QStringLiteral("JB_Left.txt")), QStringLiteral("Low=1.00,High=9.75"));
     QCOMPARE(readText(SettingsDir + QStringLiteral("JB_Limits.txt")), QStringLiteral("Low=0.00,High=0.00"));
     QVERIFY(QDir(SettingsDir).entryList(QDir::Files | QDir::Hidden).size() == 2);
+}
+
+void tst_settingsfiles::initTestCase()
+{
+    // Rows reuse file names: every line is written, none summed up.
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+}
+
+void tst_settingsfiles::fullVolumeKeepsEverySettingsFile()
+{
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(volume.path()));
+    const auto back = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+
+    Pair pair(nullptr, QStringLiteral("Pair"));
+    DemoLocal local(nullptr, QStringLiteral("Panel"));
+    pair.getLeft()->setLow(1.25);
+    pair.writeAllToFiles();
+    local.setLabel(QStringLiteral("Bridge"));
+    local.saveToFile();
+    const QMap<QString, QByteArray> before = folderBytes(SettingsDir);
+    QCOMPARE(before.keys(), (QStringList{QStringLiteral("CU_Panel.txt"), QStringLiteral("JB_Left.txt"),
+                                         QStringLiteral("JB_Limits.txt")}));
+    QVERIFY(volume.fill());
+
+    MessageCapture capture;
+    pair.getLeft()->setLow(2.5);
+    pair.getRight()->getLimits()->setHigh(3.0);
+    pair.writeAllToFiles();
+    local.setLabel(QStringLiteral("Wing"));
+    local.serializeSingleProperty(QStringLiteral("Label"));
+    QCOMPARE(folderBytes(SettingsDir), before);
+    for (const QString &name : before.keys())
+        QCOMPARE(capture.count(QStringLiteral("File not saved, the old one is kept: ") + SettingsDir + name
+                               + QStringLiteral(": No space left on device")),
+                 1);
+
+    // Once space returns, the next saves are whole.
+    volume.release();
+    pair.writeAllToFiles();
+    local.saveToFile();
+    QCOMPARE(readText(SettingsDir + QStringLiteral("JB_Left.txt")), QStringLiteral("Low=2.50,High=0.00"));
+    QCOMPARE(readText(SettingsDir + QStringLiteral("JB_Limits.txt")), QStringLiteral("Low=0.00,High=3.00"));
+    QCOMPARE(readText(SettingsDir + QStringLiteral("CU_Panel.txt")),
+             QStringLiteral("Type_LocalSetup,Label=Wing,Level=0"));
 }
 
 QTEST_GUILESS_MAIN(tst_settingsfiles)
