@@ -5,6 +5,7 @@
 #include "support/testworkdir.h"
 #include "support/throwntext.h"
 
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -158,6 +159,9 @@ private slots:
     void exclusionMapsForFiles();
     void restoreWritesDefaultsToFiles();
     void fullVolumeKeepsEverySettingsFile();
+    void damagedFileIsReportedAndKept_data();
+    void damagedFileIsReportedAndKept();
+    void damagedFileElsewhereIsOnlyReported();
 };
 
 void tst_settingsfiles::leavesWriteTheirFiles()
@@ -458,6 +462,93 @@ void tst_settingsfiles::fullVolumeKeepsEverySettingsFile()
     QCOMPARE(readText(SettingsDir + QStringLiteral("JB_Limits.txt")), QStringLiteral("Low=0.00,High=3.00"));
     QCOMPARE(readText(SettingsDir + QStringLiteral("CU_Panel.txt")),
              QStringLiteral("Type_LocalSetup,Label=Wing,Level=0"));
+}
+
+void tst_settingsfiles::damagedFileIsReportedAndKept_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // The file is grown to this size with zero bytes (sparse, nothing written).
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("label");
+
+    QByteArray random(300, Qt::Uninitialized);
+    QRandomGenerator generator(70);
+    for (char &byte : random)
+        byte = char(generator.bounded(256));
+
+    // What the writer writes, also in older forms, is no damage.
+    QTest::newRow("as written") << QByteArray("Type_LocalSetup,Label=Aft,Level=2") << qint64(0) << false << "Aft";
+    QTest::newRow("inside a tree, no header") << QByteArray("Label=Aft,Level=2") << qint64(0) << false << "Aft";
+    QTest::newRow("older, without a property") << QByteArray("Label=Aft") << qint64(0) << false << "Aft";
+    QTest::newRow("a property no longer there") << QByteArray("Label=Aft,Retired=4,Level=2") << qint64(0) << false
+                                                << "Aft";
+    QTest::newRow("text value holding a comma") << QByteArray("Label=Port,Aft,Level=2") << qint64(0) << false
+                                                << "Port,Aft";
+    QTest::newRow("empty value") << QByteArray("Label=,Level=2") << qint64(0) << false << "Bridge";
+    QTest::newRow("line break at the end") << QByteArray("Label=Aft,Level=2\r\n") << qint64(0) << false << "Aft";
+
+    QTest::newRow("empty") << QByteArray() << qint64(0) << true << "Bridge";
+    QTest::newRow("white space only") << QByteArray(" \n") << qint64(0) << true << "Bridge";
+    QTest::newRow("random bytes") << random << qint64(0) << true << "Bridge";
+    const QByteArray whole("Type_LocalSetup,Label=Aft,Level=2");
+    QTest::newRow("cut in half") << whole.left(whole.size() / 2) << qint64(0) << true << "Bridge";
+    QTest::newRow("cut in a name") << QByteArray("Type_LocalSetup,Lab") << qint64(0) << true << "Bridge";
+    QTest::newRow("header of another type") << QByteArray("Type_Setup,Label=Aft,Level=2") << qint64(0) << true
+                                            << "Aft";
+    QTest::newRow("piece after a number") << QByteArray("Level=2,Aft,Label=Aft") << qint64(0) << true << "Aft";
+    QTest::newRow("50 MB") << QByteArray("Label=Aft,Level=2") << qint64(50 * 1024 * 1024) << true << "Bridge";
+}
+
+void tst_settingsfiles::damagedFileIsReportedAndKept()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, size);
+    QFETCH(bool, damaged);
+    QFETCH(QString, label);
+    TestWorkDir dir;
+    DemoLocal local(nullptr, QStringLiteral("Panel"));
+    local.setLabel(QStringLiteral("Bridge"));
+    const QString path = SettingsDir + QStringLiteral("CU_Panel.txt");
+    writeText(path, content);
+    if (size > 0)
+        QVERIFY(QFile::resize(path, size));
+    const QByteArray bytes = readBytes(path);
+
+    MessageCapture capture;
+    local.readAllFromFiles({});
+    QCOMPARE(local.getLabel(), label);
+    const QStringList reports = capture.messages().filter(QStringLiteral("Damaged settings file ") + path + " (");
+    QCOMPARE(reports.size(), damaged ? 1 : 0);
+    const QStringList kept = QDir(SettingsDir).entryList({QStringLiteral("CU_Panel.txt.damaged-*")}, QDir::Files);
+    if (!damaged) {
+        QVERIFY(kept.isEmpty());
+        QCOMPARE(readBytes(path), bytes);
+        return;
+    }
+    // Moved aside under a name with the time, before anything is saved over it.
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(reports.first().endsWith(QStringLiteral(", kept as ") + SettingsDir + kept.first()),
+             qPrintable(reports.first()));
+    QVERIFY(!QFile::exists(path));
+    local.saveToFile();
+    QCOMPARE(readBytes(SettingsDir + kept.first()), bytes);
+    QCOMPARE(readText(path), QStringLiteral("Type_LocalSetup,Label=") + label + QStringLiteral(",Level=")
+                                 + QString::number(local.getLevel()));
+}
+
+void tst_settingsfiles::damagedFileElsewhereIsOnlyReported()
+{
+    // A saved setup set is read, never saved over: it stays where it is.
+    TestWorkDir dir;
+    DemoLimits limits(nullptr, QStringLiteral("Limits"));
+    QVERIFY(QDir().mkpath(QStringLiteral("Saved/Deep")));
+    writeText(QStringLiteral("Saved/Deep/JB_Limits.txt"), "Low=2.00,Hi");
+    MessageCapture capture;
+    limits.readFromFile(QStringLiteral("Saved/Deep/"), {});
+    QCOMPARE(limits.getLow(), 2.0);
+    QCOMPARE(capture.messages().filter(QStringLiteral("Damaged settings file Saved/Deep/JB_Limits.txt (")).size(), 1);
+    QCOMPARE(QDir(QStringLiteral("Saved/Deep")).entryList(QDir::Files), QStringList{QStringLiteral("JB_Limits.txt")});
 }
 
 QTEST_GUILESS_MAIN(tst_settingsfiles)
