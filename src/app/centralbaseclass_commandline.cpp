@@ -1,12 +1,12 @@
 #include "app/centralbaseclass.h"
 
+#include "app/filesaver.h"
 #include "app/networkselectwidget.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QNetworkInterface>
-#include <QSaveFile>
 #include <QStringList>
 
 CentralBaseClass::CommandLineOptions CentralBaseClass::readCommandLine(const QStringList &arguments,
@@ -97,11 +97,8 @@ void CentralBaseClass::selectNetworkInterface(QString interface_name, QString me
 
 void CentralBaseClass::networkChosen(const QString &interface_name, bool save, bool maximise, bool frameless)
 {
-    if (save) {
-        QSaveFile file(networkInterfaceFileName());
-        if (!file.open(QIODevice::WriteOnly) || file.write(interface_name.toUtf8()) < 0 || !file.commit())
-            qDebug().noquote() << "Could not save the network interface name:" << file.errorString();
-    }
+    if (save)
+        FileSaver::save(networkInterfaceFileName(), interface_name.toUtf8());
 
     // Runs inside the event loop: a failed construction must not cross it.
     try {

@@ -1,21 +1,16 @@
 #include "app/threadedfilewriter.h"
 
+#include "app/filesaver.h"
+
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QtConcurrent>
 
 namespace {
 
 void writeWholeFile(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug().noquote() << QStringLiteral("Error: ") + file.errorString();
-        return;
-    }
-    file.write(text.toLatin1());
-    file.commit();
+    FileSaver::save(path, text.toLatin1());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/watchdog.h"
 
 #include "app/applicationclock.h"
+#include "app/filesaver.h"
 #include "app/watchdogtimer.h"
 
 #include <QDateTime>
@@ -8,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -193,13 +194,8 @@ void Watchdog::writeStuckThreadReport(QThread *thread)
         + c.toString(ApplicationClock::currentUtc(), ReportDateTimeFormat) + QStringLiteral("\r\nSoftware version: ")
         + m_softwareVersion + QStringLiteral("\r\nThread name: ") + name + QStringLiteral("\r\n") + ReportStars;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QTextStream out(&file);
-    out << text;
-    out.flush();
-    file.commit();
+    // In the encoding the report is read in; a failed save keeps the earlier reports.
+    FileSaver::save(path, QTextCodec::codecForLocale()->fromUnicode(text));
 }
 
 void Watchdog::killApplication()

@@ -1,5 +1,6 @@
 #include "history/historyfilecontroller.h"
 
+#include "app/filesaver.h"
 #include "history/historyfileheader.h"
 
 #include <QDataStream>
@@ -12,7 +13,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 HistoryFileController::HistoryFileController(int channelCount, QObject *parent)
     : QObject(parent)
@@ -260,10 +260,5 @@ void HistoryFileController::downloadFinished(int channel)
 bool HistoryFileController::saveFile(int channel, const QByteArray &body)
 {
     QDir().mkpath(m_downloadFolder);
-    QSaveFile file(channelFilePath(channel));
-    if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
-        return true;
-    qDebug().noquote() << QStringLiteral("Can't write file: ") + channelFilePath(channel) + QStringLiteral(": ") +
-                              file.errorString();
-    return false;
+    return FileSaver::save(channelFilePath(channel), body);
 }

@@ -1,12 +1,12 @@
 #include "history/longtermlogger.h"
 
+#include "app/filesaver.h"
 #include "logging/folderpermissions.h"
 
 #include <QDataStream>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtConcurrent>
 
 LongTermLogger::LongTermLogger(int channel, bool logging_possible, const QString &log_folder_path,
@@ -71,15 +71,10 @@ void LongTermLogger::readNewestFileNumber()
 
 void LongTermLogger::writeNewestFileNumber()
 {
-    QSaveFile file(m_newestNumberFilePath);
-    if (file.open(QIODevice::WriteOnly)) {
-        QDataStream stream(&file);
-        stream << qint32(m_ordinalNumber);
-        if (file.commit())
-            return;
-    }
-    qDebug().noquote() << QStringLiteral("Can't save the newest archive number to ") + m_newestNumberFilePath +
-                              QStringLiteral(": ") + file.errorString();
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << qint32(m_ordinalNumber);
+    FileSaver::save(m_newestNumberFilePath, bytes);
 }
 
 void LongTermLogger::setDevice(bool logging_possible, bool, QString dev_path)
@@ -114,14 +109,10 @@ void LongTermLogger::recordToFile(QList<BasicHistoryPoint> points)
 
     // The file appears whole or not at all, even on a full device.
     QtConcurrent::run([points, path, header] {
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            QDataStream stream(&file);
-            stream << header << points;
-            if (stream.status() == QDataStream::Ok && file.commit())
-                return;
-        }
-        qDebug().noquote() << QStringLiteral("Can't open file for writing! ") + path;
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << header << points;
+        FileSaver::save(path, bytes);
     });
 
     qDebug().noquote() << QStringLiteral("recordToFile: ") + path;

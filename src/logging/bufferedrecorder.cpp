@@ -1,10 +1,10 @@
 #include "logging/bufferedrecorder.h"
 
 #include "app/applicationclock.h"
+#include "app/filesaver.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -103,13 +103,7 @@ bool BufferedRecorder::flushToFile()
 
 bool BufferedRecorder::saveBuffer()
 {
-    // Written beside the log and renamed over it only when whole: a power
-    // loss during the write leaves the previous log as it was.
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = m_buffer.toLatin1();
-    if (file.write(data) != data.size())
-        return false;
-    return file.commit();
+    // Replaces the log only when every byte is written: a full device or a
+    // power loss during the write leaves the previous log as it was.
+    return FileSaver::save(m_fileName, m_buffer.toLatin1());
 }

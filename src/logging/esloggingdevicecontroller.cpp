@@ -1,6 +1,7 @@
 #include "logging/esloggingdevicecontroller.h"
 
 #include "app/applicationclock.h"
+#include "app/filesaver.h"
 #include "app/systeminformation.h"
 #include "devices/esstoragedevicecontroller.h"
 #include "devices/gpiopin.h"
@@ -10,7 +11,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -143,15 +143,10 @@ void ESLoggingDeviceController::createOrdinalNumberFolder()
 void ESLoggingDeviceController::saveCurrentOrdinalNumber()
 {
     qDebug() << "***Memory/Logging CU:- **************************saveCurrentOrdinalNumber";
-    QSaveFile file(getOrdinalFilePath());
-    if (file.open(QIODevice::WriteOnly)) {
-        QDataStream stream(&file);
-        stream << m_ordinalNumber;
-        if (file.commit())
-            return;
-    }
-    qDebug().noquote() << QStringLiteral("***Memory/Logging CU: Can't save the ordinal number to ") +
-                              getOrdinalFilePath() + QStringLiteral(": ") + file.errorString();
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << m_ordinalNumber;
+    FileSaver::save(getOrdinalFilePath(), bytes);
 }
 
 void ESLoggingDeviceController::updateSubfolderName()

@@ -2,6 +2,7 @@
 
 #include "app/applicationclock.h"
 #include "app/commandrunner.h"
+#include "app/filesaver.h"
 #include "instrument/esdataclass.h"
 #include "instrument/esruntime.h"
 #include "instrument/essetup.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QtMath>
 
 namespace {
@@ -287,13 +287,7 @@ bool LinePrinting::writePrintFile(const QByteArray &data)
         return false;
     }
     // A whole new file each time: a shorter record must leave nothing of the last.
-    QSaveFile file(printFilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        qDebug().noquote() << QStringLiteral("LinePrinting: cannot write the print file ") + printFilePath()
-                                  + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
+    return FileSaver::save(printFilePath(), data);
 }
 
 void LinePrinting::printJob(const QByteArray &data)

@@ -1,6 +1,7 @@
 #include "printing/printableechogramwidget.h"
 
 #include "app/applicationclock.h"
+#include "app/filesaver.h"
 #include "diagnostics/estestscreensetup.h"
 #include "echogram/echocolourpalettes.h"
 #include "echogram/echosounderdatabuffer.h"
@@ -28,7 +29,6 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPen>
-#include <QSaveFile>
 #include <QThread>
 #include <QTransform>
 #include <QVector>
@@ -198,12 +198,10 @@ void PrintableEchogramWidget::readFileCounter()
 
 void PrintableEchogramWidget::saveFileCounter()
 {
-    QSaveFile file(counterFilePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out << fileCounter;
-    file.commit();
+    FileSaver::save(counterFilePath, bytes);
 }
 
 void PrintableEchogramWidget::initDepthRange()

@@ -1,5 +1,8 @@
 #include "settings/serializableclass.h"
 
+#include "app/applicationclock.h"
+#include "app/filesaver.h"
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "history/eshistorypoint.h"
 #include "settings/signalemitter.h"
@@ -7,10 +10,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include <QSaveFile>
-#include <QTextStream>
+#include <QTextCodec>
 
 namespace {
 
@@ -36,6 +39,88 @@ void joinValuePieces(QStringList &tokens, QString &value)
 {
     while (!tokens.isEmpty() && !tokens.first().contains(QLatin1Char('=')))
         value += QLatin1Char(',') + tokens.takeFirst();
+}
+
+// Far more than the largest settings text; a file this big is none.
+const qint64 MaxSettingsFileBytes = 1024 * 1024;
+
+struct FileValue
+{
+    QString key;
+    QString value;
+};
+
+// The key and value pairs of a settings file's text. `problem`, when given,
+// gets the first thing in it that the writer never writes: no text where the
+// object has values, a header of another type, a token without "=" that is
+// not a piece of a text value.
+QList<FileValue> fileValues(const SerializableClass *object, const QString &text, QString *problem)
+{
+    QList<FileValue> values;
+    const auto note = [problem](const QString &what) {
+        if (problem && problem->isEmpty())
+            *problem = what;
+    };
+    if (text.isEmpty()) {
+        if (object->metaObject()->propertyCount() > 1)
+            note(QStringLiteral("empty"));
+        return values;
+    }
+    const QStringList tokens = text.split(QLatin1Char(','));
+    bool inText = false;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const QString &token = tokens.at(i);
+        const QStringList fields = token.split(QLatin1Char('='));
+        if (fields.size() >= 2) {
+            values.append({fields.at(0), fields.at(1)});
+            const int index = settingsPropertyIndex(object, fields.at(0));
+            inText = index >= 0 && isTextProperty(object, index);
+        } else if (i == 0 && token.startsWith(QLatin1String("Type_"))) {
+            if (token != object->getTypeHeader())
+                note(QStringLiteral("the header of another type"));
+        } else if (inText) {
+            values.last().value += QLatin1Char(',') + token;
+        } else {
+            note(QStringLiteral("a token without \"=\""));
+        }
+    }
+    return values;
+}
+
+// Decodes a settings file as the writer encodes it; returns why the bytes are
+// no settings text, or nothing.
+QString decodeFileText(const QByteArray &bytes, QString &text)
+{
+    QTextCodec::ConverterState state;
+    text = QTextCodec::codecForLocale()->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0)
+        return QStringLiteral("bytes that are no text");
+    for (const QChar c : qAsConst(text)) {
+        if (c.category() == QChar::Other_Control && !c.isSpace())
+            return QStringLiteral("control characters");
+    }
+    return QString();
+}
+
+// Settings files are replaced at every save; a damaged one is moved aside
+// first, so that what it held can still be looked at.
+void reportDamagedFile(const QString &path, const QString &problem, bool keepAside)
+{
+    QString line = QStringLiteral("Damaged settings file ") + path + QStringLiteral(" (") + problem
+        + QLatin1Char(')');
+    if (keepAside) {
+        const QString stem = path + QStringLiteral(".damaged-")
+            + QLocale::c().toString(ApplicationClock::currentUtc(), QStringLiteral("yyyyMMdd-HHmmss"));
+        QString kept = stem;
+        for (int n = 2; QFile::exists(kept); ++n)
+            kept = stem + QLatin1Char('-') + QString::number(n);
+        QFile file(path);
+        if (file.rename(kept))
+            line += QStringLiteral(", kept as ") + kept;
+        else
+            line += QStringLiteral(", could not be kept: ") + file.errorString();
+    }
+    RateLimitedLog::instance()->report(QStringLiteral("Damaged settings file"), path, line);
 }
 
 QList<SerializableClass *> directSettingsChildren(const QObject *object)
@@ -513,17 +598,9 @@ void SerializableClass::writeToFile(const QString &directory)
 {
     if (findChild<SerializableClass *>() || fileName.isEmpty())
         return;
-    const QString path = directory + fileName;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug().noquote() << QStringLiteral("Problem opening file for writing: ") + path;
-        return;
-    }
-    QTextStream stream(&file);
-    stream << serialize();
-    stream.flush();
-    if (!file.commit())
-        qDebug().noquote() << QStringLiteral("Problem committing file: ") + path;
+    // The locale's encoding, which the reader decodes; a failed save keeps the
+    // old file and says why.
+    FileSaver::save(directory + fileName, QTextCodec::codecForLocale()->fromUnicode(serialize()));
 }
 
 void SerializableClass::writeAllChildrenToFiles(const QString &directory)
@@ -559,25 +636,33 @@ void SerializableClass::readFromFile(const QString &directory, const QStringList
         qDebug().noquote() << QStringLiteral("Problem opening file for reading: ") + path;
         return;
     }
+    if (file.size() > MaxSettingsFileBytes) {
+        file.close();
+        reportDamagedFile(path, QStringLiteral("%1 bytes, too many for a settings text").arg(file.size()),
+                          directory == this->directory);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
     // The whole text, not its first word: a value with a space must not cut
     // off the rest of the file.
-    QTextStream stream(&file);
-    const QString text = stream.readAll().trimmed();
-    file.close();
+    QString text;
+    QString problem = decodeFileText(bytes, text);
+    text = text.trimmed();
+    if (problem.isEmpty())
+        fileValues(this, text, &problem);
+    if (!problem.isEmpty())
+        reportDamagedFile(path, problem, directory == this->directory);
     applyFileText(text, excluded);
 }
 
 bool SerializableClass::applyFileText(const QString &text, const QStringList &excluded)
 {
-    if (text.isEmpty())
-        return true;
-    const QStringList tokens = text.split(QLatin1Char(','));
-    for (const QString &token : tokens) {
-        const QStringList fields = token.split(QLatin1Char('='));
-        if (fields.size() < 2 || excluded.contains(fields.at(0)) || settingsPropertyIndex(this, fields.at(0)) < 0)
+    for (const FileValue &value : fileValues(this, text, nullptr)) {
+        if (excluded.contains(value.key) || settingsPropertyIndex(this, value.key) < 0)
             continue;
         bool set = false;
-        applySingleProperty(typeHeader + QLatin1Char(',') + fields.at(0) + QLatin1Char('=') + fields.at(1), set);
+        applySingleProperty(typeHeader + QLatin1Char(',') + value.key + QLatin1Char('=') + value.value, set);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #include "app/networkselectwidget.h"
 #include "support/barecentralsystem.h"
 #include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 #include "support/throwntext.h"
 
@@ -9,10 +10,13 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -62,6 +66,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void confirmSavesTheNameAndEndsTheLoopWhenConstructionFails();
+    void confirmOnAFullDiskKeepsTheSavedName();
     void optionWordLastReachesTheSystemAndTheChooser();
     void interfaceChoice_data();
     void interfaceChoice();
@@ -110,6 +115,33 @@ void tst_networkchoice::confirmSavesTheNameAndEndsTheLoopWhenConstructionFails()
     QFile saved(CentralBaseClass::networkInterfaceFileName());
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), chosen.toUtf8());
+}
+
+void tst_networkchoice::confirmOnAFullDiskKeepsTheSavedName()
+{
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(volume.path()));
+    const auto back = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+    QFile stored(CentralBaseClass::networkInterfaceFileName());
+    QVERIFY(stored.open(QIODevice::WriteOnly));
+    stored.write("eth7\n");
+    stored.close();
+    QVERIFY(volume.fill());
+
+    MessageCapture capture;
+    parse(m_system.get(), {"kvd-cu", "--spec-net-interface", "no-such-if0", "--save-net-interface"});
+    // The confirm button of the first choice stays hidden: the choice arrives as its signal.
+    emit m_system->networkChooser()->networkName(QStringLiteral("lo"));
+
+    QVERIFY(!m_system->constructedOn.isEmpty());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("eth7\n"));
+    QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ")
+                             + CentralBaseClass::networkInterfaceFileName()
+                             + QStringLiteral(": No space left on device")));
 }
 
 void tst_networkchoice::optionWordLastReachesTheSystemAndTheChooser()

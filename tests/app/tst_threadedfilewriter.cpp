@@ -1,5 +1,6 @@
 #include "app/threadedfilewriter.h"
 #include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <QtTest>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 class tst_threadedfilewriter : public QObject
 {
@@ -20,6 +23,7 @@ private slots:
     void latin1SurvivesWriteAndRead();
     void missingFileLeavesTheBuffer();
     void unopenablePathLogsAndKeepsTheBuffer();
+    void fullVolumeKeepsTheFile();
 };
 
 namespace {
@@ -190,14 +194,39 @@ void tst_threadedfilewriter::unopenablePathLogsAndKeepsTheBuffer()
     ThreadedFileWriter writer;
     writer.setMaxNumberOfLines(100);
     writer.addLine(QStringLiteral("kept"));
-    writer.setFilePath(dir.filePath(QStringLiteral("no-such-folder/log.txt")));
+    const QString unopenable = dir.filePath(QStringLiteral("no-such-folder/log.txt"));
+    writer.setFilePath(unopenable);
     writer.writeToFile();
 
-    QTRY_VERIFY(capture.contains(QStringLiteral("Error: ")));
-    const QStringList errors = capture.messages().filter(QRegularExpression(QStringLiteral("^Error: .+")));
-    QCOMPARE(errors.size(), 1);
+    const QString line = QStringLiteral("File not saved, the old one is kept: ") + unopenable;
+    QTRY_VERIFY(capture.contains(line));
+    QCOMPARE(capture.count(line), 1);
     QCOMPARE(writer.numberOfLines(), 1);
     QCOMPARE(writeFresh(writer, dir.filePath(QStringLiteral("log.txt"))), QByteArray("kept\n"));
+}
+
+void tst_threadedfilewriter::fullVolumeKeepsTheFile()
+{
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    ThreadedFileWriter writer;
+    writer.setMaxNumberOfLines(100);
+    writer.addLine(QStringLiteral("Ch1 low: 41 dB"));
+    const QString path = volume.filePath(QStringLiteral("NoiseSelfTest.txt"));
+    QCOMPARE(writeFresh(writer, path), QByteArray("Ch1 low: 41 dB\n"));
+    QVERIFY(volume.fill());
+
+    MessageCapture capture;
+    writer.addLine(QStringLiteral("Ch1 high: 38 dB"));
+    writer.writeToFile();
+    QTRY_VERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + path
+                                 + QStringLiteral(": No space left on device")));
+    QCOMPARE(fileContent(path), QByteArray("Ch1 low: 41 dB\n"));
+
+    volume.release();
+    writer.writeToFile();
+    QTRY_COMPARE(fileContent(path), QByteArray("Ch1 low: 41 dB\nCh1 high: 38 dB\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_threadedfilewriter)

@@ -1,5 +1,6 @@
 #include "app/watchdog.h"
 #include "app/watchdogsingletonwrapper.h"
+#include "support/smallvolume.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 // The watchdog ends its process, so each case runs this executable again as a
 // child ("--child <case>") in a temporary folder and looks at how it ended.
@@ -66,6 +69,7 @@ class tst_watchdog : public QObject
     Q_OBJECT
 private slots:
     void stuckThreadIsReportedAndEndsTheProcess();
+    void fullDiskKeepsEarlierReports();
     void onlyRunningThreadsCountAndEqualIsNotStuck();
     void kickingThreadsAreNeverReported();
     void wrapperMisuseEndsTheProcess_data();
@@ -95,6 +99,24 @@ void tst_watchdog::stuckThreadIsReportedAndEndsTheProcess()
     const QString secondReport = reportText(dir.path());
     QVERIFY2(twoBlocks.match(secondReport).hasMatch(), qPrintable(secondReport));
     QVERIFY(secondReport.startsWith(firstReport));
+}
+
+void tst_watchdog::fullDiskKeepsEarlierReports()
+{
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    QCOMPARE(runChild(QStringLiteral("stuck"), volume.path()).exitCode, 1);
+    const QString earlier = reportText(volume.path());
+    QVERIFY(earlier.contains(QStringLiteral("Thread name: Echo worker")));
+    QVERIFY(volume.fill());
+
+    const ChildRun onFullDisk = runChild(QStringLiteral("stuck"), volume.path());
+    QCOMPARE(onFullDisk.exitCode, 1);
+    QVERIFY2(onFullDisk.err.contains(QStringLiteral("File not saved, the old one is kept: Watchdog_Info/Info.txt: "
+                                                    "No space left on device")),
+             qPrintable(onFullDisk.err));
+    QCOMPARE(reportText(volume.path()), earlier);
 }
 
 void tst_watchdog::onlyRunningThreadsCountAndEqualIsNotStuck()

@@ -3,6 +3,7 @@
 #include "history/historyfileheader.h"
 #include "support/httpstub.h"
 #include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
@@ -10,6 +11,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -113,16 +118,22 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("logged");
+    // The download folder is on a volume that is full when the answer comes.
+    QTest::addColumn<bool>("fullDisk");
 
     QByteArray wrongToken = historyFile(2);
     wrongToken.replace(QByteArray("V\0o\0r", 6), QByteArray("X\0o\0r", 6));
 
-    QTest::newRow("404") << HttpStub::Mode::Serve << 404 << QByteArray("no such file") << QStringLiteral("HTTP status 404");
+    QTest::newRow("404") << HttpStub::Mode::Serve << 404 << QByteArray("no such file")
+                         << QStringLiteral("HTTP status 404") << false;
     QTest::newRow("oversized body") << HttpStub::Mode::Serve << 200 << historyFile(3) + QByteArray(3000, 'x')
-                                    << QStringLiteral("the file is larger than 2000 bytes");
-    QTest::newRow("cut connection") << HttpStub::Mode::Cut << 200 << historyFile(3) << QString();
-    QTest::newRow("stall") << HttpStub::Mode::Stall << 200 << historyFile(3) << QStringLiteral("no data for");
-    QTest::newRow("wrong token") << HttpStub::Mode::Serve << 200 << wrongToken << QStringLiteral("Wrong Token");
+                                    << QStringLiteral("the file is larger than 2000 bytes") << false;
+    QTest::newRow("cut connection") << HttpStub::Mode::Cut << 200 << historyFile(3) << QString() << false;
+    QTest::newRow("stall") << HttpStub::Mode::Stall << 200 << historyFile(3) << QStringLiteral("no data for") << false;
+    QTest::newRow("wrong token") << HttpStub::Mode::Serve << 200 << wrongToken << QStringLiteral("Wrong Token")
+                                 << false;
+    QTest::newRow("full disk") << HttpStub::Mode::Serve << 200 << historyFile(3)
+                               << QStringLiteral("the file could not be saved") << true;
 }
 
 void tst_historyfilecontroller::failureKeepsLastGoodFile()
@@ -131,11 +142,21 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, logged);
+    QFETCH(bool, fullDisk);
 
     TestWorkDir work;
+    std::unique_ptr<SmallVolume> volume;
+    if (fullDisk) {
+        volume = std::make_unique<SmallVolume>();
+        if (!volume->isValid())
+            QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume->why()));
+        QVERIFY(QDir::setCurrent(volume->path()));
+    }
     QVERIFY(QDir().mkpath(QStringLiteral("History")));
     const QByteArray good = historyFile(5);
     writeFile(LocalFile, good);
+    if (volume)
+        QVERIFY(volume->fill());
     HttpStub stub;
     QVERIFY(stub.listen());
     stub.setMode(mode);

@@ -2,6 +2,7 @@
 #include "history/historyfileheader.h"
 #include "history/longtermlogger.h"
 #include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
 #include <QDataStream>
@@ -9,6 +10,8 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -62,6 +65,7 @@ private slots:
     void startUpCopiesOfTheDownloadedFiles();
     void loggingImpossibleSkipsBatches();
     void unwritableArchiveIsLogged();
+    void fullVolumeLeavesNoCutArchive();
 
 private:
     QString numberFile(const TestWorkDir &work) const
@@ -167,9 +171,42 @@ void tst_longtermlogger::unwritableArchiveIsLogged()
     writer.recordToFile(batch(1));
     QThreadPool::globalInstance()->waitForDone();
 
-    QVERIFY(capture.contains(QStringLiteral("Can't open file for writing! ") + logFolder +
+    QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + logFolder +
                              QStringLiteral("/KVD_Long_Term_History/Ch1/KVD_History_n00000_ch1_utc2021_Mar_05-14_07_09")));
     QCOMPARE(writer.ordinalNumber(), 1u);
+}
+
+void tst_longtermlogger::fullVolumeLeavesNoCutArchive()
+{
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString root = volume.filePath(QStringLiteral("root"));
+    const QString archive = root + QStringLiteral("/Logs/Log_n00001_utc/KVD_Long_Term_History/Ch1/");
+    const QString numberFile = root + QStringLiteral("/KVD_Long_Term_History/Newest_File_Number_Ch1");
+    QVERIFY(writeFile(numberFile, QByteArray::fromHex("00000029")));
+    LongTermLogger writer(1, true, root + QStringLiteral("/Logs/Log_n00001_utc"), true, root);
+    QVERIFY(volume.fill());
+
+    MessageCapture capture;
+    writer.recordToFile(batch(2));
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(QDir(archive).entryList(QDir::Files), QStringList());
+    QCOMPARE(readAll(numberFile), QByteArray::fromHex("00000029"));
+    QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + archive
+                             + QStringLiteral("KVD_History_n00041_ch1_utc2021_Mar_05-14_07_09")
+                             + QStringLiteral(": No space left on device")));
+    QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + numberFile
+                             + QStringLiteral(": No space left on device")));
+
+    // Space again: the next batch is whole, and so is its number.
+    volume.release();
+    const QList<BasicHistoryPoint> points = batch(2);
+    writer.recordToFile(points);
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(readAll(archive + QStringLiteral("KVD_History_n00042_ch1_utc2021_Mar_05-14_07_09")),
+             historyFile(42, points));
+    QCOMPARE(readAll(numberFile), QByteArray::fromHex("0000002B"));
 }
 
 QTEST_GUILESS_MAIN(tst_longtermlogger)

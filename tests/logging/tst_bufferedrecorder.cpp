@@ -1,10 +1,14 @@
 #include "app/applicationclock.h"
 #include "logging/bufferedrecorder.h"
+#include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
 #include <QtTest>
 
 #include <memory>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -47,6 +51,7 @@ private slots:
     void writeOnlyWhenChanged();
     void flushAlwaysSaves();
     void failedWriteRetriedAtNextWrite();
+    void fullVolumeKeepsTheOldLog();
     void destructionSaves();
 
 private:
@@ -182,6 +187,33 @@ void tst_bufferedrecorder::failedWriteRetriedAtNextWrite()
     QVERIFY(QDir().rmdir(QStringLiteral("blocked.txt")));
     QVERIFY(recorder.writeToFile());
     QVERIFY(fileContent(QStringLiteral("blocked.txt")).endsWith(" >> kept<<"));
+}
+
+void tst_bufferedrecorder::fullVolumeKeepsTheOldLog()
+{
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString path = volume.filePath(QStringLiteral("NMEA_1.txt"));
+    BufferedRecorder recorder(path, 500);
+    recorder.addMessage(QStringLiteral("$SDDPT,12.3,0.5*68\r\n"));
+    QVERIFY(recorder.writeToFile());
+    const QByteArray old = fileContent(path);
+    QVERIFY(volume.fill());
+
+    MessageCapture capture;
+    recorder.addMessage(QStringLiteral("$SDDPT,12.4,0.5*6F\r\n"));
+    QVERIFY(!recorder.writeToFile());
+    QVERIFY(recorder.isChanged());
+    QVERIFY(!recorder.flushToFile());
+    QCOMPARE(fileContent(path), old);
+    QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + path
+                             + QStringLiteral(": No space left on device")));
+
+    volume.release();
+    QVERIFY(recorder.writeToFile());
+    QCOMPARE(fileContent(path), recorder.getBuffer().toLatin1());
+    QCOMPARE(recorder.getEntryCount(), 2);
 }
 
 void tst_bufferedrecorder::destructionSaves()

@@ -4,6 +4,7 @@
 #include "support/fakestoragevolume.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
@@ -14,6 +15,8 @@
 #include <QtTest>
 
 #include <memory>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -36,6 +39,7 @@ private slots:
     void ordinalNumber_data();
     void ordinalNumber();
     void failedOrdinalSaveIsLogged();
+    void fullDiskKeepsTheOrdinalNumber();
     void firstReservationFollowsConstruction();
     void statusLedTimer_data();
     void statusLedTimer();
@@ -134,8 +138,34 @@ void tst_esloggingdevicecontroller::failedOrdinalSaveIsLogged()
     MessageCapture capture;
     std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
 
-    QVERIFY(capture.contains(QStringLiteral("Can't save the ordinal number to ") + ordinalFile()));
+    QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + ordinalFile()));
     QCOMPARE(controller->getOrdinalNumber(), 1);
+}
+
+void tst_esloggingdevicecontroller::fullDiskKeepsTheOrdinalNumber()
+{
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    m_storage->setDefaultDevicePath(volume.path());
+    const QString file = volume.filePath(QStringLiteral("Logging_Ordinal_Number/Current_Ordinal_Number"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile stored(file);
+    QVERIFY(stored.open(QIODevice::WriteOnly));
+    stored.write(QByteArray::fromHex("00000029"));
+    stored.close();
+    QVERIFY(volume.fill());
+
+    MessageCapture capture;
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+    QCOMPARE(controller->getOrdinalNumber(), 42);
+    QCOMPARE(readAll(file), QByteArray::fromHex("00000029"));
+    QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + file
+                             + QStringLiteral(": No space left on device")));
+
+    volume.release();
+    controller->incrementOrdinalNumber();
+    QCOMPARE(readAll(file), QByteArray::fromHex("0000002B"));
 }
 
 void tst_esloggingdevicecontroller::firstReservationFollowsConstruction()

@@ -15,6 +15,7 @@
 #include "support/messagecapture.h"
 #include "support/navigationdatareset.h"
 #include "support/recordingcommandrunner.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <QtTest>
 
 #include <limits>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -96,6 +99,7 @@ private slots:
     void depthRecord();
     void printJobWritesTheFileAndQueuesIt();
     void unwritableFolderStartsNothing();
+    void fullDiskPrintsNoOldRecord();
     void printCommandPastItsTimeOutIsEnded();
     void threadCancelsAllJobsAfterItsDelay();
     void stoppedThreadCancelsNothing();
@@ -314,6 +318,26 @@ void tst_lineprinting::unwritableFolderStartsNothing()
     QVERIFY(runner.calls.isEmpty());
     QVERIFY2(log.contains(QStringLiteral("LinePrinting: cannot create the print folder ")),
              qPrintable(log.messages().join('\n')));
+}
+
+void tst_lineprinting::fullDiskPrintsNoOldRecord()
+{
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    RecordingCommandRunner runner;
+    LinePrinting printing;
+    printing.setPrintFolder(volume.filePath(QStringLiteral("line/")));
+    printing.printGpsRecord(2);
+    QCOMPARE(runner.calls.size(), 1);
+    QVERIFY(volume.fill());
+
+    MessageCapture log;
+    printing.printDepthHeader();
+    QCOMPARE(runner.calls.size(), 1);
+    QCOMPARE(readAll(printing.printFilePath()), printing.gpsRecord(2));
+    QVERIFY(log.contains(QStringLiteral("File not saved, the old one is kept: ") + printing.printFilePath()
+                         + QStringLiteral(": No space left on device")));
 }
 
 void tst_lineprinting::printCommandPastItsTimeOutIsEnded()

@@ -13,7 +13,9 @@
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
 #include "support/frozenechostore.h"
+#include "support/messagecapture.h"
 #include "support/pdftools.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
 #include <QDataStream>
@@ -27,6 +29,8 @@
 #include <QtTest>
 
 #include <memory>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -149,6 +153,7 @@ private slots:
     void firstPairNamedCountedAndAnnouncedOnDestruction();
     void storedCounterContinues_data();
     void storedCounterContinues();
+    void fullDiskKeepsTheStoredCounter();
     void completedPageStartsNextPair();
     void fileLimitStartsNextPairWithPageNotFull();
     void rangeAndUnitCuts_data();
@@ -285,6 +290,30 @@ void tst_printableechogramwidget::storedCounterContinues()
     QCOMPARE(paths.size(), 2);
     QVERIFY2(paths.at(0).contains(number), qPrintable(paths.at(0)));
     QVERIFY2(paths.at(1).contains(number), qPrintable(paths.at(1)));
+}
+
+void tst_printableechogramwidget::fullDiskKeepsTheStoredCounter()
+{
+    SmallVolume volume(1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    // The work dir of init() puts the old working folder back in cleanup().
+    QVERIFY(QDir::setCurrent(volume.path()));
+    makeWidget();
+    QCOMPARE(storedCounter(), 1);
+    const QStringList pair = announcementsOnDestruction();
+    QCOMPARE(pair.size(), 2);
+    for (const QString &path : pair)
+        QVERIFY(QFile::remove(path));
+    QVERIFY(volume.fill());
+
+    MessageCapture capture;
+    makeWidget();
+    QCOMPARE(m_widget->fileNumber(), 2);
+    QCOMPARE(storedCounter(), 1);
+    QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: "
+                                            "Tmp_Pdf_Echogram_Files/Newest_File_Number_Ch1: No space left on device")));
+    m_widget.reset();
 }
 
 void tst_printableechogramwidget::completedPageStartsNextPair()

@@ -1,9 +1,15 @@
+#include "app/ratelimitedlog.h"
 #include "support/demosettings.h"
 #include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 #include "support/throwntext.h"
 
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -24,6 +30,21 @@ void writeText(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> folderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, readBytes(folder + name));
+    return files;
 }
 
 class OrderedLimits : public DemoLimits
@@ -124,6 +145,7 @@ class tst_settingsfiles : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void leavesWriteTheirFiles();
     void writeFailuresAreLogged();
     void readingBackRestoresValuesAndValidity();
@@ -136,6 +158,10 @@ private slots:
     void exclusionMapsForDefaults();
     void exclusionMapsForFiles();
     void restoreWritesDefaultsToFiles();
+    void fullVolumeKeepsEverySettingsFile();
+    void damagedFileIsReportedAndKept_data();
+    void damagedFileIsReportedAndKept();
+    void damagedFileElsewhereIsOnlyReported();
 };
 
 void tst_settingsfiles::leavesWriteTheirFiles()
@@ -182,7 +208,8 @@ void tst_settingsfiles::writeFailuresAreLogged()
     DemoLimits limits(nullptr, QStringLiteral("Limits"));
     QVERIFY(QDir().mkpath(SettingsDir + QStringLiteral("JB_Limits.txt")));
     limits.saveToFile();
-    QVERIFY(capture.contains(QStringLiteral("Problem opening file for writing: Setup_Files/KVD 410/JB_Limits.txt")));
+    const QString notSaved = QStringLiteral("File not saved, the old one is kept: Setup_Files/KVD 410/");
+    QVERIFY(capture.contains(notSaved + QStringLiteral("JB_Limits.txt: ")));
     QVERIFY(QFileInfo(SettingsDir + QStringLiteral("JB_Limits.txt")).isDir());
 
     TestWorkDir blocked;
@@ -191,7 +218,7 @@ void tst_settingsfiles::writeFailuresAreLogged()
     DemoLimits homeless(nullptr, QStringLiteral("Homeless"));
     QVERIFY(capture.contains(QStringLiteral("Problem creating settings directory: Setup_Files/KVD 410")));
     homeless.saveToFile();
-    QVERIFY(capture.contains(QStringLiteral("Problem opening file for writing: Setup_Files/KVD 410/JB_Homeless.txt")));
+    QVERIFY(capture.contains(notSaved + QStringLiteral("JB_Homeless.txt: ")));
 }
 
 void tst_settingsfiles::readingBackRestoresValuesAndValidity()
@@ -387,6 +414,141 @@ void tst_settingsfiles::restoreWritesDefaultsToFiles()
     QCOMPARE(readText(SettingsDir + QStringLiteral("JB_Left.txt")), QStringLiteral("Low=1.00,High=9.75"));
     QCOMPARE(readText(SettingsDir + QStringLiteral("JB_Limits.txt")), QStringLiteral("Low=0.00,High=0.00"));
     QVERIFY(QDir(SettingsDir).entryList(QDir::Files | QDir::Hidden).size() == 2);
+}
+
+void tst_settingsfiles::initTestCase()
+{
+    // Rows reuse file names: every line is written, none summed up.
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+}
+
+void tst_settingsfiles::fullVolumeKeepsEverySettingsFile()
+{
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(volume.path()));
+    const auto back = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+
+    Pair pair(nullptr, QStringLiteral("Pair"));
+    DemoLocal local(nullptr, QStringLiteral("Panel"));
+    pair.getLeft()->setLow(1.25);
+    pair.writeAllToFiles();
+    local.setLabel(QStringLiteral("Bridge"));
+    local.saveToFile();
+    const QMap<QString, QByteArray> before = folderBytes(SettingsDir);
+    QCOMPARE(before.keys(), (QStringList{QStringLiteral("CU_Panel.txt"), QStringLiteral("JB_Left.txt"),
+                                         QStringLiteral("JB_Limits.txt")}));
+    QVERIFY(volume.fill());
+
+    MessageCapture capture;
+    pair.getLeft()->setLow(2.5);
+    pair.getRight()->getLimits()->setHigh(3.0);
+    pair.writeAllToFiles();
+    local.setLabel(QStringLiteral("Wing"));
+    local.serializeSingleProperty(QStringLiteral("Label"));
+    QCOMPARE(folderBytes(SettingsDir), before);
+    for (const QString &name : before.keys())
+        QCOMPARE(capture.count(QStringLiteral("File not saved, the old one is kept: ") + SettingsDir + name
+                               + QStringLiteral(": No space left on device")),
+                 1);
+
+    // Once space returns, the next saves are whole.
+    volume.release();
+    pair.writeAllToFiles();
+    local.saveToFile();
+    QCOMPARE(readText(SettingsDir + QStringLiteral("JB_Left.txt")), QStringLiteral("Low=2.50,High=0.00"));
+    QCOMPARE(readText(SettingsDir + QStringLiteral("JB_Limits.txt")), QStringLiteral("Low=0.00,High=3.00"));
+    QCOMPARE(readText(SettingsDir + QStringLiteral("CU_Panel.txt")),
+             QStringLiteral("Type_LocalSetup,Label=Wing,Level=0"));
+}
+
+void tst_settingsfiles::damagedFileIsReportedAndKept_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // The file is grown to this size with zero bytes (sparse, nothing written).
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("label");
+
+    QByteArray random(300, Qt::Uninitialized);
+    QRandomGenerator generator(70);
+    for (char &byte : random)
+        byte = char(generator.bounded(256));
+
+    // What the writer writes, also in older forms, is no damage.
+    QTest::newRow("as written") << QByteArray("Type_LocalSetup,Label=Aft,Level=2") << qint64(0) << false << "Aft";
+    QTest::newRow("inside a tree, no header") << QByteArray("Label=Aft,Level=2") << qint64(0) << false << "Aft";
+    QTest::newRow("older, without a property") << QByteArray("Label=Aft") << qint64(0) << false << "Aft";
+    QTest::newRow("a property no longer there") << QByteArray("Label=Aft,Retired=4,Level=2") << qint64(0) << false
+                                                << "Aft";
+    QTest::newRow("text value holding a comma") << QByteArray("Label=Port,Aft,Level=2") << qint64(0) << false
+                                                << "Port,Aft";
+    QTest::newRow("empty value") << QByteArray("Label=,Level=2") << qint64(0) << false << "Bridge";
+    QTest::newRow("line break at the end") << QByteArray("Label=Aft,Level=2\r\n") << qint64(0) << false << "Aft";
+
+    QTest::newRow("empty") << QByteArray() << qint64(0) << true << "Bridge";
+    QTest::newRow("white space only") << QByteArray(" \n") << qint64(0) << true << "Bridge";
+    QTest::newRow("random bytes") << random << qint64(0) << true << "Bridge";
+    const QByteArray whole("Type_LocalSetup,Label=Aft,Level=2");
+    QTest::newRow("cut in half") << whole.left(whole.size() / 2) << qint64(0) << true << "Bridge";
+    QTest::newRow("cut in a name") << QByteArray("Type_LocalSetup,Lab") << qint64(0) << true << "Bridge";
+    QTest::newRow("header of another type") << QByteArray("Type_Setup,Label=Aft,Level=2") << qint64(0) << true
+                                            << "Aft";
+    QTest::newRow("piece after a number") << QByteArray("Level=2,Aft,Label=Aft") << qint64(0) << true << "Aft";
+    QTest::newRow("50 MB") << QByteArray("Label=Aft,Level=2") << qint64(50 * 1024 * 1024) << true << "Bridge";
+}
+
+void tst_settingsfiles::damagedFileIsReportedAndKept()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, size);
+    QFETCH(bool, damaged);
+    QFETCH(QString, label);
+    TestWorkDir dir;
+    DemoLocal local(nullptr, QStringLiteral("Panel"));
+    local.setLabel(QStringLiteral("Bridge"));
+    const QString path = SettingsDir + QStringLiteral("CU_Panel.txt");
+    writeText(path, content);
+    if (size > 0)
+        QVERIFY(QFile::resize(path, size));
+    const QByteArray bytes = readBytes(path);
+
+    MessageCapture capture;
+    local.readAllFromFiles({});
+    QCOMPARE(local.getLabel(), label);
+    const QStringList reports = capture.messages().filter(QStringLiteral("Damaged settings file ") + path + " (");
+    QCOMPARE(reports.size(), damaged ? 1 : 0);
+    const QStringList kept = QDir(SettingsDir).entryList({QStringLiteral("CU_Panel.txt.damaged-*")}, QDir::Files);
+    if (!damaged) {
+        QVERIFY(kept.isEmpty());
+        QCOMPARE(readBytes(path), bytes);
+        return;
+    }
+    // Moved aside under a name with the time, before anything is saved over it.
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(reports.first().endsWith(QStringLiteral(", kept as ") + SettingsDir + kept.first()),
+             qPrintable(reports.first()));
+    QVERIFY(!QFile::exists(path));
+    local.saveToFile();
+    QCOMPARE(readBytes(SettingsDir + kept.first()), bytes);
+    QCOMPARE(readText(path), QStringLiteral("Type_LocalSetup,Label=") + label + QStringLiteral(",Level=")
+                                 + QString::number(local.getLevel()));
+}
+
+void tst_settingsfiles::damagedFileElsewhereIsOnlyReported()
+{
+    // A saved setup set is read, never saved over: it stays where it is.
+    TestWorkDir dir;
+    DemoLimits limits(nullptr, QStringLiteral("Limits"));
+    QVERIFY(QDir().mkpath(QStringLiteral("Saved/Deep")));
+    writeText(QStringLiteral("Saved/Deep/JB_Limits.txt"), "Low=2.00,Hi");
+    MessageCapture capture;
+    limits.readFromFile(QStringLiteral("Saved/Deep/"), {});
+    QCOMPARE(limits.getLow(), 2.0);
+    QCOMPARE(capture.messages().filter(QStringLiteral("Damaged settings file Saved/Deep/JB_Limits.txt (")).size(), 1);
+    QCOMPARE(QDir(QStringLiteral("Saved/Deep")).entryList(QDir::Files), QStringList{QStringLiteral("JB_Limits.txt")});
 }
 
 QTEST_GUILESS_MAIN(tst_settingsfiles)

@@ -30,7 +30,7 @@ bool UnitProgram::start(const QString &program, QString *why)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(environment);
-    m_process.setWorkingDirectory(m_dir.path());
+    m_process.setWorkingDirectory(workingDirectory());
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(program, {QStringLiteral("--spec-net-interface"), QStringLiteral("lo")});
     if (!m_process.waitForStarted(10000)) {

@@ -24,6 +24,10 @@ public:
     // whose storage is the program's own folder logs there too.
     bool startCopy(const QString &program, QString *why);
     QString output() const { return QString::fromLocal8Bit(m_output); }
+    // The folder the program runs in, where its settings are kept: a temporary
+    // folder of its own unless another is set before the start.
+    QString workingDirectory() const { return m_workingDirectory.isEmpty() ? m_dir.path() : m_workingDirectory; }
+    void setWorkingDirectory(const QString &path) { m_workingDirectory = path; }
 
     // Waits for a condition while the event loop runs; the program is another
     // process, which a busy machine can hold up for seconds.
@@ -31,6 +35,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_workingDirectory;
     QProcess m_process;
     QByteArray m_output;
 };
