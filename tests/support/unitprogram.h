@@ -23,7 +23,12 @@ public:
     // The same with a copy of the program in the temporary folder: a unit
     // whose storage is the program's own folder logs there too.
     bool startCopy(const QString &program, QString *why);
+    // The output of the latest start.
     QString output() const { return QString::fromLocal8Bit(m_output); }
+    // The temporary folder the program runs in; it exists from construction on.
+    QString folder() const { return m_dir.path(); }
+    // Ends the program at once, as a power cut does; it can be started again.
+    void kill();
 
     // Waits for a condition while the event loop runs; the program is another
     // process, which a busy machine can hold up for seconds.
