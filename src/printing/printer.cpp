@@ -47,8 +47,8 @@ void switchHintsOff(QPainter &painter)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
-// The filing finds out whether a file that was written is whole; a file
-// that could not even be begun or ended is told here.
+// Whether a written file is whole is the filing's question; a file that
+// could not even be begun or ended is reported here.
 void reportNotWritten(const QString &path)
 {
     RateLimitedLog::instance()->report(QStringLiteral("PDF not written"), QStringLiteral("Printer"),
