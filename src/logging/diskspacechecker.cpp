@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString UsbMountPoint = QStringLiteral("/media/usb0");
 const QString LogsEnding = QStringLiteral("/Logs");
 const QString RawDataEnding = QStringLiteral("/Raw_Echo_Data");
 
@@ -28,8 +27,8 @@ bool stopRequested()
     return QThread::currentThread()->isInterruptionRequested();
 }
 
-// The ordinal number after "_n" tells the age of a log folder or raw file;
-// names without one come first.
+// The ordinal number after "_n" tells the age of a raw file; names without one
+// come first.
 qint64 ordinalOf(const QString &name)
 {
     static const QRegularExpression number(QStringLiteral("_n([0-9]+)"));
@@ -46,6 +45,27 @@ void sortOldestFirst(QStringList *names)
 {
     std::stable_sort(names->begin(), names->end(),
                      [](const QString &a, const QString &b) { return ordinalOf(a) < ordinalOf(b); });
+}
+
+// Log folders by ordinal number, oldest first. Only names of the form the
+// program gives its folders take part: one whose number does not read is not
+// known to be old.
+QStringList logFoldersOldestFirst(const QStringList &names, const QString &current)
+{
+    QList<QPair<qint64, QString>> numbered;
+    for (const QString &name : names) {
+        if (name == current)
+            continue;
+        const qint64 number = DiskSpaceChecker::logFolderNumber(name);
+        if (number >= 0)
+            numbered.append(qMakePair(number, name));
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const QPair<qint64, QString> &a, const QPair<qint64, QString> &b) { return a.first < b.first; });
+    QStringList oldestFirst;
+    for (const QPair<qint64, QString> &folder : qAsConst(numbered))
+        oldestFirst.append(folder.second);
+    return oldestFirst;
 }
 
 } // namespace
@@ -81,9 +101,20 @@ qint64 DiskSpaceChecker::mainStillNeeded(qint64 mainReservation, qint64 usedByLo
     return mainReservation > usedByLogs ? mainReservation - usedByLogs : 0;
 }
 
+qint64 DiskSpaceChecker::logFolderNumber(const QString &name)
+{
+    static const QRegularExpression folderName(QStringLiteral("^Log_n([0-9]{1,18})_utc"));
+    const QRegularExpressionMatch match = folderName.match(name);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
 StorageVolume DiskSpaceChecker::systemVolume(const QString &path)
 {
-    QStorageInfo info(path);
+    // A folder not made yet lies on the volume of the nearest one that exists.
+    QFileInfo existing(path);
+    while (!existing.exists() && !existing.isRoot() && existing.absolutePath() != existing.absoluteFilePath())
+        existing = QFileInfo(existing.absolutePath());
+    QStorageInfo info(existing.absoluteFilePath());
     info.refresh();
     StorageVolume volume;
     volume.name = info.displayName();
@@ -129,6 +160,11 @@ void DiskSpaceChecker::setRawDataPath(QString path)
     m_raw_data_path = std::move(path);
 }
 
+void DiskSpaceChecker::setCurrentLogFolder(QString name)
+{
+    m_currentLogFolder = std::move(name);
+}
+
 // Links are neither counted nor walked: what they point at is not ours.
 qlonglong DiskSpaceChecker::getFolderSize(QString path)
 {
@@ -154,8 +190,8 @@ bool DiskSpaceChecker::updateDeviceInfo()
     m_usedForLogFiles = getFolderSize(m_path);
     m_usedForRawData = getFolderSize(m_raw_data_path);
 
-    const QString volumePath = m_path.startsWith(UsbMountPoint) ? UsbMountPoint : QDir::rootPath();
-    const StorageVolume volume = m_volumeProvider(volumePath);
+    // The volume that holds the logs, wherever it is mounted.
+    const StorageVolume volume = m_volumeProvider(m_path);
     qDebug().noquote() << QStringLiteral("updateDeviceInfo: name: ") + volume.name + QStringLiteral(", isValid: ") +
                               boolText(volume.valid) + QStringLiteral(", isReady: ") + boolText(volume.ready) +
                               QStringLiteral(", isReadOnly: ") + boolText(volume.readOnly);
@@ -260,8 +296,8 @@ bool DiskSpaceChecker::deleteOldestFolder(const QString &path)
 {
     if (!isDeletionAllowed(path, LogsEnding))
         return false;
-    QStringList folders = QDir(path).entryList(m_filters | QDir::NoSymLinks, m_sortFlags);
-    sortOldestFirst(&folders);
+    const QStringList folders =
+        logFoldersOldestFirst(QDir(path).entryList(m_filters | QDir::NoSymLinks, m_sortFlags), m_currentLogFolder);
     QString listing = QStringLiteral("folder list: ");
     for (const QString &name : folders)
         listing += QLatin1Char('\n') + name;

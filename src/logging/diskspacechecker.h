@@ -18,8 +18,8 @@ struct StorageVolume
     qint64 bytesAvailable = 0;
 };
 
-// Answers the volume that holds a path; QStorageInfo unless a test gives a
-// volume of its own. Called in the checker's thread.
+// Answers the volume that holds a path (the logs path); QStorageInfo unless a
+// test gives a volume of its own. Called in the checker's thread.
 using StorageVolumeProvider = std::function<StorageVolume(const QString &path)>;
 
 // Keeps the logging device within two budgets, one for the log folders and
@@ -43,6 +43,9 @@ public:
     static qint64 mainReservation(qint64 usableFree, qint64 usedByLogs, qint64 usedByRaw);
     static qint64 mainStillNeeded(qint64 mainReservation, qint64 usedByLogs);
 
+    // The number of a log folder named "Log_n<number>_utc...", or -1.
+    static qint64 logFolderNumber(const QString &name);
+    // The volume that holds `path`, or would hold it once it is made.
     static StorageVolume systemVolume(const QString &path);
     // Only before the checker is moved into its thread, or from inside it.
     void setVolumeProvider(StorageVolumeProvider provider) { m_volumeProvider = std::move(provider); }
@@ -69,6 +72,8 @@ public slots:
     void setSortFlags(QDir::SortFlags sort_flags);
     void setRawDataReservedBytesMax(qlonglong size);
     void setRawDataPath(QString path);
+    // The log folder in use, by name: never deleted to make room.
+    void setCurrentLogFolder(QString name);
     void reserveSpace(bool bDevicePresent);
     void calculateAvailableBytes(QStringList paths, QStringList raw_data_paths);
     qlonglong getFolderSize(QString path);
@@ -95,6 +100,7 @@ private:
     QDir::SortFlags m_sortFlags;
     qint64 m_rawDataReservedBytesMax = 0;
     QString m_raw_data_path;
+    QString m_currentLogFolder;
     const QString m_rawFileNamePattern = QStringLiteral("EchoData_ch%1_n%2_utc%3.bin");
     qint64 m_totalFreeSize = 0;
     qint64 m_usableFreeSize = 0;

@@ -1,6 +1,8 @@
 #include "logging/echosounderdatalogger.h"
 
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
+#include "logging/diskspacechecker.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -122,33 +124,57 @@ void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &
     record.append(raw);
 
     QFile *file = channel == 0 ? m_file1 : m_file2;
-    if (!writeRecord(file, record)) {
-        closeFiles();
+    // The pair is kept: writing goes on in it once there is room again.
+    if (!writeRecord(file, record))
         m_writingPaused = true;
-    }
 }
 
-// One write per record, flushed at once: after a fault the file is cut back to
-// the record's start, so a reader never meets half a record.
+// One write per record, unbuffered so that a failure gives the system's
+// reason at once: after a fault the file is cut back to the record's start, so
+// a reader never meets half a record, and a file the record would have begun
+// is not left behind empty.
 bool EchosounderDataLogger::writeRecord(QFile *file, const QByteArray &record)
 {
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
-        qDebug().noquote() << QStringLiteral("Raw data not written to ") + file->fileName() + QStringLiteral(": ") +
-                                  file->errorString();
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        reportNotWritten(file->fileName(), file->errorString());
         return false;
     }
     const qint64 start = file->size();
-    const bool written = file->write(record) == record.size() && file->flush();
-    if (!written) {
-        const QString error = file->errorString();
-        file->close();
-        QFile::resize(file->fileName(), start);
-        qDebug().noquote() << QStringLiteral("Raw data not written to ") + file->fileName() + QStringLiteral(": ") +
-                                  error;
-        return false;
+    qint64 written = 0;
+    // A short write, the disk filling up, is followed by one that says why.
+    while (written < record.size()) {
+        const qint64 now = file->write(record.constData() + written, record.size() - written);
+        if (now <= 0)
+            break;
+        written += now;
     }
+    if (written == record.size()) {
+        file->close();
+        return true;
+    }
+    const QString reason = file->error() != QFileDevice::NoError
+                               ? file->errorString()
+                               : QStringLiteral("%1 of %2 bytes written").arg(written).arg(record.size());
     file->close();
-    return true;
+    if (start == 0)
+        QFile::remove(file->fileName());
+    else
+        QFile::resize(file->fileName(), start);
+    reportNotWritten(file->fileName(), reason);
+    return false;
+}
+
+void EchosounderDataLogger::reportNotWritten(const QString &fileName, const QString &reason) const
+{
+    RateLimitedLog::instance()->report(QStringLiteral("Raw data not written"), m_path,
+                                       QStringLiteral("Raw data not written to ") + fileName + QStringLiteral(": ") +
+                                           reason);
+}
+
+bool EchosounderDataLogger::hasRoomAgain() const
+{
+    const StorageVolume volume = DiskSpaceChecker::systemVolume(m_path);
+    return volume.valid && volume.ready && volume.bytesAvailable >= m_resumeFreeBytes;
 }
 
 void EchosounderDataLogger::changeFile()
@@ -193,16 +219,29 @@ void EchosounderDataLogger::startStopLogging(bool logging_on)
 
 void EchosounderDataLogger::setDeviceInfo(bool bLoggingPossible, QString path)
 {
-    const bool resume = m_writingPaused && bLoggingPossible;
-    if (!resume && bLoggingPossible == m_loggingPossible && path == m_path)
+    const bool changed = bLoggingPossible != m_loggingPossible || path != m_path;
+    if (!changed && !(m_writingPaused && bLoggingPossible))
         return;
-    m_writingPaused = false;
-    m_loggingPossible = bLoggingPossible;
-    qDebug() << "EchosounderDataLogger closing old rawdata files";
-    closeFiles();
-    m_path = path;
+    if (changed) {
+        m_loggingPossible = bLoggingPossible;
+        qDebug() << "EchosounderDataLogger closing old rawdata files";
+        closeFiles();
+        m_path = path;
+    }
     if (!m_loggingPossible)
         return;
+    // After a failed write no pair is begun or continued until the volume has
+    // room again: every try on a full disk would leave an empty file.
+    if (m_writingPaused) {
+        if (!hasRoomAgain())
+            return;
+        m_writingPaused = false;
+        qDebug().noquote() << QStringLiteral("Raw data logging resumes, there is room again in ") + m_path;
+        if (m_file1 && m_file2) {
+            QDir().mkpath(m_path);
+            return;
+        }
+    }
     qDebug() << "getLatestFileIndex";
     m_fileNumber = getLatestFileIndex(0);
     qDebug() << "NEWEST RAW DATA FILE No.: " << m_fileNumber;

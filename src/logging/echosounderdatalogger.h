@@ -29,6 +29,7 @@ public:
     // Highest pair number among the raw files of either channel, or -1.
     int getLatestFileIndex(int channel) const;
     qint64 getLoggingFileMaxSize() const { return m_loggingFileMaxSize; }
+    bool isWritingPaused() const { return m_writingPaused; }
     // The 30 bytes ahead of the column's length, built from the information text.
     QByteArray buildRecordHeader(const QString &info) const;
 
@@ -45,6 +46,8 @@ private:
     void closeFiles();
     void createNewFiles();
     bool writeRecord(QFile *file, const QByteArray &record);
+    void reportNotWritten(const QString &fileName, const QString &reason) const;
+    bool hasRoomAgain() const;
 
     QString m_path;
     QFile *m_file1 = nullptr;
@@ -54,7 +57,10 @@ private:
     int m_fileNumber = -1;
     bool m_loggingOn = false;
     bool m_loggingPossible = false;
-    // Set by a failed write; only the next report allowing raw logging lifts it.
+    // Set by a failed write; lifted by a report allowing raw logging once the
+    // volume has room again.
     bool m_writingPaused = false;
+    // Free bytes the volume must have again before writing resumes.
+    qint64 m_resumeFreeBytes = 65536;
     RawDataNavigation m_navigation;
 };

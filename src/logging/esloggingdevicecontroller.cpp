@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <limits>
+
 namespace {
 
 const char *boolText(bool b)
@@ -124,12 +126,38 @@ QString ESLoggingDeviceController::getOrdinalFilePath() const
 void ESLoggingDeviceController::loadCurrentOrdinalNumber()
 {
     QFile file(getOrdinalFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_ordinalNumber = highestLogFolderNumber();
         return;
-    QDataStream stream(&file);
-    qint32 number = 0;
-    stream >> number;
-    m_ordinalNumber = number;
+    }
+    // Exactly one number, and one that still has a next.
+    const QByteArray bytes = file.read(OrdinalFileSize + 1);
+    QString found = QStringLiteral("%1 bytes").arg(file.size());
+    if (bytes.size() == OrdinalFileSize) {
+        QDataStream stream(bytes);
+        qint32 number = 0;
+        stream >> number;
+        if (number >= 0 && number < std::numeric_limits<qint32>::max()) {
+            m_ordinalNumber = number;
+            return;
+        }
+        found = QString::number(number);
+    }
+    m_ordinalNumber = highestLogFolderNumber();
+    qDebug().noquote() << QStringLiteral("***Memory/Logging CU: The ordinal number file %1 holds no number in range "
+                                         "(%2): the next log folder follows the highest one found, %3")
+                              .arg(getOrdinalFilePath(), found)
+                              .arg(m_ordinalNumber);
+}
+
+qint32 ESLoggingDeviceController::highestLogFolderNumber() const
+{
+    qint64 highest = 0;
+    const QStringList folders = QDir(getLogsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : folders)
+        highest = qMax(highest, DiskSpaceChecker::logFolderNumber(name));
+    // The one after it must still be a number.
+    return qint32(qMin<qint64>(highest, std::numeric_limits<qint32>::max() - 1));
 }
 
 void ESLoggingDeviceController::createOrdinalNumberFolder()
@@ -156,11 +184,16 @@ void ESLoggingDeviceController::updateSubfolderName()
                          QStringLiteral("_utc") +
                          ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
     qDebug().noquote() << QStringLiteral("New current loging subfolder: ") + m_currentSubfolder;
+    QMetaObject::invokeMethod(m_diskSpaceChecker, "setCurrentLogFolder", Q_ARG(QString, m_currentSubfolder.mid(1)));
 }
 
 void ESLoggingDeviceController::incrementOrdinalNumber()
 {
-    m_ordinalNumber += 1;
+    // At the last number the folders go on under it, told apart by their time.
+    if (m_ordinalNumber < std::numeric_limits<qint32>::max())
+        m_ordinalNumber += 1;
+    else
+        qDebug() << "***Memory/Logging CU: the ordinal number is at its largest and stays" << m_ordinalNumber;
     saveCurrentOrdinalNumber();
     updateSubfolderName();
     recheckAvailableDiskSpace();

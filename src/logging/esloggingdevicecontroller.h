@@ -26,6 +26,7 @@ class ESLoggingDeviceController : public QObject
 public:
     static const int LedBlinkIntervalMs = 500;
     static const int RecheckIntervalMs = 60000;
+    static const int OrdinalFileSize = 4;
 
     ESLoggingDeviceController(ESStorageDeviceController *storage, enum_LogToDevice device, enum_LoggingMode mode,
                               QObject *parent = nullptr);
@@ -72,6 +73,8 @@ public slots:
 
 private:
     void loadCurrentOrdinalNumber();
+    // The number of the newest log folder on the device, 0 when there is none.
+    qint32 highestLogFolderNumber() const;
     void saveCurrentOrdinalNumber();
     void createOrdinalNumberFolder();
     void updateSubfolderName();

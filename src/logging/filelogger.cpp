@@ -1,11 +1,20 @@
 #include "logging/filelogger.h"
 
+#include "app/ratelimitedlog.h"
 #include "logging/folderpermissions.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTimer>
+
+namespace {
+
+const QString NotFiled = QStringLiteral("File not logged");
+
+} // namespace
 
 FileLogger::FileLogger(bool logging_possible, const QString &dev_path, const QString &inter_device_path,
                        bool logging_on, bool delete_after_processing, int delete_delay_ms, QObject *parent)
@@ -60,32 +69,93 @@ void FileLogger::updatePath()
     FolderPermissions::applyLoggingFolderPermissions(m_fullPath + QLatin1Char('/'));
 }
 
-void FileLogger::processFile(QString src_path)
+bool FileLogger::processFile(QString src_path)
 {
-    processFile(src_path, true);
+    return processFile(src_path, true);
 }
 
-void FileLogger::processFile(QString src_path, bool log_file)
+bool FileLogger::processFile(QString src_path, bool log_file)
 {
     qDebug() << "***Memory/Logging CU: processFile (copy to Logs)";
-    bool keepSource = false;
-    if (m_loggingPossible && log_file && m_loggingOn) {
-        const QString destination = m_fullPath + QLatin1Char('/') + src_path.section(QLatin1Char('/'), -1);
-        // QFile::copy goes through a temporary file: a failed copy leaves no part behind.
-        if (QFile::copy(src_path, destination)) {
-            qDebug().noquote() << QStringLiteral("***OK: File logged! Source path: ") + src_path +
-                                      QStringLiteral("    Destination path: ") + destination;
-        } else {
-            qDebug().noquote() << QStringLiteral("File not logged! Source path: ") + src_path +
-                                      QStringLiteral("    Destination path: ") + destination;
-            keepSource = true;
+    if (log_file && m_loggingOn) {
+        if (!m_loggingPossible) {
+            RateLimitedLog::instance()->report(
+                NotFiled, m_devPath,
+                QStringLiteral("File not logged, logging is not possible now; kept to be tried again: ") + src_path);
+            return true;
         }
+        const QString destination = m_fullPath + QLatin1Char('/') + src_path.section(QLatin1Char('/'), -1);
+        QString reason;
+        if (!copyWhole(src_path, destination, &reason)) {
+            RateLimitedLog::instance()->report(NotFiled, m_devPath,
+                                               QStringLiteral("File not logged! Source path: ") + src_path +
+                                                   QStringLiteral("    Destination path: ") + destination +
+                                                   QStringLiteral(": ") + reason);
+            return true;
+        }
+        qDebug().noquote() << QStringLiteral("***OK: File logged! Source path: ") + src_path +
+                                  QStringLiteral("    Destination path: ") + destination;
     }
-    if (!m_deleteAfterProcessing || keepSource)
-        return;
+    if (!m_deleteAfterProcessing)
+        return false;
     m_pendingRemovals.append(src_path);
     QTimer::singleShot(m_deleteDelayMs, m_deleteDelayMs < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer, this,
                        [this, src_path] { removeSource(src_path); });
+    return false;
+}
+
+// The copy counts only when every byte reached the device: it is written
+// beside its place, checked and only then named; a failure leaves nothing.
+bool FileLogger::copyWhole(const QString &src_path, const QString &destination, QString *reason)
+{
+    QFile source(src_path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *reason = source.errorString();
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError || bytes.size() != source.size()) {
+        *reason = source.errorString();
+        return false;
+    }
+    if (QFileInfo::exists(destination)) {
+        // Filed before, when the source could not be removed.
+        QFile there(destination);
+        if (there.open(QIODevice::ReadOnly) && there.readAll() == bytes)
+            return true;
+        *reason = QStringLiteral("another file of that name is already there");
+        return false;
+    }
+
+    QSaveFile copy(destination);
+    // Unbuffered, so that a failed write gives the system's reason at once.
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *reason = copy.errorString();
+        return false;
+    }
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 now = copy.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0)
+            break;
+        written += now;
+    }
+    if (written != bytes.size() || copy.error() != QFileDevice::NoError) {
+        *reason = copy.error() != QFileDevice::NoError
+                      ? copy.errorString()
+                      : QStringLiteral("%1 of %2 bytes written").arg(written).arg(bytes.size());
+        copy.cancelWriting();
+        return false;
+    }
+    if (!copy.commit()) {
+        *reason = copy.errorString();
+        return false;
+    }
+    if (QFileInfo(destination).size() != bytes.size()) {
+        *reason = QStringLiteral("the copy is not as long as the file");
+        return false;
+    }
+    return true;
 }
 
 void FileLogger::removeSource(const QString &src_path)

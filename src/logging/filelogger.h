@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // Files finished documents into a folder below a device path: copies the
-// source there when logging is possible and wanted, then removes the source.
-// A source whose copy failed is kept, so nothing is lost.
+// source there when logging is wanted, then removes the source. A source that
+// could not be filed whole (logging not possible, the copy failed) is kept,
+// so that it can be tried again and nothing is lost.
 class FileLogger : public QObject
 {
     Q_OBJECT
@@ -20,8 +21,9 @@ public:
     bool isLoggingPossible() const { return m_loggingPossible; }
 
 public slots:
-    void processFile(QString src_path, bool log_file);
-    void processFile(QString src_path);
+    // True when the source was kept to be tried again.
+    bool processFile(QString src_path, bool log_file);
+    bool processFile(QString src_path);
     void setDevice(bool logging_space_available, bool, QString dev_path);
     void setInterDevicePath(QString path);
     void setLoggingOn(bool logging_on);
@@ -29,6 +31,7 @@ public slots:
 private:
     void updatePath();
     void removeSource(const QString &src_path);
+    static bool copyWhole(const QString &src_path, const QString &destination, QString *reason);
 
     bool m_loggingPossible = false;
     QString m_devPath;

@@ -1,10 +1,13 @@
 #include "logging/pdffilelogger.h"
 
+#include "app/ratelimitedlog.h"
 #include "instrument/eshistorysetup.h"
 #include "logging/esloggingdevicecontroller.h"
 #include "logging/filelogger.h"
+#include "logging/pdffilecheck.h"
 
 #include <QDebug>
+#include <QFile>
 
 PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistorySetup *history_setup,
                              QObject *parent)
@@ -18,9 +21,30 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
                                   this);
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, m_fileLogger,
             &FileLogger::setDevice);
+    // Connected after the filing's own, so that it already knows the device.
+    connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
+            [this](bool logging_possible, bool, const QString &) {
+                if (logging_possible && !m_waiting.isEmpty())
+                    fileWaiting();
+            });
 }
 
 void PdfFileLogger::logFile(QString file_path)
+{
+    fileWaiting();
+    fileOne(file_path);
+}
+
+void PdfFileLogger::fileWaiting()
+{
+    // In the order they came, ahead of anything newer.
+    const QStringList waiting = m_waiting;
+    m_waiting.clear();
+    for (const QString &path : waiting)
+        fileOne(path);
+}
+
+void PdfFileLogger::fileOne(const QString &file_path)
 {
     QString folder;
     int switchValue = 0;
@@ -42,6 +66,15 @@ void PdfFileLogger::logFile(QString file_path)
     }
     qDebug().noquote() << QStringLiteral("LOG FILE (from CU app): ") + file_path +
                               (fileIt ? QStringLiteral(" true") : QStringLiteral(" false"));
+    // A page the disk took only part of can never be filed whole.
+    QString damage;
+    if (fileIt && !PdfFileCheck::isWhole(file_path, &damage)) {
+        qDebug().noquote() << QStringLiteral("File not logged, the PDF was not written whole and is removed: ") +
+                                  file_path + QStringLiteral(": ") + damage;
+        QFile::remove(file_path);
+        return;
+    }
     m_fileLogger->setInterDevicePath(folder + subfolder);
-    m_fileLogger->processFile(file_path, fileIt);
+    if (m_fileLogger->processFile(file_path, fileIt))
+        m_waiting.append(file_path);
 }

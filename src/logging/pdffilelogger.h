@@ -2,13 +2,16 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class ESHistorySetup;
 class ESLoggingDeviceController;
 class FileLogger;
 
 // Files the echogram and marks PDFs of the printing side into the current log
-// folder, as the HistorySetup switches ask, and removes the temporary file.
+// folder, as the HistorySetup switches ask, and removes the temporary file. A
+// page that could not be filed stays where it is and is tried again at the
+// next filing, or as soon as the device reports room for logging.
 class PdfFileLogger : public QObject
 {
     Q_OBJECT
@@ -18,12 +21,17 @@ public:
                   QObject *parent = nullptr);
 
     FileLogger *getFileLogger() const { return m_fileLogger; }
+    QStringList waitingFiles() const { return m_waiting; }
 
 public slots:
     void logFile(QString file_path);
 
 private:
+    void fileWaiting();
+    void fileOne(const QString &file_path);
+
     ESLoggingDeviceController *m_loggingDeviceController;
     ESHistorySetup *m_historySetup;
     FileLogger *m_fileLogger = nullptr;
+    QStringList m_waiting;
 };

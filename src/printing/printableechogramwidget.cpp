@@ -95,8 +95,15 @@ PrintableEchogramWidget::PrintableEchogramWidget(int channel, QWidget *parent)
     marksOverlay->setBackgroundColor(QColor(255, 255, 255, 240));
     marksOverlay->setFontPixelSize(12);
 
-    clearFolder(echogramFolder);
-    clearFolder(marksFolder);
+    // Pages of an earlier run that were never filed go out first, once the
+    // owner has wired this widget's announcements.
+    const QStringList leftoverEchograms = clearFolder(echogramFolder);
+    const QStringList leftoverMarks = clearFolder(marksFolder);
+    if (!leftoverEchograms.isEmpty() || !leftoverMarks.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [this, leftoverEchograms, leftoverMarks] { announceLeftovers(leftoverEchograms, leftoverMarks); },
+            Qt::QueuedConnection);
+    }
     readFileCounter();
     initDepthRange();
     startNewPdfFiles();
@@ -174,14 +181,31 @@ EsTransducerSetup *PrintableEchogramWidget::channelTransducer() const
     return transducerSetup(channel == 0 ? 0 : 1);
 }
 
-void PrintableEchogramWidget::clearFolder(const QString &path)
+QStringList PrintableEchogramWidget::clearFolder(const QString &path)
 {
     QDir dir;
     dir.mkpath(path);
     QDir folder(path);
-    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &file : files)
-        folder.remove(file);
+    QStringList pages;
+    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &file : files) {
+        if (file.endsWith(QLatin1String(".pdf")))
+            pages.append(path + file);
+        else
+            folder.remove(file);
+    }
+    return pages;
+}
+
+void PrintableEchogramWidget::announceLeftovers(const QStringList &echograms, const QStringList &marks)
+{
+    qDebug().noquote() << QStringLiteral("***Memory/Logging CU: files left from an earlier run: %1 echogram, %2 marks")
+                              .arg(echograms.size())
+                              .arg(marks.size());
+    for (const QString &path : echograms)
+        emit echogramFileReady(path);
+    for (const QString &path : marks)
+        emit marksFileReady(path);
 }
 
 void PrintableEchogramWidget::readFileCounter()

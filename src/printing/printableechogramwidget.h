@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QPicture>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -63,7 +64,9 @@ protected slots:
 
 private:
     void initDepthRange();
-    void clearFolder(const QString &path);
+    // Empties the folder but for its PDF pages, which it returns by name.
+    QStringList clearFolder(const QString &path);
+    void announceLeftovers(const QStringList &echograms, const QStringList &marks);
     void readFileCounter();
     void saveFileCounter();
     void makeFileNames(QString *echogramPath, QString *marksPath);

@@ -1,5 +1,6 @@
 #include "printing/printer.h"
 
+#include "app/ratelimitedlog.h"
 #include "echogram/depthmarks.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,14 @@ void switchHintsOff(QPainter &painter)
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+// Whether a written file is whole is the filing's question; a file that
+// could not even be begun or ended is reported here.
+void reportNotWritten(const QString &path)
+{
+    RateLimitedLog::instance()->report(QStringLiteral("PDF not written"), QStringLiteral("Printer"),
+                                       QStringLiteral("PDF not written: ") + path);
 }
 
 } // namespace
@@ -231,8 +240,10 @@ void Printer::drawPageHeader(QPainter *painter, QPoint point, const ImageData &i
 void Printer::renderEchogramPdf()
 {
     QPainter painter;
-    if (!painter.begin(&pdfPrinter))
+    if (!painter.begin(&pdfPrinter)) {
+        reportNotWritten(echogramPath);
         return;
+    }
     switchHintsOff(painter);
     const int pageLength = pageRectOf(pdfPrinter).height();
     // The margin is reported in millimetres and used as device pixels: the
@@ -304,7 +315,8 @@ void Printer::renderEchogramPdf()
             blockStartSet = true;
         }
     }
-    painter.end();
+    if (!painter.end())
+        reportNotWritten(echogramPath);
 }
 
 void Printer::renderMarksPdf()
@@ -312,8 +324,10 @@ void Printer::renderMarksPdf()
     QPrinter printer(QPrinter::ScreenResolution);
     setUpPdf(printer, marksPath);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        reportNotWritten(marksPath);
         return;
+    }
     switchHintsOff(painter);
 
     QFont normal = painter.font();
@@ -362,5 +376,6 @@ void Printer::renderMarksPdf()
             painter.drawText(QRect(columnX[c], y, columnWidth[c], h), Qt::AlignLeft, cells[c]);
         y += h + 7;
     }
-    painter.end();
+    if (!painter.end())
+        reportNotWritten(marksPath);
 }

@@ -1,5 +1,6 @@
 #include "logging/diskspacechecker.h"
 #include "support/fakestoragevolume.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QtTest>
 
 #include <functional>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -75,8 +78,9 @@ private slots:
     void linkedFolderNeitherCountedNorEmptied();
     void wrongNamedRawFilesDeleted();
     void rawCleaningTakesLowestNumberOfEitherChannel();
-    void volumeAskedFor_data();
-    void volumeAskedFor();
+    void onlyNumberedFoldersButTheCurrentOneAreOld();
+    void measuresTheVolumeOfTheLogs_data();
+    void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
     void askedToEndDeletesNothing();
     void realVolume();
@@ -258,28 +262,90 @@ void tst_diskspacechecker::rawCleaningTakesLowestNumberOfEitherChannel()
     QVERIFY(flags.second);
 }
 
-void tst_diskspacechecker::volumeAskedFor_data()
+// A damaged ordinal number once named folders like these; the folder in use
+// may also be the lowest number.
+void tst_diskspacechecker::onlyNumberedFoldersButTheCurrentOneAreOld()
 {
-    QTest::addColumn<QString>("logsPath");
-    QTest::addColumn<QString>("volumePath");
-
-    QTest::newRow("USB stick") << QStringLiteral("/media/usb0/vorlund/KVD410_99999/Logs")
-                               << QStringLiteral("/media/usb0");
-    QTest::newRow("SD card measured on the root") << QStringLiteral("/media/sd0/vorlund/KVD410_99999/Logs")
-                                                  << QDir::rootPath();
-}
-
-void tst_diskspacechecker::volumeAskedFor()
-{
-    QFETCH(QString, logsPath);
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString current = QStringLiteral("Log_n00001_utc2024_Mar_07-13_07_09");
+    const QStringList kept = {QStringLiteral("Log_n-0001_utc2024_Mar_06-13_07_09"),
+                              QStringLiteral("Log_n-2147483648_utc2024_Mar_06-13_07_09"), current,
+                              QStringLiteral("Saved_Setup_Files")};
+    const QStringList deleted = {QStringLiteral("Log_n00040_utc2024_Mar_04-13_07_09"),
+                                 QStringLiteral("Log_n00041_utc2024_Mar_05-13_07_09")};
+    for (const QString &folder : kept + deleted)
+        QVERIFY(makeSparseFile(logs + QLatin1Char('/') + folder + QStringLiteral("/a.pdf"), 15000000));
 
     FakeStorageVolume volume(2000000000);
-    CheckerInThread run(logsPath, QString(), true, volume.provider());
-    run.reserve();
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, current] { run.checker->setCurrentLogFolder(current); });
+    const QPair<bool, bool> flags = run.reserve();
 
-    QVERIFY(!volume.askedPaths().isEmpty());
-    for (const QString &asked : volume.askedPaths())
-        QTEST(asked, "volumePath");
+    QStringList left = QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList expected = kept;
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+    // Still over the budget with nothing it may delete.
+    QVERIFY(!flags.first);
+}
+
+// The logs on a volume of their own, as a memory card or a USB stick is.
+void tst_diskspacechecker::measuresTheVolumeOfTheLogs_data()
+{
+    QTest::addColumn<qint64>("volumeSize");
+    QTest::addColumn<int>("folderSize");
+    QTest::addColumn<qint64>("leaveFree");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<bool>("main");
+
+    const QString current = QStringLiteral("Log_n00001_utc2024_Mar_07-13_07_09");
+    // 24 MiB of logs and 1 MB usable: 20000000 reserved, the oldest folder
+    // but the one in use makes room.
+    QTest::newRow("nearly full") << qint64(64 * 1024 * 1024) << 8 * 1024 * 1024 << qint64(31000000)
+                                 << QStringList{current, QStringLiteral("Log_n00041_utc2024_Mar_05-13_07_09")} << true;
+    QTest::newRow("full, too small to log on")
+        << qint64(512 * 1024) << 64 * 1024 << qint64(0)
+        << QStringList{current, QStringLiteral("Log_n00040_utc2024_Mar_04-13_07_09"),
+                       QStringLiteral("Log_n00041_utc2024_Mar_05-13_07_09")}
+        << false;
+}
+
+void tst_diskspacechecker::measuresTheVolumeOfTheLogs()
+{
+    QFETCH(qint64, volumeSize);
+    QFETCH(int, folderSize);
+    QFETCH(qint64, leaveFree);
+    QFETCH(QStringList, left);
+
+    SmallVolume volume(volumeSize);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString logs = volume.filePath(QStringLiteral("vorlund/KVD410_99999/Logs"));
+    const QString current = QStringLiteral("Log_n00001_utc2024_Mar_07-13_07_09");
+    for (const QString &folder : {current, QStringLiteral("Log_n00040_utc2024_Mar_04-13_07_09"),
+                                  QStringLiteral("Log_n00041_utc2024_Mar_05-13_07_09")}) {
+        QVERIFY(QDir().mkpath(logs + QLatin1Char('/') + folder));
+        QFile page(logs + QLatin1Char('/') + folder + QStringLiteral("/a.pdf"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        QCOMPARE(page.write(QByteArray(folderSize, 'p')), qint64(folderSize));
+    }
+    QVERIFY(volume.fill(leaveFree));
+
+    // The raw data folder is not made yet: it is measured on the same volume.
+    CheckerInThread run(logs, volume.filePath(QStringLiteral("vorlund/KVD410_99999/Raw_Echo_Data")), true,
+                        StorageVolumeProvider());
+    run.call([&run, current] { run.checker->setCurrentLogFolder(current); });
+    const QPair<bool, bool> flags = run.reserve();
+
+    QVERIFY(run.checker->getTotalFreeSize() <= volumeSize);
+    QStringList found = QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    found.sort();
+    left.sort();
+    QCOMPARE(found, left);
+    QTEST(flags.first, "main");
+    QVERIFY(!flags.second);
 }
 
 void tst_diskspacechecker::deviceAbsentDisablesLogging()

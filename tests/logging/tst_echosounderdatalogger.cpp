@@ -1,5 +1,6 @@
 #include "logging/echosounderdatalogger.h"
 #include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
 #include <QDataStream>
@@ -8,6 +9,8 @@
 #include <QtTest>
 
 #include <memory>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -50,6 +53,15 @@ QList<Record> readRecords(const QString &path)
     return records;
 }
 
+// The bytes the records that read whole take.
+qint64 recordBytes(const QString &path)
+{
+    qint64 bytes = 0;
+    for (const Record &record : readRecords(path))
+        bytes += 32 + record.length;
+    return bytes;
+}
+
 QString fullInfo()
 {
     return QStringLiteral("05-03-2021,14-07-09-250,12.34,1,1,1,17,0,0,0,0,0,-7.9,0,42");
@@ -74,7 +86,8 @@ private slots:
     void fullFileStartsNextPair();
     void droppedColumns_data();
     void droppedColumns();
-    void failedWritePausesUntilDeviceReport();
+    void fullVolumePausesThePairUntilThereIsRoom_data();
+    void fullVolumePausesThePairUntilThereIsRoom();
     void switchingOffAndOnStartsNextPair();
 
 private:
@@ -269,29 +282,59 @@ void tst_echosounderdatalogger::droppedColumns()
     QVERIFY(capture.contains(logged));
 }
 
-void tst_echosounderdatalogger::failedWritePausesUntilDeviceReport()
+void tst_echosounderdatalogger::fullVolumePausesThePairUntilThereIsRoom_data()
 {
+    QTest::addColumn<int>("channel");
+
+    // Records of 1032 bytes fill the page the first record began; one of them
+    // is cut short by the system before it refuses more.
+    QTest::newRow("a file with records") << 0;
+    QTest::newRow("the first record of the pair's other file") << 1;
+}
+
+void tst_echosounderdatalogger::fullVolumePausesThePairUntilThereIsRoom()
+{
+    QFETCH(int, channel);
+
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    m_raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
     startWriter();
     column();
     const QString first = m_raw + QLatin1Char('/') + rawFiles().first();
-    // The device is full from now on.
-    QVERIFY(QFile::remove(first));
-    QVERIFY(QFile::link(QStringLiteral("/dev/full"), first));
+    QString target = first;
+    target.replace(QStringLiteral("EchoData_ch1_"), QStringLiteral("EchoData_ch%1_").arg(channel + 1));
+    QVERIFY(volume.fill());
 
     MessageCapture capture;
-    column();
-    QVERIFY(capture.contains(QStringLiteral("Raw data not written to ") + first));
-    column();
-    column(QByteArray(10, 'c'), 1);
-    QCOMPARE(rawFiles(), QStringList{QFileInfo(first).fileName()});
+    for (int n = 0; n < 8 && !m_writer->isWritingPaused(); ++n)
+        column(QByteArray(1000, 'c'), channel);
+    QVERIFY(m_writer->isWritingPaused());
+    QVERIFY2(capture.contains(QStringLiteral("Raw data not written to ") + target +
+                              QStringLiteral(": No space left on device")),
+             qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    QVERIFY(!capture.contains(QStringLiteral("Unknown error")));
+    const int recordsWhenFull = readRecords(target).size();
+    QCOMPARE(QFileInfo(target).size(), recordBytes(target));
 
-    // The next report allowing raw logging resumes, even unchanged.
+    // The minute's reports while the disk stays full: nothing begun, nothing empty left.
+    const QStringList filesWhenFull = {QFileInfo(first).fileName()};
+    QCOMPARE(rawFiles(), filesWhenFull);
+    for (int report = 0; report < 3; ++report) {
+        m_writer->setDeviceInfo(true, m_raw);
+        column();
+        column(QByteArray(10, 'c'), 1);
+    }
+    QCOMPARE(rawFiles(), filesWhenFull);
+
+    // Room again: the same pair goes on.
+    volume.release();
     m_writer->setDeviceInfo(true, m_raw);
-    column();
-    const QStringList files = rawFiles();
-    QCOMPARE(files.size(), 2);
-    QVERIFY(files.last().startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")));
-    QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.last()).size(), 1);
+    column(QByteArray(1000, 'c'), channel);
+    QCOMPARE(readRecords(target).size(), recordsWhenFull + 1);
+    QCOMPARE(rawFiles().size(), channel + 1);
+    QVERIFY(rawFiles().contains(QFileInfo(first).fileName()));
 }
 
 void tst_echosounderdatalogger::switchingOffAndOnStartsNextPair()

@@ -40,6 +40,7 @@ private slots:
     void ordinalNumber();
     void failedOrdinalSaveIsLogged();
     void fullDiskKeepsTheOrdinalNumber();
+    void folderInUseNeverDeleted();
     void firstReservationFollowsConstruction();
     void statusLedTimer_data();
     void statusLedTimer();
@@ -87,45 +88,88 @@ QString tst_esloggingdevicecontroller::ordinalFile() const
 
 void tst_esloggingdevicecontroller::ordinalNumber_data()
 {
+    QTest::addColumn<bool>("fileThere");
     QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<QString>("folderStart");
+    QTest::addColumn<bool>("told");
 
-    QTest::newRow("no file") << QByteArray() << QByteArray::fromHex("00000001") << QStringLiteral("/Log_n00001_utc");
-    QTest::newRow("41") << QByteArray::fromHex("00000029") << QByteArray::fromHex("0000002A")
-                        << QStringLiteral("/Log_n00042_utc");
-    QTest::newRow("99999 grows to six digits")
-        << QByteArray::fromHex("0001869F") << QByteArray::fromHex("000186A0") << QStringLiteral("/Log_n100000_utc");
-    QTest::newRow("short file reads as 0")
-        << QByteArray::fromHex("0029") << QByteArray::fromHex("00000001") << QStringLiteral("/Log_n00001_utc");
+    const QStringList noFolders;
+    // An earlier run's folders, and names no run of the program gives.
+    const QStringList folders = {QStringLiteral("Log_n00040_utc2024_Mar_04-13_07_09"),
+                                 QStringLiteral("Log_n00041_utc2024_Mar_05-13_07_09"),
+                                 QStringLiteral("Log_n-2147483648_utc2024_Mar_06-13_07_09"),
+                                 QStringLiteral("Log_n99999999999999999999_utc2024_Mar_06-13_07_09"),
+                                 QStringLiteral("Saved")};
+    QTest::newRow("no file") << false << QByteArray() << noFolders << QByteArray::fromHex("00000001")
+                             << QStringLiteral("/Log_n00001_utc") << false;
+    QTest::newRow("no file, folders up to 41") << false << QByteArray() << folders << QByteArray::fromHex("0000002A")
+                                               << QStringLiteral("/Log_n00042_utc") << false;
+    QTest::newRow("41") << true << QByteArray::fromHex("00000029") << noFolders << QByteArray::fromHex("0000002A")
+                        << QStringLiteral("/Log_n00042_utc") << false;
+    QTest::newRow("99999 grows to six digits") << true << QByteArray::fromHex("0001869F") << noFolders
+                                               << QByteArray::fromHex("000186A0")
+                                               << QStringLiteral("/Log_n100000_utc") << false;
+    QTest::newRow("0x7ffffffe, the last with a next")
+        << true << QByteArray::fromHex("7FFFFFFE") << folders << QByteArray::fromHex("7FFFFFFF")
+        << QStringLiteral("/Log_n2147483647_utc") << false;
+    QTest::newRow("short file, no folders") << true << QByteArray::fromHex("0029") << noFolders
+                                            << QByteArray::fromHex("00000001") << QStringLiteral("/Log_n00001_utc")
+                                            << true;
+    QTest::newRow("empty") << true << QByteArray() << folders << QByteArray::fromHex("0000002A")
+                           << QStringLiteral("/Log_n00042_utc") << true;
+    QTest::newRow("random bytes") << true << QByteArray::fromHex("9c11fe037a00d5e2410b") << folders
+                                  << QByteArray::fromHex("0000002A") << QStringLiteral("/Log_n00042_utc") << true;
+    QTest::newRow("0x7fffffff, no next") << true << QByteArray::fromHex("7FFFFFFF") << folders
+                                         << QByteArray::fromHex("0000002A") << QStringLiteral("/Log_n00042_utc")
+                                         << true;
+    QTest::newRow("0xfffffffe, negative") << true << QByteArray::fromHex("FFFFFFFE") << folders
+                                          << QByteArray::fromHex("0000002A") << QStringLiteral("/Log_n00042_utc")
+                                          << true;
 }
 
 void tst_esloggingdevicecontroller::ordinalNumber()
 {
+    QFETCH(bool, fileThere);
     QFETCH(QByteArray, stored);
+    QFETCH(QStringList, folders);
     QFETCH(QString, folderStart);
+    QFETCH(bool, told);
 
-    if (!stored.isEmpty()) {
+    if (fileThere) {
         QVERIFY(QDir().mkpath(QFileInfo(ordinalFile()).absolutePath()));
         QFile file(ordinalFile());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(stored);
+        QCOMPARE(file.write(stored), qint64(stored.size()));
     }
+    const QString prefix = m_work->path() + QStringLiteral("/Logs");
+    for (const QString &folder : folders)
+        QVERIFY(QDir().mkpath(prefix + QLatin1Char('/') + folder));
     // The month stays English whatever the user's language.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
+    MessageCapture capture;
     std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
 
     QTEST(readAll(ordinalFile()), "saved");
+    QCOMPARE(capture.count(QStringLiteral("The ordinal number file ") + ordinalFile() +
+                           QStringLiteral(" holds no number in range")),
+             told ? 1 : 0);
     const QFile::Permissions groupAll = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
     const QFile::Permissions folder = QFileInfo(QFileInfo(ordinalFile()).absolutePath()).permissions();
     QCOMPARE(folder & (groupAll | QFile::WriteOther), groupAll);
-    const QString prefix = m_work->path() + QStringLiteral("/Logs");
     const QString path = controller->getCurrentLogFolderPath();
     QVERIFY2(path.startsWith(prefix + folderStart), qPrintable(path));
     const QRegularExpression time(QStringLiteral("^[0-9]{4}_(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)_[0-9]{2}"
                                                  "-[0-9]{2}_[0-9]{2}_[0-9]{2}$"));
     QVERIFY2(time.match(path.mid(prefix.size() + folderStart.size())).hasMatch(), qPrintable(path));
+
+    // A new batch never takes the number below zero, not even past the largest.
+    const qint32 number = controller->getOrdinalNumber();
+    controller->incrementOrdinalNumber();
+    QVERIFY(controller->getOrdinalNumber() >= number);
+    QVERIFY(!controller->getCurrentLogFolderPath().contains(QStringLiteral("Log_n-")));
 }
 
 void tst_esloggingdevicecontroller::failedOrdinalSaveIsLogged()
@@ -166,6 +210,35 @@ void tst_esloggingdevicecontroller::fullDiskKeepsTheOrdinalNumber()
     volume.release();
     controller->incrementOrdinalNumber();
     QCOMPARE(readAll(file), QByteArray::fromHex("0000002B"));
+}
+
+// The number in the file is lower than an earlier run's folders: the folder
+// in use has the lowest number and would be the oldest.
+void tst_esloggingdevicecontroller::folderInUseNeverDeleted()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(ordinalFile()).absolutePath()));
+    QFile file(ordinalFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("00000000"));
+    file.close();
+    const QString logs = m_work->filePath(QStringLiteral("Logs"));
+    const QStringList earlier = {QStringLiteral("Log_n00040_utc2024_Mar_04-13_07_09"),
+                                 QStringLiteral("Log_n00041_utc2024_Mar_05-13_07_09")};
+    for (const QString &folder : earlier)
+        QVERIFY(makeSparseFile(logs + QLatin1Char('/') + folder + QStringLiteral("/a.pdf"), 15000000));
+
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+    const QString current = controller->getCurrentLogFolderPath();
+    QVERIFY2(current.contains(QStringLiteral("/Log_n00001_utc")), qPrintable(current));
+    QVERIFY(makeSparseFile(current + QStringLiteral("/KVD_Echogram_Files/a.pdf"), 45000000));
+    QSignalSpy spy(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
+    settleLoggingDevice(controller.get());
+
+    // Both earlier folders make what room they can; the one in use stays.
+    QCOMPARE(QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QFileInfo(current).fileName()});
+    QVERIFY(QFile::exists(current + QStringLiteral("/KVD_Echogram_Files/a.pdf")));
+    QVERIFY(!spy.isEmpty());
+    QVERIFY(!controller->isMainLoggingPossible());
 }
 
 void tst_esloggingdevicecontroller::firstReservationFollowsConstruction()

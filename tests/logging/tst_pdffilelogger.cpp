@@ -5,14 +5,24 @@
 #include "support/fakestoragevolume.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
+#include "support/pdftools.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
+#include "support/timerdriver.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -22,7 +32,40 @@ const QString EchogramCh2 =
     QStringLiteral("Tmp_Pdf_Echogram_Files/Ch2/KVD410_Echogram_n000001_ch2_utc2021_Mar_05-14_07_09.pdf");
 const QString Unknown = QStringLiteral("Tmp_Pdf_Files/KVD410_Page_n000001_utc2021_Mar_05-14_07_09.pdf");
 
-bool makeSource(const QString &path, const QByteArray &content = QByteArrayLiteral("%PDF-1.4 page"))
+// A real PDF page of some hundred kilobytes: an image of noise, which no
+// compression makes small.
+QByteArray pagePdf(quint32 seed = 1)
+{
+    QImage noise(300, 300, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawImage(QRect(0, 0, 3000, 3000), noise);
+    painter.end();
+    return buffer.data();
+}
+
+// Made once the application exists.
+const QByteArray &page()
+{
+    static const QByteArray bytes = pagePdf();
+    return bytes;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool makeSource(const QString &path, const QByteArray &content = page())
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -42,6 +85,10 @@ private slots:
     void filing_data();
     void filing();
     void sameNameTwiceKeepsSecondSource();
+    void fullDeviceKeepsThePageUntilThereIsRoom_data();
+    void fullDeviceKeepsThePageUntilThereIsRoom();
+    void damagedPageIsNotFiled_data();
+    void damagedPageIsNotFiled();
     void removalStillPendingWhenTheLoggerGoes();
 
 private:
@@ -87,20 +134,24 @@ void tst_pdffilelogger::filing_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("logged");
     QTest::addColumn<bool>("folderMade");
+    QTest::addColumn<bool>("kept");
 
     QTest::newRow("channel 1 echogram, both channels")
         << EchogramCh1 << 3 << qint64(2000000000) << QStringLiteral("/KVD_Echogram_Files/Ch1")
-        << QStringLiteral("***OK: File logged! Source path: ") << true;
+        << QStringLiteral("***OK: File logged! Source path: ") << true << false;
     QTest::newRow("channel 1 echogram, channel 2 only")
-        << EchogramCh1 << 2 << qint64(2000000000) << QString() << QStringLiteral("LOG FILE (from CU app): ") << true;
+        << EchogramCh1 << 2 << qint64(2000000000) << QString() << QStringLiteral("LOG FILE (from CU app): ") << true
+        << false;
     QTest::newRow("channel 2 echogram, channel 1 only")
         << EchogramCh2 << 1 << qint64(2000000000) << QStringLiteral("/KVD_Echogram_Files")
-        << QStringLiteral("***OK: File logged! Source path: ") << true;
+        << QStringLiteral("***OK: File logged! Source path: ") << true << false;
     QTest::newRow("neither echogram nor marks")
         << Unknown << 3 << qint64(2000000000) << QString() << QStringLiteral("PdfFileLogger::logFile(): Unknown File!")
-        << false;
-    QTest::newRow("main logging impossible")
-        << EchogramCh1 << 3 << qint64(0) << QString() << QStringLiteral("LOG FILE (from CU app): ") << false;
+        << false << false;
+    QTest::newRow("main logging impossible, kept for later")
+        << EchogramCh1 << 3 << qint64(0) << QString()
+        << QStringLiteral("File not logged, logging is not possible now; kept to be tried again: ") + EchogramCh1
+        << false << true;
 }
 
 void tst_pdffilelogger::filing()
@@ -111,6 +162,7 @@ void tst_pdffilelogger::filing()
     QFETCH(QString, folder);
     QFETCH(QString, logged);
     QFETCH(bool, folderMade);
+    QFETCH(bool, kept);
 
     m_setup->setEchogramPdfLogging(echogramSwitch);
     QVERIFY(makeSource(source));
@@ -118,17 +170,22 @@ void tst_pdffilelogger::filing()
     MessageCapture capture;
     m_logger->logFile(source);
 
-    QTRY_VERIFY(!QFile::exists(source));
-    QVERIFY(capture.contains(logged));
+    if (kept) {
+        QCoreApplication::processEvents();
+        QVERIFY(fileBytes(source) == page());
+        QCOMPARE(m_logger->waitingFiles(), QStringList{source});
+    } else {
+        QTRY_VERIFY(!QFile::exists(source));
+        QVERIFY(m_logger->waitingFiles().isEmpty());
+    }
+    QVERIFY2(capture.contains(logged), qPrintable(capture.messages().join(QLatin1Char('\n'))));
     const QString logFolder = m_device->getCurrentLogFolderPath();
     const QString name = QFileInfo(source).fileName();
     QCOMPARE(QFileInfo::exists(logFolder + QStringLiteral("/KVD_Echogram_Files")), folderMade);
     if (folder.isEmpty()) {
         QVERIFY(!QFileInfo::exists(logFolder + QStringLiteral("/KVD_Echogram_Files/Ch1/") + name));
     } else {
-        QFile copy(logFolder + folder + QLatin1Char('/') + name);
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), QByteArrayLiteral("%PDF-1.4 page"));
+        QVERIFY(fileBytes(logFolder + folder + QLatin1Char('/') + name) == page());
     }
 }
 
@@ -136,23 +193,116 @@ void tst_pdffilelogger::sameNameTwiceKeepsSecondSource()
 {
     m_setup->setEchogramPdfLogging(3);
     build(2000000000);
-    QVERIFY(makeSource(EchogramCh1, "first"));
+    const QByteArray second = pagePdf(2);
+    QVERIFY(makeSource(EchogramCh1));
     m_logger->logFile(EchogramCh1);
     QTRY_VERIFY(!QFile::exists(EchogramCh1));
 
-    QVERIFY(makeSource(EchogramCh1, "second"));
+    QVERIFY(makeSource(EchogramCh1, second));
     MessageCapture capture;
     m_logger->logFile(EchogramCh1);
     QCoreApplication::processEvents();
 
     QVERIFY(capture.contains(QStringLiteral("File not logged! Source path: ") + EchogramCh1));
-    QFile kept(EchogramCh1);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArrayLiteral("second"));
-    QFile filed(m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/") +
-                QFileInfo(EchogramCh1).fileName());
-    QVERIFY(filed.open(QIODevice::ReadOnly));
-    QCOMPARE(filed.readAll(), QByteArrayLiteral("first"));
+    QVERIFY(fileBytes(EchogramCh1) == second);
+    const QString filed = m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/") +
+                          QFileInfo(EchogramCh1).fileName();
+    QVERIFY(fileBytes(filed) == page());
+}
+
+void tst_pdffilelogger::fullDeviceKeepsThePageUntilThereIsRoom_data()
+{
+    QTest::addColumn<qint64>("leaveFree");
+    QTest::addColumn<bool>("byNextFiling");
+
+    QTest::newRow("full, filed with the next page") << qint64(0) << true;
+    QTest::newRow("room for part of the page, filed with the next page") << qint64(32 * 1024) << true;
+    QTest::newRow("full, filed when the device reports") << qint64(0) << false;
+}
+
+void tst_pdffilelogger::fullDeviceKeepsThePageUntilThereIsRoom()
+{
+    QFETCH(qint64, leaveFree);
+    QFETCH(bool, byNextFiling);
+
+    SmallVolume volume(1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    QVERIFY(page().size() > 2 * leaveFree + 4096);
+    m_storage->setDefaultDevicePath(volume.path());
+    m_setup->setEchogramPdfLogging(3);
+    // The budget says there is room; the device itself has none.
+    build(2000000000);
+    const QString folder = m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(makeSource(EchogramCh1));
+    QVERIFY(volume.fill(leaveFree));
+
+    MessageCapture capture;
+    m_logger->logFile(EchogramCh1);
+    QCoreApplication::processEvents();
+
+    const QString filed = folder + QLatin1Char('/') + QFileInfo(EchogramCh1).fileName();
+    QVERIFY2(capture.contains(QStringLiteral("File not logged! Source path: ") + EchogramCh1 +
+                              QStringLiteral("    Destination path: ") + filed +
+                              QStringLiteral(": No space left on device")),
+             qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    QVERIFY(!capture.contains(QStringLiteral("***OK: File logged!")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(fileBytes(EchogramCh1) == page());
+    QCOMPARE(m_logger->waitingFiles(), QStringList{EchogramCh1});
+
+    volume.release();
+    const QString next = QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram_n000002_utc2021_Mar_05-14_10_09.pdf");
+    if (byNextFiling) {
+        QVERIFY(makeSource(next, pagePdf(2)));
+        m_logger->logFile(next);
+    } else {
+        QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+        settleLoggingDevice(m_device.get());
+    }
+
+    QTRY_VERIFY(!QFile::exists(EchogramCh1));
+    QVERIFY(fileBytes(filed) == page());
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {filed});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +1\\n"))), qPrintable(info));
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    if (byNextFiling)
+        QVERIFY(fileBytes(folder + QStringLiteral("/") + QFileInfo(next).fileName()) == pagePdf(2));
+}
+
+void tst_pdffilelogger::damagedPageIsNotFiled_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("the file is empty");
+    QTest::newRow("cut short") << page().left(page().size() / 2) << QStringLiteral("the file ends before its trailer");
+    QTest::newRow("a block lost in the middle") << page().left(4096) + page().mid(8192)
+                                                << QStringLiteral("the cross-reference table is not where");
+    QTest::newRow("no PDF") << QByteArray("Type_LocalSetup\n") << QStringLiteral("the file does not begin as a PDF");
+}
+
+void tst_pdffilelogger::damagedPageIsNotFiled()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+
+    m_setup->setEchogramPdfLogging(3);
+    build(2000000000);
+    QVERIFY(makeSource(EchogramCh1, content));
+    MessageCapture capture;
+    m_logger->logFile(EchogramCh1);
+    QCoreApplication::processEvents();
+
+    QVERIFY2(capture.contains(QStringLiteral("File not logged, the PDF was not written whole and is removed: ") +
+                              EchogramCh1 + QStringLiteral(": ") + why),
+             qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    QVERIFY(!capture.contains(QStringLiteral("***OK: File logged!")));
+    QVERIFY(!QFile::exists(EchogramCh1));
+    QVERIFY(!QFileInfo::exists(m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/") +
+                               QFileInfo(EchogramCh1).fileName()));
+    QVERIFY(m_logger->waitingFiles().isEmpty());
 }
 
 void tst_pdffilelogger::removalStillPendingWhenTheLoggerGoes()
@@ -173,5 +323,5 @@ void tst_pdffilelogger::removalStillPendingWhenTheLoggerGoes()
     QCOMPARE(capture.count(QStringLiteral("Deleted after processFile: ") + EchogramCh1), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_pdffilelogger)
+QTEST_MAIN(tst_pdffilelogger)
 #include "tst_pdffilelogger.moc"

@@ -256,12 +256,19 @@ void tst_printableechogramwidget::firstPairNamedCountedAndAnnouncedOnDestruction
     QCOMPARE(fileHead(paths.at(0)), QByteArray("%PDF"));
     QCOMPARE(fileHead(paths.at(1)), QByteArray("%PDF"));
 
-    // A new start empties the folders but keeps counting.
+    // A new start keeps counting and empties the folders but for the pages
+    // never filed, which it announces again once its owner has wired it.
     QFile(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/stale.txt")).open(QIODevice::WriteOnly);
+    m_announced.clear();
     makeWidget();
-    QVERIFY(!QFile::exists(paths.at(0)));
     QVERIFY(!QFile::exists(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/stale.txt")));
+    QVERIFY(QFile::exists(paths.at(0)));
+    QVERIFY(QFile::exists(paths.at(1)));
     QCOMPARE(m_widget->fileNumber(), 2);
+    QVERIFY(m_announced.isEmpty());
+    QTRY_COMPARE(m_announced, paths);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_announced, paths);
 }
 
 void tst_printableechogramwidget::storedCounterContinues_data()

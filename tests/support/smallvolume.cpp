@@ -89,8 +89,23 @@ SmallVolume::SmallVolume(qint64 sizeBytes)
 
 SmallVolume::~SmallVolume()
 {
+    for (const QString &folder : qAsConst(m_alsoAt))
+        ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
     if (m_mounted)
         ::umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
+}
+
+bool SmallVolume::showAlsoAt(const QString &folder)
+{
+    if (!m_mounted)
+        return false;
+    if (::mount(QFile::encodeName(path()).constData(), QFile::encodeName(folder).constData(), nullptr, MS_BIND,
+                nullptr) != 0) {
+        m_why = systemError("cannot show the volume at another folder");
+        return false;
+    }
+    m_alsoAt.append(folder);
+    return true;
 }
 
 qint64 SmallVolume::freeBytes() const

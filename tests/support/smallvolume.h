@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A real filesystem of a few hundred kilobytes that a test can fill: a tmpfs
@@ -29,6 +30,10 @@ public:
     QString path() const { return m_mountPoint.path(); }
     QString filePath(const QString &name) const { return m_mountPoint.filePath(name); }
 
+    // Shows the volume at an existing folder too, e.g. where a program under
+    // test keeps one kind of its files; undone with the volume.
+    bool showAlsoAt(const QString &folder);
+
     // Takes the free space with a filler file until at most `leaveFreeBytes`
     // remain (0: until the system refuses one more byte).
     bool fill(qint64 leaveFreeBytes = 0);
@@ -40,4 +45,5 @@ private:
     QTemporaryDir m_mountPoint;
     bool m_mounted = false;
     QString m_why;
+    QStringList m_alsoAt;
 };

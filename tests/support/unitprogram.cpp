@@ -15,10 +15,7 @@ UnitProgram::UnitProgram(QObject *parent)
 
 UnitProgram::~UnitProgram()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
+    kill();
 }
 
 bool UnitProgram::start(const QString &program, QString *why)
@@ -27,6 +24,7 @@ bool UnitProgram::start(const QString &program, QString *why)
         *why = QStringLiteral("no temporary folder");
         return false;
     }
+    m_output.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(environment);
@@ -42,6 +40,14 @@ bool UnitProgram::start(const QString &program, QString *why)
         return false;
     }
     return true;
+}
+
+void UnitProgram::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(10000);
 }
 
 bool UnitProgram::startCopy(const QString &program, QString *why)

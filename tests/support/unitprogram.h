@@ -23,11 +23,17 @@ public:
     // The same with a copy of the program in the temporary folder: a unit
     // whose storage is the program's own folder logs there too.
     bool startCopy(const QString &program, QString *why);
+    // The output of the latest start.
     QString output() const { return QString::fromLocal8Bit(m_output); }
     // The folder the program runs in, where its settings are kept: a temporary
     // folder of its own unless another is set before the start.
     QString workingDirectory() const { return m_workingDirectory.isEmpty() ? m_dir.path() : m_workingDirectory; }
     void setWorkingDirectory(const QString &path) { m_workingDirectory = path; }
+    // The test's own temporary folder, which holds the program's copy (and so
+    // its logs); it exists from construction on.
+    QString folder() const { return m_dir.path(); }
+    // Ends the program at once, as a power cut does; it can be started again.
+    void kill();
 
     // Waits for a condition while the event loop runs; the program is another
     // process, which a busy machine can hold up for seconds.
