@@ -4,20 +4,28 @@
 
 #include <QSaveFile>
 
-namespace {
-
-bool saveOrExplain(const QString &path, const QByteArray &bytes, QString &reason)
+bool FileSaver::saveQuietly(const QString &path, const QByteArray &bytes, QString *reasonOut)
 {
+    QString ignored;
+    QString &reason = reasonOut ? *reasonOut : ignored;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: every write reaches the system at once, and a short write is
+    // followed by one that fails with the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         reason = file.errorString();
         return false;
     }
-    const qint64 written = file.write(bytes);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 now = file.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0)
+            break;
+        written += now;
+    }
     if (written != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
-        if (reason.isEmpty() || file.error() == QFileDevice::NoError)
-            reason = QStringLiteral("%1 of %2 bytes written").arg(qMax<qint64>(written, 0)).arg(bytes.size());
+        reason = file.error() != QFileDevice::NoError
+                     ? file.errorString()
+                     : QStringLiteral("%1 of %2 bytes written").arg(written).arg(bytes.size());
         file.cancelWriting();
         return false;
     }
@@ -28,12 +36,10 @@ bool saveOrExplain(const QString &path, const QByteArray &bytes, QString &reason
     return true;
 }
 
-} // namespace
-
 bool FileSaver::save(const QString &path, const QByteArray &bytes, QString *reason)
 {
     QString why;
-    if (saveOrExplain(path, bytes, why))
+    if (saveQuietly(path, bytes, &why))
         return true;
     RateLimitedLog::instance()->report(QStringLiteral("File not saved"), path,
                                        QStringLiteral("File not saved, the old one is kept: %1: %2").arg(path, why));

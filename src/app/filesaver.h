@@ -16,4 +16,6 @@ public:
     // True only when every byte is in the file at `path`. `reason`, when given,
     // gets the system's reason for a failure.
     static bool save(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
+    // The same without the line, for callers that report the failure in their own words.
+    static bool saveQuietly(const QString &path, const QByteArray &bytes, QString *reason);
 };

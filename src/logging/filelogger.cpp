@@ -1,5 +1,6 @@
 #include "logging/filelogger.h"
 
+#include "app/filesaver.h"
 #include "app/ratelimitedlog.h"
 #include "logging/folderpermissions.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -127,30 +127,8 @@ bool FileLogger::copyWhole(const QString &src_path, const QString &destination, 
         return false;
     }
 
-    QSaveFile copy(destination);
-    // Unbuffered, so that a failed write gives the system's reason at once.
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *reason = copy.errorString();
+    if (!FileSaver::saveQuietly(destination, bytes, reason))
         return false;
-    }
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 now = copy.write(bytes.constData() + written, bytes.size() - written);
-        if (now <= 0)
-            break;
-        written += now;
-    }
-    if (written != bytes.size() || copy.error() != QFileDevice::NoError) {
-        *reason = copy.error() != QFileDevice::NoError
-                      ? copy.errorString()
-                      : QStringLiteral("%1 of %2 bytes written").arg(written).arg(bytes.size());
-        copy.cancelWriting();
-        return false;
-    }
-    if (!copy.commit()) {
-        *reason = copy.errorString();
-        return false;
-    }
     if (QFileInfo(destination).size() != bytes.size()) {
         *reason = QStringLiteral("the copy is not as long as the file");
         return false;
