@@ -74,8 +74,10 @@ private:
 
     void connectSockets();
     void copyChangingGroups();
-    void processDatagram(const QByteArray &datagram, bool from_internal_interface);
-    bool checkTagBlock(const QString &line);
+    void processDatagram(const QByteArray &datagram, bool from_internal_interface,
+                         const QHostAddress &sender);
+    // source names the sender in the lines that a failing check writes.
+    bool checkTagBlock(const QString &line, const QString &source);
     bool isDatagramFilteredOut(const QByteArray &datagram, bool unit_to_unit,
                                bool from_internal_interface);
     bool isFormatterFilteredOut(const QByteArray &datagram);
