@@ -4,10 +4,12 @@
 #include "devices/communicationforwardingcontroller.h"
 #include "logging/communicationslogging.h"
 #include "logging/inputerrorlogger.h"
+#include "logging/messagelogger.h"
 #include "net450/binarydatagramheader.h"
 #include "net450/binaryoverudperrortype.h"
 #include "net450/errorlogger.h"
 #include "net450/networkfiltersetup.h"
+#include "net450/nmeadatagram.h"
 #include "net450/nmeaoverudperrortype.h"
 #include "net450/receivedtext.h"
 #include "net450/tagblockbytes.h"
@@ -20,6 +22,8 @@
 #include <QDebug>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <cerrno>
 
 namespace {
 
@@ -473,17 +477,21 @@ void socketInterface::processPendingBinaryDatagrams(QUdpSocket *udp_binary_socke
 }
 
 bool socketInterface::writeDatagrams(QUdpSocket *socket, const QHostAddress &address, quint16 port,
-                                     const QByteArrayList &datagrams)
+                                     const QByteArrayList &datagrams, bool sentences)
 {
     if (!socket)
         return false;
     for (const QByteArray &datagram : datagrams) {
         try {
+            errno = 0;
             if (socket->writeDatagram(datagram, address, port) < 0) {
-                qDebug().noquote() << QStringLiteral("ERROR STRING: ") + socket->errorString()
-                                          + QStringLiteral("   ") + socket->objectName();
+                const int systemError = errno;
+                noteRefusedSend(socket, systemError);
                 return false;
             }
+            noteAcceptedSend(socket);
+            if (sentences)
+                logSentSentences(datagram);
         } catch (...) {
             qDebug() << "writeDatagram failed!";
         }
@@ -491,33 +499,74 @@ bool socketInterface::writeDatagrams(QUdpSocket *socket, const QHostAddress &add
     return true;
 }
 
+void socketInterface::noteRefusedSend(QUdpSocket *socket, int system_error)
+{
+    // One line per outage: a unit that cannot send retries every second.
+    int &refused = refusedSends[socket];
+    if (refused++ > 0)
+        return;
+    QString reason = socket->errorString();
+    if (system_error != 0)
+        reason += QStringLiteral(" (") + qt_error_string(system_error) + QLatin1Char(')');
+    qDebug().noquote() << QStringLiteral("ERROR STRING: ") + reason + QStringLiteral("   ")
+                              + socket->objectName();
+}
+
+void socketInterface::noteAcceptedSend(QUdpSocket *socket)
+{
+    if (refusedSends.isEmpty())
+        return;
+    const auto outage = refusedSends.find(socket);
+    if (outage == refusedSends.end())
+        return;
+    qDebug().noquote() << socket->objectName()
+            + QStringLiteral(" sends again; datagrams refused meanwhile: ")
+            + QString::number(outage.value());
+    refusedSends.erase(outage);
+}
+
+void socketInterface::logSentSentences(const QByteArray &datagram)
+{
+    // Unit-to-unit traffic is not logged, as it is not on the way out either.
+    CommunicationsLogging *logging = CommunicationsLogging::getInstance();
+    if (!logging || UdpParserClass::isUnitToUnit(datagram))
+        return;
+    MessageLogger *logger = logging->getOutputMessagesLogger();
+    const QStringList sent = NmeaDatagram(datagram, QStringList()).getSentences();
+    for (const QString &sentence : sent)
+        logger->logMessageToFile(UDP, sentence);
+}
+
 bool socketInterface::sendBinaryDatagrams(QByteArrayList sending_packets,
                                           bool send_over_internal_interface)
 {
     const QByteArrayList datagrams = sending_packets;
     if (send_over_internal_interface)
-        return writeDatagrams(binaryLocalSocket, binaryGroup.address, binaryGroup.port, datagrams);
+        return writeDatagrams(binaryLocalSocket, binaryGroup.address, binaryGroup.port, datagrams,
+                              false);
     return writeDatagrams(binarySocketForWindowsLogging, loggingBinaryGroup.address,
-                          loggingBinaryGroup.port, datagrams);
+                          loggingBinaryGroup.port, datagrams, false);
 }
 
 bool socketInterface::sendNmeaDatagrams(QByteArrayList sending_packets, bool to_internal_interface)
 {
     const QByteArrayList datagrams = sending_packets;
     if (to_internal_interface)
-        return writeDatagrams(nmeaLocalSocket, localNmeaGroup.address, localNmeaGroup.port, datagrams);
-    return writeDatagrams(nmeaSocket, nmeaGroup.address, nmeaGroup.port, datagrams);
+        return writeDatagrams(nmeaLocalSocket, localNmeaGroup.address, localNmeaGroup.port, datagrams,
+                              true);
+    return writeDatagrams(nmeaSocket, nmeaGroup.address, nmeaGroup.port, datagrams, true);
 }
 
 bool socketInterface::sendNetworkAdministrationDatagrams(QByteArrayList sending_packets)
 {
     return writeDatagrams(networkAdministrationSocket, networkAdministrationGroup.address,
-                          networkAdministrationGroup.port, sending_packets);
+                          networkAdministrationGroup.port, sending_packets, true);
 }
 
 bool socketInterface::slotSendAlertDatagrams(QByteArrayList sending_packets)
 {
-    return writeDatagrams(alertOverUdpSocket, alertGroup.address, alertGroup.port, sending_packets);
+    return writeDatagrams(alertOverUdpSocket, alertGroup.address, alertGroup.port, sending_packets,
+                          true);
 }
 
 void socketInterface::checkForJammedSockets()

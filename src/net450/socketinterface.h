@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -83,8 +84,12 @@ private:
     bool isFormatterFilteredOut(const QByteArray &datagram);
     bool isFormatterFilteredOut(const QString &text);
     void forwardToCommunicationMonitor(const QByteArray &datagram);
+    // sentences: the datagrams carry sentences, logged as sent once the socket took them.
     bool writeDatagrams(QUdpSocket *socket, const QHostAddress &address, quint16 port,
-                        const QByteArrayList &datagrams);
+                        const QByteArrayList &datagrams, bool sentences);
+    void noteRefusedSend(QUdpSocket *socket, int system_error);
+    void noteAcceptedSend(QUdpSocket *socket);
+    void logSentSentences(const QByteArray &datagram);
     void countDatagramError(int code);
     void countAndLogDatagramError(int code, const QString &text);
     const QString &filterBypassSfi() const;
@@ -116,4 +121,6 @@ private:
     bool receptionEnabled = false;
     bool alertSocketDetached = false;
     NetworkFilterSetup *filterSetup = nullptr;
+    // Sockets in an outage: datagrams refused since the first refusal.
+    QHash<QUdpSocket *, int> refusedSends;
 };

@@ -6,6 +6,7 @@
 #include "logging/bufferedrecorder.h"
 #include "logging/communicationslogging.h"
 #include "logging/inputerrorlogger.h"
+#include "logging/messagelogger.h"
 #include "net450/binarydatagramheader.h"
 #include "net450/binaryinputbuffer.h"
 #include "net450/binaryoverudperrortype.h"
@@ -161,6 +162,7 @@ private slots:
     void rejectedDatagramsLogged();
     void floodWritesOneLinePerKindAndSender_data();
     void floodWritesOneLinePerKindAndSender();
+    void refusedSendsLoggedOncePerOutageAndNeverAsSent();
 
 private:
     // Sends to the unit's NMEA group and waits until the unit has read it.
@@ -654,6 +656,41 @@ void tst_socketinterface::floodWritesOneLinePerKindAndSender()
                                              .arg(flood - 1)
                                              .arg(kind, source, lines.last())),
              qPrintable(capture.messages().join(QLatin1Char('\n'))));
+}
+
+void tst_socketinterface::refusedSendsLoggedOncePerOutageAndNeverAsSent()
+{
+    BufferedRecorder *sent = CommunicationsLogging::getInstance()->getOutputMessagesLogger()->getRecorder(UDP);
+    const auto sentSince = [sent](int start) {
+        QStringList texts;
+        for (const QString &entry : sent->getBuffer().mid(start).split(QStringLiteral("<<"), Qt::SkipEmptyParts))
+            texts << entry.section(QStringLiteral(" >> "), 1);
+        return texts;
+    };
+    const int start = sent->getBuffer().size();
+    const QString dpt = sentence(QStringLiteral("SDDPT,1,2"));
+    const QString refusedSentence = sentence(QStringLiteral("SDTXT,refused"));
+    // More than a UDP datagram can carry: the system refuses it.
+    const QByteArray tooLarge = datagram({lineFrom(Own, refusedSentence)}) + QByteArray(70000, 'x');
+    const QByteArray settings = from(Own, sentence(QStringLiteral("PVRLAVG,Type_Runtime")),
+                                     QStringLiteral(",d:VL0001,t:pvrlruntime"));
+
+    MessageCapture capture;
+    for (int attempt = 0; attempt < 3; ++attempt)
+        QVERIFY(!m_unit->sockets.sendNmeaDatagrams({tooLarge, from(Own, dpt)}, false));
+    QCOMPARE(capture.messages(),
+             QStringList{"ERROR STRING: Datagram was too large to send (Message too long)   nmeaSocket"});
+    QCOMPARE(sentSince(start), QStringList());
+
+    QVERIFY(m_unit->sockets.sendNmeaDatagrams({from(Own, Gga), settings, from(Own, dpt)}, false));
+    QCOMPARE(capture.messages(),
+             (QStringList{"ERROR STRING: Datagram was too large to send (Message too long)   nmeaSocket",
+                          "nmeaSocket sends again; datagrams refused meanwhile: 3"}));
+    // Unit-to-unit traffic is not logged.
+    QCOMPARE(sentSince(start), (QStringList{Gga, dpt}));
+
+    QVERIFY(!m_unit->sockets.sendNmeaDatagrams({tooLarge}, false));
+    QCOMPARE(capture.count(QStringLiteral("ERROR STRING: ")), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_socketinterface)
