@@ -24,6 +24,13 @@ public:
     // whose storage is the program's own folder logs there too.
     bool startCopy(const QString &program, QString *why);
     QString output() const { return QString::fromLocal8Bit(m_output); }
+    // The bytes the program has written to its debug output so far, and
+    // what it has written since it had written that many.
+    qint64 outputSize() const { return m_output.size(); }
+    QString outputSince(qint64 size) const { return QString::fromLocal8Bit(m_output.mid(int(size))); }
+    qint64 processId() const { return m_process.processId(); }
+    // The temporary folder it runs in, beside its copy.
+    QString folder() const { return m_dir.path(); }
 
     // Waits for a condition while the event loop runs; the program is another
     // process, which a busy machine can hold up for seconds.
