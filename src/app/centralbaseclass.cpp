@@ -766,6 +766,7 @@ void CentralBaseClass::wireSettings()
             if (auto *pair = qobject_cast<HandlerPvrlPair *>(handler))
                 pair->sendPairRequest();
         });
+    dispatcher->setPeerSfiLookup([] { return ListOfSfisOnNetwork::getInstance()->firstConnectedSfi(); });
     dispatcher->connectToPairHandler();
 
     EthInterfaceData *external = m_hardware->getEthernetInterfaces()

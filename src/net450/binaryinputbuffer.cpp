@@ -1,12 +1,14 @@
 #include "net450/binaryinputbuffer.h"
 
+#include "app/ratelimitedlog.h"
 #include "logging/communicationslogging.h"
 #include "logging/inputerrorlogger.h"
 #include "net450/binaryoverudperrortype.h"
 #include "net450/errorlogger.h"
+#include "net450/receivedtext.h"
 #include "settings/listofsfisonnetwork.h"
 
-#include <QDebug>
+#include <QHostAddress>
 #include <QTimer>
 
 #include <iterator>
@@ -19,9 +21,15 @@ QString textUpToZero(const QByteArray &bytes)
     return QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
 }
 
+// Only datagrams from the paired unit get here; its SFI field names it.
+QString sourceOf(const QByteArray &datagram)
+{
+    return ReceivedText::source(ReceivedText::binaryDatagramSfi(datagram), QHostAddress());
+}
+
 void logToInputErrors(BinaryOverUdpErrorType code, const QByteArray &datagram)
 {
-    ErrorLogger::getInstance()->logBinaryOverUdpError(code);
+    ErrorLogger::getInstance()->logBinaryOverUdpError(code, sourceOf(datagram));
     if (CommunicationsLogging *logging = CommunicationsLogging::getInstance())
         logging->getInputErrorLogger()->logUdpDatagramErrorToFile(code, textUpToZero(datagram));
 }
@@ -51,7 +59,7 @@ BinaryImageRecord *BinaryInputBuffer::findOrCreate(int block_identifier, const Q
     if (order != m_openBySource.end() && m_maxOpenImagesPerSource > 0
         && int(order->second.size()) >= m_maxOpenImagesPerSource) {
         eraseImage(order->second.front());
-        reportMissing();
+        reportMissing(source);
     }
 
     m_images.push_back(std::make_unique<BinaryImageRecord>());
@@ -87,10 +95,12 @@ void BinaryInputBuffer::eraseImage(ImageIterator image)
     m_images.erase(image);
 }
 
-void BinaryInputBuffer::reportMissing()
+void BinaryInputBuffer::reportMissing(const QString &source)
 {
-    ErrorLogger::getInstance()->logBinaryOverUdpError(BinaryDatagramMissingError);
-    qDebug() << "Missing datagram error!";
+    const QString sender = source.isEmpty() ? QStringLiteral("an unknown sender") : source;
+    ErrorLogger::getInstance()->logBinaryOverUdpError(BinaryDatagramMissingError, sender);
+    RateLimitedLog::instance()->report(QStringLiteral("Missing datagram error!"), sender,
+                                       QStringLiteral("Missing datagram error!"));
 }
 
 void BinaryInputBuffer::processDatagram(const QByteArray &datagram)
@@ -98,8 +108,9 @@ void BinaryInputBuffer::processDatagram(const QByteArray &datagram)
     const BinaryDatagramHeader header = BinaryDatagramHeader::parse(datagram);
     if (header.isInvalid()) {
         logToInputErrors(BinaryHeaderError, datagram);
-        qDebug().noquote() << QStringLiteral("Wrong HEADER of binary datagram: ")
-                                  + textUpToZero(datagram);
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Wrong HEADER of binary datagram"), sourceOf(datagram),
+            QStringLiteral("Wrong HEADER of binary datagram: ") + ReceivedText::excerpt(datagram));
         return;
     }
     if (header.getType() != 1
@@ -163,18 +174,22 @@ void BinaryInputBuffer::settle(BinaryImageRecord &record, const QByteArray &data
         return;
     }
     logToInputErrors(BinaryImageSizeError, datagram);
-    qDebug().noquote() << QStringLiteral("Wrong size of binary image: ") + QString::number(image.size())
-                              + QStringLiteral(" != ") + QString::number(record.descriptor.getFileLength());
+    RateLimitedLog::instance()->report(QStringLiteral("Wrong size of binary image"), sourceOf(datagram),
+                                       QStringLiteral("Wrong size of binary image: ")
+                                           + QString::number(image.size()) + QStringLiteral(" != ")
+                                           + QString::number(record.descriptor.getFileLength()));
 }
 
 void BinaryInputBuffer::imageTimeout()
 {
-    int missing = 0;
+    QStringList missing;
     for (auto image = m_images.begin(); image != m_images.end();) {
         BinaryImageRecord &record = **image;
         if (record.isComplete() || ++record.age > MaxIncompleteTicks) {
-            if (!record.isComplete())
-                ++missing;
+            if (!record.isComplete()) {
+                const auto open = m_open.find(&record);
+                missing.append(open == m_open.end() ? QString() : open->second.source);
+            }
             const auto next = std::next(image);
             eraseImage(image);
             image = next;
@@ -182,6 +197,6 @@ void BinaryInputBuffer::imageTimeout()
             ++image;
         }
     }
-    for (int i = 0; i < missing; ++i)
-        reportMissing();
+    for (const QString &source : qAsConst(missing))
+        reportMissing(source);
 }

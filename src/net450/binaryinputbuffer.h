@@ -49,7 +49,7 @@ private:
     // Takes the image out of the count of its source's incomplete images.
     void closeImage(const BinaryImageRecord *record);
     void eraseImage(ImageIterator image);
-    static void reportMissing();
+    static void reportMissing(const QString &source);
 
     int m_maxOpenImagesPerSource = 1000;
     // Indexes beside m_images, so that one datagram costs the same however

@@ -1,6 +1,6 @@
 #include "net450/binaryoverudperrorlogger.h"
 
-#include <QDebug>
+#include "app/ratelimitedlog.h"
 
 namespace {
 
@@ -19,9 +19,11 @@ BinaryOverUdpErrorLogger::BinaryOverUdpErrorLogger(QObject *parent)
         m_codes.append(code);
 }
 
-void BinaryOverUdpErrorLogger::logError(int code)
+void BinaryOverUdpErrorLogger::logError(int code, const QString &source)
 {
-    qDebug().noquote() << QStringLiteral("Binary over udp error type: ") + QString::number(code);
+    const QString line = QStringLiteral("Binary over udp error type: ") + QString::number(code);
+    RateLimitedLog::instance()->report(line, source.isEmpty() ? QStringLiteral("an unknown sender") : source,
+                                       line);
     m_lastErrorCode = code;
     if (code >= FirstCode && code <= LastCountedCode)
         ++m_counts[code - FirstCode];

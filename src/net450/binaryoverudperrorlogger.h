@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 // Counters of the binary-image datagram error codes 80 to 83, with the last
 // code given to it. 84 reads as the total of the others.
@@ -12,9 +13,10 @@ class BinaryOverUdpErrorLogger : public QObject
 public:
     explicit BinaryOverUdpErrorLogger(QObject *parent = nullptr);
 
-    // Any code becomes the last code and is written to the debug log; only
-    // codes with a counter are counted.
-    void logError(int code);
+    // Any code becomes the last code and is written to the debug log, limited
+    // per code and source (the sender that caused it); only codes with a
+    // counter are counted, each one of them.
+    void logError(int code, const QString &source = QString());
     // -1 for a code that is not one of 80 to 84.
     int getErrorCount(int code) const;
     int getTotal() const;

@@ -1,13 +1,15 @@
 #include "net450/binarytransmissioncontroller.h"
 
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "net450/binarydatagramheader.h"
 #include "net450/binaryimagedescriptor.h"
 #include "net450/binaryinputbuffer.h"
 #include "net450/binaryoutputbuffer.h"
+#include "net450/receivedtext.h"
 #include "settings/listofsfisonnetwork.h"
 
-#include <QDebug>
+#include <QHostAddress>
 #include <QTime>
 
 #include <random>
@@ -78,7 +80,11 @@ QByteArrayList BinaryTransmissionController::buildDatagrams(const QByteArray &im
     return datagrams;
 }
 
-void BinaryTransmissionController::sendAck(QByteArray)
+void BinaryTransmissionController::sendAck(QByteArray recievedDatagram)
 {
-    qDebug() << "BinaryTransmissionController::formAckedHeader not implemented properly!";
+    // Every "RrUdP" datagram of the peer comes here.
+    const QString line = QStringLiteral("BinaryTransmissionController::formAckedHeader not implemented properly!");
+    RateLimitedLog::instance()->report(
+        line, ReceivedText::source(ReceivedText::binaryDatagramSfi(recievedDatagram), QHostAddress()),
+        line);
 }

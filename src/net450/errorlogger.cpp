@@ -25,9 +25,9 @@ void ErrorLogger::logNmeaOverUdpError(int code)
     m_udpErrorLogger->getNmeaOverUdpErrorLogger()->logError(code);
 }
 
-void ErrorLogger::logBinaryOverUdpError(int code)
+void ErrorLogger::logBinaryOverUdpError(int code, const QString &source)
 {
-    m_udpErrorLogger->getBinaryOverUdpErrorLogger()->logError(code);
+    m_udpErrorLogger->getBinaryOverUdpErrorLogger()->logError(code, source);
 }
 
 void ErrorLogger::logNmeaError(NmeaErrorType kind, Port port)

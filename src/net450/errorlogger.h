@@ -4,6 +4,7 @@
 #include "nmea/port.h"
 
 #include <QObject>
+#include <QString>
 
 class NmeaErrorLogger;
 class UdpErrorLogger;
@@ -22,7 +23,8 @@ public:
     explicit ErrorLogger(QObject *parent = nullptr);
 
     void logNmeaOverUdpError(int code);
-    void logBinaryOverUdpError(int code);
+    // source names the sender in the debug line, which is limited per code and source.
+    void logBinaryOverUdpError(int code, const QString &source = QString());
     // Counts on the port's logger; on UDP also code 74 for a sentence too
     // long and 76 for any other kind. The additional serial ports count nothing.
     void logNmeaError(NmeaErrorType kind, Port port);

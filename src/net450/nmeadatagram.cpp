@@ -1,12 +1,16 @@
 #include "net450/nmeadatagram.h"
 
+#include "app/ratelimitedlog.h"
+#include "net450/receivedtext.h"
 #include "net450/tagblockbytes.h"
 #include "net450/udpparserclass.h"
 #include "nmea/nmeaframing.h"
 
-#include <QDebug>
+#include <QHostAddress>
 
 namespace {
+
+const int ShownTagBytes = 96;
 
 // The parts between backslashes, the header (with its NUL) being the first.
 QStringList datagramParts(const QByteArray &datagram)
@@ -100,7 +104,11 @@ QStringList NmeaDatagram::getSentences() const
             if (verifyNmeaChecksum(part) < 0) {
                 const int star = part.lastIndexOf(QLatin1Char('*'));
                 const QString text = star < 0 ? part : part.left(star);
-                qDebug().noquote() << "Corrupt Header!" << text << calculateNmeaChecksum(text);
+                RateLimitedLog::instance()->report(
+                    QStringLiteral("Corrupt Header!"),
+                    ReceivedText::source(ReceivedText::datagramSfi(m_datagram), QHostAddress()),
+                    QStringLiteral("Corrupt Header! ") + ReceivedText::excerpt(text, ShownTagBytes)
+                        + QLatin1Char(' ') + calculateNmeaChecksum(text));
                 return QStringList();
             }
             continue;

@@ -1,13 +1,17 @@
 #include "net450/nmeadatagramgroup.h"
 
+#include "app/ratelimitedlog.h"
+#include "net450/receivedtext.h"
 #include "net450/tagblockbytes.h"
 #include "net450/udpparserclass.h"
 
-#include <QDebug>
+#include <QHostAddress>
 
 namespace {
 
 const int EmptyDatagramLogCode = 76;
+// The input-error log keeps the whole datagram; the debug line its start.
+const int ShownDatagramBytes = 80;
 
 NmeaDatagramGroup::SentenceErrorReporter &sentenceErrorReporter()
 {
@@ -73,7 +77,11 @@ void NmeaDatagramGroup::addDatagram(const NmeaDatagram &datagram)
         m_receivedSentences += sentences;
         if (sentences == 0) {
             const QString text = textWithoutHeaderNul(bytes);
-            qDebug().noquote() << "Sentence datagram without a sentence:" << text;
+            const QString sender
+                = ReceivedText::source(source.isEmpty() ? m_sourceSfi : source, QHostAddress());
+            RateLimitedLog::instance()->report(QStringLiteral("Sentence datagram without a sentence"), sender,
+                                               QStringLiteral("Sentence datagram without a sentence: ")
+                                                   + ReceivedText::excerpt(bytes, ShownDatagramBytes));
             if (sentenceErrorReporter())
                 sentenceErrorReporter()(FramingError, UDP, EmptyDatagramLogCode, text);
         }

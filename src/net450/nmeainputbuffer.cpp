@@ -1,9 +1,9 @@
 #include "net450/nmeainputbuffer.h"
 
+#include "app/ratelimitedlog.h"
 #include "net450/tagblockbytes.h"
 #include "net450/udpparserclass.h"
 
-#include <QDebug>
 #include <QTimer>
 #include <QVarLengthArray>
 
@@ -26,8 +26,10 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
         // The sender resends when our acknowledgement was lost; applying the
         // same settings text or mark twice would be wrong.
         if (wasDelivered(source, messageTag)) {
-            qDebug().noquote() << "Settings datagram" << messageTag << "from" << source
-                               << "already delivered; acknowledged again";
+            RateLimitedLog::instance()->report(
+                QStringLiteral("Settings datagram already delivered"), source,
+                QStringLiteral("Settings datagram %1 from %2 already delivered; acknowledged again")
+                    .arg(messageTag, source));
             return true;
         }
     }
@@ -206,5 +208,7 @@ bool NmeaInputBuffer::wasDelivered(const QString &source, const QString &message
 void NmeaInputBuffer::forgetDeliveredFrom(const QString &source)
 {
     if (m_deliveredTags.remove(source) > 0)
-        qDebug().noquote() << "Delivered settings datagrams of" << source << "forgotten: it starts anew";
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Delivered settings datagrams forgotten"), source,
+            QStringLiteral("Delivered settings datagrams of %1 forgotten: it starts anew").arg(source));
 }

@@ -1,13 +1,17 @@
 #include "net450/socketinterface.h"
 
+#include "app/ratelimitedlog.h"
 #include "devices/communicationforwardingcontroller.h"
 #include "logging/communicationslogging.h"
 #include "logging/inputerrorlogger.h"
+#include "logging/messagelogger.h"
 #include "net450/binarydatagramheader.h"
 #include "net450/binaryoverudperrortype.h"
 #include "net450/errorlogger.h"
 #include "net450/networkfiltersetup.h"
+#include "net450/nmeadatagram.h"
 #include "net450/nmeaoverudperrortype.h"
+#include "net450/receivedtext.h"
 #include "net450/tagblockbytes.h"
 #include "net450/udp61162450controller.h"
 #include "net450/udpparserclass.h"
@@ -18,6 +22,8 @@
 #include <QDebug>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <cerrno>
 
 namespace {
 
@@ -103,19 +109,34 @@ bool containsIgnoringCase(const List &list, const Text &text)
     return false;
 }
 
-// Every datagram queued on the socket, read whole, in arrival order.
+// Every datagram queued on the socket, read whole, in arrival order, with its sender.
 template<typename Handler>
 void readPendingDatagrams(QUdpSocket *socket, Handler handle)
 {
+    QHostAddress sender;
     while (socket->hasPendingDatagrams()) {
         const qint64 size = socket->pendingDatagramSize();
         QByteArray datagram(int(qMax<qint64>(size, 0)), Qt::Uninitialized);
-        const qint64 read = socket->readDatagram(datagram.data(), datagram.size());
+        const qint64 read = socket->readDatagram(datagram.data(), datagram.size(), &sender);
         if (read < 0)
             break;
         datagram.resize(int(read));
-        handle(datagram);
+        handle(datagram, sender);
     }
+}
+
+void discardPendingDatagrams(QUdpSocket *socket)
+{
+    readPendingDatagrams(socket, [](const QByteArray &, const QHostAddress &) {});
+}
+
+QString oversizeLine(const char *what, int size, const QString &source)
+{
+    return QStringLiteral("%1%2 is greater than MAX_UDP_SIZE (%3)! (from %4)")
+        .arg(QLatin1String(what))
+        .arg(size)
+        .arg(socketInterface::MaxUdpSize)
+        .arg(source);
 }
 
 } // namespace
@@ -235,12 +256,13 @@ void socketInterface::processPendingDatagrams(QUdpSocket *udp_socket)
 
     if (firstReadAfterInit) {
         // What queued before the unit was ready is stale.
-        readPendingDatagrams(udp_socket, [](const QByteArray &) {});
+        discardPendingDatagrams(udp_socket);
         firstReadAfterInit = false;
         return;
     }
-    readPendingDatagrams(udp_socket, [this, fromInternalInterface](const QByteArray &datagram) {
-        processDatagram(datagram, fromInternalInterface);
+    readPendingDatagrams(udp_socket, [this, fromInternalInterface](const QByteArray &datagram,
+                                                                   const QHostAddress &sender) {
+        processDatagram(datagram, fromInternalInterface, sender);
     });
 }
 
@@ -257,13 +279,14 @@ void socketInterface::countAndLogDatagramError(int code, const QString &text)
         logging->getInputErrorLogger()->logUdpDatagramErrorToFile(NmeaOverUdpErrorType(code), text);
 }
 
-void socketInterface::processDatagram(const QByteArray &datagram, bool from_internal_interface)
+void socketInterface::processDatagram(const QByteArray &datagram, bool from_internal_interface,
+                                      const QHostAddress &sender)
 {
     if (datagram.size() > MaxUdpSize) {
         countDatagramError(NmeaDatagramTooLongError);
-        qDebug().noquote() << QStringLiteral("UDP datagram size: ") + QString::number(datagram.size())
-                                  + QStringLiteral(" is greater than MAX_UDP_SIZE (")
-                                  + QString::number(MaxUdpSize) + QStringLiteral(")!");
+        const QString source = ReceivedText::source(ReceivedText::datagramSfi(datagram), sender);
+        RateLimitedLog::instance()->report(QStringLiteral("UDP datagram size"), source,
+                                           oversizeLine("UDP datagram size: ", datagram.size(), source));
         return;
     }
     // Shorter than its header: nothing may be read past the end.
@@ -277,6 +300,7 @@ void socketInterface::processDatagram(const QByteArray &datagram, bool from_inte
     const TagBlockBytes::Bytes body{datagram.constData() + UdpParserClass::HeaderSize,
                                     datagram.size() - UdpParserClass::HeaderSize};
     bool anyPassed = false;
+    QString source;
     for (int from = 0; from <= body.size;) {
         int end = body.indexOf("\r\n", from);
         if (end < 0)
@@ -285,8 +309,11 @@ void socketInterface::processDatagram(const QByteArray &datagram, bool from_inte
         if (line.size > 0) {
             if (isPlainlySoundTagLine(line)) {
                 anyPassed = true;
-            } else if (checkTagBlock(QString::fromLatin1(line.data, line.size))) {
-                anyPassed = true;
+            } else {
+                if (source.isEmpty())
+                    source = ReceivedText::source(ReceivedText::datagramSfi(datagram), sender);
+                if (checkTagBlock(QString::fromLatin1(line.data, line.size), source))
+                    anyPassed = true;
             }
         }
         from = end + 2;
@@ -299,7 +326,7 @@ void socketInterface::processDatagram(const QByteArray &datagram, bool from_inte
     emit recievedMessage(datagram, unitToUnit, from_internal_interface);
 }
 
-bool socketInterface::checkTagBlock(const QString &line)
+bool socketInterface::checkTagBlock(const QString &line, const QString &source)
 {
     const int end = line.startsWith(QLatin1Char('\\')) ? line.indexOf(QLatin1Char('\\'), 1) : -1;
     if (end < 0 || end - 1 > MaxTagBlockLength) {
@@ -311,8 +338,9 @@ bool socketInterface::checkTagBlock(const QString &line)
         countAndLogDatagramError(TagBlockChecksumError, line);
         return false;
     }
-    if (UdpParserClass::checkSourceTag(tag) != 0 || UdpParserClass::checkLineTag(tag) != 0
-        || UdpParserClass::checkDestinationTags(tag) < 0) {
+    if (UdpParserClass::checkSourceTag(tag, source) != 0
+        || UdpParserClass::checkLineTag(tag, source) != 0
+        || UdpParserClass::checkDestinationTags(tag, source) < 0) {
         countAndLogDatagramError(TagBlockFieldError, line);
         return false;
     }
@@ -432,13 +460,15 @@ void socketInterface::processPendingBinaryDatagrams(QUdpSocket *udp_binary_socke
 
     // An empty first SFI (none connected) must not match an empty source field.
     const QString pairedSfi = ListOfSfisOnNetwork::getInstance()->firstConnectedSfi();
-    readPendingDatagrams(udp_binary_socket, [this, &pairedSfi](const QByteArray &datagram) {
+    readPendingDatagrams(udp_binary_socket, [this, &pairedSfi](const QByteArray &datagram,
+                                                               const QHostAddress &sender) {
         if (datagram.size() > MaxUdpSize) {
-            errorCounters->logBinaryOverUdpError(BinaryDatagramTooLongError);
-            qDebug().noquote() << QStringLiteral("UDP datagram (binary) size: ")
-                                      + QString::number(datagram.size())
-                                      + QStringLiteral(" is greater than MAX_UDP_SIZE (")
-                                      + QString::number(MaxUdpSize) + QStringLiteral(")!");
+            const QString source
+                = ReceivedText::source(ReceivedText::binaryDatagramSfi(datagram), sender);
+            errorCounters->logBinaryOverUdpError(BinaryDatagramTooLongError, source);
+            RateLimitedLog::instance()->report(
+                QStringLiteral("UDP datagram (binary) size"), source,
+                oversizeLine("UDP datagram (binary) size: ", datagram.size(), source));
             return;
         }
         if (!pairedSfi.isEmpty() && BinaryDatagramHeader::sourceSfiOf(datagram) == pairedSfi)
@@ -447,17 +477,21 @@ void socketInterface::processPendingBinaryDatagrams(QUdpSocket *udp_binary_socke
 }
 
 bool socketInterface::writeDatagrams(QUdpSocket *socket, const QHostAddress &address, quint16 port,
-                                     const QByteArrayList &datagrams)
+                                     const QByteArrayList &datagrams, bool sentences)
 {
     if (!socket)
         return false;
     for (const QByteArray &datagram : datagrams) {
         try {
+            errno = 0;
             if (socket->writeDatagram(datagram, address, port) < 0) {
-                qDebug().noquote() << QStringLiteral("ERROR STRING: ") + socket->errorString()
-                                          + QStringLiteral("   ") + socket->objectName();
+                const int systemError = errno;
+                noteRefusedSend(socket, systemError);
                 return false;
             }
+            noteAcceptedSend(socket);
+            if (sentences)
+                logSentSentences(datagram);
         } catch (...) {
             qDebug() << "writeDatagram failed!";
         }
@@ -465,33 +499,74 @@ bool socketInterface::writeDatagrams(QUdpSocket *socket, const QHostAddress &add
     return true;
 }
 
+void socketInterface::noteRefusedSend(QUdpSocket *socket, int system_error)
+{
+    // One line per outage: a unit that cannot send retries every second.
+    int &refused = refusedSends[socket];
+    if (refused++ > 0)
+        return;
+    QString reason = socket->errorString();
+    if (system_error != 0)
+        reason += QStringLiteral(" (") + qt_error_string(system_error) + QLatin1Char(')');
+    qDebug().noquote() << QStringLiteral("ERROR STRING: ") + reason + QStringLiteral("   ")
+                              + socket->objectName();
+}
+
+void socketInterface::noteAcceptedSend(QUdpSocket *socket)
+{
+    if (refusedSends.isEmpty())
+        return;
+    const auto outage = refusedSends.find(socket);
+    if (outage == refusedSends.end())
+        return;
+    qDebug().noquote() << socket->objectName()
+            + QStringLiteral(" sends again; datagrams refused meanwhile: ")
+            + QString::number(outage.value());
+    refusedSends.erase(outage);
+}
+
+void socketInterface::logSentSentences(const QByteArray &datagram)
+{
+    // Unit-to-unit traffic is not logged, as it is not on the way out either.
+    CommunicationsLogging *logging = CommunicationsLogging::getInstance();
+    if (!logging || UdpParserClass::isUnitToUnit(datagram))
+        return;
+    MessageLogger *logger = logging->getOutputMessagesLogger();
+    const QStringList sent = NmeaDatagram(datagram, QStringList()).getSentences();
+    for (const QString &sentence : sent)
+        logger->logMessageToFile(UDP, sentence);
+}
+
 bool socketInterface::sendBinaryDatagrams(QByteArrayList sending_packets,
                                           bool send_over_internal_interface)
 {
     const QByteArrayList datagrams = sending_packets;
     if (send_over_internal_interface)
-        return writeDatagrams(binaryLocalSocket, binaryGroup.address, binaryGroup.port, datagrams);
+        return writeDatagrams(binaryLocalSocket, binaryGroup.address, binaryGroup.port, datagrams,
+                              false);
     return writeDatagrams(binarySocketForWindowsLogging, loggingBinaryGroup.address,
-                          loggingBinaryGroup.port, datagrams);
+                          loggingBinaryGroup.port, datagrams, false);
 }
 
 bool socketInterface::sendNmeaDatagrams(QByteArrayList sending_packets, bool to_internal_interface)
 {
     const QByteArrayList datagrams = sending_packets;
     if (to_internal_interface)
-        return writeDatagrams(nmeaLocalSocket, localNmeaGroup.address, localNmeaGroup.port, datagrams);
-    return writeDatagrams(nmeaSocket, nmeaGroup.address, nmeaGroup.port, datagrams);
+        return writeDatagrams(nmeaLocalSocket, localNmeaGroup.address, localNmeaGroup.port, datagrams,
+                              true);
+    return writeDatagrams(nmeaSocket, nmeaGroup.address, nmeaGroup.port, datagrams, true);
 }
 
 bool socketInterface::sendNetworkAdministrationDatagrams(QByteArrayList sending_packets)
 {
     return writeDatagrams(networkAdministrationSocket, networkAdministrationGroup.address,
-                          networkAdministrationGroup.port, sending_packets);
+                          networkAdministrationGroup.port, sending_packets, true);
 }
 
 bool socketInterface::slotSendAlertDatagrams(QByteArrayList sending_packets)
 {
-    return writeDatagrams(alertOverUdpSocket, alertGroup.address, alertGroup.port, sending_packets);
+    return writeDatagrams(alertOverUdpSocket, alertGroup.address, alertGroup.port, sending_packets,
+                          true);
 }
 
 void socketInterface::checkForJammedSockets()
@@ -522,7 +597,7 @@ void socketInterface::checkForJammedSockets()
     if (alertSocketDetached) {
         // Copies of what the NMEA socket hands on: dropped, not served twice.
         if (alertOverUdpSocket)
-            readPendingDatagrams(alertOverUdpSocket, [](const QByteArray &) {});
+            discardPendingDatagrams(alertOverUdpSocket);
     } else if (check(alertOverUdpSocket, alertWaiting, nullptr)) {
         processPendingDatagrams(alertOverUdpSocket);
     }

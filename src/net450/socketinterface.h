@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -74,15 +75,21 @@ private:
 
     void connectSockets();
     void copyChangingGroups();
-    void processDatagram(const QByteArray &datagram, bool from_internal_interface);
-    bool checkTagBlock(const QString &line);
+    void processDatagram(const QByteArray &datagram, bool from_internal_interface,
+                         const QHostAddress &sender);
+    // source names the sender in the lines that a failing check writes.
+    bool checkTagBlock(const QString &line, const QString &source);
     bool isDatagramFilteredOut(const QByteArray &datagram, bool unit_to_unit,
                                bool from_internal_interface);
     bool isFormatterFilteredOut(const QByteArray &datagram);
     bool isFormatterFilteredOut(const QString &text);
     void forwardToCommunicationMonitor(const QByteArray &datagram);
+    // sentences: the datagrams carry sentences, logged as sent once the socket took them.
     bool writeDatagrams(QUdpSocket *socket, const QHostAddress &address, quint16 port,
-                        const QByteArrayList &datagrams);
+                        const QByteArrayList &datagrams, bool sentences);
+    void noteRefusedSend(QUdpSocket *socket, int system_error);
+    void noteAcceptedSend(QUdpSocket *socket);
+    void logSentSentences(const QByteArray &datagram);
     void countDatagramError(int code);
     void countAndLogDatagramError(int code, const QString &text);
     const QString &filterBypassSfi() const;
@@ -114,4 +121,6 @@ private:
     bool receptionEnabled = false;
     bool alertSocketDetached = false;
     NetworkFilterSetup *filterSetup = nullptr;
+    // Sockets in an outage: datagrams refused since the first refusal.
+    QHash<QUdpSocket *, int> refusedSends;
 };

@@ -1,10 +1,12 @@
 #include "net450/udpparserclass.h"
 
+#include "app/ratelimitedlog.h"
+#include "net450/receivedtext.h"
 #include "net450/tagblockbytes.h"
 
 #include "nmea/nmeaframing.h"
 
-#include <QDebug>
+#include <QHostAddress>
 
 namespace {
 
@@ -15,9 +17,30 @@ const int LineOutOfRange = -4;
 const int SfiLength = 6;
 const int MaxClusterLength = 15;
 
-void logFailure(const char *message, const QString &tag)
+// A TAG block with its "*" and checksum fits; anything longer is cut.
+const int ShownTagBytes = 96;
+
+// message ends in ": "; what precedes it is the kind of failure.
+void logFailure(const char *message, const QString &shown, const QString &source)
 {
-    qDebug().noquote() << QLatin1String(message) + tag;
+    const QLatin1String text(message);
+    RateLimitedLog::instance()->report(text.chopped(2), source, text + shown);
+}
+
+// The sender named by the caller, or by the tag's own source field.
+QString senderOf(const QString &tag, const QString &sender)
+{
+    if (!sender.isEmpty())
+        return sender;
+    const int at = tag.indexOf(QLatin1String("s:"));
+    const QString sfi = at < 0 ? QString() : tag.mid(at + 2, SfiLength).section(QLatin1Char(','), 0, 0)
+                                                    .section(QLatin1Char('*'), 0, 0);
+    return ReceivedText::source(ReceivedText::excerpt(sfi, SfiLength), QHostAddress());
+}
+
+void logTagFailure(const char *message, const QString &tag, const QString &sender)
+{
+    logFailure(message, ReceivedText::excerpt(tag, ShownTagBytes), senderOf(tag, sender));
 }
 
 // The value of the first field with this code: from after the code to the
@@ -38,18 +61,19 @@ int fieldValue(QStringView tag, QLatin1String code, QStringView *value)
     return 0;
 }
 
-int checkCluster(const QString &tag, QLatin1String code, const char *formatMessage)
+int checkCluster(const QString &tag, QLatin1String code, const char *formatMessage,
+                 const QString &sender)
 {
     QStringView value;
     const int found = fieldValue(tag, code, &value);
     if (found == FieldMissing)
         return FieldMissing;
     if (found == FieldWithoutEnd) {
-        logFailure("Missing end of cluster: ", tag);
+        logTagFailure("Missing end of cluster: ", tag, sender);
         return FieldWithoutEnd;
     }
     if (value.size() > MaxClusterLength) {
-        logFailure(formatMessage, tag);
+        logTagFailure(formatMessage, tag, sender);
         return FieldWrongFormat;
     }
     return 0;
@@ -144,51 +168,51 @@ QString UdpParserClass::formatTagBlockWithClusters(const QString &source_sfi,
                     group_id, line_count, true, destination_cluster, source_cluster);
 }
 
-int UdpParserClass::checkSourceTag(const QString &tag)
+int UdpParserClass::checkSourceTag(const QString &tag, const QString &sender)
 {
     QStringView value;
     const int found = fieldValue(tag, QLatin1String("s:"), &value);
     if (found == FieldMissing) {
-        logFailure("Source tag not found: ", tag);
+        logTagFailure("Source tag not found: ", tag, sender);
         return FieldMissing;
     }
     if (found == FieldWithoutEnd) {
-        logFailure("Missing end of tag: ", tag);
+        logTagFailure("Missing end of tag: ", tag, sender);
         return FieldWithoutEnd;
     }
     if (value.size() != SfiLength) {
-        logFailure("Wrong format of source tag: ", tag);
+        logTagFailure("Wrong format of source tag: ", tag, sender);
         return FieldWrongFormat;
     }
     return 0;
 }
 
-int UdpParserClass::checkLineTag(const QString &tag)
+int UdpParserClass::checkLineTag(const QString &tag, const QString &sender)
 {
     QStringView value;
     const int found = fieldValue(tag, QLatin1String("n:"), &value);
     if (found == FieldMissing) {
-        logFailure("Line tag not found: ", tag);
+        logTagFailure("Line tag not found: ", tag, sender);
         return FieldMissing;
     }
     if (found == FieldWithoutEnd) {
-        logFailure("Missing end of tag: ", tag);
+        logTagFailure("Missing end of tag: ", tag, sender);
         return FieldWithoutEnd;
     }
     bool ok = false;
     const int line = value.toString().toInt(&ok, 10);
     if (!ok) {
-        logFailure("Line number inside tag is not an integer: ", tag);
+        logTagFailure("Line number inside tag is not an integer: ", tag, sender);
         return FieldWrongFormat;
     }
     if (line < 1 || line > 999) {
-        logFailure("Line number inside tag is out of range (1 - 999): ", tag);
+        logTagFailure("Line number inside tag is out of range (1 - 999): ", tag, sender);
         return LineOutOfRange;
     }
     return 0;
 }
 
-int UdpParserClass::checkDestinationTags(const QString &tag)
+int UdpParserClass::checkDestinationTags(const QString &tag, const QString &sender)
 {
     QString rest = tag;
     bool anyField = false;
@@ -199,60 +223,87 @@ int UdpParserClass::checkDestinationTags(const QString &tag)
             return anyField ? 0 : 1;
         anyField = true;
         if (found == FieldWithoutEnd) {
-            logFailure("Missing end of tag: ", tag);
+            logTagFailure("Missing end of tag: ", tag, sender);
             return FieldWithoutEnd;
         }
         if (value.size() != SfiLength) {
-            logFailure("Wrong format of destination tag: ", tag);
+            logTagFailure("Wrong format of destination tag: ", tag, sender);
             return FieldWrongFormat;
         }
         rest.remove(rest.indexOf(QLatin1String("d:")), 2 + SfiLength);
     }
 }
 
-int UdpParserClass::checkDestinationCluster(const QString &tag)
+int UdpParserClass::checkDestinationCluster(const QString &tag, const QString &sender)
 {
-    return checkCluster(tag, QLatin1String("x:"), "Wrong format of destination cluster: ");
+    return checkCluster(tag, QLatin1String("x:"), "Wrong format of destination cluster: ", sender);
 }
 
-int UdpParserClass::checkSourceCluster(const QString &tag)
+int UdpParserClass::checkSourceCluster(const QString &tag, const QString &sender)
 {
-    return checkCluster(tag, QLatin1String("z:"), "Wrong format of source cluster: ");
+    return checkCluster(tag, QLatin1String("z:"), "Wrong format of source cluster: ", sender);
 }
+
+namespace {
+
+QString senderOfDatagram(const QByteArray &datagram)
+{
+    return ReceivedText::source(ReceivedText::datagramSfi(datagram), QHostAddress());
+}
+
+// Without a last TAG block there is no tag to show: the datagram's start says
+// what came instead.
+bool missingLastTag(const QString &tag, const char *message, const QByteArray &datagram)
+{
+    if (!tag.isNull())
+        return false;
+    logFailure(message, ReceivedText::excerpt(datagram), senderOfDatagram(datagram));
+    return true;
+}
+
+} // namespace
 
 int UdpParserClass::checkDatagramSourceTag(const QByteArray &datagram)
 {
-    return checkSourceTag(getLastTagBlock(datagram));
+    const QString tag = getLastTagBlock(datagram);
+    if (missingLastTag(tag, "Source tag not found: ", datagram))
+        return FieldMissing;
+    return checkSourceTag(tag, senderOfDatagram(datagram));
 }
 
 int UdpParserClass::checkDatagramLineTag(const QByteArray &datagram)
 {
-    return checkLineTag(getLastTagBlock(datagram));
+    const QString tag = getLastTagBlock(datagram);
+    if (missingLastTag(tag, "Line tag not found: ", datagram))
+        return FieldMissing;
+    return checkLineTag(tag, senderOfDatagram(datagram));
 }
 
 int UdpParserClass::checkDatagramDestinationTags(const QByteArray &datagram)
 {
-    return checkDestinationTags(getLastTagBlock(datagram));
+    const QString tag = getLastTagBlock(datagram);
+    return checkDestinationTags(tag, tag.isNull() ? QString() : senderOfDatagram(datagram));
 }
 
 int UdpParserClass::checkDatagramDestinationCluster(const QByteArray &datagram)
 {
-    return checkDestinationCluster(getLastTagBlock(datagram));
+    const QString tag = getLastTagBlock(datagram);
+    return checkDestinationCluster(tag, tag.isNull() ? QString() : senderOfDatagram(datagram));
 }
 
 int UdpParserClass::checkDatagramSourceCluster(const QByteArray &datagram)
 {
-    return checkSourceCluster(getLastTagBlock(datagram));
+    const QString tag = getLastTagBlock(datagram);
+    return checkSourceCluster(tag, tag.isNull() ? QString() : senderOfDatagram(datagram));
 }
 
 int UdpParserClass::checkDatagramTags(const QByteArray &datagram)
 {
-    const QString tag = getLastTagBlock(datagram);
-    if (checkSourceTag(tag) < 0)
+    if (checkDatagramSourceTag(datagram) < 0)
         return -1;
-    if (checkDestinationTags(tag) < 0)
+    if (checkDatagramDestinationTags(datagram) < 0)
         return -2;
-    if (checkLineTag(tag) < 0)
+    if (checkDatagramLineTag(datagram) < 0)
         return -3;
     return 0;
 }

@@ -41,18 +41,21 @@ public:
                                               int line_count, const QString &destination_cluster,
                                               const QString &source_cluster);
 
-    // Field checks of one TAG text; each failure writes a debug line.
+    // Field checks of one TAG text; each failure writes a debug line, limited
+    // per kind of failure and per sender: `sender` names it, else the tag's
+    // own source field does.
     // Source: 0, -1 no field, -2 no end, -3 not six characters.
-    static int checkSourceTag(const QString &tag);
+    static int checkSourceTag(const QString &tag, const QString &sender = QString());
     // Line count: 0, -1 no field, -2 no end, -3 not an integer, -4 outside 1 to 999.
-    static int checkLineTag(const QString &tag);
+    static int checkLineTag(const QString &tag, const QString &sender = QString());
     // Destinations: 1 none, 0 all sound, -2 no end, -3 one not six characters.
-    static int checkDestinationTags(const QString &tag);
+    static int checkDestinationTags(const QString &tag, const QString &sender = QString());
     // Clusters: 0, -1 no field (silently), -2 no end, -3 over 15 characters.
-    static int checkDestinationCluster(const QString &tag);
-    static int checkSourceCluster(const QString &tag);
+    static int checkDestinationCluster(const QString &tag, const QString &sender = QString());
+    static int checkSourceCluster(const QString &tag, const QString &sender = QString());
 
-    // The same checks on the last TAG block of a datagram.
+    // The same checks on the last TAG block of a datagram. Without one, the
+    // source and line checks write what the datagram begins with.
     static int checkDatagramSourceTag(const QByteArray &datagram);
     static int checkDatagramLineTag(const QByteArray &datagram);
     static int checkDatagramDestinationTags(const QByteArray &datagram);

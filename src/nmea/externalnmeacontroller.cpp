@@ -1,6 +1,7 @@
 #include "nmea/externalnmeacontroller.h"
 
 #include "alerts/heartbeatreceiver.h"
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "devices/communicationforwardingcontroller.h"
 #include "devices/serialsensorcommunication.h"
@@ -66,11 +67,22 @@ QString heartbeatSource(const NmeaGroupInfo &group)
     return port == Serial_1 || port == Serial_2 ? group.getPortName() : group.getSourceSfi();
 }
 
+// Who sent a received group, as its error lines name it: the SFI on the
+// network, the port on a serial line.
+QString senderOf(const NmeaGroupInfo &group)
+{
+    if (group.getPort() != UDP)
+        return group.getPortName();
+    const QString sfi = group.getSourceSfi();
+    return sfi.isEmpty() ? QStringLiteral("an unknown sender") : sfi;
+}
+
 // Sentence classes throw on a broken schema and catalogue code may throw;
 // nothing reached from received data may end the program. False after a throw.
-// what() names the action, built only for the debug line.
+// what() names the action, built only for the debug line; with a sender the
+// action ran on received data, and its line is limited per action and sender.
 template<class What, class Action>
-bool runGuarded(What what, Action action)
+bool runGuarded(What what, Action action, const QString &sender = QString())
 {
     QString error;
     try {
@@ -81,7 +93,12 @@ bool runGuarded(What what, Action action)
     } catch (const std::exception &exception) {
         error = QString::fromLatin1(exception.what());
     }
-    qDebug().noquote() << QStringLiteral("ExternalNmeaController: ") + what() + QStringLiteral(" failed: ") + error;
+    const QString failed = QStringLiteral("ExternalNmeaController: ") + what() + QStringLiteral(" failed");
+    const QString line = failed + QStringLiteral(": ") + error;
+    if (sender.isEmpty())
+        qDebug().noquote() << line;
+    else
+        RateLimitedLog::instance()->report(failed, sender, line);
     return false;
 }
 
@@ -128,11 +145,12 @@ NmeaMessage *ExternalNmeaController::createMessage(const QString &talker, const 
     return message;
 }
 
-NmeaMessagePool::Lease ExternalNmeaController::receivedMessage(QStringView talker, QStringView formatter)
+NmeaMessagePool::Lease ExternalNmeaController::receivedMessage(QStringView talker, QStringView formatter,
+                                                               const QString &sender)
 {
     NmeaMessagePool::Lease message;
     runGuarded([&] { return QStringLiteral("sentence class of ") + talker.toString() + formatter.toString(); },
-               [&] { message = m_pool->acquire(talker, formatter); });
+               [&] { message = m_pool->acquire(talker, formatter); }, sender);
     return message;
 }
 
@@ -182,6 +200,7 @@ void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_inf
     const QStringList sentences = nmea_group_info.getMessages();
     received.reserve(size_t(sentences.size()));
     const QString portName = nmea_group_info.getPortName();
+    const QString sender = senderOf(nmea_group_info);
     for (const QString &raw : sentences) {
         const QString sentence = cleanedSentence(raw);
         const NmeaErrorType kind = classifyNmeaSentence(sentence);
@@ -211,19 +230,22 @@ void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_inf
         QStringView talker;
         QStringView formatter;
         if (!splitAddress(address, &talker, &formatter)) {
-            qDebug().noquote() << QStringLiteral("ExternalNmeaController: address ") + address.toString()
-                                      + QStringLiteral(" is neither proprietary nor 5 characters long; dropped");
+            RateLimitedLog::instance()->report(
+                QStringLiteral("address neither proprietary nor 5 characters long"), sender,
+                QStringLiteral("ExternalNmeaController: address ") + address.toString()
+                    + QStringLiteral(" is neither proprietary nor 5 characters long; dropped"));
             continue;
         }
-        NmeaMessagePool::Lease message = receivedMessage(talker, formatter);
+        NmeaMessagePool::Lease message = receivedMessage(talker, formatter, sender);
         if (!message) {
             monitorInput(port, sentence, StatusNotRecognised);
             continue;
         }
-        const int result = comma < 0 ? message->deserializeParamaters(QString())
-                                     : message->deserializeFields(text.mid(comma + 1));
+        // Before the fields: a field that fails names its sender.
         message->setPort(portName);
         message->setSourceSfi(nmea_group_info.getSourceSfi());
+        const int result = comma < 0 ? message->deserializeParamaters(QString())
+                                     : message->deserializeFields(text.mid(comma + 1));
         message->setDestinationCluster(nmea_group_info.getDestinationCluster());
         message->setSourceCluster(nmea_group_info.getSourceCluster());
         if (result != SentenceOk) {
@@ -252,7 +274,7 @@ void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_inf
             }
             if (handler)
                 runGuarded([&] { return QStringLiteral("handler of ") + message->getTalker() + message->getFormatter(); },
-                           [&] { handler->handleReceivedMessage(message); });
+                           [&] { handler->handleReceivedMessage(message); }, sender);
             logInputMessage(port, entry.text);
         }
     }

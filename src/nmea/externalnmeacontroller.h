@@ -59,7 +59,8 @@ private:
     // Null when the factory knows no class or the class throws.
     NmeaMessage *createMessage(const QString &talker, const QString &formatter);
     // The same, from the run's pool: objects of one run are reused by the next.
-    NmeaMessagePool::Lease receivedMessage(QStringView talker, QStringView formatter);
+    // sender names who sent the sentence in a failure's line.
+    NmeaMessagePool::Lease receivedMessage(QStringView talker, QStringView formatter, const QString &sender);
     // The talker of a sentence built without one.
     QString ownTalker() const;
 

@@ -51,9 +51,10 @@ NmeaController::NmeaController(QObject *parent)
     connect(m_externalController, &ExternalNmeaController::nmeaGroupReadyToBeSentOverSerialPort, this,
             &NmeaController::nmeaGroupReadyToBeSentOverSerialPort);
     // Made before any receiver outside, so a group is logged before it leaves.
+    // What goes out over UDP is logged by the socket interface once the socket
+    // has taken it: a unit that cannot send must not log its sentences as sent.
     connect(this, &NmeaController::nmeaGroupReadyToBeSentOverSerialPort, this,
             &NmeaController::logOutputMessageGroup);
-    connect(this, &NmeaController::nmeaGroupReadyToBeSentOverUdp, this, &NmeaController::logOutputMessageGroup);
 }
 
 void NmeaController::setCommunicationForwardingController(CommunicationForwardingController *forwarder)

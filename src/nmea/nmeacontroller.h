@@ -17,8 +17,9 @@ class SerializationController;
 // Where sentence groups change hands between the ports and the sentence
 // processing. Received unit-to-unit groups go to the parser, all others to the
 // receive pipeline; send requests of the handlers, the data root and the port
-// forwarder become groups for the UDP transport or the serial ports, each
-// logged before it leaves (unit-to-unit traffic excepted).
+// forwarder become groups for the UDP transport or the serial ports. Groups
+// for a serial port are logged before they leave; the transport logs what its
+// socket took (unit-to-unit traffic is never logged).
 //
 // Standby is not state of the controller: the application connects the
 // "InStandby" twins instead of the normal slots, and the twins pass on only a

@@ -1,5 +1,6 @@
 #include "nmea/nmeamessage.h"
 
+#include "app/ratelimitedlog.h"
 #include "nmea/nmeaframing.h"
 #include "settings/validatedproperty.h"
 
@@ -54,6 +55,18 @@ void NmeaMessage::resetToConstruction()
     resetOwnValues();
 }
 
+void NmeaMessage::logFieldError(const char *what, int index) const
+{
+    // The fields come from a sender: its lines are limited per sentence and sender.
+    const QString sender = !m_sourceSfi.isEmpty() ? m_sourceSfi
+        : !m_port.isEmpty()                       ? m_port
+                                                  : QStringLiteral("an unknown sender");
+    const QString line = QLatin1String(what) + QStringLiteral(" \"") + QString::fromLatin1(fieldName(index))
+        + QLatin1Char('"');
+    if (RateLimitedLog::instance()->report(m_formatter + QLatin1Char(' ') + QLatin1String(what), sender, line))
+        qDebug().noquote() << m_formatter + QStringLiteral("  error in NmeaMessage::deserializeParamaters");
+}
+
 int NmeaMessage::deserializeParamaters(const QString &fields)
 {
     m_fieldsText = fields;
@@ -68,11 +81,7 @@ int NmeaMessage::deserializeParamaters(const QString &fields)
             ++comma;
         const int parsed = m_fields.at(i)->setValueFromText(QStringView(text + from, comma - from));
         if (parsed == ValidatedProperty::InvalidValue || parsed == ValidatedProperty::WrongLength) {
-            if (parsed == ValidatedProperty::InvalidValue)
-                qDebug() << "invalid value" << fieldName(i);
-            else
-                qDebug() << "wrong field length" << fieldName(i);
-            qDebug().noquote() << m_formatter + QStringLiteral("  error in NmeaMessage::deserializeParamaters");
+            logFieldError(parsed == ValidatedProperty::InvalidValue ? "invalid value" : "wrong field length", i);
             return parsed == ValidatedProperty::InvalidValue ? InvalidValueError : FieldLengthError;
         }
         if (comma >= size)

@@ -100,6 +100,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The debug lines of a field that refused its received text.
+    void logFieldError(const char *what, int index) const;
+
     QString m_fieldsText;
     // Room for the fields text of received sentences; see deserializeFields.
     QString m_fieldsBuffer;

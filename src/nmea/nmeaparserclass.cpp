@@ -1,5 +1,6 @@
 #include "nmea/nmeaparserclass.h"
 
+#include "app/ratelimitedlog.h"
 #include "nmea/nmeaframing.h"
 
 #include <QDebug>
@@ -57,9 +58,14 @@ QString NmeaParserClass::nmeaListToData(NmeaGroupInfo nmea_list)
 
     // A shortened settings text must never be applied.
     if (damaged > 0) {
-        qDebug().nospace() << "NmeaParserClass::nmeaListToData: " << damaged << " of "
-                           << m_nmeaList.size() << " sentences of a unit-to-unit group are damaged, "
-                           << "the whole settings text is dropped";
+        const QString source = nmea_list.getSourceSfi();
+        RateLimitedLog::instance()->report(
+            QStringLiteral("damaged unit-to-unit group"),
+            source.isEmpty() ? QStringLiteral("an unknown sender") : source,
+            QStringLiteral("NmeaParserClass::nmeaListToData: %1 of %2 sentences of a unit-to-unit group are "
+                           "damaged, the whole settings text is dropped")
+                .arg(damaged)
+                .arg(m_nmeaList.size()));
         m_receivedData.clear();
         emit dataDropped();
         return QString();

@@ -2,6 +2,7 @@
 
 #include "alerts/timeoutconditionevaluator.h"
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
 #include "echogram/markclass.h"
 #include "instrument/datasingleton.h"
 #include "instrument/es_alerts.h"
@@ -16,6 +17,13 @@
 #include "settings/validatedintproperty.h"
 
 #include <QDebug>
+
+namespace {
+
+const QString SilenceCause = QStringLiteral("nothing received from it for more than 10 s");
+const QString NoSetupCause = QStringLiteral("no complete setup from it since the start");
+
+} // namespace
 
 SerializationController *SerializationController::getInstance()
 {
@@ -45,6 +53,24 @@ void SerializationController::setPairHandler(PairHandlerLookup lookup, PairReque
 {
     pairHandlerLookup = std::move(lookup);
     pairRequestSender = std::move(sender);
+}
+
+void SerializationController::setPeerSfiLookup(PeerSfiLookup lookup)
+{
+    peerSfiLookup = std::move(lookup);
+}
+
+QString SerializationController::peerSfi() const
+{
+    const QString sfi = peerSfiLookup ? peerSfiLookup() : QString();
+    return sfi.isEmpty() ? QStringLiteral("(no SFI)") : sfi;
+}
+
+void SerializationController::logLink(const char *state, const QString &cause) const
+{
+    qDebug().noquote() << QStringLiteral("Link to the junction box %1 %2 at %3: %4")
+                              .arg(peerSfi(), QLatin1String(state),
+                                   ApplicationClock::currentUtc().toString(Qt::ISODate), cause);
 }
 
 void SerializationController::connectToPairHandler()
@@ -127,7 +153,8 @@ void SerializationController::deserializeData(QString data)
             apply(root ? root->getRuntimeData() : nullptr, true);
         } else if (header == QLatin1String("Type_Setup")) {
             if (data.contains(QLatin1String("NewFileReady")))
-                qDebug().noquote() << QStringLiteral("NEW FILE READY: ") + data;
+                RateLimitedLog::instance()->report(QStringLiteral("NEW FILE READY"), peerSfi(),
+                                                   QStringLiteral("NEW FILE READY: ") + data);
             apply(root ? root->getSetupData() : nullptr, true);
         } else if (header == QLatin1String("Type_Alert")) {
             apply(alertList(), true);
@@ -165,24 +192,32 @@ void SerializationController::deserializeCompleteSetup(const QString &data)
     if (ok) {
         if (!linkOk) {
             linkOk = true;
+            logLink("back", QStringLiteral("its complete setup was applied"));
             emit commsToTH35StateChanged(true);
         }
         emit finishedDeserializingCompleteSetup(newConnection);
         newConnection = false;
         return;
     }
-    qDebug() << "Deserialization of setups failed, sending new PAIR message...";
-    failedSetupStep();
+    failedSetupStep(QStringLiteral("Deserialization of setups failed, sending new PAIR message..."),
+                    QStringLiteral("its complete setup could not be applied"));
 }
 
 void SerializationController::receivedDataDropped()
 {
-    qDebug() << "Received settings text was dropped, sending new PAIR message...";
-    failedSetupStep();
+    failedSetupStep(QStringLiteral("Received settings text was dropped, sending new PAIR message..."),
+                    QStringLiteral("a settings text from it could not be rebuilt"));
 }
 
-void SerializationController::failedSetupStep()
+void SerializationController::failedSetupStep(const QString &reason, const QString &cause)
 {
+    // The PAIR handler sends at most one a second; a peer whose texts fail as
+    // fast as they come must not write a line for each.
+    if (pendingPairReason.isEmpty())
+        pendingPairReason = reason;
+    else
+        ++joinedPairRequests;
+    linkLossCause = cause;
     silentTicks = SilentTickLimit;
     timerTimeout();
 }
@@ -192,6 +227,9 @@ void SerializationController::timerTimeout()
     if (++silentTicks <= SilentTickLimit)
         return;
     if (linkOk) {
+        logLink("lost", !linkLossCause.isEmpty() ? linkLossCause
+                        : completeSetupAccepted ? SilenceCause
+                                                : NoSetupCause);
         emit commsToTH35StateChanged(false);
         AbstractDataClass *root = dataRoot();
         if (RuntimeSerializableClass *runtime = root ? root->getRuntimeData() : nullptr) {
@@ -201,9 +239,15 @@ void SerializationController::timerTimeout()
         linkOk = false;
         completeSetupAccepted = false;
     }
-    if (QObject *handler = pairHandlerLookup ? pairHandlerLookup() : nullptr) {
-        if (pairRequestSender)
-            pairRequestSender(handler);
+    linkLossCause.clear();
+    QObject *handler = pairHandlerLookup ? pairHandlerLookup() : nullptr;
+    if (handler && pairRequestSender) {
+        pairRequestSender(handler);
+    } else if (!pendingPairReason.isEmpty()) {
+        // No PAIR goes out to say it.
+        RateLimitedLog::instance()->report(pendingPairReason, peerSfi(), pendingPairReason);
+        pendingPairReason.clear();
+        joinedPairRequests = 0;
     }
     silentTicks = 0;
 }
@@ -211,6 +255,14 @@ void SerializationController::timerTimeout()
 void SerializationController::setConnectingToJb()
 {
     newConnection = true;
+    if (pendingPairReason.isEmpty())
+        return;
+    QString line = pendingPairReason;
+    if (joinedPairRequests > 0)
+        line += QStringLiteral(" (%1 more requests joined it)").arg(joinedPairRequests);
+    qDebug().noquote() << line;
+    pendingPairReason.clear();
+    joinedPairRequests = 0;
 }
 
 void SerializationController::setRuntimeValue(const char *name, const QVariant &value)

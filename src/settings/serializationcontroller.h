@@ -30,6 +30,8 @@ public:
     using PairHandlerLookup = std::function<QObject *()>;
     // Sends one pairing request through the handler the lookup found.
     using PairRequestSender = std::function<void(QObject *handler)>;
+    // The SFI of the junction box the link is with, for the log.
+    using PeerSfiLookup = std::function<QString()>;
 
     static SerializationController *getInstance();
 
@@ -44,6 +46,7 @@ public:
     QTimer *getLinkTimer() { return &linkTimer; }
     // The application wiring gives the sentence handlers' PAIR handler here.
     void setPairHandler(PairHandlerLookup lookup, PairRequestSender sender);
+    void setPeerSfiLookup(PeerSfiLookup lookup);
     // Where received texts go: the data root's setup and runtime roots, the
     // alert list, the event-mark object and the communication information.
     // Without it, the echo sounder's data root and its objects.
@@ -76,7 +79,11 @@ private slots:
 
 private:
     void deserializeCompleteSetup(const QString &data);
-    void failedSetupStep();
+    // reason: the line written when the PAIR that answers it goes out;
+    // cause: why the link is lost, when it is.
+    void failedSetupStep(const QString &reason, const QString &cause);
+    QString peerSfi() const;
+    void logLink(const char *state, const QString &cause) const;
     AbstractDataClass *dataRoot() const;
     SerializableClass *alertList() const;
     SerializableClass *markObject() const;
@@ -96,6 +103,12 @@ private:
 
     PairHandlerLookup pairHandlerLookup;
     PairRequestSender pairRequestSender;
+    PeerSfiLookup peerSfiLookup;
+    // The line of the first request not yet answered by a PAIR sent, and how
+    // many requests have joined it since: they are counted, not logged one by one.
+    QString pendingPairReason;
+    int joinedPairRequests = 0;
+    QString linkLossCause;
     bool targetsSet = false;
     AbstractDataClass *targetDataRoot = nullptr;
     SerializableClass *targetAlerts = nullptr;

@@ -9,6 +9,7 @@
 #include "net450/binarytransmissioncontroller.h"
 #include "net450/errorlogger.h"
 #include "settings/listofsfisonnetwork.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
@@ -293,6 +294,7 @@ void tst_binarytransmissioncontroller::descriptorLengthPastDatagram_data()
 void tst_binarytransmissioncontroller::descriptorLengthPastDatagram()
 {
     QFETCH(qint64, descriptorLength);
+    LimitedLogClock clock;
     const BinaryDatagramHeader header(81, 1, Own, 1);
     const QByteArray datagram = header.headerForDatagram(1) + toBigEndian(descriptorLength, 4)
         + toBigEndian(10, 4) + QByteArray(40, 'd');
@@ -395,6 +397,7 @@ void tst_binarytransmissioncontroller::pairedKvd410SendsSecondCopy()
 // oldest goes as its time-out would take it, counted once.
 void tst_binarytransmissioncontroller::openImagesCappedPerSource()
 {
+    LimitedLogClock clock;
     BinaryTransmissionController receiver;
     BinaryInputBuffer *buffer = receiver.getInputBuffer();
     const int cap = buffer->getMaxOpenImagesPerSource();

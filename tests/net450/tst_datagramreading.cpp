@@ -1,4 +1,6 @@
+#include "app/ratelimitedlog.h"
 #include "net450/nmeadatagram.h"
+#include "net450/receivedtext.h"
 #include "net450/udpparserclass.h"
 #include "nmea/nmeaframing.h"
 #include "support/messagecapture.h"
@@ -58,7 +60,7 @@ QByteArray fieldValue(const QByteArray &bytes, const char *code)
 
 QString sourceSfi(const QByteArray &bytes)
 {
-    if (UdpParserClass::checkSourceTag(lastTag(bytes)) < 0)
+    if (UdpParserClass::checkDatagramSourceTag(bytes) < 0)
         return QString();
     for (const auto &block : tagBlocks(bytes)) {
         const int at = block.second.indexOf("s:");
@@ -71,7 +73,7 @@ QString sourceSfi(const QByteArray &bytes)
 QStringList destinations(const QByteArray &bytes)
 {
     QStringList found;
-    if (UdpParserClass::checkDestinationTags(lastTag(bytes)) < 0)
+    if (UdpParserClass::checkDatagramDestinationTags(bytes) < 0)
         return found;
     const int lineEnd = bytes.indexOf("\r\n");
     const int end = lineEnd < 0 ? bytes.size() : lineEnd + 2;
@@ -85,21 +87,21 @@ QStringList destinations(const QByteArray &bytes)
 
 QString lineCount(const QByteArray &bytes)
 {
-    if (UdpParserClass::checkLineTag(lastTag(bytes)) < 0)
+    if (UdpParserClass::checkDatagramLineTag(bytes) < 0)
         return QString();
     return QString::fromLatin1(fieldValue(bytes, "n:"));
 }
 
 QString destinationCluster(const QByteArray &bytes)
 {
-    if (UdpParserClass::checkDestinationCluster(lastTag(bytes)) < 0)
+    if (UdpParserClass::checkDatagramDestinationCluster(bytes) < 0)
         return QString();
     return QString::fromLatin1(fieldValue(bytes, "x:"));
 }
 
 QString sourceCluster(const QByteArray &bytes)
 {
-    if (UdpParserClass::checkSourceCluster(lastTag(bytes)) < 0)
+    if (UdpParserClass::checkDatagramSourceCluster(bytes) < 0)
         return QString();
     return QString::fromLatin1(fieldValue(bytes, "z:"));
 }
@@ -168,7 +170,8 @@ QStringList sentences(const QByteArray &bytes)
             if (verifyNmeaChecksum(part) < 0) {
                 const int star = part.lastIndexOf(QLatin1Char('*'));
                 const QString body = star < 0 ? part : part.left(star);
-                qDebug().noquote() << "Corrupt Header!" << body << calculateNmeaChecksum(body);
+                qDebug().noquote() << "Corrupt Header!" << ReceivedText::excerpt(body, 96)
+                                   << calculateNmeaChecksum(body);
                 return QStringList();
             }
             continue;
@@ -186,9 +189,16 @@ class tst_datagramreading : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void sameReadings_data();
     void sameReadings();
 };
+
+// Both ways write the same lines, each of them.
+void tst_datagramreading::initTestCase()
+{
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+}
 
 namespace {
 

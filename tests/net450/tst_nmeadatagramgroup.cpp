@@ -1,4 +1,6 @@
+#include "app/ratelimitedlog.h"
 #include "net450/nmeadatagramgroup.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/sentencedatagrams.h"
 
@@ -66,6 +68,7 @@ private slots:
     void repeatedDatagramCountsOnce();
     void withoutGroupFieldNeverCompletes();
     void exclamationSentencesAreReported();
+    void floodWithoutSentencesReportsEveryOneAndLogsOncePerSender();
     void messageTagMatching();
     void copyStartsBookkeepingAfresh();
     void acknowledgeInGroup();
@@ -241,6 +244,28 @@ void tst_nmeadatagramgroup::exclamationSentencesAreReported()
     QCOMPARE(report.code, 76);
     QCOMPARE(report.text, QString::fromLatin1(QByteArray(bytes).remove(5, 1)));
     QVERIFY(log.contains(QStringLiteral("Sentence datagram without a sentence:")));
+}
+
+void tst_nmeadatagramgroup::floodWithoutSentencesReportsEveryOneAndLogsOncePerSender()
+{
+    LimitedLogClock clock;
+    ReportCollector collector;
+    MessageCapture log;
+    const QString ais = QStringLiteral("!AIVDM,1,1,,A,13aEOK,0*00\r\n");
+    for (int n = 1; n <= 100; ++n) {
+        NmeaDatagramGroup group;
+        group.addDatagram(NmeaDatagram(datagram({line(QStringLiteral("s:AI0001,n:%1").arg(n), ais)}), {}));
+    }
+    NmeaDatagramGroup other;
+    other.addDatagram(NmeaDatagram(datagram({line(QStringLiteral("s:AI0002,n:1"), ais)}), {}));
+
+    QCOMPARE(collector.reports.size(), 101);
+    QCOMPARE(log.messages(),
+             (QStringList{"Sentence datagram without a sentence: UdPbC\\x00\\s:AI0001,n:1*09\\!AIVDM,1,1,,A,13aEOK,0*00\\r\\n",
+                          "Sentence datagram without a sentence: UdPbC\\x00\\s:AI0002,n:1*0A\\!AIVDM,1,1,,A,13aEOK,0*00\\r\\n"}));
+    QCOMPARE(RateLimitedLog::instance()->pendingCount(QStringLiteral("Sentence datagram without a sentence"),
+                                                      QStringLiteral("AI0001")),
+             99);
 }
 
 void tst_nmeadatagramgroup::messageTagMatching()

@@ -1,5 +1,7 @@
+#include "app/ratelimitedlog.h"
 #include "net450/nmeainputbuffer.h"
 #include "net450/udpparserclass.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/sentencedatagrams.h"
 #include "support/timerdriver.h"
@@ -64,6 +66,7 @@ private slots:
     void messageTypeAndClusters();
     void incompleteGroupDroppedAt22ndTick();
     void deliveredSettingsNotAppliedAgain();
+    void resendFloodAcknowledgedEveryTimeLoggedOnce();
     void deliveredMemoryIsPerSourceAndBounded();
     void sourceStartingAnewIsForgotten();
     void ordinaryResendDeliveredAgain();
@@ -181,6 +184,7 @@ void tst_nmeainputbuffer::deliveredSettingsNotAppliedAgain()
     NmeaInputBuffer buffer(1000);
     QSignalSpy ack(&buffer, &NmeaInputBuffer::emitAckSignal);
     QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    LimitedLogClock clock;
     MessageCapture log;
 
     buffer.addDatagram(singleSetup());
@@ -199,6 +203,25 @@ void tst_nmeainputbuffer::deliveredSettingsNotAppliedAgain()
     QCOMPARE(ack.count(), 5);
     QCOMPARE(parse.count(), 2);
     QCOMPARE(buffer.groupCount(), 0);
+}
+
+void tst_nmeainputbuffer::resendFloodAcknowledgedEveryTimeLoggedOnce()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy ack(&buffer, &NmeaInputBuffer::emitAckSignal);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    LimitedLogClock clock;
+    MessageCapture log;
+
+    for (int i = 0; i < 200; ++i)
+        buffer.addDatagram(singleSetup());
+    QCOMPARE(ack.count(), 200);
+    QCOMPARE(parse.count(), 1);
+    QCOMPARE(log.messages(),
+             QStringList{"Settings datagram 1-1-18-300 from SD0002 already delivered; acknowledged again"});
+    QCOMPARE(RateLimitedLog::instance()->pendingCount(QStringLiteral("Settings datagram already delivered"),
+                                                      QStringLiteral("SD0002")),
+             198);
 }
 
 void tst_nmeainputbuffer::deliveredMemoryIsPerSourceAndBounded()

@@ -1,3 +1,4 @@
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "devices/esstoragedevicecontroller.h"
 #include "devices/ethernetinterfaces.h"
@@ -5,6 +6,7 @@
 #include "logging/bufferedrecorder.h"
 #include "logging/communicationslogging.h"
 #include "logging/inputerrorlogger.h"
+#include "logging/messagelogger.h"
 #include "net450/binarydatagramheader.h"
 #include "net450/binaryinputbuffer.h"
 #include "net450/binaryoverudperrortype.h"
@@ -17,6 +19,7 @@
 #include "net450/socketinterface.h"
 #include "net450/udp61162450controller.h"
 #include "settings/listofsfisonnetwork.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/sentencedatagrams.h"
 #include "support/systeminformationtestseam.h"
@@ -157,6 +160,9 @@ private slots:
     void sendSlots();
     void alertSocketDetached();
     void rejectedDatagramsLogged();
+    void floodWritesOneLinePerKindAndSender_data();
+    void floodWritesOneLinePerKindAndSender();
+    void refusedSendsLoggedOncePerOutageAndNeverAsSent();
 
 private:
     // Sends to the unit's NMEA group and waits until the unit has read it.
@@ -587,6 +593,104 @@ void tst_socketinterface::rejectedDatagramsLogged()
     BinaryTransmissionController *transfer = m_unit->controller.getBinaryTransmissionController();
     transfer->processRecievedBinaryDatagram(QByteArray("RaUdP\0\0\x03", 8));
     QCOMPARE(entries(log->getBinaryDatagramRecorder(), binaryStart), QStringList{QStringLiteral("82: RaUdP")});
+}
+
+void tst_socketinterface::floodWritesOneLinePerKindAndSender_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("lines");
+
+    const QByteArray oversize = from(QStringLiteral("GP0002"), sentence(QStringLiteral("GPTXT,") + QString(1500, 'x')));
+    QTest::newRow("oversize, named by its SFI")
+        << oversize << 4 << int(NmeaDatagramTooLongError) << "UDP datagram size"
+        << "GP0002"
+        << QStringList{QStringLiteral("UDP datagram size: %1 is greater than MAX_UDP_SIZE (1460)! (from GP0002)")
+                           .arg(oversize.size())};
+    QTest::newRow("oversize without TAG block, named by its address")
+        << QByteArray("UdPbC\0", 6) + QByteArray(1600, 'x') << 4 << int(NmeaDatagramTooLongError)
+        << "UDP datagram size"
+        << "127.0.0.1"
+        << QStringList{"UDP datagram size: 1606 is greater than MAX_UDP_SIZE (1460)! (from 127.0.0.1)"};
+    const QByteArray noSource = datagram({line(QStringLiteral("n:1"), Gga)});
+    const QString tag = QString::fromLatin1(noSource.mid(7, noSource.indexOf('\\', 7) - 7));
+    QTest::newRow("TAG block without source, named by its address")
+        << noSource << 4 << int(TagBlockFieldError) << "Source tag not found"
+        << "127.0.0.1" << QStringList{QStringLiteral("Source tag not found: ") + tag};
+    const QByteArray binary = BinaryDatagramHeader(5, 1, QStringLiteral("VL0003"), 1).headerForDatagram(1)
+        + QByteArray(1500, 'q');
+    QTest::newRow("binary oversize, named by its SFI")
+        << binary << 24 << int(BinaryDatagramTooLongError) << "UDP datagram (binary) size"
+        << "VL0003"
+        << QStringList{"Binary over udp error type: 83",
+                       "UDP datagram (binary) size: 1538 is greater than MAX_UDP_SIZE (1460)! (from VL0003)"};
+}
+
+// Every datagram is counted; the log gets the first line in full and then
+// one summary a period.
+void tst_socketinterface::floodWritesOneLinePerKindAndSender()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, group);
+    QFETCH(int, code);
+    QFETCH(QString, kind);
+    QFETCH(QString, source);
+    QFETCH(QStringList, lines);
+    const auto counted = [code] { return code >= 80 ? binaryCount(code) : udpCount(code); };
+    const int before = counted();
+    const int flood = 50;
+
+    LimitedLogClock clock;
+    MessageCapture capture;
+    for (int i = 0; i < flood; ++i)
+        QVERIFY(m_sender->send(bytes, QStringLiteral("239.192.0.%1").arg(group), m_unit->base + group));
+    QTRY_COMPARE(counted(), before + flood);
+    QCOMPARE(capture.messages(), lines);
+    QCOMPARE(RateLimitedLog::instance()->pendingCount(kind, source), flood - 1);
+
+    clock.passPeriod();
+    QVERIFY2(capture.messages().contains(QStringLiteral("%1 more of \"%2\" from %3 in the last 10 s, the latest: %4")
+                                             .arg(flood - 1)
+                                             .arg(kind, source, lines.last())),
+             qPrintable(capture.messages().join(QLatin1Char('\n'))));
+}
+
+void tst_socketinterface::refusedSendsLoggedOncePerOutageAndNeverAsSent()
+{
+    BufferedRecorder *sent = CommunicationsLogging::getInstance()->getOutputMessagesLogger()->getRecorder(UDP);
+    const auto sentSince = [sent](int start) {
+        QStringList texts;
+        for (const QString &entry : sent->getBuffer().mid(start).split(QStringLiteral("<<"), Qt::SkipEmptyParts))
+            texts << entry.section(QStringLiteral(" >> "), 1);
+        return texts;
+    };
+    const int start = sent->getBuffer().size();
+    const QString dpt = sentence(QStringLiteral("SDDPT,1,2"));
+    const QString refusedSentence = sentence(QStringLiteral("SDTXT,refused"));
+    // More than a UDP datagram can carry: the system refuses it.
+    const QByteArray tooLarge = datagram({lineFrom(Own, refusedSentence)}) + QByteArray(70000, 'x');
+    const QByteArray settings = from(Own, sentence(QStringLiteral("PVRLAVG,Type_Runtime")),
+                                     QStringLiteral(",d:VL0001,t:pvrlruntime"));
+
+    MessageCapture capture;
+    for (int attempt = 0; attempt < 3; ++attempt)
+        QVERIFY(!m_unit->sockets.sendNmeaDatagrams({tooLarge, from(Own, dpt)}, false));
+    QCOMPARE(capture.messages(),
+             QStringList{"ERROR STRING: Datagram was too large to send (Message too long)   nmeaSocket"});
+    QCOMPARE(sentSince(start), QStringList());
+
+    QVERIFY(m_unit->sockets.sendNmeaDatagrams({from(Own, Gga), settings, from(Own, dpt)}, false));
+    QCOMPARE(capture.messages(),
+             (QStringList{"ERROR STRING: Datagram was too large to send (Message too long)   nmeaSocket",
+                          "nmeaSocket sends again; datagrams refused meanwhile: 3"}));
+    // Unit-to-unit traffic is not logged.
+    QCOMPARE(sentSince(start), (QStringList{Gga, dpt}));
+
+    QVERIFY(!m_unit->sockets.sendNmeaDatagrams({tooLarge}, false));
+    QCOMPARE(capture.count(QStringLiteral("ERROR STRING: ")), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_socketinterface)

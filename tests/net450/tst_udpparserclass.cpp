@@ -1,5 +1,7 @@
+#include "app/ratelimitedlog.h"
 #include "net450/udpparserclass.h"
 #include "nmea/nmeaframing.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/sentencedatagrams.h"
 
@@ -174,6 +176,7 @@ void tst_udpparserclass::fieldChecks()
 
 void tst_udpparserclass::checkMessages()
 {
+    LimitedLogClock clock;
     MessageCapture log;
     UdpParserClass::checkSourceTag(QStringLiteral("s:SD001,n:5*00"));
     UdpParserClass::checkLineTag(QStringLiteral("s:SD0001,n:1000*00"));
@@ -183,6 +186,19 @@ void tst_udpparserclass::checkMessages()
              QStringList({"Wrong format of source tag: s:SD001,n:5*00",
                           "Line number inside tag is out of range (1 - 999): s:SD0001,n:1000*00",
                           "Wrong format of destination tag: d:SD02,n:5*00"}));
+
+    // The last line lost its TAG block on the way: the line says what the
+    // datagram begins with, its bytes shown printable and cut short.
+    log.clear();
+    const QByteArray cut = datagram({line(QStringLiteral("g:1-2-5,s:SD0001,n:11"), Dpt)}) + QByteArray("\\g:2-2-5,s:SD0");
+    QVERIFY(UdpParserClass::getSourceSfi(cut).isNull());
+    QCOMPARE(log.messages(),
+             QStringList{"Source tag not found: UdPbC\\x00\\g:1-2-5,s:SD0001,n:11*60\\$SDDPT,12.3,0.5,..."});
+
+    // The same failure again from the same sender is counted, not written.
+    QVERIFY(UdpParserClass::getSourceSfi(cut).isNull());
+    QCOMPARE(log.messages().size(), 1);
+    QCOMPARE(RateLimitedLog::instance()->pendingCount(QStringLiteral("Source tag not found"), QStringLiteral("SD0001")), 1);
 }
 
 void tst_udpparserclass::messageTag_data()

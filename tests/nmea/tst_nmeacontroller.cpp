@@ -578,9 +578,10 @@ void tst_nmeacontroller::outputLog()
     m_controller->sendPreparedAlertMessageOverPort(QStringLiteral("ALF"), {b}, Serial_3, QString(), QString());
     m_controller->sendStandardNmeaMessageOfTypeOverPort(QStringLiteral("ZXA"), Serial_1);
 
-    // Unit-to-unit settings text is not logged.
+    // What goes out over UDP is logged by the transport once its socket took
+    // it (unit-to-unit settings text never).
     QCOMPARE(m_udp->count(), 2);
-    QCOMPARE(outputLogged(UDP), QStringList{a});
+    QCOMPARE(outputLogged(UDP), QStringList());
     QCOMPARE(outputLogged(Serial_2), (QStringList{a, b}));
     QCOMPARE(outputLogged(Serial_3), QStringList{b});
     QCOMPARE(outputLogged(Serial_1), QStringList{"$SDZXA,7.5*54\r\n"});
@@ -589,11 +590,11 @@ void tst_nmeacontroller::outputLog()
 void tst_nmeacontroller::loggedBeforeLeaving()
 {
     QStringList seenByTransport;
-    connect(m_controller.get(), &NmeaController::nmeaGroupReadyToBeSentOverUdp, this,
-            [this, &seenByTransport] { seenByTransport = outputLogged(UDP); });
+    connect(m_controller.get(), &NmeaController::nmeaGroupReadyToBeSentOverSerialPort, this,
+            [this, &seenByTransport] { seenByTransport = outputLogged(Serial_2); });
 
     m_controller->sendPreparedStandardNmeaMessageOverPort(QStringLiteral("ZXA"), QStringLiteral("$SDZXA,1.0*00\r\n"),
-                                                          UDP, false);
+                                                          Serial_2, false);
 
     QCOMPARE(seenByTransport, QStringList{"$SDZXA,1.0*00\r\n"});
 }

@@ -2,6 +2,7 @@
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedintproperty.h"
 #include "settings/validatedstringproperty.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/throwntext.h"
 
@@ -287,6 +288,7 @@ void tst_nmeamessage::deserialize()
     QFETCH(QString, formatted);
 
     MsgSample message(QStringLiteral("GP"));
+    LimitedLogClock clock;
     MessageCapture log;
     QCOMPARE(message.deserializeParamaters(fields), result);
     QCOMPARE(message.getFieldsText(), fields);

@@ -1,4 +1,6 @@
+#include "app/ratelimitedlog.h"
 #include "nmea/nmeaparserclass.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 
 #include <QSignalSpy>
@@ -17,6 +19,7 @@ private slots:
     void embeddedCrLfIsLost();
     void damagedGroupDropsTheWholeText_data();
     void damagedGroupDropsTheWholeText();
+    void floodOfDamagedGroupsLoggedOncePerSender();
     void emptyTextIsRefused();
 };
 
@@ -150,12 +153,32 @@ void tst_nmeaparserclass::damagedGroupDropsTheWholeText()
     NmeaParserClass parser;
     QSignalSpy received(&parser, &NmeaParserClass::dataReceived);
     QSignalSpy dropped(&parser, &NmeaParserClass::dataDropped);
+    LimitedLogClock clock;
     MessageCapture log;
     QCOMPARE(parser.nmeaListToData(receivedGroup(sentences)), QString());
     QCOMPARE(received.count(), 0);
     QCOMPARE(dropped.count(), 1);
     QVERIFY(parser.getReceivedData().isEmpty());
     QVERIFY2(log.contains(QStringLiteral("the whole settings text is dropped")), qPrintable(log.messages().join('\n')));
+}
+
+void tst_nmeaparserclass::floodOfDamagedGroupsLoggedOncePerSender()
+{
+    NmeaParserClass parser;
+    QStringList damaged = parser.dataToNmeaList(Setup68.repeated(3), QStringLiteral("PVRLAVG")).getMessages();
+    damaged[1].chop(2);
+    QSignalSpy dropped(&parser, &NmeaParserClass::dataDropped);
+    LimitedLogClock clock;
+    MessageCapture log;
+
+    for (int i = 0; i < 100; ++i)
+        parser.nmeaListToData(receivedGroup(damaged));
+    QCOMPARE(dropped.count(), 100);
+    QCOMPARE(log.messages(), QStringList{"NmeaParserClass::nmeaListToData: 1 of 3 sentences of a unit-to-unit group "
+                                         "are damaged, the whole settings text is dropped"});
+    QCOMPARE(RateLimitedLog::instance()->pendingCount(QStringLiteral("damaged unit-to-unit group"),
+                                                      QStringLiteral("SD0105")),
+             99);
 }
 
 void tst_nmeaparserclass::emptyTextIsRefused()

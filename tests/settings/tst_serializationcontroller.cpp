@@ -48,7 +48,9 @@ public:
     ESCommunicationInformation comms{nullptr, QStringLiteral("ComminicationInformation")};
 };
 
-// Stands for the sentence handlers' PAIR handler: announces, then counts the request.
+// Stands for the sentence handlers' PAIR handler: announces, then counts the
+// request. While holding (a PAIR went out less than a second ago) requests
+// wait, and release sends one for all of them.
 class PairHandler : public QObject
 {
     Q_OBJECT
@@ -56,10 +58,24 @@ class PairHandler : public QObject
 public:
     void sendPairRequest()
     {
+        if (holding) {
+            waiting = true;
+            return;
+        }
         emit aboutToSendPairMsg();
         ++requests;
     }
+    void release()
+    {
+        holding = false;
+        if (waiting) {
+            waiting = false;
+            sendPairRequest();
+        }
+    }
     int requests = 0;
+    bool holding = false;
+    bool waiting = false;
 
 signals:
     void aboutToSendPairMsg();
@@ -85,6 +101,9 @@ private slots:
     void completeSetupRestoresTheLink();
     void failedCompleteSetupPairsAtOnce();
     void droppedTextPairsAtOnce();
+    void failuresJoiningAWaitingPairAreCountedNotLogged();
+    void linkLossAndReturnLoggedOnce_data();
+    void linkLossAndReturnLoggedOnce();
     void singleSetupPropertyWhileLost();
     void withoutPairHandlerNothingIsSent();
     void timeReportReachesTheEvaluator();
@@ -333,6 +352,92 @@ void tst_serializationcontroller::droppedTextPairsAtOnce()
     QCOMPARE(m_pair->requests, 1);
     TimerDriver::fire(controller->getLinkTimer(), 10);
     QCOMPARE(m_pair->requests, 1);
+}
+
+void tst_serializationcontroller::failuresJoiningAWaitingPairAreCountedNotLogged()
+{
+    SerializationController *controller = build();
+    controller->deserializeData(CompleteSetup);
+    const QString dropped = QStringLiteral("Received settings text was dropped, sending new PAIR message...");
+    const QString failed = QStringLiteral("Deserialization of setups failed, sending new PAIR message...");
+    const auto pairLines = [this, &dropped, &failed] {
+        return m_messages->messages().filter(QRegularExpression(QStringLiteral("^(%1|%2)")
+                                                                    .arg(QRegularExpression::escape(dropped),
+                                                                         QRegularExpression::escape(failed))));
+    };
+
+    m_pair->holding = true;
+    for (int i = 0; i < 50; ++i)
+        controller->receivedDataDropped();
+    controller->deserializeData(BrokenSetup);
+    QCOMPARE(pairLines(), QStringList());
+    QCOMPARE(m_pair->requests, 0);
+
+    // The PAIR that goes out answers all of them: one line.
+    m_pair->release();
+    QCOMPARE(m_pair->requests, 1);
+    QCOMPARE(pairLines(), QStringList{dropped + QStringLiteral(" (50 more requests joined it)")});
+
+    // The next failure has a PAIR of its own.
+    controller->deserializeData(BrokenSetup);
+    QCOMPARE(m_pair->requests, 2);
+    QCOMPARE(pairLines(), (QStringList{dropped + QStringLiteral(" (50 more requests joined it)"), failed}));
+}
+
+void tst_serializationcontroller::linkLossAndReturnLoggedOnce_data()
+{
+    QTest::addColumn<bool>("linkedFirst");
+    QTest::addColumn<int>("loss"); // 0 silence, 1 failing setup, 2 text that cannot be rebuilt
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("silent after a complete setup") << true << 0 << "nothing received from it for more than 10 s";
+    QTest::newRow("silent since the start") << false << 0 << "no complete setup from it since the start";
+    QTest::newRow("setup that fails") << true << 1 << "its complete setup could not be applied";
+    QTest::newRow("text that cannot be rebuilt") << true << 2 << "a settings text from it could not be rebuilt";
+}
+
+void tst_serializationcontroller::linkLossAndReturnLoggedOnce()
+{
+    QFETCH(bool, linkedFirst);
+    QFETCH(int, loss);
+    QFETCH(QString, cause);
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    if (linkedFirst)
+        controller->deserializeData(CompleteSetup);
+    const QRegularExpression lineForm(
+        QStringLiteral("^Link to the junction box SD0105 (lost|back) at (\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ): (.*)$"));
+    const auto linkLines = [this, &lineForm] { return m_messages->messages().filter(lineForm); };
+    // The line's time, to the second, is the unit's UTC when it was written.
+    const auto writtenBetween = [&lineForm](const QString &line, const QDateTime &from, const QDateTime &to) {
+        const QDateTime at = QDateTime::fromString(lineForm.match(line).captured(2), Qt::ISODate);
+        return at >= from.addMSecs(-from.time().msec()) && at <= to;
+    };
+
+    const QDateTime lostFrom = ApplicationClock::currentUtc();
+    if (loss == 0)
+        TimerDriver::fire(controller->getLinkTimer(), 11);
+    else if (loss == 1)
+        controller->deserializeData(BrokenSetup);
+    else
+        controller->receivedDataDropped();
+    QCOMPARE(linkLines().size(), 1);
+    QCOMPARE(lineForm.match(linkLines().first()).captured(1), QStringLiteral("lost"));
+    QCOMPARE(lineForm.match(linkLines().first()).captured(3), cause);
+    QVERIFY(writtenBetween(linkLines().first(), lostFrom, ApplicationClock::currentUtc()));
+
+    // The PAIR requests of the outage add no line.
+    TimerDriver::fire(controller->getLinkTimer(), 33);
+    controller->receivedDataDropped();
+    QCOMPARE(linkLines().size(), 1);
+
+    const QDateTime backFrom = ApplicationClock::currentUtc();
+    controller->deserializeData(CompleteSetup);
+    controller->deserializeData(CompleteSetup);
+    QCOMPARE(linkLines().size(), 2);
+    QCOMPARE(lineForm.match(linkLines().last()).captured(1), QStringLiteral("back"));
+    QCOMPARE(lineForm.match(linkLines().last()).captured(3), QStringLiteral("its complete setup was applied"));
+    QVERIFY(writtenBetween(linkLines().last(), backFrom, ApplicationClock::currentUtc()));
 }
 
 void tst_serializationcontroller::singleSetupPropertyWhileLost()

@@ -34,6 +34,11 @@ public:
     QString folder() const { return m_dir.path(); }
     // Ends the program at once, as a power cut does; it can be started again.
     void kill();
+    // The bytes the program has written to its debug output so far, and
+    // what it has written since it had written that many.
+    qint64 outputSize() const { return m_output.size(); }
+    QString outputSince(qint64 size) const { return QString::fromLocal8Bit(m_output.mid(int(size))); }
+    qint64 processId() const { return m_process.processId(); }
 
     // Waits for a condition while the event loop runs; the program is another
     // process, which a busy machine can hold up for seconds.

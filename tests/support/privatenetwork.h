@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// A network namespace private to the test process, with a loopback interface
+// of its own that the test may take down and bring up again; the programs the
+// test starts share it, and nothing the test does reaches the machine's lo.
+//
+// The namespace must be entered while the process has one thread only, so a
+// test enters it from a static initialiser:
+//     static const bool privateNetwork = PrivateNetwork::enter();
+class PrivateNetwork
+{
+public:
+    // Enters the namespace (as root, or through a user namespace) and brings
+    // its lo up.
+    static bool enter();
+    // Why there is no private network here (empty when there is): for QSKIP.
+    static QString unavailableReason();
+
+    static bool setLoopbackUp(bool up, QString *why);
+};
