@@ -21,6 +21,8 @@ RateLimitedLog::RateLimitedLog(QObject *parent)
 {
     m_clock.start();
     m_summaryTimer.setSingleShot(true);
+    // A coarse timer may fire early, which would put a summary off by a period.
+    m_summaryTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_summaryTimer, &QTimer::timeout, this, &RateLimitedLog::writeDueSummaries);
 }
 
@@ -82,8 +84,9 @@ bool RateLimitedLog::report(const QString &kind, const QString &source, const QS
     }
     ++entry.pending;
     entry.latest = line;
+    const qint64 dueInMs = entry.lastWrittenMs + m_summaryPeriodMs - nowMs;
     lock.unlock();
-    armTimer();
+    armTimer(dueInMs);
     return false;
 }
 
@@ -97,18 +100,19 @@ void RateLimitedLog::writeDueSummaries()
 {
     QMutexLocker lock(&m_mutex);
     const qint64 nowMs = now();
-    bool stillPending = false;
+    qint64 nextDueInMs = -1;
     for (Entry &entry : m_entries) {
         if (entry.pending == 0)
             continue;
-        if (nowMs - entry.lastWrittenMs >= m_summaryPeriodMs)
+        const qint64 dueInMs = entry.lastWrittenMs + m_summaryPeriodMs - nowMs;
+        if (dueInMs <= 0)
             writeSummary(entry, nowMs);
-        else
-            stillPending = true;
+        else if (nextDueInMs < 0 || dueInMs < nextDueInMs)
+            nextDueInMs = dueInMs;
     }
     lock.unlock();
-    if (stillPending)
-        armTimer();
+    if (nextDueInMs >= 0)
+        armTimer(nextDueInMs);
 }
 
 void RateLimitedLog::writeSummary(Entry &entry, qint64 nowMs)
@@ -134,17 +138,18 @@ void RateLimitedLog::dropQuietEntries(qint64 nowMs)
     }
 }
 
-void RateLimitedLog::armTimer()
+void RateLimitedLog::armTimer(qint64 dueInMs)
 {
+    const int delayMs = int(qBound<qint64>(0, dueInMs, m_summaryPeriodMs));
     // The timer belongs to this object's thread; from any other thread it is
     // started there, through the event loop.
+    const auto startBy = [this](int ms) {
+        if (!m_summaryTimer.isActive() || m_summaryTimer.remainingTime() > ms)
+            m_summaryTimer.start(ms);
+    };
     if (QThread::currentThread() == thread()) {
-        if (!m_summaryTimer.isActive())
-            m_summaryTimer.start(m_summaryPeriodMs);
+        startBy(delayMs);
         return;
     }
-    QMetaObject::invokeMethod(this, [this] {
-        if (!m_summaryTimer.isActive())
-            m_summaryTimer.start(m_summaryPeriodMs);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [startBy, delayMs] { startBy(delayMs); }, Qt::QueuedConnection);
 }

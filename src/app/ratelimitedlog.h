@@ -60,7 +60,7 @@ private:
     qint64 now() const;
     void writeSummary(Entry &entry, qint64 nowMs);
     void dropQuietEntries(qint64 nowMs);
-    void armTimer();
+    void armTimer(qint64 dueInMs);
 
     mutable QMutex m_mutex;
     QHash<QString, Entry> m_entries;
