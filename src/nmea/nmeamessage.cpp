@@ -55,15 +55,22 @@ void NmeaMessage::resetToConstruction()
     resetOwnValues();
 }
 
+QString NmeaMessage::senderName() const
+{
+    return !m_sourceSfi.isEmpty() ? m_sourceSfi : !m_port.isEmpty() ? m_port : QStringLiteral("an unknown sender");
+}
+
+bool NmeaMessage::logReceived(const QString &kind, const QString &line) const
+{
+    return RateLimitedLog::instance()->report(kind, senderName(), line);
+}
+
 void NmeaMessage::logFieldError(const char *what, int index) const
 {
     // The fields come from a sender: its lines are limited per sentence and sender.
-    const QString sender = !m_sourceSfi.isEmpty() ? m_sourceSfi
-        : !m_port.isEmpty()                       ? m_port
-                                                  : QStringLiteral("an unknown sender");
     const QString line = QLatin1String(what) + QStringLiteral(" \"") + QString::fromLatin1(fieldName(index))
         + QLatin1Char('"');
-    if (RateLimitedLog::instance()->report(m_formatter + QLatin1Char(' ') + QLatin1String(what), sender, line))
+    if (logReceived(m_formatter + QLatin1Char(' ') + QLatin1String(what), line))
         qDebug().noquote() << m_formatter + QStringLiteral("  error in NmeaMessage::deserializeParamaters");
 }
 

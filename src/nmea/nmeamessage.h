@@ -62,6 +62,11 @@ public:
     void setPort(const QString &port) { m_port = port; }
     QString getSourceSfi() const { return m_sourceSfi; }
     void setSourceSfi(const QString &sfi) { m_sourceSfi = sfi; }
+    // Who sent a received sentence: its source SFI, else its port.
+    QString senderName() const;
+    // Writes a line that this received sentence caused; a sender repeating it
+    // is summed up per kind and sender instead. True when the line was written.
+    bool logReceived(const QString &kind, const QString &line) const;
     QString getDestinationCluster() const { return m_destinationCluster; }
     void setDestinationCluster(const QString &cluster) { m_destinationCluster = cluster; }
     QString getSourceCluster() const { return m_sourceCluster; }

@@ -70,7 +70,7 @@ void HandlerEpv::handleReceivedMessage(NmeaMessage *received)
 {
     if (!received)
         return;
-    qDebug().noquote() << QStringLiteral("EPV ::: ") + received->getCompleteSentence();
+    received->logReceived(QStringLiteral("EPV"), QStringLiteral("EPV ::: ") + received->getCompleteSentence());
 
     if (fieldText(received, "SentenceStatus") != QLatin1String("C"))
         return;

@@ -24,5 +24,5 @@ void HandlerMtw::handleReceivedMessage(NmeaMessage *received)
 {
     if (!received)
         return;
-    qDebug().noquote() << QStringLiteral("MSG MTW : ") + received->getFieldsText();
+    received->logReceived(QStringLiteral("MSG MTW"), QStringLiteral("MSG MTW : ") + received->getFieldsText());
 }

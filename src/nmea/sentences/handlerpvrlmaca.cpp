@@ -16,9 +16,9 @@ const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Proprietary,
 
 void logChange(NmeaMessage *received, const QString &from, const QString &to)
 {
-    qDebug().noquote() << QStringLiteral("MACA from ") + UnitSettings::sender(received)
-                              + QStringLiteral(": MacAddress \"") + from + QStringLiteral("\" -> \"") + to
-                              + QLatin1Char('"');
+    received->logReceived(QStringLiteral("MACA"), QStringLiteral("MACA from ") + UnitSettings::sender(received)
+                                                      + QStringLiteral(": MacAddress \"") + from
+                                                      + QStringLiteral("\" -> \"") + to + QLatin1Char('"'));
 }
 
 } // namespace

@@ -174,11 +174,12 @@ void HandlerPvrlPair::handleReceivedMessage(NmeaMessage *received)
     const QString source = UnitSettings::text(received, "SourceSfi");
     // Without a sender there is nobody to connect, acknowledge or send the setup to.
     if (source.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("PAIR without a source SFI from ") + UnitSettings::sender(received)
-                                  + QStringLiteral(" ignored");
+        received->logReceived(QStringLiteral("PAIR without a source SFI"),
+                              QStringLiteral("PAIR without a source SFI from ") + UnitSettings::sender(received)
+                                  + QStringLiteral(" ignored"));
         return;
     }
-    qDebug().noquote() << QStringLiteral("PAIR: ") + pairDevices + QStringLiteral(" ; SFI: ") + source;
+    received->logReceived(QStringLiteral("PAIR"), QStringLiteral("PAIR: ") + pairDevices + QStringLiteral(" ; SFI: ") + source);
     if (pairDevices == Pair)
         sfis->connectSfi(source);
     else

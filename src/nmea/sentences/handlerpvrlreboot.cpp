@@ -74,8 +74,9 @@ void HandlerPvrlReboot::handleReceivedMessage(NmeaMessage *received)
     // The payload names the paired unit; over the network the group's sender
     // must be that unit as well, or any station could restart the system.
     if (received->getPort() == portToString(UDP) && received->getSourceSfi() != paired) {
-        qDebug().noquote() << QStringLiteral("REBOOT from ") + received->getSourceSfi()
-                                  + QStringLiteral(" ignored: not sent by the paired unit ") + paired;
+        received->logReceived(QStringLiteral("REBOOT not from the paired unit"),
+                              QStringLiteral("REBOOT from ") + received->getSourceSfi()
+                                  + QStringLiteral(" ignored: not sent by the paired unit ") + paired);
         return;
     }
     repeatTimer.stop();

@@ -1,5 +1,6 @@
 #include "nmea/sentences/handlerpvrlscf.h"
 
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/esth35setup.h"
@@ -33,8 +34,9 @@ QString receivedSfi(NmeaMessage *received, const char *field)
     static const QRegularExpression sfiForm(QStringLiteral("^[A-Z]{2}[0-9]{4}$"));
     const QString sfi = SystemInformation::getInstance()->talker + UnitSettings::text(received, field);
     if (!sfiForm.match(sfi).hasMatch()) {
-        qDebug().noquote() << QStringLiteral("SCF: ") + QString::fromLatin1(field) + QStringLiteral(" \"") + sfi
-                                  + QStringLiteral("\" is not an SFI; not applied");
+        received->logReceived(QStringLiteral("SCF field is not an SFI"),
+                              QStringLiteral("SCF: ") + QString::fromLatin1(field) + QStringLiteral(" \"") + sfi
+                                  + QStringLiteral("\" is not an SFI; not applied"));
         return QString();
     }
     return sfi;
@@ -54,8 +56,10 @@ bool hasDecimalParts(const QStringList &parts)
 
 void logChange(const QString &sender, const char *setting, const QString &from, const QString &to)
 {
-    qDebug().noquote() << QStringLiteral("SCF from ") + sender + QStringLiteral(": ") + QString::fromLatin1(setting)
-                              + QStringLiteral(" \"") + from + QStringLiteral("\" -> \"") + to + QLatin1Char('"');
+    RateLimitedLog::instance()->report(QStringLiteral("SCF ") + QLatin1String(setting), sender,
+                                       QStringLiteral("SCF from ") + sender + QStringLiteral(": ")
+                                           + QString::fromLatin1(setting) + QStringLiteral(" \"") + from
+                                           + QStringLiteral("\" -> \"") + to + QLatin1Char('"'));
 }
 
 } // namespace
@@ -78,8 +82,9 @@ void HandlerPvrlScf::handleReceivedMessage(NmeaMessage *received)
     IpValidator ipValidator(QString{});
     const bool addressDecimal = hasDecimalParts(addressParts);
     if (!addressDecimal && address != QLatin1String("..."))
-        qDebug().noquote() << QStringLiteral("SCF from ") + sender + QStringLiteral(": address \"") + address
-                                  + QStringLiteral("\" is not four decimal parts; not applied");
+        received->logReceived(QStringLiteral("SCF address not decimal"),
+                              QStringLiteral("SCF from ") + sender + QStringLiteral(": address \"") + address
+                                  + QStringLiteral("\" is not four decimal parts; not applied"));
     const bool addressAccepted = addressDecimal && ipValidator.validate(address);
     const QString localSfi = receivedSfi(received, "LocalSfi");
     const bool groupValid = isValid(received, "Group");

@@ -53,8 +53,10 @@ void HandlerPvrlSfiChange::handleReceivedMessage(NmeaMessage *received)
     // Moving an entry to no SFI would drop the old one, the connected junction
     // box included, and leave an empty name in the lists.
     if (newSfi.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("SFICHANGE from ") + UnitSettings::sender(received)
-                                  + QStringLiteral(" without a new SFI for \"") + oldSfi + QStringLiteral("\" ignored");
+        received->logReceived(QStringLiteral("SFICHANGE without a new SFI"),
+                              QStringLiteral("SFICHANGE from ") + UnitSettings::sender(received)
+                                  + QStringLiteral(" without a new SFI for \"") + oldSfi
+                                  + QStringLiteral("\" ignored"));
         return;
     }
     ListOfSfisOnNetwork::getInstance()->deviceOnNetworkChangedLocalSfi(newSfi, oldSfi);

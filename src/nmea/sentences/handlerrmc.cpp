@@ -43,7 +43,7 @@ void HandlerRmc::handleReceivedMessage(NmeaMessage *received)
         return;
     if (!isAccepted(received)) {
         setMessageValid(false);
-        qDebug() << "RMC NOT valid!";
+        received->logReceived(QStringLiteral("RMC NOT valid"), QStringLiteral("RMC NOT valid!"));
         return;
     }
     setMessageValid(true);

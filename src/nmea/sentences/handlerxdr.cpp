@@ -1,5 +1,6 @@
 #include "nmea/sentences/handlerxdr.h"
 
+#include "app/ratelimitedlog.h"
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
@@ -139,16 +140,19 @@ void HandlerXdr::applyDraft(EsTransducerSetup *setup, float draft, const QString
     FloatValidator validator(range.minimum, range.maximum, QString(), FloatValidator::NoSpecialValue);
     const QString valueText = QString::number(double(draft), 'g', 9);
     if (!validator.validate(valueText)) {
-        qDebug().noquote() << QStringLiteral("HandlerXdr: draft ") + valueText + QStringLiteral(" m for ")
-                                  + setup->objectName() + QStringLiteral(" from ") + source
-                                  + QStringLiteral(" is outside ") + QString::number(double(range.minimum))
-                                  + QStringLiteral(" to ") + QString::number(double(range.maximum))
-                                  + QStringLiteral(" m; refused");
+        RateLimitedLog::instance()->report(
+            QStringLiteral("XDR draft refused"), source,
+            QStringLiteral("HandlerXdr: draft ") + valueText + QStringLiteral(" m for ") + setup->objectName()
+                + QStringLiteral(" from ") + source + QStringLiteral(" is outside ")
+                + QString::number(double(range.minimum)) + QStringLiteral(" to ")
+                + QString::number(double(range.maximum)) + QStringLiteral(" m; refused"));
         return;
     }
-    qDebug().noquote() << QStringLiteral("HandlerXdr: ") + setup->objectName() + QStringLiteral(" Draft ")
-                              + QString::number(setup->getDraft()) + QStringLiteral(" -> ") + valueText
-                              + QStringLiteral(" m from ") + source;
+    RateLimitedLog::instance()->report(QStringLiteral("XDR draft"), source,
+                                       QStringLiteral("HandlerXdr: ") + setup->objectName()
+                                           + QStringLiteral(" Draft ") + QString::number(setup->getDraft())
+                                           + QStringLiteral(" -> ") + valueText + QStringLiteral(" m from ")
+                                           + source);
     setup->setDraft(double(draft));
     setup->serializeSingleProperty(QStringLiteral("Draft"));
     setup->saveToFile();

@@ -1,3 +1,4 @@
+#include "app/ratelimitedlog.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
@@ -73,6 +74,8 @@ private:
 
 void tst_epvdathandlers::initTestCase()
 {
+    // Each row reads its own lines.
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
     qRegisterMetaType<Port>();
     ESDataClass::getInstance()->getESLocalSetup()->getDisplaySetup()->setLocalSFI(QStringLiteral("SD1235"));
 }

@@ -8,6 +8,8 @@
 #include "nmea/sentences/rmcdata.h"
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedintproperty.h"
+#include "app/ratelimitedlog.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/navigationdatareset.h"
 #include "support/receivedsentence.h"
@@ -40,6 +42,7 @@ class tst_positionhandlers : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
 
     void ggaTakesOnlyRealFixes_data();
@@ -53,7 +56,14 @@ private slots:
     void rmcFillsTheRecordOfItsSource_data();
     void rmcFillsTheRecordOfItsSource();
     void refusedSentenceKeepsTheLastAcceptedForOutput();
+    void receiverWithoutFixWritesOneLinePerPeriod();
 };
+
+void tst_positionhandlers::initTestCase()
+{
+    // Each row reads its own line.
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+}
 
 void tst_positionhandlers::init()
 {
@@ -250,6 +260,28 @@ void tst_positionhandlers::refusedSentenceKeepsTheLastAcceptedForOutput()
     rmc.handleReceivedMessage(receivedSentenceText("$GPRMC,123520.00,A,5930.5100,N,01803.2100,E,12.6,054.8,230394,,,A,V").get());
     QCOMPARE(rmc.getSentencesToSend(),
              QStringList{"$SDRMC,123519.00,A,5930.5000,N,01803.2000,E,12.5,054.7,230394,,,A,S*11\r\n"});
+}
+
+// A receiver without a fix sends its RMC once a second, every second of the voyage.
+void tst_positionhandlers::receiverWithoutFixWritesOneLinePerPeriod()
+{
+    RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
+    LimitedLogClock clock;
+    HandlerRmc handler;
+    MessageCapture capture;
+    for (int second = 0; second < 25; ++second) {
+        std::unique_ptr<NmeaMessage> rmc = receivedSentenceText(
+            QStringLiteral("$GPRMC,123519.00,V,5930.5000,N,01803.2000,E,12.5,054.7,230394,3.1,W,N,V"));
+        rmc->setSourceSfi(QStringLiteral("GP0001"));
+        handler.handleReceivedMessage(rmc.get());
+        clock.advance(1000);
+    }
+    clock.passPeriod();
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+
+    // In full at 0, 10 and 20 s; the ones between summed up, the last four after the burst.
+    QCOMPARE(capture.messages().count(QStringLiteral("RMC NOT valid!")), 3);
+    QCOMPARE(capture.messages().filter(QStringLiteral("more of \"RMC NOT valid\" from GP0001")).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_positionhandlers)

@@ -1,3 +1,4 @@
+#include "app/ratelimitedlog.h"
 #include "instrument/cu_r550_setup.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/sentences/handlerpvrlpair.h"
@@ -46,6 +47,8 @@ private:
 
 void tst_unitconfiguration::initTestCase()
 {
+    // Each row reads its own lines.
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
     qRegisterMetaType<Port>();
     MessageCapture quiet;
     NmeaHandlerContainer::getInstance();

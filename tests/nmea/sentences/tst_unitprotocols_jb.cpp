@@ -1,3 +1,4 @@
+#include "app/ratelimitedlog.h"
 #include "instrument/esoptionssetup.h"
 #include "instrument/esth35setup.h"
 #include "nmea/nmeahandlercontainer.h"
@@ -64,6 +65,8 @@ private:
 
 void tst_unitprotocols_jb::initTestCase()
 {
+    // Each row reads its own lines.
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
     qRegisterMetaType<Port>();
     MessageCapture quiet;
     NmeaHandlerContainer::getInstance();
