@@ -24,6 +24,8 @@ public:
     // whose storage is the program's own folder logs there too.
     bool startCopy(const QString &program, QString *why);
     QString output() const { return QString::fromLocal8Bit(m_output); }
+    // The program's working folder; what is put there before the start it finds.
+    QString folder() const { return m_dir.path(); }
 
     // Waits for a condition while the event loop runs; the program is another
     // process, which a busy machine can hold up for seconds.
