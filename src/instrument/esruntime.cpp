@@ -7,6 +7,17 @@ ESRuntime::ESRuntime(QObject *parent, const QString &name)
     setAllPropertiesEnabled(true);
 }
 
+QString ESRuntime::refusalOf(const QString &name, const QVariant &value) const
+{
+    // The clock would show no time at all with an offset beyond every zone.
+    if (name == QLatin1String("UtcToLocalDateTimeSecsOffset")
+        && (value.toInt() < MinimumLocalOffsetSecs || value.toInt() > MaximumLocalOffsetSecs))
+        return QStringLiteral("beyond the offsets of real time zones, %1 to %2 s")
+            .arg(MinimumLocalOffsetSecs)
+            .arg(MaximumLocalOffsetSecs);
+    return QString();
+}
+
 void ESRuntime::setDepthSurface(double value)
 {
     m_depthSurface = value;

@@ -176,6 +176,14 @@ signals:
     void Transceiver30VChanged(double value);
     void TransceiverDCTransmitChanged(double value);
 
+public:
+    // Offsets of real time zones, from UTC-12 to UTC+14.
+    static constexpr int MinimumLocalOffsetSecs = -12 * 3600;
+    static constexpr int MaximumLocalOffsetSecs = 14 * 3600;
+
+protected:
+    QString refusalOf(const QString &name, const QVariant &value) const override;
+
 private:
     double m_depthSurface = 0.0;
     double m_depthKeel = 0.0;

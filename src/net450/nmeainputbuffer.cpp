@@ -34,12 +34,23 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
         }
     }
 
-    const GroupIterator position = findOrCreate(datagram, source);
+    const SentenceNumbers numbers = sentenceNumbersOf(bytes);
+    GroupIterator position = findOrCreate(datagram, source);
+    if (belongsToAnotherText(position, datagram, numbers)) {
+        // Joining would splice two texts into one; the older one cannot be
+        // finished any more, since its sender has moved on.
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Sentence group started afresh"), source,
+            QStringLiteral("Sentence group %1 from %2: datagram %3 belongs to another text; the group starts afresh")
+                .arg(position->getGroupId(), source, messageTag));
+        eraseGroup(position);
+        position = findOrCreate(datagram, source);
+    }
     NmeaDatagramGroup &group = *position;
     const int held = group.datagrams().size();
     group.addDatagram(datagram);
     if (group.datagrams().size() > held)
-        indexAddedDatagram(position, messageTag);
+        indexAddedDatagram(position, messageTag, numbers);
     if (!group.isComplete() || group.isDelivered())
         return true;
 
@@ -109,10 +120,50 @@ NmeaInputBuffer::GroupIterator NmeaInputBuffer::findOrCreate(const NmeaDatagram 
     return group;
 }
 
-void NmeaInputBuffer::indexAddedDatagram(GroupIterator group, const QString &message_tag)
+NmeaInputBuffer::SentenceNumbers NmeaInputBuffer::sentenceNumbersOf(const QByteArray &datagram)
+{
+    SentenceNumbers numbers;
+    TagBlockBytes::TagBlocks blocks(TagBlockBytes::bytesOf(datagram));
+    for (TagBlockBytes::Bytes block = blocks.next(); !block.isNull(); block = blocks.next()) {
+        TagBlockBytes::Bytes value;
+        if (TagBlockBytes::quietFieldValue(block, "g:", &value) != 0)
+            continue;
+        int number = 0;
+        int digits = 0;
+        for (; digits < value.size && digits < 9 && value.data[digits] >= '0' && value.data[digits] <= '9'; ++digits)
+            number = number * 10 + (value.data[digits] - '0');
+        if (digits > 0 && digits < value.size && value.data[digits] == '-')
+            numbers.append(number);
+    }
+    return numbers;
+}
+
+bool NmeaInputBuffer::belongsToAnotherText(GroupIterator group, const NmeaDatagram &datagram,
+                                           const SentenceNumbers &numbers)
+{
+    if (group->datagrams().isEmpty())
+        return false;
+    // A resend is the same sentences under the same tag; its bytes may differ
+    // only where destinations that have acknowledged were taken out.
+    if (const NmeaDatagram *held = group->findDatagram(datagram.getMessageTag()))
+        return held->getSentences() != datagram.getSentences();
+    const auto open = m_open.find(&*group);
+    if (open == m_open.end())
+        return false;
+    for (int number : numbers) {
+        if (open->second.sentenceNumbers.contains(number))
+            return true;
+    }
+    return false;
+}
+
+void NmeaInputBuffer::indexAddedDatagram(GroupIterator group, const QString &message_tag,
+                                         const SentenceNumbers &numbers)
 {
     m_byMessageTag.emplace(message_tag, group);
     OpenGroup &open = m_open.at(&*group);
+    for (int number : numbers)
+        open.sentenceNumbers.insert(number);
     // The group takes its id and count from its first datagram; a count that
     // is no number leaves it where no message tag can find it.
     if (open.keyed || group->getExpectedSentences() < 0)
@@ -211,4 +262,14 @@ void NmeaInputBuffer::forgetDeliveredFrom(const QString &source)
         RateLimitedLog::instance()->report(
             QStringLiteral("Delivered settings datagrams forgotten"), source,
             QStringLiteral("Delivered settings datagrams of %1 forgotten: it starts anew").arg(source));
+    const auto order = m_bySource.find(source);
+    if (order == m_bySource.end())
+        return;
+    // Copied: erasing the last group also erases the source's entry.
+    const std::list<GroupIterator> open = order->second;
+    for (const GroupIterator &group : open)
+        eraseGroup(group);
+    RateLimitedLog::instance()->report(
+        QStringLiteral("Open sentence groups dropped"), source,
+        QStringLiteral("%1 open sentence group(s) of %2 dropped: it starts anew").arg(open.size()).arg(source));
 }

@@ -4,7 +4,9 @@
 #include "nmea/nmeagroupinfo.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <list>
 #include <unordered_map>
@@ -37,7 +39,8 @@ public:
 public slots:
     // The source starts anew (it announced its start, or a new connection with
     // it begins): it numbers its groups and lines from the beginning again, so
-    // what it delivered before says nothing about what it sends next.
+    // neither what it delivered before nor what it left half sent belongs to
+    // what it sends next.
     void forgetDeliveredFrom(const QString &source);
 
 signals:
@@ -76,12 +79,20 @@ private:
         bool keyed = false;
         GroupKey key;
         std::list<GroupIterator>::iterator sourcePosition;
+        // The sentence numbers (g fields) of the datagrams held.
+        QSet<int> sentenceNumbers;
     };
+    using SentenceNumbers = QVarLengthArray<int, 16>;
 
     bool wasDelivered(const QString &source, const QString &message_tag) const;
     GroupIterator findOrCreate(const NmeaDatagram &datagram, const QString &source);
     static bool keyOfMessageTag(const QString &source, const QString &message_tag, GroupKey &key);
-    void indexAddedDatagram(GroupIterator group, const QString &message_tag);
+    static SentenceNumbers sentenceNumbersOf(const QByteArray &datagram);
+    // The datagram was cut from another text than the group holds: it repeats
+    // a held message tag with other sentences, or a held sentence number.
+    bool belongsToAnotherText(GroupIterator group, const NmeaDatagram &datagram,
+                              const SentenceNumbers &numbers);
+    void indexAddedDatagram(GroupIterator group, const QString &message_tag, const SentenceNumbers &numbers);
     void eraseGroup(GroupIterator group);
 
     int m_groupTimeoutTicks = 20;

@@ -71,7 +71,7 @@ QString NmeaParserClass::nmeaListToData(NmeaGroupInfo nmea_list)
         return QString();
     }
     if (!m_receivedData.isEmpty())
-        emit dataReceived(m_receivedData);
+        emit dataReceived(m_receivedData, nmea_list.getSourceSfi());
     return m_receivedData;
 }
 

@@ -29,7 +29,8 @@ public:
     void setReceivedFormatter(const QString &formatter) { m_receivedFormatter = formatter; }
 
 signals:
-    void dataReceived(QString data);
+    // A rebuilt settings text and the SFI of the unit that sent it.
+    void dataReceived(QString data, QString source_sfi);
     void nmeaListReadyToBeSent(NmeaGroupInfo group);
     // A received group that was not whole; its text was dropped. The settings
     // dispatcher treats it as a setup that failed to apply and pairs again,

@@ -6,6 +6,7 @@
 #include "app/systeminformation.h"
 #include "history/eshistorypoint.h"
 #include "settings/signalemitter.h"
+#include "settings/valueacceptance.h"
 
 #include <QDebug>
 #include <QDir>
@@ -390,31 +391,88 @@ QString SerializableClass::serializeHistoryPointList(const QList<ESHistoryPoint 
     return result;
 }
 
+namespace {
+thread_local const SerializableClass::ValueOrigin *g_valueOrigin = nullptr;
+}
+
+SerializableClass::ValueOrigin::ValueOrigin(Kind kind, const QString &name)
+    : m_outer(g_valueOrigin)
+    , m_kind(kind)
+    , m_name(name)
+{
+    g_valueOrigin = this;
+}
+
+SerializableClass::ValueOrigin::~ValueOrigin()
+{
+    g_valueOrigin = m_outer;
+}
+
+QString SerializableClass::ValueOrigin::phrase()
+{
+    if (!g_valueOrigin || g_valueOrigin->m_name.isEmpty())
+        return QString();
+    const QString preposition = g_valueOrigin->m_kind == Sender ? QStringLiteral(" from ") : QStringLiteral(" in ");
+    return preposition + g_valueOrigin->m_name;
+}
+
+QString SerializableClass::ValueOrigin::name()
+{
+    return g_valueOrigin ? g_valueOrigin->m_name : QString();
+}
+
+QString SerializableClass::refusalOf(const QString &, const QVariant &) const
+{
+    return QString();
+}
+
+void SerializableClass::reportUnknownName(const QString &name) const
+{
+    const QString setting = objectName() + QLatin1Char('.') + name;
+    RateLimitedLog::instance()->report(QStringLiteral("Unknown setting"),
+                                       (ValueOrigin::name() + QLatin1Char(' ') + setting).trimmed(),
+                                       QStringLiteral("Unknown setting in a received text: ") + setting
+                                           + ValueOrigin::phrase());
+}
+
 bool SerializableClass::writeValueText(const QString &name, const QString &value)
 {
     const int index = settingsPropertyIndex(this, name);
     const QMetaProperty property = metaObject()->property(index);
-    QVariant written;
-    if (property.userType() == qMetaTypeId<QList<int>>()) {
-        QList<int> items;
-        const QStringList parts = value.split(QLatin1Char(';'));
-        for (const QString &part : parts)
-            items.append(part.toInt());
-        written = QVariant::fromValue(items);
-    } else if (property.userType() == QMetaType::QStringList) {
-        written = value.split(QLatin1Char(';'));
-    } else {
-        written = value;
-    }
+    const QString setting = objectName() + QLatin1Char('.') + name;
+    // Lines a sender or a file can repeat without end: limited per origin and setting.
+    const QString source = (ValueOrigin::name() + QLatin1Char(' ') + setting).trimmed();
+    const auto refuse = [&](const QString &why) {
+        const QVariant current = property.read(this);
+        QString kept;
+        if (!listText(current, kept))
+            kept = current.toString();
+        RateLimitedLog::instance()->report(QStringLiteral("Value not accepted"), source,
+                                           QStringLiteral("Value not accepted: ") + setting + QLatin1Char('=') + value
+                                               + ValueOrigin::phrase() + QStringLiteral(" (") + why
+                                               + QStringLiteral("); it stays ") + kept);
+        return false;
+    };
+
+    ValueAcceptance::Typed typed = ValueAcceptance::typedValue(metaObject(), index, value);
+    if (typed.refusal.isEmpty())
+        typed.refusal = refusalOf(name, typed.value);
+    if (!typed.refusal.isEmpty())
+        return refuse(typed.refusal);
 
     const ValidityEntry before = validityEntry(name);
     setPropertyValid(name, true);
-    if (property.write(this, written))
-        return true;
-    restoreValidityEntry(name, before);
-    qDebug().noquote() << QStringLiteral("Value not accepted, PROPERTY: ") + name + QStringLiteral(" VALUE: ")
-                              + value;
-    return false;
+    if (!property.write(this, typed.value)) {
+        restoreValidityEntry(name, before);
+        return refuse(QStringLiteral("does not convert to ") + QLatin1String(property.typeName()));
+    }
+    const QString limits = ValueAcceptance::limitsMissed(metaObject(), index, typed.value);
+    if (!limits.isEmpty())
+        RateLimitedLog::instance()->report(QStringLiteral("Value outside its limits"), source,
+                                           QStringLiteral("Value outside its limits applied: ") + setting
+                                               + QLatin1Char('=') + value + ValueOrigin::phrase()
+                                               + QStringLiteral(" (validator ") + limits + QLatin1Char(')'));
+    return true;
 }
 
 bool SerializableClass::deserialize(const QString &text)
@@ -452,8 +510,10 @@ bool SerializableClass::deserializeTokens(QStringList &tokens, int depth)
                 continue;
             }
             const int index = settingsPropertyIndex(this, value);
-            if (index < 0)
+            if (index < 0) {
+                reportUnknownName(value);
                 continue;
+            }
             SerializableClass *child = objectFromValue(metaObject()->property(index).read(this));
             if (child && !child->deserializeTokens(nested, depth + 1))
                 return false;
@@ -461,8 +521,12 @@ bool SerializableClass::deserializeTokens(QStringList &tokens, int depth)
         }
 
         const int index = settingsPropertyIndex(this, key);
-        if (index < 0)
+        if (index < 0) {
+            // An object token of another level names no setting of its own.
+            if (!key.startsWith(ObjectTokenKey))
+                reportUnknownName(key);
             continue;
+        }
         if (isTextProperty(this, index))
             joinValuePieces(tokens, value);
         const qint64 stamp = receivedTimestamp(key);
@@ -505,14 +569,21 @@ SerializableClass *SerializableClass::applySingleProperty(const QString &text, b
             for (QObject *ancestor = parent(); auto *settings = qobject_cast<SerializableClass *>(ancestor);
                  ancestor = ancestor->parent())
                 outermost = settings;
-            return outermost ? outermost->applySingleProperty(text, set) : nullptr;
+            if (outermost)
+                return outermost->applySingleProperty(text, set);
+            RateLimitedLog::instance()->report(
+                QStringLiteral("Unknown setting"), (ValueOrigin::name() + QLatin1Char(' ') + fields.first()).trimmed(),
+                QStringLiteral("Unknown setting in a received text: ") + fields.first() + ValueOrigin::phrase());
+            return nullptr;
         }
         for (int i = 1; i < fields.size() - 1; ++i) {
             const int index = settingsPropertyIndex(target, fields.at(i));
             SerializableClass *child =
                 index < 0 ? nullptr : objectFromValue(target->metaObject()->property(index).read(target));
-            if (!child)
+            if (!child) {
+                target->reportUnknownName(fields.at(i));
                 return nullptr;
+            }
             target = child;
         }
     }
@@ -539,7 +610,11 @@ SerializableClass *SerializableClass::applySingleProperty(const QString &text, b
     }
 
     const int index = settingsPropertyIndex(target, name);
-    if (index < 0 || (joined && !isTextProperty(target, index)))
+    if (index < 0) {
+        target->reportUnknownName(name);
+        return nullptr;
+    }
+    if (joined && !isTextProperty(target, index))
         return nullptr;
     if (value.isEmpty()) {
         target->setPropertyValid(name, false);
@@ -653,6 +728,7 @@ void SerializableClass::readFromFile(const QString &directory, const QStringList
         fileValues(this, text, &problem);
     if (!problem.isEmpty())
         reportDamagedFile(path, problem, directory == this->directory);
+    const ValueOrigin origin(ValueOrigin::File, path);
     applyFileText(text, excluded);
 }
 

@@ -74,6 +74,29 @@ public:
     // The settings object a property value holds, or none.
     static SerializableClass *objectFromValue(const QVariant &value);
 
+    // Where the values being applied come from while it lives: a sender's SFI
+    // or a file's path, named in the lines about refused values and unknown
+    // names. The innermost one counts.
+    class ValueOrigin
+    {
+    public:
+        enum Kind { Sender, File };
+        ValueOrigin(Kind kind, const QString &name);
+        ~ValueOrigin();
+        ValueOrigin(const ValueOrigin &) = delete;
+        ValueOrigin &operator=(const ValueOrigin &) = delete;
+
+        // " from SD0105", " in Setup_Files/...": empty when no origin is known.
+        static QString phrase();
+        // The origin as the start of a log limiter's source.
+        static QString name();
+
+    private:
+        const ValueOrigin *m_outer;
+        Kind m_kind;
+        QString m_name;
+    };
+
 protected:
     // The single-property text without sending or saving.
     QString buildSinglePropertyText(const QString &name, const QVariant &value) const;
@@ -82,9 +105,16 @@ protected:
     static QString valueText(const QVariant &value);
     // The ";"-joined text of an int or string list value; false for other values.
     static bool listText(const QVariant &value, QString &text);
-    // Writes a received value text into the property. A value that does not
-    // convert leaves the property and its validity flag as they were.
+    // Writes a received value text into the property. A value that its type
+    // does not hold exactly leaves the property and its validity flag as they
+    // were, and says so.
     bool writeValueText(const QString &name, const QString &value);
+    // Why a value that the property's type holds must still be refused; empty
+    // to accept it.
+    virtual QString refusalOf(const QString &name, const QVariant &value) const;
+    // One line, limited per origin and name, for a name in a received text
+    // that this object does not have.
+    void reportUnknownName(const QString &name) const;
     bool hasSettingsParent() const;
     int nestingNumber() const;
 

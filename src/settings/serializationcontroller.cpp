@@ -126,10 +126,11 @@ SerializableClass *SerializationController::otherSettings() const
     return setup ? setup->findChild<SerializableClass *>(QStringLiteral("OtherSettings")) : nullptr;
 }
 
-void SerializationController::deserializeData(QString data)
+void SerializationController::deserializeData(QString data, QString source_sfi)
 {
     if (completeSetupAccepted)
         silentTicks = 0;
+    const SerializableClass::ValueOrigin origin(SerializableClass::ValueOrigin::Sender, source_sfi);
 
     const QStringList parts = data.split(QLatin1Char(','), Qt::KeepEmptyParts);
     if (parts.size() < 2)

@@ -64,7 +64,9 @@ signals:
     void finishedDeserializingCompleteSetup(bool new_connection);
 
 public slots:
-    void deserializeData(QString data);
+    // The sender's SFI, when known, is named in the lines about values
+    // refused and names unknown.
+    void deserializeData(QString data, QString source_sfi = QString());
     // A received settings text that could not be rebuilt: handled as a complete
     // setup that failed to apply, since the JB does not resend by itself.
     void receivedDataDropped();

@@ -1,7 +1,9 @@
 #include "alerts/alertpriority.h"
 #include "alerts/alertstate.h"
+#include "app/applicationclock.h"
 #include "app/kvdsystem.h"
 #include "app/networkselectwidget.h"
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "diagnostics/echoscopewidget.h"
 #include "diagnostics/estestscreensetup.h"
@@ -46,7 +48,10 @@
 #include "support/junctionboxpeer.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
+#include "support/timerdriver.h"
+#include "widgets/runtimescreenbutton.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
@@ -135,10 +140,15 @@ private slots:
     void receivedHeadingReachesTheRuntimeRoot();
     void completeSetupHoldsTheNameExactly_data();
     void completeSetupHoldsTheNameExactly();
+    void valuesTheirTypeCannotHoldLeaveTheScreen_data();
+    void valuesTheirTypeCannotHoldLeaveTheScreen();
+    void localOffsetBeyondTimeZonesLeavesTheClock();
 
 private:
     // A junction box on lo, or a skip when this machine cannot play one.
     JunctionBoxPeer *junctionBox();
+    // The runtime button of that object name when it is shown with that name, or null.
+    RuntimeScreenButton *shownButton(const QString &object_name, const QString &name) const;
 
     std::unique_ptr<JunctionBoxPeer> m_junctionBox;
     std::unique_ptr<TestWorkDir> m_dir;
@@ -643,6 +653,128 @@ void tst_kvdsystem::completeSetupHoldsTheNameExactly()
     QCOMPARE(th35->getSystemName(), name);
     QVERIFY(dispatcher->isCommsToTH35Ok());
     QVERIFY(!capture.contains(QStringLiteral("dropped")));
+}
+
+RuntimeScreenButton *tst_kvdsystem::shownButton(const QString &object_name, const QString &name) const
+{
+    auto *button = m_system->mainWindow()->findChild<RuntimeScreenButton *>(object_name);
+    return button && button->isVisible() && button->name().startsWith(name) ? button : nullptr;
+}
+
+void tst_kvdsystem::valuesTheirTypeCannotHoldLeaveTheScreen_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("Range, 2^32 + 1") << "Range=4294967297" << "beyond the range of int";
+    QTest::newRow("Range, 2^32 + 2") << "Range=4294967298" << "beyond the range of int";
+    QTest::newRow("Range, -2^32 + 4") << "Range=-4294967292" << "beyond the range of int";
+    QTest::newRow("Range, 11 digits") << "Range=99999999999" << "beyond the range of int";
+    QTest::newRow("Range, before the list") << "Range=-1" << "no entry -1 in its list of 28";
+    QTest::newRow("Range, past the list") << "Range=28" << "no entry 28 in its list of 28";
+    QTest::newRow("Power, 2^32 + 100") << "PowerPercentage=4294967396" << "beyond the range of int";
+    QTest::newRow("Draft, nan") << "Draft=nan" << "not a finite number";
+    QTest::newRow("Draft, inf") << "Draft=inf" << "not a finite number";
+    QTest::newRow("Draft, -inf") << "Draft=-inf" << "not a finite number";
+    QTest::newRow("Draft, 1e309") << "Draft=1e309" << "not a finite number";
+}
+
+// Single-property texts from the junction box that the setting cannot hold
+// leave the value in force, on the runtime page too; the next good one is taken.
+void tst_kvdsystem::valuesTheirTypeCannotHoldLeaveTheScreen()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, why);
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+    setup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
+    EsTransducerSetup *transducer1 = transducer(1);
+    const QString path = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,"
+                                        "TransducerSetup1,");
+    peer->sendSettingsText(path + QStringLiteral("Range=2"));
+    peer->sendSettingsText(path + QStringLiteral("Draft=3.5"));
+    peer->sendSettingsText(path + QStringLiteral("PowerPercentage=60"));
+    QTRY_VERIFY_WITH_TIMEOUT(transducer1->getRange() == 2 && transducer1->getDraft() == 3.5
+                                 && transducer1->getPowerPercentage() == 60,
+                             10000);
+    // Page A's range button and its fifth tile, which shows transducer 1's draft.
+    RuntimeScreenButton *range =
+        shownButton(QStringLiteral("es_rt_BottomBar1_RuntimeScreenSetupA_btn_1"), QStringLiteral("Range"));
+    RuntimeScreenButton *draft =
+        shownButton(QStringLiteral("es_rt_Information5_RuntimeScreenSetupA_btn_1"), QStringLiteral("Draft"));
+    QVERIFY(range && draft);
+    QCOMPARE(range->value(), QStringLiteral("20 m"));
+    QCOMPARE(draft->value(), QStringLiteral("3.5 m"));
+    const QImage rangeBefore = range->grab().toImage();
+    const QImage draftBefore = draft->grab().toImage();
+
+    MessageCapture capture;
+    peer->sendSettingsText(path + token);
+    const QString line = QStringLiteral("Value not accepted: TransducerSetup1.") + token
+                         + QStringLiteral(" from SD0105 (") + why + QStringLiteral("); it stays ");
+    QTRY_COMPARE_WITH_TIMEOUT(capture.count(line), 1, 10000);
+    QCOMPARE(transducer1->getRange(), 2);
+    QCOMPARE(transducer1->getDraft(), 3.5);
+    QCOMPARE(transducer1->getPowerPercentage(), 60);
+    QCOMPARE(range->value(), QStringLiteral("20 m"));
+    QCOMPARE(draft->value(), QStringLiteral("3.5 m"));
+    QCOMPARE(range->grab().toImage(), rangeBefore);
+    QCOMPARE(draft->grab().toImage(), draftBefore);
+    if (QTest::currentDataTag() == QLatin1String("Range, 2^32 + 2")) {
+        rangeBefore.save(m_dir->path() + QStringLiteral("/range-kept.png"));
+        draftBefore.save(m_dir->path() + QStringLiteral("/draft-kept.png"));
+    }
+
+    peer->sendSettingsText(path + QStringLiteral("Range=5"));
+    QTRY_COMPARE_WITH_TIMEOUT(transducer1->getRange(), 5, 10000);
+    QCOMPARE(range->value(), QStringLiteral("150 m"));
+    QVERIFY(range->grab().toImage() != rangeBefore);
+    RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
+}
+
+// An offset beyond every time zone leaves the status bar's clock on the
+// last good one.
+void tst_kvdsystem::localOffsetBeyondTimeZonesLeavesTheClock()
+{
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+    const QString runtimeText = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,");
+    const QString utc = QStringLiteral("UtcDateTime=2031-05-06T07:08:09");
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    BaseScreen *window = m_system->mainWindow();
+    auto *clock = window->findChild<QLabel *>(QStringLiteral("clock_label"));
+    QVERIFY(clock);
+    const auto shownTime = [&] {
+        // Two ticks: the colon blinks.
+        TimerDriver::fire(window->clockTimer(), 2);
+        return clock->text();
+    };
+
+    QSignalSpy utcTaken(runtime, &ESRuntime::UtcDateTimeChanged);
+    peer->sendSettingsText(runtimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset=7200"));
+    peer->sendSettingsText(runtimeText + utc);
+    QTRY_COMPARE_WITH_TIMEOUT(utcTaken.count(), 1, 10000);
+    QCOMPARE(ApplicationClock::localOffsetSecs(), 7200);
+    const QString before = shownTime();
+    QVERIFY2(before.startsWith(QStringLiteral("09:08 LOC")) || before.startsWith(QStringLiteral("09 08 LOC")),
+             qPrintable(before));
+
+    MessageCapture capture;
+    for (const QString &offset : {QStringLiteral("999999999"), QStringLiteral("-999999999")}) {
+        peer->sendSettingsText(runtimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset=") + offset);
+        peer->sendSettingsText(runtimeText + utc);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(utcTaken.count(), 3, 10000);
+    QCOMPARE(capture.count(QStringLiteral("Value not accepted: ESRuntime.UtcToLocalDateTimeSecsOffset=")), 2);
+    QCOMPARE(runtime->getUtcToLocalDateTimeSecsOffset(), 7200);
+    QCOMPARE(ApplicationClock::localOffsetSecs(), 7200);
+    QCOMPARE(shownTime(), before);
+    clock->grab().save(m_dir->path() + QStringLiteral("/clock-kept.png"));
+    RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
 }
 
 QTEST_MAIN(tst_kvdsystem)

@@ -1,3 +1,4 @@
+#include "app/ratelimitedlog.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esotherlocalsettings.h"
@@ -5,6 +6,7 @@
 #include "instrument/localdimmingsetup.h"
 #include "instrument/localdimmingsetupcontainer.h"
 #include "instrument/remotedimmingsetup.h"
+#include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
 #include <QSignalSpy>
@@ -51,6 +53,8 @@ private slots:
     void firstStartOfOtherLocalSettingsAndDisplay();
     void constructorWritesNoFileAndTreeWritesElevenLeaves();
     void filesAreReadAndResetAfterLoad();
+    void valuesTheirTypeCannotHoldStartWithTheDefault_data();
+    void valuesTheirTypeCannotHoldStartWithTheDefault();
     void pageLookupByLetter_data();
     void pageLookupByLetter();
     void pageAChangeReachesPageBAndSavesOnlyIt();
@@ -191,6 +195,59 @@ void tst_eslocalsetup::filesAreReadAndResetAfterLoad()
     // The reset after loading is not saved.
     QVERIFY(readSettingsFile(QStringLiteral("DisplaySetup")).contains(QLatin1String("CalibrateTouchScreen=1")));
     QVERIFY(readSettingsFile(QStringLiteral("RuntimeScreenSetupB")).contains(QLatin1String("Echogram1=0")));
+}
+
+void tst_eslocalsetup::valuesTheirTypeCannotHoldStartWithTheDefault_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("neighbour");
+
+    QTest::newRow("page shown, no such entry") << "RuntimeScreenSetupA" << "ShowPage" << "99999"
+                                               << "no entry 99999 in its list of 2" << "DepthValue=2";
+    QTest::newRow("picture speed before the list") << "RuntimeScreenSetupA" << "PicSpeed" << "-1"
+                                                   << "no entry -1 in its list of 7" << "DepthValue=2";
+    QTest::newRow("mark type, largest int") << "RuntimeScreenSetupB" << "MarkTypeToShow" << "2147483647"
+                                            << "no entry 2147483647 in its list of 4" << "DepthValue=2";
+    QTest::newRow("scope range, infinite") << "OtherLocalSettings" << "ScopeRangeY" << "inf"
+                                           << "not a finite number" << "HistoryRangeValue=5.5";
+    QTest::newRow("language, no such entry") << "DisplaySetup" << "Language" << "99999"
+                                             << "no entry 99999 in its list of 1" << "SystemName=Bridge7";
+}
+
+// A value a file holds that its property cannot take leaves the default at
+// start-up, and a line says so; the file's other values are read.
+void tst_eslocalsetup::valuesTheirTypeCannotHoldStartWithTheDefault()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QFETCH(QString, why);
+    QFETCH(QString, neighbour);
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+    const QByteArray name = property.toLatin1();
+    const auto settingsOf = [&](const ESLocalSetup &root) { return root.findChild<SerializableClass *>(object); };
+
+    QVariant defaultValue;
+    {
+        TestWorkDir fresh;
+        ESLocalSetup root(nullptr, QStringLiteral("ESLocalSetup"));
+        defaultValue = settingsOf(root)->property(name.constData());
+    }
+    TestWorkDir dir;
+    writeSettingsFile(object, (property + QLatin1Char('=') + value + QLatin1Char(',') + neighbour).toLatin1());
+    MessageCapture log;
+    ESLocalSetup root(nullptr, QStringLiteral("ESLocalSetup"));
+
+    SerializableClass *settings = settingsOf(root);
+    QCOMPARE(settings->property(name.constData()), defaultValue);
+    QCOMPARE(log.messages().filter(QStringLiteral("Value not accepted")),
+             QStringList{QStringLiteral("Value not accepted: %1.%2=%3 in %4CU_%1.txt (%5); it stays %6")
+                             .arg(object, property, value, SettingsDir, why, defaultValue.toString())});
+    const QByteArray neighbourName = neighbour.section(QLatin1Char('='), 0, 0).toLatin1();
+    QCOMPARE(settings->property(neighbourName.constData()).toString(), neighbour.section(QLatin1Char('='), 1));
 }
 
 void tst_eslocalsetup::pageLookupByLetter_data()

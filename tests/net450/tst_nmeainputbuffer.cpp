@@ -46,6 +46,19 @@ NmeaDatagram gnssPart(const QString &group_id, int part, const QString &source)
                                    sentence(QStringLiteral("GPTXT,01,01,02,part %1").arg(part)))}));
 }
 
+// Sentence `part` of a settings text of `count` sentences, one per datagram.
+QByteArray textPart(int part, int count, int group_id, int line_count, const QString &body,
+                    const QString &destinations = QStringLiteral("d:SD0001"))
+{
+    return datagram({line(QStringLiteral("g:%1-%2-%3,s:SD0002,%4,n:%5,t:pvrlsetup")
+                               .arg(part)
+                               .arg(count)
+                               .arg(group_id)
+                               .arg(destinations)
+                               .arg(line_count),
+                           sentence(QStringLiteral("PVRLAVG,") + body))});
+}
+
 NmeaDatagram singleSetup(const QString &textTag = QStringLiteral("pvrlsetup"))
 {
     return received(datagram(
@@ -59,6 +72,7 @@ class tst_nmeainputbuffer : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void groupDeliveredOnce_data();
     void groupDeliveredOnce();
     void acknowledgementAskedOnEveryArrival();
@@ -69,12 +83,21 @@ private slots:
     void resendFloodAcknowledgedEveryTimeLoggedOnce();
     void deliveredMemoryIsPerSourceAndBounded();
     void sourceStartingAnewIsForgotten();
+    void sourceStartingAnewDropsItsOpenGroups();
+    void textsAreNeverSpliced_data();
+    void textsAreNeverSpliced();
     void ordinaryResendDeliveredAgain();
     void removeGroupBySource();
     void groupsKeptApart_data();
     void groupsKeptApart();
     void openGroupsCappedPerSource();
 };
+
+void tst_nmeainputbuffer::initTestCase()
+{
+    // Every line written, so that each case sees its own.
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+}
 
 void tst_nmeainputbuffer::groupDeliveredOnce_data()
 {
@@ -271,6 +294,85 @@ void tst_nmeainputbuffer::sourceStartingAnewIsForgotten()
     buffer.forgetDeliveredFrom(QStringLiteral("SD0009"));
     buffer.addDatagram(setupPart(1, QStringLiteral("SD0003")));
     QCOMPARE(buffer.groupCount(), 0);
+}
+
+// A sender that restarts while sending a text numbers its next text from 1
+// again; what it left half sent must not complete with the new text.
+void tst_nmeainputbuffer::sourceStartingAnewDropsItsOpenGroups()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    buffer.addDatagram(received(textPart(1, 3, 3, 3, QStringLiteral("Draft=5.00"))));
+    buffer.addDatagram(received(textPart(2, 3, 3, 4, QStringLiteral("Range=1"))));
+    buffer.addDatagram(setupPart(1, QStringLiteral("SD0003")));
+    QCOMPARE(buffer.groupCount(), 2);
+
+    MessageCapture log;
+    buffer.forgetDeliveredFrom(QStringLiteral("SD0002"));
+    QCOMPARE(buffer.groupCount(), 1);
+    QVERIFY(log.contains(QStringLiteral("1 open sentence group(s) of SD0002 dropped: it starts anew")));
+
+    // The new text's first two datagrams are late: its third alone completes nothing.
+    buffer.addDatagram(received(textPart(3, 3, 3, 5, QStringLiteral("Gain=7"))));
+    QCOMPARE(parse.count(), 0);
+    buffer.addDatagram(received(textPart(1, 3, 3, 3, QStringLiteral("Draft=2.00"))));
+    buffer.addDatagram(received(textPart(2, 3, 3, 4, QStringLiteral("Range=4"))));
+    QCOMPARE(parse.count(), 1);
+    QCOMPARE(parse.first().first().value<NmeaGroupInfo>().getMessages(),
+             (QStringList{sentence("PVRLAVG,Gain=7"), sentence("PVRLAVG,Draft=2.00"), sentence("PVRLAVG,Range=4")}));
+
+    // The other source's group was left alone.
+    buffer.addDatagram(setupPart(2, QStringLiteral("SD0003")));
+    QCOMPARE(parse.count(), 2);
+    QCOMPARE(buffer.groupCount(), 0);
+}
+
+void tst_nmeainputbuffer::textsAreNeverSpliced_data()
+{
+    QTest::addColumn<QByteArrayList>("arrivals");
+    QTest::addColumn<QStringList>("delivered");
+    QTest::addColumn<bool>("startedAfresh");
+
+    QTest::newRow("another text under a held tag")
+        << QByteArrayList{textPart(1, 2, 17, 245, "Draft=5.00"), textPart(1, 2, 17, 245, "Draft=2.00"),
+                          textPart(2, 2, 17, 246, "Range=4")}
+        << QStringList{"Draft=2.00", "Range=4"} << true;
+    QTest::newRow("group id reused, line counts run on")
+        << QByteArrayList{textPart(1, 2, 17, 245, "Draft=5.00"), textPart(1, 2, 17, 300, "Draft=2.00"),
+                          textPart(2, 2, 17, 301, "Range=4")}
+        << QStringList{"Draft=2.00", "Range=4"} << true;
+    QTest::newRow("group id reused, second datagram first")
+        << QByteArrayList{textPart(2, 2, 17, 246, "Range=1"), textPart(2, 2, 17, 301, "Range=4"),
+                          textPart(1, 2, 17, 300, "Draft=2.00")}
+        << QStringList{"Range=4", "Draft=2.00"} << true;
+    // The resend reaches only the destination that has not acknowledged yet.
+    QTest::newRow("resend without an acknowledged destination")
+        << QByteArrayList{textPart(1, 2, 17, 245, "Draft=5.00", "d:SD0001,d:SD0009"),
+                          textPart(1, 2, 17, 245, "Draft=5.00"), textPart(2, 2, 17, 246, "Range=1")}
+        << QStringList{"Draft=5.00", "Range=1"} << false;
+}
+
+void tst_nmeainputbuffer::textsAreNeverSpliced()
+{
+    QFETCH(QByteArrayList, arrivals);
+    QFETCH(QStringList, delivered);
+    QFETCH(bool, startedAfresh);
+
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy ack(&buffer, &NmeaInputBuffer::emitAckSignal);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    MessageCapture log;
+    for (const QByteArray &bytes : arrivals)
+        buffer.addDatagram(received(bytes));
+
+    QStringList expected;
+    for (const QString &body : delivered)
+        expected << sentence(QStringLiteral("PVRLAVG,") + body);
+    QCOMPARE(parse.count(), 1);
+    QCOMPARE(parse.first().first().value<NmeaGroupInfo>().getMessages(), expected);
+    QCOMPARE(buffer.groupCount(), 0);
+    QCOMPARE(ack.count(), arrivals.size());
+    QCOMPARE(log.count(QStringLiteral("belongs to another text; the group starts afresh")), startedAfresh ? 1 : 0);
 }
 
 void tst_nmeainputbuffer::ordinaryResendDeliveredAgain()

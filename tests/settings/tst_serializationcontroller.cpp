@@ -1,5 +1,6 @@
 #include "alerts/timeoutconditionevaluator.h"
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
 #include "instrument/esdataclass.h"
 #include "instrument/esothersettings.h"
 #include "instrument/essetup.h"
@@ -112,6 +113,9 @@ private slots:
     void zdaWithoutZoneSetsUtcOnly();
     void zdaDayThatDoesNotExistLeavesTheClock();
     void positionTimeWhenNoZda();
+    void localOffsetBeyondTimeZonesIsRefused_data();
+    void localOffsetBeyondTimeZonesIsRefused();
+    void refusalRepeatedEverySecondIsLimited();
 
 private:
     // The echo sounder's controller over the data root, with the test's PAIR handler.
@@ -671,6 +675,83 @@ void tst_serializationcontroller::positionTimeWhenNoZda()
     QVERIFY(QMetaObject::invokeMethod(controller, "utcTimeUpdated"));
     QCOMPARE(sent.count(), 2);
     QVERIFY(m_messages->contains(QStringLiteral("clock not set")));
+}
+
+void tst_serializationcontroller::localOffsetBeyondTimeZonesIsRefused_data()
+{
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<int>("after");
+
+    QTest::newRow("999999999 s") << "999999999" << 3600;
+    QTest::newRow("-999999999 s") << "-999999999" << 3600;
+    QTest::newRow("one past UTC+14") << "50401" << 3600;
+    QTest::newRow("one before UTC-12") << "-43201" << 3600;
+    QTest::newRow("UTC+14") << "50400" << 50400;
+    QTest::newRow("UTC-12") << "-43200" << -43200;
+}
+
+// The peer's offset reaches the dispatcher with the sender, through the
+// parser that rebuilt its text.
+void tst_serializationcontroller::localOffsetBeyondTimeZonesIsRefused()
+{
+    QFETCH(QString, offset);
+    QFETCH(int, after);
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+    SerializationController *controller = build();
+    NmeaParserClass parser;
+    connect(&parser, &NmeaParserClass::dataReceived, controller, &SerializationController::deserializeData);
+    const auto receive = [&](const QString &text) {
+        const QStringList sentences = parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages();
+        parser.nmeaListToData(
+            NmeaGroupInfo(QStringLiteral("SD0105"), {QStringLiteral("SD1235")}, sentences, UDP, InternalMessage));
+    };
+    ESRuntime &runtime = m_root->runtime;
+    receive(QStringLiteral("Type_Runtime,UtcToLocalDateTimeSecsOffset=3600=T"));
+    QCOMPARE(runtime.getUtcToLocalDateTimeSecsOffset(), 3600);
+    m_messages->clear();
+
+    receive(QStringLiteral("Type_Runtime,UtcToLocalDateTimeSecsOffset=") + offset + QStringLiteral("=T"));
+    RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
+    QCOMPARE(runtime.getUtcToLocalDateTimeSecsOffset(), after);
+    QVERIFY(runtime.isPropertyValid(QStringLiteral("UtcToLocalDateTimeSecsOffset")));
+    const QStringList lines = m_messages->messages().filter(QStringLiteral("Value not accepted"));
+    if (after == 3600)
+        QCOMPARE(lines, QStringList{QStringLiteral("Value not accepted: ESRuntime.UtcToLocalDateTimeSecsOffset=")
+                                    + offset
+                                    + QStringLiteral(" from SD0105 (beyond the offsets of real time zones, -43200 "
+                                                     "to 50400 s); it stays 3600")});
+    else
+        QVERIFY(lines.isEmpty());
+}
+
+// A peer that sends the same bad value with every runtime text, once a
+// second, gets one line and then a count of them every 10 s.
+void tst_serializationcontroller::refusalRepeatedEverySecondIsLimited()
+{
+    SerializationController *controller = build();
+    RateLimitedLog *limiter = RateLimitedLog::instance();
+    qint64 now = 0;
+    limiter->setClock([&now] { return now; });
+    const QString kind = QStringLiteral("Value not accepted");
+    const QString source = QStringLiteral("SD0105 ESRuntime.UtcToLocalDateTimeSecsOffset");
+    const QString line = QStringLiteral("Value not accepted: ESRuntime.UtcToLocalDateTimeSecsOffset=abc from SD0105 "
+                                        "(not an integer); it stays 0");
+    const QString summary = QStringLiteral("9 more of \"Value not accepted\" from ") + source
+                            + QStringLiteral(" in the last 10 s, the latest: ") + line;
+
+    // Far beyond what the limiter has seen of this sender in other cases.
+    const qint64 start = qint64(1) << 40;
+    for (int second = 0; second < 30; ++second) {
+        now = start + second * 1000;
+        controller->deserializeData(QStringLiteral("Type_Runtime,DepthKeel=12.30=T,UtcToLocalDateTimeSecsOffset=abc=T"),
+                                    QStringLiteral("SD0105"));
+        QCOMPARE(m_root->runtime.getDepthKeel(), 12.3);
+    }
+    limiter->setClock(nullptr);
+
+    const QStringList written = m_messages->messages().filter(QStringLiteral("UtcToLocalDateTimeSecsOffset=abc"));
+    QCOMPARE(written, (QStringList{line, summary, line, summary, line}));
+    QCOMPARE(limiter->pendingCount(kind, source), 9);
 }
 
 QTEST_GUILESS_MAIN(tst_serializationcontroller)

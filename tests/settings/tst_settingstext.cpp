@@ -1,3 +1,4 @@
+#include "app/ratelimitedlog.h"
 #include "history/eshistorypoint.h"
 #include "support/demosettings.h"
 #include "support/messagecapture.h"
@@ -35,6 +36,45 @@ public:
     }
 };
 
+// Values of each checked type, two of them with the limits an editor
+// enforces and one enumerated.
+class CheckedValues : public SetupSerializableClass
+{
+    Q_OBJECT
+    Q_CLASSINFO("Whole", "type=value name=Whole")
+    Q_CLASSINFO("Count", "type=value name=Count")
+    Q_CLASSINFO("Real", "type=value name=Real")
+    Q_CLASSINFO("Items", "type=value name=Items")
+    Q_CLASSINFO("Index", "type=enum name=Index enumList=Low;Mid;High enumListToDisplay=L;M;H")
+    Q_CLASSINFO("Depth", "type=value name=Depth validator=float;0.0;50.0 unit=m defaultValue=-1.0")
+    Q_CLASSINFO("Power", "type=value name=Power validator=int;1;100 unit=% defaultValue=50")
+    Q_CLASSINFO("Text", "type=value name=Text isNumeric=false")
+    Q_PROPERTY(int Whole MEMBER m_whole)
+    Q_PROPERTY(uint Count MEMBER m_count)
+    Q_PROPERTY(double Real MEMBER m_real)
+    Q_PROPERTY(QList<int> Items MEMBER m_items)
+    Q_PROPERTY(int Index MEMBER m_index)
+    Q_PROPERTY(double Depth MEMBER m_depth)
+    Q_PROPERTY(int Power MEMBER m_power)
+    Q_PROPERTY(QString Text MEMBER m_text)
+
+public:
+    CheckedValues(QObject *parent, const QString &name) : SetupSerializableClass(parent, name)
+    {
+        for (int i = 1; i < metaObject()->propertyCount(); ++i)
+            setPropertyValid(QString::fromLatin1(metaObject()->property(i).name()), true);
+    }
+
+    int m_whole = 7;
+    uint m_count = 7;
+    double m_real = 7.5;
+    QList<int> m_items{7};
+    int m_index = 1;
+    double m_depth = 2.5;
+    int m_power = 50;
+    QString m_text;
+};
+
 void fillValues(DemoValues *values, int seed)
 {
     values->setReal(seed + 0.25);
@@ -54,6 +94,7 @@ class tst_settingstext : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void wholeObjectTextWithNesting();
     void doubleTexts_data();
     void doubleTexts();
@@ -75,6 +116,10 @@ private slots:
     void roundTripThroughFreshObjects_data();
     void roundTripThroughFreshObjects();
     void historyPointListLineBreaks();
+    void receivedValuesMustFitTheirType_data();
+    void receivedValuesMustFitTheirType();
+    void unknownNamesInReceivedTexts_data();
+    void unknownNamesInReceivedTexts();
 
 private:
     TestWorkDir m_workDir;
@@ -509,6 +554,130 @@ void tst_settingstext::historyPointListLineBreaks()
              QStringLiteral("05-01-2024+;\n05-01-2024+;\n\n06-01-2024+;\n06-01-2024+;\n\n07-01-2024+;"));
 
     QCOMPARE(SerializableClass::serializeHistoryPointList({}), QString());
+}
+
+void tst_settingstext::initTestCase()
+{
+    // Every line written, so that each case sees its own.
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+}
+
+void tst_settingstext::receivedValuesMustFitTheirType_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("after");
+    // Why it is refused; empty when it is applied.
+    QTest::addColumn<QString>("why");
+    // The limits it is applied outside of; empty when inside or none.
+    QTest::addColumn<QString>("limits");
+
+    const QString beyondInt = QStringLiteral("beyond the range of int");
+    const QString beyondUint = QStringLiteral("beyond the range of uint");
+    const QString notFinite = QStringLiteral("not a finite number");
+    QTest::newRow("int, 2^32 + 2") << "Whole=4294967298" << "7" << beyondInt << "";
+    QTest::newRow("int, 2^32 + 1") << "Whole=4294967297" << "7" << beyondInt << "";
+    QTest::newRow("int, -2^32 + 4") << "Whole=-4294967292" << "7" << beyondInt << "";
+    QTest::newRow("int, 11 digits") << "Whole=99999999999" << "7" << beyondInt << "";
+    QTest::newRow("int, beyond 64 bits") << "Whole=99999999999999999999" << "7" << beyondInt << "";
+    QTest::newRow("int, fraction") << "Whole=2.5" << "7" << "not an integer" << "";
+    QTest::newRow("int, lowest") << "Whole=-2147483648" << "-2147483648" << "" << "";
+    QTest::newRow("uint, negative") << "Count=-1" << "7" << beyondUint << "";
+    QTest::newRow("uint, 2^32") << "Count=4294967296" << "7" << beyondUint << "";
+    QTest::newRow("uint, highest") << "Count=4294967295" << "4294967295" << "" << "";
+    QTest::newRow("double, nan") << "Real=nan" << "7.5" << notFinite << "";
+    QTest::newRow("double, inf") << "Real=inf" << "7.5" << notFinite << "";
+    QTest::newRow("double, -inf") << "Real=-inf" << "7.5" << notFinite << "";
+    QTest::newRow("double, 1e309") << "Real=1e309" << "7.5" << notFinite << "";
+    QTest::newRow("double, letters") << "Real=abc" << "7.5" << "not a number" << "";
+    QTest::newRow("double, 1e308") << "Real=1e308" << "1e+308" << "" << "";
+    QTest::newRow("int list, item beyond int") << "Items=1;4294967296;3" << "7" << "item 2 is " + beyondInt << "";
+    QTest::newRow("int list, item no number") << "Items=1;x" << "7" << "item 2 is not an integer" << "";
+    QTest::newRow("int list, all fit") << "Items=1;-2147483648;3" << "1;-2147483648;3" << "" << "";
+    QTest::newRow("index before the list") << "Index=-1" << "1" << "no entry -1 in its list of 3" << "";
+    QTest::newRow("index past the list") << "Index=3" << "1" << "no entry 3 in its list of 3" << "";
+    QTest::newRow("index of the last entry") << "Index=2" << "2" << "" << "";
+    // The peer owns its setup: outside the editor's limits is applied, and said.
+    QTest::newRow("real beyond its limits") << "Depth=60" << "60" << "" << "float;0.0;50.0";
+    QTest::newRow("int below its limits") << "Power=0" << "0" << "" << "int;1;100";
+    QTest::newRow("int within its limits") << "Power=100" << "100" << "" << "";
+    // A default that stands for "none yet" is no news.
+    QTest::newRow("real at its default, outside its limits") << "Depth=-1.00" << "-1" << "" << "";
+    QTest::newRow("real beside its default, outside its limits") << "Depth=-1.5" << "-1.5" << "" << "float;0.0;50.0";
+}
+
+// A value arrives whole or not at all: never wrapped, never not a number,
+// never an index that names nothing; the rest of its text still applies.
+void tst_settingstext::receivedValuesMustFitTheirType()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, after);
+    QFETCH(QString, why);
+    QFETCH(QString, limits);
+    const QString name = token.section(QLatin1Char('='), 0, 0);
+    const QByteArray property = name.toLatin1();
+    const auto shown = [&](const CheckedValues &values) {
+        const QVariant value = values.property(property.constData());
+        return value.userType() == qMetaTypeId<QList<int>>()
+                   ? SerializableClass::serializeIntList(value.value<QList<int>>())
+                   : value.toString();
+    };
+    QStringList lines;
+    if (!why.isEmpty())
+        lines << QStringLiteral("Value not accepted: Values.%1 from SD0105 (%2); it stays %3").arg(token, why, after);
+    if (!limits.isEmpty())
+        lines << QStringLiteral("Value outside its limits applied: Values.%1 from SD0105 (validator %2)")
+                     .arg(token, limits);
+
+    for (const bool single : {true, false}) {
+        CheckedValues values(nullptr, QStringLiteral("Values"));
+        MessageCapture log;
+        const SerializableClass::ValueOrigin origin(SerializableClass::ValueOrigin::Sender, QStringLiteral("SD0105"));
+        if (single) {
+            QCOMPARE(values.deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,Values,") + token),
+                     why.isEmpty());
+        } else {
+            QVERIFY(values.deserialize(QStringLiteral("Type_Setup,Power=60,") + token + QStringLiteral(",Text=after")));
+            QCOMPARE(values.m_text, QStringLiteral("after"));
+            if (name != QLatin1String("Power"))
+                QCOMPARE(values.m_power, 60);
+        }
+        QCOMPARE(shown(values), after);
+        QVERIFY(values.isPropertyValid(name));
+        QCOMPARE(log.messages().filter(QRegularExpression(QStringLiteral("^Value "))), lines);
+    }
+}
+
+void tst_settingstext::unknownNamesInReceivedTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("property of a whole object") << "Type_Setup,Gain=3,Bias=1,Mode=2" << "DemoSetup.Bias";
+    QTest::newRow("child of a whole object") << "Type_Setup,Gain=3,SerializableClass1=Margins,Low=2,Mode=2"
+                                            << "DemoSetup.Margins";
+    QTest::newRow("single property") << "Type_Setup,SingleProperty,DemoSetup,Limits,Wide=7" << "Limits.Wide";
+    QTest::newRow("object on the path") << "Type_Setup,SingleProperty,DemoSetup,Margins,Low=7" << "DemoSetup.Margins";
+    QTest::newRow("top object") << "Type_Setup,SingleProperty,OtherSetup,Gain=7" << "OtherSetup";
+}
+
+void tst_settingstext::unknownNamesInReceivedTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    DemoSetup setup(nullptr, QStringLiteral("DemoSetup"));
+    MessageCapture log;
+    {
+        const SerializableClass::ValueOrigin origin(SerializableClass::ValueOrigin::Sender, QStringLiteral("SD0105"));
+        if (text.contains(QLatin1String("SingleProperty")))
+            QVERIFY(!setup.deserializeSingleProperty(text));
+        else
+            QVERIFY(setup.deserialize(text));
+    }
+    QCOMPARE(log.messages().filter(QStringLiteral("Unknown setting")),
+             QStringList{QStringLiteral("Unknown setting in a received text: %1 from SD0105").arg(named)});
+    // The known values of a whole text still apply.
+    if (!text.contains(QLatin1String("SingleProperty")))
+        QCOMPARE(setup.getGain(), 3.0);
 }
 
 QTEST_GUILESS_MAIN(tst_settingstext)

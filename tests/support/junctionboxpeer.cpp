@@ -141,7 +141,7 @@ void JunctionBoxPeer::sendSentences(const QStringList &sentences)
     write(sentences, Other, QString(), true);
 }
 
-void JunctionBoxPeer::sendSettingsText(const QString &text)
+void JunctionBoxPeer::sendSettingsText(const QString &text, int unsent)
 {
     QStringList sentences;
     for (int from = 0; from < text.size(); from += PayloadLength)
@@ -151,10 +151,12 @@ void JunctionBoxPeer::sendSettingsText(const QString &text)
     const QString header = text.section(QLatin1Char(','), 0, 0);
     const bool acknowledged = !header.contains(QLatin1String("NoAck"))
                               && (header.contains(QLatin1String("Type_Setup")) || header.contains(QLatin1String("Type_Mark")));
-    write(sentences, UnitToUnit, acknowledged ? QStringLiteral("pvrlsetup") : QStringLiteral("pvrlruntime"), true);
+    write(sentences, UnitToUnit, acknowledged ? QStringLiteral("pvrlsetup") : QStringLiteral("pvrlruntime"), true,
+          unsent);
 }
 
-void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const QString &textTag, bool toUnit)
+void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const QString &textTag, bool toUnit,
+                            int unsent)
 {
     if (sentences.isEmpty())
         return;
@@ -182,6 +184,7 @@ void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const 
         datagram += bytes;
     }
     datagrams << datagram;
+    datagrams = datagrams.mid(0, qMax(0, datagrams.size() - unsent));
     for (const QByteArray &each : qAsConst(datagrams)) {
         if (textTag == QLatin1String("pvrlsetup"))
             settingsTagsSent << messageTag(each);
@@ -280,7 +283,7 @@ void JunctionBoxPeer::answer(const QByteArray &datagram)
                                 + QStringLiteral(",PAIR,P"))});
         const int before = settingsTagsSent.size();
         if (!m_completeSetup.isEmpty())
-            sendSettingsText(m_completeSetup);
+            sendSettingsText(m_completeSetup, m_completeSetupUnsent);
         setupsAnswered << settingsTagsSent.mid(before);
     }
 }

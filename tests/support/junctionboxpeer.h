@@ -30,15 +30,24 @@ public:
     void restart();
     // "$PVRLDEVSTART," with its SFI, to every unit.
     void announceStart();
+    // The group id its next group of sentences takes.
+    int nextGroupId() const { return m_groupId % 99 + 1; }
 
     // The complete setup that answers a PAIR "P"; empty: PAIR gets SFIACK only.
-    void setCompleteSetup(const QString &text) { m_completeSetup = text; }
+    // The last `unsent` of its datagrams never go out, as from a box that
+    // dies while it sends them.
+    void setCompleteSetup(const QString &text, int unsent = 0)
+    {
+        m_completeSetup = text;
+        m_completeSetupUnsent = unsent;
+    }
     void setAnswersPair(bool answers) { m_answersPair = answers; }
 
     // Complete sentences (with CR LF) in one group to the unit.
     void sendSentences(const QStringList &sentences);
-    // A settings text cut into "PVRLAVG" sentences, tagged as a junction box tags it.
-    void sendSettingsText(const QString &text);
+    // A settings text cut into "PVRLAVG" sentences, tagged as a junction box
+    // tags it; the last `unsent` of its datagrams never go out.
+    void sendSettingsText(const QString &text, int unsent = 0);
 
     // "$" + body + "*" + checksum + CR LF.
     static QString sentence(const QString &body);
@@ -86,7 +95,7 @@ private:
 
     enum CounterKey { UnitToUnit, Other };
 
-    void write(const QStringList &sentences, CounterKey key, const QString &textTag, bool toUnit);
+    void write(const QStringList &sentences, CounterKey key, const QString &textTag, bool toUnit, int unsent = 0);
     void read();
     void answer(const QByteArray &datagram);
     bool isAddressedToMe(const QByteArray &datagram) const;
@@ -94,6 +103,7 @@ private:
     QString m_sfi;
     QString m_unit;
     QString m_completeSetup;
+    int m_completeSetupUnsent = 0;
     bool m_answersPair = true;
     int m_groupId = 0;
     int m_lineCounts[2] = {0, 0};
