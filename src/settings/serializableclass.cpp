@@ -531,8 +531,11 @@ bool SerializableClass::deserializeTokens(QStringList &tokens, int depth)
             joinValuePieces(tokens, value);
         const qint64 stamp = receivedTimestamp(key);
         if (stamp > 0) {
-            qDebug().noquote() << QStringLiteral("NOT ACCEPTING new value because of timestamp, PROPERTY: ") + key
-                                      + QStringLiteral("   TIMESTAMP:") + QString::number(stamp);
+            RateLimitedLog::instance()->report(
+                QStringLiteral("NOT ACCEPTING new value because of timestamp"),
+                (ValueOrigin::name() + QLatin1Char(' ') + objectName() + QLatin1Char('.') + key).trimmed(),
+                QStringLiteral("NOT ACCEPTING new value because of timestamp, PROPERTY: ") + key
+                    + QStringLiteral("   TIMESTAMP:") + QString::number(stamp));
             continue;
         }
         if (fields.size() == 3 && !fields.at(2).isEmpty())
@@ -602,8 +605,11 @@ SerializableClass *SerializableClass::applySingleProperty(const QString &text, b
         const qint64 stamp = stampText.toLongLong(&ok);
         const qint64 kept = target->receivedTimestamp(name);
         if (!ok || stamp < kept) {
-            qDebug().noquote() << name + QStringLiteral(" Timestamp too old: ") + stampText
-                                      + QStringLiteral("  Current timestamp: ") + QString::number(kept);
+            RateLimitedLog::instance()->report(
+                QStringLiteral("Timestamp too old"),
+                (ValueOrigin::name() + QLatin1Char(' ') + target->objectName() + QLatin1Char('.') + name).trimmed(),
+                name + QStringLiteral(" Timestamp too old: ") + stampText + QStringLiteral("  Current timestamp: ")
+                    + QString::number(kept));
             return nullptr;
         }
         target->setReceivedTimestamp(name, stamp);

@@ -19,8 +19,10 @@ qint64 current()
 } // namespace
 
 LimitedLogClock::LimitedLogClock()
+    : m_previousPeriodMs(RateLimitedLog::instance()->summaryPeriodMs())
 {
     RateLimitedLog *log = RateLimitedLog::instance();
+    log->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
     g_ms = current() + log->summaryPeriodMs() + 1;
     g_driven = true;
     log->setClock([] { return g_ms; });
@@ -34,6 +36,7 @@ LimitedLogClock::~LimitedLogClock()
     g_driven = false;
     g_sinceRelease.start();
     RateLimitedLog::instance()->setClock([] { return current(); });
+    RateLimitedLog::instance()->setSummaryPeriodMs(m_previousPeriodMs);
 }
 
 void LimitedLogClock::advance(qint64 ms)

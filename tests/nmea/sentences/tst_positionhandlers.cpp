@@ -265,7 +265,6 @@ void tst_positionhandlers::refusedSentenceKeepsTheLastAcceptedForOutput()
 // A receiver without a fix sends its RMC once a second, every second of the voyage.
 void tst_positionhandlers::receiverWithoutFixWritesOneLinePerPeriod()
 {
-    RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
     LimitedLogClock clock;
     HandlerRmc handler;
     MessageCapture capture;
@@ -277,7 +276,6 @@ void tst_positionhandlers::receiverWithoutFixWritesOneLinePerPeriod()
         clock.advance(1000);
     }
     clock.passPeriod();
-    RateLimitedLog::instance()->setSummaryPeriodMs(0);
 
     // In full at 0, 10 and 20 s; the ones between summed up, the last four after the burst.
     QCOMPARE(capture.messages().count(QStringLiteral("RMC NOT valid!")), 3);
