@@ -254,8 +254,10 @@ void tst_pdffilelogger::fullDeviceKeepsThePageUntilThereIsRoom()
 
     volume.release();
     const QString next = QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram_n000002_utc2021_Mar_05-14_10_09.pdf");
+    // Made once: a PDF carries the second it was written in.
+    const QByteArray nextPage = pagePdf(2);
     if (byNextFiling) {
-        QVERIFY(makeSource(next, pagePdf(2)));
+        QVERIFY(makeSource(next, nextPage));
         m_logger->logFile(next);
     } else {
         QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
@@ -268,7 +270,7 @@ void tst_pdffilelogger::fullDeviceKeepsThePageUntilThereIsRoom()
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +1\\n"))), qPrintable(info));
     QVERIFY(m_logger->waitingFiles().isEmpty());
     if (byNextFiling)
-        QVERIFY(fileBytes(folder + QStringLiteral("/") + QFileInfo(next).fileName()) == pagePdf(2));
+        QVERIFY(fileBytes(folder + QStringLiteral("/") + QFileInfo(next).fileName()) == nextPage);
 }
 
 void tst_pdffilelogger::damagedPageIsNotFiled_data()
