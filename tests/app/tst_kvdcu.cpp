@@ -8,6 +8,7 @@
 #include "support/junctionboxpeer.h"
 #include "support/testworkdir.h"
 #include "support/unitprogram.h"
+#include "support/unitreadings.h"
 
 #include <QNetworkInterface>
 #include <QRegularExpression>
@@ -60,13 +61,9 @@ private slots:
 
 private:
     QString unitOutput() const { return m_unit->output(); }
-    // The range index that the unit's echogram shows, as the unit reports it
-    // when the depth becomes valid again; -1 when it reports none.
-    int shownRange();
     // The junction box starts (DEVSTART) and answers the unit's pairing with its
     // complete setup; returns the message tags of that setup.
     QStringList startAndPair(int range);
-    int newConnectionAnswers() const;
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<JunctionBoxPeer> m_peer;
@@ -91,28 +88,6 @@ void tst_kvdcu::initTestCase()
 void tst_kvdcu::cleanupTestCase()
 {
     m_unit.reset();
-}
-
-int tst_kvdcu::shownRange()
-{
-    const QRegularExpression report(QStringLiteral("depthValidityChanged\\s+(\\d+)"));
-    const auto reports = [&] { return unitOutput().count(report); };
-    const int before = reports();
-    m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1="));
-    m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=23.4"));
-    if (!waitFor([&] { return reports() > before; }, 15000))
-        return -1;
-    QRegularExpressionMatch last;
-    for (auto match = report.globalMatch(unitOutput()); match.hasNext();)
-        last = match.next();
-    return last.captured(1).toInt();
-}
-
-// After a new connection's complete setup the unit asks about automatic TVG
-// (and, with the recommended TVG already set, reports the question closed).
-int tst_kvdcu::newConnectionAnswers() const
-{
-    return m_peer->settingsTextsFromUnit().filter(QStringLiteral("OtherSettings,AutoTvgDialog=")).size();
 }
 
 QStringList tst_kvdcu::startAndPair(int range)
@@ -172,27 +147,27 @@ void tst_kvdcu::runtimeDepthReachesTheEchogram()
     m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=23.4"));
     QVERIFY2(waitFor([this] { return unitOutput().contains(QStringLiteral("depthValidityChanged ")); }, 15000),
              qPrintable(unitOutput().right(3000)));
-    QCOMPARE(shownRange(), 4);
+    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 4);
 }
 
 void tst_kvdcu::restartedJunctionBoxIsPairedAgain()
 {
-    const int connections = newConnectionAnswers();
+    const int connections = UnitReadings::newConnectionAnswers(*m_peer);
     m_peer->restart();
     const QStringList first = startAndPair(4);
     QVERIFY(!first.isEmpty());
-    QVERIFY(waitFor([&] { return newConnectionAnswers() > connections; }, 15000));
-    QCOMPARE(shownRange(), 4);
-    const int answered = newConnectionAnswers();
+    QVERIFY(waitFor([&] { return UnitReadings::newConnectionAnswers(*m_peer) > connections; }, 15000));
+    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 4);
+    const int answered = UnitReadings::newConnectionAnswers(*m_peer);
 
     // Restarted within 5 s, the junction box numbers from 1 again: its next
     // complete setup carries the tags of the one applied before.
     m_peer->restart();
     const QStringList second = startAndPair(5);
     QCOMPARE(second, first);
-    QVERIFY2(waitFor([&] { return newConnectionAnswers() > answered; }, PromptMs),
+    QVERIFY2(waitFor([&] { return UnitReadings::newConnectionAnswers(*m_peer) > answered; }, PromptMs),
              qPrintable(unitOutput().right(3000)));
-    QCOMPARE(shownRange(), 5);
+    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 5);
     QVERIFY(!unitOutput().contains(QStringLiteral("already delivered")));
 }
 
@@ -205,8 +180,9 @@ void tst_kvdcu::replacementJunctionBoxWithTheSameSfi()
     const QStringList tags = startAndPair(3);
     QVERIFY(!tags.isEmpty());
     QVERIFY(before.contains(tags.first()));
-    QVERIFY2(waitFor([&] { return newConnectionAnswers() > 0; }, PromptMs), qPrintable(unitOutput().right(3000)));
-    QCOMPARE(shownRange(), 3);
+    QVERIFY2(waitFor([&] { return UnitReadings::newConnectionAnswers(*m_peer) > 0; }, PromptMs),
+             qPrintable(unitOutput().right(3000)));
+    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 3);
 }
 
 void tst_kvdcu::settingValuesHoldingTheAddressOrSeparators_data()

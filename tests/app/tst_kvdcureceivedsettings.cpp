@@ -6,6 +6,7 @@
 #include "support/junctionboxpeer.h"
 #include "support/testworkdir.h"
 #include "support/unitprogram.h"
+#include "support/unitreadings.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,13 +66,9 @@ private slots:
 
 private:
     QString unitOutput() const { return m_unit->output(); }
-    // The range index that the unit's echogram shows, as the unit reports it
-    // when the depth becomes valid again; -1 when it reports none.
-    int shownRange();
     // The junction box starts anew (DEVSTART) and answers the unit's pairing
     // with its complete setup; returns the message tags it sent of that setup.
     QStringList startAndPair();
-    int newConnectionAnswers() const;
     // Transducer 1's draft as the unit reports it when a draft measurement
     // replaces it, and the unit's file of that transducer's settings then.
     QString draftBeforeMeasurement(QString *file);
@@ -112,26 +109,6 @@ void tst_kvdcureceivedsettings::initTestCase()
 void tst_kvdcureceivedsettings::cleanupTestCase()
 {
     m_unit.reset();
-}
-
-int tst_kvdcureceivedsettings::shownRange()
-{
-    const QRegularExpression report(QStringLiteral("depthValidityChanged\\s+(\\d+)"));
-    const auto reports = [&] { return unitOutput().count(report); };
-    const int before = reports();
-    m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1="));
-    m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=23.4"));
-    if (!waitFor([&] { return reports() > before; }, 15000))
-        return -1;
-    QRegularExpressionMatch last;
-    for (auto match = report.globalMatch(unitOutput()); match.hasNext();)
-        last = match.next();
-    return last.captured(1).toInt();
-}
-
-int tst_kvdcureceivedsettings::newConnectionAnswers() const
-{
-    return m_peer->settingsTextsFromUnit().filter(QStringLiteral("OtherSettings,AutoTvgDialog=")).size();
 }
 
 QStringList tst_kvdcureceivedsettings::startAndPair()
@@ -191,7 +168,7 @@ void tst_kvdcureceivedsettings::restartWhileSendingTheCompleteSetup()
     const QStringList first = startAndPair();
     QVERIFY(first.size() > 1);
 
-    const int connections = newConnectionAnswers();
+    const int connections = UnitReadings::newConnectionAnswers(*m_peer);
     m_peer->restart();
     m_peer->setCompleteSetup(completeSetup(QStringLiteral("2.00"), 4));
     const QStringList second = startAndPair();
@@ -204,10 +181,11 @@ void tst_kvdcureceivedsettings::restartWhileSendingTheCompleteSetup()
         return open;
     };
     QVERIFY2(waitFor([&] { return unacknowledged().isEmpty(); }, 15000), qPrintable(unacknowledged().join(' ')));
-    QVERIFY2(waitFor([&] { return newConnectionAnswers() > connections; }, 15000), qPrintable(unitOutput().right(3000)));
+    QVERIFY2(waitFor([&] { return UnitReadings::newConnectionAnswers(*m_peer) > connections; }, 15000),
+             qPrintable(unitOutput().right(3000)));
 
     // The second setup whole, none of the first.
-    QCOMPARE(shownRange(), 4);
+    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 4);
     QString file;
     QCOMPARE(draftBeforeMeasurement(&file), QStringLiteral("2"));
     QVERIFY2(holdsToken(file, QStringLiteral("Range=4")), qPrintable(file));
@@ -232,7 +210,7 @@ void tst_kvdcureceivedsettings::groupIdReusedForAnotherText()
     QCOMPARE(tags.first().section(QLatin1Char('-'), 1, 2), unfinished.section(QLatin1Char('-'), 1, 2));
     QVERIFY(tags.first() != unfinished);
 
-    QCOMPARE(shownRange(), 6);
+    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 6);
     QString file;
     QCOMPARE(draftBeforeMeasurement(&file), QStringLiteral("2.5"));
     QVERIFY2(holdsToken(file, QStringLiteral("Range=6")), qPrintable(file));
@@ -245,7 +223,7 @@ void tst_kvdcureceivedsettings::valuesTheirTypeCannotHold()
     m_peer->sendSettingsText(TransducerPath + QStringLiteral("Range=2"));
     m_peer->sendSettingsText(TransducerPath + QStringLiteral("Draft=3.50"));
     m_peer->sendSettingsText(TransducerPath + QStringLiteral("PowerPercentage=60"));
-    QCOMPARE(shownRange(), 2);
+    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 2);
 
     const QStringList ranges{"4294967297", "4294967298", "-4294967292", "99999999999", "-1", "28"};
     const QStringList drafts{"nan", "inf", "-inf", "1e309"};
@@ -292,14 +270,14 @@ void tst_kvdcureceivedsettings::valuesTheirTypeCannotHold()
                                       QRegularExpression::MultilineOption);
     QCOMPARE(unitOutput().count(fullLine), 3);
 
-    QCOMPARE(shownRange(), 2);
+    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 2);
     QString file;
     QCOMPARE(draftBeforeMeasurement(&file), QStringLiteral("3.5"));
     QVERIFY2(holdsToken(file, QStringLiteral("Range=2")) && holdsToken(file, QStringLiteral("PowerPercentage=60")),
              qPrintable(file));
 
     m_peer->sendSettingsText(TransducerPath + QStringLiteral("Range=5"));
-    QCOMPARE(shownRange(), 5);
+    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 5);
 }
 
 QTEST_MAIN(tst_kvdcureceivedsettings)

@@ -555,12 +555,7 @@ void tst_basescreen::checkedTabLabelsStandOut()
 
 void tst_basescreen::alertSetupTableStaysPut_data()
 {
-    QTest::addColumn<TableTouch>("touch");
-    QTest::newRow("tap on the first row") << TableTouch::FirstRow;
-    QTest::newRow("tap on the middle row") << TableTouch::MiddleRow;
-    QTest::newRow("tap on the last row") << TableTouch::LastRow;
-    QTest::newRow("drag") << TableTouch::Drag;
-    QTest::newRow("key after a tap") << TableTouch::Key;
+    PanelTouches::addTableTouchRows();
 }
 
 void tst_basescreen::alertSetupTableStaysPut()

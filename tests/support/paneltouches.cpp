@@ -31,6 +31,16 @@ QPoint rowPoint(const QTableWidget *table, int row)
 
 namespace PanelTouches {
 
+void addTableTouchRows()
+{
+    QTest::addColumn<TableTouch>("touch");
+    QTest::newRow("tap on the first row") << TableTouch::FirstRow;
+    QTest::newRow("tap on the middle row") << TableTouch::MiddleRow;
+    QTest::newRow("tap on the last row") << TableTouch::LastRow;
+    QTest::newRow("drag") << TableTouch::Drag;
+    QTest::newRow("key after a tap") << TableTouch::Key;
+}
+
 void tap(QWidget *widget)
 {
     QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,

@@ -16,6 +16,9 @@ namespace PanelTouches {
 // A tap on the middle of the widget.
 void tap(QWidget *widget);
 
+// The rows of a _data() table with a "touch" column: every kind of touch.
+void addTableTouchRows();
+
 // The touch on the shown table; then the event loop runs past the views'
 // delayed scrolling after a press.
 void touchTable(QTableWidget *table, TableTouch touch);

@@ -1,5 +1,7 @@
 #include "support/smallvolume.h"
 
+#include "support/privatenamespace.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -18,46 +20,20 @@ QString &namespaceProblem()
     return problem;
 }
 
-bool writeProcFile(const char *path, const QByteArray &text)
-{
-    const int fd = ::open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-    ::close(fd);
-    return ok;
-}
-
-QString systemError(const char *what)
-{
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
-}
-
 const char fillerName[] = "filler.bin";
 
 } // namespace
 
 bool SmallVolume::enterPrivateMountNamespace()
 {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-        // An ordinary user may still have a mount namespace of its own, inside a
-        // user namespace in which it is root.
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-            namespaceProblem() = systemError("cannot make a private mount namespace");
-            return false;
-        }
-        writeProcFile("/proc/self/setgroups", "deny");
-        if (!writeProcFile("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
-            || !writeProcFile("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1")) {
-            namespaceProblem() = systemError("cannot map the user into its namespace");
-            return false;
-        }
+    QString why;
+    if (!PrivateNamespace::enter(CLONE_NEWNS, &why)) {
+        namespaceProblem() = why;
+        return false;
     }
     // Mounts made from here on stay inside this process and its children.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        namespaceProblem() = systemError("cannot make the mounts private");
+        namespaceProblem() = PrivateNamespace::systemError("cannot make the mounts private");
         return false;
     }
     namespaceProblem().clear();
@@ -81,7 +57,7 @@ SmallVolume::SmallVolume(qint64 sizeBytes)
     }
     const QByteArray options = "size=" + QByteArray::number(sizeBytes) + ",mode=0777";
     if (::mount("smallvolume", QFile::encodeName(path()).constData(), "tmpfs", 0, options.constData()) != 0) {
-        m_why = systemError("cannot mount a tmpfs");
+        m_why = PrivateNamespace::systemError("cannot mount a tmpfs");
         return;
     }
     m_mounted = true;
@@ -101,7 +77,7 @@ bool SmallVolume::showAlsoAt(const QString &folder)
         return false;
     if (::mount(QFile::encodeName(path()).constData(), QFile::encodeName(folder).constData(), nullptr, MS_BIND,
                 nullptr) != 0) {
-        m_why = systemError("cannot show the volume at another folder");
+        m_why = PrivateNamespace::systemError("cannot show the volume at another folder");
         return false;
     }
     m_alsoAt.append(folder);
