@@ -9,9 +9,14 @@ namespace {
 
 const QString overflowSource = QStringLiteral("(other sources)");
 
+QString named(const QString &source)
+{
+    return source.isEmpty() ? QLatin1String(RateLimitedLog::UnknownSource) : source;
+}
+
 QString keyOf(const QString &kind, const QString &source)
 {
-    return kind + QChar(0) + source;
+    return kind + QChar(0) + named(source);
 }
 
 } // namespace
@@ -55,20 +60,22 @@ bool RateLimitedLog::report(const QString &kind, const QString &source, const QS
 {
     QMutexLocker lock(&m_mutex);
     const qint64 nowMs = now();
-    QString key = keyOf(kind, source);
+    QString tracked = named(source);
+    QString key = keyOf(kind, tracked);
     auto it = m_entries.find(key);
     if (it == m_entries.end()) {
         if (m_entries.size() >= maxTrackedKeys)
             dropQuietEntries(nowMs);
         if (m_entries.size() >= maxTrackedKeys) {
-            key = keyOf(kind, overflowSource);
+            tracked = overflowSource;
+            key = keyOf(kind, tracked);
             it = m_entries.find(key);
         }
     }
     if (it == m_entries.end()) {
         Entry entry;
         entry.kind = kind;
-        entry.source = m_entries.size() >= maxTrackedKeys ? overflowSource : source;
+        entry.source = tracked;
         entry.lastWrittenMs = nowMs;
         m_entries.insert(key, entry);
         qDebug().noquote() << line;

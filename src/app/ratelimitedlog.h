@@ -23,6 +23,8 @@ public:
     static constexpr int defaultSummaryPeriodMs = 10000;
     // Sources are outside input: past this many tracked pairs the rest share one.
     static constexpr int maxTrackedKeys = 256;
+    // How a line names a source that is not known (an empty one).
+    static constexpr char UnknownSource[] = "an unknown sender";
 
     explicit RateLimitedLog(QObject *parent = nullptr);
     ~RateLimitedLog() override;

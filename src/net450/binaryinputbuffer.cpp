@@ -97,9 +97,8 @@ void BinaryInputBuffer::eraseImage(ImageIterator image)
 
 void BinaryInputBuffer::reportMissing(const QString &source)
 {
-    const QString sender = source.isEmpty() ? QStringLiteral("an unknown sender") : source;
-    ErrorLogger::getInstance()->logBinaryOverUdpError(BinaryDatagramMissingError, sender);
-    RateLimitedLog::instance()->report(QStringLiteral("Missing datagram error!"), sender,
+    ErrorLogger::getInstance()->logBinaryOverUdpError(BinaryDatagramMissingError, source);
+    RateLimitedLog::instance()->report(QStringLiteral("Missing datagram error!"), source,
                                        QStringLiteral("Missing datagram error!"));
 }
 

@@ -22,8 +22,7 @@ BinaryOverUdpErrorLogger::BinaryOverUdpErrorLogger(QObject *parent)
 void BinaryOverUdpErrorLogger::logError(int code, const QString &source)
 {
     const QString line = QStringLiteral("Binary over udp error type: ") + QString::number(code);
-    RateLimitedLog::instance()->report(line, source.isEmpty() ? QStringLiteral("an unknown sender") : source,
-                                       line);
+    RateLimitedLog::instance()->report(line, source, line);
     m_lastErrorCode = code;
     if (code >= FirstCode && code <= LastCountedCode)
         ++m_counts[code - FirstCode];

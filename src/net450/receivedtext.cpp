@@ -1,5 +1,6 @@
 #include "net450/receivedtext.h"
 
+#include "app/ratelimitedlog.h"
 #include "net450/tagblockbytes.h"
 
 #include <QHostAddress>
@@ -73,7 +74,7 @@ QString source(const QString &sfi, const QHostAddress &sender)
 {
     if (!sfi.isEmpty())
         return sfi;
-    return sender.isNull() ? QStringLiteral("an unknown sender") : sender.toString();
+    return sender.isNull() ? QLatin1String(RateLimitedLog::UnknownSource) : sender.toString();
 }
 
 } // namespace ReceivedText

@@ -299,11 +299,15 @@ int UdpParserClass::checkDatagramSourceCluster(const QByteArray &datagram)
 
 int UdpParserClass::checkDatagramTags(const QByteArray &datagram)
 {
-    if (checkDatagramSourceTag(datagram) < 0)
+    const QString tag = getLastTagBlock(datagram);
+    if (missingLastTag(tag, "Source tag not found: ", datagram))
         return -1;
-    if (checkDatagramDestinationTags(datagram) < 0)
+    const QString sender = senderOfDatagram(datagram);
+    if (checkSourceTag(tag, sender) < 0)
+        return -1;
+    if (checkDestinationTags(tag, sender) < 0)
         return -2;
-    if (checkDatagramLineTag(datagram) < 0)
+    if (checkLineTag(tag, sender) < 0)
         return -3;
     return 0;
 }

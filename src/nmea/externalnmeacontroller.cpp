@@ -74,7 +74,7 @@ QString senderOf(const NmeaGroupInfo &group)
     if (group.getPort() != UDP)
         return group.getPortName();
     const QString sfi = group.getSourceSfi();
-    return sfi.isEmpty() ? QStringLiteral("an unknown sender") : sfi;
+    return sfi.isEmpty() ? QLatin1String(RateLimitedLog::UnknownSource) : sfi;
 }
 
 // Sentence classes throw on a broken schema and catalogue code may throw;

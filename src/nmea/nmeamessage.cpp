@@ -57,7 +57,7 @@ void NmeaMessage::resetToConstruction()
 
 QString NmeaMessage::senderName() const
 {
-    return !m_sourceSfi.isEmpty() ? m_sourceSfi : !m_port.isEmpty() ? m_port : QStringLiteral("an unknown sender");
+    return !m_sourceSfi.isEmpty() ? m_sourceSfi : m_port;
 }
 
 bool NmeaMessage::logReceived(const QString &kind, const QString &line) const

@@ -62,7 +62,8 @@ public:
     void setPort(const QString &port) { m_port = port; }
     QString getSourceSfi() const { return m_sourceSfi; }
     void setSourceSfi(const QString &sfi) { m_sourceSfi = sfi; }
-    // Who sent a received sentence: its source SFI, else its port.
+    // Who sent a received sentence: its source SFI, else its port (empty when
+    // neither is known).
     QString senderName() const;
     // Writes a line that this received sentence caused; a sender repeating it
     // is summed up per kind and sender instead. True when the line was written.

@@ -58,10 +58,8 @@ QString NmeaParserClass::nmeaListToData(NmeaGroupInfo nmea_list)
 
     // A shortened settings text must never be applied.
     if (damaged > 0) {
-        const QString source = nmea_list.getSourceSfi();
         RateLimitedLog::instance()->report(
-            QStringLiteral("damaged unit-to-unit group"),
-            source.isEmpty() ? QStringLiteral("an unknown sender") : source,
+            QStringLiteral("damaged unit-to-unit group"), nmea_list.getSourceSfi(),
             QStringLiteral("NmeaParserClass::nmeaListToData: %1 of %2 sentences of a unit-to-unit group are "
                            "damaged, the whole settings text is dropped")
                 .arg(damaged)

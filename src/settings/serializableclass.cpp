@@ -88,6 +88,18 @@ QList<FileValue> fileValues(const SerializableClass *object, const QString &text
     return values;
 }
 
+void applyFileValues(SerializableClass *object, const QList<FileValue> &values, const QStringList &excluded)
+{
+    for (const FileValue &value : values) {
+        if (excluded.contains(value.key) || settingsPropertyIndex(object, value.key) < 0)
+            continue;
+        bool set = false;
+        object->applySingleProperty(object->getTypeHeader() + QLatin1Char(',') + value.key + QLatin1Char('=')
+                                        + value.value,
+                                    set);
+    }
+}
+
 // Decodes a settings file as the writer encodes it; returns why the bytes are
 // no settings text, or nothing.
 QString decodeFileText(const QByteArray &bytes, QString &text)
@@ -416,10 +428,23 @@ QString SerializableClass::ValueOrigin::phrase()
     return preposition + g_valueOrigin->m_name;
 }
 
-QString SerializableClass::ValueOrigin::name()
+QString SerializableClass::ValueOrigin::sourceOf(const QString &setting)
 {
-    return g_valueOrigin ? g_valueOrigin->m_name : QString();
+    const QString origin = g_valueOrigin ? g_valueOrigin->m_name : QString();
+    return origin.isEmpty() ? setting : origin + QLatin1Char(' ') + setting;
 }
+
+namespace {
+
+void reportUnknownSetting(const QString &setting)
+{
+    RateLimitedLog::instance()->report(QStringLiteral("Unknown setting"),
+                                       SerializableClass::ValueOrigin::sourceOf(setting),
+                                       QStringLiteral("Unknown setting in a received text: ") + setting
+                                           + SerializableClass::ValueOrigin::phrase());
+}
+
+} // namespace
 
 QString SerializableClass::refusalOf(const QString &, const QVariant &) const
 {
@@ -428,27 +453,23 @@ QString SerializableClass::refusalOf(const QString &, const QVariant &) const
 
 void SerializableClass::reportUnknownName(const QString &name) const
 {
-    const QString setting = objectName() + QLatin1Char('.') + name;
-    RateLimitedLog::instance()->report(QStringLiteral("Unknown setting"),
-                                       (ValueOrigin::name() + QLatin1Char(' ') + setting).trimmed(),
-                                       QStringLiteral("Unknown setting in a received text: ") + setting
-                                           + ValueOrigin::phrase());
+    reportUnknownSetting(objectName() + QLatin1Char('.') + name);
 }
 
 bool SerializableClass::writeValueText(const QString &name, const QString &value)
 {
     const int index = settingsPropertyIndex(this, name);
     const QMetaProperty property = metaObject()->property(index);
-    const QString setting = objectName() + QLatin1Char('.') + name;
+    // Named only for a line: every value of every runtime text passes here.
+    const auto setting = [&] { return objectName() + QLatin1Char('.') + name; };
     // Lines a sender or a file can repeat without end: limited per origin and setting.
-    const QString source = (ValueOrigin::name() + QLatin1Char(' ') + setting).trimmed();
     const auto refuse = [&](const QString &why) {
         const QVariant current = property.read(this);
         QString kept;
         if (!listText(current, kept))
             kept = current.toString();
-        RateLimitedLog::instance()->report(QStringLiteral("Value not accepted"), source,
-                                           QStringLiteral("Value not accepted: ") + setting + QLatin1Char('=') + value
+        RateLimitedLog::instance()->report(QStringLiteral("Value not accepted"), ValueOrigin::sourceOf(setting()),
+                                           QStringLiteral("Value not accepted: ") + setting() + QLatin1Char('=') + value
                                                + ValueOrigin::phrase() + QStringLiteral(" (") + why
                                                + QStringLiteral("); it stays ") + kept);
         return false;
@@ -468,8 +489,9 @@ bool SerializableClass::writeValueText(const QString &name, const QString &value
     }
     const QString limits = ValueAcceptance::limitsMissed(metaObject(), index, typed.value);
     if (!limits.isEmpty())
-        RateLimitedLog::instance()->report(QStringLiteral("Value outside its limits"), source,
-                                           QStringLiteral("Value outside its limits applied: ") + setting
+        RateLimitedLog::instance()->report(QStringLiteral("Value outside its limits"),
+                                           ValueOrigin::sourceOf(setting()),
+                                           QStringLiteral("Value outside its limits applied: ") + setting()
                                                + QLatin1Char('=') + value + ValueOrigin::phrase()
                                                + QStringLiteral(" (validator ") + limits + QLatin1Char(')'));
     return true;
@@ -533,7 +555,7 @@ bool SerializableClass::deserializeTokens(QStringList &tokens, int depth)
         if (stamp > 0) {
             RateLimitedLog::instance()->report(
                 QStringLiteral("NOT ACCEPTING new value because of timestamp"),
-                (ValueOrigin::name() + QLatin1Char(' ') + objectName() + QLatin1Char('.') + key).trimmed(),
+                ValueOrigin::sourceOf(objectName() + QLatin1Char('.') + key),
                 QStringLiteral("NOT ACCEPTING new value because of timestamp, PROPERTY: ") + key
                     + QStringLiteral("   TIMESTAMP:") + QString::number(stamp));
             continue;
@@ -574,9 +596,7 @@ SerializableClass *SerializableClass::applySingleProperty(const QString &text, b
                 outermost = settings;
             if (outermost)
                 return outermost->applySingleProperty(text, set);
-            RateLimitedLog::instance()->report(
-                QStringLiteral("Unknown setting"), (ValueOrigin::name() + QLatin1Char(' ') + fields.first()).trimmed(),
-                QStringLiteral("Unknown setting in a received text: ") + fields.first() + ValueOrigin::phrase());
+            reportUnknownSetting(fields.first());
             return nullptr;
         }
         for (int i = 1; i < fields.size() - 1; ++i) {
@@ -607,7 +627,7 @@ SerializableClass *SerializableClass::applySingleProperty(const QString &text, b
         if (!ok || stamp < kept) {
             RateLimitedLog::instance()->report(
                 QStringLiteral("Timestamp too old"),
-                (ValueOrigin::name() + QLatin1Char(' ') + target->objectName() + QLatin1Char('.') + name).trimmed(),
+                ValueOrigin::sourceOf(target->objectName() + QLatin1Char('.') + name),
                 name + QStringLiteral(" Timestamp too old: ") + stampText + QStringLiteral("  Current timestamp: ")
                     + QString::number(kept));
             return nullptr;
@@ -729,23 +749,16 @@ void SerializableClass::readFromFile(const QString &directory, const QStringList
     // off the rest of the file.
     QString text;
     QString problem = decodeFileText(bytes, text);
-    text = text.trimmed();
-    if (problem.isEmpty())
-        fileValues(this, text, &problem);
+    const QList<FileValue> values = fileValues(this, text.trimmed(), problem.isEmpty() ? &problem : nullptr);
     if (!problem.isEmpty())
         reportDamagedFile(path, problem, directory == this->directory);
     const ValueOrigin origin(ValueOrigin::File, path);
-    applyFileText(text, excluded);
+    applyFileValues(this, values, excluded);
 }
 
 bool SerializableClass::applyFileText(const QString &text, const QStringList &excluded)
 {
-    for (const FileValue &value : fileValues(this, text, nullptr)) {
-        if (excluded.contains(value.key) || settingsPropertyIndex(this, value.key) < 0)
-            continue;
-        bool set = false;
-        applySingleProperty(typeHeader + QLatin1Char(',') + value.key + QLatin1Char('=') + value.value, set);
-    }
+    applyFileValues(this, fileValues(this, text, nullptr), excluded);
     return true;
 }
 

@@ -88,8 +88,8 @@ public:
 
         // " from SD0105", " in Setup_Files/...": empty when no origin is known.
         static QString phrase();
-        // The origin as the start of a log limiter's source.
-        static QString name();
+        // The log limiter's source for a line about this setting: the origin, then the setting.
+        static QString sourceOf(const QString &setting);
 
     private:
         const ValueOrigin *m_outer;
