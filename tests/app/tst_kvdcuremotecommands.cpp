@@ -134,7 +134,8 @@ bool tst_kvdcuremotecommands::startAndPair(QString *why)
 
 int tst_kvdcuremotecommands::storedSpeed(const QString &page) const
 {
-    QFile file(m_settings.filePath(SettingsDir + QStringLiteral("CU_RuntimeScreenSetup") + page + QStringLiteral(".txt")));
+    QFile file(
+        m_settings.filePath(SettingsDir + QStringLiteral("CU_RuntimeScreenSetup") + page + QStringLiteral(".txt")));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &token : file.readAll().split(',')) {

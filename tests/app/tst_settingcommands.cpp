@@ -141,7 +141,10 @@ private:
     int actions(const QString &property) const;
     void arrive(Way way, SerializableClass *object, const Command &command);
     // The page of the runtime screens that the remote commands act on.
-    ESRuntimeScreenSetup *pageA() const { return ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetupA(); }
+    ESRuntimeScreenSetup *pageA() const
+    {
+        return ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetupA();
+    }
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<OpenKvdSystem> m_system;
@@ -171,8 +174,8 @@ void tst_settingcommands::init()
     m_system->mainWindow()->getRuntimeScreens()->channelChanged(0);
     m_pageASpeed = std::make_unique<QSignalSpy>(pageA(), &ESRuntimeScreenSetup::PicSpeedChanged);
     m_sentTexts = std::make_unique<QSignalSpy>(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
-    m_localRestores = std::make_unique<QSignalSpy>(ESDataClass::getInstance()->getESLocalSetup()->getOtherLocalSettings(),
-                                                   &ESOtherLocalSettings::ScopeRangeYChanged);
+    ESOtherLocalSettings *local = ESDataClass::getInstance()->getESLocalSetup()->getOtherLocalSettings();
+    m_localRestores = std::make_unique<QSignalSpy>(local, &ESOtherLocalSettings::ScopeRangeYChanged);
     m_portMessages = std::make_unique<QSignalSpy>(m_system->portForwarder(),
                                                   &CommunicationForwardingController::cuPortOutMessagesToSend);
     m_monitorLines = std::make_unique<QSignalSpy>(m_system->portForwarder(),
@@ -337,8 +340,8 @@ void tst_settingcommands::remotePictureSpeedStepsWrapAndAreStored()
     page->setPicSpeed(6);
     QSignalSpy steps(page, &ESRuntimeScreenSetup::PicSpeedChanged);
     // Page A's second bottom bar shows its picture speed.
-    auto *speedButton =
-        m_system->mainWindow()->findChild<RuntimeScreenButton *>(QStringLiteral("es_rt_BottomBar2_RuntimeScreenSetupA_btn_1"));
+    auto *speedButton = m_system->mainWindow()->findChild<RuntimeScreenButton *>(
+        QStringLiteral("es_rt_BottomBar2_RuntimeScreenSetupA_btn_1"));
     QVERIFY(speedButton);
     QCOMPARE(speedButton->value().trimmed(), QStringLiteral("24 hr"));
 
