@@ -61,6 +61,7 @@
 #include "settings/abstractdataclass.h"
 #include "widgets/communicationinformationtable.h"
 #include "logging/communicationslogging.h"
+#include "settings/explicitwrite.h"
 #include "settings/ipvalidator.h"
 #include "settings/listofsfisonnetwork.h"
 #include "settings/signalemitter.h"
@@ -690,8 +691,12 @@ void CentralBaseClass::connectOperatingRoads()
     ESTH35Setup *th35 = th35Setup();
     connect(th35, &ESTH35Setup::SystemInNormalOrStandbyModeChanged, this,
             &CentralBaseClass::systemOperationModeChanged);
-    connect(th35, &ESTH35Setup::RestoreAllSetupsChanged, this, &CentralBaseClass::restoreAllSetups);
-    connect(th35, &ESTH35Setup::RestoreAllSetupsExceptIOChanged, this, &CentralBaseClass::restoreAllSetupsExceptIO);
+    // A restore ends in a reboot: a complete setup sent while the junction
+    // box still holds the request must not start another one.
+    ExplicitWrite::connectCommand(th35, &ESTH35Setup::RestoreAllSetupsChanged, this,
+                                  [this](int v) { restoreAllSetups(v); });
+    ExplicitWrite::connectCommand(th35, &ESTH35Setup::RestoreAllSetupsExceptIOChanged, this,
+                                  [this](int v) { restoreAllSetupsExceptIO(v); });
 
     if (SystemInformation::getInstance()->softwareIsJb)
         createJunctionBoxAlerts();

@@ -41,6 +41,7 @@
 #include "printing/printableechogramwidgetcontainer.h"
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
+#include "settings/explicitwrite.h"
 #include "settings/floatvalidator.h"
 #include "settings/intvalidator.h"
 #include "settings/serializationcontroller.h"
@@ -405,14 +406,16 @@ void KvdSystem::constructCentralBaseClass(QString intrfaceName)
     connect(m_networkController->getBinaryTransmissionController()->getInputBuffer(),
             &BinaryInputBuffer::useBinaryMessage, echoStore, &MultipleES_TransducersBuffer::addData);
 
-    connect(testScreen, &ESTestScreenSetup::ChangePageOnScreenChanged, this, [this](int v) {
+    // The junction box's remote buttons: each press is one text, also when it
+    // repeats the value; its complete setup only carries the last one.
+    ExplicitWrite::connectCommand(testScreen, &ESTestScreenSetup::ChangePageOnScreenChanged, this, [this](int v) {
         if (v == 1)
             m_mainWindow->navigateRuntimeScreen(QStringLiteral("EPV_TRANS_RIGHT"));
         else if (v == 2)
             m_mainWindow->navigateRuntimeScreen(QStringLiteral("EPV_TRANS_LEFT"));
     });
-    connect(testScreen, &ESTestScreenSetup::ChangePicSpeedOnScreenChanged, this,
-            [this](int v) { stepPicSpeedOfCurrentPage(v); });
+    ExplicitWrite::connectCommand(testScreen, &ESTestScreenSetup::ChangePicSpeedOnScreenChanged, this,
+                                  [this](int v) { stepPicSpeedOfCurrentPage(v); });
 
     createHistoryLogger();
 
@@ -469,6 +472,8 @@ void KvdSystem::stepPicSpeedOfCurrentPage(int v)
     else if (speed > 6)
         speed = 0;
     pageSetup->setPicSpeed(speed);
+    // The operator sees the new speed, and a restart must keep it.
+    pageSetup->saveToFile();
 }
 
 void KvdSystem::createFileLogging()

@@ -4,6 +4,7 @@
 #include "instrument/escommunicationinformation.h"
 #include "instrument/escommunicationssetup.h"
 #include "nmea/nmeaframing.h"
+#include "settings/explicitwrite.h"
 
 #include <QDebug>
 
@@ -57,16 +58,18 @@ void CommunicationForwardingController::setSource(ESCommunicationInformation *so
     m_source = source;
     if (!m_source)
         return;
+    // Each text the peer sends singly is one batch of messages; a whole object
+    // carries the last batch again, which was passed on already.
     if (m_identity->softwareIsCu) {
-        connect(m_source, &ESCommunicationInformation::CommsDataChanged, this,
-                &CommunicationForwardingController::comsInformationChanged);
-        connect(m_source, &ESCommunicationInformation::CuPort1OutChanged, this,
-                [this](const QString &data) { processReceivedCuPortData(data, 0); });
-        connect(m_source, &ESCommunicationInformation::CuPort3OutChanged, this,
-                [this](const QString &data) { processReceivedCuPortData(data, 2); });
+        ExplicitWrite::connectCommand(m_source, &ESCommunicationInformation::CommsDataChanged, this,
+                                      [this](const QString &data) { comsInformationChanged(data); });
+        ExplicitWrite::connectCommand(m_source, &ESCommunicationInformation::CuPort1OutChanged, this,
+                                      [this](const QString &data) { processReceivedCuPortData(data, 0); });
+        ExplicitWrite::connectCommand(m_source, &ESCommunicationInformation::CuPort3OutChanged, this,
+                                      [this](const QString &data) { processReceivedCuPortData(data, 2); });
     } else {
-        connect(m_source, &ESCommunicationInformation::CuPortsInChanged, this,
-                [this](const QString &data) { processReceivedCuPortData(data, -1); });
+        ExplicitWrite::connectCommand(m_source, &ESCommunicationInformation::CuPortsInChanged, this,
+                                      [this](const QString &data) { processReceivedCuPortData(data, -1); });
     }
 }
 

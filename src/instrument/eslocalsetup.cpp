@@ -7,6 +7,8 @@
 #include "instrument/localdimmingsetupcontainer.h"
 #include "instrument/remotedimmingsetup.h"
 
+#include <memory>
+
 namespace {
 
 // One linked page property: its notify signal, reader and writer.
@@ -56,9 +58,15 @@ const QString SoftwareVersion = QStringLiteral("SW-R557_1.1.0.9");
 
 void linkPages(ESRuntimeScreenSetup *source, ESRuntimeScreenSetup *target, const PageLink &link, QObject *context)
 {
+    // A value announced again (the start-up's refresh of every screen) is no
+    // change of the source and must not overwrite the other page's own.
+    auto announced = std::make_shared<int>((source->*link.get)());
     QObject::connect(
         source, link.changed, context,
-        [target, link](int value) {
+        [target, link, announced](int value) {
+            if (value == *announced)
+                return;
+            *announced = value;
             // Equal values end the round trip between the two pages.
             if ((target->*link.get)() == value)
                 return;

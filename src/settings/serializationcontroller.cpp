@@ -11,6 +11,7 @@
 #include "nmea/sentences/nmeadata.h"
 #include "nmea/sentences/zdadata.h"
 #include "settings/abstractdataclass.h"
+#include "settings/explicitwrite.h"
 #include "settings/runtimeserializableclass.h"
 #include "settings/setupserializableclass.h"
 #include "settings/validatedfloatproperty.h"
@@ -64,6 +65,11 @@ QString SerializationController::peerSfi() const
 {
     const QString sfi = peerSfiLookup ? peerSfiLookup() : QString();
     return sfi.isEmpty() ? QStringLiteral("(no SFI)") : sfi;
+}
+
+bool SerializationController::isFromPeer(const QString &source_sfi) const
+{
+    return !source_sfi.isEmpty() && peerSfiLookup && source_sfi == peerSfiLookup();
 }
 
 void SerializationController::logLink(const char *state, const QString &cause) const
@@ -150,6 +156,8 @@ void SerializationController::deserializeData(QString data, QString source_sfi)
     };
 
     if (parts.at(1) == QLatin1String("SingleProperty")) {
+        // Only what the paired junction box writes singly can be a command.
+        const ExplicitWrite written(isFromPeer(source_sfi) ? data : QString());
         if (header == QLatin1String("Type_Runtime")) {
             apply(root ? root->getRuntimeData() : nullptr, true);
         } else if (header == QLatin1String("Type_Setup")) {

@@ -30,7 +30,8 @@ public:
     using PairHandlerLookup = std::function<QObject *()>;
     // Sends one pairing request through the handler the lookup found.
     using PairRequestSender = std::function<void(QObject *handler)>;
-    // The SFI of the junction box the link is with, for the log.
+    // The SFI of the junction box the link is with: named in the log, and the
+    // only sender whose single-property texts can be commands.
     using PeerSfiLookup = std::function<QString()>;
 
     static SerializationController *getInstance();
@@ -85,6 +86,7 @@ private:
     // cause: why the link is lost, when it is.
     void failedSetupStep(const QString &reason, const QString &cause);
     QString peerSfi() const;
+    bool isFromPeer(const QString &source_sfi) const;
     void logLink(const char *state, const QString &cause) const;
     AbstractDataClass *dataRoot() const;
     SerializableClass *alertList() const;

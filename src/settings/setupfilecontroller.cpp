@@ -5,6 +5,7 @@
 #include "instrument/esoptionssetup.h"
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
+#include "settings/explicitwrite.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -27,12 +28,17 @@ SetupFileController::SetupFileController(ESStorageDeviceController *storage, enu
 
     connect(storageController, &ESStorageDeviceController::esDevicePresenceChanged, this,
             &SetupFileController::setDevicePresenceInfo);
-    connect(optionsSetup, &ESOptionsSetup::SetupSaveChanged, this, &SetupFileController::saveJbSetups,
-            Qt::QueuedConnection);
-    connect(optionsSetup, &ESOptionsSetup::SetupRestoreChanged, this, &SetupFileController::loadJbSetups,
-            Qt::QueuedConnection);
-    connect(optionsSetup, &ESOptionsSetup::RequestAvailableSetupsListChanged, this,
-            &SetupFileController::processRequestForAvailableSetups, Qt::QueuedConnection);
+    // Each runs after the write that asked for it has returned. A complete
+    // setup or a file that still holds a request asks for nothing.
+    ExplicitWrite::connectCommand(
+        optionsSetup, &ESOptionsSetup::SetupSaveChanged, this, [this](const QString &tag) { saveJbSetups(tag); },
+        true);
+    ExplicitWrite::connectCommand(
+        optionsSetup, &ESOptionsSetup::SetupRestoreChanged, this, [this](const QString &tag) { loadJbSetups(tag); },
+        true);
+    ExplicitWrite::connectCommand(
+        optionsSetup, &ESOptionsSetup::RequestAvailableSetupsListChanged, this,
+        [this](int request) { processRequestForAvailableSetups(request); }, true);
 }
 
 void SetupFileController::setDevice(enum_LogToDevice device)

@@ -16,6 +16,7 @@
 #include "presentation/modelinterfacecontainer.h"
 #include "presentation/setupdatainfo.h"
 #include "screens/basescreen.h"
+#include "settings/explicitwrite.h"
 #include "setup/optionselector.h"
 #include "widgets/customdialog.h"
 
@@ -430,14 +431,18 @@ void ESSetupSetupScreen::systemResetOptionClicked(SystemResetOption option)
         else
             qWarning() << "ESSetupSetupScreen: no REBOOT handler, restart not sent";
         break;
-    case SystemResetOption::RestoreAllExceptIo:
+    case SystemResetOption::RestoreAllExceptIo: {
+        const ExplicitWrite operatorChoice(th35, QStringLiteral("RestoreAllSetupsExceptIO"));
         th35->setRestoreAllSetupsExceptIO(1);
         th35->serializeSingleProperty(QStringLiteral("RestoreAllSetupsExceptIO"));
         break;
-    case SystemResetOption::RestoreAll:
+    }
+    case SystemResetOption::RestoreAll: {
+        const ExplicitWrite operatorChoice(th35, QStringLiteral("RestoreAllSetups"));
         th35->setRestoreAllSetups(1);
         th35->serializeSingleProperty(QStringLiteral("RestoreAllSetups"));
         break;
+    }
     case SystemResetOption::Cancel:
         break;
     }

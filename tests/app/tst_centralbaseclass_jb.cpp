@@ -13,6 +13,7 @@
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/sentences/handlerpvrlreboot.h"
 #include "settings/abstractdataclass.h"
+#include "settings/explicitwrite.h"
 #include "settings/signalemitter.h"
 #include "support/barecentralsystem.h"
 #include "support/connectioncount.h"
@@ -225,7 +226,10 @@ void tst_centralbaseclass_jb::restoreClearsRequestsThenReboots()
     // A junction box restores its setup at once, the request flag with it;
     // the flags are still cleared after the wait, for a request that survived.
     MessageCapture quiet;
-    m_th35->setRestoreAllSetups(1);
+    {
+        const ExplicitWrite displaysRequest(m_th35, QStringLiteral("RestoreAllSetups"));
+        m_th35->setRestoreAllSetups(1);
+    }
     QCOMPARE(m_th35->getGroup(), 3);
     QCOMPARE(m_th35->getRestoreAllSetups(), 0);
     QVERIFY(m_system->restoreResetTimer()->isActive());

@@ -6,7 +6,6 @@
 #include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "diagnostics/echoscopewidget.h"
-#include "diagnostics/estestscreensetup.h"
 #include "diagnostics/snrcalibrationsetup.h"
 #include "echogram/multiplees_transducersbuffer.h"
 #include "history/historyloggercontainer.h"
@@ -41,7 +40,6 @@
 #include "presentation/setuppropertyinfo.h"
 #include "printing/printableechogramwidgetcontainer.h"
 #include "screens/basescreen.h"
-#include "screens/runtimescreens.h"
 #include "settings/abstractdataclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/validator.h"
@@ -132,7 +130,6 @@ private slots:
     void reassembledEchoReachesTheStore();
     void linkLostResetsCalibrationStatus();
     void slotsWithoutStartUpConnection();
-    void testScreenStepsPagesAndPictureSpeed();
     void unitChangeAnnouncesBothRanges();
     void scopeFollowsTheRangeSetting();
     void historyFollowsTheDispatcherAndItsSettings();
@@ -493,26 +490,6 @@ void tst_kvdsystem::slotsWithoutStartUpConnection()
     SetupPropertyInfo *userBlanking = info("UserSetBlankingDistance", "TransducerSetup1");
     QVERIFY(userBlanking->validator()->validate(QStringLiteral("300")));
     QVERIFY(!userBlanking->validator()->validate(QStringLiteral("301")));
-}
-
-void tst_kvdsystem::testScreenStepsPagesAndPictureSpeed()
-{
-    RuntimeScreens *screens = m_system->mainWindow()->getRuntimeScreens();
-    QVERIFY(screens);
-    const QString page = QString(QChar(QLatin1Char('A').unicode() + screens->getCurrentChannel()));
-    ESRuntimeScreenSetup *pageSetup = ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetup(page);
-    QVERIFY(pageSetup);
-    ESTestScreenSetup *testScreen = setup()->getTestScreenSetup();
-
-    pageSetup->setPicSpeed(6);
-    QSignalSpy speed(pageSetup, &ESRuntimeScreenSetup::PicSpeedChanged);
-    testScreen->setChangePicSpeedOnScreen(1);
-    QCOMPARE(pageSetup->getPicSpeed(), 0);
-    testScreen->setChangePicSpeedOnScreen(0);
-    QCOMPARE(pageSetup->getPicSpeed(), 6);
-    testScreen->setChangePicSpeedOnScreen(2);
-    QCOMPARE(pageSetup->getPicSpeed(), 6);
-    QCOMPARE(speed.count(), 2);
 }
 
 void tst_kvdsystem::unitChangeAnnouncesBothRanges()

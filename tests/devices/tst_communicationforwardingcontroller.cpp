@@ -1,6 +1,7 @@
 #include "devices/communicationforwardingcontroller.h"
 #include "instrument/escommunicationinformation.h"
 #include "instrument/escommunicationssetup.h"
+#include "settings/explicitwrite.h"
 #include "settings/signalemitter.h"
 #include "support/messagecapture.h"
 #include "support/systeminformationtestseam.h"
@@ -40,6 +41,8 @@ private:
     std::unique_ptr<CommunicationForwardingController> forwarder(const QString &role);
     // The settings texts sent to the peer since the spy was made.
     static QStringList sent(const QSignalSpy &spy);
+    // Applies a single-property text as one from the peer is applied.
+    static void receive(ESCommunicationInformation &info, const QString &text);
 
     std::unique_ptr<SystemInformation> m_controlUnit;
     std::unique_ptr<SystemInformation> m_junctionBox;
@@ -98,6 +101,12 @@ QStringList tst_communicationforwardingcontroller::sent(const QSignalSpy &spy)
     for (const QList<QVariant> &arguments : spy)
         texts.append(arguments.at(0).toString());
     return texts;
+}
+
+void tst_communicationforwardingcontroller::receive(ESCommunicationInformation &info, const QString &text)
+{
+    const ExplicitWrite fromPeer(text);
+    QVERIFY(info.deserializeSingleProperty(text));
 }
 
 void tst_communicationforwardingcontroller::monitoredChannels_data()
@@ -168,7 +177,8 @@ void tst_communicationforwardingcontroller::controlUnitDecodesCommsData()
     QSignalSpy received(monitor.get(), &CommunicationForwardingController::comsInformationReceived);
 
     MessageCapture quiet;
-    m_info->setCommsData(text);
+    receive(*m_info, QStringLiteral("Type_SetupCommsInfoNoAck,SingleProperty,ComminicationInformation,CommsData=")
+                         + text);
 
     QCOMPARE(received.count(), 1);
     QCOMPARE(received.at(0).at(0).value<QList<QString>>(), sentences);
@@ -215,7 +225,7 @@ void tst_communicationforwardingcontroller::junctionBoxPublishesMonitor()
     CommunicationForwardingController controlUnit(nullptr, m_controlUnit.get());
     controlUnit.setSource(&controlUnitInfo);
     QSignalSpy shown(&controlUnit, &CommunicationForwardingController::comsInformationReceived);
-    controlUnitInfo.setCommsData(commsData);
+    receive(controlUnitInfo, sent(peer).first());
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.at(0).at(0).value<QList<QString>>(), decoded);
     QCOMPARE(shown.at(0).at(1).value<QList<int>>(), (QList<int>{1, 2, 0}));
@@ -263,18 +273,24 @@ void tst_communicationforwardingcontroller::cuPortTextsReceived_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
     QTest::addColumn<QStringList>("sentences");
     QTest::addColumn<int>("port");
 
-    QTest::newRow("first port") << "CU" << "CuPort1Out" << "GPDPT<12.3<0.562|SDDBT<1.0<f<0.3<M<0.2<F06"
+    QTest::newRow("first port") << "CU" << "CuPort1Out" << "GPDPT<12.3<0.562|SDDBT<1.0<f<0.3<M<0.2<F06" << false
                                 << QStringList{Dpt, Dbt} << 0;
-    QTest::newRow("third port") << "CU" << "CuPort3Out" << "GPDPT<12.3<0.562" << QStringList{Dpt} << 2;
+    QTest::newRow("third port") << "CU" << "CuPort3Out" << "GPDPT<12.3<0.562" << false << QStringList{Dpt} << 2;
     QTest::newRow("! sentence comes back with $")
-        << "CU" << "CuPort1Out" << "AIVDM<1<1<<A<15M67FC000G?ufbE`FepT@3n00Sa<05F"
+        << "CU" << "CuPort1Out" << "AIVDM<1<1<<A<15M67FC000G?ufbE`FepT@3n00Sa<05F" << false
         << QStringList{"$AIVDM,1,1,,A,15M67FC000G?ufbE`FepT@3n00Sa,0*5F\r\n"} << 0;
-    QTest::newRow("junction box") << "JB" << "CuPortsIn" << "GPDPT<12.3<0.562" << QStringList{Dpt} << -1;
+    QTest::newRow("junction box") << "JB" << "CuPortsIn" << "GPDPT<12.3<0.562" << false << QStringList{Dpt} << -1;
     QTest::newRow("empty part and bad checksum dropped")
-        << "CU" << "CuPort1Out" << "GPDPT<12.3<0.562||GPDPT<12.3<0.599" << QStringList{Dpt} << 0;
+        << "CU" << "CuPort1Out" << "GPDPT<12.3<0.562||GPDPT<12.3<0.599" << false << QStringList{Dpt} << 0;
+    // The whole object carries the last messages again: they went out already.
+    QTest::newRow("first port in the whole object")
+        << "CU" << "CuPort1Out" << "GPDPT<12.3<0.562" << true << QStringList() << 0;
+    QTest::newRow("junction box, the whole object")
+        << "JB" << "CuPortsIn" << "GPDPT<12.3<0.562" << true << QStringList() << -1;
 }
 
 void tst_communicationforwardingcontroller::cuPortTextsReceived()
@@ -282,6 +298,7 @@ void tst_communicationforwardingcontroller::cuPortTextsReceived()
     QFETCH(QString, role);
     QFETCH(QString, property);
     QFETCH(QString, text);
+    QFETCH(bool, whole);
     QFETCH(QStringList, sentences);
     QFETCH(int, port);
 
@@ -289,7 +306,16 @@ void tst_communicationforwardingcontroller::cuPortTextsReceived()
     QSignalSpy toSend(exchange.get(), &CommunicationForwardingController::cuPortOutMessagesToSend);
     MessageCapture capture;
 
-    QVERIFY(m_info->setProperty(property.toLatin1().constData(), text));
+    if (whole) {
+        QVERIFY(m_info->deserialize(QString(m_info->serialize())
+                                        .replace(property + QStringLiteral("=,"), property + QLatin1Char('=') + text
+                                                                                    + QLatin1Char(','))));
+        QCOMPARE(m_info->property(property.toLatin1().constData()).toString(), text);
+        QCOMPARE(toSend.count(), 0);
+        return;
+    }
+    receive(*m_info, QStringLiteral("Type_SetupCommsInfo,SingleProperty,ComminicationInformation,") + property
+                         + QLatin1Char('=') + text);
 
     QCOMPARE(toSend.count(), 1);
     QCOMPARE(toSend.at(0).at(0).toStringList(), sentences);

@@ -61,6 +61,7 @@ private slots:
     void pageBOnlyFieldsDoNotReachPageA();
     void pageBSharedFieldsReachPageA();
     void equalValueCopiesNothing();
+    void refreshOfEveryValueCopiesNothing();
     void restoreOfDefaultsOverLiveTree();
 };
 
@@ -365,6 +366,40 @@ void tst_eslocalsetup::equalValueCopiesNothing()
 
     QCOMPARE(onB.count(), 0);
     QCOMPARE(settingsFiles(), QStringList());
+}
+
+// The start-up announces every value again so that the screens show them;
+// that is no change of page A, and page B keeps its own values and file.
+void tst_eslocalsetup::refreshOfEveryValueCopiesNothing()
+{
+    TestWorkDir dir;
+    writeSettingsFile(QStringLiteral("RuntimeScreenSetupA"), "PicSpeed=3,DepthValue=2,EchoColour=1");
+    writeSettingsFile(QStringLiteral("RuntimeScreenSetupB"), "PicSpeed=4,EchoColour=2");
+    ESLocalSetup root(nullptr, QStringLiteral("ESLocalSetup"));
+    ESRuntimeScreenSetup *pageA = root.getRuntimeScreenSetupA();
+    ESRuntimeScreenSetup *pageB = root.getRuntimeScreenSetupB();
+    QSignalSpy speedA(pageA, &ESRuntimeScreenSetup::PicSpeedChanged);
+
+    root.emitAllPropertyNotifySignals();
+    root.emitAllPropertyNotifySignals();
+
+    QCOMPARE(speedA.count(), 2);
+    QCOMPARE(pageA->getPicSpeed(), 3);
+    QCOMPARE(pageB->getPicSpeed(), 4);
+    QCOMPARE(pageB->getDepthValue(), 0);
+    QCOMPARE(pageB->getEchoColour(), 2);
+    QCOMPARE(pageA->getEchoColour(), 1);
+    QCOMPARE(readSettingsFile(QStringLiteral("RuntimeScreenSetupA")),
+             QStringLiteral("PicSpeed=3,DepthValue=2,EchoColour=1"));
+    QCOMPARE(readSettingsFile(QStringLiteral("RuntimeScreenSetupB")), QStringLiteral("PicSpeed=4,EchoColour=2"));
+
+    // A change after it is copied as before, both ways.
+    pageA->setPicSpeed(5);
+    QCOMPARE(pageB->getPicSpeed(), 5);
+    pageB->setPicSpeed(4);
+    QCOMPARE(pageA->getPicSpeed(), 4);
+    pageA->setPicSpeed(3);
+    QCOMPARE(pageB->getPicSpeed(), 3);
 }
 
 void tst_eslocalsetup::restoreOfDefaultsOverLiveTree()

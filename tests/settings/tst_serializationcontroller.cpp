@@ -14,6 +14,7 @@
 #include "instrument/esruntime.h"
 #include "nmea/nmeaparserclass.h"
 #include "settings/abstractdataclass.h"
+#include "settings/explicitwrite.h"
 #include "settings/serializationcontroller.h"
 #include "support/demosettings.h"
 #include "support/messagecapture.h"
@@ -97,6 +98,8 @@ private slots:
     void cleanup();
     void dispatchByHeader_data();
     void dispatchByHeader();
+    void onlyThePeersSingleWritesAreCommands_data();
+    void onlyThePeersSingleWritesAreCommands();
     void silentLinkIsDeclaredLostOnce();
     void textsKeepTheLinkOnlyAfterACompleteSetup();
     void completeSetupRestoresTheLink();
@@ -212,6 +215,59 @@ void tst_serializationcontroller::dispatchByHeader()
     for (int i = 0; i < before.size(); ++i)
         QVERIFY2((before.at(i) != after.at(i)) == (i == target), qPrintable(QString::number(i)));
     QCOMPARE(about.count(), 0);
+}
+
+void tst_serializationcontroller::onlyThePeersSingleWritesAreCommands_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("modeCommands");
+    QTest::addColumn<int>("highCommands");
+    QTest::addColumn<int>("mode");
+
+    const QString mode2 = QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Mode=2");
+    QTest::newRow("from the peer") << mode2 << "SD0105" << 1 << 1 << 0 << 2;
+    QTest::newRow("twice, the same value") << mode2 << "SD0105" << 2 << 2 << 0 << 2;
+    QTest::newRow("time stamped") << "Type_Setup,SingleProperty,DemoSetup,Mode(42)=2" << "SD0105" << 1 << 1 << 0
+                                  << 2;
+    QTest::newRow("without acknowledgement") << "Type_SetupNoAck,SingleProperty,DemoSetup,Mode=1" << "SD0105" << 1
+                                             << 1 << 0 << 1;
+    QTest::newRow("a child's setting") << "Type_Setup,SingleProperty,DemoSetup,Limits,High=4.25" << "SD0105" << 1
+                                       << 0 << 1 << 0;
+    QTest::newRow("another setting") << "Type_Setup,SingleProperty,DemoSetup,Gain=3.5" << "SD0105" << 1 << 0 << 0
+                                     << 0;
+    QTest::newRow("from another unit") << mode2 << "SD0999" << 1 << 0 << 0 << 2;
+    QTest::newRow("sender unknown") << mode2 << "" << 1 << 0 << 0 << 2;
+    QTest::newRow("a value it cannot hold") << "Type_Setup,SingleProperty,DemoSetup,Mode=x" << "SD0105" << 1 << 0
+                                            << 0 << 0;
+    QTest::newRow("complete setup") << CompleteSetup << "SD0105" << 1 << 0 << 0 << 2;
+}
+
+// A command acts once per single write from the paired junction box, never
+// on a whole text that carries a value; the value is applied either way.
+void tst_serializationcontroller::onlyThePeersSingleWritesAreCommands()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sender);
+    QFETCH(int, times);
+    QFETCH(int, modeCommands);
+    QFETCH(int, highCommands);
+    QFETCH(int, mode);
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    QList<int> modes;
+    QList<double> highs;
+    ExplicitWrite::connectCommand(&m_root->setup, &DemoSetup::ModeChanged, this, [&modes](int v) { modes << v; });
+    ExplicitWrite::connectCommand(m_root->setup.getLimits(), &DemoLimits::HighChanged, this,
+                                  [&highs](double v) { highs << v; });
+
+    for (int i = 0; i < times; ++i)
+        controller->deserializeData(text, sender);
+
+    QCOMPARE(modes, QVector<int>(modeCommands, mode).toList());
+    QCOMPARE(highs.size(), highCommands);
+    QCOMPARE(m_root->setup.getMode(), mode);
 }
 
 void tst_serializationcontroller::silentLinkIsDeclaredLostOnce()

@@ -5,6 +5,7 @@
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
 #include "instrument/esth35setup.h"
+#include "settings/explicitwrite.h"
 #include "settings/setupfilecontroller.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
@@ -29,11 +30,14 @@ private slots:
     void listOfSavedTags();
     void restoreKeepsIoSettingsAndSendsOnce();
     void absentDeviceOnlyResetsTriggers();
+    void requestsHeldInTextsAndFilesAskForNothing();
 
 private:
     // Every file below the working directory, as relative paths.
     QStringList allFiles() const;
     QStringList sent() const;
+    // The junction box writes a trigger on purpose, as its single-property text does.
+    void ask(const char *trigger, const QVariant &value);
     void settle() { QCoreApplication::processEvents(); }
 
     TestWorkDir m_workDir;
@@ -90,11 +94,17 @@ QStringList tst_setupfilecontroller::sent() const
     return texts;
 }
 
+void tst_setupfilecontroller::ask(const char *trigger, const QVariant &value)
+{
+    const ExplicitWrite request(m_options, QString::fromLatin1(trigger));
+    m_options->setProperty(trigger, value);
+}
+
 void tst_setupfilecontroller::saveWritesEveryLeafUnderTheTag()
 {
     QCOMPARE(m_controller->getSavedSetsFolder(), m_device + QStringLiteral("/Saved_Setup_Files/"));
     m_root->getESSetup()->getAlertSetup()->setAlarmShallow(21.0);
-    m_options->setSetupSave(QStringLiteral("T1"));
+    ask("SetupSave", QStringLiteral("T1"));
     settle();
 
     const QDir folder(m_device + QStringLiteral("/Saved_Setup_Files/T1"));
@@ -144,7 +154,7 @@ void tst_setupfilecontroller::tags()
     QFETCH(bool, saved);
     const QStringList before = allFiles();
 
-    m_options->setSetupSave(tag);
+    ask("SetupSave", tag);
     settle();
     QCOMPARE(m_options->getSetupSave(), QStringLiteral("_"));
     QVERIFY(m_log->contains(QStringLiteral("Setup set tag refused")) != saved);
@@ -156,7 +166,7 @@ void tst_setupfilecontroller::tags()
     QCOMPARE(allFiles(), before);
     QVERIFY(!QFileInfo::exists(m_device + QStringLiteral("/Saved_Setup_Files")));
 
-    m_options->setSetupRestore(tag);
+    ask("SetupRestore", tag);
     settle();
     QCOMPARE(m_options->getSetupRestore(), QStringLiteral("_"));
     QCOMPARE(m_log->count(QStringLiteral("Setup set tag refused")), 2);
@@ -167,19 +177,19 @@ void tst_setupfilecontroller::tags()
 void tst_setupfilecontroller::listOfSavedTags()
 {
     m_options->setAvailableSetupsList(QStringLiteral("old"));
-    m_options->setRequestAvailableSetupsList(1);
+    ask("RequestAvailableSetupsList", 1);
     settle();
     QCOMPARE(m_options->getAvailableSetupsList(), QStringLiteral("?"));
     QCOMPARE(m_options->getRequestAvailableSetupsList(), 0);
     QVERIFY(m_log->contains(QStringLiteral("request received")));
 
     for (const char *tag : {"b", "A"}) {
-        m_options->setSetupSave(QLatin1String(tag));
+        ask("SetupSave", QLatin1String(tag));
         settle();
     }
     QVERIFY(QDir().mkpath(m_device + QStringLiteral("/Saved_Setup_Files/c")));
     m_sent->clear();
-    m_options->setRequestAvailableSetupsList(1);
+    ask("RequestAvailableSetupsList", 1);
     settle();
     QCOMPARE(m_options->getAvailableSetupsList(), QStringLiteral("A?b?c"));
     QCOMPARE(sent().size(), 2);
@@ -188,7 +198,7 @@ void tst_setupfilecontroller::listOfSavedTags()
 
     // A request of 0 is the trigger's own echo.
     m_sent->clear();
-    m_options->setRequestAvailableSetupsList(0);
+    ask("RequestAvailableSetupsList", 0);
     settle();
     QCOMPARE(m_sent->count(), 0);
 }
@@ -198,14 +208,14 @@ void tst_setupfilecontroller::restoreKeepsIoSettingsAndSendsOnce()
     ESSetup *setup = m_root->getESSetup();
     setup->getAlertSetup()->setAlarmShallow(25.0);
     setup->getTH35Setup()->setLocalSFI(QStringLiteral("SD0105"));
-    m_options->setSetupSave(QStringLiteral("Harbour"));
+    ask("SetupSave", QStringLiteral("Harbour"));
     settle();
 
     setup->getAlertSetup()->setAlarmShallow(40.0);
     setup->getAlertSetup()->saveToFile();
     setup->getTH35Setup()->setLocalSFI(QStringLiteral("SD0190"));
     m_sent->clear();
-    m_options->setSetupRestore(QStringLiteral("Harbour"));
+    ask("SetupRestore", QStringLiteral("Harbour"));
     settle();
 
     QCOMPARE(setup->getAlertSetup()->getAlarmShallow(), 25.0);
@@ -222,7 +232,7 @@ void tst_setupfilecontroller::restoreKeepsIoSettingsAndSendsOnce()
 
     // A tag without saved files changes nothing and still sends the setup.
     m_sent->clear();
-    m_options->setSetupRestore(QStringLiteral("Nowhere"));
+    ask("SetupRestore", QStringLiteral("Nowhere"));
     settle();
     QCOMPARE(setup->getAlertSetup()->getAlarmShallow(), 25.0);
     QCOMPARE(sent().size(), 2);
@@ -231,25 +241,58 @@ void tst_setupfilecontroller::restoreKeepsIoSettingsAndSendsOnce()
 void tst_setupfilecontroller::absentDeviceOnlyResetsTriggers()
 {
     emit m_storage->esDevicePresenceChanged(enum_LogToDevice::SD, false);
-    m_options->setSetupSave(QStringLiteral("Present"));
+    ask("SetupSave", QStringLiteral("Present"));
     settle();
     QCOMPARE(QDir(m_device + QStringLiteral("/Saved_Setup_Files/Present")).entryList(QDir::Files).size(), 33);
 
     emit m_storage->esDevicePresenceChanged(enum_LogToDevice::USB, false);
-    m_options->setSetupSave(QStringLiteral("Absent"));
+    ask("SetupSave", QStringLiteral("Absent"));
     settle();
     QCOMPARE(m_options->getSetupSave(), QStringLiteral("_"));
     QVERIFY(!QFileInfo::exists(m_device + QStringLiteral("/Saved_Setup_Files/Absent")));
 
     m_sent->clear();
-    m_options->setSetupRestore(QStringLiteral("Present"));
+    ask("SetupRestore", QStringLiteral("Present"));
     settle();
     QCOMPARE(m_options->getSetupRestore(), QStringLiteral("_"));
     QCOMPARE(sent().size(), 1);
 
-    m_options->setRequestAvailableSetupsList(1);
+    ask("RequestAvailableSetupsList", 1);
     settle();
     QCOMPARE(m_options->getAvailableSetupsList(), QStringLiteral("?"));
+}
+
+// A complete setup or a file that still holds a request carries it as a
+// value: nothing is saved, restored, listed or sent.
+void tst_setupfilecontroller::requestsHeldInTextsAndFilesAskForNothing()
+{
+    const QStringList before = allFiles();
+    const QString list = m_options->getAvailableSetupsList();
+    const QString held = QStringLiteral("SetupSave=Held,SetupRestore=Held,RequestAvailableSetupsList=1");
+
+    QVERIFY(m_options->deserialize(QStringLiteral("Type_Setup,") + held));
+    settle();
+    QCOMPARE(m_options->getSetupRestore(), QStringLiteral("Held"));
+    QCOMPARE(m_options->getRequestAvailableSetupsList(), 1);
+
+    m_options->setSetupSave(QStringLiteral("_"));
+    m_options->setSetupRestore(QStringLiteral("_"));
+    m_options->setRequestAvailableSetupsList(0);
+    const QString folder = m_workDir.filePath(QStringLiteral("held/"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + m_options->getFileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(held.toLatin1()) > 0);
+    file.close();
+    m_options->readFromFile(folder, QStringList());
+    settle();
+    QCOMPARE(m_options->getSetupRestore(), QStringLiteral("Held"));
+
+    QCOMPARE(sent(), QStringList());
+    QStringList expected = before + QStringList{QStringLiteral("held/JB_OptionsSetup.txt")};
+    expected.sort();
+    QCOMPARE(allFiles(), expected);
+    QCOMPARE(m_options->getAvailableSetupsList(), list);
 }
 
 QTEST_GUILESS_MAIN(tst_setupfilecontroller)

@@ -20,6 +20,7 @@
 #include "presentation/setupdatainfo.h"
 #include "presentation/setupvalueinterface.h"
 #include "screens/basescreen.h"
+#include "settings/explicitwrite.h"
 #include "settings/serializableclass.h"
 #include "settings/signalemitter.h"
 #include "setup/essetupsetupscreen.h"
@@ -476,6 +477,14 @@ void tst_essetupsetupscreen::resetRestoreBehindLoginAndQuestion()
     QPointer<SystemResetDialog> dialog = m_screen->resetDialog();
     QSignalSpy options(dialog.data(), &SystemResetDialog::optionClicked);
     m_sent->clear();
+    // The operator's choice is a command on this unit too.
+    QObject commandReceiver;
+    QStringList commands;
+    ExplicitWrite::connectCommand(th35, &ESTH35Setup::RestoreAllSetupsChanged, &commandReceiver,
+                                  [&commands](int v) { commands << QStringLiteral("RestoreAllSetups=%1").arg(v); });
+    ExplicitWrite::connectCommand(
+        th35, &ESTH35Setup::RestoreAllSetupsExceptIOChanged, &commandReceiver,
+        [&commands](int v) { commands << QStringLiteral("RestoreAllSetupsExceptIO=%1").arg(v); });
 
     QTest::mouseClick(dialog->findChild<QPushButton *>(option), Qt::LeftButton);
     CustomDialog *box = m_window->getCustomDialog();
@@ -492,6 +501,7 @@ void tst_essetupsetupscreen::resetRestoreBehindLoginAndQuestion()
     QCOMPARE(th35->getRestoreAllSetups(), property == QLatin1String("RestoreAllSetups") ? 1 : 0);
     QCOMPARE(th35->getRestoreAllSetupsExceptIO(), property == QLatin1String("RestoreAllSetupsExceptIO") ? 1 : 0);
     QCOMPARE(m_sent->count(), yes ? 1 : 0);
+    QCOMPARE(commands, yes ? QStringList{property + QStringLiteral("=1")} : QStringList());
     if (yes)
         QCOMPARE(m_sent->at(0).at(0).toString(),
                  QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,") + property + QStringLiteral("=1"));

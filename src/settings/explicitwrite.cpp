@@ -1,0 +1,86 @@
+#include "settings/explicitwrite.h"
+
+#include "settings/serializableclass.h"
+
+#include <QDebug>
+#include <QMetaProperty>
+
+namespace {
+thread_local const ExplicitWrite *g_innermost = nullptr;
+}
+
+ExplicitWrite::ExplicitWrite(const QString &single_property_text)
+    : m_outer(g_innermost)
+{
+    g_innermost = this;
+    // header "," "SingleProperty" "," path "," name [ "(" stamp ")" ] "=" value
+    const QStringList fields = single_property_text.split(QLatin1Char(','));
+    if (fields.size() < 4 || fields.at(1) != QLatin1String("SingleProperty"))
+        return;
+    for (int i = 2; i < fields.size(); ++i) {
+        const QString &field = fields.at(i);
+        if (!field.contains(QLatin1Char('=')))
+            continue;
+        if (i == 2)
+            return;
+        m_path = fields.mid(2, i - 2);
+        m_property = field.section(QLatin1Char('='), 0, 0).section(QLatin1Char('('), 0, 0);
+        return;
+    }
+}
+
+ExplicitWrite::ExplicitWrite(const QObject *object, const QString &property)
+    : m_outer(g_innermost)
+    , m_object(object)
+    , m_property(property)
+{
+    g_innermost = this;
+}
+
+ExplicitWrite::~ExplicitWrite()
+{
+    g_innermost = m_outer;
+}
+
+QStringList ExplicitWrite::pathOf(const QObject *object)
+{
+    QStringList path{object->objectName()};
+    for (const QObject *ancestor = object->parent(); qobject_cast<const SerializableClass *>(ancestor);
+         ancestor = ancestor->parent())
+        path.prepend(ancestor->objectName());
+    return path;
+}
+
+bool ExplicitWrite::isUnderWay(const QObject *object, const QString &property)
+{
+    if (!object)
+        return false;
+    QStringList path;
+    for (const ExplicitWrite *write = g_innermost; write; write = write->m_outer) {
+        if (write->m_property != property)
+            continue;
+        if (write->m_object) {
+            if (write->m_object == object)
+                return true;
+            continue;
+        }
+        if (path.isEmpty())
+            path = pathOf(object);
+        if (write->m_path == path)
+            return true;
+    }
+    return false;
+}
+
+QString ExplicitWrite::propertyNotifiedBy(const QObject *object, const QMetaMethod &signal)
+{
+    const QMetaObject *meta = object->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.hasNotifySignal() && property.notifySignalIndex() == signal.methodIndex())
+            return QString::fromLatin1(property.name());
+    }
+    qDebug().noquote() << QStringLiteral("No setting of ") + QString::fromLatin1(meta->className())
+                              + QStringLiteral(" is announced by ") + QString::fromLatin1(signal.methodSignature());
+    throw "Command connected to a signal that announces no setting";
+}
