@@ -843,6 +843,13 @@ void CentralBaseClass::connectDatagramRoads()
             Qt::UniqueConnection);
     connectPeerStarts(sentences->getNmeaInputBuffer());
     m_nmeaController->connectSettingsDispatcher(SerializationController::getInstance());
+    // A control unit asks its junction box for the setup again. Queued: the
+    // datagrams already read are taken up before the PAIR that drops
+    // unfinished groups goes out.
+    if (SystemInformation::getInstance()->softwareIsCu)
+        connect(sentences->getNmeaInputBuffer(), &NmeaInputBuffer::acknowledgedTextLost,
+                SerializationController::getInstance(), &SerializationController::acknowledgedTextLost,
+                Qt::QueuedConnection);
     connect(ESDataClass::getInstance(), proprietaryRoad.signal, m_nmeaController, proprietaryRoad.normal,
             Qt::UniqueConnection);
     connect(m_nmeaController, SIGNAL(nmeaGroupReadyToBeSentOverUdp(NmeaGroupInfo, bool, QStringList)), sentences,

@@ -34,6 +34,29 @@ bool isSentencePart(TagBlockBytes::Bytes part)
         && part.data[part.size - 1] == '\n';
 }
 
+// The sentence parts of a datagram with plain parts, each with the number of
+// the TAG block before it; false when a TAG block is corrupt, and then the
+// caller keeps none of what it was given.
+template <typename Take>
+bool walkPlainParts(const QByteArray &datagram, Take take)
+{
+    const TagBlockBytes::Bytes all{datagram.constData(), datagram.size()};
+    int number = 1;
+    for (int from = 6; from >= 0;) {
+        const int end = all.indexOf('\\', from + 1);
+        const TagBlockBytes::Bytes part = all.mid(from + 1, end < 0 ? -1 : end - from - 1);
+        from = end;
+        if (!TagBlockBytes::isSentence(part) && part.contains("n:")) {
+            if (TagBlockBytes::quietChecksum(part) < 0)
+                return false;
+            number = TagBlockBytes::sentenceNumber(part);
+        } else if (part.size > 0) {
+            take(number, part);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 NmeaDatagram::NmeaDatagram(const QByteArray &datagram, const QStringList &pending_sfis)
@@ -77,27 +100,40 @@ int NmeaDatagram::countSentences() const
 
 QStringList NmeaDatagram::getSentences() const
 {
+    QStringList sentences;
+    for (const NumberedSentence &each : getNumberedSentences())
+        sentences.append(each.sentence);
+    return sentences;
+}
+
+NmeaDatagram::SentenceNumbers NmeaDatagram::getSentenceNumbers() const
+{
+    SentenceNumbers numbers;
+    if (hasPlainParts(m_datagram)
+        && walkPlainParts(m_datagram, [&numbers](int number, TagBlockBytes::Bytes) { numbers.append(number); }))
+        return numbers;
+    numbers.clear();
+    for (const NumberedSentence &each : getNumberedSentences())
+        numbers.append(each.number);
+    return numbers;
+}
+
+QVector<NmeaDatagram::NumberedSentence> NmeaDatagram::getNumberedSentences() const
+{
+    QVector<NumberedSentence> sentences;
     if (hasPlainParts(m_datagram)) {
-        const TagBlockBytes::Bytes all{m_datagram.constData(), m_datagram.size()};
-        QStringList sentences;
-        bool corrupt = false;
-        for (int from = 6; from >= 0 && !corrupt;) {
-            const int end = all.indexOf('\\', from + 1);
-            const TagBlockBytes::Bytes part = all.mid(from + 1, end < 0 ? -1 : end - from - 1);
-            from = end;
-            if (!TagBlockBytes::isSentence(part) && part.contains("n:"))
-                corrupt = TagBlockBytes::quietChecksum(part) < 0;
-            else if (part.size > 0)
-                sentences.append(QString::fromLatin1(part.data, part.size));
-        }
+        const bool sound = walkPlainParts(m_datagram, [&sentences](int number, TagBlockBytes::Bytes part) {
+            sentences.append({number, QString::fromLatin1(part.data, part.size)});
+        });
         // The string form logs what is corrupt.
-        if (!corrupt)
+        if (sound)
             return sentences;
+        sentences.clear();
     }
     const QStringList parts = datagramParts(m_datagram);
-    QStringList sentences;
     if (parts.size() < 2)
         return sentences;
+    int number = 1;
     for (int i = 1; i < parts.size(); ++i) {
         const QString &part = parts.at(i);
         if (!TagBlockBytes::isSentence(part) && part.contains(QLatin1String("n:"))) {
@@ -109,12 +145,14 @@ QStringList NmeaDatagram::getSentences() const
                     ReceivedText::source(ReceivedText::datagramSfi(m_datagram), QHostAddress()),
                     QStringLiteral("Corrupt Header! ") + ReceivedText::excerpt(text, ShownTagBytes)
                         + QLatin1Char(' ') + calculateNmeaChecksum(text));
-                return QStringList();
+                return {};
             }
+            const QByteArray tag = part.toLatin1();
+            number = TagBlockBytes::sentenceNumber(TagBlockBytes::bytesOf(tag));
             continue;
         }
         if (!part.isEmpty())
-            sentences.append(part);
+            sentences.append({number, part});
     }
     return sentences;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <QVector>
 
 // One sentence datagram with the bookkeeping of the buffers: its message tag,
 // who still has to acknowledge it, and how many buffer ticks it has seen.
@@ -33,6 +35,19 @@ public:
     int countSentences() const;
     // Each with its CR LF; nothing at all when a TAG block is corrupt.
     QStringList getSentences() const;
+
+    // A sentence with the number (g field) of the TAG block before it: a
+    // group's text is rebuilt by these numbers, whatever order its
+    // datagrams came in.
+    struct NumberedSentence
+    {
+        int number = 0;
+        QString sentence;
+    };
+    QVector<NumberedSentence> getNumberedSentences() const;
+    // The numbers alone, in the same order; on the stack for most datagrams.
+    using SentenceNumbers = QVarLengthArray<int, 16>;
+    SentenceNumbers getSentenceNumbers() const;
 
 private:
     QByteArray m_datagram;

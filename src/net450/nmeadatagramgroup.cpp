@@ -7,6 +7,8 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace {
 
 const int EmptyDatagramLogCode = 76;
@@ -49,6 +51,8 @@ NmeaDatagramGroup &NmeaDatagramGroup::operator=(const NmeaDatagramGroup &other)
         m_groupId = other.m_groupId;
         m_receivedSentences = 0;
         m_expectedSentences = -1;
+        m_sentenceNumbers.clear();
+        m_numbersSound = true;
         m_complete = other.m_complete;
         m_delivered = false;
     }
@@ -73,6 +77,11 @@ void NmeaDatagramGroup::addDatagram(const NmeaDatagram &datagram)
 
         m_datagrams.append(datagram);
         m_messageTags.insert(messageTag);
+        for (const int number : datagram.getSentenceNumbers()) {
+            if (number < 1 || number > m_expectedSentences || m_sentenceNumbers.contains(number))
+                m_numbersSound = false;
+            m_sentenceNumbers.insert(number);
+        }
         const int sentences = datagram.countSentences();
         m_receivedSentences += sentences;
         if (sentences == 0) {
@@ -86,7 +95,8 @@ void NmeaDatagramGroup::addDatagram(const NmeaDatagram &datagram)
                 sentenceErrorReporter()(FramingError, UDP, EmptyDatagramLogCode, text);
         }
     }
-    if (m_receivedSentences == m_expectedSentences && !m_sourceSfi.isEmpty())
+    if (m_numbersSound && m_sentenceNumbers.size() == m_expectedSentences
+        && m_receivedSentences == m_expectedSentences && !m_sourceSfi.isEmpty())
         m_complete = true;
 }
 
@@ -162,9 +172,18 @@ bool NmeaDatagramGroup::acknowledge(const QString &message_tag, const QString &s
 
 QStringList NmeaDatagramGroup::getSentences() const
 {
-    QStringList sentences;
+    QVector<NmeaDatagram::NumberedSentence> numbered;
     for (const NmeaDatagram &datagram : m_datagrams)
-        sentences += datagram.getSentences();
+        numbered += datagram.getNumberedSentences();
+    // A resent datagram often comes after those sent with it.
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const NmeaDatagram::NumberedSentence &a, const NmeaDatagram::NumberedSentence &b) {
+                         return a.number < b.number;
+                     });
+    QStringList sentences;
+    sentences.reserve(numbered.size());
+    for (const NmeaDatagram::NumberedSentence &each : qAsConst(numbered))
+        sentences.append(each.sentence);
     return sentences;
 }
 

@@ -30,8 +30,11 @@ public:
     NmeaDatagramGroup(NmeaDatagramGroup &&other) noexcept = default;
     NmeaDatagramGroup &operator=(NmeaDatagramGroup &&other) noexcept = default;
 
-    // A repeated message tag is not added again; completeness is checked in any case.
+    // A repeated message tag is not added again; completeness is checked in
+    // any case. Complete means every sentence number from 1 to the group's
+    // count arrived, each once.
     void addDatagram(const NmeaDatagram &datagram);
+    bool holdsSentenceNumber(int number) const { return m_sentenceNumbers.contains(number); }
     bool holdsMessageTag(const QString &message_tag) const;
     void setFromMessageTag(const QString &message_tag);
     bool matchesMessageTag(const QString &message_tag) const;
@@ -40,6 +43,7 @@ public:
     void removeDatagram(const NmeaDatagram &datagram);
     bool allAcknowledged() const;
     bool acknowledge(const QString &message_tag, const QString &sfi);
+    // By sentence number, whatever order the datagrams came in.
     QStringList getSentences() const;
 
     QString getSourceSfi() const { return m_sourceSfi; }
@@ -75,6 +79,9 @@ private:
     QString m_groupId;
     int m_receivedSentences = 0;
     int m_expectedSentences = -1;
+    // The sentence numbers received, and whether each was new and within the count.
+    QSet<int> m_sentenceNumbers;
+    bool m_numbersSound = true;
     bool m_complete = false;
     bool m_delivered = false;
 };

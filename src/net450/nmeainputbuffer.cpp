@@ -1,9 +1,11 @@
 #include "net450/nmeainputbuffer.h"
 
 #include "app/ratelimitedlog.h"
+#include "net450/receivedtext.h"
 #include "net450/tagblockbytes.h"
 #include "net450/udpparserclass.h"
 
+#include <QCryptographicHash>
 #include <QTimer>
 #include <QVarLengthArray>
 
@@ -23,18 +25,31 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
     const QString messageTag = datagram.getMessageTag();
     if (datagram.needsAcknowledgement()) {
         emit emitAckSignal(messageTag, source);
-        // The sender resends when our acknowledgement was lost; applying the
-        // same settings text or mark twice would be wrong.
-        if (wasDelivered(source, messageTag)) {
+        const auto tags = m_deliveredTags.find(source);
+        if (tags != m_deliveredTags.end() && tags->contains(messageTag)) {
+            // The sender resends when our acknowledgement was lost; applying the
+            // same settings text or mark twice would be wrong.
+            if (tags->value(messageTag).digest == digestOf(datagram)) {
+                RateLimitedLog::instance()->report(
+                    QStringLiteral("Settings datagram already delivered"), source,
+                    QStringLiteral("Settings datagram %1 from %2 already delivered; acknowledged again")
+                        .arg(messageTag, source));
+                return true;
+            }
+            // Tags come round only in a new life of the sender, which numbers
+            // from 1 again: this is a new text, and what was applied under the
+            // tag may not be the sender's.
+            tags->remove(messageTag);
             RateLimitedLog::instance()->report(
-                QStringLiteral("Settings datagram already delivered"), source,
-                QStringLiteral("Settings datagram %1 from %2 already delivered; acknowledged again")
-                    .arg(messageTag, source));
-            return true;
+                QStringLiteral("Settings datagram under a delivered tag"), source,
+                QStringLiteral("Settings datagram %1 from %2 carries other sentences than the one delivered under its "
+                               "tag: it begins a new text")
+                    .arg(ReceivedText::excerpt(messageTag), ReceivedText::excerpt(source)));
+            m_lostFrom.append(source);
         }
     }
 
-    const SentenceNumbers numbers = sentenceNumbersOf(bytes);
+    const NmeaDatagram::SentenceNumbers numbers = datagram.getSentenceNumbers();
     GroupIterator position = findOrCreate(datagram, source);
     if (belongsToAnotherText(position, datagram, numbers)) {
         // Joining would splice two texts into one; the older one cannot be
@@ -43,16 +58,18 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
             QStringLiteral("Sentence group started afresh"), source,
             QStringLiteral("Sentence group %1 from %2: datagram %3 belongs to another text; the group starts afresh")
                 .arg(position->getGroupId(), source, messageTag));
-        eraseGroup(position);
+        dropUnfinished(position, QString());
         position = findOrCreate(datagram, source);
     }
     NmeaDatagramGroup &group = *position;
     const int held = group.datagrams().size();
     group.addDatagram(datagram);
     if (group.datagrams().size() > held)
-        indexAddedDatagram(position, messageTag, numbers);
-    if (!group.isComplete() || group.isDelivered())
+        indexAddedDatagram(position, messageTag);
+    if (!group.isComplete() || group.isDelivered()) {
+        reportLosses();
         return true;
+    }
 
     const QList<NmeaDatagram> datagrams = group.getDatagrams();
     NmeaGroupInfo info(group.getSourceSfi(), group.getDestinationSfis(), group.getSentences(),
@@ -66,13 +83,25 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
     const QString groupSource = group.getSourceSfi();
     for (const NmeaDatagram &held : datagrams) {
         if (held.needsAcknowledgement())
-            m_deliveredTags[groupSource].insert(held.getMessageTag(), 0);
+            m_deliveredTags[groupSource].insert(held.getMessageTag(), {0, digestOf(held)});
     }
     // Removed before the hand-over, so that a receiver reaching back into the
     // buffer finds it settled.
     removeGroup(datagrams.first().getMessageTag(), groupSource);
+    reportLosses();
     emit parse(info);
     return true;
+}
+
+QByteArray NmeaInputBuffer::digestOf(const NmeaDatagram &datagram)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const NmeaDatagram::NumberedSentence &each : datagram.getNumberedSentences()) {
+        const QByteArray number = QByteArray::number(each.number) + ':';
+        hash.addData(number);
+        hash.addData(each.sentence.toLatin1());
+    }
+    return hash.result();
 }
 
 NmeaDatagramGroup &NmeaInputBuffer::findOrCreateGroup(const NmeaDatagram &datagram,
@@ -107,7 +136,7 @@ NmeaInputBuffer::GroupIterator NmeaInputBuffer::findOrCreate(const NmeaDatagram 
     const auto order = m_bySource.find(source);
     if (order != m_bySource.end() && m_maxOpenGroupsPerSource > 0
         && int(order->second.size()) >= m_maxOpenGroupsPerSource)
-        eraseGroup(order->second.front());
+        dropUnfinished(order->second.front(), QStringLiteral("its sender holds too many unfinished groups"));
 
     m_groups.emplace_back();
     const GroupIterator group = std::prev(m_groups.end());
@@ -120,26 +149,8 @@ NmeaInputBuffer::GroupIterator NmeaInputBuffer::findOrCreate(const NmeaDatagram 
     return group;
 }
 
-NmeaInputBuffer::SentenceNumbers NmeaInputBuffer::sentenceNumbersOf(const QByteArray &datagram)
-{
-    SentenceNumbers numbers;
-    TagBlockBytes::TagBlocks blocks(TagBlockBytes::bytesOf(datagram));
-    for (TagBlockBytes::Bytes block = blocks.next(); !block.isNull(); block = blocks.next()) {
-        TagBlockBytes::Bytes value;
-        if (TagBlockBytes::quietFieldValue(block, "g:", &value) != 0)
-            continue;
-        int number = 0;
-        int digits = 0;
-        for (; digits < value.size && digits < 9 && value.data[digits] >= '0' && value.data[digits] <= '9'; ++digits)
-            number = number * 10 + (value.data[digits] - '0');
-        if (digits > 0 && digits < value.size && value.data[digits] == '-')
-            numbers.append(number);
-    }
-    return numbers;
-}
-
 bool NmeaInputBuffer::belongsToAnotherText(GroupIterator group, const NmeaDatagram &datagram,
-                                           const SentenceNumbers &numbers)
+                                           const NmeaDatagram::SentenceNumbers &numbers)
 {
     if (group->datagrams().isEmpty())
         return false;
@@ -147,23 +158,17 @@ bool NmeaInputBuffer::belongsToAnotherText(GroupIterator group, const NmeaDatagr
     // only where destinations that have acknowledged were taken out.
     if (const NmeaDatagram *held = group->findDatagram(datagram.getMessageTag()))
         return held->getSentences() != datagram.getSentences();
-    const auto open = m_open.find(&*group);
-    if (open == m_open.end())
-        return false;
     for (int number : numbers) {
-        if (open->second.sentenceNumbers.contains(number))
+        if (group->holdsSentenceNumber(number))
             return true;
     }
     return false;
 }
 
-void NmeaInputBuffer::indexAddedDatagram(GroupIterator group, const QString &message_tag,
-                                         const SentenceNumbers &numbers)
+void NmeaInputBuffer::indexAddedDatagram(GroupIterator group, const QString &message_tag)
 {
     m_byMessageTag.emplace(message_tag, group);
     OpenGroup &open = m_open.at(&*group);
-    for (int number : numbers)
-        open.sentenceNumbers.insert(number);
     // The group takes its id and count from its first datagram; a count that
     // is no number leaves it where no message tag can find it.
     if (open.keyed || group->getExpectedSentences() < 0)
@@ -221,24 +226,63 @@ void NmeaInputBuffer::eraseGroup(GroupIterator group)
     m_groups.erase(group);
 }
 
+void NmeaInputBuffer::dropUnfinished(GroupIterator group, const QString &why)
+{
+    bool acknowledged = false;
+    for (const NmeaDatagram &datagram : group->datagrams())
+        acknowledged = acknowledged || datagram.needsAcknowledgement();
+    const QString source = group->getSourceSfi();
+    const bool settingsText = !group->datagrams().isEmpty()
+        && UdpParserClass::isUnitToUnit(group->datagrams().first().getDatagram());
+    if (settingsText && !why.isEmpty())
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Settings text could not be rebuilt"), source,
+            QStringLiteral("Settings text in sentence group %1 from %2 could not be rebuilt: %3 of its %4 sentences "
+                           "came, %5; dropped")
+                .arg(ReceivedText::excerpt(group->getGroupId()), ReceivedText::excerpt(source))
+                .arg(group->getReceivedSentences())
+                .arg(group->getExpectedSentences())
+                .arg(why));
+    if (acknowledged)
+        m_lostFrom.append(source);
+    eraseGroup(group);
+}
+
+void NmeaInputBuffer::reportLosses()
+{
+    if (m_lostFrom.isEmpty())
+        return;
+    // Taken first: a receiver may reach back into the buffer.
+    const QStringList lost = m_lostFrom;
+    m_lostFrom.clear();
+    QStringList reported;
+    for (const QString &source : lost) {
+        if (!reported.contains(source)) {
+            reported.append(source);
+            emit acknowledgedTextLost(source);
+        }
+    }
+}
+
 void NmeaInputBuffer::groupTimedOut()
 {
-    QList<QPair<QString, QString>> expired;
-    for (NmeaDatagramGroup &group : m_groups) {
-        for (NmeaDatagram &datagram : group.datagrams()) {
+    std::vector<GroupIterator> expired;
+    for (auto group = m_groups.begin(); group != m_groups.end(); ++group) {
+        for (NmeaDatagram &datagram : group->datagrams()) {
             if (datagram.incrementTicks() > m_groupTimeoutTicks) {
-                expired.append({datagram.getMessageTag(), group.getSourceSfi()});
+                expired.push_back(group);
                 break;
             }
         }
     }
-    for (const auto &entry : expired)
-        removeGroup(entry.first, entry.second);
+    const QString why = QStringLiteral("the rest did not come within %1 s").arg(m_groupTimeoutTicks + 1);
+    for (const GroupIterator &group : expired)
+        dropUnfinished(group, why);
 
     for (auto source = m_deliveredTags.begin(); source != m_deliveredTags.end();) {
-        QHash<QString, int> &tags = source.value();
+        QHash<QString, Delivered> &tags = source.value();
         for (auto tag = tags.begin(); tag != tags.end();) {
-            if (++tag.value() > m_deliveredMemoryTicks)
+            if (++tag.value().ticks > m_deliveredMemoryTicks)
                 tag = tags.erase(tag);
             else
                 ++tag;
@@ -248,12 +292,7 @@ void NmeaInputBuffer::groupTimedOut()
         else
             ++source;
     }
-}
-
-bool NmeaInputBuffer::wasDelivered(const QString &source, const QString &message_tag) const
-{
-    const auto tags = m_deliveredTags.constFind(source);
-    return tags != m_deliveredTags.cend() && tags->contains(message_tag);
+    reportLosses();
 }
 
 void NmeaInputBuffer::forgetDeliveredFrom(const QString &source)

@@ -4,16 +4,15 @@
 #include "nmea/nmeagroupinfo.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
-#include <QVarLengthArray>
+#include <QStringList>
 
 #include <list>
 #include <unordered_map>
 
 // Received sentence datagrams: asks for the acknowledgement of every settings
-// or marks datagram, assembles groups, hands each complete group on once and
-// forgets groups that stay incomplete too long.
+// or marks datagram, assembles groups by their sentence numbers, hands each
+// complete group on once and forgets groups that stay incomplete too long.
 class NmeaInputBuffer : public NmeaBufferClass
 {
     Q_OBJECT
@@ -46,6 +45,12 @@ public slots:
 signals:
     void emitAckSignal(QString msg_tag, QString s_sfi);
     void parse(NmeaGroupInfo messages);
+    // What this unit acknowledged to the source will not be applied as sent:
+    // a group holding acknowledged datagrams was dropped unfinished, or a
+    // datagram under a delivered tag showed that the source has started anew
+    // unseen, so what was applied under that tag may not be its. The sender
+    // resends nothing acknowledged; only its complete setup mends it.
+    void acknowledgedTextLost(QString source_sfi);
 
 private slots:
     void groupTimedOut();
@@ -79,28 +84,38 @@ private:
         bool keyed = false;
         GroupKey key;
         std::list<GroupIterator>::iterator sourcePosition;
-        // The sentence numbers (g fields) of the datagrams held.
-        QSet<int> sentenceNumbers;
     };
-    using SentenceNumbers = QVarLengthArray<int, 16>;
+    // A delivered settings or marks datagram: ticks since delivery and what
+    // it carried, so that a resend is told from a new text under its tag.
+    struct Delivered
+    {
+        int ticks = 0;
+        QByteArray digest;
+    };
 
-    bool wasDelivered(const QString &source, const QString &message_tag) const;
+    // The numbered sentences only: a resend may lack the destinations that
+    // have acknowledged.
+    static QByteArray digestOf(const NmeaDatagram &datagram);
     GroupIterator findOrCreate(const NmeaDatagram &datagram, const QString &source);
     static bool keyOfMessageTag(const QString &source, const QString &message_tag, GroupKey &key);
-    static SentenceNumbers sentenceNumbersOf(const QByteArray &datagram);
     // The datagram was cut from another text than the group holds: it repeats
     // a held message tag with other sentences, or a held sentence number.
-    bool belongsToAnotherText(GroupIterator group, const NmeaDatagram &datagram,
-                              const SentenceNumbers &numbers);
-    void indexAddedDatagram(GroupIterator group, const QString &message_tag, const SentenceNumbers &numbers);
+    static bool belongsToAnotherText(GroupIterator group, const NmeaDatagram &datagram,
+                                     const NmeaDatagram::SentenceNumbers &numbers);
+    void indexAddedDatagram(GroupIterator group, const QString &message_tag);
     void eraseGroup(GroupIterator group);
+    // Erases an unfinished group; a settings text gets a line, and what was
+    // acknowledged of it is reported lost once the buffer is settled.
+    void dropUnfinished(GroupIterator group, const QString &why);
+    void reportLosses();
 
     int m_groupTimeoutTicks = 20;
     int m_deliveredMemoryTicks = 20;
     int m_maxOpenGroupsPerSource = 1000;
-    // Delivered settings and marks datagrams: by source, the message tags with
-    // the ticks since delivery.
-    QHash<QString, QHash<QString, int>> m_deliveredTags;
+    // Delivered settings and marks datagrams: by source, by message tag.
+    QHash<QString, QHash<QString, Delivered>> m_deliveredTags;
+    // Sources whose acknowledged texts were lost, reported when the buffer is settled.
+    QStringList m_lostFrom;
 
     // Indexes beside m_groups, so that one datagram costs the same however
     // many groups are open.

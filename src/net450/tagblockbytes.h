@@ -164,6 +164,24 @@ inline int quietFieldValue(Bytes tag, const char *code, Bytes *value)
     return 0;
 }
 
+// The x of a TAG block's g field ("x-y-z"): 1 for a block without one, as
+// the message tag reads such a line; 0 when the field holds no number before
+// its first "-", which no group has.
+inline int sentenceNumber(Bytes tag)
+{
+    Bytes value;
+    const int found = quietFieldValue(tag, "g:", &value);
+    if (found == FieldMissing)
+        return 1;
+    if (found != 0)
+        return 0;
+    int number = 0;
+    int digits = 0;
+    for (; digits < value.size && digits < 9 && value.data[digits] >= '0' && value.data[digits] <= '9'; ++digits)
+        number = number * 10 + (value.data[digits] - '0');
+    return digits > 0 && digits < value.size && value.data[digits] == '-' ? number : 0;
+}
+
 inline bool quietSourceSound(Bytes tag)
 {
     Bytes value;

@@ -8,6 +8,7 @@
 #include "instrument/es_alerts.h"
 #include "instrument/escommunicationinformation.h"
 #include "instrument/esdataclass.h"
+#include "net450/receivedtext.h"
 #include "nmea/sentences/nmeadata.h"
 #include "nmea/sentences/zdadata.h"
 #include "settings/abstractdataclass.h"
@@ -23,6 +24,7 @@ namespace {
 
 const QString SilenceCause = QStringLiteral("nothing received from it for more than 10 s");
 const QString NoSetupCause = QStringLiteral("no complete setup from it since the start");
+const QString NoSetupOfPairingCause = QStringLiteral("no complete setup from it since the unit paired again");
 
 } // namespace
 
@@ -138,9 +140,17 @@ void SerializationController::deserializeData(QString data, QString source_sfi)
         silentTicks = 0;
     const SerializableClass::ValueOrigin origin(SerializableClass::ValueOrigin::Sender, source_sfi);
 
+    const auto unknownHeader = [&data, &source_sfi, this] {
+        const QString sender = source_sfi.isEmpty() ? peerSfi() : source_sfi;
+        RateLimitedLog::instance()->report(QStringLiteral("Settings text with no known header"), sender,
+                                           QStringLiteral("Settings text from %1 with no known header ignored: %2")
+                                               .arg(ReceivedText::excerpt(sender), ReceivedText::excerpt(data)));
+    };
     const QStringList parts = data.split(QLatin1Char(','), Qt::KeepEmptyParts);
-    if (parts.size() < 2)
+    if (parts.size() < 2) {
+        unknownHeader();
         return;
+    }
     QString header = parts.at(0);
     if (header.endsWith(QLatin1String("NoAck")))
         header.remove(QStringLiteral("NoAck"));
@@ -169,6 +179,8 @@ void SerializationController::deserializeData(QString data, QString source_sfi)
             apply(alertList(), true);
         } else if (header == QLatin1String("Type_SetupCommsInfo")) {
             apply(communicationInformation(), true);
+        } else if (header != QLatin1String("Type_Mark")) {
+            unknownHeader();
         }
         return;
     }
@@ -184,6 +196,8 @@ void SerializationController::deserializeData(QString data, QString source_sfi)
         apply(markObject(), false);
     } else if (header == QLatin1String("Type_SetupCommsInfo")) {
         apply(communicationInformation(), false);
+    } else {
+        unknownHeader();
     }
 }
 
@@ -199,6 +213,8 @@ void SerializationController::deserializeCompleteSetup(const QString &data)
     const bool ok = setup->deserialize(data);
     completeSetupAccepted = ok;
     if (ok) {
+        pairingUnanswered = false;
+        awaitingSetupOfPairing = false;
         if (!linkOk) {
             linkOk = true;
             logLink("back", QStringLiteral("its complete setup was applied"));
@@ -218,7 +234,20 @@ void SerializationController::receivedDataDropped()
                     QStringLiteral("a settings text from it could not be rebuilt"));
 }
 
-void SerializationController::failedSetupStep(const QString &reason, const QString &cause)
+void SerializationController::acknowledgedTextLost(QString source_sfi)
+{
+    // Only the junction box's own setup can stand in for what it sent; one
+    // already asked for brings it (and if it does not come, the link rule
+    // asks again).
+    const QString peer = peerSfiLookup ? peerSfiLookup() : QString();
+    if ((!peer.isEmpty() && !source_sfi.isEmpty() && source_sfi != peer) || pairingUnanswered)
+        return;
+    notePairReason(QStringLiteral("Settings acknowledged to %1 were lost, sending new PAIR message...")
+                       .arg(ReceivedText::excerpt(source_sfi.isEmpty() ? peerSfi() : source_sfi)));
+    requestPairing();
+}
+
+void SerializationController::notePairReason(const QString &reason)
 {
     // The PAIR handler sends at most one a second; a peer whose texts fail as
     // fast as they come must not write a line for each.
@@ -226,6 +255,11 @@ void SerializationController::failedSetupStep(const QString &reason, const QStri
         pendingPairReason = reason;
     else
         ++joinedPairRequests;
+}
+
+void SerializationController::failedSetupStep(const QString &reason, const QString &cause)
+{
+    notePairReason(reason);
     linkLossCause = cause;
     silentTicks = SilentTickLimit;
     timerTimeout();
@@ -237,8 +271,9 @@ void SerializationController::timerTimeout()
         return;
     if (linkOk) {
         logLink("lost", !linkLossCause.isEmpty() ? linkLossCause
-                        : completeSetupAccepted ? SilenceCause
-                                                : NoSetupCause);
+                        : completeSetupAccepted  ? SilenceCause
+                        : awaitingSetupOfPairing ? NoSetupOfPairingCause
+                                                 : NoSetupCause);
         emit commsToTH35StateChanged(false);
         AbstractDataClass *root = dataRoot();
         if (RuntimeSerializableClass *runtime = root ? root->getRuntimeData() : nullptr) {
@@ -249,6 +284,12 @@ void SerializationController::timerTimeout()
         completeSetupAccepted = false;
     }
     linkLossCause.clear();
+    requestPairing();
+    silentTicks = 0;
+}
+
+void SerializationController::requestPairing()
+{
     QObject *handler = pairHandlerLookup ? pairHandlerLookup() : nullptr;
     if (handler && pairRequestSender) {
         pairRequestSender(handler);
@@ -258,12 +299,18 @@ void SerializationController::timerTimeout()
         pendingPairReason.clear();
         joinedPairRequests = 0;
     }
-    silentTicks = 0;
 }
 
 void SerializationController::setConnectingToJb()
 {
     newConnection = true;
+    // Until the junction box's setup of this pairing is applied, what else
+    // it sends does not show the link up: that setup may be lost.
+    if (completeSetupAccepted)
+        awaitingSetupOfPairing = true;
+    pairingUnanswered = true;
+    completeSetupAccepted = false;
+    silentTicks = 0;
     if (pendingPairReason.isEmpty())
         return;
     QString line = pendingPairReason;

@@ -71,6 +71,10 @@ public slots:
     // A received settings text that could not be rebuilt: handled as a complete
     // setup that failed to apply, since the JB does not resend by itself.
     void receivedDataDropped();
+    // Settings this unit acknowledged to the sender will not be applied as
+    // sent; from the junction box they are asked for again with a PAIR, since
+    // it resends nothing acknowledged.
+    void acknowledgedTextLost(QString source_sfi);
 
 private slots:
     void timerTimeout();
@@ -85,6 +89,9 @@ private:
     // reason: the line written when the PAIR that answers it goes out;
     // cause: why the link is lost, when it is.
     void failedSetupStep(const QString &reason, const QString &cause);
+    // reason: the line written when the PAIR goes out; joins a waiting one.
+    void notePairReason(const QString &reason);
+    void requestPairing();
     QString peerSfi() const;
     bool isFromPeer(const QString &source_sfi) const;
     void logLink(const char *state, const QString &cause) const;
@@ -101,6 +108,10 @@ private:
     bool linkOk = true;
     bool completeSetupAccepted = false;
     bool newConnection = true;
+    // A PAIR went out and no complete setup was applied since; and whether
+    // one had been applied before it.
+    bool pairingUnanswered = false;
+    bool awaitingSetupOfPairing = false;
     TimeoutConditionEvaluator *timeoutEvaluator = nullptr;
     bool firstUtcUpdate = true;
     bool firstLocalUpdate = true;

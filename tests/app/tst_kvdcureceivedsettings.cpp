@@ -204,7 +204,11 @@ void tst_kvdcureceivedsettings::groupIdReusedForAnotherText()
     const int unfinishedGroup = unfinished.section(QLatin1Char('-'), 2, 2).toInt();
     while (m_peer->nextGroupId() != unfinishedGroup)
         m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=23.4"));
-    m_peer->sendSettingsText(completeSetup(QStringLiteral("2.50"), 6));
+    // The unit acknowledged part of the unfinished text and asks for the box's
+    // setup again once it drops it; the box's setup is now the new text.
+    const QString text = completeSetup(QStringLiteral("2.50"), 6);
+    m_peer->setCompleteSetup(text);
+    m_peer->sendSettingsText(text);
     const QStringList tags = m_peer->settingsTagsSent.mid(before + sent);
     QCOMPARE(tags.size(), sent + 1);
     QCOMPARE(tags.first().section(QLatin1Char('-'), 1, 2), unfinished.section(QLatin1Char('-'), 1, 2));

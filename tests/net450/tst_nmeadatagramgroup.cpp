@@ -41,6 +41,9 @@ QString numbered(int i)
     return sentence(QStringLiteral("SDTXT,0%1,Sentence").arg(i));
 }
 
+// Sentence numbers from-to, each pair one datagram.
+using NumberRanges = QList<QPair<int, int>>;
+
 QByteArray fiveSentenceDatagram(int from, int to, int firstLine)
 {
     QByteArrayList lines;
@@ -65,6 +68,8 @@ private slots:
     void completeInOneDatagram();
     void completeInTwoDatagrams_data();
     void completeInTwoDatagrams();
+    void completeOnlyWithEveryNumberOnce_data();
+    void completeOnlyWithEveryNumberOnce();
     void repeatedDatagramCountsOnce();
     void withoutGroupFieldNeverCompletes();
     void exclamationSentencesAreReported();
@@ -198,11 +203,39 @@ void tst_nmeadatagramgroup::completeInTwoDatagrams()
     QVERIFY(!group.isComplete());
     group.addDatagram(secondFirst ? first : second);
     QVERIFY(group.isComplete());
-    const QStringList inOrder{numbered(1), numbered(2), numbered(3), numbered(4), numbered(5)};
-    const QStringList arrived = secondFirst
-        ? QStringList{numbered(4), numbered(5), numbered(1), numbered(2), numbered(3)}
-        : inOrder;
-    QCOMPARE(group.getSentences(), arrived);
+    QCOMPARE(group.getSentences(), (QStringList{numbered(1), numbered(2), numbered(3), numbered(4), numbered(5)}));
+}
+
+// A group of five in datagrams of the sentence numbers given, in arrival order.
+void tst_nmeadatagramgroup::completeOnlyWithEveryNumberOnce_data()
+{
+    QTest::addColumn<NumberRanges>("datagrams");
+    QTest::addColumn<bool>("complete");
+
+    QTest::newRow("last first") << NumberRanges{{5, 5}, {1, 2}, {3, 4}} << true;
+    QTest::newRow("middle last") << NumberRanges{{1, 2}, {5, 5}, {3, 4}} << true;
+    QTest::newRow("one sentence each, shuffled") << NumberRanges{{4, 4}, {2, 2}, {5, 5}, {1, 1}, {3, 3}} << true;
+    // Five sentences counted, but number 3 twice and 5 never.
+    QTest::newRow("a number twice, one missing") << NumberRanges{{1, 3}, {3, 4}} << false;
+    QTest::newRow("a number beyond the count") << NumberRanges{{1, 3}, {5, 6}} << false;
+    QTest::newRow("number 0") << NumberRanges{{0, 1}, {2, 4}} << false;
+}
+
+void tst_nmeadatagramgroup::completeOnlyWithEveryNumberOnce()
+{
+    QFETCH(NumberRanges, datagrams);
+    QFETCH(bool, complete);
+    NmeaDatagramGroup group;
+    int line = 100;
+    for (const auto &range : datagrams) {
+        group.addDatagram(NmeaDatagram(fiveSentenceDatagram(range.first, range.second, line), {}));
+        line += range.second - range.first + 1;
+    }
+    // The count alone would call every row complete.
+    QCOMPARE(group.getReceivedSentences(), 5);
+    QCOMPARE(group.isComplete(), complete);
+    if (complete)
+        QCOMPARE(group.getSentences(), (QStringList{numbered(1), numbered(2), numbered(3), numbered(4), numbered(5)}));
 }
 
 void tst_nmeadatagramgroup::repeatedDatagramCountsOnce()

@@ -87,6 +87,10 @@ private slots:
     void textsAreNeverSpliced_data();
     void textsAreNeverSpliced();
     void ordinaryResendDeliveredAgain();
+    void deliveredTagsOfAnUnseenNewLife_data();
+    void deliveredTagsOfAnUnseenNewLife();
+    void unfinishedTextsAreSaid_data();
+    void unfinishedTextsAreSaid();
     void removeGroupBySource();
     void groupsKeptApart_data();
     void groupsKeptApart();
@@ -119,8 +123,8 @@ void tst_nmeainputbuffer::groupDeliveredOnce()
     QCOMPARE(buffer.groupCount(), 0);
 
     const auto info = parse.first().first().value<NmeaGroupInfo>();
-    QCOMPARE(info.getMessages(),
-             secondFirst ? QStringList({Avg2, Avg1}) : QStringList({Avg1, Avg2}));
+    // By sentence number, whatever the arrival.
+    QCOMPARE(info.getMessages(), QStringList({Avg1, Avg2}));
     QCOMPARE(info.getSourceSfi(), QStringLiteral("SD0002"));
     QCOMPARE(info.getDestinationSfis(), QStringList{"SD0001"});
     QCOMPARE(info.getPort(), UDP);
@@ -319,7 +323,7 @@ void tst_nmeainputbuffer::sourceStartingAnewDropsItsOpenGroups()
     buffer.addDatagram(received(textPart(2, 3, 3, 4, QStringLiteral("Range=4"))));
     QCOMPARE(parse.count(), 1);
     QCOMPARE(parse.first().first().value<NmeaGroupInfo>().getMessages(),
-             (QStringList{sentence("PVRLAVG,Gain=7"), sentence("PVRLAVG,Draft=2.00"), sentence("PVRLAVG,Range=4")}));
+             (QStringList{sentence("PVRLAVG,Draft=2.00"), sentence("PVRLAVG,Range=4"), sentence("PVRLAVG,Gain=7")}));
 
     // The other source's group was left alone.
     buffer.addDatagram(setupPart(2, QStringLiteral("SD0003")));
@@ -344,7 +348,7 @@ void tst_nmeainputbuffer::textsAreNeverSpliced_data()
     QTest::newRow("group id reused, second datagram first")
         << QByteArrayList{textPart(2, 2, 17, 246, "Range=1"), textPart(2, 2, 17, 301, "Range=4"),
                           textPart(1, 2, 17, 300, "Draft=2.00")}
-        << QStringList{"Range=4", "Draft=2.00"} << true;
+        << QStringList{"Draft=2.00", "Range=4"} << true;
     // The resend reaches only the destination that has not acknowledged yet.
     QTest::newRow("resend without an acknowledged destination")
         << QByteArrayList{textPart(1, 2, 17, 245, "Draft=5.00", "d:SD0001,d:SD0009"),
@@ -382,6 +386,122 @@ void tst_nmeainputbuffer::ordinaryResendDeliveredAgain()
     buffer.addDatagram(singleSetup(QStringLiteral("pvrlruntime")));
     buffer.addDatagram(singleSetup(QStringLiteral("pvrlruntime")));
     QCOMPARE(parse.count(), 2);
+}
+
+// A sender that restarted without the unit seeing it numbers from 1 again:
+// its texts come under the message tags its last life delivered.
+void tst_nmeainputbuffer::deliveredTagsOfAnUnseenNewLife_data()
+{
+    QTest::addColumn<QByteArrayList>("arrivals");
+    QTest::addColumn<QList<QStringList>>("delivered");
+    QTest::addColumn<bool>("lost");
+
+    const auto part = [](int number, const QString &life) {
+        return textPart(number, 3, 5, 10 + number, QStringLiteral("%1%2").arg(life).arg(number));
+    };
+    const QStringList a{"A1", "A2", "A3"};
+    QTest::newRow("a resend") << QByteArrayList{part(1, "A"), part(2, "A"), part(3, "A"), part(2, "A")}
+                              << QList<QStringList>{a} << false;
+    QTest::newRow("another text, its first datagram last")
+        << QByteArrayList{part(1, "A"), part(2, "A"), part(3, "A"), part(2, "B"), part(3, "B"), part(1, "B")}
+        << QList<QStringList>{a, {"B1", "B2", "B3"}} << true;
+    // The tags cannot tell the old life's unfinished first datagram from the
+    // new one's: the text is spliced, and the new life's own first datagram
+    // shows it, so the box's setup is asked for again.
+    QTest::newRow("first datagram late after an unfinished text")
+        << QByteArrayList{part(1, "A"), part(2, "B"), part(3, "B"), part(1, "B")}
+        << QList<QStringList>{{"A1", "B2", "B3"}} << true;
+}
+
+void tst_nmeainputbuffer::deliveredTagsOfAnUnseenNewLife()
+{
+    QFETCH(QByteArrayList, arrivals);
+    QFETCH(QList<QStringList>, delivered);
+    QFETCH(bool, lost);
+
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy ack(&buffer, &NmeaInputBuffer::emitAckSignal);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    QSignalSpy lostFrom(&buffer, &NmeaInputBuffer::acknowledgedTextLost);
+    MessageCapture log;
+    for (const QByteArray &bytes : arrivals)
+        buffer.addDatagram(received(bytes));
+
+    QList<QStringList> texts;
+    for (const QList<QVariant> &each : parse) {
+        QStringList bodies;
+        for (const QString &sentence : each.first().value<NmeaGroupInfo>().getMessages())
+            bodies << sentence.mid(9, sentence.indexOf(QLatin1Char('*')) - 9);
+        texts << bodies;
+    }
+    QCOMPARE(texts, delivered);
+    QCOMPARE(ack.count(), arrivals.size());
+    QCOMPARE(!lostFrom.isEmpty(), lost);
+    for (const QList<QVariant> &each : lostFrom)
+        QCOMPARE(each.first().toString(), QStringLiteral("SD0002"));
+    QCOMPARE(log.count(QStringLiteral("carries other sentences than the one delivered under its tag: it begins a new "
+                                      "text")) > 0,
+             lost);
+    QCOMPARE(log.count(QStringLiteral("already delivered; acknowledged again")), lost ? 0 : 1);
+}
+
+// A group given up: a settings text says so, and one holding datagrams this
+// unit acknowledged is reported lost, except when its sender starts anew
+// (that start brings its setup).
+void tst_nmeainputbuffer::unfinishedTextsAreSaid_data()
+{
+    QTest::addColumn<QString>("textTag");
+    QTest::addColumn<int>("cause"); // 0 time-out, 1 another text under its id, 2 sender's start, 3 too many open
+    QTest::addColumn<bool>("said");
+    QTest::addColumn<bool>("lost");
+
+    QTest::newRow("settings, timed out") << "t:pvrlsetup" << 0 << true << true;
+    QTest::newRow("runtime, timed out") << "t:pvrlruntime" << 0 << true << false;
+    QTest::newRow("other equipment, timed out") << "" << 0 << false << false;
+    QTest::newRow("settings, another text under its id") << "t:pvrlsetup" << 1 << false << true;
+    QTest::newRow("settings, sender starts anew") << "t:pvrlsetup" << 2 << false << false;
+    QTest::newRow("settings, sender holds too many") << "t:pvrlsetup" << 3 << true << true;
+    QTest::newRow("runtime, sender holds too many") << "t:pvrlruntime" << 3 << true << false;
+}
+
+void tst_nmeainputbuffer::unfinishedTextsAreSaid()
+{
+    QFETCH(QString, textTag);
+    QFETCH(int, cause);
+    QFETCH(bool, said);
+    QFETCH(bool, lost);
+
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy lostFrom(&buffer, &NmeaInputBuffer::acknowledgedTextLost);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    const auto part = [&textTag](int number, int group_id, int line_count) {
+        const QString tag = QStringLiteral("g:%1-2-%2,s:SD0002,d:SD0001,n:%3").arg(number).arg(group_id).arg(line_count)
+            + (textTag.isEmpty() ? QString() : QLatin1Char(',') + textTag);
+        return received(datagram({line(tag, sentence(QStringLiteral("PVRLAVG,Type_Setup,part %1").arg(number)))}));
+    };
+    MessageCapture log;
+    buffer.addDatagram(part(1, 7, 30));
+    if (cause == 0)
+        TimerDriver::fire(buffer.getTimer(), buffer.getGroupTimeoutTicks() + 2);
+    else if (cause == 1)
+        buffer.addDatagram(part(1, 7, 90));
+    else if (cause == 2)
+        buffer.forgetDeliveredFrom(QStringLiteral("SD0002"));
+    else {
+        buffer.setMaxOpenGroupsPerSource(1);
+        buffer.addDatagram(part(1, 8, 31));
+    }
+    QCOMPARE(buffer.groupCount(), cause == 0 || cause == 2 ? 0 : 1);
+    QCOMPARE(parse.count(), 0);
+    const QString line = cause == 0
+        ? QStringLiteral("Settings text in sentence group 7 from SD0002 could not be rebuilt: 1 of its 2 sentences came, "
+                         "the rest did not come within 21 s; dropped")
+        : QStringLiteral("Settings text in sentence group 7 from SD0002 could not be rebuilt: 1 of its 2 sentences came, "
+                         "its sender holds too many unfinished groups; dropped");
+    QCOMPARE(log.count(line), said ? 1 : 0);
+    QCOMPARE(lostFrom.count(), lost ? 1 : 0);
+    if (lost)
+        QCOMPARE(lostFrom.first().first().toString(), QStringLiteral("SD0002"));
 }
 
 void tst_nmeainputbuffer::removeGroupBySource()

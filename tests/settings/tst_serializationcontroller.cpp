@@ -17,6 +17,7 @@
 #include "settings/explicitwrite.h"
 #include "settings/serializationcontroller.h"
 #include "support/demosettings.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -105,6 +106,8 @@ private slots:
     void completeSetupRestoresTheLink();
     void failedCompleteSetupPairsAtOnce();
     void droppedTextPairsAtOnce();
+    void lostAcknowledgedTextAsksForTheSetup();
+    void aPairingWaitsForItsOwnSetup();
     void failuresJoiningAWaitingPairAreCountedNotLogged();
     void linkLossAndReturnLoggedOnce_data();
     void linkLossAndReturnLoggedOnce();
@@ -184,28 +187,31 @@ void tst_serializationcontroller::dispatchByHeader_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("target"); // 0 setup, 1 runtime, 2 alerts, 3 mark, 4 communication, -1 none
+    QTest::addColumn<bool>("unknown");
 
-    QTest::newRow("runtime") << "Type_Runtime,DepthKeel=12.30=T" << 1;
-    QTest::newRow("runtime property") << "Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5" << 1;
-    QTest::newRow("runtime without comma") << "Type_Runtime" << -1;
-    QTest::newRow("setup property") << "Type_Setup,SingleProperty,DemoSetup,Limits,High=4.25" << 0;
-    QTest::newRow("setup property NoAck") << "Type_SetupNoAck,SingleProperty,DemoSetup,Gain=3.5" << 0;
-    QTest::newRow("setup with mark") << "Type_Setup,Gain=1.00,Mode=1,Set_Mark" << -1;
-    QTest::newRow("alert list") << "Type_Alert,AckFromDisplay=Deep" << 2;
-    QTest::newRow("alert property") << "Type_Alert,SingleProperty,ESAlerts,AlertDeep,AlertState=0" << 2;
-    QTest::newRow("mark") << "Type_Mark,Label=Manual" << 3;
-    QTest::newRow("mark property") << "Type_Mark,SingleProperty,MarkObject,Label=Manual" << -1;
-    QTest::newRow("communication") << "Type_SetupCommsInfo,ChannelNumber=2" << 4;
+    QTest::newRow("runtime") << "Type_Runtime,DepthKeel=12.30=T" << 1 << false;
+    QTest::newRow("runtime property") << "Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5" << 1 << false;
+    QTest::newRow("runtime without comma") << "Type_Runtime" << -1 << true;
+    QTest::newRow("setup property") << "Type_Setup,SingleProperty,DemoSetup,Limits,High=4.25" << 0 << false;
+    QTest::newRow("setup property NoAck") << "Type_SetupNoAck,SingleProperty,DemoSetup,Gain=3.5" << 0 << false;
+    QTest::newRow("setup with mark") << "Type_Setup,Gain=1.00,Mode=1,Set_Mark" << -1 << false;
+    QTest::newRow("alert list") << "Type_Alert,AckFromDisplay=Deep" << 2 << false;
+    QTest::newRow("alert property") << "Type_Alert,SingleProperty,ESAlerts,AlertDeep,AlertState=0" << 2 << false;
+    QTest::newRow("mark") << "Type_Mark,Label=Manual" << 3 << false;
+    QTest::newRow("mark property") << "Type_Mark,SingleProperty,MarkObject,Label=Manual" << -1 << false;
+    QTest::newRow("communication") << "Type_SetupCommsInfo,ChannelNumber=2" << 4 << false;
     QTest::newRow("communication NoAck property")
-        << "Type_SetupCommsInfoNoAck,SingleProperty,ComminicationInformation,CommsData=$SDDPT" << 4;
-    QTest::newRow("unknown header") << "Type_LocalSetup,SingleProperty,DemoSetup,Gain=3.5" << -1;
-    QTest::newRow("header in other case") << "type_runtime,DepthKeel=12.30=T" << -1;
+        << "Type_SetupCommsInfoNoAck,SingleProperty,ComminicationInformation,CommsData=$SDDPT" << 4 << false;
+    QTest::newRow("unknown header") << "Type_LocalSetup,SingleProperty,DemoSetup,Gain=3.5" << -1 << true;
+    QTest::newRow("header in other case") << "type_runtime,DepthKeel=12.30=T" << -1 << true;
 }
 
 void tst_serializationcontroller::dispatchByHeader()
 {
     QFETCH(QString, text);
     QFETCH(int, target);
+    QFETCH(bool, unknown);
+    LimitedLogClock clock;
     SerializationController *controller = build();
     QSignalSpy about(controller, &SerializationController::aboutToDeserializeCompleteSetup);
 
@@ -215,6 +221,9 @@ void tst_serializationcontroller::dispatchByHeader()
     for (int i = 0; i < before.size(); ++i)
         QVERIFY2((before.at(i) != after.at(i)) == (i == target), qPrintable(QString::number(i)));
     QCOMPARE(about.count(), 0);
+    QCOMPARE(m_messages->count(QStringLiteral("Settings text from (no SFI) with no known header ignored: ")
+                               + text.left(40)),
+             unknown ? 1 : 0);
 }
 
 void tst_serializationcontroller::onlyThePeersSingleWritesAreCommands_data()
@@ -412,6 +421,75 @@ void tst_serializationcontroller::droppedTextPairsAtOnce()
     QCOMPARE(m_pair->requests, 1);
     TimerDriver::fire(controller->getLinkTimer(), 10);
     QCOMPARE(m_pair->requests, 1);
+}
+
+// The junction box resends nothing this unit acknowledged: what of it was
+// lost comes back only with its complete setup.
+void tst_serializationcontroller::lostAcknowledgedTextAsksForTheSetup()
+{
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    controller->deserializeData(CompleteSetup);
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+    const QString line = QStringLiteral("Settings acknowledged to SD0105 were lost, sending new PAIR message...");
+
+    // Another unit's texts are not the junction box's to mend.
+    controller->acknowledgedTextLost(QStringLiteral("SD0107"));
+    QCOMPARE(m_pair->requests, 0);
+
+    m_pair->holding = true;
+    controller->acknowledgedTextLost(QStringLiteral("SD0105"));
+    controller->acknowledgedTextLost(QStringLiteral("SD0105"));
+    QCOMPARE(m_pair->requests, 0);
+    m_pair->release();
+    QCOMPARE(m_pair->requests, 1);
+    QCOMPARE(m_messages->messages().filter(line), QStringList{line + QStringLiteral(" (1 more requests joined it)")});
+    // Asking is not losing: the link stays up while the setup comes.
+    QCOMPARE(link.count(), 0);
+    QVERIFY(controller->isCommsToTH35Ok());
+    QVERIFY(controller->isNewConnection());
+
+    // Until the setup asked for comes, another loss asks nothing more.
+    controller->acknowledgedTextLost(QStringLiteral("SD0105"));
+    QCOMPARE(m_pair->requests, 1);
+    controller->deserializeData(CompleteSetup);
+    controller->acknowledgedTextLost(QStringLiteral("SD0105"));
+    QCOMPARE(m_pair->requests, 2);
+}
+
+// After any pairing, only the junction box's setup of that pairing shows the
+// link up: what else it sends does not, since that setup may be lost.
+void tst_serializationcontroller::aPairingWaitsForItsOwnSetup()
+{
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    controller->deserializeData(CompleteSetup);
+    TimerDriver::fire(controller->getLinkTimer(), 8);
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+
+    // The junction box announced its start: the unit pairs again.
+    m_pair->sendPairRequest();
+    QCOMPARE(m_pair->requests, 1);
+    for (int tick = 0; tick < 10; ++tick) {
+        controller->deserializeData(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5"));
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QCOMPARE(link.count(), 0);
+    controller->deserializeData(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5"));
+    TimerDriver::fire(controller->getLinkTimer());
+    QCOMPARE(link.count(), 1);
+    QCOMPARE(link.at(0).at(0).toBool(), false);
+    QCOMPARE(m_pair->requests, 2);
+    QVERIFY(m_messages->contains(QStringLiteral(": no complete setup from it since the unit paired again")));
+
+    controller->deserializeData(CompleteSetup);
+    QCOMPARE(link.count(), 2);
+    QCOMPARE(link.at(1).at(0).toBool(), true);
+    for (int tick = 0; tick < 30; ++tick) {
+        controller->deserializeData(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5"));
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QCOMPARE(link.count(), 2);
 }
 
 void tst_serializationcontroller::failuresJoiningAWaitingPairAreCountedNotLogged()

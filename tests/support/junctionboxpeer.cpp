@@ -1,6 +1,7 @@
 #include "support/junctionboxpeer.h"
 
 #include <QNetworkInterface>
+#include <QTimer>
 
 namespace {
 
@@ -146,6 +147,11 @@ void JunctionBoxPeer::sendSettingsText(const QString &text, int unsent)
     QStringList sentences;
     for (int from = 0; from < text.size(); from += PayloadLength)
         sentences << sentence(QStringLiteral("PVRLAVG,") + text.mid(from, PayloadLength));
+    const int part = m_holdBackPart.isEmpty() ? -1 : text.indexOf(m_holdBackPart);
+    m_partSentences[0] = part < 0 ? -1 : part / PayloadLength;
+    m_partSentences[1] = part < 0 ? -1 : (part + m_holdBackPart.size() - 1) / PayloadLength;
+    m_onlyPart = m_onlyPart && part >= 0;
+    m_holdBackPart.clear();
     // Settings and marks are acknowledged by their receiver; a "NoAck" text and
     // everything else is not.
     const QString header = text.section(QLatin1Char(','), 0, 0);
@@ -164,6 +170,8 @@ void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const 
     const int count = sentences.size();
     QByteArrayList datagrams;
     QByteArray datagram;
+    // The sentence (from 0) each datagram begins with.
+    QList<int> firstSentences;
     for (int i = 0; i < count; ++i) {
         int &line = m_lineCounts[key];
         line = line % 999 + 1;
@@ -179,17 +187,61 @@ void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const 
             datagrams << datagram;
             datagram.clear();
         }
-        if (datagram.isEmpty())
+        if (datagram.isEmpty()) {
             datagram = QByteArray("UdPbC\0", 6);
+            firstSentences << i;
+        }
         datagram += bytes;
     }
     datagrams << datagram;
     datagrams = datagrams.mid(0, qMax(0, datagrams.size() - unsent));
-    for (const QByteArray &each : qAsConst(datagrams)) {
-        if (textTag == QLatin1String("pvrlsetup"))
-            settingsTagsSent << messageTag(each);
-        m_out.writeDatagram(each, Group, Port);
+    if (textTag == QLatin1String("pvrlsetup") && m_partSentences[0] >= 0) {
+        QList<int> others;
+        for (int d = 0; d < datagrams.size(); ++d) {
+            const int last = d + 1 < firstSentences.size() ? firstSentences.at(d + 1) - 1 : count - 1;
+            const bool carries = firstSentences.at(d) <= m_partSentences[1] && last >= m_partSentences[0];
+            (carries ? m_holdBack : others) << d + 1;
+        }
+        if (m_onlyPart) {
+            m_holdBack = others;
+            m_holdBackMs = -1;
+        }
+        m_partSentences[0] = m_partSentences[1] = -1;
+        m_onlyPart = false;
     }
+    QByteArrayList late;
+    if (textTag == QLatin1String("pvrlsetup") && !m_holdBack.isEmpty()) {
+        for (int number : qAsConst(m_holdBack)) {
+            if (number >= 1 && number <= datagrams.size())
+                late << datagrams.at(number - 1);
+        }
+        for (const QByteArray &each : qAsConst(late))
+            datagrams.removeOne(each);
+        m_holdBack.clear();
+    }
+    const auto send = [this, textTag](const QByteArrayList &list) {
+        for (const QByteArray &each : list) {
+            if (textTag == QLatin1String("pvrlsetup"))
+                settingsTagsSent << messageTag(each);
+            m_out.writeDatagram(each, Group, Port);
+        }
+    };
+    send(datagrams);
+    if (late.isEmpty() || m_holdBackMs < 0)
+        return;
+    m_heldBack += late.size();
+    QTimer::singleShot(m_holdBackMs, this, [this, send, late] {
+        send(late);
+        m_heldBack -= late.size();
+        emit heldBackSent();
+    });
+}
+
+void JunctionBoxPeer::acknowledgePair(const QString &unit)
+{
+    const QString acknowledged = unit.isEmpty() ? m_unit : unit;
+    sendSentences({sentence(QStringLiteral("PVRLSFIACK,") + m_sfi + QLatin1Char(',') + acknowledged
+                            + QStringLiteral(",PAIR,P"))});
 }
 
 QStringList JunctionBoxPeer::tagBlocks(const QByteArray &datagram)
@@ -279,8 +331,7 @@ void JunctionBoxPeer::answer(const QByteArray &datagram)
         if (fields.size() != 4 || fields.at(2) != m_sfi || fields.at(3) != QLatin1String("P"))
             continue;
         ++pairsAnswered;
-        sendSentences({sentence(QStringLiteral("PVRLSFIACK,") + m_sfi + QLatin1Char(',') + fields.at(1)
-                                + QStringLiteral(",PAIR,P"))});
+        acknowledgePair(fields.at(1));
         const int before = settingsTagsSent.size();
         if (!m_completeSetup.isEmpty())
             sendSettingsText(m_completeSetup, m_completeSetupUnsent);

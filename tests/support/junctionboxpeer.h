@@ -42,6 +42,33 @@ public:
         m_completeSetupUnsent = unsent;
     }
     void setAnswersPair(bool answers) { m_answersPair = answers; }
+    // The next settings text it writes goes out without these of its
+    // datagrams (numbered from 1), which follow lateMs later in the order
+    // given, as the box resends what was lost.
+    void holdBack(const QList<int> &datagrams, int lateMs = 1000)
+    {
+        m_holdBack = datagrams;
+        m_holdBackMs = lateMs;
+    }
+    // The same for those of its datagrams that carry some of this part of it.
+    void holdBackCarrying(const QString &part, int lateMs = 1000)
+    {
+        m_holdBackPart = part;
+        m_holdBackMs = lateMs;
+        m_onlyPart = false;
+    }
+    // The next settings text it writes loses every datagram but those that
+    // carry some of this part of it, as from a box that dies while it sends.
+    void sendOnlyCarrying(const QString &part)
+    {
+        m_holdBackPart = part;
+        m_onlyPart = true;
+    }
+    // Held-back datagrams not yet sent.
+    int datagramsHeldBack() const { return m_heldBack; }
+    // "$PVRLSFIACK," from it for a PAIR "P" of that unit (empty: its own
+    // unit), whether or not one came.
+    void acknowledgePair(const QString &unit = QString());
 
     // Complete sentences (with CR LF) in one group to the unit.
     void sendSentences(const QStringList &sentences);
@@ -64,6 +91,8 @@ public:
     static QString echogramColumnInformation(const QDateTime &utc, double depthBelowTransducer, int bufferRange,
                                              int bottomIndex);
 
+    // Ms since construction, the clock of the arrivals below.
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
     // The unit's datagrams, in arrival order, with their arrival in ms since construction.
     QByteArrayList fromUnit;
     QList<qint64> fromUnitAtMs;
@@ -80,6 +109,10 @@ public:
     QStringList settingsTextsFromUnit() const;
     // Message tags the unit acknowledged to this junction box.
     QStringList acknowledgedByUnit() const;
+
+signals:
+    // The held-back datagrams of a settings text have just gone.
+    void heldBackSent();
 
 private:
     static QString checksum(const QString &text);
@@ -105,6 +138,14 @@ private:
     QString m_completeSetup;
     int m_completeSetupUnsent = 0;
     bool m_answersPair = true;
+    QList<int> m_holdBack;
+    QString m_holdBackPart;
+    bool m_onlyPart = false;
+    // The first and last sentence (from 0) of the next settings text that
+    // carry some of m_holdBackPart.
+    int m_partSentences[2] = {-1, -1};
+    int m_holdBackMs = 1000;
+    int m_heldBack = 0;
     int m_groupId = 0;
     int m_lineCounts[2] = {0, 0};
     QUdpSocket m_socket;

@@ -25,11 +25,14 @@ void HandlerPvrlDevStart::handleReceivedMessage(NmeaMessage *received)
     if (!received)
         return;
     const QString source = received->getSourceSfi();
-    if (!source.isEmpty())
+    const QString started = UnitSettings::text(received, "LocalSfi");
+    // A unit announces its own start; one naming another unit says nothing of
+    // what its sender is sending.
+    if (!source.isEmpty() && started == source)
         emit unitStarted(source);
     CU_R550_Setup *display = UnitSettings::display();
     const QString paired = display->getPairedSFI();
-    if (UnitSettings::text(received, "LocalSfi") == paired)
+    if (started == paired)
         emit display->PairedSFIChanged(paired);
 }
 

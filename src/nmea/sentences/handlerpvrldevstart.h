@@ -15,6 +15,6 @@ public:
     void prepareOutgoingMessage(NmeaMessage *message) override;
 
 signals:
-    // Every received DEVSTART, with the SFI of the unit that has started.
+    // A received DEVSTART in which its sender announces its own start.
     void unitStarted(QString sfi);
 };

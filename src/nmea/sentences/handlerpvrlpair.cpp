@@ -30,6 +30,7 @@ HandlerPvrlPair::HandlerPvrlPair(QObject *parent)
     , pairTimer(this)
     , unpairTimer(this)
     , requestHoldOffTimer(this)
+    , answerWindow(this)
 {
     addExtraOutputPort(UDP);
     for (QTimer *timer : {&pairTimer, &unpairTimer, &requestHoldOffTimer}) {
@@ -39,6 +40,8 @@ HandlerPvrlPair::HandlerPvrlPair(QObject *parent)
     // Never early: requests go no faster than one a repeat interval.
     requestHoldOffTimer.setTimerType(Qt::PreciseTimer);
     connect(&requestHoldOffTimer, &QTimer::timeout, this, &HandlerPvrlPair::requestHoldOffEnded);
+    answerWindow.setInterval(m_answerWindowMs);
+    answerWindow.setSingleShot(true);
     const SystemInformation *identity = SystemInformation::getInstance();
     if (!identity->softwareIsCu)
         return;
@@ -106,6 +109,8 @@ void HandlerPvrlPair::sendPairMessage()
 
 void HandlerPvrlPair::sendPair(const QString &sentence, const QString &destination)
 {
+    answeringSfi = destination;
+    answerWindow.start();
     emit aboutToSendPairMsg();
     emit connectionStarting(destination);
     sendPreparedMessageOverEnabledPorts(sentence);

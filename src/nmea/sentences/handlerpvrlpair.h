@@ -24,6 +24,13 @@ public:
     }
     int maximumSends() const { return m_maximumSends; }
     void setMaximumSends(int value) { m_maximumSends = value; }
+    // How long after a pair sentence an SFIACK answers it.
+    int answerWindowMs() const { return m_answerWindowMs; }
+    void setAnswerWindowMs(int value)
+    {
+        m_answerWindowMs = value;
+        answerWindow.setInterval(value);
+    }
 
     explicit HandlerPvrlPair(QObject *parent = nullptr);
 
@@ -36,12 +43,17 @@ public:
     void sendPairRequest();
     void setPairAcknowledged();
     void setUnpairAcknowledged();
+    // Whether a pair sentence went out within the answer window, and to whom
+    // the last one went.
+    bool isPairAnswerDue() const { return answerWindow.isActive(); }
+    QString lastPairDestination() const { return answeringSfi; }
 
     int getPairSendCount() const { return pairSendCount; }
     int getUnpairSendCount() const { return unpairSendCount; }
     QTimer *getPairTimer() { return &pairTimer; }
     QTimer *getUnpairTimer() { return &unpairTimer; }
     QTimer *getRequestHoldOffTimer() { return &requestHoldOffTimer; }
+    QTimer *getAnswerWindow() { return &answerWindow; }
     bool isPairRequestWaiting() const { return pairRequestWaiting; }
 
 signals:
@@ -66,6 +78,8 @@ private:
     QTimer pairTimer;
     QTimer unpairTimer;
     QTimer requestHoldOffTimer;
+    QTimer answerWindow;
+    QString answeringSfi;
     bool pairRequestWaiting = false;
     QString pairDestination;
     bool pairAcknowledged = false;
@@ -74,4 +88,5 @@ private:
     int unpairSendCount = 0;
     int m_repeatIntervalMs = 1000;
     int m_maximumSends = 10;
+    int m_answerWindowMs = 5000;
 };

@@ -1,5 +1,6 @@
 #include "nmea/sentences/handlerpvrlsfiack.h"
 
+#include "net450/receivedtext.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/nmeahandlerregistration.h"
 #include "nmea/nmeamessage.h"
@@ -35,9 +36,21 @@ void HandlerPvrlSfiAck::handleReceivedMessage(NmeaMessage *received)
         return;
     const QString description = UnitSettings::text(received, "OptionalDescription");
     if (description == QLatin1String("P")) {
+        const QString source = received->getSourceSfi();
+        // An acknowledgement no pair sentence of this unit asked for tells
+        // nothing of a new connection; taking it for one would drop what the
+        // junction box is sending.
+        if (!pair->isPairAnswerDue()) {
+            received->logReceived(QStringLiteral("SFIACK answering no PAIR"),
+                                  QStringLiteral("SFIACK for PAIR P from %1 answers no PAIR sent in the last %2 s; "
+                                                 "ignored")
+                                      .arg(ReceivedText::excerpt(UnitSettings::sender(received)))
+                                      .arg(pair->answerWindowMs() / 1000.0));
+            return;
+        }
         pair->setPairAcknowledged();
-        if (!received->getSourceSfi().isEmpty())
-            emit pairAcknowledgedBy(received->getSourceSfi());
+        if (!source.isEmpty() && source == pair->lastPairDestination())
+            emit pairAcknowledgedBy(source);
     } else if (description == QLatin1String("U")) {
         pair->setUnpairAcknowledged();
     }

@@ -7,6 +7,7 @@
 #include "nmea/sentences/unitsettings.h"
 #include "settings/listofsfisonnetwork.h"
 #include "settings/serializationcontroller.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/sentenceexchange.h"
 #include "support/testworkdir.h"
@@ -82,6 +83,7 @@ private slots:
     void pairRequestsWaitForTheRepeatInterval();
     void failuresInARowPairOnceAnInterval();
     void startsAndNewConnectionsAreAnnounced();
+    void acknowledgementOfNoPairChangesNothing();
     void receivedPairOnControlUnitIgnored();
     void sfiChangeAnnouncement();
     void sfiChangeReceived_data();
@@ -348,6 +350,10 @@ void tst_pairing::startsAndNewConnectionsAreAnnounced()
     QCOMPARE(started.count(), 1);
     QCOMPARE(started.last().first().toString(), QStringLiteral("SD0107"));
     QCOMPARE(connecting.count(), 0);
+    // A unit announces its own start: one naming another tells nothing of its sender.
+    m_exchange->receive(QStringLiteral("PVRLDEVSTART,SD0107"), QStringLiteral("SD0105"));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(connecting.count(), 0);
     m_exchange->receive(QStringLiteral("PVRLDEVSTART,SD0105"), QStringLiteral("SD0105"));
     QCOMPARE(started.last().first().toString(), QStringLiteral("SD0105"));
     QCOMPARE(connecting.count(), 1);
@@ -366,6 +372,38 @@ void tst_pairing::startsAndNewConnectionsAreAnnounced()
     pair->sendPairRequest();
     QCOMPARE(connecting.count(), 2);
     QCOMPARE(connecting.last().first().toString(), QStringLiteral("SD0105"));
+}
+
+// An SFIACK that answers no pair sentence of this unit (a junction box that
+// repeats itself, or answers another unit) must not be taken for a new
+// connection: that would drop what the box is sending.
+void tst_pairing::acknowledgementOfNoPairChangesNothing()
+{
+    setPaired(QStringLiteral("SD0105"));
+    HandlerPvrlPair *pair = pairHandler();
+    QCOMPARE(pair->answerWindowMs(), 5000);
+    pair->getPairTimer()->stop();
+    auto *acknowledgement = proprietaryHandler<HandlerPvrlSfiAck>("SFIACK");
+    QSignalSpy acknowledged(acknowledgement, &HandlerPvrlSfiAck::pairAcknowledgedBy);
+    LimitedLogClock clock;
+    MessageCapture log;
+
+    QVERIFY(TimerDriver::fire(pair->getAnswerWindow()));
+    for (int i = 0; i < 5; ++i)
+        m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"), QStringLiteral("SD0105"));
+    QCOMPARE(acknowledged.count(), 0);
+    QCOMPARE(log.messages().filter(QStringLiteral("SFIACK")),
+             QStringList{"SFIACK for PAIR P from SD0105 answers no PAIR sent in the last 5 s; ignored"});
+
+    // Within the window whoever acknowledges ends the series, but only the
+    // junction box asked begins a connection.
+    pair->getRequestHoldOffTimer()->stop();
+    pair->sendPairRequest();
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0999,SD1235,PAIR,P"), QStringLiteral("SD0999"));
+    QCOMPARE(acknowledged.count(), 0);
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"), QStringLiteral("SD0105"));
+    QCOMPARE(acknowledged.count(), 1);
+    QCOMPARE(acknowledged.last().first().toString(), QStringLiteral("SD0105"));
 }
 
 void tst_pairing::receivedPairOnControlUnitIgnored()
