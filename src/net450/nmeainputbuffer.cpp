@@ -1,6 +1,7 @@
 #include "net450/nmeainputbuffer.h"
 
 #include "app/ratelimitedlog.h"
+#include "net450/receivedtext.h"
 #include "net450/tagblockbytes.h"
 #include "net450/udpparserclass.h"
 
@@ -29,7 +30,7 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
             RateLimitedLog::instance()->report(
                 QStringLiteral("Settings datagram already delivered"), source,
                 QStringLiteral("Settings datagram %1 from %2 already delivered; acknowledged again")
-                    .arg(messageTag, source));
+                    .arg(ReceivedText::excerpt(messageTag), ReceivedText::excerpt(source)));
             return true;
         }
     }
@@ -42,7 +43,8 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
         RateLimitedLog::instance()->report(
             QStringLiteral("Sentence group started afresh"), source,
             QStringLiteral("Sentence group %1 from %2: datagram %3 belongs to another text; the group starts afresh")
-                .arg(position->getGroupId(), source, messageTag));
+                .arg(ReceivedText::excerpt(position->getGroupId()), ReceivedText::excerpt(source),
+                     ReceivedText::excerpt(messageTag)));
         eraseGroup(position);
         position = findOrCreate(datagram, source);
     }
@@ -261,7 +263,8 @@ void NmeaInputBuffer::forgetDeliveredFrom(const QString &source)
     if (m_deliveredTags.remove(source) > 0)
         RateLimitedLog::instance()->report(
             QStringLiteral("Delivered settings datagrams forgotten"), source,
-            QStringLiteral("Delivered settings datagrams of %1 forgotten: it starts anew").arg(source));
+            QStringLiteral("Delivered settings datagrams of %1 forgotten: it starts anew")
+                .arg(ReceivedText::excerpt(source)));
     const auto order = m_bySource.find(source);
     if (order == m_bySource.end())
         return;
@@ -271,5 +274,6 @@ void NmeaInputBuffer::forgetDeliveredFrom(const QString &source)
         eraseGroup(group);
     RateLimitedLog::instance()->report(
         QStringLiteral("Open sentence groups dropped"), source,
-        QStringLiteral("%1 open sentence group(s) of %2 dropped: it starts anew").arg(open.size()).arg(source));
+        QStringLiteral("%1 open sentence group(s) of %2 dropped: it starts anew")
+            .arg(QString::number(open.size()), ReceivedText::excerpt(source)));
 }
