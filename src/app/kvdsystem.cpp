@@ -403,7 +403,7 @@ void KvdSystem::constructCentralBaseClass(QString intrfaceName)
 
     MultipleES_TransducersBuffer *echoStore = ESDataClass::getInstance()->getTransducersBuffer();
     connect(m_networkController->getBinaryTransmissionController()->getInputBuffer(),
-            &BinaryInputBuffer::useBinaryMessage, echoStore, &MultipleES_TransducersBuffer::addData);
+            &BinaryInputBuffer::useBinaryMessage, echoStore, &MultipleES_TransducersBuffer::addReceivedImage);
 
     connect(testScreen, &ESTestScreenSetup::ChangePageOnScreenChanged, this, [this](int v) {
         if (v == 1)

@@ -441,7 +441,8 @@ void tst_kvdsystem::reassembledEchoReachesTheStore()
     BinaryInputBuffer *input = m_system->networkController()->getBinaryTransmissionController()->getInputBuffer();
     const QString info = QStringLiteral(
         "05-01-2020,14-03-59-250,3,11.8,13.1,50,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40");
-    emit input->useBinaryMessage(QByteArray(10, 'f'), QStringLiteral("KVDcolumnFil0") + info, 0);
+    emit input->useBinaryMessage(QByteArray(10, 'f'), QStringLiteral("KVDcolumnFil0") + info, 0,
+                                 QStringLiteral("SD0105"));
     QCOMPARE(filtered.count(), 1);
     QCOMPARE(filtered.first().at(1).toString(), info);
 }
