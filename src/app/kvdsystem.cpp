@@ -404,7 +404,7 @@ void KvdSystem::constructCentralBaseClass(QString intrfaceName)
 
     MultipleES_TransducersBuffer *echoStore = ESDataClass::getInstance()->getTransducersBuffer();
     connect(m_networkController->getBinaryTransmissionController()->getInputBuffer(),
-            &BinaryInputBuffer::useBinaryMessage, echoStore, &MultipleES_TransducersBuffer::addData);
+            &BinaryInputBuffer::useBinaryMessage, echoStore, &MultipleES_TransducersBuffer::addReceivedImage);
 
     // The junction box's remote buttons: each press is one text, also when it
     // repeats the value; its complete setup only carries the last one.

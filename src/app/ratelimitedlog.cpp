@@ -1,5 +1,7 @@
 #include "app/ratelimitedlog.h"
 
+#include "net450/receivedtext.h"
+
 #include <QDebug>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -9,14 +11,24 @@ namespace {
 
 const QString overflowSource = QStringLiteral("(other sources)");
 
+QString printableName(const QString &name)
+{
+    return ReceivedText::printableLine(name, RateLimitedLog::MaxNameLength);
+}
+
 QString named(const QString &source)
 {
-    return source.isEmpty() ? QLatin1String(RateLimitedLog::UnknownSource) : source;
+    return source.isEmpty() ? QLatin1String(RateLimitedLog::UnknownSource) : printableName(source);
 }
 
 QString keyOf(const QString &kind, const QString &source)
 {
-    return kind + QChar(0) + named(source);
+    return kind + QChar(0) + source;
+}
+
+void writeLine(const QString &line)
+{
+    qDebug().noquote() << ReceivedText::printableLine(line, RateLimitedLog::MaxLineLength);
 }
 
 } // namespace
@@ -60,25 +72,26 @@ bool RateLimitedLog::report(const QString &kind, const QString &source, const QS
 {
     QMutexLocker lock(&m_mutex);
     const qint64 nowMs = now();
+    const QString shownKind = printableName(kind);
     QString tracked = named(source);
-    QString key = keyOf(kind, tracked);
+    QString key = keyOf(shownKind, tracked);
     auto it = m_entries.find(key);
     if (it == m_entries.end()) {
         if (m_entries.size() >= maxTrackedKeys)
             dropQuietEntries(nowMs);
         if (m_entries.size() >= maxTrackedKeys) {
             tracked = overflowSource;
-            key = keyOf(kind, tracked);
+            key = keyOf(shownKind, tracked);
             it = m_entries.find(key);
         }
     }
     if (it == m_entries.end()) {
         Entry entry;
-        entry.kind = kind;
+        entry.kind = shownKind;
         entry.source = tracked;
         entry.lastWrittenMs = nowMs;
         m_entries.insert(key, entry);
-        qDebug().noquote() << line;
+        writeLine(line);
         return true;
     }
     Entry &entry = it.value();
@@ -86,11 +99,12 @@ bool RateLimitedLog::report(const QString &kind, const QString &source, const QS
         if (entry.pending > 0)
             writeSummary(entry, nowMs);
         entry.lastWrittenMs = nowMs;
-        qDebug().noquote() << line;
+        writeLine(line);
         return true;
     }
     ++entry.pending;
-    entry.latest = line;
+    // Kept only as long as it can be written.
+    entry.latest = line.left(MaxLineLength + 1);
     const qint64 dueInMs = entry.lastWrittenMs + m_summaryPeriodMs - nowMs;
     lock.unlock();
     armTimer(dueInMs);
@@ -100,7 +114,7 @@ bool RateLimitedLog::report(const QString &kind, const QString &source, const QS
 int RateLimitedLog::pendingCount(const QString &kind, const QString &source) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_entries.value(keyOf(kind, source)).pending;
+    return m_entries.value(keyOf(printableName(kind), named(source))).pending;
 }
 
 void RateLimitedLog::writeDueSummaries()
@@ -125,11 +139,10 @@ void RateLimitedLog::writeDueSummaries()
 void RateLimitedLog::writeSummary(Entry &entry, qint64 nowMs)
 {
     const qint64 seconds = (nowMs - entry.lastWrittenMs + 999) / 1000;
+    // One pass over the pattern: a kind or source holding "%3" stays as it is.
     qDebug().noquote() << QStringLiteral("%1 more of \"%2\" from %3 in the last %4 s, the latest: %5")
-                              .arg(entry.pending)
-                              .arg(entry.kind, entry.source)
-                              .arg(seconds)
-                              .arg(entry.latest);
+                              .arg(QString::number(entry.pending), entry.kind, entry.source, QString::number(seconds),
+                                   ReceivedText::printableLine(entry.latest, MaxLineLength));
     entry.pending = 0;
     entry.latest.clear();
     entry.lastWrittenMs = nowMs;

@@ -15,7 +15,8 @@
 // Whoever counts errors for diagnostics keeps counting every one; this only
 // decides what is written. Safe to call from any thread; the summary of a
 // burst that has ended is written by the owner thread's timer, or by the next
-// report of that kind and source.
+// report of that kind and source. Whatever a caller passes, each written line
+// is one line of bounded length: characters that could break it are escaped.
 class RateLimitedLog : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,10 @@ public:
     static constexpr int maxTrackedKeys = 256;
     // How a line names a source that is not known (an empty one).
     static constexpr char UnknownSource[] = "an unknown sender";
+    // Longest line written, and longest kind or source within a summary;
+    // callers show received bytes as excerpts well inside these.
+    static constexpr int MaxLineLength = 1000;
+    static constexpr int MaxNameLength = 200;
 
     explicit RateLimitedLog(QObject *parent = nullptr);
     ~RateLimitedLog() override;

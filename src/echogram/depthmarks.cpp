@@ -22,7 +22,8 @@ struct StepRanges
     QList<int> ranges;
 };
 
-// Range values of metres, feet and fathoms together.
+// Range values of metres, feet and fathoms together: every entry of the
+// transducer range lists and of the history range lists has its scale.
 const QList<StepRanges> &stepTable()
 {
     static const QList<StepRanges> table = {
@@ -38,7 +39,8 @@ const QList<StepRanges> &stepTable()
         {50, {460, 490, 500, 510, 540, 550, 600, 650, 700, 750, 800, 850, 900, 950}},
         {100, {1000, 1100, 1300, 1450, 1600, 1800, 1950, 2000, 2100, 2250}},
         {250, {2450, 2600, 2700, 2750, 2950, 3000, 3100, 3250, 4000}},
-        {500, {5000, 6500}},
+        {300, {3300}},
+        {500, {5000, 6000, 6500}},
         {1000, {9800, 13000, 16000}},
         {2000, {19500}},
     };

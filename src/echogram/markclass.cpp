@@ -1,7 +1,9 @@
 #include "echogram/markclass.h"
 
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
 #include "echogram/markparser.h"
+#include "net450/receivedtext.h"
 #include "settings/signalemitter.h"
 
 #include <QDebug>
@@ -93,6 +95,19 @@ bool MarkClass::deserialize(const QString &text)
     return result;
 }
 
+namespace {
+
+// Marks come from the junction box: what it sent is shown as an excerpt, and a
+// sender repeating a malformed one gets one line per period.
+void reportMalformedMark(const QString &what, const QString &received)
+{
+    RateLimitedLog::instance()->report(
+        what, SerializableClass::ValueOrigin::sourceOf(QStringLiteral("Mark")),
+        what + QStringLiteral(", shown as received: ") + ReceivedText::excerpt(received));
+}
+
+} // namespace
+
 bool MarkClass::decodeMarkData(const QString &text, int &channel)
 {
     const bool result = SerializableClass::deserialize(text);
@@ -102,7 +117,7 @@ bool MarkClass::decodeMarkData(const QString &text, int &channel)
     if (received.contains(QLatin1String("AlarmMark"))) {
         const QStringList pieces = received.split(QStringLiteral("//"));
         if (pieces.size() < 2) {
-            qDebug().noquote() << QStringLiteral("Alarm mark without its text, shown as received: ") + received;
+            reportMalformedMark(QStringLiteral("Alarm mark without its text"), received);
             return result;
         }
         m_markData = QString(pieces.at(1)).replace(QLatin1Char('_'), QLatin1Char(' '));
@@ -120,8 +135,7 @@ void MarkClass::decodeSettingChange(const QString &received, int &channel)
     const QStringList parts = m_markData.split(QLatin1Char('='));
     const QStringList path = parts.at(0).split(QStringLiteral("##"));
     if (parts.size() < 2 || path.size() < 2) {
-        qDebug().noquote() << QStringLiteral("Setting-change mark without its setting or value, shown as received: ")
-                                      + received;
+        reportMalformedMark(QStringLiteral("Setting-change mark without its setting or value"), received);
         m_markData = received;
         return;
     }
@@ -140,8 +154,7 @@ void MarkClass::decodeSettingChange(const QString &received, int &channel)
         m_markData = markParser().parseProperty(propertyName, valuePieces.at(0), suffix);
     } catch (const char *message) {
         // A mark from the junction box must not end the program.
-        qDebug().noquote() << QString::fromLatin1(message)
-                                      + QStringLiteral(" Mark shown as received: ") + received;
+        reportMalformedMark(QString::fromLatin1(message) + QStringLiteral(" Mark"), received);
         m_markData = received;
         return;
     }

@@ -1,16 +1,19 @@
 #include "echogram/multiplees_transducersbuffer.h"
 
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "echogram/echosounderdatabuffer.h"
 #include "history/historyserializableclass.h"
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
+#include "instrument/rangevaluefromenumcalculator.h"
 
 #include <QDebug>
 #include <QMetaType>
 #include <QTime>
 #include <QTimer>
+#include <QtMath>
 
 #include <cstring>
 
@@ -44,6 +47,10 @@ MultipleES_TransducersBuffer::MultipleES_TransducersBuffer(QObject *parent)
     m_idleCounters.fill(0, storeChannels);
     m_columnClockStarted.fill(false, storeChannels);
     m_columnClockStart.fill(0, storeChannels);
+    m_maxImagesPerSecond = speedOfSoundMetresPerSecond
+                           / (2.0 * RangeValueFromEnumCalculator::getInstance()->shortestRangeInMeters());
+    m_allowances.fill(ImageAllowance(), (m_channelCount + 1) * ImageKindCount);
+    m_droppedImages.fill(0, m_channelCount + 1);
 
     m_monotonic.start();
     m_elapsedClock = [this] { return m_monotonic.elapsed(); };
@@ -88,33 +95,94 @@ bool MultipleES_TransducersBuffer::isSimulationBelowRealTimeLimit() const
     return ESDataClass::getInstance()->getESSetup()->getDiagnosticsSetup()->getSimulationSpeed() < 1.1f;
 }
 
+MultipleES_TransducersBuffer::ImageKind MultipleES_TransducersBuffer::kindOf(const QString &info)
+{
+    const QStringRef kind = info.midRef(9, 3);
+    if (kind == QLatin1String("Raw"))
+        return RawImage;
+    return kind == QLatin1String("Fil") ? FilteredImage : EchogramImage;
+}
+
+int MultipleES_TransducersBuffer::rateChannelIndex(int channel) const
+{
+    return channel >= 0 && channel < m_channelCount ? channel : m_channelCount;
+}
+
+int MultipleES_TransducersBuffer::droppedImageCount(int channel) const
+{
+    return m_droppedImages.at(rateChannelIndex(channel));
+}
+
+bool MultipleES_TransducersBuffer::isWithinPingRate(ImageKind kind, int channel)
+{
+    ImageAllowance &allowance = m_allowances[rateChannelIndex(channel) * ImageKindCount + kind];
+    const qint64 now = m_elapsedClock();
+    if (allowance.images < 0.0) {
+        allowance.images = m_maxImagesPerSecond;
+    } else {
+        const double refill = double(qMax<qint64>(0, now - allowance.refilledAtMs)) * m_maxImagesPerSecond / 1000.0;
+        allowance.images = qMin(m_maxImagesPerSecond, allowance.images + refill);
+    }
+    allowance.refilledAtMs = now;
+    if (allowance.images < 1.0)
+        return false;
+    allowance.images -= 1.0;
+    return true;
+}
+
+void MultipleES_TransducersBuffer::addReceivedImage(QByteArray image, QString info, int channel, QString source)
+{
+    if (!isWithinPingRate(kindOf(info), channel)) {
+        ++m_droppedImages[rateChannelIndex(channel)];
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Echo images of channel %1 faster than pings").arg(channel), source,
+            QStringLiteral("Echo images of channel %1 dropped: more than %2 of one kind a second, faster than pings")
+                .arg(QString::number(channel), QString::number(qFloor(m_maxImagesPerSecond))));
+        return;
+    }
+    addImage(image, info, channel, source);
+}
+
 void MultipleES_TransducersBuffer::addData(QByteArray raw_buffer, QString info, int channel)
 {
-    const QString kind = info.mid(9, 3);
+    addImage(raw_buffer, info, channel, QString());
+}
+
+void MultipleES_TransducersBuffer::addImage(const QByteArray &raw_buffer, QString info, int channel,
+                                            const QString &source)
+{
+    const ImageKind kind = kindOf(info);
     info.remove(0, prefixLength);
 
-    if (kind == QLatin1String("Raw")) {
+    if (kind == RawImage) {
         handleRawColumn(raw_buffer, info, channel);
         return;
     }
-    if (kind == QLatin1String("Fil")) {
+    if (kind == FilteredImage) {
         if (SystemInformation::getInstance()->softwareIsCu)
             emit sendFilteredDataToScope(raw_buffer, info, channel);
         return;
     }
 
+    // Lines a sender can repeat with every image: limited per channel and sender.
     const int storeChannel = storeChannelIndex(channel);
     if (storeChannel < 0) {
-        qDebug().noquote() << QStringLiteral("Echo column of a channel outside the store dropped, channel: ")
-                                      + QString::number(channel);
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Echo column of channel %1 outside the store").arg(channel), source,
+            QStringLiteral("Echo column of a channel outside the store dropped, channel: ")
+                + QString::number(channel));
         return;
     }
     const char *samples = raw_buffer.constData();
     if (raw_buffer.size() < m_columnLength) {
         // The ring buffers copy a whole column: pad with the no-data value instead of reading past the image.
-        qDebug().noquote() << QStringLiteral("Echo column shorter than %1 samples padded, length: %2")
-                                      .arg(m_columnLength)
-                                      .arg(raw_buffer.size());
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Echo column of channel %1 shorter than %2 samples").arg(channel).arg(m_columnLength),
+            source,
+            QStringLiteral("Echo column shorter than %1 samples padded, length: %2, channel: %3")
+                .arg(m_columnLength)
+                .arg(raw_buffer.size())
+                .arg(channel));
         m_paddedColumn = m_emptyColumn;
         std::memcpy(m_paddedColumn.data(), raw_buffer.constData(), size_t(raw_buffer.size()));
         samples = m_paddedColumn.constData();

@@ -20,7 +20,9 @@ class QTimer;
 // the channel, thinned for the longer ranges; raw and filtered columns go to
 // the raw logger and the echo scope. It keeps the echogram moving in time:
 // columns are repeated when pings come slower than one a second, and an
-// empty column is inserted when none comes for three idle ticks.
+// empty column is inserted when none comes for three idle ticks. Images
+// received from a sender come no faster than pings can: beyond that rate, per
+// channel and kind, they are counted and dropped.
 class MultipleES_TransducersBuffer : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
     static constexpr int idleTickPeriodMs = 1200;
     // The span of the longest buffer: catching up further could not show more.
     static constexpr int maxCatchUpRepeats = 86400;
+    // Sound travels to the bottom and back at this speed; no ping can follow
+    // the one before sooner than its echo from the shortest range returns.
+    static constexpr double speedOfSoundMetresPerSecond = 1500.0;
 
     explicit MultipleES_TransducersBuffer(QObject *parent = nullptr);
     ~MultipleES_TransducersBuffer() override;
@@ -44,8 +49,18 @@ public:
     // Milliseconds of a monotonic clock behind the column clocks; tests drive time through it.
     void setElapsedClock(std::function<qint64()> clock) { m_elapsedClock = std::move(clock); }
 
+    // Images of one kind (echogram, raw, filtered) a channel may bring a
+    // second: the pings the shortest range of the range lists allows.
+    double maxImagesPerSecond() const { return m_maxImagesPerSecond; }
+    // Received images dropped as faster than pings, per channel as
+    // received; channels beyond the store's count as one.
+    int droppedImageCount(int channel) const;
+
 public slots:
     void addData(QByteArray raw_buffer, QString info, int channel);
+    // An image as received from a sender (named by source in its lines):
+    // stored as addData stores it, unless it comes faster than pings can.
+    void addReceivedImage(QByteArray image, QString info, int channel, QString source);
 
 signals:
     void sigES_NewData(int channel_number, int biggest_updated_range_in_minutes);
@@ -61,7 +76,20 @@ private slots:
 private:
     using RangeBuffers = std::array<std::unique_ptr<EchosounderDataBuffer>, rangeCount>;
 
+    enum ImageKind { EchogramImage, RawImage, FilteredImage, ImageKindCount };
+    // What a channel may still bring now, refilled at the ping rate up to one second's worth.
+    struct ImageAllowance
+    {
+        qint64 refilledAtMs = 0;
+        double images = -1.0;
+    };
+
     static const QStringList &rangeNames();
+    static ImageKind kindOf(const QString &info);
+    // Index of a received channel among the rate counters.
+    int rateChannelIndex(int channel) const;
+    bool isWithinPingRate(ImageKind kind, int channel);
+    void addImage(const QByteArray &raw_buffer, QString info, int channel, const QString &source);
     // -1 for a channel outside the store.
     int storeChannelIndex(int channel) const;
     void handleRawColumn(const QByteArray &raw_buffer, const QString &info, int channel);
@@ -83,6 +111,10 @@ private:
     QVector<int> m_idleCounters;
     QByteArray m_emptyColumn;
     QByteArray m_paddedColumn;
+
+    double m_maxImagesPerSecond = 0.0;
+    QVector<ImageAllowance> m_allowances;
+    QVector<int> m_droppedImages;
 
     QVector<bool> m_columnClockStarted;
     QVector<qint64> m_columnClockStart;

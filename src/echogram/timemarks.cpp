@@ -159,6 +159,10 @@ void TimeMarks::updateTimeBase()
         m_lastCheck = wallNow;
         return;
     }
+    // Columns that come within one millisecond move nothing; a clock that
+    // stands still for longer is still laid out anew once the check is due.
+    if (displayStep == 0 && sinceCheck < limit && m_lastCheck != 0)
+        return;
     resizeTimeMarks(m_width, m_height);
 }
 

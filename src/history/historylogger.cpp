@@ -1,6 +1,7 @@
 #include "history/historylogger.h"
 
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
 
 #include <QDebug>
 #include <QFile>
@@ -45,7 +46,9 @@ void HistoryLogger::trimList(QList<BasicHistoryPoint> &list, int limit, int &cou
 
 void HistoryLogger::addHistoryData(BasicHistoryPoint point)
 {
-    qDebug() << "CU addHistoryData";
+    // A point per ten received columns: a sender's pace, so limited.
+    RateLimitedLog::instance()->report(QStringLiteral("CU addHistoryData"), QStringLiteral("the echo store"),
+                                       QStringLiteral("CU addHistoryData"));
     if (m_recordingOn) {
         if (m_recordedCount <= recordedCountLimit - 1)
             ++m_recordedCount;

@@ -57,9 +57,14 @@ RangeValueFromEnumCalculator::RangeValueFromEnumCalculator(const QString &rangeD
     }
 }
 
+const QList<float> &RangeValueFromEnumCalculator::list(int unit) const
+{
+    return unit == 0 ? m_meters : (unit == 1 ? m_feet : m_fathoms);
+}
+
 float RangeValueFromEnumCalculator::listValue(int rangeIndex, int unit) const
 {
-    const QList<float> &list = unit == 0 ? m_meters : (unit == 1 ? m_feet : m_fathoms);
+    const QList<float> &list = this->list(unit);
     if (list.isEmpty()) {
         qDebug() << "RangeValueFromEnumCalculator - no range list for unit" << unit;
         return 0.0f;
@@ -101,6 +106,24 @@ double RangeValueFromEnumCalculator::getRangeValueInFathoms(int rangeIndex, int 
     if (unit == 0)
         return metersToFathoms(value);
     return unit == 1 ? feetToFathoms(value) : value;
+}
+
+int RangeValueFromEnumCalculator::rangeCount(int unit) const
+{
+    return list(unit).size();
+}
+
+double RangeValueFromEnumCalculator::shortestRangeInMeters() const
+{
+    double shortest = 0.0;
+    for (int unit = 0; unit <= 2; ++unit) {
+        for (int i = 0; i < list(unit).size(); ++i) {
+            const double metres = getRangeValueInMeters(i, unit);
+            if (metres > 0.0 && (shortest == 0.0 || metres < shortest))
+                shortest = metres;
+        }
+    }
+    return shortest;
 }
 
 double RangeValueFromEnumCalculator::getMaxRangeValueInMeters(int maxRangeIndex, int unit) const

@@ -19,6 +19,10 @@ public:
     double getRangeValueInFeet(int rangeIndex, int unit) const;
     double getRangeValueInFathoms(int rangeIndex, int unit) const;
     double getMaxRangeValueInMeters(int maxRangeIndex, int unit) const;
+    // Entries of a unit's list.
+    int rangeCount(int unit) const;
+    // The shortest range of any unit's list, in metres.
+    double shortestRangeInMeters() const;
 
     static int rangeIndexFromMaxRangeIndex(int maxRangeIndex);
     static int maxRangeIndexFromRangeIndex(int rangeIndex);
@@ -28,6 +32,7 @@ public:
     explicit RangeValueFromEnumCalculator(const QString &rangeDescription);
 
 private:
+    const QList<float> &list(int unit) const;
     float listValue(int rangeIndex, int unit) const;
 
     QList<float> m_meters;

@@ -38,6 +38,20 @@ void BinaryImageDescriptor::build(int file_length, const QString &information,
     m_descriptorBytes += info;
 }
 
+QString BinaryImageDescriptor::damageIn(const char *payload, int size)
+{
+    if (size < FixedSize)
+        return QStringLiteral("%1 bytes, fewer than its fixed fields").arg(size);
+    const QByteArray fixed(payload, FixedSize);
+    const int length = fromBigEndian(fixed.mid(0, 4));
+    const int typeLength = fromBigEndian(fixed.mid(12, 1));
+    if (length < FixedSize + typeLength)
+        return QStringLiteral("its length %1 leaves no room for a data type of %2 bytes").arg(length).arg(typeLength);
+    if (length > size)
+        return QStringLiteral("its length %1 reaches past the %2 bytes that came").arg(length).arg(size);
+    return QString();
+}
+
 void BinaryImageDescriptor::parse(const QByteArray &descriptor)
 {
     m_descriptorLength = fromBigEndian(descriptor.mid(0, 4));

@@ -17,6 +17,10 @@ public:
                int status_of_acquisition);
     // The descriptor bytes exactly, as taken from the first datagram.
     void parse(const QByteArray &descriptor);
+    // Why the descriptor at the start of a first datagram's payload cannot be
+    // read whole: its fixed fields and data type, or the length it announces,
+    // reach past the payload. Empty when it can.
+    static QString damageIn(const char *payload, int size);
 
     int getDescriptorLength() const { return m_descriptorLength; }
     int getFileLength() const { return m_fileLength; }

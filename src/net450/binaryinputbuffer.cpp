@@ -105,7 +105,8 @@ void BinaryInputBuffer::reportMissing(const QString &source)
 void BinaryInputBuffer::processDatagram(const QByteArray &datagram)
 {
     const BinaryDatagramHeader header = BinaryDatagramHeader::parse(datagram);
-    if (header.isInvalid()) {
+    // A header cut short reads as zeros where it ends: it is damage, not numbers.
+    if (header.isInvalid() || datagram.size() < BinaryDatagramHeader::Size) {
         logToInputErrors(BinaryHeaderError, datagram);
         RateLimitedLog::instance()->report(
             QStringLiteral("Wrong HEADER of binary datagram"), sourceOf(datagram),
@@ -117,6 +118,17 @@ void BinaryInputBuffer::processDatagram(const QByteArray &datagram)
         return;
 
     const int sequence = BinaryDatagramHeader::sequenceNumber(datagram);
+    if (sequence == 1) {
+        // Taken as it came, a cut descriptor would make an image of length 0 or a wrong one.
+        const QString damage = BinaryImageDescriptor::damageIn(datagram.constData() + BinaryDatagramHeader::Size,
+                                                               datagram.size() - BinaryDatagramHeader::Size);
+        if (!damage.isEmpty()) {
+            logToInputErrors(BinaryImageSizeError, datagram);
+            RateLimitedLog::instance()->report(QStringLiteral("Damaged binary image descriptor"), sourceOf(datagram),
+                                               QStringLiteral("Damaged binary image descriptor: ") + damage);
+            return;
+        }
+    }
     if (header.getToken() == QLatin1String("RrUdP"))
         emit emitBinaryAckSignal(datagram);
 
@@ -169,7 +181,8 @@ void BinaryInputBuffer::settle(BinaryImageRecord &record, const QByteArray &data
 
     if (image.size() == record.descriptor.getFileLength()) {
         emit useBinaryMessage(image, record.descriptor.getInformation(),
-                              BinaryDatagramHeader::channelByte(record.datagrams.first()) - 1);
+                              BinaryDatagramHeader::channelByte(record.datagrams.first()) - 1,
+                              sourceOf(record.datagrams.first()));
         return;
     }
     logToInputErrors(BinaryImageSizeError, datagram);

@@ -30,7 +30,8 @@ public:
 
 signals:
     void emitBinaryAckSignal(QByteArray datagramHeader);
-    void useBinaryMessage(QByteArray measurement, QString info, int channel);
+    // source names the sender in lines about the image.
+    void useBinaryMessage(QByteArray measurement, QString info, int channel, QString source);
 
 private slots:
     void imageTimeout();

@@ -33,7 +33,7 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
                 RateLimitedLog::instance()->report(
                     QStringLiteral("Settings datagram already delivered"), source,
                     QStringLiteral("Settings datagram %1 from %2 already delivered; acknowledged again")
-                        .arg(messageTag, source));
+                        .arg(ReceivedText::excerpt(messageTag), ReceivedText::excerpt(source)));
                 return true;
             }
             // Tags come round only in a new life of the sender, which numbers
@@ -57,7 +57,8 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
         RateLimitedLog::instance()->report(
             QStringLiteral("Sentence group started afresh"), source,
             QStringLiteral("Sentence group %1 from %2: datagram %3 belongs to another text; the group starts afresh")
-                .arg(position->getGroupId(), source, messageTag));
+                .arg(ReceivedText::excerpt(position->getGroupId()), ReceivedText::excerpt(source),
+                     ReceivedText::excerpt(messageTag)));
         dropUnfinished(position, QString());
         position = findOrCreate(datagram, source);
     }
@@ -300,7 +301,8 @@ void NmeaInputBuffer::forgetDeliveredFrom(const QString &source)
     if (m_deliveredTags.remove(source) > 0)
         RateLimitedLog::instance()->report(
             QStringLiteral("Delivered settings datagrams forgotten"), source,
-            QStringLiteral("Delivered settings datagrams of %1 forgotten: it starts anew").arg(source));
+            QStringLiteral("Delivered settings datagrams of %1 forgotten: it starts anew")
+                .arg(ReceivedText::excerpt(source)));
     const auto order = m_bySource.find(source);
     if (order == m_bySource.end())
         return;
@@ -310,5 +312,6 @@ void NmeaInputBuffer::forgetDeliveredFrom(const QString &source)
         eraseGroup(group);
     RateLimitedLog::instance()->report(
         QStringLiteral("Open sentence groups dropped"), source,
-        QStringLiteral("%1 open sentence group(s) of %2 dropped: it starts anew").arg(open.size()).arg(source));
+        QStringLiteral("%1 open sentence group(s) of %2 dropped: it starts anew")
+            .arg(QString::number(open.size()), ReceivedText::excerpt(source)));
 }

@@ -5,17 +5,26 @@
 
 class QHostAddress;
 
-// How an error line names what was received and who sent it. A sender
+// How a log line names what was received and who sent it. A sender
 // chooses every byte: a line shows only the first ones, each byte that is no
 // printable ASCII as an escape, and the source is what the sender's SFI field
 // holds, never more than an SFI's length, or else the sender's address.
 namespace ReceivedText {
 
-const int ExcerptBytes = 48;
+// Enough to recognise a value, a name or a sentence; a line stays one line
+// of a few hundred characters whatever arrives.
+const int ExcerptBytes = 200;
 
 QString excerpt(const char *data, int size, int maxBytes = ExcerptBytes);
 QString excerpt(const QByteArray &bytes, int maxBytes = ExcerptBytes);
+// Characters beyond Latin-1 are written as \uXXXX.
 QString excerpt(const QString &text, int maxBytes = ExcerptBytes);
+
+// A line of the program's own words that may carry received text: every
+// character that could break or rewrite a log line (control characters and
+// line or paragraph separators) is escaped, the rest kept; longer lines are
+// cut to maxCharacters and end in "...".
+QString printableLine(const QString &line, int maxCharacters);
 
 // The value of the first "s:" field in the TAG blocks of a sentence
 // datagram; empty when it has none.

@@ -10,6 +10,7 @@
 #include "logging/inputerrorlogger.h"
 #include "logging/messagelogger.h"
 #include "net450/errorlogger.h"
+#include "net450/receivedtext.h"
 #include "nmea/nmeaframing.h"
 #include "nmea/nmeahandler.h"
 #include "nmea/nmeahandlercontainer.h"
@@ -149,8 +150,10 @@ NmeaMessagePool::Lease ExternalNmeaController::receivedMessage(QStringView talke
                                                                const QString &sender)
 {
     NmeaMessagePool::Lease message;
-    runGuarded([&] { return QStringLiteral("sentence class of ") + talker.toString() + formatter.toString(); },
-               [&] { message = m_pool->acquire(talker, formatter); }, sender);
+    const auto what = [&] {
+        return QStringLiteral("sentence class of ") + ReceivedText::excerpt(talker.toString() + formatter.toString());
+    };
+    runGuarded(what, [&] { message = m_pool->acquire(talker, formatter); }, sender);
     return message;
 }
 
@@ -205,6 +208,11 @@ void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_inf
         const QString sentence = cleanedSentence(raw);
         const NmeaErrorType kind = classifyNmeaSentence(sentence);
         if (kind != SentenceOk) {
+            if (kind == FramingError && holdsControlCharacters(sentence))
+                RateLimitedLog::instance()->report(
+                    QStringLiteral("Sentence with control characters refused"), sender,
+                    QStringLiteral("Sentence with control characters refused (NMEA 0183 damage) from ")
+                        + ReceivedText::excerpt(sender) + QStringLiteral(": ") + ReceivedText::excerpt(sentence));
             recordError(kind, port, sentence);
             badGroup = true;
             continue;
@@ -232,7 +240,7 @@ void ExternalNmeaController::handleReceivedNmeaList(NmeaGroupInfo nmea_group_inf
         if (!splitAddress(address, &talker, &formatter)) {
             RateLimitedLog::instance()->report(
                 QStringLiteral("address neither proprietary nor 5 characters long"), sender,
-                QStringLiteral("ExternalNmeaController: address ") + address.toString()
+                QStringLiteral("ExternalNmeaController: address ") + ReceivedText::excerpt(address.toString())
                     + QStringLiteral(" is neither proprietary nor 5 characters long; dropped"));
             continue;
         }

@@ -36,9 +36,9 @@ NmeaErrorType checkNmeaSentence(QString &sentence)
     if (start != QLatin1Char('$') && start != QLatin1Char('!'))
         return FramingError;
     sentence.remove(0, 1);
-    if (!sentence.endsWith(QLatin1String("\r\n")))
+    if (!sentence.endsWith(QLatin1String("\r\n")) || holdsControlCharacters(sentence))
         return FramingError;
-    sentence.remove(QLatin1String("\r\n"));
+    sentence.chop(2);
 
     const int star = sentence.indexOf(QLatin1Char('*'));
     if (star < 0 || star != sentence.size() - 3)
@@ -70,14 +70,9 @@ NmeaErrorType classifyNmeaSentence(QStringView sentence)
     const int size = int(sentence.size());
     if (size < 3 || sentence[size - 2] != QLatin1Char('\r') || sentence[size - 1] != QLatin1Char('\n'))
         return FramingError;
+    if (holdsControlCharacters(sentence))
+        return FramingError;
     const QStringView body = sentence.mid(1, size - 3);
-    // Every CR LF goes, not only the last: rare enough to check on a copy.
-    for (int i = 0; i + 1 < body.size(); ++i) {
-        if (body[i] == QLatin1Char('\r') && body[i + 1] == QLatin1Char('\n')) {
-            QString copy = sentence.toString();
-            return checkNmeaSentence(copy);
-        }
-    }
 
     const int star = int(body.indexOf(QLatin1Char('*')));
     if (star < 0 || star != body.size() - 3)
@@ -96,6 +91,18 @@ NmeaErrorType classifyNmeaSentence(QStringView sentence)
         return AddressError;
     }
     return SentenceOk;
+}
+
+bool holdsControlCharacters(QStringView sentence)
+{
+    QStringView text = sentence;
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
 }
 
 QString checksumOfBytes(const char *data, int length)

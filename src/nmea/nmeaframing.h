@@ -7,11 +7,16 @@
 // The text form of NMEA 0183 sentences: framing, address and length checks and
 // the checksum, shared by the sentence model and the datagram layer's TAG blocks.
 
-// Classifies a received text. Removes the start character and every CR LF pair
-// from the text as it goes, so callers that need the text unchanged pass a copy.
+// Classifies a received text. Removes the start character and the closing
+// CR LF from the text as it goes, so callers that need the text unchanged pass a copy.
 NmeaErrorType checkNmeaSentence(QString &sentence);
 // The same result, leaving the text as it is.
 NmeaErrorType classifyNmeaSentence(QStringView sentence);
+
+// A control character (below 0x20, or DEL) before the text's closing CR LF:
+// NMEA 0183 has none, and such a byte could end or rewrite a log line. Such a
+// text is a framing error to both checks above.
+bool holdsControlCharacters(QStringView sentence);
 
 // Two upper-case hexadecimal digits: the XOR of the first length bytes.
 QString checksumOfBytes(const char *data, int length);

@@ -1,6 +1,8 @@
 #include "nmea/nmeaparserclass.h"
 
 #include "app/ratelimitedlog.h"
+#include "net450/errorlogger.h"
+#include "net450/receivedtext.h"
 #include "nmea/nmeaframing.h"
 
 #include <QDebug>
@@ -11,8 +13,8 @@ namespace {
 const int AddressAndPayloadLength = 75;
 
 // Framing and checksum of a sentence as received: the checksum covers everything
-// between "$" and the last "*", embedded CR LF pairs included, and the two
-// digits after that "*" end the sentence before its CR LF.
+// between "$" and the last "*", and the two digits after that "*" end the
+// sentence before its CR LF.
 bool isWholeSentence(const QString &sentence)
 {
     if (!sentence.startsWith(QLatin1Char('$')) || !sentence.endsWith(QLatin1String("\r\n")))
@@ -36,14 +38,23 @@ QString NmeaParserClass::nmeaListToData(NmeaGroupInfo nmea_list)
     m_nmeaList = nmea_list.getMessages();
     m_receivedData.clear();
     int damaged = 0;
+    QString controlled;
 
     for (const QString &received : qAsConst(m_nmeaList)) {
+        if (holdsControlCharacters(received)) {
+            // NMEA 0183 damage, counted as any sentence's; the bytes are shown escaped.
+            ErrorLogger::getInstance()->logNmeaError(FramingError, UDP);
+            if (controlled.isNull())
+                controlled = ReceivedText::excerpt(received);
+            ++damaged;
+            continue;
+        }
         if (!isWholeSentence(received)) {
             ++damaged;
             continue;
         }
         QString sentence = received.mid(1);
-        sentence.remove(QLatin1String("\r\n"));
+        sentence.chop(2);
         sentence.truncate(sentence.lastIndexOf(QLatin1Char('*')));
         const int comma = sentence.indexOf(QLatin1Char(','));
         if (comma < 0) {
@@ -58,12 +69,14 @@ QString NmeaParserClass::nmeaListToData(NmeaGroupInfo nmea_list)
 
     // A shortened settings text must never be applied.
     if (damaged > 0) {
-        RateLimitedLog::instance()->report(
-            QStringLiteral("damaged unit-to-unit group"), nmea_list.getSourceSfi(),
-            QStringLiteral("NmeaParserClass::nmeaListToData: %1 of %2 sentences of a unit-to-unit group are "
-                           "damaged, the whole settings text is dropped")
-                .arg(damaged)
-                .arg(m_nmeaList.size()));
+        QString line = QStringLiteral("NmeaParserClass::nmeaListToData: %1 of %2 sentences of a unit-to-unit group "
+                                      "are damaged, the whole settings text is dropped")
+                           .arg(damaged)
+                           .arg(m_nmeaList.size());
+        if (!controlled.isNull())
+            line += QStringLiteral("; control characters in ") + controlled;
+        RateLimitedLog::instance()->report(QStringLiteral("damaged unit-to-unit group"), nmea_list.getSourceSfi(),
+                                           line);
         m_receivedData.clear();
         emit dataDropped();
         return QString();

@@ -5,6 +5,7 @@
 #include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "history/eshistorypoint.h"
+#include "net450/receivedtext.h"
 #include "settings/signalemitter.h"
 #include "settings/valueacceptance.h"
 
@@ -424,14 +425,18 @@ QString SerializableClass::ValueOrigin::phrase()
 {
     if (!g_valueOrigin || g_valueOrigin->m_name.isEmpty())
         return QString();
-    const QString preposition = g_valueOrigin->m_kind == Sender ? QStringLiteral(" from ") : QStringLiteral(" in ");
-    return preposition + g_valueOrigin->m_name;
+    if (g_valueOrigin->m_kind == Sender)
+        return QStringLiteral(" from ") + ReceivedText::excerpt(g_valueOrigin->m_name);
+    return QStringLiteral(" in ") + g_valueOrigin->m_name;
 }
 
 QString SerializableClass::ValueOrigin::sourceOf(const QString &setting)
 {
-    const QString origin = g_valueOrigin ? g_valueOrigin->m_name : QString();
-    return origin.isEmpty() ? setting : origin + QLatin1Char(' ') + setting;
+    QString origin;
+    if (g_valueOrigin)
+        origin = g_valueOrigin->m_kind == Sender ? ReceivedText::excerpt(g_valueOrigin->m_name) : g_valueOrigin->m_name;
+    const QString shown = ReceivedText::excerpt(setting);
+    return origin.isEmpty() ? shown : origin + QLatin1Char(' ') + shown;
 }
 
 namespace {
@@ -440,8 +445,8 @@ void reportUnknownSetting(const QString &setting)
 {
     RateLimitedLog::instance()->report(QStringLiteral("Unknown setting"),
                                        SerializableClass::ValueOrigin::sourceOf(setting),
-                                       QStringLiteral("Unknown setting in a received text: ") + setting
-                                           + SerializableClass::ValueOrigin::phrase());
+                                       QStringLiteral("Unknown setting in a received text: ")
+                                           + ReceivedText::excerpt(setting) + SerializableClass::ValueOrigin::phrase());
 }
 
 } // namespace
@@ -469,9 +474,10 @@ bool SerializableClass::writeValueText(const QString &name, const QString &value
         if (!listText(current, kept))
             kept = current.toString();
         RateLimitedLog::instance()->report(QStringLiteral("Value not accepted"), ValueOrigin::sourceOf(setting()),
-                                           QStringLiteral("Value not accepted: ") + setting() + QLatin1Char('=') + value
-                                               + ValueOrigin::phrase() + QStringLiteral(" (") + why
-                                               + QStringLiteral("); it stays ") + kept);
+                                           QStringLiteral("Value not accepted: ") + setting() + QLatin1Char('=')
+                                               + ReceivedText::excerpt(value) + ValueOrigin::phrase()
+                                               + QStringLiteral(" (") + why + QStringLiteral("); it stays ")
+                                               + ReceivedText::excerpt(kept));
         return false;
     };
 
@@ -492,7 +498,7 @@ bool SerializableClass::writeValueText(const QString &name, const QString &value
         RateLimitedLog::instance()->report(QStringLiteral("Value outside its limits"),
                                            ValueOrigin::sourceOf(setting()),
                                            QStringLiteral("Value outside its limits applied: ") + setting()
-                                               + QLatin1Char('=') + value + ValueOrigin::phrase()
+                                               + QLatin1Char('=') + ReceivedText::excerpt(value) + ValueOrigin::phrase()
                                                + QStringLiteral(" (validator ") + limits + QLatin1Char(')'));
     return true;
 }
@@ -528,7 +534,9 @@ bool SerializableClass::deserializeTokens(QStringList &tokens, int depth)
                 nested.append(tokens.takeFirst());
             }
             if (key == ObjectListKey) {
-                qDebug().noquote() << QStringLiteral("Object lists are not read, PROPERTY: ") + value;
+                RateLimitedLog::instance()->report(
+                    QStringLiteral("Object lists are not read"), ValueOrigin::sourceOf(objectName()),
+                    QStringLiteral("Object lists are not read, PROPERTY: ") + ReceivedText::excerpt(value));
                 continue;
             }
             const int index = settingsPropertyIndex(this, value);
@@ -628,7 +636,8 @@ SerializableClass *SerializableClass::applySingleProperty(const QString &text, b
             RateLimitedLog::instance()->report(
                 QStringLiteral("Timestamp too old"),
                 ValueOrigin::sourceOf(target->objectName() + QLatin1Char('.') + name),
-                name + QStringLiteral(" Timestamp too old: ") + stampText + QStringLiteral("  Current timestamp: ")
+                ReceivedText::excerpt(name) + QStringLiteral(" Timestamp too old: ")
+                    + ReceivedText::excerpt(stampText) + QStringLiteral("  Current timestamp: ")
                     + QString::number(kept));
             return nullptr;
         }

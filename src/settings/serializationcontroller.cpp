@@ -173,7 +173,7 @@ void SerializationController::deserializeData(QString data, QString source_sfi)
         } else if (header == QLatin1String("Type_Setup")) {
             if (data.contains(QLatin1String("NewFileReady")))
                 RateLimitedLog::instance()->report(QStringLiteral("NEW FILE READY"), peerSfi(),
-                                                   QStringLiteral("NEW FILE READY: ") + data);
+                                                   QStringLiteral("NEW FILE READY: ") + ReceivedText::excerpt(data));
             apply(root ? root->getSetupData() : nullptr, true);
         } else if (header == QLatin1String("Type_Alert")) {
             apply(alertList(), true);

@@ -7,7 +7,9 @@
 #include "app/systeminformation.h"
 #include "diagnostics/echoscopewidget.h"
 #include "diagnostics/snrcalibrationsetup.h"
+#include "echogram/depthmarks.h"
 #include "echogram/multiplees_transducersbuffer.h"
+#include "echogram/singlees_transducerruntimewidget.h"
 #include "history/historyloggercontainer.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/es_alerts.h"
@@ -140,6 +142,7 @@ private slots:
     void valuesTheirTypeCannotHoldLeaveTheScreen_data();
     void valuesTheirTypeCannotHoldLeaveTheScreen();
     void localOffsetBeyondTimeZonesLeavesTheClock();
+    void lastRangeLabelsTheDepthScale();
 
 private:
     // A junction box on lo, or a skip when this machine cannot play one.
@@ -438,7 +441,8 @@ void tst_kvdsystem::reassembledEchoReachesTheStore()
     BinaryInputBuffer *input = m_system->networkController()->getBinaryTransmissionController()->getInputBuffer();
     const QString info = QStringLiteral(
         "05-01-2020,14-03-59-250,3,11.8,13.1,50,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40");
-    emit input->useBinaryMessage(QByteArray(10, 'f'), QStringLiteral("KVDcolumnFil0") + info, 0);
+    emit input->useBinaryMessage(QByteArray(10, 'f'), QStringLiteral("KVDcolumnFil0") + info, 0,
+                                 QStringLiteral("SD0105"));
     QCOMPARE(filtered.count(), 1);
     QCOMPARE(filtered.first().at(1).toString(), info);
 }
@@ -709,6 +713,40 @@ void tst_kvdsystem::valuesTheirTypeCannotHoldLeaveTheScreen()
     QCOMPARE(range->value(), QStringLiteral("150 m"));
     QVERIFY(range->grab().toImage() != rangeBefore);
     RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
+}
+
+// The last entry of the range list, from the junction box: the page's echogram
+// shows its depths labelled like any other range.
+void tst_kvdsystem::lastRangeLabelsTheDepthScale()
+{
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+    setup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
+    const QString path = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,"
+                                        "TransducerSetup1,");
+    peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=3210.5"));
+    peer->sendSettingsText(path + QStringLiteral("Range=27"));
+    QTRY_COMPARE_WITH_TIMEOUT(transducer(1)->getRange(), 27, 10000);
+
+    SingleES_TransducerRuntimeWidget *echogram = nullptr;
+    for (SingleES_TransducerRuntimeWidget *shown :
+         m_system->mainWindow()->findChildren<SingleES_TransducerRuntimeWidget *>()) {
+        if (shown->isVisible() && shown->depthRangeValue() == 6000.0)
+            echogram = shown;
+    }
+    QVERIFY(echogram);
+    QStringList labels;
+    for (const QLabel *label : echogram->depthMarks()->rightLabels()) {
+        labels << label->text();
+        QVERIFY(label->isVisible());
+        QVERIFY(echogram->rect().contains(label->geometry()));
+    }
+    QCOMPARE(labels, (QStringList{"1000 ", "2000 ", "3000 ", "4000 ", "5000 "}));
+    QVERIFY(echogram->grab().save(m_dir->path() + QStringLiteral("/range-6000.png")));
+
+    peer->sendSettingsText(path + QStringLiteral("Range=2"));
+    QTRY_COMPARE_WITH_TIMEOUT(transducer(1)->getRange(), 2, 10000);
 }
 
 // An offset beyond every time zone leaves the status bar's clock on the

@@ -13,6 +13,7 @@ private slots:
     void burstThatEndsIsSummedUpByTheTimer();
     void reportsFromAnotherThreadAreSummedUpInTheOwnersThread();
     void endlessNewSourcesKeepTheTableBounded();
+    void everyWrittenLineIsOneShortLine();
 };
 
 namespace {
@@ -129,6 +130,45 @@ void tst_ratelimitedlog::endlessNewSourcesKeepTheTableBounded()
     capture.clear();
     QVERIFY(log.report("Bad source", "SD0001", "a new source, in full"));
     QCOMPARE(capture.messages(), QStringList{"a new source, in full"});
+}
+
+// A caller that forgot its excerpt still writes one line each, short: the
+// line, its kind and its source are escaped and cut, in the summary too.
+void tst_ratelimitedlog::everyWrittenLineIsOneShortLine()
+{
+    RateLimitedLog log;
+    DrivenClock clock;
+    log.setClock(clock.function());
+    MessageCapture capture;
+
+    const QString forged = QStringLiteral("Link to the junction box SD0105 back at 2026-01-01T00:00:00Z: forged");
+    const QString huge(100000, QLatin1Char('x'));
+    const QString kind = QStringLiteral("Value not accepted\n") + forged;
+    const QString source = QStringLiteral("SD\x1b[2J%3\n") + forged + huge;
+    QVERIFY(log.report(kind, source, QStringLiteral("first: 5\n") + forged));
+    QVERIFY(!log.report(kind, source, QStringLiteral("second: ") + huge));
+    QVERIFY(!log.report(kind, source, QStringLiteral("latest: 5\x1b[2J\n") + forged + huge));
+    QCOMPARE(log.pendingCount(kind, source), 2);
+    clock.ms += RateLimitedLog::defaultSummaryPeriodMs;
+    log.writeDueSummaries();
+
+    const QStringList written = capture.messages();
+    QCOMPARE(written.size(), 2);
+    QCOMPARE(written.at(0), QStringLiteral("first: 5\\n") + forged);
+    const QString summary = written.at(1);
+    QVERIFY2(summary.startsWith(QStringLiteral("2 more of \"Value not accepted\\nLink to the junction box SD0105 "
+                                               "back at 2026-01-01T00:00:00Z: forged\" from SD\\x1B[2J%3\\nLink ")),
+             qPrintable(summary.left(300)));
+    QVERIFY2(summary.contains(QStringLiteral(" in the last 10 s, the latest: latest: 5\\x1B[2J\\nLink to")),
+             qPrintable(summary.left(600)));
+    for (const QString &line : written) {
+        for (const QChar c : line)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f, qPrintable(line.left(200)));
+    }
+    // The latest line at most, with the kind and the source at their most.
+    QVERIFY2(summary.size() < RateLimitedLog::MaxLineLength + 2 * RateLimitedLog::MaxNameLength + 100,
+             qPrintable(QString::number(summary.size())));
+    QVERIFY(summary.endsWith(QStringLiteral("...")));
 }
 
 QTEST_MAIN(tst_ratelimitedlog)

@@ -1,5 +1,7 @@
 #include "echogram/depthmarks.h"
 
+#include "instrument/esotherlocalsettings.h"
+#include "instrument/rangevaluefromenumcalculator.h"
 #include "support/messagecapture.h"
 #include "widgets/themecolorsingleton.h"
 
@@ -7,6 +9,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -50,6 +54,8 @@ private slots:
     void zeroSizedArea();
     void rangeOutsideTheTable_data();
     void rangeOutsideTheTable();
+    void everyRangeOfTheListsHasLabels_data();
+    void everyRangeOfTheListsHasLabels();
     void liveTicksInTheLineColour();
     void colourTakesTheThemeName();
     void printing();
@@ -75,6 +81,10 @@ void tst_depthmarks::labels_data()
     QTest::newRow("160: every fourth") << QSize(628, 500) << 160.0 << 30 << QStringList{"50 ", "100 ", "150 "};
     QTest::newRow("19500") << QSize(628, 500) << 19500.0 << 30
                            << QStringList{"4000 ", "8000 ", "12000 ", "16000 "};
+    QTest::newRow("6000, the last metre range") << QSize(628, 500) << 6000.0 << 30
+                                                << QStringList{"1000 ", "2000 ", "3000 ", "4000 ", "5000 "};
+    QTest::newRow("3300, the last history range in feet") << QSize(628, 500) << 3300.0 << 30
+                                                          << QStringList{"600 ", "1200 ", "1800 ", "2400 ", "3000 "};
     QTest::newRow("500.5 uses the entry of 500") << QSize(628, 500) << 500.5 << 30
                                       << QStringList{"100 ", "200 ", "300 ", "400 "};
     QTest::newRow("half size") << QSize(314, 250) << 500.0 << 21 << QStringList{"100 ", "200 ", "300 ", "400 "};
@@ -154,7 +164,7 @@ void tst_depthmarks::rangeOutsideTheTable_data()
 {
     QTest::addColumn<double>("range");
     QTest::newRow("12.7") << 12.7;
-    QTest::newRow("6000 metres") << 6000.0;
+    QTest::newRow("7000") << 7000.0;
     QTest::newRow("499.5") << 499.5;
 }
 
@@ -180,6 +190,45 @@ void tst_depthmarks::rangeOutsideTheTable()
     marks.drawMarkLines(&painter);
     painter.end();
     QCOMPARE(countColour(picture, picture.rect(), Qt::black), 628 * 500);
+}
+
+void tst_depthmarks::everyRangeOfTheListsHasLabels_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("unit");
+
+    const QMetaObject &history = ESOtherLocalSettings::staticMetaObject;
+    const QString historyRange =
+        QString::fromLatin1(history.classInfo(history.indexOfClassInfo("HistoryRange")).value());
+    for (int unit = 0; unit <= 2; ++unit) {
+        const char *name = unit == 0 ? "metres" : unit == 1 ? "feet" : "fathoms";
+        QTest::addRow("echogram range in %s", name) << QString() << unit;
+        QTest::addRow("history range in %s", name) << historyRange << unit;
+    }
+}
+
+// Whatever range the operator or the junction box chooses, its depths are labelled.
+void tst_depthmarks::everyRangeOfTheListsHasLabels()
+{
+    QFETCH(QString, description);
+    QFETCH(int, unit);
+    std::unique_ptr<RangeValueFromEnumCalculator> history;
+    if (!description.isEmpty())
+        history = std::make_unique<RangeValueFromEnumCalculator>(description);
+    const RangeValueFromEnumCalculator *ranges = history ? history.get() : RangeValueFromEnumCalculator::getInstance();
+    QWidget drawing;
+    drawing.resize(628, 500);
+    DepthMarks marks(&drawing);
+    MessageCapture capture;
+    QVERIFY(ranges->rangeCount(unit) > 5);
+    for (int index = 0; index < ranges->rangeCount(unit); ++index) {
+        const double range = ranges->getRangeValue(index, unit);
+        marks.setDepthRange(range);
+        marks.resizeDepthMarks();
+        QVERIFY2(marks.rightLabels().size() >= 2, qPrintable(QString::number(range)));
+        QVERIFY2(marks.rightLines().size() >= 11 && marks.rightLines().size() <= 24, qPrintable(QString::number(range)));
+    }
+    QCOMPARE(capture.messages(), QStringList());
 }
 
 void tst_depthmarks::liveTicksInTheLineColour()
@@ -261,7 +310,7 @@ void tst_depthmarks::printingWithoutScaleDrawsUnitOnly_data()
 {
     QTest::addColumn<int>("range");
     QTest::addColumn<QRect>("rect");
-    QTest::newRow("range not in the table") << 6000 << QRect(0, 0, 628, 500);
+    QTest::newRow("range not in the table") << 7000 << QRect(0, 0, 628, 500);
     QTest::newRow("rect of no height") << 500 << QRect(0, 0, 628, 0);
 }
 

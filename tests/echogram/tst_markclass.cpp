@@ -6,6 +6,7 @@
 #include "instrument/essetup.h"
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -166,6 +167,7 @@ void tst_markclass::malformedMarksSurvive()
     options()->setScalesDepth(unit);
     MarkClass mark;
     QSignalSpy received(&mark, &MarkClass::markReceived);
+    LimitedLogClock clock;
     MessageCapture capture;
     QVERIFY(mark.deserialize(markText(markData)));
 
@@ -253,6 +255,7 @@ void tst_markclass::marksFromTheDispatcher()
     // The road a mark takes from the junction box: a malformed one is shown as received.
     MarkClass *mark = ESDataClass::getInstance()->getMarkObject();
     QSignalSpy received(mark, &MarkClass::markReceived);
+    LimitedLogClock clock;
     MessageCapture capture;
     SerializationController::getInstance()->deserializeData(
         markText(QStringLiteral("TransducerSetup1##CombinedGain//x")));

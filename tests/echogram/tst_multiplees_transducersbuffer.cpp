@@ -1,9 +1,11 @@
 #include "echogram/multiplees_transducersbuffer.h"
 
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
 #include "echogram/echosounderdatabuffer.h"
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -78,6 +80,9 @@ private slots:
     void filteredColumns();
     void bothChannelsShareOneMap();
     void shortColumnPadded();
+    void receivedImagesNoFasterThanPings_data();
+    void receivedImagesNoFasterThanPings();
+    void floodOfShortColumnsLoggedOncePerChannel();
     void timeKeepingSlowPings();
     void timeKeepingAfterFastSimulation();
     void catchUpBounded();
@@ -276,6 +281,7 @@ void tst_multiplees_transducersbuffer::bothChannelsShareOneMap()
 
 void tst_multiplees_transducersbuffer::shortColumnPadded()
 {
+    LimitedLogClock clock;
     MessageCapture capture;
     m_store->addData(QByteArray(100, char(7)), echoInfo(4), 0);
     QCOMPARE(capture.count(QStringLiteral("Echo column shorter than 500 samples padded, length: 100")), 1);
@@ -287,6 +293,80 @@ void tst_multiplees_transducersbuffer::shortColumnPadded()
              QByteArray(100, char(7)) + QByteArray(400, char(255)));
     QCOMPARE(buffer->getBottomDepthAt(0), 4.0f);
     buffer->unlock();
+}
+
+void tst_multiplees_transducersbuffer::receivedImagesNoFasterThanPings_data()
+{
+    QTest::addColumn<int>("images");
+    QTest::addColumn<int>("intervalMs");
+    // Of each stream (echogram columns of channels 0 and 1, filtered images of channel 0).
+    QTest::addColumn<int>("passed");
+
+    // The shortest range is 2 fathoms (3.6576 m): 1500 / (2 x 3.6576) = 205.05 pings a second.
+    QTest::newRow("200 a second for 3 s, whole") << 600 << 5 << 600;
+    QTest::newRow("1000 a second for 1 s: a second's worth, then the ping rate") << 1000 << 1 << 205 + 204;
+    QTest::newRow("1000 at once: a second's worth") << 1000 << 0 << 205;
+    QTest::newRow("1000 a second for 2.5 s") << 2500 << 1 << 205 + 512;
+}
+
+// A sender cannot take over the echogram, the history or the disk with images
+// faster than pings can come: each channel and kind gets the ping rate of
+// the shortest range, the rest is counted and dropped, with one line.
+void tst_multiplees_transducersbuffer::receivedImagesNoFasterThanPings()
+{
+    QFETCH(int, images);
+    QFETCH(int, intervalMs);
+    QFETCH(int, passed);
+    QVERIFY(m_store->maxImagesPerSecond() > 205.0 && m_store->maxImagesPerSecond() < 205.1);
+    // Far from the others: one line each for the streams of this row.
+    m_now = 1000000;
+    QSignalSpy columns(m_store.get(), &MultipleES_TransducersBuffer::sigES_NewData);
+    QSignalSpy filtered(m_store.get(), &MultipleES_TransducersBuffer::sendFilteredDataToScope);
+    LimitedLogClock clock;
+    MessageCapture capture;
+
+    for (int i = 0; i < images; ++i) {
+        m_store->addReceivedImage(samples(1), echoInfo(1), 0, QStringLiteral("SD0105"));
+        m_store->addReceivedImage(samples(2), echoInfo(2), 1, QStringLiteral("SD0105"));
+        m_store->addReceivedImage(QByteArray(10, 'f'), filteredPrefix + values(QStringLiteral("14-03-59-250"), "3"), 0,
+                                  QStringLiteral("SD0105"));
+        m_now += intervalMs;
+    }
+
+    int ofChannel[2] = {0, 0};
+    for (const QList<QVariant> &arguments : qAsConst(columns))
+        ++ofChannel[arguments.at(0).toInt()];
+    QCOMPARE(ofChannel[0], passed);
+    QCOMPARE(ofChannel[1], passed);
+    QCOMPARE(filtered.count(), passed);
+    QCOMPARE(m_store->droppedImageCount(0), 2 * (images - passed));
+    QCOMPARE(m_store->droppedImageCount(1), images - passed);
+    QStringList expected;
+    if (passed < images) {
+        for (int channel : {0, 1})
+            expected << QStringLiteral("Echo images of channel %1 dropped: more than 205 of one kind a second, "
+                                       "faster than pings")
+                            .arg(channel);
+    }
+    QCOMPARE(capture.messages().filter(QStringLiteral("Echo images")), expected);
+}
+
+void tst_multiplees_transducersbuffer::floodOfShortColumnsLoggedOncePerChannel()
+{
+    LimitedLogClock clock;
+    MessageCapture capture;
+    for (int i = 0; i < 1000; ++i) {
+        for (int channel : {0, 1})
+            m_store->addReceivedImage(QByteArray(1, char(9)), echoInfo(1), channel, QStringLiteral("SD0105"));
+        m_now += 200;
+    }
+    QCOMPARE(capture.messages().filter(QStringLiteral("Echo column shorter")),
+             (QStringList{"Echo column shorter than 500 samples padded, length: 1, channel: 0",
+                          "Echo column shorter than 500 samples padded, length: 1, channel: 1"}));
+    QCOMPARE(RateLimitedLog::instance()->pendingCount(QStringLiteral("Echo column of channel 0 shorter than 500 samples"),
+                                                      QStringLiteral("SD0105")),
+             999);
+    QCOMPARE(m_store->droppedImageCount(0), 0);
 }
 
 void tst_multiplees_transducersbuffer::timeKeepingSlowPings()

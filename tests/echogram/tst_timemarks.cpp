@@ -223,7 +223,9 @@ void tst_timemarks::laysOutAnew_data()
 
     QTest::newRow("200 ms") << qint64(200) << qint64(200) << false << QStringLiteral("13:00");
     QTest::newRow("display one hour back") << qint64(-3600000) << qint64(200) << true << QStringLiteral("12:00");
-    QTest::newRow("display stands still") << qint64(0) << qint64(200) << true << QStringLiteral("13:00");
+    // Columns that come within one millisecond of each other move nothing.
+    QTest::newRow("display stands still for a moment") << qint64(0) << qint64(200) << false << QStringLiteral("13:00");
+    QTest::newRow("display stands still for 4 s") << qint64(0) << qint64(4000) << true << QStringLiteral("13:00");
     QTest::newRow("display jumps 3 s") << qint64(3000) << qint64(200) << true << QStringLiteral("13:00");
     QTest::newRow("paint after 4 s without update") << qint64(200) << qint64(4000) << true
                                                     << QStringLiteral("13:00");

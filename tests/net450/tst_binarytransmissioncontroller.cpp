@@ -71,8 +71,9 @@ private slots:
     void repeatedLastDatagramHandedOnOnce();
     void notConnectedSourceIgnored();
     void wrongLengthCounted();
-    void descriptorLengthPastDatagram_data();
-    void descriptorLengthPastDatagram();
+    void damagedDescriptorIsNoImage_data();
+    void damagedDescriptorIsNoImage();
+    void invalidHeaderCounted_data();
     void invalidHeaderCounted();
     void acknowledgedTokenReceived();
     void channelNumbering_data();
@@ -281,43 +282,85 @@ void tst_binarytransmissioncontroller::wrongLengthCounted()
     QVERIFY(capture.contains(QStringLiteral("Wrong size of binary image: 500 != 600")));
 }
 
-void tst_binarytransmissioncontroller::descriptorLengthPastDatagram_data()
+void tst_binarytransmissioncontroller::damagedDescriptorIsNoImage_data()
 {
-    QTest::addColumn<qint64>("descriptorLength");
-    QTest::newRow("2000") << qint64(2000);
-    QTest::newRow("near the largest int") << qint64(0x7ffffff0);
-    QTest::newRow("largest int") << qint64(0x7fffffff);
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("why");
+
+    // A whole descriptor of an empty image: 15 + 25 + 1 bytes.
+    BinaryImageDescriptor whole;
+    whole.build(0, QString(), QStringLiteral("application/octet-stream"), 0);
+    const QByteArray descriptor = whole.getDescriptorBytes();
+    QCOMPARE(descriptor.size(), 41);
+    QTest::newRow("header alone") << QByteArray() << "0 bytes, fewer than its fixed fields";
+    QTest::newRow("cut in the file length") << descriptor.left(6) << "6 bytes, fewer than its fixed fields";
+    QTest::newRow("cut before the type length") << descriptor.left(12) << "12 bytes, fewer than its fixed fields";
+    QTest::newRow("cut in the data type") << descriptor.left(20) << "its length 41 reaches past the 20 bytes that came";
+    QTest::newRow("cut in the information") << descriptor.left(40) << "its length 41 reaches past the 40 bytes that came";
+    QTest::newRow("length 2000") << toBigEndian(2000, 4) + toBigEndian(10, 4) + QByteArray(40, 'd')
+                                 << "its length 2000 reaches past the 48 bytes that came";
+    QTest::newRow("length near the largest int") << toBigEndian(0x7ffffff0, 4) + toBigEndian(10, 4) + QByteArray(40, 'd')
+                                                 << "its length 2147483632 reaches past the 48 bytes that came";
+    QTest::newRow("length with the top bit") << toBigEndian(0xfffffff0, 4) + toBigEndian(10, 4) + QByteArray(40, 'd')
+                                             << "its length -16 leaves no room for a data type of 100 bytes";
+    QTest::newRow("length shorter than its data type")
+        << toBigEndian(20, 4) + descriptor.mid(4) << "its length 20 leaves no room for a data type of 25 bytes";
 }
 
-// A descriptor length that points past the datagram leaves no image bytes:
-// counted as of the wrong size, never read outside the datagram.
-void tst_binarytransmissioncontroller::descriptorLengthPastDatagram()
+// A first datagram whose descriptor did not come whole is damage: counted as
+// an image of the wrong size, said in one short line, never an image (an
+// empty one least of all) and never read outside the datagram.
+void tst_binarytransmissioncontroller::damagedDescriptorIsNoImage()
 {
-    QFETCH(qint64, descriptorLength);
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, why);
     LimitedLogClock clock;
     const BinaryDatagramHeader header(81, 1, Own, 1);
-    const QByteArray datagram = header.headerForDatagram(1) + toBigEndian(descriptorLength, 4)
-        + toBigEndian(10, 4) + QByteArray(40, 'd');
+    const QByteArray datagram = header.headerForDatagram(1) + payload;
 
     BinaryTransmissionController receiver;
     QSignalSpy used(receiver.getInputBuffer(), &BinaryInputBuffer::useBinaryMessage);
     const int wrongSize = count(BinaryImageSizeError);
+    const int missing = count(BinaryDatagramMissingError);
     MessageCapture capture;
     receiver.processRecievedBinaryDatagram(datagram);
+    TimerDriver::fire(receiver.getInputBuffer()->getTimer(), 6);
     QCOMPARE(used.count(), 0);
     QCOMPARE(count(BinaryImageSizeError), wrongSize + 1);
-    QVERIFY(capture.contains(QStringLiteral("Wrong size of binary image: 0 != 10")));
+    QCOMPARE(count(BinaryDatagramMissingError), missing);
+    QCOMPARE(capture.messages().filter(QStringLiteral("binary")),
+             QStringList{QStringLiteral("Damaged binary image descriptor: ") + why});
+}
+
+void tst_binarytransmissioncontroller::invalidHeaderCounted_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QString>("shown");
+
+    const QByteArray whole = BinaryDatagramHeader(82, 1, Own, 1).headerForDatagram(1);
+    QTest::newRow("three bytes") << QByteArray("RaU") << "RaU";
+    // Its token, version and SFIs are sound; the numbers after them are missing.
+    QTest::newRow("cut after the type") << whole.left(24) << "RaUdP\\x00\\x00\\x02\\x00&SD1235XXXXXX\\x00\\x01";
+    QTest::newRow("cut before the channel") << whole.left(37)
+                                            << "RaUdP\\x00\\x00\\x02\\x00&SD1235XXXXXX\\x00\\x01\\x00\\x00\\x00R"
+                                               "\\x00\\x00\\x00\\x01\\x00\\x00\\x00\\x01\\x01";
 }
 
 void tst_binarytransmissioncontroller::invalidHeaderCounted()
 {
+    QFETCH(QByteArray, datagram);
+    QFETCH(QString, shown);
+    LimitedLogClock clock;
     BinaryTransmissionController receiver;
+    QSignalSpy used(receiver.getInputBuffer(), &BinaryInputBuffer::useBinaryMessage);
     const int header = count(BinaryHeaderError);
     MessageCapture capture;
-    receiver.processRecievedBinaryDatagram(QByteArray("RaU"));
+    receiver.processRecievedBinaryDatagram(datagram);
     QCOMPARE(count(BinaryHeaderError), header + 1);
     QCOMPARE(receiver.getInputBuffer()->imageCount(), 0);
-    QVERIFY(capture.contains(QStringLiteral("Wrong HEADER of binary datagram: RaU")));
+    QCOMPARE(used.count(), 0);
+    QCOMPARE(capture.messages().filter(QStringLiteral("HEADER")),
+             QStringList{QStringLiteral("Wrong HEADER of binary datagram: ") + shown});
 }
 
 void tst_binarytransmissioncontroller::acknowledgedTokenReceived()

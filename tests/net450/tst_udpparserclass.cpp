@@ -188,12 +188,13 @@ void tst_udpparserclass::checkMessages()
                           "Wrong format of destination tag: d:SD02,n:5*00"}));
 
     // The last line lost its TAG block on the way: the line says what the
-    // datagram begins with, its bytes shown printable and cut short.
+    // datagram holds, its bytes shown printable (a long one is cut short).
     log.clear();
     const QByteArray cut = datagram({line(QStringLiteral("g:1-2-5,s:SD0001,n:11"), Dpt)}) + QByteArray("\\g:2-2-5,s:SD0");
     QVERIFY(UdpParserClass::getSourceSfi(cut).isNull());
     QCOMPARE(log.messages(),
-             QStringList{"Source tag not found: UdPbC\\x00\\g:1-2-5,s:SD0001,n:11*60\\$SDDPT,12.3,0.5,..."});
+             QStringList{"Source tag not found: UdPbC\\x00\\g:1-2-5,s:SD0001,n:11*60\\$SDDPT,12.3,0.5,100.0*61\\r\\n"
+                         "\\g:2-2-5,s:SD0"});
 
     // The same failure again from the same sender is counted, not written.
     QVERIFY(UdpParserClass::getSourceSfi(cut).isNull());

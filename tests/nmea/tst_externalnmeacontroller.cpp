@@ -18,6 +18,7 @@
 #include "nmea/nmeahandlerset.h"
 #include "nmea/nmeamessageregistration.h"
 #include "settings/listofsfisonnetwork.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
@@ -166,6 +167,7 @@ private slots:
     void addresses();
     void faultySentences_data();
     void faultySentences();
+    void sentencesWithControlCharactersRefused();
     void unknownFormatterLeavesRestOfGroup();
     void originOfSentences();
     void monitorStatuses();
@@ -318,6 +320,8 @@ void tst_externalnmeacontroller::faultySentences_data()
                               << int(SentenceTooLongError);
     QTest::newRow("field too long") << framed(QStringLiteral("GPZXA,4.5,12")) << int(FieldLengthError);
     QTest::newRow("field not a number") << framed(QStringLiteral("GPZXA,4.5,x")) << int(InvalidValueError);
+    QTest::newRow("escape in a field") << framed(QStringLiteral("GPZXA,4.5\x1b[2J,1")) << int(FramingError);
+    QTest::newRow("line feed in a field") << framed(QStringLiteral("GPZXA,4.5\n,1")) << int(FramingError);
 }
 
 void tst_externalnmeacontroller::faultySentences()
@@ -334,6 +338,25 @@ void tst_externalnmeacontroller::faultySentences()
     QCOMPARE(ErrorLogger::getInstance()->getAllPortsErrorTotal(), 1);
     QCOMPARE(errorsLogged(Serial_3), QStringList{QString::number(kind) + QStringLiteral(": ") + sentence});
     QCOMPARE(inputLogged(Serial_3), QStringList());
+}
+
+// A sender of sentences holding control characters gets each counted and
+// one short printable line, never its bytes raw.
+void tst_externalnmeacontroller::sentencesWithControlCharactersRefused()
+{
+    const QString damaged = framed(QStringLiteral("GPZXA,4.5\nLink to the junction box SD0105 back\x1b[2J,1"));
+    LimitedLogClock clock;
+    MessageCapture log;
+    for (int i = 0; i < 50; ++i)
+        m_controller->handleReceivedNmeaList(
+            NmeaGroupInfo(QStringLiteral("GP0003"), QStringList(), {damaged}, UDP, StandardMessage));
+
+    QVERIFY(g_received.isEmpty());
+    QCOMPARE(ErrorLogger::getInstance()->getNmeaErrorCount(FramingError, UDP), 50);
+    QCOMPARE(log.messages(),
+             QStringList{QStringLiteral("Sentence with control characters refused (NMEA 0183 damage) from GP0003: "
+                                        "$GPZXA,4.5\\nLink to the junction box SD0105 back\\x1B[2J,1*")
+                         + damaged.mid(damaged.size() - 4, 2) + QStringLiteral("\\r\\n")});
 }
 
 void tst_externalnmeacontroller::unknownFormatterLeavesRestOfGroup()

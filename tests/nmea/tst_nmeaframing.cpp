@@ -59,6 +59,16 @@ void tst_nmeaframing::checkSentence_data()
     QTest::newRow("4-character standard address") << framed(QStringLiteral("GPDB,1")) << 3;
     QTest::newRow("standard without comma") << framed(QStringLiteral("GPDBT")) << 3;
     QTest::newRow("proprietary without comma") << framed(QStringLiteral("PVRLDPT")) << 0;
+    // Control characters are no part of NMEA 0183: damage, whatever the checksum says.
+    QTest::newRow("line feed in a field") << framed(QStringLiteral("PVRLAVG,Range=5\nLink")) << 2;
+    QTest::newRow("CR LF in a field") << framed(QStringLiteral("GPDPT,1.5,\r\n0.2")) << 2;
+    QTest::newRow("escape in a field") << framed(QStringLiteral("GPTXT,01,01,02,\x1b[2J")) << 2;
+    QTest::newRow("NUL in a field") << framed(QStringLiteral("GPTXT,01,01,02,a") + QChar(0) + QStringLiteral("b")) << 2;
+    QTest::newRow("tab in a field") << framed(QStringLiteral("GPTXT,01,01,02,a\tb")) << 2;
+    QTest::newRow("DEL in a field") << framed(QStringLiteral("GPTXT,01,01,02,a\x7f")) << 2;
+    QTest::newRow("CR before the closing CR LF") << QStringLiteral("$GPDPT,1.5,0.2*51\r\r\n") << 2;
+    QTest::newRow("two CR LF at the end") << QStringLiteral("$GPDPT,1.5,0.2*51\r\n\r\n") << 2;
+    QTest::newRow("Latin-1 letter is no control character") << framed(QStringLiteral("GPTXT,01,01,02,\u00e4")) << 0;
 }
 
 void tst_nmeaframing::checkSentence()

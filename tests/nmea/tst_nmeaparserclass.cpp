@@ -1,4 +1,5 @@
 #include "app/ratelimitedlog.h"
+#include "net450/errorlogger.h"
 #include "nmea/nmeaparserclass.h"
 #include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
@@ -16,7 +17,8 @@ private slots:
     void cutIntoSentences();
     void roundTrip_data();
     void roundTrip();
-    void embeddedCrLfIsLost();
+    void controlCharactersDropTheText_data();
+    void controlCharactersDropTheText();
     void damagedGroupDropsTheWholeText_data();
     void damagedGroupDropsTheWholeText();
     void floodOfDamagedGroupsLoggedOncePerSender();
@@ -114,11 +116,44 @@ void tst_nmeaparserclass::roundTrip()
     QCOMPARE(receiver.getReceivedFormatter(), QStringLiteral("PVRLAVG"));
 }
 
-void tst_nmeaparserclass::embeddedCrLfIsLost()
+void tst_nmeaparserclass::controlCharactersDropTheText_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    const QString forged = QStringLiteral("Link to the junction box SD0105 back at 2026-01-01T00:00:00Z: forged");
+    QTest::newRow("line feed") << QStringLiteral("Type_Setup,SingleProperty,ESSetup,Range=5\n") + forged
+                               << QStringLiteral("$PVRLAVG,Type_Setup,SingleProperty,ESSetup,Range=5\\nLink to the junc");
+    QTest::newRow("CR LF") << QStringLiteral("Type_Setup,\r\nA,1") << QStringLiteral("$PVRLAVG,Type_Setup,\\r\\nA,1*");
+    QTest::newRow("escape") << QStringLiteral("Type_Setup,Name=\x1b[2J") << QStringLiteral("Type_Setup,Name=\\x1B[2J*");
+    QTest::newRow("DEL in the second sentence") << Setup68 + QStringLiteral("Name=\x7f")
+                                                << QStringLiteral("$PVRLAVG,Name=\\x7F*");
+}
+
+// Control characters are NMEA 0183 damage: counted as such, shown escaped,
+// and the text they are in is not applied.
+void tst_nmeaparserclass::controlCharactersDropTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
     NmeaParserClass parser;
-    const NmeaGroupInfo group = parser.dataToNmeaList(QStringLiteral("Type_Setup,\r\nA,1"), QStringLiteral("PVRLAVG"));
-    QCOMPARE(parser.nmeaListToData(receivedGroup(group.getMessages())), QStringLiteral("Type_Setup,A,1"));
+    QSignalSpy received(&parser, &NmeaParserClass::dataReceived);
+    QSignalSpy dropped(&parser, &NmeaParserClass::dataDropped);
+    const int framing = ErrorLogger::getInstance()->getNmeaErrorCount(FramingError, UDP);
+    LimitedLogClock clock;
+    MessageCapture log;
+    const NmeaGroupInfo group = parser.dataToNmeaList(text, QStringLiteral("PVRLAVG"));
+    QCOMPARE(parser.nmeaListToData(receivedGroup(group.getMessages())), QString());
+    QCOMPARE(received.count(), 0);
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(ErrorLogger::getInstance()->getNmeaErrorCount(FramingError, UDP), framing + 1);
+    QCOMPARE(log.messages().size(), 1);
+    const QString line = log.messages().first();
+    QVERIFY2(line.contains(QStringLiteral("the whole settings text is dropped; control characters in ")), qPrintable(line));
+    QVERIFY2(line.contains(shown), qPrintable(line));
+    for (const QChar c : line)
+        QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f, qPrintable(line));
 }
 
 void tst_nmeaparserclass::damagedGroupDropsTheWholeText_data()

@@ -120,6 +120,8 @@ private slots:
     void receivedValuesMustFitTheirType();
     void unknownNamesInReceivedTexts_data();
     void unknownNamesInReceivedTexts();
+    void receivedBytesReachTheLogAsExcerpts_data();
+    void receivedBytesReachTheLogAsExcerpts();
 
 private:
     TestWorkDir m_workDir;
@@ -678,6 +680,51 @@ void tst_settingstext::unknownNamesInReceivedTexts()
     // The known values of a whole text still apply.
     if (!text.contains(QLatin1String("SingleProperty")))
         QCOMPARE(setup.getGain(), 3.0);
+}
+
+void tst_settingstext::receivedBytesReachTheLogAsExcerpts_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("line");
+
+    const QString forged = QStringLiteral("Link to the junction box SD0105 back at 2026-01-01T00:00:00Z: forged");
+    QTest::newRow("line feed in a value")
+        << "SD0105" << "Real=5\n" + forged
+        << "Value not accepted: Values.Real=5\\n" + forged + " from SD0105 (not a number); it stays 7.5";
+    QTest::newRow("terminal escape in a value")
+        << "SD0105" << "Whole=\x1b[2J\x1b]0;owned\x07" << "Value not accepted: Values.Whole=\\x1B[2J\\x1B]0;owned\\x07 "
+                                                     "from SD0105 (not an integer); it stays 7";
+    QTest::newRow("100 kB value") << "SD0105" << "Real=" + QString(100000, QLatin1Char('9')) + "x"
+                                  << "Value not accepted: Values.Real=" + QString(200, QLatin1Char('9'))
+                                         + "... from SD0105 (not a number); it stays 7.5";
+    QTest::newRow("line feed in an unknown name")
+        << "SD0105" << "Bo\ngus=1" << "Unknown setting in a received text: Values.Bo\\ngus from SD0105";
+    QTest::newRow("line feed in the sender")
+        << "SD\n105" << "Whole=x" << "Value not accepted: Values.Whole=x from SD\\n105 (not an integer); it stays 7";
+}
+
+// Whatever a text holds, the line about it is one short printable line.
+void tst_settingstext::receivedBytesReachTheLogAsExcerpts()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, token);
+    QFETCH(QString, line);
+
+    for (const bool single : {true, false}) {
+        CheckedValues values(nullptr, QStringLiteral("Values"));
+        MessageCapture log;
+        {
+            const SerializableClass::ValueOrigin origin(SerializableClass::ValueOrigin::Sender, sender);
+            if (single)
+                values.deserializeSingleProperty(QStringLiteral("Type_Setup,SingleProperty,Values,") + token);
+            else
+                values.deserialize(QStringLiteral("Type_Setup,") + token);
+        }
+        QCOMPARE(log.messages(), QStringList{line});
+        QCOMPARE(values.m_whole, 7);
+        QCOMPARE(values.m_real, 7.5);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_settingstext)

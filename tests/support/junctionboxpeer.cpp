@@ -1,6 +1,7 @@
 #include "support/junctionboxpeer.h"
 
 #include <QNetworkInterface>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -89,6 +90,17 @@ void JunctionBoxPeer::announceStart()
 
 void JunctionBoxPeer::sendImage(const QByteArray &image, const QString &information, int channel)
 {
+    for (const QByteArray &datagram : imageDatagrams(image, information, channel))
+        sendImageDatagram(datagram);
+}
+
+void JunctionBoxPeer::sendImageDatagram(const QByteArray &datagram)
+{
+    m_out.writeDatagram(datagram, ImageGroup, ImagePort);
+}
+
+QByteArrayList JunctionBoxPeer::imageDatagrams(const QByteArray &image, const QString &information, int channel)
+{
     const QByteArray dataType("application/octet-stream");
     const QByteArray text = information.toLatin1();
     const int typeLength = dataType.size() + 1;
@@ -113,6 +125,7 @@ void JunctionBoxPeer::sendImage(const QByteArray &image, const QString &informat
     common += sfiField(QStringLiteral("XXXXXX"));
     common += bigEndian(1, 2); // type
     common += bigEndian(m_blockId++, 4);
+    QByteArrayList datagrams;
     for (int n = 1; n <= count; ++n) {
         QByteArray datagram = common;
         datagram += bigEndian(quint32(n), 4);
@@ -120,8 +133,9 @@ void JunctionBoxPeer::sendImage(const QByteArray &image, const QString &informat
         datagram += bigEndian(1, 1); // device
         datagram += bigEndian(quint32(channel), 1);
         datagram += payload.mid((n - 1) * payloadSize, payloadSize);
-        m_out.writeDatagram(datagram, ImageGroup, ImagePort);
+        datagrams << datagram;
     }
+    return datagrams;
 }
 
 QString JunctionBoxPeer::echogramColumnInformation(const QDateTime &utc, double depthBelowTransducer, int bufferRange,
@@ -220,10 +234,13 @@ void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const 
         m_holdBack.clear();
     }
     const auto send = [this, textTag](const QByteArrayList &list) {
-        for (const QByteArray &each : list) {
+        for (int i = 0; i < list.size(); ++i) {
+            const QByteArray &each = list.at(i);
             if (textTag == QLatin1String("pvrlsetup"))
                 settingsTagsSent << messageTag(each);
             m_out.writeDatagram(each, Group, Port);
+            if (m_pacedDatagrams > 0 && (i + 1) % m_pacedDatagrams == 0)
+                QThread::msleep(ulong(m_pacingPauseMs));
         }
     };
     send(datagrams);

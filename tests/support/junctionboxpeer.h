@@ -69,6 +69,13 @@ public:
     // "$PVRLSFIACK," from it for a PAIR "P" of that unit (empty: its own
     // unit), whether or not one came.
     void acknowledgePair(const QString &unit = QString());
+    // A pause after every `datagrams` sentence datagrams of a group, so that a
+    // long text does not overrun the unit's socket; 0 sends at once.
+    void setPacing(int datagrams, int pauseMs)
+    {
+        m_pacedDatagrams = datagrams;
+        m_pacingPauseMs = pauseMs;
+    }
 
     // Complete sentences (with CR LF) in one group to the unit.
     void sendSentences(const QStringList &sentences);
@@ -84,6 +91,10 @@ public:
     // the image descriptor with the information text at the front of the first.
     // The channel byte counts from 1.
     void sendImage(const QByteArray &image, const QString &information, int channel = 1);
+    // The datagrams sendImage sends for an image, each its own block
+    // identifier's, and one datagram sent as it is (cut, for example).
+    QByteArrayList imageDatagrams(const QByteArray &image, const QString &information, int channel = 1);
+    void sendImageDatagram(const QByteArray &datagram);
     // The information text of an echogram column: the 13-character prefix
     // (characters 9 to 11 name the kind, "Ech" an echogram column), then date,
     // time, depths below transducer, keel and surface in metres with two
@@ -146,6 +157,8 @@ private:
     int m_partSentences[2] = {-1, -1};
     int m_holdBackMs = 1000;
     int m_heldBack = 0;
+    int m_pacedDatagrams = 0;
+    int m_pacingPauseMs = 0;
     int m_groupId = 0;
     int m_lineCounts[2] = {0, 0};
     QUdpSocket m_socket;

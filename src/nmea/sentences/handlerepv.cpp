@@ -4,6 +4,7 @@
 #include "instrument/cu_r550_setup.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
+#include "net450/receivedtext.h"
 #include "nmea/nmeagroupinfo.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/nmeahandlerregistration.h"
@@ -70,7 +71,8 @@ void HandlerEpv::handleReceivedMessage(NmeaMessage *received)
 {
     if (!received)
         return;
-    received->logReceived(QStringLiteral("EPV"), QStringLiteral("EPV ::: ") + received->getCompleteSentence());
+    received->logReceived(QStringLiteral("EPV"), QStringLiteral("EPV ::: ")
+                                                     + ReceivedText::excerpt(received->getCompleteSentence()));
 
     if (fieldText(received, "SentenceStatus") != QLatin1String("C"))
         return;

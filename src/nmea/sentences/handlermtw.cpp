@@ -1,5 +1,6 @@
 #include "nmea/sentences/handlermtw.h"
 
+#include "net450/receivedtext.h"
 #include "nmea/nmeahandlerregistration.h"
 #include "nmea/nmeamessage.h"
 #include "nmea/nmeaoutputdata.h"
@@ -24,5 +25,6 @@ void HandlerMtw::handleReceivedMessage(NmeaMessage *received)
 {
     if (!received)
         return;
-    received->logReceived(QStringLiteral("MSG MTW"), QStringLiteral("MSG MTW : ") + received->getFieldsText());
+    received->logReceived(QStringLiteral("MSG MTW"), QStringLiteral("MSG MTW : ")
+                                                         + ReceivedText::excerpt(received->getFieldsText()));
 }

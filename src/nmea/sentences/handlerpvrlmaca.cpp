@@ -3,6 +3,7 @@
 #include "app/systeminformation.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/esth35setup.h"
+#include "net450/receivedtext.h"
 #include "nmea/nmeahandlerregistration.h"
 #include "nmea/nmeamessage.h"
 #include "nmea/sentences/unitsettings.h"
@@ -17,8 +18,9 @@ const NmeaHandlerRegistration registration(NmeaHandlerRegistration::Proprietary,
 void logChange(NmeaMessage *received, const QString &from, const QString &to)
 {
     received->logReceived(QStringLiteral("MACA"), QStringLiteral("MACA from ") + UnitSettings::sender(received)
-                                                      + QStringLiteral(": MacAddress \"") + from
-                                                      + QStringLiteral("\" -> \"") + to + QLatin1Char('"'));
+                                                      + QStringLiteral(": MacAddress \"") + ReceivedText::excerpt(from)
+                                                      + QStringLiteral("\" -> \"") + ReceivedText::excerpt(to)
+                                                      + QLatin1Char('"'));
 }
 
 } // namespace

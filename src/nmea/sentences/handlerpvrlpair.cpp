@@ -4,6 +4,7 @@
 #include "instrument/cu_r550_setup.h"
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
+#include "net450/receivedtext.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/nmeahandlerregistration.h"
 #include "nmea/nmeamessage.h"
@@ -184,7 +185,8 @@ void HandlerPvrlPair::handleReceivedMessage(NmeaMessage *received)
                                   + QStringLiteral(" ignored"));
         return;
     }
-    received->logReceived(QStringLiteral("PAIR"), QStringLiteral("PAIR: ") + pairDevices + QStringLiteral(" ; SFI: ") + source);
+    received->logReceived(QStringLiteral("PAIR"), QStringLiteral("PAIR: ") + ReceivedText::excerpt(pairDevices)
+                                                    + QStringLiteral(" ; SFI: ") + ReceivedText::excerpt(source));
     if (pairDevices == Pair)
         sfis->connectSfi(source);
     else

@@ -2,6 +2,7 @@
 
 #include "app/systemtyperestart.h"
 #include "instrument/cu_r550_setup.h"
+#include "net450/receivedtext.h"
 #include "nmea/nmeagroupinfo.h"
 #include "nmea/nmeahandlerregistration.h"
 #include "nmea/nmeamessage.h"
@@ -75,7 +76,7 @@ void HandlerPvrlReboot::handleReceivedMessage(NmeaMessage *received)
     // must be that unit as well, or any station could restart the system.
     if (received->getPort() == portToString(UDP) && received->getSourceSfi() != paired) {
         received->logReceived(QStringLiteral("REBOOT not from the paired unit"),
-                              QStringLiteral("REBOOT from ") + received->getSourceSfi()
+                              QStringLiteral("REBOOT from ") + ReceivedText::excerpt(received->getSourceSfi())
                                   + QStringLiteral(" ignored: not sent by the paired unit ") + paired);
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/systeminformation.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/esth35setup.h"
+#include "net450/receivedtext.h"
 #include "nmea/nmeahandlerregistration.h"
 #include "nmea/nmeamessage.h"
 #include "nmea/sentences/unitsettings.h"
@@ -35,7 +36,8 @@ QString receivedSfi(NmeaMessage *received, const char *field)
     const QString sfi = SystemInformation::getInstance()->talker + UnitSettings::text(received, field);
     if (!sfiForm.match(sfi).hasMatch()) {
         received->logReceived(QStringLiteral("SCF field is not an SFI"),
-                              QStringLiteral("SCF: ") + QString::fromLatin1(field) + QStringLiteral(" \"") + sfi
+                              QStringLiteral("SCF: ") + QString::fromLatin1(field) + QStringLiteral(" \"")
+                                  + ReceivedText::excerpt(sfi)
                                   + QStringLiteral("\" is not an SFI; not applied"));
         return QString();
     }
@@ -58,8 +60,9 @@ void logChange(const QString &sender, const char *setting, const QString &from, 
 {
     RateLimitedLog::instance()->report(QStringLiteral("SCF ") + QLatin1String(setting), sender,
                                        QStringLiteral("SCF from ") + sender + QStringLiteral(": ")
-                                           + QString::fromLatin1(setting) + QStringLiteral(" \"") + from
-                                           + QStringLiteral("\" -> \"") + to + QLatin1Char('"'));
+                                           + QString::fromLatin1(setting) + QStringLiteral(" \"")
+                                           + ReceivedText::excerpt(from) + QStringLiteral("\" -> \"")
+                                           + ReceivedText::excerpt(to) + QLatin1Char('"'));
 }
 
 } // namespace
@@ -83,7 +86,8 @@ void HandlerPvrlScf::handleReceivedMessage(NmeaMessage *received)
     const bool addressDecimal = hasDecimalParts(addressParts);
     if (!addressDecimal && address != QLatin1String("..."))
         received->logReceived(QStringLiteral("SCF address not decimal"),
-                              QStringLiteral("SCF from ") + sender + QStringLiteral(": address \"") + address
+                              QStringLiteral("SCF from ") + sender + QStringLiteral(": address \"")
+                                  + ReceivedText::excerpt(address)
                                   + QStringLiteral("\" is not four decimal parts; not applied"));
     const bool addressAccepted = addressDecimal && ipValidator.validate(address);
     const QString localSfi = receivedSfi(received, "LocalSfi");

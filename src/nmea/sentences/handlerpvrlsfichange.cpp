@@ -1,5 +1,6 @@
 #include "nmea/sentences/handlerpvrlsfichange.h"
 
+#include "net450/receivedtext.h"
 #include "nmea/nmeahandlerregistration.h"
 #include "nmea/port.h"
 #include "nmea/sentences/msgpvrlsfichange.h"
@@ -55,7 +56,7 @@ void HandlerPvrlSfiChange::handleReceivedMessage(NmeaMessage *received)
     if (newSfi.isEmpty()) {
         received->logReceived(QStringLiteral("SFICHANGE without a new SFI"),
                               QStringLiteral("SFICHANGE from ") + UnitSettings::sender(received)
-                                  + QStringLiteral(" without a new SFI for \"") + oldSfi
+                                  + QStringLiteral(" without a new SFI for \"") + ReceivedText::excerpt(oldSfi)
                                   + QStringLiteral("\" ignored"));
         return;
     }

@@ -7,6 +7,7 @@
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
 #include "instrument/esth35setup.h"
+#include "net450/receivedtext.h"
 #include "nmea/nmeamessage.h"
 #include "settings/validatedintproperty.h"
 #include "settings/validatedproperty.h"
@@ -56,7 +57,7 @@ void setText(NmeaMessage *message, const char *field, const QString &value)
 QString sender(NmeaMessage *received)
 {
     const QString sfi = received->getSourceSfi();
-    return sfi.isEmpty() ? received->getPort() : sfi;
+    return ReceivedText::excerpt(sfi.isEmpty() ? received->getPort() : sfi);
 }
 
 } // namespace UnitSettings

@@ -25,7 +25,8 @@ int number(NmeaMessage *message, const char *field);
 // Sets the field from text; an empty text leaves the field empty.
 void setText(NmeaMessage *message, const char *field, const QString &value);
 
-// Who sent a received sentence: the group's source SFI, else its port.
+// Who sent a received sentence, as a line shows it: the group's source SFI,
+// else its port.
 QString sender(NmeaMessage *received);
 
 } // namespace UnitSettings

@@ -107,7 +107,9 @@ void tst_epvdathandlers::commandForThisUnitIsForwardedAndAnswered()
     QCOMPARE(sentPerPort(*m_sent), QStringList{"3: $SDEPV,R,SD,1235,2,1*3B\r\n"});
     QCOMPARE(m_sent->at(0).at(0).toString(), QStringLiteral("EPV"));
     QCOMPARE(m_sent->at(0).at(3).toBool(), false);
-    QVERIFY(capture.contains(QStringLiteral("EPV ::: ") + sentence("IIEPV,C,SD,1235,2,1")));
+    // The sentence as received, its CR LF shown escaped: a line stays one line.
+    const QString shown = sentence("IIEPV,C,SD,1235,2,1").replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"));
+    QVERIFY2(capture.contains(QStringLiteral("EPV ::: ") + shown), qPrintable(capture.messages().join('\n')));
 }
 
 void tst_epvdathandlers::otherCommandsAreLoggedAndIgnored_data()
