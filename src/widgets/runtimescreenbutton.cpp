@@ -199,7 +199,9 @@ void RuntimeScreenButton::setDefault(bool isDefault)
 
 void RuntimeScreenButton::setTranslucentBackground()
 {
-    ui->text_label->setStyleSheet(QStringLiteral("border:transparent; background-color: rgba(90, 90, 90, 220);"));
+    // Dark enough that the palette-coloured value keeps 3:1 whatever echo
+    // colour shows through, up to the brightest.
+    ui->text_label->setStyleSheet(QStringLiteral("border:transparent; background-color: rgba(45, 45, 45, 225);"));
 }
 
 QPushButton *RuntimeScreenButton::upButton() const
