@@ -158,8 +158,11 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     ui->stacked_basescreen->setCurrentIndex(1);
     ui->runtime_screens->getStackedSystems()->setCurrentIndex(getSelectedSystemIndex().toInt());
     reloadUpAndDownArrowIcons(enum_ColorPalette(0));
-    ui->arrow_down->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ui->arrow_up->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The arrows lie on their buttons, which the form stacks above the up arrow.
+    for (QLabel *arrow : {ui->arrow_down, ui->arrow_up}) {
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        arrow->raise();
+    }
 
     generateThemeStyleSheets();
 
@@ -654,8 +657,9 @@ void BaseScreen::setStandbyMode(bool on)
     QFont font = m_standbyButton->font();
     font.setPixelSize(85);
     m_standbyButton->setFont(font);
+    // Dim, as a sleeping display should be, and still readable on the black.
     m_standbyButton->setStyleSheet(QStringLiteral(
-        "QPushButton{ background: black; border: transparent; text-align: center; color: rgb(40, 40, 40);}"));
+        "QPushButton{ background: black; border: transparent; text-align: center; color: rgb(100, 100, 100);}"));
     m_standbyButton->show();
     m_standbyButton->raise();
     ui->brightness_widget->raise();
