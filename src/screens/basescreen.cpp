@@ -22,6 +22,7 @@
 #include "screens/runtimewidgetes.h"
 #include "setup/brightnesssliderwrapper.h"
 #include "setup/setupscreens.h"
+#include "widgets/fingerliftfilter.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -152,6 +153,7 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     ui->snr_calibration_widget->setTransducerSetups(setupRoot->getSetupSetup()->getTransducerSelectSetup());
     ui->runtime_screens->getRuntimePagesStack()->setCurrentIndex(0);
     qApp->installEventFilter(this);
+    qApp->installEventFilter(new FingerLiftFilter(this));
     ui->brightness_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->brightness_widget->raise();
     ui->standby_dimming_slider_holder->hide();
