@@ -2,9 +2,8 @@
 
 #include <QString>
 
-// The figures of the depth and time scales stand over the echo picture. A
-// dark plate under their palette-coloured text keeps them readable whatever
-// echo shows through, up to the brightest.
+// The figures of the depth and time scales stand over the echo picture, on
+// the dark plate that keeps palette-coloured text readable there.
 namespace ScaleLabel {
 
 QString styleSheet(int pointSize);

@@ -2,6 +2,7 @@
 
 #include "ui_runtimescreenbutton.h"
 
+#include "widgets/customcolordefinitions.h"
 #include "widgets/themecolorsingleton.h"
 #include "widgets/tintedpixmap.h"
 
@@ -199,9 +200,8 @@ void RuntimeScreenButton::setDefault(bool isDefault)
 
 void RuntimeScreenButton::setTranslucentBackground()
 {
-    // Dark enough that the palette-coloured value keeps 3:1 whatever echo
-    // colour shows through, up to the brightest.
-    ui->text_label->setStyleSheet(QStringLiteral("border:transparent; background-color: rgba(45, 45, 45, 225);"));
+    ui->text_label->setStyleSheet(QStringLiteral("border:transparent; background-color: ")
+                                  + CustomColorDefinitions::getTextPlateRgbaString() + QLatin1Char(';'));
 }
 
 QPushButton *RuntimeScreenButton::upButton() const
