@@ -129,6 +129,18 @@ bool serialRoadApplies()
     return identity->platformIsLinux && (identity->softwareIsJb || identity->displayHasOwnNetworkSetup);
 }
 
+// The text colour joins the button's own sheet, so its fill and frame stay;
+// the sheet as the form gave it is kept aside so colours do not pile up.
+void setTextColour(QPushButton *button, const char *colour)
+{
+    const char *formSheet = "styleSheetBeforeTextColour";
+    if (!button->property(formSheet).isValid())
+        button->setProperty(formSheet, button->styleSheet());
+    const QString form = button->property(formSheet).toString();
+    const QString rule = QStringLiteral("QPushButton{color: %1;}").arg(QLatin1String(colour));
+    button->setStyleSheet(form.isEmpty() ? rule : form + QLatin1Char('\n') + rule);
+}
+
 } // namespace
 
 const QList<int> &CentralBaseClass::alarmPattern()
@@ -406,12 +418,13 @@ void CentralBaseClass::ipChanged(ValuePropertyInfo *ip_info)
     QPushButton *button = ip_info->button();
     if (!validator || !button)
         return;
+    // A darker orange than the bright one, which the light fill would swallow.
     if (!validator->validate(ip_info->valueText()))
-        button->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0);"));
-    else if (validator->isInPreferredRange())
-        button->setStyleSheet(QStringLiteral("color: green;"));
+        setTextColour(button, "rgb(190, 90, 0)");
+    else if (validator->isInApprovedRange())
+        setTextColour(button, "green");
     else
-        button->setStyleSheet(QStringLiteral("color: black;"));
+        setTextColour(button, "black");
 }
 
 void CentralBaseClass::displayLocalSfiChanged(QString new_sfi)

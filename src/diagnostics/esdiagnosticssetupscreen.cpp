@@ -34,7 +34,7 @@ ESSetup *setupRoot()
 }
 
 const char *const sensorValueStyle = "QPushButton{\nbackground-color:rgb(109, 109, 109);\nborder: transparent;\n"
-                                     "color:rgb(200, 200, 200);\n\n}\n\nQPushButton:pressed{\n"
+                                     "color:rgb(230, 230, 230);\n\n}\n\nQPushButton:pressed{\n"
                                      "border: 3px solid rgb(82, 255, 96);\n\n}\n";
 
 } // namespace

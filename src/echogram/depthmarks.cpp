@@ -1,5 +1,6 @@
 #include "echogram/depthmarks.h"
 
+#include "echogram/scalelabel.h"
 #include "widgets/customcolordefinitions.h"
 #include "widgets/themecolorsingleton.h"
 
@@ -215,10 +216,8 @@ void DepthMarks::buildLabels()
         m_rightLabels.append(label);
         label->setAccessibleDescription(QStringLiteral("ExcludeFromCL"));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setStyleSheet(QStringLiteral("QLabel{font-size:") + QString::number(m_labelFontSize)
-                             + QStringLiteral("pt;}"));
+        label->setStyleSheet(ScaleLabel::styleSheet(m_labelFontSize));
         label->setProperty("ThemeColor", m_themeColorName);
-        label->setAttribute(Qt::WA_TranslucentBackground);
         label->setVisible(m_labelsVisible);
         label->setText(QString::number(ticks.at(i), 'f', decimals) + QLatin1Char(' '));
         label->adjustSize();

@@ -1,6 +1,7 @@
 #include "echogram/timemarks.h"
 
 #include "app/applicationclock.h"
+#include "echogram/scalelabel.h"
 #include "widgets/customcolordefinitions.h"
 #include "widgets/themecolorsingleton.h"
 
@@ -136,10 +137,8 @@ void TimeMarks::placeMinuteMark(double x, const QDateTime &time)
     m_labels.append(label);
     label->setAccessibleDescription(QStringLiteral("ExcludeFromCL"));
     label->setText(QString::number(hour) + QStringLiteral(":00"));
-    label->setStyleSheet(QStringLiteral("QLabel{font-size:") + QString::number(m_labelFontSize)
-                         + QStringLiteral("pt;}"));
+    label->setStyleSheet(ScaleLabel::styleSheet(m_labelFontSize));
     label->setProperty("ThemeColor", m_themeColorName);
-    label->setAttribute(Qt::WA_TranslucentBackground);
     label->adjustSize();
     const int labelX = (m_width > 0 ? int(x * m_drawingWidget->width() / m_width) : 0) - label->width() / 2;
     const int labelY = m_drawingWidget->height() - m_longTick - 2 - label->height();

@@ -29,6 +29,12 @@ namespace {
 
 constexpr float missingDepth = -3.4028235e38f;
 
+const QColor plotBackground(90, 90, 255);
+// The strip under the hour labels: every palette's colour keeps 3:1 on it,
+// where on the plot's own blue the pale ones would not.
+const QColor timeAxisBackground(30, 30, 100);
+constexpr int timeAxisHeight = 25;
+
 // Keeps a scaled value inside what a pixel coordinate can hold.
 int toPixel(double value)
 {
@@ -259,6 +265,7 @@ void ESHistoryWidget::themeColorChanged(enum_ColorPalette color_enum)
 {
     m_themeColor = CustomColorDefinitions::getColor(color_enum);
     m_depthMarks->setColor(m_themeColor);
+    redraw();
 }
 
 void ESHistoryWidget::zoomIn()
@@ -371,10 +378,12 @@ void ESHistoryWidget::redraw()
     const int h = height();
 
     QPixmap curves(curveColumns, qMax(1, h));
-    curves.fill(QColor(90, 90, 255));
+    curves.fill(plotBackground);
     {
         QPainter painter(&curves);
         painter.setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        const int axisHeight = int(timeAxisHeight * CustomLayout::minScale());
+        painter.fillRect(0, h - axisHeight, curveColumns, axisHeight, timeAxisBackground);
         drawCurves(painter, h);
     }
 
@@ -429,7 +438,7 @@ void ESHistoryWidget::drawTimeAxis(QPainter &painter, int width, int height)
     const int tickTop = int(height - 6 * s);
     const int boxWidth = int(70 * s);
     const int boxHeight = int(20 * s);
-    const int boxTop = int(height - 25 * s);
+    const int boxTop = int(height - timeAxisHeight * s);
     for (int k = 0; k < hours; k += tickStep) {
         const int p = clockMode ? k : hours - 1 - k;
         const int x = int(width - (p + m) * width / hours);

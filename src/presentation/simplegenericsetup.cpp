@@ -7,8 +7,8 @@
 
 SimpleGenericSetup::SimpleGenericSetup(QWidget *parent)
     : QWidget(parent)
-    , m_oddRowStyle(QStringLiteral("background-color:rgb(206, 206, 206);"))
-    , m_evenRowStyle(QStringLiteral("background-color:rgb(149, 149, 149);"))
+    , m_oddRowStyle(QStringLiteral("background-color:rgb(206, 206, 206); color:rgb(0, 0, 0);"))
+    , m_evenRowStyle(QStringLiteral("background-color:rgb(149, 149, 149); color:rgb(0, 0, 0);"))
 {
 }
 

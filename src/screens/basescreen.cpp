@@ -22,6 +22,7 @@
 #include "screens/runtimewidgetes.h"
 #include "setup/brightnesssliderwrapper.h"
 #include "setup/setupscreens.h"
+#include "widgets/fingerliftfilter.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -152,14 +153,18 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     ui->snr_calibration_widget->setTransducerSetups(setupRoot->getSetupSetup()->getTransducerSelectSetup());
     ui->runtime_screens->getRuntimePagesStack()->setCurrentIndex(0);
     qApp->installEventFilter(this);
+    qApp->installEventFilter(new FingerLiftFilter(this));
     ui->brightness_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->brightness_widget->raise();
     ui->standby_dimming_slider_holder->hide();
     ui->stacked_basescreen->setCurrentIndex(1);
     ui->runtime_screens->getStackedSystems()->setCurrentIndex(getSelectedSystemIndex().toInt());
     reloadUpAndDownArrowIcons(enum_ColorPalette(0));
-    ui->arrow_down->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ui->arrow_up->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The arrows lie on their buttons, which the form stacks above the up arrow.
+    for (QLabel *arrow : {ui->arrow_down, ui->arrow_up}) {
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        arrow->raise();
+    }
 
     generateThemeStyleSheets();
 
@@ -654,8 +659,9 @@ void BaseScreen::setStandbyMode(bool on)
     QFont font = m_standbyButton->font();
     font.setPixelSize(85);
     m_standbyButton->setFont(font);
+    // Dim, as a sleeping display should be, and still readable on the black.
     m_standbyButton->setStyleSheet(QStringLiteral(
-        "QPushButton{ background: black; border: transparent; text-align: center; color: rgb(40, 40, 40);}"));
+        "QPushButton{ background: black; border: transparent; text-align: center; color: rgb(100, 100, 100);}"));
     m_standbyButton->show();
     m_standbyButton->raise();
     ui->brightness_widget->raise();

@@ -32,7 +32,7 @@
 namespace {
 
 const QString kDisabledStyle = QStringLiteral(
-    "QPushButton{\nbackground-color:rgb(109, 109, 109);\nborder: transparent;\ncolor:rgb(200, 200, 200);\n\n}\n\n"
+    "QPushButton{\nbackground-color:rgb(109, 109, 109);\nborder: transparent;\ncolor:rgb(230, 230, 230);\n\n}\n\n"
     "QPushButton:pressed{\nborder: 3px solid rgb(82, 255, 96);\n\n}\n");
 const QString kEnabledStyle = QStringLiteral(
     "QPushButton{\nbackground-color:rgb(206, 206, 206);\nborder: 1px solid rgb(82, 255, 96);\ncolor:rgb(0, 0, 0);\n\n}\n\n"

@@ -25,10 +25,10 @@ namespace {
 
 const QString evenMenuButtonStyle = QStringLiteral(
     "QPushButton{background-color:rgb(206, 206, 206); color:rgb(0, 0, 0); border-style: transparent;} "
-    "QPushButton:WindowsHover{color:rgb(250, 250, 250);}");
+    "QPushButton:WindowsHover{color:rgb(250, 250, 250); background-color:rgb(90, 90, 90);}");
 const QString oddMenuButtonStyle = QStringLiteral(
     "QPushButton{background-color:rgb(149, 149, 149); color:rgb(0, 0, 0); border-style: transparent;} "
-    "QPushButton:WindowsHover{color:rgb(250, 250, 250);}");
+    "QPushButton:WindowsHover{color:rgb(250, 250, 250); background-color:rgb(90, 90, 90);}");
 
 constexpr int standbyMode = 1;
 

@@ -67,17 +67,19 @@ void CommunicationInformationTable::setSource(CommunicationForwardingController 
             &CommunicationInformationTable::comsInformationReceivedSlot);
 }
 
+// The colours keep 3:1 both on the table's near-white rows and on the black
+// page under it, where the legend shows them.
 QColor CommunicationInformationTable::statusColor(int status)
 {
     switch (status) {
     case 0:
-        return QColor(0, 255, 0);
+        return QColor(0, 128, 0);
     case 1:
-        return QColor(0, 0, 255);
+        return QColor(60, 90, 255);
     case 2:
         return QColor(255, 69, 0);
     default:
-        return QColor(215, 215, 0);
+        return QColor(150, 130, 0);
     }
 }
 

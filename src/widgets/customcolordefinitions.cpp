@@ -67,4 +67,9 @@ QColor getTableHighlightColor()
     return QColor(180, 180, 85);
 }
 
+QString getTextPlateRgbaString()
+{
+    return QStringLiteral("rgba(45, 45, 45, 225)");
+}
+
 } // namespace CustomColorDefinitions

@@ -2,6 +2,7 @@
 
 #include "ui_runtimescreenbutton.h"
 
+#include "widgets/customcolordefinitions.h"
 #include "widgets/themecolorsingleton.h"
 #include "widgets/tintedpixmap.h"
 
@@ -199,7 +200,8 @@ void RuntimeScreenButton::setDefault(bool isDefault)
 
 void RuntimeScreenButton::setTranslucentBackground()
 {
-    ui->text_label->setStyleSheet(QStringLiteral("border:transparent; background-color: rgba(90, 90, 90, 220);"));
+    ui->text_label->setStyleSheet(QStringLiteral("border:transparent; background-color: ")
+                                  + CustomColorDefinitions::getTextPlateRgbaString() + QLatin1Char(';'));
 }
 
 QPushButton *RuntimeScreenButton::upButton() const

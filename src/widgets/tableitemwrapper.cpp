@@ -5,13 +5,21 @@
 
 #include <QTableWidgetItem>
 
+namespace {
+
+// The tint stays dark enough under the palette-coloured text for the pale
+// palettes to keep 3:1 over the black page.
+constexpr int highlightAlpha = 100;
+
+} // namespace
+
 TableItemWrapper::TableItemWrapper(const QString &text, QObject *parent)
     : QObject(parent), m_item(new QTableWidgetItem(text))
 {
     connect(ThemeColorSingleton::getInstance(), SIGNAL(colorChanged(enum_ColorPalette)), this,
             SLOT(themeColorChanged()));
     m_highlightColor = CustomColorDefinitions::getTableHighlightColor();
-    m_highlightColor.setAlpha(128);
+    m_highlightColor.setAlpha(highlightAlpha);
     themeColorChanged();
 }
 
@@ -19,7 +27,7 @@ TableItemWrapper::TableItemWrapper(const TableItemWrapper &other)
     : QObject(other.parent()), m_item(new QTableWidgetItem(*other.m_item))
 {
     m_highlightColor = CustomColorDefinitions::getTableHighlightColor();
-    m_highlightColor.setAlpha(150);
+    m_highlightColor.setAlpha(highlightAlpha);
     themeColorChanged();
 }
 

@@ -15,13 +15,14 @@ struct RuleLists
     QStringList background;
     QStringList border;
     QStringList gridline;
-    // Label of a checked widget on a theme fill, one per palette.
-    QStringList checkedLabel;
+    // Label of a tab, checked and unchecked, per palette.
+    QStringList tabLabel;
 };
 
-// Every palette is a bright colour: black stands out from each of them by
-// far more than 3:1, where the palette's own colour would vanish.
-const QLatin1String checkedLabelColour("rgb(0, 0, 0)");
+// A tab is filled with the palette colour when checked and with light grey
+// when not. Every palette is a bright colour: black stands out from both by
+// far more than 3:1, where the palette's own colour would vanish on either.
+const QLatin1String tabLabelColour("rgb(0, 0, 0)");
 
 RuleLists buildRuleLists()
 {
@@ -34,8 +35,13 @@ RuleLists buildRuleLists()
         lists.background.append(selector + QStringLiteral("background-color:") + value);
         lists.border.append(selector + QStringLiteral("border-color:") + value);
         lists.gridline.append(selector + QStringLiteral("gridline-color:") + value);
-        lists.checkedLabel.append(QStringLiteral("[ThemeColor=\"") + CustomColorDefinitions::getColorName(i)
-                                  + QStringLiteral("\"]:checked{color:") + checkedLabelColour + QStringLiteral(";}"));
+        // Both states are named so that the label outranks the form's hover
+        // rule, which would turn it white on the light grey.
+        for (const char *state : {":checked", ":!checked"}) {
+            lists.tabLabel.append(QStringLiteral("[ThemeColor=\"") + CustomColorDefinitions::getColorName(i)
+                                  + QStringLiteral("\"]") + QLatin1String(state) + QStringLiteral("{color:")
+                                  + tabLabelColour + QStringLiteral(";}"));
+        }
     }
     return lists;
 }
@@ -109,11 +115,11 @@ QString expandMarkers(const QString &styleSheet, bool *changed)
             for (const QString &rule : *rules)
                 appended += selector + rule;
         }
-        // A checked tab is filled with the theme colour, which the window's
-        // own theme rule also gives its label. A selector that names a
-        // sub-control or a state cannot take a further state.
+        // A theme fill marks a tab, whose label the window's own theme rule
+        // would colour like the fill. A selector that names a sub-control or
+        // a state cannot take a further state.
         if (property == QLatin1String("background-color") && !selector.contains(QLatin1Char(':'))) {
-            for (const QString &rule : ruleLists().checkedLabel)
+            for (const QString &rule : ruleLists().tabLabel)
                 appended += selector + rule;
         }
     }

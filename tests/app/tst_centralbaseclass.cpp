@@ -355,28 +355,35 @@ void tst_centralbaseclass::versionCheck()
 void tst_centralbaseclass::ipColour_data()
 {
     QTest::addColumn<QString>("ip");
-    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("colour");
 
-    QTest::newRow("malformed") << "1.2.3" << "color: rgb(255, 128, 0);";
-    QTest::newRow("preferred private range") << "192.168.1.10" << "color: green;";
-    QTest::newRow("10.x is not approved here") << "10.0.0.1" << "color: black;";
+    QTest::newRow("malformed") << "1.2.3" << "QPushButton{color: rgb(190, 90, 0);}";
+    QTest::newRow("192.168.x, an approved range") << "192.168.1.10" << "QPushButton{color: green;}";
+    QTest::newRow("172.16.x, an approved range") << "172.16.0.9" << "QPushButton{color: green;}";
+    QTest::newRow("10.x, an approved range") << "10.0.0.1" << "QPushButton{color: green;}";
+    QTest::newRow("outside the approved ranges") << "127.0.0.1" << "QPushButton{color: black;}";
 }
 
+// The colour joins the button's own sheet, once, however often it changes.
 void tst_centralbaseclass::ipColour()
 {
     QFETCH(QString, ip);
-    QFETCH(QString, style);
+    QFETCH(QString, colour);
 
     ValuePropertyInfo *info = DataInfoSingleton::getInstance()->dataInfo()->setupDataInfo()->getValuePropertyInfo(
         QStringLiteral("IP"), QStringLiteral("TH35Setup"));
     QVERIFY(info);
+    const QString form = QStringLiteral("QPushButton{background-color:rgb(230, 230, 230);}");
     QPushButton button;
+    button.setStyleSheet(form);
     info->setButton(&button);
-    m_th35->setIP(ip);
-    QCOMPARE(info->valueText(), ip);
-
-    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "ipChanged", Q_ARG(ValuePropertyInfo *, info)));
-    QCOMPARE(button.styleSheet(), style);
+    for (const QString &address : {QStringLiteral("10.9.9.9"), ip}) {
+        m_th35->setIP(address);
+        QCOMPARE(info->valueText(), address);
+        QVERIFY(QMetaObject::invokeMethod(m_system.get(), "ipChanged", Q_ARG(ValuePropertyInfo *, info)));
+    }
+    QCOMPARE(button.styleSheet(), form + QLatin1Char('\n') + colour);
+    info->setButton(nullptr);
 }
 
 void tst_centralbaseclass::linkLostAndRestored()

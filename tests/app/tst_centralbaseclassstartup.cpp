@@ -307,9 +307,9 @@ void tst_centralbaseclassstartup::ipColouredOnChange()
     info->setButton(&button);
 
     m_th35->setIP(QStringLiteral("1.2.3"));
-    QCOMPARE(button.styleSheet(), QStringLiteral("color: rgb(255, 128, 0);"));
+    QCOMPARE(button.styleSheet(), QStringLiteral("QPushButton{color: rgb(190, 90, 0);}"));
     m_th35->setIP(QStringLiteral("192.168.1.10"));
-    QCOMPARE(button.styleSheet(), QStringLiteral("color: green;"));
+    QCOMPARE(button.styleSheet(), QStringLiteral("QPushButton{color: green;}"));
     info->setButton(nullptr);
 }
 

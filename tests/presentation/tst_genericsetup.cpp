@@ -29,8 +29,8 @@ QStringList labelTexts(const SimpleGenericSetup &page)
     return texts;
 }
 
-const QString EvenRow = QStringLiteral("background-color:rgb(149, 149, 149);");
-const QString OddRow = QStringLiteral("background-color:rgb(206, 206, 206);");
+const QString EvenRow = QStringLiteral("background-color:rgb(149, 149, 149); color:rgb(0, 0, 0);");
+const QString OddRow = QStringLiteral("background-color:rgb(206, 206, 206); color:rgb(0, 0, 0);");
 
 } // namespace
 

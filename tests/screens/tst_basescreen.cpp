@@ -69,8 +69,8 @@ private slots:
     void remotePageCommands();
     void arrowsTakeThePaletteColour();
     void resizePlacesThePanels();
-    void checkedTabLabelsStandOut_data();
-    void checkedTabLabelsStandOut();
+    void tabLabelsStandOut_data();
+    void tabLabelsStandOut();
     void alertSetupTableStaysPut_data();
     void alertSetupTableStaysPut();
 
@@ -486,7 +486,7 @@ void tst_basescreen::resizePlacesThePanels()
     QCoreApplication::processEvents();
 }
 
-void tst_basescreen::checkedTabLabelsStandOut_data()
+void tst_basescreen::tabLabelsStandOut_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("tab");
@@ -515,9 +515,9 @@ void tst_basescreen::checkedTabLabelsStandOut_data()
                                             << QStringLiteral("page_sensor_btn") << false;
 }
 
-// A touch panel gives no hover that could lighten the label: the checked
-// tab must be readable as drawn, whether the form or a tap checked it.
-void tst_basescreen::checkedTabLabelsStandOut()
+// Both tabs must be readable as drawn, whether the form or a tap checked
+// one of them.
+void tst_basescreen::tabLabelsStandOut()
 {
     QFETCH(QString, screen);
     QFETCH(QString, tab);
@@ -546,10 +546,12 @@ void tst_basescreen::checkedTabLabelsStandOut()
                  qPrintable(where + QStringLiteral(": label ") + face.label.name()));
         QVERIFY2(face.legible() >= 30, qPrintable(where));
 
-        // The unchecked tab keeps the theme colour on its grey.
+        // The unchecked tab keeps its grey, under a label that reads on it.
         const ButtonFace plain(unchecked->grab().toImage());
         QCOMPARE(plain.fill, QColor(195, 195, 195));
-        QVERIFY2(plain.count(theme) >= 10, qPrintable(where));
+        QVERIFY2(contrastRatio(plain.label, plain.fill) >= 3.0,
+                 qPrintable(where + QStringLiteral(": unchecked label ") + plain.label.name()));
+        QVERIFY2(plain.legible() >= 30, qPrintable(where));
     }
 }
 

@@ -24,11 +24,16 @@ double contrastRatio(const QColor &a, const QColor &b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+// Clear of a 2 px border and 7 px corner radius.
 ButtonFace::ButtonFace(const QImage &grab)
+    : ButtonFace(grab, 6)
+{
+}
+
+ButtonFace::ButtonFace(const QImage &grab, int inset)
 {
     const QImage image = grab.convertToFormat(QImage::Format_RGB32);
-    // Clear of a 2 px border and 7 px corner radius.
-    const QRect inside = image.rect().adjusted(6, 6, -6, -6);
+    const QRect inside = image.rect().adjusted(inset, inset, -inset, -inset);
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x)
             ++colours[image.pixel(x, y)];

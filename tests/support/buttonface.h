@@ -14,6 +14,9 @@ double contrastRatio(const QColor &a, const QColor &b);
 struct ButtonFace
 {
     explicit ButtonFace(const QImage &grab);
+    // The same for any label on a fill: a cell, a list entry, a painted text;
+    // inset is the width of the edge left out.
+    ButtonFace(const QImage &grab, int inset);
 
     // Pixels of exactly that colour.
     int count(const QColor &colour) const;

@@ -47,6 +47,15 @@ void tap(QWidget *widget)
                       widget->mapTo(widget->window(), widget->rect().center()));
 }
 
+void fingerTap(QWidget *widget)
+{
+    static QTouchDevice *const panel = QTest::createTouchDevice();
+    QWindow *window = widget->window()->windowHandle();
+    const QPoint point = widget->mapTo(widget->window(), widget->rect().center());
+    QTest::touchEvent(window, panel).press(0, point, window);
+    QTest::touchEvent(window, panel).release(0, point, window);
+}
+
 void touchTable(QTableWidget *table, TableTouch touch)
 {
     QWindow *window = table->window()->windowHandle();

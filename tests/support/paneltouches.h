@@ -16,6 +16,11 @@ namespace PanelTouches {
 // A tap on the middle of the widget.
 void tap(QWidget *widget);
 
+// A finger's tap on the middle of the widget: a touch pressed and lifted,
+// which the window also takes as a mouse press and release there, so the
+// widget is entered as under a pointer.
+void fingerTap(QWidget *widget);
+
 // The rows of a _data() table with a "touch" column: every kind of touch.
 void addTableTouchRows();
 

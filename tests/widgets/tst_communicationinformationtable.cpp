@@ -169,12 +169,12 @@ void tst_communicationinformationtable::statusColours_data()
 {
     QTest::addColumn<QList<int>>("statuses");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("0 sent") << QList<int>{0} << QColor(0, 255, 0);
-    QTest::newRow("1 UDP") << QList<int>{1} << QColor(0, 0, 255);
+    QTest::newRow("0 sent") << QList<int>{0} << QColor(0, 128, 0);
+    QTest::newRow("1 UDP") << QList<int>{1} << QColor(60, 90, 255);
     QTest::newRow("2 other equipment") << QList<int>{2} << QColor(255, 69, 0);
-    QTest::newRow("3") << QList<int>{3} << QColor(215, 215, 0);
-    QTest::newRow("9") << QList<int>{9} << QColor(215, 215, 0);
-    QTest::newRow("no status") << QList<int>{} << QColor(215, 215, 0);
+    QTest::newRow("3") << QList<int>{3} << QColor(150, 130, 0);
+    QTest::newRow("9") << QList<int>{9} << QColor(150, 130, 0);
+    QTest::newRow("no status") << QList<int>{} << QColor(150, 130, 0);
 }
 
 void tst_communicationinformationtable::statusColours()

@@ -50,7 +50,7 @@ private:
     QString m_text = QStringLiteral("first");
 };
 
-const QColor tint(180, 180, 85, 128);
+const QColor tint(180, 180, 85, 100);
 
 QString description(const char *name)
 {

@@ -20,12 +20,16 @@ QString rules(const QString &selector, const QString &property)
     return text;
 }
 
-// A checked widget on a theme fill has a black label in every palette.
-QString checkedLabels(const QString &selector)
+// A tab, on its theme fill when checked and on light grey when not, has a
+// black label in every palette.
+QString tabLabels(const QString &selector)
 {
     QString text;
-    for (const char *name : {"Bright_Green", "Green", "Pale_Green", "Bright_Yellow", "Yellow", "Pale_Yellow"})
-        text += selector + QStringLiteral("[ThemeColor=\"%1\"]:checked{color:rgb(0, 0, 0);}").arg(QLatin1String(name));
+    for (const char *name : {"Bright_Green", "Green", "Pale_Green", "Bright_Yellow", "Yellow", "Pale_Yellow"}) {
+        for (const char *state : {":checked", ":!checked"})
+            text += selector + QStringLiteral("[ThemeColor=\"%1\"]%2{color:rgb(0, 0, 0);}")
+                                   .arg(QLatin1String(name), QLatin1String(state));
+    }
     return text;
 }
 
@@ -69,18 +73,18 @@ void tst_themestylesheets::expansion_data()
     QTest::newRow("slider groove background")
         << QStringLiteral("/*selector=QSlider::groove:vertical=s*//*theme1:background-color*/")
         << rules(QStringLiteral("QSlider::groove:vertical"), QStringLiteral("background-color")) << true;
-    QTest::newRow("tab fill gives the checked label its own colour")
+    QTest::newRow("tab fill gives the tab label its own colour")
         << QStringLiteral("QPushButton:!checked{background-color: rgb(195, 195, 195);}\n"
                           "/*selector=*=s*//*theme1:background-color*/")
         << QStringLiteral("QPushButton:!checked{background-color: rgb(195, 195, 195);}\n")
-               + rules(QStringLiteral("*"), QStringLiteral("background-color")) + checkedLabels(QStringLiteral("*"))
+               + rules(QStringLiteral("*"), QStringLiteral("background-color")) + tabLabels(QStringLiteral("*"))
         << true;
     QTest::newRow("typed fill selector")
         << QStringLiteral("/*selector=QPushButton=s*//*theme1:background-color*/")
         << rules(QStringLiteral("QPushButton"), QStringLiteral("background-color"))
-               + checkedLabels(QStringLiteral("QPushButton"))
+               + tabLabels(QStringLiteral("QPushButton"))
         << true;
-    QTest::newRow("theme label colour adds no checked rule")
+    QTest::newRow("theme label colour adds no tab label rule")
         << QStringLiteral("/*selector=*=s*//*theme1:color*/") << rules(QStringLiteral("*"), QStringLiteral("color"))
         << true;
     QTest::newRow("grid lines")

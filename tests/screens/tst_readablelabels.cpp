@@ -1,0 +1,465 @@
+#include "devices/dimmingcontroller.h"
+#include "history/eshistorywidget.h"
+#include "instrument/esdataclass.h"
+#include "instrument/esruntime.h"
+#include "instrument/essetup.h"
+#include "instrument/esth35setup.h"
+#include "presentation/datainfosingleton.h"
+#include "presentation/esdatainfoclass.h"
+#include "presentation/setupdatainfo.h"
+#include "presentation/simplegenericsetup.h"
+#include "presentation/valuepropertyinfo.h"
+#include "screens/basescreen.h"
+#include "support/barecentralsystem.h"
+#include "support/buttonface.h"
+#include "support/paneltouches.h"
+#include "support/shownmainwindow.h"
+#include "support/shownpage.h"
+#include "support/testworkdir.h"
+#include "widgets/customcolordefinitions.h"
+#include "widgets/customdialog.h"
+#include "widgets/informationwidget.h"
+#include "widgets/longpressmenuscreen.h"
+#include "widgets/runtimescreenbutton.h"
+#include "widgets/setuplongpressscreen.h"
+#include "widgets/themecolorsingleton.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What a row measures: a widget, or a part of it, with the label on its fill.
+struct Target
+{
+    Target(QWidget *widget = nullptr, const QRect &rect = QRect(), int inset = 6)
+        : widget(widget), rect(rect), inset(inset)
+    {
+    }
+
+    QWidget *widget;
+    QRect rect;
+    // Pixels left out at each edge: a button's border and rounded corners.
+    int inset;
+};
+
+// Brings the control up in the shown window; run again after every palette
+// change, since some controls draw the palette into a picture of their own.
+using Preparation = Target (*)(BaseScreen *);
+
+template <typename T = QWidget>
+T *child(QWidget *parent, const char *name)
+{
+    return parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
+}
+
+Target shown(QWidget *widget)
+{
+    showPageOf(widget);
+    return {widget};
+}
+
+Target valueChooser(BaseScreen *window, const char *button, bool chosen)
+{
+    SetupLongPressScreen *chooser = window->getSetupLongPressMenu();
+    if (!chooser->isVisible()) {
+        chooser->setPropertyName(QStringLiteral("Range"));
+        chooser->setOptions({QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("100")}, QStringLiteral("m"));
+        chooser->setAutoButtonVisible(true);
+        chooser->show();
+        chooser->raise();
+    }
+    if (chosen)
+        child<QListWidget>(chooser, "listWidget")->setCurrentRow(1);
+    return {child(chooser, button)};
+}
+
+Target messageBox(BaseScreen *window, const char *icon, const char *button)
+{
+    CustomDialog *dialog = window->getCustomDialog();
+    if (!dialog->isVisible())
+        dialog->showDialog(QStringLiteral("Do you want to turn off the auto functions?"), QLatin1String(icon), 0);
+    return {child(dialog, button)};
+}
+
+Target historyZoomButton(BaseScreen *window)
+{
+    Target zoom = shown(child(child(window, "es_history_screen"), "zoom_in_btn"));
+    // A narrow frame.
+    zoom.inset = 3;
+    return zoom;
+}
+
+// The current entry of the dimming page's theme list, as the list draws it.
+Target currentTheme(BaseScreen *window)
+{
+    auto *list = child<QListWidget>(child(window, "dimming_setup_screen"), "theme_list");
+    showPageOf(list);
+    if (!list->currentItem())
+        list->setCurrentRow(0);
+    return {list->viewport(), list->visualItemRect(list->currentItem()), 2};
+}
+
+// Where the text lies, with a little of the fill around it: a value button
+// or a scroll bar on the same row, or what lies beside the control, is no
+// part of it.
+Target textArea(QWidget *widget, const QString &text, int alignment)
+{
+    const QRect area = widget->fontMetrics().boundingRect(widget->rect(), alignment | Qt::TextWordWrap, text);
+    return {widget, area.adjusted(-3, -3, 3, 3) & widget->rect(), 0};
+}
+
+Target shownLabel(QLabel *label)
+{
+    showPageOf(label);
+    return textArea(label, label->text(), int(label->alignment()));
+}
+
+Target labelIn(BaseScreen *window, const char *holder, const char *name)
+{
+    return shownLabel(child<QLabel>(child(window, holder), name));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Preparation)
+
+// Every label, value and caption a crew presses or reads, in the real main
+// window and in all six palettes, measured from the pixels against the fill
+// it is drawn on (WCAG contrast, 3:1 at least).
+class tst_readablelabels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void labelsReadInEveryPalette_data();
+    void labelsReadInEveryPalette();
+    void hoveredLabelsRead_data();
+    void hoveredLabelsRead();
+    void noHoverLookAfterAFingerTap_data();
+    void noHoverLookAfterAFingerTap();
+    void addressReadsOnItsOwnFill_data();
+    void addressReadsOnItsOwnFill();
+    void standbySliderShowsBothArrows();
+
+private:
+    // Each palette in turn, with a mouse resting on the control if hovered:
+    // the unreadable ones, with what was measured.
+    QStringList unreadableInSomePalette(Preparation prepare, bool hovered = false);
+
+    TestWorkDir m_workDir;
+    DimmingController m_dimming;
+    std::unique_ptr<BaseScreen> m_window;
+    std::unique_ptr<BareCentralSystem> m_system;
+};
+
+void tst_readablelabels::initTestCase()
+{
+    QVERIFY(m_workDir.isValid());
+    m_dimming.init();
+    m_window = showMainWindow(&m_dimming);
+    QVERIFY(m_window);
+    m_system = std::make_unique<BareCentralSystem>();
+}
+
+void tst_readablelabels::cleanup()
+{
+    // What the menus would hide on the way to another page.
+    for (const char *overlay : {"long_press_menu", "snr_calibration_widget", "simulation_control_widget", "unit_button",
+                                "standby_dimming_slider_holder"})
+        child(m_window.get(), overlay)->hide();
+    m_window->getSetupLongPressMenu()->hide();
+    m_window->getCustomDialog()->hide();
+    m_window->setStandbyMode(false);
+    ThemeColorSingleton::getInstance()->setCurrentColor(Green);
+}
+
+void tst_readablelabels::labelsReadInEveryPalette_data()
+{
+    QTest::addColumn<Preparation>("prepare");
+
+    QTest::newRow("value chooser Auto")
+        << Preparation([](BaseScreen *w) { return valueChooser(w, "auto_btn", false); });
+    QTest::newRow("value chooser Ok before a choice")
+        << Preparation([](BaseScreen *w) { return valueChooser(w, "ok_btn", false); });
+    QTest::newRow("value chooser Ok") << Preparation([](BaseScreen *w) { return valueChooser(w, "ok_btn", true); });
+    QTest::newRow("value chooser chosen entry") << Preparation([](BaseScreen *w) {
+        valueChooser(w, "ok_btn", true);
+        auto *list = child<QListWidget>(w->getSetupLongPressMenu(), "listWidget");
+        return Target{list->viewport(), list->visualItemRect(list->currentItem()), 2};
+    });
+    QTest::newRow("value chooser Cancel")
+        << Preparation([](BaseScreen *w) { return valueChooser(w, "cancel_btn_2", false); });
+    QTest::newRow("question Yes") << Preparation([](BaseScreen *w) { return messageBox(w, "q", "ok_btn"); });
+    QTest::newRow("question No") << Preparation([](BaseScreen *w) { return messageBox(w, "q", "cancel_btn"); });
+    QTest::newRow("out-of-range box Ok")
+        << Preparation([](BaseScreen *w) { return messageBox(w, "e", "cancel_btn"); });
+    QTest::newRow("STANDBY") << Preparation([](BaseScreen *w) { return shown(child(w, "system_standby_btn")); });
+    QTest::newRow("standby cover") << Preparation([](BaseScreen *w) {
+        w->setStandbyMode(true);
+        // The crew's own dimming lowers every contrast alike: measured undimmed.
+        w->setBrightness(128, false);
+        return Target{child(w, "standby_button")};
+    });
+    QTest::newRow("theme list current theme") << Preparation(currentTheme);
+    QTest::newRow("unselected transducer marker") << Preparation([](BaseScreen *w) {
+        return shown(child(child(w, "es_setup_setup"), "Fwd_1_btn"));
+    });
+    QTest::newRow("out-of-limits value") << Preparation([](BaseScreen *w) {
+        ESDataClass::getInstance()->getESRuntime()->setCu24V(12.0);
+        auto *table = child<InformationWidget>(child(w, "es_diagnostics_setup"), "info_widget");
+        showPageOf(table);
+        QTableWidget *cells = table->table();
+        const QModelIndex value = cells->model()->index(0, 2);
+        return Target{cells->viewport(), cells->visualRect(value), 1};
+    });
+    QTest::newRow("bottom-bar value") << Preparation([](BaseScreen *w) {
+        auto *bar = child<RuntimeScreenButton>(w, "es_rt_BottomBar1_RuntimeScreenSetupA_btn_1");
+        showPageOf(bar);
+        QLabel *value = child<QLabel>(bar, "value_label");
+        return Target{bar, value->geometry(), 1};
+    });
+    QTest::newRow("echogram depth figure") << Preparation([](BaseScreen *w) {
+        QWidget *runtime = child(w, "runtime_screens");
+        showPageOf(runtime);
+        const QRegularExpression figure(QStringLiteral("^\\d+ $"));
+        for (QLabel *label : runtime->findChildren<QLabel *>()) {
+            if (label->isVisible() && figure.match(label->text()).hasMatch())
+                return Target{label, QRect(), 1};
+        }
+        return Target{};
+    });
+    QTest::newRow("unit button on the echogram") << Preparation([](BaseScreen *w) {
+        showPageOf(child(w, "runtime_screens"));
+        auto *unit = child<QPushButton>(w, "unit_button");
+        unit->show();
+        return textArea(unit, unit->text(), Qt::AlignCenter);
+    });
+    QTest::newRow("runtime brightness value") << Preparation([](BaseScreen *w) {
+        auto *value = child<QLabel>(child(w, "runtime_screens"), "brightness_value_label");
+        showPageOf(value->parentWidget());
+        value->show();
+        return Target{value, QRect(), 1};
+    });
+    QTest::newRow("runtime long-press tab") << Preparation([](BaseScreen *w) {
+        QWidget *menu = child(w, "long_press_menu");
+        menu->show();
+        menu->raise();
+        return Target{child(menu, "page_a_btn")};
+    });
+    QTest::newRow("runtime long-press option") << Preparation([](BaseScreen *w) {
+        auto *menu = child<LongPressMenuScreen>(w, "long_press_menu");
+        menu->showOptions(QStringLiteral("Reset;Change;Default:5"), QStringLiteral("Gain"));
+        menu->show();
+        menu->raise();
+        return Target{child(menu, "option_1_btn")};
+    });
+    QTest::newRow("calibration wizard button") << Preparation([](BaseScreen *w) {
+        QWidget *wizard = child(w, "snr_calibration_widget");
+        wizard->show();
+        return shown(child(wizard, "start_btn"));
+    });
+    QTest::newRow("simulation strip button") << Preparation([](BaseScreen *w) {
+        w->showSimulationControl();
+        return Target{child(child(w, "simulation_control_widget"), "btn_1x"), QRect(), 3};
+    });
+    QTest::newRow("setup row caption")
+        << Preparation([](BaseScreen *w) { return labelIn(w, "page_es_alert_setup", "label_38"); });
+    QTest::newRow("setup section header")
+        << Preparation([](BaseScreen *w) { return labelIn(w, "page_es_alert_setup", "label_89"); });
+    QTest::newRow("generated setup row caption") << Preparation([](BaseScreen *w) {
+        auto *rows = child(w, "page_es_comms_setup")->findChild<SimpleGenericSetup *>();
+        return shownLabel(rows->labels().value(0));
+    });
+    QTest::newRow("disabled setting value") << Preparation([](BaseScreen *w) {
+        Target value = shown(child(child(w, "es_setup_setup"), "es_st_MaxPowerPercentage_TransducerSetup1_btn"));
+        value.inset = 3;
+        return value;
+    });
+    QTest::newRow("Refresh Systems") << Preparation([](BaseScreen *w) { return shown(child(w, "refresh_button")); });
+    QTest::newRow("auxiliary pin caption")
+        << Preparation([](BaseScreen *w) { return labelIn(w, "AuxStatesIndicationWidget", "label_4"); });
+    QTest::newRow("traffic legend")
+        << Preparation([](BaseScreen *w) { return labelIn(w, "page_es_comms_setup", "label_50"); });
+    QTest::newRow("history hour label") << Preparation([](BaseScreen *w) {
+        auto *graph = child(w, "es_history_screen")->findChild<ESHistoryWidget *>();
+        showPageOf(graph);
+        graph->redraw();
+        const QList<ESHistoryWidget::AxisLabel> labels = graph->timeAxisLabels();
+        return Target{graph, labels.value(labels.size() / 2).box, 2};
+    });
+}
+
+void tst_readablelabels::labelsReadInEveryPalette()
+{
+    QFETCH(Preparation, prepare);
+
+    const QStringList unreadable = unreadableInSomePalette(prepare);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+}
+
+QStringList tst_readablelabels::unreadableInSomePalette(Preparation prepare, bool hovered)
+{
+    QStringList unreadable;
+    for (int palette = 0; palette < CustomColorDefinitions::paletteCount; ++palette) {
+        ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
+        const Target target = prepare(m_window.get());
+        if (!target.widget || !target.widget->isVisible())
+            return {QStringLiteral("not shown")};
+        const QRect rect = target.rect.isNull() ? target.widget->rect() : target.rect;
+        QWidget *window = target.widget->window();
+        if (hovered) {
+            // In from the panel's corner, to rest on the control.
+            QTest::mouseMove(window->windowHandle(), QPoint(0, 0));
+            QTest::mouseMove(window->windowHandle(), target.widget->mapTo(window, rect.center()));
+            if (!target.widget->underMouse())
+                return {QStringLiteral("not hovered")};
+        }
+        // From the window, with whatever shows through a translucent fill.
+        const QImage grab = window->grab(QRect(target.widget->mapTo(window, rect.topLeft()), rect.size())).toImage();
+        const ButtonFace face(grab, target.inset);
+        const double ratio = contrastRatio(face.label, face.fill);
+        const QString where = CustomColorDefinitions::getColorName(palette) + QStringLiteral(": ")
+            + face.label.name() + QStringLiteral(" on ") + face.fill.name() + QStringLiteral(", ")
+            + QString::number(ratio, 'f', 2);
+        if (ratio < 3.0 || face.legible() < 12)
+            unreadable << where;
+    }
+    return unreadable;
+}
+
+void tst_readablelabels::hoveredLabelsRead_data()
+{
+    QTest::addColumn<Preparation>("prepare");
+
+    QTest::newRow("setup menu button")
+        << Preparation([](BaseScreen *w) { return shown(child(w, "es_runtime_setup_btn")); });
+    QTest::newRow("STANDBY") << Preparation([](BaseScreen *w) { return shown(child(w, "system_standby_btn")); });
+    QTest::newRow("unchecked tab") << Preparation([](BaseScreen *w) {
+        return shown(child(child(w, "es_history_screen"), "page_table_btn"));
+    });
+    QTest::newRow("checked tab") << Preparation([](BaseScreen *w) {
+        return shown(child(child(w, "es_history_screen"), "page_graph_btn"));
+    });
+    QTest::newRow("theme list entry") << Preparation(currentTheme);
+    QTest::newRow("history zoom button") << Preparation(historyZoomButton);
+}
+
+// A mouse resting on the control, where a panel has one.
+void tst_readablelabels::hoveredLabelsRead()
+{
+    QFETCH(Preparation, prepare);
+
+    const QStringList unreadable = unreadableInSomePalette(prepare, true);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+}
+
+void tst_readablelabels::noHoverLookAfterAFingerTap_data()
+{
+    QTest::addColumn<Preparation>("prepare");
+
+    QTest::newRow("history zoom button") << Preparation(historyZoomButton);
+    QTest::newRow("History Table") << Preparation([](BaseScreen *w) {
+        return shown(child(child(w, "es_history_screen"), "page_table_btn"));
+    });
+    QTest::newRow("Transducer 2") << Preparation([](BaseScreen *w) {
+        return shown(child(child(w, "es_setup_setup"), "transducer_2_navigation_btn"));
+    });
+}
+
+// On the panel the pointer stays where the finger lifted.
+void tst_readablelabels::noHoverLookAfterAFingerTap()
+{
+    QFETCH(Preparation, prepare);
+
+    QWidget *button = prepare(m_window.get()).widget;
+    QVERIFY(button && button->isVisible());
+    PanelTouches::fingerTap(button);
+    QCoreApplication::processEvents();
+    QVERIFY(button->isVisible());
+    QVERIFY(!button->underMouse());
+
+    const QStringList unreadable = unreadableInSomePalette(prepare);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+}
+
+void tst_readablelabels::addressReadsOnItsOwnFill_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QColor>("text");
+
+    const QColor green(0, 128, 0);
+    QTest::newRow("10.x, an approved range") << "10.1.2.3" << green;
+    QTest::newRow("192.168.x, an approved range") << "192.168.1.5" << green;
+    QTest::newRow("loopback, no approved range") << "127.0.0.1" << QColor(0, 0, 0);
+    QTest::newRow("not an address") << "1.2.3" << QColor(190, 90, 0);
+}
+
+// NETWORK SETUP's "IP" button, coloured by the central object.
+void tst_readablelabels::addressReadsOnItsOwnFill()
+{
+    QFETCH(QString, address);
+    QFETCH(QColor, text);
+
+    ValuePropertyInfo *info = DataInfoSingleton::getInstance()->dataInfo()->setupDataInfo()->getValuePropertyInfo(
+        QStringLiteral("IP"), QStringLiteral("TH35Setup"));
+    QVERIFY(info);
+    QPushButton *button = info->button();
+    QVERIFY(button);
+    QCOMPARE(button->objectName(), QStringLiteral("es_st_IP_TH35Setup_btn_s2"));
+    ESDataClass::getInstance()->getESSetup()->getTH35Setup()->setIP(address);
+    QCOMPARE(button->text().trimmed(), address);
+    QVERIFY(QMetaObject::invokeMethod(m_system.get(), "ipChanged", Q_ARG(ValuePropertyInfo *, info)));
+
+    QStringList unreadable;
+    for (int palette = 0; palette < CustomColorDefinitions::paletteCount; ++palette) {
+        ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
+        QVERIFY(showPageOf(button));
+        const ButtonFace face(button->grab().toImage(), 3);
+        QCOMPARE(face.fill, QColor(230, 230, 230));
+        QCOMPARE(face.label, text);
+        const double ratio = contrastRatio(face.label, face.fill);
+        if (ratio < 3.0 || face.legible() < 12)
+            unreadable << CustomColorDefinitions::getColorName(palette) + QStringLiteral(": ")
+                    + QString::number(ratio, 'f', 2);
+    }
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+}
+
+void tst_readablelabels::standbySliderShowsBothArrows()
+{
+    m_window->setStandbyMode(true);
+    auto *cover = m_window->findChild<QPushButton *>(QStringLiteral("standby_button"));
+    QVERIFY(cover);
+    // A short press shows the slider.
+    QTest::mouseClick(cover, Qt::LeftButton);
+    QWidget *holder = child(m_window.get(), "standby_dimming_slider_holder");
+    QVERIFY(holder->isVisible());
+
+    for (int palette = 0; palette < CustomColorDefinitions::paletteCount; ++palette) {
+        ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
+        const QColor theme = CustomColorDefinitions::getColor(palette);
+        const QImage picture = holder->grab().toImage();
+        for (const char *name : {"arrow_up", "arrow_down"}) {
+            const QRect shape = child(holder, name)->geometry();
+            int drawn = 0;
+            for (int y = shape.top(); y <= shape.bottom(); ++y) {
+                for (int x = shape.left(); x <= shape.right(); ++x)
+                    drawn += picture.pixelColor(x, y) == theme;
+            }
+            QVERIFY2(drawn >= 100, qPrintable(QString::fromLatin1(name) + QLatin1Char(' ')
+                                              + CustomColorDefinitions::getColorName(palette) + QLatin1Char(' ')
+                                              + QString::number(drawn)));
+        }
+    }
+}
+
+QTEST_MAIN(tst_readablelabels)
+#include "tst_readablelabels.moc"
