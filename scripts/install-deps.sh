@@ -14,6 +14,9 @@ done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+# Another apt (a fresh machine's daily updates) may hold the package lock:
+# wait for it rather than fail.
+lock_wait=(-o "DPkg::Lock::Timeout=${APT_LOCK_TIMEOUT:-1800}")
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get "${lock_wait[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -508,6 +508,9 @@ void KvdSystem::createHistoryLogger()
             SLOT(logHistoryDataSlot(QString,int)), Qt::UniqueConnection);
     connect(th35Setup(), &ESTH35Setup::IPChanged, container, &HistoryLoggerContainer::setPeerIpAddress);
     SerializationController *dispatcher = SerializationController::getInstance();
+    container->setPeerPaired(dispatcher->isCommsToTH35Ok());
+    connect(dispatcher, &SerializationController::commsToTH35StateChanged, container,
+            &HistoryLoggerContainer::setPeerPaired);
     connect(dispatcher, SIGNAL(aboutToDeserializeCompleteSetup()), container, SLOT(disableFileDownload()));
     connect(dispatcher, &SerializationController::finishedDeserializingCompleteSetup, container,
             [container](bool new_connection) {

@@ -3,6 +3,7 @@
 #include "app/centralbaseclass.h"
 #include "app/commandrunner.h"
 #include "app/ratelimitedlog.h"
+#include "app/terminationsignals.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -57,6 +58,14 @@ int run(qint64 startMsecs, int argc, char *argv[], const std::function<std::uniq
     int result = 0;
     // Made here so its summary timer lives in the GUI thread, whoever reports first.
     RateLimitedLog::instance();
+    // A stop asked for by the system ends the event loop as a restart does, so
+    // the system shuts down as when its main window closes.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, [](int signalNumber) {
+        qDebug().noquote() << QStringLiteral("Ending on ") + TerminationSignals::signalName(signalNumber)
+                                  + QStringLiteral(": the program shuts down");
+        QCoreApplication::exit(0);
+    });
     try {
         std::unique_ptr<CentralBaseClass> system = makeSystem();
         system->parseCommandLine(argc, argv);

@@ -21,7 +21,8 @@ qint64 msecsSinceMidnight(const QTime &time);
 
 // Builds the system, reads the command line and runs the event loop of the
 // existing application object. A C string thrown on the way is logged and
-// gives 1, so that a failed start is not reported as success.
+// gives 1, so that a failed start is not reported as success. SIGTERM and
+// SIGINT end the event loop with 0, and the system shuts down in order.
 int run(qint64 startMsecs, int argc, char *argv[], const std::function<std::unique_ptr<CentralBaseClass>()> &makeSystem);
 
 // Where the message handler appends its file, "<folder><application name>_debug.txt".

@@ -14,6 +14,15 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
+namespace {
+
+QString triesText(int tries)
+{
+    return tries == 1 ? QStringLiteral("1 try") : QStringLiteral("%1 tries").arg(tries);
+}
+
+} // namespace
+
 HistoryFileController::HistoryFileController(int channelCount, QObject *parent)
     : QObject(parent)
     , m_channelCount(channelCount)
@@ -133,14 +142,10 @@ void HistoryFileController::downloadFile(QString ip, int channel, bool previous_
         qDebug() << "HistoryFileController: no history file for channel index" << channel << "; request ignored";
         return;
     }
-    if (previous_download_failed) {
-        if (++m_retryCounts[channel] > MaxRetries) {
-            m_retryCounts[channel] = 0;
-            return;
-        }
-    } else {
+    if (previous_download_failed)
+        ++m_retryCounts[channel];
+    else
         m_retryCounts[channel] = 0;
-    }
 
     m_lastIp = ip;
     Transfer &transfer = m_transfers[channel];
@@ -167,6 +172,7 @@ void HistoryFileController::downloadFile(QString ip, int channel, bool previous_
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
 
     qDebug().noquote() << QStringLiteral("GET: ") + url.toString();
+    transfer.url = url.toString();
     transfer.body.clear();
     transfer.failure.clear();
     transfer.reply = m_network->get(request);
@@ -250,11 +256,64 @@ void HistoryFileController::downloadFinished(int channel)
         failure = QStringLiteral("the file could not be saved");
     transfer.body.clear();
     if (failure.isEmpty()) {
+        if (m_retryCounts[channel] > 0)
+            qDebug().noquote() << QStringLiteral("History file downloaded after ")
+                                      + triesText(m_retryCounts[channel] + 1) + QStringLiteral(": ") + url;
+        m_retryCounts[channel] = 0;
+        transfer.lastFailure.clear();
         emit newFileAvailable(channel);
         return;
     }
-    qDebug().noquote() << QStringLiteral("History file not downloaded. ") + url + QStringLiteral(": ") + failure;
-    transfer.retryTimer->start(m_retryDelayMs);
+    retryLater(channel, failure);
+}
+
+// Ten quick tries, then about once a minute; one line when the quick tries
+// are over and one whenever the reason changes, not one a minute.
+void HistoryFileController::retryLater(int channel, const QString &failure)
+{
+    Transfer &transfer = m_transfers[channel];
+    const int tries = m_retryCounts[channel] + 1;
+    if (!m_peerPaired) {
+        transfer.lastFailure = failure;
+        giveUpForNow(channel);
+        return;
+    }
+    if (tries <= MaxRetries) {
+        qDebug().noquote() << QStringLiteral("History file not downloaded. ") + transfer.url + QStringLiteral(": ")
+                                  + failure;
+        transfer.retryTimer->start(m_retryDelayMs);
+    } else {
+        if (tries == MaxRetries + 1 || failure != transfer.lastFailure)
+            qDebug().noquote() << QStringLiteral("History file not downloaded after ") + triesText(tries)
+                                      + QStringLiteral(". ") + transfer.url + QStringLiteral(": ") + failure
+                                      + QStringLiteral("; tried again every %1 s while the junction box stays paired")
+                                            .arg(m_slowRetryDelayMs / 1000);
+        transfer.retryTimer->start(m_slowRetryDelayMs);
+    }
+    transfer.lastFailure = failure;
+}
+
+void HistoryFileController::giveUpForNow(int channel)
+{
+    Transfer &transfer = m_transfers[channel];
+    transfer.retryTimer->stop();
+    qDebug().noquote() << QStringLiteral("History file not downloaded after ") + triesText(m_retryCounts[channel] + 1)
+                              + QStringLiteral(". ") + transfer.url + QStringLiteral(": ") + transfer.lastFailure
+                              + QStringLiteral("; given up while the junction box is not paired, fetched again at "
+                                               "the next pairing");
+    transfer.lastFailure.clear();
+    m_retryCounts[channel] = 0;
+}
+
+void HistoryFileController::setPeerPaired(bool paired)
+{
+    m_peerPaired = paired;
+    if (paired)
+        return;
+    for (int channel = 0; channel < m_transfers.size(); ++channel) {
+        if (m_transfers.at(channel).retryTimer->isActive())
+            giveUpForNow(channel);
+    }
 }
 
 bool HistoryFileController::saveFile(int channel, const QByteArray &body)

@@ -14,14 +14,16 @@ class QNetworkReply;
 // Fetches the peer unit's depth history file over HTTP into the download
 // folder "History", one transfer per channel at a time, and reports each
 // good file with newFileAvailable. A failed attempt is retried 2000 ms
-// later, at most 10 times in a row; the last good file stays until a new
-// one has arrived whole and with a valid header.
+// later, 10 times in a row, and after that about once a minute for as long
+// as the peer stays paired; the last good file stays until a new one has
+// arrived whole and with a valid header.
 class HistoryFileController : public QObject
 {
     Q_OBJECT
 
 public:
     static const int MaxRetries = 10;
+    static const int SlowRetryDelayMs = 60000;
 
     HistoryFileController(int channelCount, QObject *parent = nullptr);
     ~HistoryFileController() override;
@@ -49,6 +51,9 @@ signals:
 public slots:
     void downloadFiles(QString ip);
     void downloadFile(QString ip, int channel, bool previous_download_failed = false);
+    // Failed downloads are retried only while the peer is paired; a new
+    // pairing asks for the files anew.
+    void setPeerPaired(bool paired);
 
 private:
     struct Transfer
@@ -56,6 +61,9 @@ private:
         QNetworkReply *reply = nullptr;
         QByteArray body;
         QString failure;
+        QString url;
+        // The reason of the last failed try, while retries go on.
+        QString lastFailure;
         bool pending = false;
         QTimer *retryTimer = nullptr;
         QTimer *stallTimer = nullptr;
@@ -68,6 +76,8 @@ private:
     void downloadFinished(int channel);
     QString failureOf(int channel, QNetworkReply *reply) const;
     bool saveFile(int channel, const QByteArray &body);
+    void retryLater(int channel, const QString &failure);
+    void giveUpForNow(int channel);
 
     int m_channelCount;
     QList<Transfer> m_transfers;
@@ -79,5 +89,7 @@ private:
     int m_port = 80;
     qint64 m_maxBodySize = 4194304;
     int m_retryDelayMs = 2000;
+    int m_slowRetryDelayMs = SlowRetryDelayMs;
+    bool m_peerPaired = true;
     int m_stallTimeoutMs = 10000;
 };

@@ -160,6 +160,11 @@ void HistoryLoggerContainer::logMarkDataSlot(int, QString mark_data, QDateTime, 
 
 void HistoryLoggerContainer::setTimeReceivedCounter(int) {}
 
+void HistoryLoggerContainer::setPeerPaired(bool paired)
+{
+    m_fileController->setPeerPaired(paired);
+}
+
 void HistoryLoggerContainer::disableFileDownload()
 {
     qDebug() << "*********************Disable file download";

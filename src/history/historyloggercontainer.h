@@ -32,6 +32,8 @@ public:
 
     void setRecordingOn(bool recording_on);
     void setPeerIpAddress(const QString &ip) { m_peerIp = ip; }
+    // Failed history downloads are retried only while the junction box is paired.
+    void setPeerPaired(bool paired);
     HistoryLogger *getLogger(int index) const { return m_loggers.value(index); }
     int loggerCount() const { return m_loggers.size(); }
     BasicHistoryPoint makeHistoryPoint(int channel, const QString &mark) const;

@@ -1,6 +1,8 @@
 #include "logging/diskspacechecker.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -47,25 +49,23 @@ void sortOldestFirst(QStringList *names)
                      [](const QString &a, const QString &b) { return ordinalOf(a) < ordinalOf(b); });
 }
 
-// Log folders by ordinal number, oldest first. Only names of the form the
-// program gives its folders take part: one whose number does not read is not
-// known to be old.
-QStringList logFoldersOldestFirst(const QStringList &names, const QString &current)
+// Log folders by ordinal number, oldest first.
+QStringList logFoldersOldestFirst(const QStringList &names)
 {
     QList<QPair<qint64, QString>> numbered;
-    for (const QString &name : names) {
-        if (name == current)
-            continue;
-        const qint64 number = DiskSpaceChecker::logFolderNumber(name);
-        if (number >= 0)
-            numbered.append(qMakePair(number, name));
-    }
+    for (const QString &name : names)
+        numbered.append(qMakePair(DiskSpaceChecker::logFolderNumber(name), name));
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const QPair<qint64, QString> &a, const QPair<qint64, QString> &b) { return a.first < b.first; });
     QStringList oldestFirst;
     for (const QPair<qint64, QString> &folder : qAsConst(numbered))
         oldestFirst.append(folder.second);
     return oldestFirst;
+}
+
+QString modeText(bool loop)
+{
+    return loop ? QStringLiteral("Loop mode") : QStringLiteral("Stop mode");
 }
 
 } // namespace
@@ -185,9 +185,30 @@ qlonglong DiskSpaceChecker::getFolderSize(QString path)
     return size;
 }
 
+// Only the program's own log folders count: anything else under the logs path
+// is neither counted nor deleted, and the volume's free space already shows it.
+QStringList DiskSpaceChecker::logFolders() const
+{
+    QStringList own;
+    const QFileInfoList entries = QDir(m_path).entryInfoList(m_filters | QDir::NoSymLinks, m_sortFlags);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink() && logFolderNumber(entry.fileName()) >= 0)
+            own.append(entry.fileName());
+    }
+    return own;
+}
+
+qint64 DiskSpaceChecker::logFoldersSize()
+{
+    qint64 size = 0;
+    for (const QString &name : logFolders())
+        size += getFolderSize(m_path + QLatin1Char('/') + name);
+    return size;
+}
+
 bool DiskSpaceChecker::updateDeviceInfo()
 {
-    m_usedForLogFiles = getFolderSize(m_path);
+    m_usedForLogFiles = logFoldersSize();
     m_usedForRawData = getFolderSize(m_raw_data_path);
 
     // The volume that holds the logs, wherever it is mounted.
@@ -213,25 +234,20 @@ bool DiskSpaceChecker::updateDeviceInfo()
     return false;
 }
 
+// From the sizes last measured.
 bool DiskSpaceChecker::reserveSpaceForMainLogging()
 {
     qDebug() << "DiskSpaceChecker::reserveSpaceForMainLogging()";
-    if (!updateDeviceInfo()) {
-        disableAllLogging();
-        return false;
-    }
     m_reservedForMainLogging = mainReservation(m_usableFreeSize, m_usedForLogFiles, m_usedForRawData);
     qDebug() << "Reserved for main logging: " << m_reservedForMainLogging;
     return m_reservedForMainLogging != 0;
 }
 
+// From the sizes last measured; a main budget it cannot leave room for keeps
+// the raw budget as it was.
 bool DiskSpaceChecker::reserveRawDataSpace()
 {
     qDebug() << "DiskSpaceChecker::reserveRawDataSpace()";
-    if (!updateDeviceInfo()) {
-        disableAllLogging();
-        return false;
-    }
     const qint64 needed = mainStillNeeded(m_reservedForMainLogging, m_usedForLogFiles);
     if (quint64(needed) > quint64(m_usableFreeSize) + quint64(m_usedForRawData)) {
         qDebug() << "!!! Not enough space for raw data logging. Usable free space: " << m_usableFreeSize
@@ -292,27 +308,66 @@ bool DiskSpaceChecker::isDeletionAllowed(const QString &folder, const QString &e
     return false;
 }
 
-bool DiskSpaceChecker::deleteOldestFolder(const QString &path)
+DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFolder(const QString &path)
 {
     if (!isDeletionAllowed(path, LogsEnding))
-        return false;
-    const QStringList folders =
-        logFoldersOldestFirst(QDir(path).entryList(m_filters | QDir::NoSymLinks, m_sortFlags), m_currentLogFolder);
+        return Deletion::Failed;
+    QStringList older = logFolders();
+    older.removeAll(m_currentLogFolder);
+    const QStringList folders = logFoldersOldestFirst(older);
     QString listing = QStringLiteral("folder list: ");
     for (const QString &name : folders)
         listing += QLatin1Char('\n') + name;
     qDebug().noquote() << listing;
     if (folders.isEmpty()) {
         qDebug() << "nothing to delete";
-        return false;
+        return Deletion::NothingToDelete;
     }
     const QString oldest = path + QLatin1Char('/') + folders.first();
     qDebug().noquote() << QStringLiteral("Deleting folder: ") + oldest;
-    const QFileInfo info(oldest);
-    const bool deleted = info.isDir() ? QDir(oldest).removeRecursively() : QFile::remove(oldest);
-    if (!deleted)
-        qDebug().noquote() << QStringLiteral("Can't delete folder: ") + oldest;
-    return deleted;
+    if (QDir(oldest).removeRecursively())
+        return Deletion::Deleted;
+    qDebug().noquote() << QStringLiteral("Can't delete folder: ") + oldest;
+    return Deletion::Failed;
+}
+
+// Once the older sessions are gone, the session in use gives up its oldest
+// finished files, so that logging never stops for want of older folders.
+DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
+{
+    if (logFolderNumber(m_currentLogFolder) < 0 || m_currentLogFolder.contains(QLatin1Char('/')))
+        return Deletion::NothingToDelete;
+    if (!isDeletionAllowed(m_path, LogsEnding))
+        return Deletion::Failed;
+    const QString folder = m_path + QLatin1Char('/') + m_currentLogFolder;
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.isSymLink() || !folderInfo.isDir())
+        return Deletion::NothingToDelete;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QFileInfo oldest;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (stopRequested())
+            return Deletion::Failed;
+        it.next();
+        const QFileInfo file = it.fileInfo();
+        const QDateTime changed = file.lastModified().toUTC();
+        if (qAbs(changed.msecsTo(now)) < m_inUseAgeMs)
+            continue;
+        if (!oldest.exists() || changed < oldest.lastModified().toUTC()
+            || (changed == oldest.lastModified().toUTC() && file.filePath() < oldest.filePath()))
+            oldest = file;
+    }
+    if (!oldest.exists()) {
+        qDebug().noquote() << QStringLiteral("nothing to delete in the log folder in use, ") + folder;
+        return Deletion::NothingToDelete;
+    }
+    qDebug().noquote() << QStringLiteral("Deleting the oldest file of the log folder in use: ") + oldest.filePath();
+    if (QFile::remove(oldest.filePath()))
+        return Deletion::Deleted;
+    qDebug().noquote() << QStringLiteral("Can't delete file: ") + oldest.filePath();
+    return Deletion::Failed;
 }
 
 bool DiskSpaceChecker::deleteOldestFile(const QString &folder, const QStringList &nameFilters)
@@ -342,19 +397,28 @@ bool DiskSpaceChecker::cleanMainLoggingSpace()
     // No room at all: deleting every log folder would not make any.
     if (m_reservedForMainLogging == 0) {
         qDebug() << "!!!cleanMainLoggingSpace: no space reserved for main logging";
-        disableMainLogging();
+        disableMainLogging(QStringLiteral("the volume has no room for its budget"));
         return false;
     }
     if (!m_deleteDataIfFull && quint64(m_usedForLogFiles) >= quint64(m_reservedForMainLogging)) {
         qDebug() << "!!!cleanMainLoggingSpace: Loop is off and not enough space";
-        disableMainLogging();
+        disableMainLogging(QStringLiteral("the logs fill their budget"));
         return false;
     }
     while (quint64(m_usedForLogFiles) >= quint64(m_reservedForMainLogging)) {
         qDebug() << "To much used for main logging. Used: " << m_usedForLogFiles
                  << ", Reserved: " << m_reservedForMainLogging << ". Delete oldest folder";
-        if (!deleteOldestFolder(m_path) || !updateDeviceInfo()) {
-            disableMainLogging();
+        Deletion deletion = deleteOldestFolder(m_path);
+        if (deletion == Deletion::NothingToDelete)
+            deletion = deleteOldestFileOfFolderInUse();
+        if (deletion != Deletion::Deleted) {
+            disableMainLogging(deletion == Deletion::NothingToDelete
+                                   ? QStringLiteral("the logs fill their budget and nothing more may be deleted")
+                                   : QStringLiteral("the oldest logs could not be deleted"));
+            return false;
+        }
+        if (!updateDeviceInfo()) {
+            disableMainLogging(QStringLiteral("the volume is not ready"));
             return false;
         }
     }
@@ -367,11 +431,11 @@ bool DiskSpaceChecker::cleanRawDataSpace()
     qDebug() << "DiskSpaceChecker::cleanRawDataSpace()";
     if (m_reservedForRawData == 0) {
         qDebug() << "!!!cleanRawDataSpace: no space reserved for raw data";
-        disableRawLogging();
+        disableRawLogging(QStringLiteral("the volume has no room for its budget"));
         return false;
     }
     if (!m_deleteDataIfFull && quint64(m_usedForRawData) >= quint64(m_reservedForRawData)) {
-        disableRawLogging();
+        disableRawLogging(QStringLiteral("the raw data fill their budget"));
         qDebug() << "!!!cleanRawDataSpace: Loop is off and not enough space";
         return false;
     }
@@ -379,7 +443,7 @@ bool DiskSpaceChecker::cleanRawDataSpace()
     const QStringList channelFiles = {QStringLiteral("EchoData_ch1_n*"), QStringLiteral("EchoData_ch2_n*")};
     while (quint64(m_usedForRawData) >= quint64(m_reservedForRawData)) {
         if (!deleteOldestFile(m_raw_data_path, channelFiles) || !updateDeviceInfo()) {
-            disableRawLogging();
+            disableRawLogging(QStringLiteral("the raw data fill their budget and nothing more could be deleted"));
             return false;
         }
     }
@@ -387,22 +451,29 @@ bool DiskSpaceChecker::cleanRawDataSpace()
     return true;
 }
 
-void DiskSpaceChecker::disableAllLogging()
+// A kind already off keeps the reason it went off for.
+void DiskSpaceChecker::disableAllLogging(const QString &reason)
 {
     qDebug() << "!!! DISABLE ALL LOGGING";
+    if (m_mainLogSpaceAvailable || m_mainOffReason.isEmpty())
+        m_mainOffReason = reason;
+    if (m_rawDataSpaceAvailable || m_rawOffReason.isEmpty())
+        m_rawOffReason = reason;
     m_mainLogSpaceAvailable = false;
     m_rawDataSpaceAvailable = false;
 }
 
-void DiskSpaceChecker::disableRawLogging()
+void DiskSpaceChecker::disableRawLogging(const QString &reason)
 {
     qDebug() << "!!! DISABLE RAW LOGGING";
+    m_rawOffReason = reason;
     m_rawDataSpaceAvailable = false;
 }
 
-void DiskSpaceChecker::disableMainLogging()
+void DiskSpaceChecker::disableMainLogging(const QString &reason)
 {
     qDebug() << "!!! DISABLE MAIN LOGGING";
+    m_mainOffReason = reason;
     m_mainLogSpaceAvailable = false;
 }
 
@@ -411,36 +482,70 @@ void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
     qDebug().noquote() << QStringLiteral("***Memory/Logging CU: DiskSpaceChecker::reserveSpace(), m_path: ") + m_path +
                               QStringLiteral(", m_raw_data_path: ") + m_raw_data_path;
     m_devicePresent = bDevicePresent;
+    m_deviceKnown = true;
     if (m_devicePresent) {
         removeRawData_WrongNamedFiles();
-        reserveSpaceForMainLogging();
-        cleanMainLoggingSpace();
-        reserveRawDataSpace();
-        cleanRawDataSpace();
         refreshSpaceInfo();
         return;
     }
     qDebug() << "!!!! DiskSpaceChecker::reserveSpace: !!! Logging device is not present, disable logging";
-    disableAllLogging();
+    disableAllLogging(QStringLiteral("the logging device is not present"));
+    reportChanges();
     emit sigDiskInfoChanged(false, false);
 }
 
+// The budgets are worked out anew at every pass, so that logging comes back
+// as soon as the volume has room again.
 void DiskSpaceChecker::refreshSpaceInfo()
 {
     qDebug().noquote() << QStringLiteral("***Memory/Logging CU: DiskSpaceChecker::refreshSpaceInfo(), m_path: ") +
                               m_path + QStringLiteral(", m_raw_data_path: ") + m_raw_data_path;
     if (m_devicePresent) {
-        if (!updateDeviceInfo())
-            disableAllLogging();
-        else if (!cleanMainLoggingSpace())
-            disableAllLogging();
-        else if (!cleanRawDataSpace())
-            disableRawLogging();
+        if (!updateDeviceInfo()) {
+            disableAllLogging(QStringLiteral("the volume is not ready"));
+        } else {
+            reserveSpaceForMainLogging();
+            const bool mainPossible = cleanMainLoggingSpace();
+            reserveRawDataSpace();
+            if (mainPossible)
+                cleanRawDataSpace();
+            else
+                disableAllLogging(QStringLiteral("main logging is off"));
+        }
     } else {
         qDebug() << "!!!! DiskSpaceChecker::refreshSpaceInfo: !!! Logging device is not present, disable logging";
-        disableAllLogging();
+        disableAllLogging(QStringLiteral("the logging device is not present"));
     }
+    reportChanges();
     emit sigDiskInfoChanged(m_mainLogSpaceAvailable, m_rawDataSpaceAvailable);
+}
+
+void DiskSpaceChecker::reportChanges()
+{
+    if (!m_deviceKnown)
+        return;
+    reportChange("Main logging", m_mainLogSpaceAvailable, &m_reportedMain, m_mainOffReason, m_usedForLogFiles,
+                 m_reservedForMainLogging);
+    reportChange("Raw data logging", m_rawDataSpaceAvailable, &m_reportedRaw, m_rawOffReason, m_usedForRawData,
+                 m_reservedForRawData);
+}
+
+void DiskSpaceChecker::reportChange(const char *kind, bool available, Reported *reported, const QString &reason,
+                                    qint64 used, qint64 budget)
+{
+    const Reported now = available ? Reported::On : Reported::Off;
+    if (now == *reported)
+        return;
+    const QString figures = QStringLiteral("%1 bytes free on the volume, %2 of a budget of %3 bytes used, %4")
+                                .arg(m_totalFreeSize)
+                                .arg(used)
+                                .arg(budget)
+                                .arg(modeText(m_deleteDataIfFull));
+    const QString state = available ? (*reported == Reported::Off ? QStringLiteral(" is on again: ")
+                                                                   : QStringLiteral(" is on: "))
+                                    : QStringLiteral(" is off, ") + reason + QStringLiteral(": ");
+    qDebug().noquote() << QLatin1String(kind) + state + figures;
+    *reported = now;
 }
 
 void DiskSpaceChecker::calculateAvailableBytes(QStringList paths, QStringList raw_data_paths)

@@ -22,11 +22,12 @@ struct StorageVolume
 // test gives a volume of its own. Called in the checker's thread.
 using StorageVolumeProvider = std::function<StorageVolume(const QString &path)>;
 
-// Keeps the logging device within two budgets, one for the log folders and
-// one for the raw echo data, and tells whether each kind of logging may go
-// on. In Loop mode the oldest logged data make room; in Stop mode the logging
-// that is over its budget is switched off. Lives in a thread of its own and is
-// driven by queued invocations only.
+// Keeps the logging device within two budgets, one for the program's log
+// folders and one for the raw echo data, and tells whether each kind of
+// logging may go on. The budgets follow the volume at every pass. In Loop mode
+// the oldest logged data make room, down to the oldest finished files of the
+// folder in use; in Stop mode the logging that is over its budget is switched
+// off. Lives in a thread of its own and is driven by queued invocations only.
 class DiskSpaceChecker : public QObject
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ class DiskSpaceChecker : public QObject
 public:
     static constexpr qint64 FreeSpaceMargin = 30000000;
     static constexpr qint64 RawReservationMax = 4000000000LL;
+    // A file changed this recently may still be being written.
+    static constexpr int DefaultInUseAgeMs = 60000;
 
     DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 freeBytesMin, QDir::Filters filters,
                      QDir::SortFlags sortFlags, QObject *parent = nullptr);
@@ -49,6 +52,8 @@ public:
     static StorageVolume systemVolume(const QString &path);
     // Only before the checker is moved into its thread, or from inside it.
     void setVolumeProvider(StorageVolumeProvider provider) { m_volumeProvider = std::move(provider); }
+    void setInUseAgeMs(int ms) { m_inUseAgeMs = ms; }
+    int inUseAgeMs() const { return m_inUseAgeMs; }
 
     // Readings of the last pass; read them only while the checker is idle.
     qint64 getTotalFreeSize() const { return m_totalFreeSize; }
@@ -80,18 +85,29 @@ public slots:
     void refreshSpaceInfo();
 
 private:
+    enum class Deletion { Deleted, NothingToDelete, Failed };
+    enum class Reported { Nothing, On, Off };
+
     bool updateDeviceInfo();
     bool reserveSpaceForMainLogging();
     bool reserveRawDataSpace();
     void removeRawData_WrongNamedFiles();
     bool cleanMainLoggingSpace();
     bool cleanRawDataSpace();
-    bool deleteOldestFolder(const QString &path);
+    // The program's own log folders under the logs path, by name.
+    QStringList logFolders() const;
+    qint64 logFoldersSize();
+    Deletion deleteOldestFolder(const QString &path);
+    Deletion deleteOldestFileOfFolderInUse();
     bool deleteOldestFile(const QString &folder, const QStringList &nameFilters);
-    void disableAllLogging();
-    void disableRawLogging();
-    void disableMainLogging();
+    void disableAllLogging(const QString &reason);
+    void disableRawLogging(const QString &reason);
+    void disableMainLogging(const QString &reason);
     bool isDeletionAllowed(const QString &folder, const QString &ending) const;
+    // One line whenever a kind of logging goes off or comes back.
+    void reportChanges();
+    void reportChange(const char *kind, bool available, Reported *reported, const QString &reason, qint64 used,
+                      qint64 budget);
 
     QString m_path;
     bool m_deleteDataIfFull;
@@ -111,5 +127,12 @@ private:
     qint64 m_reservedForRawData = 0;
     qint64 m_reservedForMainLogging = 0;
     bool m_devicePresent = false;
+    // Set by the first reserveSpace: passes before it know nothing of the device.
+    bool m_deviceKnown = false;
     StorageVolumeProvider m_volumeProvider = &DiskSpaceChecker::systemVolume;
+    int m_inUseAgeMs = DefaultInUseAgeMs;
+    QString m_mainOffReason;
+    QString m_rawOffReason;
+    Reported m_reportedMain = Reported::Nothing;
+    Reported m_reportedRaw = Reported::Nothing;
 };

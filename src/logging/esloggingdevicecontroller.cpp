@@ -123,11 +123,15 @@ QString ESLoggingDeviceController::getOrdinalFilePath() const
     return m_ordinalFolder + QLatin1Char('/') + m_ordinalFileName;
 }
 
+// The next folder goes above both the number kept and every log folder on the
+// device: a damaged or reset file must never name a folder that sorts as older
+// than the sessions already there.
 void ESLoggingDeviceController::loadCurrentOrdinalNumber()
 {
+    const qint32 highestFolder = highestLogFolderNumber();
     QFile file(getOrdinalFilePath());
     if (!file.open(QIODevice::ReadOnly)) {
-        m_ordinalNumber = highestLogFolderNumber();
+        m_ordinalNumber = highestFolder;
         return;
     }
     // Exactly one number, and one that still has a next.
@@ -138,12 +142,18 @@ void ESLoggingDeviceController::loadCurrentOrdinalNumber()
         qint32 number = 0;
         stream >> number;
         if (number >= 0 && number < std::numeric_limits<qint32>::max()) {
-            m_ordinalNumber = number;
+            m_ordinalNumber = qMax(number, highestFolder);
+            if (number < highestFolder)
+                qDebug().noquote() << QStringLiteral("***Memory/Logging CU: The ordinal number file %1 holds %2, below "
+                                                     "the log folder number %3 found: the next log folder follows %3")
+                                          .arg(getOrdinalFilePath())
+                                          .arg(number)
+                                          .arg(highestFolder);
             return;
         }
         found = QString::number(number);
     }
-    m_ordinalNumber = highestLogFolderNumber();
+    m_ordinalNumber = highestFolder;
     qDebug().noquote() << QStringLiteral("***Memory/Logging CU: The ordinal number file %1 holds no number in range "
                                          "(%2): the next log folder follows the highest one found, %3")
                               .arg(getOrdinalFilePath(), found)

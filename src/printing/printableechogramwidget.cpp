@@ -29,11 +29,13 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPen>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTransform>
 #include <QVector>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -104,7 +106,7 @@ PrintableEchogramWidget::PrintableEchogramWidget(int channel, QWidget *parent)
             this, [this, leftoverEchograms, leftoverMarks] { announceLeftovers(leftoverEchograms, leftoverMarks); },
             Qt::QueuedConnection);
     }
-    readFileCounter();
+    readFileCounter(leftoverEchograms + leftoverMarks);
     initDepthRange();
     startNewPdfFiles();
 
@@ -208,16 +210,42 @@ void PrintableEchogramWidget::announceLeftovers(const QStringList &echograms, co
         emit marksFileReady(path);
 }
 
-void PrintableEchogramWidget::readFileCounter()
+// The next pair goes above both the number kept and every page still waiting,
+// so that no new page takes the name of one not yet filed.
+void PrintableEchogramWidget::readFileCounter(const QStringList &waitingPages)
 {
+    static const QRegularExpression pageNumber(QStringLiteral("_n([0-9]{1,9})_utc"));
+    qint32 highestWaiting = 0;
+    for (const QString &page : waitingPages)
+        highestWaiting = qMax(highestWaiting, pageNumber.match(page).captured(1).toInt());
+
+    fileCounter = highestWaiting;
     QFile file(counterFilePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QDataStream in(&file);
+    const QByteArray bytes = file.read(CounterFileSize + 1);
+    QDataStream in(bytes);
     qint32 value = 0;
     in >> value;
-    if (in.status() == QDataStream::Ok)
-        fileCounter = value;
+    // Exactly one number, and one that still has a next.
+    if (bytes.size() != CounterFileSize || value < 0 || value == std::numeric_limits<qint32>::max()) {
+        qDebug().noquote() << QStringLiteral("The page counter file %1 holds no number in range (%2): pages go on "
+                                             "after the highest page found, %3")
+                                  .arg(counterFilePath,
+                                       bytes.size() == CounterFileSize ? QString::number(value)
+                                                                       : QStringLiteral("%1 bytes").arg(file.size()))
+                                  .arg(highestWaiting);
+        return;
+    }
+    if (value < highestWaiting) {
+        qDebug().noquote() << QStringLiteral("The page counter file %1 holds %2, below the page number %3 found: "
+                                             "pages go on after %3")
+                                  .arg(counterFilePath)
+                                  .arg(value)
+                                  .arg(highestWaiting);
+        return;
+    }
+    fileCounter = value;
 }
 
 void PrintableEchogramWidget::saveFileCounter()
@@ -624,7 +652,9 @@ void PrintableEchogramWidget::processMark(int channel, QString mark, QDateTime d
 
 void PrintableEchogramWidget::makeFileNames(QString *echogramPath, QString *marksPath)
 {
-    ++fileCounter;
+    // At the last number the pairs go on under it, told apart by their time.
+    if (fileCounter < std::numeric_limits<qint32>::max())
+        ++fileCounter;
     saveFileCounter();
     const QString stamp = ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
     const QString suffix = QStringLiteral("_n") + QString::number(fileCounter).rightJustified(6, QLatin1Char('0'))

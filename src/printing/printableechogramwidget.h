@@ -33,6 +33,8 @@ class PrintableEchogramWidget : public AbstractEchogramDrawingWidget
     Q_OBJECT
 
 public:
+    static const int CounterFileSize = 4;
+
     PrintableEchogramWidget(int channel, QWidget *parent = nullptr);
     ~PrintableEchogramWidget() override;
 
@@ -67,7 +69,8 @@ private:
     // Empties the folder but for its PDF pages, which it returns by name.
     QStringList clearFolder(const QString &path);
     void announceLeftovers(const QStringList &echograms, const QStringList &marks);
-    void readFileCounter();
+    // waitingPages: pages of an earlier run not filed yet.
+    void readFileCounter(const QStringList &waitingPages);
     void saveFileCounter();
     void makeFileNames(QString *echogramPath, QString *marksPath);
     void startNewPdfFiles();

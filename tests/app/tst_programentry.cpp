@@ -1,14 +1,33 @@
 #include "app/centralbaseclass.h"
 #include "app/programentry.h"
+#include "support/barecentralsystem.h"
 #include "support/messagecapture.h"
 #include "support/recordingcommandrunner.h"
 #include "support/testworkdir.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+
 using Options = CentralBaseClass::CommandLineOptions;
+
+namespace {
+
+// A system that says when it is taken down.
+class ObservedSystem : public BareCentralSystem
+{
+public:
+    explicit ObservedSystem(bool *destroyed) : m_destroyed(destroyed) {}
+    ~ObservedSystem() override { *m_destroyed = true; }
+
+private:
+    bool *m_destroyed;
+};
+
+} // namespace
 
 class tst_programentry : public QObject
 {
@@ -18,6 +37,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void thrownTextEndsTheProgramWithOne();
+    void stopSignalEndsThroughTheOrdinaryShutdown();
     void endOtherCopies_data();
     void endOtherCopies();
     void messageHandlerAppendsToTheLogFolder();
@@ -80,6 +100,30 @@ void tst_programentry::thrownTextEndsTheProgramWithOne()
     QCOMPARE(result, 1);
     QVERIFY(capture.contains(QStringLiteral("Bad class info: validator=int;;")));
     QVERIFY(!capture.contains(QStringLiteral("Main total:")));
+}
+
+// One system a process: SIGINT takes the same way (tst_terminationsignals).
+void tst_programentry::stopSignalEndsThroughTheOrdinaryShutdown()
+{
+    TestWorkDir dir;
+    struct sigaction before;
+    QCOMPARE(::sigaction(SIGTERM, nullptr, &before), 0);
+    MessageCapture capture;
+    bool destroyed = false;
+    // Arrives while the event loop runs, as the system's stop does.
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    char program[] = "kvd-cu";
+    char *argv[] = {program, nullptr};
+    const int result =
+        ProgramEntry::run(0, 1, argv, [&destroyed] { return std::make_unique<ObservedSystem>(&destroyed); });
+
+    QCOMPARE(result, 0);
+    QVERIFY(destroyed);
+    QCOMPARE(capture.count(QStringLiteral("Ending on SIGTERM: the program shuts down")), 1);
+    // The entry gives the handlers back as it found them.
+    struct sigaction after;
+    QCOMPARE(::sigaction(SIGTERM, nullptr, &after), 0);
+    QVERIFY(after.sa_handler == before.sa_handler);
 }
 
 void tst_programentry::endOtherCopies_data()

@@ -52,6 +52,24 @@ void writeFile(const QString &path, const QByteArray &bytes)
 const QString Ip = QStringLiteral("127.0.0.1");
 const QString LocalFile = QStringLiteral("History/KVD_History_Ch1");
 
+// A controller of one channel whose peer answers every request with 404.
+struct RefusingPeer
+{
+    RefusingPeer()
+    {
+        listening = stub.listen();
+        stub.setResponse(404, "gone");
+        controller.createDownloadProcesses();
+        controller.setPort(stub.port());
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/KVD_History_Ch1").arg(stub.port()); }
+
+    TestWorkDir work;
+    HttpStub stub;
+    HistoryFileController controller{1};
+    bool listening = false;
+};
+
 } // namespace
 
 class tst_historyfilecontroller : public QObject
@@ -63,7 +81,8 @@ private slots:
     void validFileSavedAndAnnounced();
     void failureKeepsLastGoodFile_data();
     void failureKeepsLastGoodFile();
-    void retriesEndAfterTen();
+    void retriesSlowDownWhilePaired();
+    void unpairedGivesUpForNow();
     void notAnAddressStartsNothing_data();
     void notAnAddressStartsNothing();
     void requestWhileDownloadingFollowsOnce();
@@ -185,34 +204,75 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile()
              qPrintable(capture.messages().filter(QStringLiteral("not downloaded")).join(QLatin1Char('\n'))));
 }
 
-void tst_historyfilecontroller::retriesEndAfterTen()
+// Ten quick retries, then one about every minute for as long as the junction
+// box stays paired: a line when the quick ones are over, none for each slow
+// one with the same reason, and one when the file comes at last.
+void tst_historyfilecontroller::retriesSlowDownWhilePaired()
 {
-    TestWorkDir work;
-    HttpStub stub;
-    QVERIFY(stub.listen());
-    stub.setResponse(404, "gone");
-
-    HistoryFileController controller(1);
-    controller.createDownloadProcesses();
-    controller.setPort(stub.port());
+    RefusingPeer peer;
+    QVERIFY(peer.listening);
+    HistoryFileController &controller = peer.controller;
+    QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
+    MessageCapture capture;
     controller.downloadFile(Ip, 0);
     QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
 
-    for (int retry = 1; retry <= HistoryFileController::MaxRetries; ++retry) {
-        QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
-        QCOMPARE(controller.retryCount(0), retry);
-        QTRY_COMPARE(stub.requestCount(), retry + 1);
-        QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+    QTimer *retry = controller.getRetryTimer(0);
+    for (int tries = 2; tries <= HistoryFileController::MaxRetries + 3; ++tries) {
+        QCOMPARE(retry->interval(), tries <= HistoryFileController::MaxRetries + 1 ? 2000 : 60000);
+        QVERIFY(TimerDriver::fire(retry));
+        QTRY_COMPARE(peer.stub.requestCount(), tries);
+        QTRY_VERIFY(retry->isActive());
     }
-    // The eleventh failure's retry gives up until the next request.
-    QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
-    QVERIFY(!controller.isDownloading(0));
-    QCOMPARE(controller.retryCount(0), 0);
-    QCoreApplication::processEvents();
-    QCOMPARE(stub.requestCount(), 11);
+    QCOMPARE(retry->interval(), 60000);
+    QCOMPARE(capture.count(QStringLiteral("History file not downloaded. ") + peer.url()
+                           + QStringLiteral(": HTTP status 404")),
+             HistoryFileController::MaxRetries);
+    QCOMPARE(capture.count(QStringLiteral("History file not downloaded after")), 1);
+    QVERIFY(capture.contains(QStringLiteral("History file not downloaded after 11 tries. ") + peer.url()
+                             + QStringLiteral(": HTTP status 404; tried again every 60 s while the junction box stays "
+                                              "paired")));
 
+    peer.stub.setResponse(200, historyFile(2));
+    QVERIFY(TimerDriver::fire(retry));
+    QTRY_COMPARE(spy.count(), 1);
+    QVERIFY(!retry->isActive());
+    QCOMPARE(controller.retryCount(0), 0);
+    QCOMPARE(capture.count(QStringLiteral("History file downloaded after 14 tries: ") + peer.url()), 1);
+    QCOMPARE(readAll(LocalFile), historyFile(2));
+}
+
+void tst_historyfilecontroller::unpairedGivesUpForNow()
+{
+    RefusingPeer peer;
+    QVERIFY(peer.listening);
+    HistoryFileController &controller = peer.controller;
+    MessageCapture capture;
     controller.downloadFile(Ip, 0);
-    QTRY_COMPARE(stub.requestCount(), 12);
+    QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+    QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
+    QTRY_COMPARE(peer.stub.requestCount(), 2);
+    QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+
+    const QString givenUp = QStringLiteral("History file not downloaded after 2 tries. ") + peer.url()
+                            + QStringLiteral(": HTTP status 404; given up while the junction box is not paired, "
+                                             "fetched again at the next pairing");
+    controller.setPeerPaired(false);
+    QVERIFY(!controller.getRetryTimer(0)->isActive());
+    QCOMPARE(controller.retryCount(0), 0);
+    QCOMPARE(capture.count(givenUp), 1);
+
+    // Asked while not paired: one try, and no retry.
+    controller.downloadFile(Ip, 0);
+    QTRY_COMPARE(peer.stub.requestCount(), 3);
+    QTRY_VERIFY(!controller.isDownloading(0));
+    QVERIFY(!controller.getRetryTimer(0)->isActive());
+    QCOMPARE(capture.count(QStringLiteral("given up while the junction box is not paired")), 2);
+
+    controller.setPeerPaired(true);
+    controller.downloadFile(Ip, 0);
+    QTRY_COMPARE(peer.stub.requestCount(), 4);
+    QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
 }
 
 void tst_historyfilecontroller::notAnAddressStartsNothing_data()

@@ -1,5 +1,6 @@
 #include "logging/diskspacechecker.h"
 #include "support/fakestoragevolume.h"
+#include "support/messagecapture.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
@@ -63,6 +64,17 @@ QString rawFile(int channel, const QString &number)
     return QStringLiteral("EchoData_ch%1_n%2").arg(channel).arg(number) + RawFileTime;
 }
 
+// A file last written the given minutes ago.
+bool makeFileOfAge(const QString &path, qint64 size, int minutesAgo)
+{
+    if (!makeSparseFile(path, size))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+           && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo),
+                               QFileDevice::FileModificationTime);
+}
+
 } // namespace
 
 class tst_diskspacechecker : public QObject
@@ -79,6 +91,11 @@ private slots:
     void wrongNamedRawFilesDeleted();
     void rawCleaningTakesLowestNumberOfEitherChannel();
     void onlyNumberedFoldersButTheCurrentOneAreOld();
+    void foreignItemsNeitherCountedNorDeleted_data();
+    void foreignItemsNeitherCountedNorDeleted();
+    void loopModeTrimsTheFolderInUse_data();
+    void loopModeTrimsTheFolderInUse();
+    void budgetsFollowTheVolumeAtEveryPass();
     void measuresTheVolumeOfTheLogs_data();
     void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
@@ -271,10 +288,10 @@ void tst_diskspacechecker::onlyNumberedFoldersButTheCurrentOneAreOld()
     const QString current = QStringLiteral("Log_n00001_utc2024_Mar_07-13_07_09");
     const QStringList kept = {QStringLiteral("Log_n-0001_utc2024_Mar_06-13_07_09"),
                               QStringLiteral("Log_n-2147483648_utc2024_Mar_06-13_07_09"), current,
+                              QStringLiteral("Log_n00041_utc2024_Mar_05-13_07_09"),
                               QStringLiteral("Saved_Setup_Files")};
-    const QStringList deleted = {QStringLiteral("Log_n00040_utc2024_Mar_04-13_07_09"),
-                                 QStringLiteral("Log_n00041_utc2024_Mar_05-13_07_09")};
-    for (const QString &folder : kept + deleted)
+    const QString deleted = QStringLiteral("Log_n00040_utc2024_Mar_04-13_07_09");
+    for (const QString &folder : kept + QStringList{deleted})
         QVERIFY(makeSparseFile(logs + QLatin1Char('/') + folder + QStringLiteral("/a.pdf"), 15000000));
 
     FakeStorageVolume volume(2000000000);
@@ -282,13 +299,158 @@ void tst_diskspacechecker::onlyNumberedFoldersButTheCurrentOneAreOld()
     run.call([&run, current] { run.checker->setCurrentLogFolder(current); });
     const QPair<bool, bool> flags = run.reserve();
 
+    // 45000000 in the program's own folders against 40000000: the lowest
+    // number but the one in use goes, and that is enough.
     QStringList left = QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QStringList expected = kept;
     left.sort();
     expected.sort();
     QCOMPARE(left, expected);
-    // Still over the budget with nothing it may delete.
-    QVERIFY(!flags.first);
+    QCOMPARE(run.checker->getUsedForLogFiles(), qint64(30000000));
+    QVERIFY(flags.first);
+}
+
+// What else lies under the logs is not the logs' to count: the volume's free
+// space already says what it takes.
+void tst_diskspacechecker::foreignItemsNeitherCountedNorDeleted_data()
+{
+    QTest::addColumn<QString>("foreign");
+
+    QTest::newRow("a file of another program") << QStringLiteral("notes.bin");
+    QTest::newRow("a folder whose number does not read") << QStringLiteral("Log_n-5_utc2024_Mar_06-13_07_09/a.pdf");
+    QTest::newRow("a plain file named like a log folder") << QStringLiteral("Log_n00002_utc2024_Mar_05-13_07_09");
+    QTest::newRow("a folder of another kind") << QStringLiteral("Saved_Setup_Files/a.bin");
+}
+
+void tst_diskspacechecker::foreignItemsNeitherCountedNorDeleted()
+{
+    QFETCH(QString, foreign);
+
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString older = logs + QStringLiteral("/Log_n00001_utc2024_Mar_04-13_07_09/a.pdf");
+    const QString current = QStringLiteral("Log_n00003_utc2024_Mar_06-13_07_09");
+    QVERIFY(makeSparseFile(older, 15000000));
+    QVERIFY(makeSparseFile(logs + QLatin1Char('/') + current + QStringLiteral("/a.pdf"), 15000000));
+    QVERIFY(makeSparseFile(logs + QLatin1Char('/') + foreign, 41000000));
+
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, current] { run.checker->setCurrentLogFolder(current); });
+    const QPair<bool, bool> flags = run.reserve();
+
+    QCOMPARE(run.checker->getUsedForLogFiles(), qint64(30000000));
+    QVERIFY(QFile::exists(older));
+    QVERIFY(QFile::exists(logs + QLatin1Char('/') + foreign));
+    QVERIFY(flags.first);
+    QVERIFY(flags.second);
+}
+
+// Loop mode never stops for want of older folders: the folder in use gives
+// up its oldest finished files, never one still being written.
+void tst_diskspacechecker::loopModeTrimsTheFolderInUse_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QList<int>>("minutesAgo");
+    QTest::addColumn<QList<bool>>("kept");
+    QTest::addColumn<bool>("main");
+
+    const QStringList pages = {QStringLiteral("KVD_Echogram_Files/Ch1/KVD410_Echogram_n000001.pdf"),
+                               QStringLiteral("KVD_Marks_Files/Ch1/KVD410_Marks_n000001.pdf"),
+                               QStringLiteral("KVD_Echogram_Files/Ch1/KVD410_Echogram_n000002.pdf"),
+                               QStringLiteral("KVD_Long_Term_History/Ch1/archive"),
+                               QStringLiteral("KVD_Echogram_Files/Ch1/KVD410_Echogram_n000003.pdf")};
+    // 5000000 in an older folder and 50000000 in the one in use, 40000000 budget.
+    QTest::newRow("oldest finished files first, the newest being written stays")
+        << pages << QList<int>{180, 120, 60, 30, 0} << QList<bool>{false, false, true, true, true} << true;
+    QTest::newRow("oldest by time, whatever the name")
+        << pages << QList<int>{30, 60, 120, 180, 0} << QList<bool>{true, true, false, false, true} << true;
+    QTest::newRow("nothing finished to delete: main logging stops")
+        << QStringList(pages.mid(4)) << QList<int>{0} << QList<bool>{true} << false;
+}
+
+void tst_diskspacechecker::loopModeTrimsTheFolderInUse()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QList<int>, minutesAgo);
+    QFETCH(QList<bool>, kept);
+
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString older = logs + QStringLiteral("/Log_n00001_utc2024_Mar_04-13_07_09");
+    const QString current = QStringLiteral("Log_n00002_utc2024_Mar_06-13_07_09");
+    QVERIFY(makeFileOfAge(older + QStringLiteral("/a.pdf"), 5000000, 600));
+    const qint64 fileSize = files.size() > 1 ? 10000000 : 45000000;
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY(makeFileOfAge(logs + QLatin1Char('/') + current + QLatin1Char('/') + files.at(i), fileSize,
+                              minutesAgo.at(i)));
+
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, current] { run.checker->setCurrentLogFolder(current); });
+    MessageCapture capture;
+    const QPair<bool, bool> flags = run.reserve();
+
+    QVERIFY(!QFileInfo::exists(older));
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY2(QFile::exists(logs + QLatin1Char('/') + current + QLatin1Char('/') + files.at(i)) == kept.at(i),
+                 qPrintable(files.at(i)));
+    QVERIFY(QFileInfo(logs + QLatin1Char('/') + current).isDir());
+    QTEST(flags.first, "main");
+    if (flags.first) {
+        QVERIFY(run.checker->getUsedForLogFiles() < 40000000);
+        QVERIFY(flags.second);
+        QCOMPARE(capture.count(QStringLiteral("Main logging is on: ")), 1);
+    } else {
+        QVERIFY(capture.contains(QStringLiteral("Main logging is off, the logs fill their budget and nothing more may "
+                                                "be deleted: 2000000000 bytes free on the volume, 45000000 of a "
+                                                "budget of 40000000 bytes used, Loop mode")));
+        QVERIFY(capture.contains(QStringLiteral("Raw data logging is off, main logging is off: ")));
+    }
+}
+
+// Room that comes back, or goes, is seen at the next pass without a new
+// reservation; each kind of logging says once when it goes off and comes back.
+void tst_diskspacechecker::budgetsFollowTheVolumeAtEveryPass()
+{
+    TestWorkDir work;
+    FakeStorageVolume volume(1000);
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), true,
+                        volume.provider());
+    MessageCapture capture;
+    QCOMPARE(run.reserve(), qMakePair(false, false));
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] { run.checker->refreshSpaceInfo(); });
+
+    volume.setBytesAvailable(2000000000);
+    run.call([&run] { run.checker->refreshSpaceInfo(); });
+    run.call([&run] { run.checker->refreshSpaceInfo(); });
+    QCOMPARE(run.checker->getReservedForMainLogging(), qint64(40000000));
+    QCOMPARE(run.checker->getReservedForRawData(), qint64(1930000000));
+
+    // 25000000 usable: main logging keeps its 20000000, too little is left for raw data.
+    volume.setBytesAvailable(55000000);
+    run.call([&run] { run.checker->refreshSpaceInfo(); });
+
+    QCOMPARE(spy.count(), 4);
+    const QList<QVariant> off{false, false}, on{true, true};
+    QCOMPARE(spy.at(0), off);
+    QCOMPARE(spy.at(1), on);
+    QCOMPARE(spy.at(2), on);
+    QCOMPARE(spy.at(3), (QList<QVariant>{true, false}));
+    const QStringList lines =
+        capture.messages().filter(QRegularExpression(QStringLiteral("^(Main|Raw data) logging is")));
+    QCOMPARE(lines,
+             (QStringList{QStringLiteral("Main logging is off, the volume has no room for its budget: 1000 bytes "
+                                         "free on the volume, 0 of a budget of 0 bytes used, Loop mode"),
+                          QStringLiteral("Raw data logging is off, main logging is off: 1000 bytes free on the "
+                                         "volume, 0 of a budget of 0 bytes used, Loop mode"),
+                          QStringLiteral("Main logging is on again: 2000000000 bytes free on the volume, 0 of a "
+                                         "budget of 40000000 bytes used, Loop mode"),
+                          QStringLiteral("Raw data logging is on again: 2000000000 bytes free on the volume, 0 of a "
+                                         "budget of 1930000000 bytes used, Loop mode"),
+                          QStringLiteral("Raw data logging is off, the volume has no room for its budget: 55000000 "
+                                         "bytes free on the volume, 0 of a budget of 0 bytes used, Loop mode")}));
 }
 
 // The logs on a volume of their own, as a memory card or a USB stick is.

@@ -93,7 +93,8 @@ void tst_esloggingdevicecontroller::ordinalNumber_data()
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<QString>("folderStart");
-    QTest::addColumn<bool>("told");
+    // The line about the file, after its path; empty: none.
+    QTest::addColumn<QString>("told");
 
     const QStringList noFolders;
     // An earlier run's folders, and names no run of the program gives.
@@ -102,31 +103,42 @@ void tst_esloggingdevicecontroller::ordinalNumber_data()
                                  QStringLiteral("Log_n-2147483648_utc2024_Mar_06-13_07_09"),
                                  QStringLiteral("Log_n99999999999999999999_utc2024_Mar_06-13_07_09"),
                                  QStringLiteral("Saved")};
+    const QString noLine;
+    const QString outOfRange = QStringLiteral("holds no number in range");
     QTest::newRow("no file") << false << QByteArray() << noFolders << QByteArray::fromHex("00000001")
-                             << QStringLiteral("/Log_n00001_utc") << false;
+                             << QStringLiteral("/Log_n00001_utc") << noLine;
     QTest::newRow("no file, folders up to 41") << false << QByteArray() << folders << QByteArray::fromHex("0000002A")
-                                               << QStringLiteral("/Log_n00042_utc") << false;
+                                               << QStringLiteral("/Log_n00042_utc") << noLine;
     QTest::newRow("41") << true << QByteArray::fromHex("00000029") << noFolders << QByteArray::fromHex("0000002A")
-                        << QStringLiteral("/Log_n00042_utc") << false;
+                        << QStringLiteral("/Log_n00042_utc") << noLine;
+    QTest::newRow("41 with folders up to 41") << true << QByteArray::fromHex("00000029") << folders
+                                              << QByteArray::fromHex("0000002A") << QStringLiteral("/Log_n00042_utc")
+                                              << noLine;
     QTest::newRow("99999 grows to six digits") << true << QByteArray::fromHex("0001869F") << noFolders
                                                << QByteArray::fromHex("000186A0")
-                                               << QStringLiteral("/Log_n100000_utc") << false;
+                                               << QStringLiteral("/Log_n100000_utc") << noLine;
     QTest::newRow("0x7ffffffe, the last with a next")
         << true << QByteArray::fromHex("7FFFFFFE") << folders << QByteArray::fromHex("7FFFFFFF")
-        << QStringLiteral("/Log_n2147483647_utc") << false;
+        << QStringLiteral("/Log_n2147483647_utc") << noLine;
+    QTest::newRow("zeroed, folders up to 41")
+        << true << QByteArray::fromHex("00000000") << folders << QByteArray::fromHex("0000002A")
+        << QStringLiteral("/Log_n00042_utc") << QStringLiteral("holds 0, below the log folder number 41 found");
+    QTest::newRow("40, folders up to 41")
+        << true << QByteArray::fromHex("00000028") << folders << QByteArray::fromHex("0000002A")
+        << QStringLiteral("/Log_n00042_utc") << QStringLiteral("holds 40, below the log folder number 41 found");
     QTest::newRow("short file, no folders") << true << QByteArray::fromHex("0029") << noFolders
                                             << QByteArray::fromHex("00000001") << QStringLiteral("/Log_n00001_utc")
-                                            << true;
+                                            << outOfRange;
     QTest::newRow("empty") << true << QByteArray() << folders << QByteArray::fromHex("0000002A")
-                           << QStringLiteral("/Log_n00042_utc") << true;
+                           << QStringLiteral("/Log_n00042_utc") << outOfRange;
     QTest::newRow("random bytes") << true << QByteArray::fromHex("9c11fe037a00d5e2410b") << folders
-                                  << QByteArray::fromHex("0000002A") << QStringLiteral("/Log_n00042_utc") << true;
+                                  << QByteArray::fromHex("0000002A") << QStringLiteral("/Log_n00042_utc") << outOfRange;
     QTest::newRow("0x7fffffff, no next") << true << QByteArray::fromHex("7FFFFFFF") << folders
                                          << QByteArray::fromHex("0000002A") << QStringLiteral("/Log_n00042_utc")
-                                         << true;
+                                         << outOfRange;
     QTest::newRow("0xfffffffe, negative") << true << QByteArray::fromHex("FFFFFFFE") << folders
                                           << QByteArray::fromHex("0000002A") << QStringLiteral("/Log_n00042_utc")
-                                          << true;
+                                          << outOfRange;
 }
 
 void tst_esloggingdevicecontroller::ordinalNumber()
@@ -135,7 +147,7 @@ void tst_esloggingdevicecontroller::ordinalNumber()
     QFETCH(QByteArray, stored);
     QFETCH(QStringList, folders);
     QFETCH(QString, folderStart);
-    QFETCH(bool, told);
+    QFETCH(QString, told);
 
     if (fileThere) {
         QVERIFY(QDir().mkpath(QFileInfo(ordinalFile()).absolutePath()));
@@ -153,9 +165,10 @@ void tst_esloggingdevicecontroller::ordinalNumber()
     std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
 
     QTEST(readAll(ordinalFile()), "saved");
-    QCOMPARE(capture.count(QStringLiteral("The ordinal number file ") + ordinalFile() +
-                           QStringLiteral(" holds no number in range")),
-             told ? 1 : 0);
+    const QString aboutTheFile = QStringLiteral("The ordinal number file ") + ordinalFile() + QLatin1Char(' ');
+    QCOMPARE(capture.count(aboutTheFile), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QVERIFY2(capture.contains(aboutTheFile + told), qPrintable(capture.messages().filter(aboutTheFile).join('\n')));
     const QFile::Permissions groupAll = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
     const QFile::Permissions folder = QFileInfo(QFileInfo(ordinalFile()).absolutePath()).permissions();
     QCOMPARE(folder & (groupAll | QFile::WriteOther), groupAll);
@@ -212,15 +225,10 @@ void tst_esloggingdevicecontroller::fullDiskKeepsTheOrdinalNumber()
     QCOMPARE(readAll(file), QByteArray::fromHex("0000002B"));
 }
 
-// The number in the file is lower than an earlier run's folders: the folder
-// in use has the lowest number and would be the oldest.
+// The one file of the folder in use is still being written: it stays, even
+// over the budget, and main logging stops instead.
 void tst_esloggingdevicecontroller::folderInUseNeverDeleted()
 {
-    QVERIFY(QDir().mkpath(QFileInfo(ordinalFile()).absolutePath()));
-    QFile file(ordinalFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromHex("00000000"));
-    file.close();
     const QString logs = m_work->filePath(QStringLiteral("Logs"));
     const QStringList earlier = {QStringLiteral("Log_n00040_utc2024_Mar_04-13_07_09"),
                                  QStringLiteral("Log_n00041_utc2024_Mar_05-13_07_09")};
@@ -229,7 +237,7 @@ void tst_esloggingdevicecontroller::folderInUseNeverDeleted()
 
     std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
     const QString current = controller->getCurrentLogFolderPath();
-    QVERIFY2(current.contains(QStringLiteral("/Log_n00001_utc")), qPrintable(current));
+    QVERIFY2(current.contains(QStringLiteral("/Log_n00042_utc")), qPrintable(current));
     QVERIFY(makeSparseFile(current + QStringLiteral("/KVD_Echogram_Files/a.pdf"), 45000000));
     QSignalSpy spy(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
     settleLoggingDevice(controller.get());

@@ -31,12 +31,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-int pdfPages(const QString &path)
-{
-    const QRegularExpression pages(QStringLiteral("Pages: +([0-9]+)\n"));
-    return pages.match(toolOutput(QStringLiteral("pdfinfo"), {path})).captured(1).toInt();
-}
-
 } // namespace
 
 // The built program with its logs on a volume of their own, paired with a
@@ -162,7 +156,7 @@ void tst_pdffilingfulldevice::pageFiledOnceThereIsRoomAlsoAfterARestart()
     const QStringList waiting = echograms.entryList({QStringLiteral("*_n000001_*.pdf")}, QDir::Files);
     QCOMPARE(waiting.size(), 1);
     const QByteArray page = fileBytes(echograms.filePath(waiting.first()));
-    QVERIFY(pdfPages(echograms.filePath(waiting.first())) >= 1);
+    QVERIFY(pdfPageCount(echograms.filePath(waiting.first())) >= 1);
     const QDir marks(m_unit->folder() + QLatin1Char('/') + MarksFolder);
     QCOMPARE(marks.entryList({QStringLiteral("*_n000001_*.pdf")}, QDir::Files).size(), 1);
 
@@ -182,7 +176,7 @@ void tst_pdffilingfulldevice::pageFiledOnceThereIsRoomAlsoAfterARestart()
     }
     QCOMPARE(copies.size(), 1);
     QVERIFY(fileBytes(logs + QLatin1Char('/') + copies.first()) == page);
-    QVERIFY(pdfPages(logs + QLatin1Char('/') + copies.first()) >= 1);
+    QVERIFY(pdfPageCount(logs + QLatin1Char('/') + copies.first()) >= 1);
     QTRY_VERIFY(!echograms.exists(waiting.first()));
     QVERIFY(m_unit->output().contains(QStringLiteral("***OK: File logged! Source path: ") + MarksFolder +
                                       QStringLiteral("/KVD410_Marks_n000001_")));

@@ -273,30 +273,68 @@ void tst_printableechogramwidget::firstPairNamedCountedAndAnnouncedOnDestruction
 
 void tst_printableechogramwidget::storedCounterContinues_data()
 {
-    QTest::addColumn<qint32>("stored");
-    QTest::addColumn<QString>("number");
+    QTest::addColumn<QByteArray>("stored");
+    // Pages of an earlier run still waiting to be filed.
+    QTest::addColumn<QStringList>("waiting");
+    QTest::addColumn<qint32>("number");
+    // The line about the counter file, after its name; empty: none.
+    QTest::addColumn<QString>("told");
 
-    QTest::newRow("41") << 41 << QStringLiteral("_n000042_");
-    QTest::newRow("999999 grows to seven digits") << 999999 << QStringLiteral("_n1000000_");
+    const QStringList none;
+    const QStringList waiting = {
+        QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram_n000005_utc2024_Mar_05-13_07_09.pdf"),
+        QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks_n000007_utc2024_Mar_05-13_08_00.pdf")};
+    const QString outOfRange = QStringLiteral("holds no number in range");
+    QTest::newRow("41") << QByteArray::fromHex("00000029") << none << 42 << QString();
+    QTest::newRow("999999 grows to seven digits") << QByteArray::fromHex("000F423F") << none << 1000000 << QString();
+    QTest::newRow("41 above the pages waiting") << QByteArray::fromHex("00000029") << waiting << 42 << QString();
+    QTest::newRow("zeroed, pages waiting up to 7")
+        << QByteArray::fromHex("00000000") << waiting << 8
+        << QStringLiteral("holds 0, below the page number 7 found: pages go on after 7");
+    QTest::newRow("0x7fffffff has no next") << QByteArray::fromHex("7FFFFFFF") << none << 1
+                                            << outOfRange + QStringLiteral(" (2147483647)");
+    QTest::newRow("0xfffffffe is negative") << QByteArray::fromHex("FFFFFFFE") << waiting << 8
+                                            << outOfRange + QStringLiteral(" (-2)");
+    QTest::newRow("short file") << QByteArray::fromHex("0029") << none << 1
+                                << outOfRange + QStringLiteral(" (2 bytes)");
 }
 
 void tst_printableechogramwidget::storedCounterContinues()
 {
-    QFETCH(qint32, stored);
-    QFETCH(QString, number);
+    QFETCH(QByteArray, stored);
+    QFETCH(QStringList, waiting);
+    QFETCH(qint32, number);
+    QFETCH(QString, told);
 
+    const QString counterFile = QStringLiteral("Tmp_Pdf_Echogram_Files/Newest_File_Number_Ch1");
     QDir().mkpath(QStringLiteral("Tmp_Pdf_Echogram_Files"));
-    QSaveFile file(QStringLiteral("Tmp_Pdf_Echogram_Files/Newest_File_Number_Ch1"));
+    QSaveFile file(counterFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QDataStream(&file) << stored;
+    file.write(stored);
     QVERIFY(file.commit());
+    for (const QString &page : waiting) {
+        QDir().mkpath(QFileInfo(page).path());
+        QFile pdf(page);
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+    }
 
+    MessageCapture capture;
     makeWidget();
-    QCOMPARE(storedCounter(), stored + 1);
-    const QStringList paths = announcementsOnDestruction();
-    QCOMPARE(paths.size(), 2);
-    QVERIFY2(paths.at(0).contains(number), qPrintable(paths.at(0)));
-    QVERIFY2(paths.at(1).contains(number), qPrintable(paths.at(1)));
+    QCOMPARE(m_widget->fileNumber(), number);
+    QCOMPARE(storedCounter(), number);
+    const QString aboutTheFile = QStringLiteral("The page counter file ") + counterFile + QLatin1Char(' ');
+    QCOMPARE(capture.count(aboutTheFile), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QVERIFY2(capture.contains(aboutTheFile + told), qPrintable(capture.messages().filter(aboutTheFile).join('\n')));
+
+    const QString suffix = QStringLiteral("_n") + QString::number(number).rightJustified(6, QLatin1Char('0'))
+                           + QStringLiteral("_utc");
+    const QStringList pair = announcementsOnDestruction().filter(suffix);
+    QCOMPARE(pair.size(), 2);
+    QVERIFY2(pair.at(0).startsWith(QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram")),
+             qPrintable(pair.at(0)));
+    QVERIFY2(pair.at(1).startsWith(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks")), qPrintable(pair.at(1)));
 }
 
 void tst_printableechogramwidget::fullDiskKeepsTheStoredCounter()

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 QString toolOutput(const QString &program, const QStringList &arguments)
 {
@@ -16,4 +17,10 @@ QByteArray fileHead(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+}
+
+int pdfPageCount(const QString &path)
+{
+    static const QRegularExpression pages(QStringLiteral("Pages: +([0-9]+)\n"));
+    return pages.match(toolOutput(QStringLiteral("pdfinfo"), {path})).captured(1).toInt();
 }

@@ -10,3 +10,6 @@ QString toolOutput(const QString &program, const QStringList &arguments);
 
 // The first four bytes of a file ("%PDF" for a PDF); empty when unreadable.
 QByteArray fileHead(const QString &path);
+
+// The page count pdfinfo reads in a PDF; 0 when it reads none.
+int pdfPageCount(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "support/privatenamespace.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -78,6 +79,19 @@ bool SmallVolume::showAlsoAt(const QString &folder)
     if (::mount(QFile::encodeName(path()).constData(), QFile::encodeName(folder).constData(), nullptr, MS_BIND,
                 nullptr) != 0) {
         m_why = PrivateNamespace::systemError("cannot show the volume at another folder");
+        return false;
+    }
+    m_alsoAt.append(folder);
+    return true;
+}
+
+bool SmallVolume::showFolderAt(const QString &name, const QString &folder)
+{
+    if (!m_mounted || !QDir().mkpath(filePath(name)))
+        return false;
+    if (::mount(QFile::encodeName(filePath(name)).constData(), QFile::encodeName(folder).constData(), nullptr,
+                MS_BIND, nullptr) != 0) {
+        m_why = PrivateNamespace::systemError("cannot show a folder of the volume at another folder");
         return false;
     }
     m_alsoAt.append(folder);

@@ -33,6 +33,9 @@ public:
     // Shows the volume at an existing folder too, e.g. where a program under
     // test keeps one kind of its files; undone with the volume.
     bool showAlsoAt(const QString &folder);
+    // Shows a folder of the volume (made when missing) at an existing folder,
+    // e.g. two kinds of a program's files on the one volume; undone with it.
+    bool showFolderAt(const QString &name, const QString &folder);
 
     // Takes the free space with a filler file until at most `leaveFreeBytes`
     // remain (0: until the system refuses one more byte).

@@ -6,6 +6,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <signal.h>
+
 UnitProgram::UnitProgram(QObject *parent)
     : QObject(parent)
 {
@@ -48,6 +50,15 @@ void UnitProgram::kill()
         return;
     m_process.kill();
     m_process.waitForFinished(10000);
+}
+
+bool UnitProgram::endWith(int signalNumber, int timeoutMs)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return true;
+    if (::kill(pid_t(m_process.processId()), signalNumber) != 0)
+        return false;
+    return waitFor([this] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
 }
 
 bool UnitProgram::startCopy(const QString &program, QString *why)

@@ -34,6 +34,11 @@ public:
     QString folder() const { return m_dir.path(); }
     // Ends the program at once, as a power cut does; it can be started again.
     void kill();
+    // Sends the signal (SIGTERM: as the system stops a service) and waits for
+    // the program to end; false when it has not ended in time.
+    bool endWith(int signalNumber, int timeoutMs);
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    int exitCode() const { return m_process.exitCode(); }
     // The bytes the program has written to its debug output so far, and
     // what it has written since it had written that many.
     qint64 outputSize() const { return m_output.size(); }
