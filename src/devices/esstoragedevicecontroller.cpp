@@ -4,9 +4,24 @@
 
 #include <QCoreApplication>
 
+namespace {
+QString g_applicationDirectoryOfNewControllers;
+}
+
+void ESStorageDeviceController::setApplicationDirectoryOfNewControllers(const QString &path)
+{
+    g_applicationDirectoryOfNewControllers = path;
+}
+
+QString ESStorageDeviceController::applicationDirectoryOfNewControllers()
+{
+    return g_applicationDirectoryOfNewControllers;
+}
+
 ESStorageDeviceController::ESStorageDeviceController(QObject *parent)
     : StorageDeviceController(QStringLiteral("KVD410"), parent)
-    , applicationDirectory(QCoreApplication::applicationDirPath())
+    , applicationDirectory(g_applicationDirectoryOfNewControllers.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                             : g_applicationDirectoryOfNewControllers)
 {
     connect(this, &StorageDeviceController::devicePresenceChanged, this,
             &ESStorageDeviceController::devicePresenceChangedSlot);

@@ -16,6 +16,11 @@ public:
     // Where the application's directory stands in for the devices; tests
     // point it at a folder of their own.
     void setDefaultDevicePath(const QString &path) { applicationDirectory = path; }
+    // The application's directory of controllers made from now on; empty
+    // gives the program's own. Whole systems built inside a test take it,
+    // so their logs stay in the test's own folder.
+    static void setApplicationDirectoryOfNewControllers(const QString &path);
+    static QString applicationDirectoryOfNewControllers();
     QString getDevicePath(enum_LogToDevice device) const;
     bool isDevicePresent(enum_LogToDevice device) const;
 

@@ -4,6 +4,7 @@
 #include "app/networkselectwidget.h"
 #include "app/programentry.h"
 #include "app/workerthread.h"
+#include "devices/esstoragedevicecontroller.h"
 #include "echogram/multiplees_transducersbuffer.h"
 #include "echogram/singlees_transducerruntimewidget.h"
 #include "instrument/esdataclass.h"
@@ -56,6 +57,8 @@ void say(const QString &line)
 // runs out and restarts it; the copy it starts is only reported.
 int restartChild()
 {
+    // The child runs in the test's temporary folder, and logs there too.
+    ESStorageDeviceController::setApplicationDirectoryOfNewControllers(QDir::currentPath());
     setRestartHooks({[](const QString &, const QStringList &arguments) {
                          say(QStringLiteral("copy started: ") + arguments.join(QLatin1Char('|')));
                          return true;

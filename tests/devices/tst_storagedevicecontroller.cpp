@@ -178,7 +178,15 @@ void tst_storagedevicecontroller::unreadableTableChangesNothing()
 
 void tst_storagedevicecontroller::echoSounderDevices()
 {
+    // A system built inside a test logs to the test's folder; otherwise the
+    // program's own folder is every device.
+    {
+        const ESStorageDeviceController inTest;
+        QCOMPARE(inTest.getDefaultDevicePath(), m_workDir->path());
+    }
+    ESStorageDeviceController::setApplicationDirectoryOfNewControllers(QString());
     ESStorageDeviceController controller;
+    ESStorageDeviceController::setApplicationDirectoryOfNewControllers(m_workDir->path());
     pointAtWorkDir(controller);
     QSignalSpy changes(&controller, &ESStorageDeviceController::esDevicePresenceChanged);
 

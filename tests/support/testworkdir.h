@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 
 // Makes a fresh temporary directory the working directory for the lifetime of
-// the object, so settings files and logs of one test never meet another's.
+// the object, and the folder a system built meanwhile logs to (which is
+// otherwise the program's own), so settings files and logs of one test never
+// meet another's.
 class TestWorkDir
 {
 public:
@@ -19,5 +21,6 @@ public:
 
 private:
     QString m_previous;
+    QString m_previousDevice;
     QTemporaryDir m_dir;
 };
