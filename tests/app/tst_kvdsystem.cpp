@@ -764,9 +764,10 @@ void tst_kvdsystem::localOffsetBeyondTimeZonesLeavesTheClock()
     auto *clock = window->findChild<QLabel *>(QStringLiteral("clock_label"));
     QVERIFY(clock);
     const auto shownTime = [&] {
-        // Two ticks: the colon blinks.
-        TimerDriver::fire(window->clockTimer(), 2);
-        return clock->text();
+        // The colon blinks with the clock's own timer, which also runs by
+        // itself between the two reads: compare the figures only.
+        TimerDriver::fire(window->clockTimer(), 1);
+        return QString(clock->text()).replace(QLatin1Char(':'), QLatin1Char(' '));
     };
 
     QSignalSpy utcTaken(runtime, &ESRuntime::UtcDateTimeChanged);
@@ -775,8 +776,7 @@ void tst_kvdsystem::localOffsetBeyondTimeZonesLeavesTheClock()
     QTRY_COMPARE_WITH_TIMEOUT(utcTaken.count(), 1, 10000);
     QCOMPARE(ApplicationClock::localOffsetSecs(), 7200);
     const QString before = shownTime();
-    QVERIFY2(before.startsWith(QStringLiteral("09:08 LOC")) || before.startsWith(QStringLiteral("09 08 LOC")),
-             qPrintable(before));
+    QVERIFY2(before.startsWith(QStringLiteral("09 08 LOC")), qPrintable(before));
 
     MessageCapture capture;
     for (const QString &offset : {QStringLiteral("999999999"), QStringLiteral("-999999999")}) {
