@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 QString PingingUnit::loggingSetup()
 {
     return QStringLiteral(
@@ -50,17 +52,25 @@ bool PingingUnit::start(QString *why)
         *why = QStringLiteral("not paired");
         return false;
     }
-    const QStringList setup = m_peer.setupsAnswered.last();
-    const bool acknowledged = UnitProgram::waitFor([&] {
+    // The unit may ask again before a setup is whole (its own start and the
+    // junction box's both lead to a pair sentence): any setup answered since
+    // counts once every datagram of it is acknowledged.
+    const auto wholeSetupAcknowledged = [&] {
         const QStringList tags = m_peer.acknowledgedByUnit();
-        for (const QString &tag : setup) {
-            if (!tags.contains(tag))
-                return false;
+        for (int i = pairsBefore; i < m_peer.setupsAnswered.size(); ++i) {
+            const QStringList &setup = m_peer.setupsAnswered.at(i);
+            if (std::all_of(setup.begin(), setup.end(), [&](const QString &tag) { return tags.contains(tag); }))
+                return true;
         }
-        return true;
-    }, 15000);
+        return false;
+    };
+    const bool acknowledged = UnitProgram::waitFor(wholeSetupAcknowledged, 15000);
     if (!acknowledged)
-        *why = QStringLiteral("setup not acknowledged");
+        *why = QStringLiteral("no setup acknowledged whole: %1 pairings answered, %2 acknowledgements; the unit's "
+                              "pairing lines:\n%3")
+                   .arg(m_peer.pairsAnswered - pairsBefore)
+                   .arg(m_peer.acknowledgedByUnit().size())
+                   .arg(pairingLines(m_unit.output()));
     return acknowledged;
 }
 
@@ -105,6 +115,12 @@ QStringList PingingUnit::filesUnder(const QString &folder, const QString &patter
     while (it.hasNext())
         files << it.next();
     return files;
+}
+
+QString PingingUnit::pairingLines(const QString &output)
+{
+    static const QRegularExpression pairing(QStringLiteral("PAIR|SFIACK|DEVSTART|[Pp]aired|acknowledged"));
+    return output.split(QLatin1Char('\n')).filter(pairing).join(QLatin1Char('\n')).right(3000);
 }
 
 QString PingingUnit::loggingLines(const QString &output)

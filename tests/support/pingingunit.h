@@ -45,6 +45,8 @@ public:
     // The program's lines about logging space and filing in an output, to
     // show when a check fails.
     static QString loggingLines(const QString &output);
+    // Its lines about pairing, to show when the start fails.
+    static QString pairingLines(const QString &output);
 
 private:
     QString m_program;
