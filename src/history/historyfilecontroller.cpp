@@ -1,6 +1,7 @@
 #include "history/historyfilecontroller.h"
 
 #include "app/filesaver.h"
+#include "app/ratelimitedlog.h"
 #include "history/basichistorypoint.h"
 #include "history/historyfileheader.h"
 #include "net450/receivedtext.h"
@@ -180,10 +181,16 @@ void HistoryFileController::downloadFile(QString ip, int channel, bool previous_
         return;
     }
 
+    // A fresh request replaces a retry that waits; left running, that retry
+    // would fetch the file again and count a try that never failed.
+    transfer.retryTimer->stop();
     const QString host = validatedIpAddress(ip);
     if (host.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("History file not downloaded: \"") + ip +
-                                  QStringLiteral("\" is not the IPv4 address of a unit");
+        // The address is the junction box's setup text, sent as often as it likes.
+        RateLimitedLog::instance()->report(QStringLiteral("History file address"), QStringLiteral("the junction box"),
+                                           QStringLiteral("History file not downloaded: \"")
+                                               + ReceivedText::excerpt(ip, 40)
+                                               + QStringLiteral("\" is not the IPv4 address of a unit"));
         return;
     }
 
