@@ -38,6 +38,17 @@ QByteArray historyFile(int depthCount)
     return bytes;
 }
 
+// The bytes as a chunked body: chunks of 100 bytes, then the last, empty one.
+QByteArray chunked(const QByteArray &bytes)
+{
+    QByteArray body;
+    for (int i = 0; i < bytes.size(); i += 100) {
+        const QByteArray chunk = bytes.mid(i, 100);
+        body += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return body + "0\r\n\r\n";
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -80,6 +91,7 @@ class tst_historyfilecontroller : public QObject
 
 private slots:
     void filesAndNumberedCopies();
+    void validFileSavedAndAnnounced_data();
     void validFileSavedAndAnnounced();
     void failureKeepsLastGoodFile_data();
     void failureKeepsLastGoodFile();
@@ -114,13 +126,27 @@ void tst_historyfilecontroller::filesAndNumberedCopies()
     QVERIFY(capture.contains(QStringLiteral("no history file for channel index 1")));
 }
 
+void tst_historyfilecontroller::validFileSavedAndAnnounced_data()
+{
+    QTest::addColumn<bool>("inChunks");
+
+    QTest::newRow("length") << false;
+    QTest::newRow("chunks") << true;
+}
+
 void tst_historyfilecontroller::validFileSavedAndAnnounced()
 {
+    QFETCH(bool, inChunks);
+
     TestWorkDir work;
     HttpStub stub;
     QVERIFY(stub.listen());
     const QByteArray bytes = historyFile(3);
-    stub.setResponse(200, bytes);
+    stub.setResponse(200, inChunks ? chunked(bytes) : bytes);
+    if (inChunks) {
+        stub.setMode(HttpStub::Mode::Close);
+        stub.setExtraHeaders("Transfer-Encoding: chunked\r\n");
+    }
 
     HistoryFileController controller(1);
     controller.createDownloadProcesses();
@@ -180,6 +206,27 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile_data()
                                           << QStringLiteral("the file came in the encoding \"gzip\", which was not "
                                                             "asked for")
                                           << false;
+    // The library reads by the first length and by chunks before a length.
+    QTest::newRow("negative length") << close << 200 << QByteArray("Content-Length: -5\r\n") << historyFile(3)
+                                     << QStringLiteral("the length the answer announces, \"-5\", is not one number of "
+                                                       "bytes")
+                                     << false;
+    QTest::newRow("two lengths") << close << 200 << QByteArray("Content-Length: 10\r\nContent-Length: 433\r\n")
+                                 << historyFile(3)
+                                 << QStringLiteral("the length the answer announces, \"10, 433\", is not one number "
+                                                   "of bytes")
+                                 << false;
+    QTest::newRow("length beyond 64 bits")
+        << close << 200 << QByteArray("Content-Length: 99999999999999999999\r\n") << historyFile(3)
+        << QStringLiteral("the file is announced as 99999999999999999999 bytes, larger than 2000 bytes") << false;
+    QTest::newRow("chunks and a length") << serve << 200 << QByteArray("Transfer-Encoding: chunked\r\n")
+                                         << chunked(historyFile(3))
+                                         << QStringLiteral("the answer announces both chunks and a length") << false;
+    QTest::newRow("chunks of gzip") << close << 200 << QByteArray("Transfer-Encoding: gzip, chunked\r\n")
+                                    << chunked(HttpStub::gzip(historyFile(3)))
+                                    << QStringLiteral("the file came in the transfer encoding \"gzip, chunked\", which "
+                                                      "was not asked for")
+                                    << false;
     QTest::newRow("connection ends before the length") << HttpStub::Mode::Cut << 200 << QByteArray() << historyFile(3)
                                                        << QStringLiteral("the connection ended after 433 of 1433 bytes")
                                                        << false;
