@@ -1,6 +1,7 @@
 #include "history/basichistorypoint.h"
 
 #include <QIODevice>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -25,6 +26,51 @@ BasicHistoryPoint::BasicHistoryPoint(const QDateTime &dateTime, int intervalCoun
 {
 }
 
+namespace {
+
+// Enough for the date, time, kind and two zone names of far more than the
+// longest name in a zone database.
+const qint64 DateTimeHeadBytes = 300;
+// Kind of a date-time in its stream form that a zone follows.
+const qint8 ZoneKind = 3;
+
+// The status reading a date-time from these first bytes of it would leave,
+// before any zone is looked up.
+QDataStream::Status zoneNamesStatus(const QByteArray &head, const QDataStream &original)
+{
+    QDataStream stream(head);
+    stream.setVersion(original.version());
+    stream.setByteOrder(original.byteOrder());
+    qint64 day = 0;
+    quint32 msecs = 0;
+    qint8 kind = 0;
+    stream >> day >> msecs >> kind;
+    if (stream.status() != QDataStream::Ok || kind != ZoneKind)
+        return stream.status();
+    QString name;
+    stream >> name;
+    // A zone of its own offset carries the name it was made from as well.
+    if (stream.status() == QDataStream::Ok && name == QLatin1String("OffsetFromUtc"))
+        stream >> name;
+    if (stream.status() != QDataStream::Ok)
+        return head.size() < DateTimeHeadBytes ? QDataStream::ReadPastEnd : QDataStream::ReadCorruptData;
+    return QTimeZone::isTimeZoneIdAvailable(name.toUtf8()) ? QDataStream::Ok : QDataStream::ReadCorruptData;
+}
+
+} // namespace
+
+QDataStream &BasicHistoryPoint::readDateTime(QDataStream &stream, QDateTime &dateTime)
+{
+    // The stream goes on reading after an error, so the zone is checked even then.
+    if (stream.device()
+        && zoneNamesStatus(stream.device()->peek(DateTimeHeadBytes), stream) == QDataStream::ReadCorruptData) {
+        dateTime = QDateTime();
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    return stream >> dateTime;
+}
+
 QDataStream &operator<<(QDataStream &stream, const BasicHistoryPoint &point)
 {
     return stream << point.dateTime.toUTC() << point.utcOffset << point.intervalCount << point.depths << point.mark
@@ -34,7 +80,8 @@ QDataStream &operator<<(QDataStream &stream, const BasicHistoryPoint &point)
 QDataStream &operator>>(QDataStream &stream, BasicHistoryPoint &point)
 {
     point = BasicHistoryPoint();
-    stream >> point.dateTime >> point.utcOffset >> point.intervalCount >> point.depths >> point.mark
+    BasicHistoryPoint::readDateTime(stream, point.dateTime);
+    stream >> point.utcOffset >> point.intervalCount >> point.depths >> point.mark
         >> point.navigation >> point.speeds;
     point.secondDateTime = point.dateTime;
     return stream;

@@ -19,6 +19,10 @@ public:
     static constexpr int minimumStreamSize = 113;
 
     BasicHistoryPoint();
+    // Reads a date-time of a history file. A named zone outside the system's
+    // list is not read but leaves the stream damaged: the library would open
+    // that name as a path under the zone database, whatever it holds.
+    static QDataStream &readDateTime(QDataStream &stream, QDateTime &dateTime);
     // secondDateTime is the sample's time too: the marks overlay places the
     // sample on its time axis by it.
     BasicHistoryPoint(const QDateTime &dateTime, int intervalCount, const DepthProperties &depths,

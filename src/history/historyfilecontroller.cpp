@@ -1,6 +1,7 @@
 #include "history/historyfilecontroller.h"
 
 #include "app/filesaver.h"
+#include "app/ratelimitedlog.h"
 #include "history/basichistorypoint.h"
 #include "history/historyfileheader.h"
 #include "net450/receivedtext.h"
@@ -180,10 +181,16 @@ void HistoryFileController::downloadFile(QString ip, int channel, bool previous_
         return;
     }
 
+    // A fresh request replaces a retry that waits; left running, that retry
+    // would fetch the file again and count a try that never failed.
+    transfer.retryTimer->stop();
     const QString host = validatedIpAddress(ip);
     if (host.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("History file not downloaded: \"") + ip +
-                                  QStringLiteral("\" is not the IPv4 address of a unit");
+        // The address is the junction box's setup text, sent as often as it likes.
+        RateLimitedLog::instance()->report(QStringLiteral("History file address"), QStringLiteral("the junction box"),
+                                           QStringLiteral("History file not downloaded: \"")
+                                               + ReceivedText::excerpt(ip, 40)
+                                               + QStringLiteral("\" is not the IPv4 address of a unit"));
         return;
     }
 
@@ -256,10 +263,29 @@ QString HistoryFileController::headerFailure(QNetworkReply *reply) const
     if (!encoding.isEmpty() && encoding.toLower() != "identity")
         return QStringLiteral("the file came in the encoding \"%1\", which was not asked for")
             .arg(ReceivedText::excerpt(encoding, 40));
-    bool lengthKnown = false;
-    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthKnown);
-    if (lengthKnown && length > m_maxBodySize)
-        return QStringLiteral("the file is announced as %1 bytes, larger than %2 bytes").arg(length).arg(m_maxBodySize);
+    // The library frames the body by the first of repeated lengths, and by
+    // chunks before any length: an answer it would read other than it says
+    // is refused, so that no line blames a cut for a framing it chose.
+    const QByteArray transferEncoding = reply->rawHeader("Transfer-Encoding").trimmed();
+    const bool chunked = transferEncoding.toLower() == "chunked";
+    if (!transferEncoding.isEmpty() && !chunked)
+        return QStringLiteral("the file came in the transfer encoding \"%1\", which was not asked for")
+            .arg(ReceivedText::excerpt(transferEncoding, 40));
+    const QByteArray lengthText = reply->rawHeader("Content-Length").trimmed();
+    if (lengthText.isEmpty())
+        return QString();
+    if (chunked)
+        return QStringLiteral("the answer announces both chunks and a length");
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(QString::fromLatin1(lengthText)).hasMatch())
+        return QStringLiteral("the length the answer announces, \"%1\", is not one number of bytes")
+            .arg(ReceivedText::excerpt(lengthText, 40));
+    bool fits = false;
+    const qint64 length = lengthText.toLongLong(&fits);
+    if (!fits || length > m_maxBodySize)
+        return QStringLiteral("the file is announced as %1 bytes, larger than %2 bytes")
+            .arg(ReceivedText::excerpt(lengthText, 40))
+            .arg(m_maxBodySize);
     return QString();
 }
 

@@ -1,5 +1,7 @@
 #include "history/historyfileheader.h"
 
+#include "history/basichistorypoint.h"
+
 #include <QLocale>
 
 const QString historyFileToken = QStringLiteral("Vorlund KVD4x0 History");
@@ -65,8 +67,9 @@ QDataStream &operator<<(QDataStream &stream, const HistoryFileHeader &header)
 QDataStream &operator>>(QDataStream &stream, HistoryFileHeader &header)
 {
     qint32 ordinal = 0;
-    stream >> header.m_token >> header.m_majorVersion >> header.m_minorVersion >> header.m_channel >> ordinal
-        >> header.m_firstTime >> header.m_lastTime;
+    stream >> header.m_token >> header.m_majorVersion >> header.m_minorVersion >> header.m_channel >> ordinal;
+    BasicHistoryPoint::readDateTime(stream, header.m_firstTime);
+    BasicHistoryPoint::readDateTime(stream, header.m_lastTime);
     header.m_ordinalNumber = quint32(ordinal);
     return stream;
 }

@@ -1,9 +1,14 @@
 #include "history/basichistorypoint.h"
 
 #include <QBuffer>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <cfloat>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +61,8 @@ private slots:
     void damagedCountReservesNoMoreThanTheData();
     void nonFiniteDepthsReadAsMissing_data();
     void nonFiniteDepthsReadAsMissing();
+    void zoneNamedByAPathIsNotOpened_data();
+    void zoneNamedByAPathIsNotOpened();
 };
 
 void tst_basichistorypoint::defaultSampleStreamForm()
@@ -241,6 +248,74 @@ void tst_basichistorypoint::nonFiniteDepthsReadAsMissing()
     QCOMPARE(point.depths.depthSurface, read);
     QCOMPARE(point.depths.logDepth, read);
     QCOMPARE(point.speeds.speedStwLog, 1.5f);
+}
+
+void tst_basichistorypoint::zoneNamedByAPathIsNotOpened_data()
+{
+    QTest::addColumn<QString>("zone");
+    // A zone of its own offset: "OffsetFromUtc", then the name it was made from.
+    QTest::addColumn<bool>("ownOffset");
+    QTest::addColumn<bool>("readable");
+
+    // The zone database lies below /usr/share; enough steps up reach the root.
+    const QString up = QStringLiteral("../../../../../..");
+    QTest::newRow("system zone") << QStringLiteral("Europe/Oslo") << false << true;
+    QTest::newRow("own offset of a system name") << QStringLiteral("UTC+01:00") << true << true;
+    QTest::newRow("zone named by a path") << up + QStringLiteral("%1") << false << false;
+    QTest::newRow("own offset named by a path") << up + QStringLiteral("%1") << true << false;
+}
+
+// Opening a name from a file as a path would let the file's writer have the
+// program open any device (a pipe or a terminal blocks it, a watchdog or a
+// serial port acts on the open); a pipe here shows whether it was opened.
+void tst_basichistorypoint::zoneNamedByAPathIsNotOpened()
+{
+    QFETCH(QString, zone);
+    QFETCH(bool, ownOffset);
+    QFETCH(bool, readable);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray pipePath = QFile::encodeName(dir.filePath(QStringLiteral("zone")));
+    QCOMPARE(::mkfifo(pipePath.constData(), 0600), 0);
+    // Held open for writing and full, so an open and a read of it never block.
+    const int pipe = ::open(pipePath.constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(pipe >= 0);
+    const QByteArray filling(65536, 'z');
+    const qint64 filled = ::write(pipe, filling.constData(), size_t(filling.size()));
+    QVERIFY(filled > 16384);
+    zone.replace(QStringLiteral("%1"), QString::fromLocal8Bit(pipePath));
+
+    const QDateTime time(QDate(2021, 6, 1), QTime(12, 0), Qt::UTC);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint64(time.date().toJulianDay()) << quint32(time.time().msecsSinceStartOfDay()) << qint8(3);
+        if (ownOffset)
+            out << QStringLiteral("OffsetFromUtc") << zone << qint32(3600) << zone << zone << qint32(0) << QString();
+        else
+            out << zone;
+        out << qint32(0) << qint32(0);
+        for (int i = 0; i < 4; ++i)
+            out << 9.5;
+        out << QString();
+        for (int i = 0; i < 7; ++i)
+            out << 1.5;
+    }
+    BasicHistoryPoint point;
+    QDataStream in(bytes);
+    in >> point;
+
+    QByteArray left(filling.size(), '\0');
+    const qint64 unread = ::read(pipe, left.data(), size_t(left.size()));
+    ::close(pipe);
+    QCOMPARE(unread, filled);
+    QCOMPARE(in.status(), readable ? QDataStream::Ok : QDataStream::ReadCorruptData);
+    if (readable) {
+        QCOMPARE(point.dateTime.date(), time.date());
+        QCOMPARE(point.dateTime.time(), time.time());
+        QCOMPARE(point.depths.depthTransducer, 9.5f);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_basichistorypoint)

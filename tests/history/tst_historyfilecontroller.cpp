@@ -1,3 +1,4 @@
+#include "app/ratelimitedlog.h"
 #include "history/basichistorypoint.h"
 #include "history/historyfilecontroller.h"
 #include "history/historyfileheader.h"
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
@@ -34,6 +36,17 @@ QByteArray historyFile(int depthCount)
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << header << points;
     return bytes;
+}
+
+// The bytes as a chunked body: chunks of 100 bytes, then the last, empty one.
+QByteArray chunked(const QByteArray &bytes)
+{
+    QByteArray body;
+    for (int i = 0; i < bytes.size(); i += 100) {
+        const QByteArray chunk = bytes.mid(i, 100);
+        body += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return body + "0\r\n\r\n";
 }
 
 QByteArray readAll(const QString &path)
@@ -78,6 +91,7 @@ class tst_historyfilecontroller : public QObject
 
 private slots:
     void filesAndNumberedCopies();
+    void validFileSavedAndAnnounced_data();
     void validFileSavedAndAnnounced();
     void failureKeepsLastGoodFile_data();
     void failureKeepsLastGoodFile();
@@ -86,6 +100,7 @@ private slots:
     void notAnAddressStartsNothing_data();
     void notAnAddressStartsNothing();
     void requestWhileDownloadingFollowsOnce();
+    void newRequestReplacesWaitingRetry();
     void slowBodyGivenUpThenNewerFileFetched();
 };
 
@@ -111,13 +126,27 @@ void tst_historyfilecontroller::filesAndNumberedCopies()
     QVERIFY(capture.contains(QStringLiteral("no history file for channel index 1")));
 }
 
+void tst_historyfilecontroller::validFileSavedAndAnnounced_data()
+{
+    QTest::addColumn<bool>("inChunks");
+
+    QTest::newRow("length") << false;
+    QTest::newRow("chunks") << true;
+}
+
 void tst_historyfilecontroller::validFileSavedAndAnnounced()
 {
+    QFETCH(bool, inChunks);
+
     TestWorkDir work;
     HttpStub stub;
     QVERIFY(stub.listen());
     const QByteArray bytes = historyFile(3);
-    stub.setResponse(200, bytes);
+    stub.setResponse(200, inChunks ? chunked(bytes) : bytes);
+    if (inChunks) {
+        stub.setMode(HttpStub::Mode::Close);
+        stub.setExtraHeaders("Transfer-Encoding: chunked\r\n");
+    }
 
     HistoryFileController controller(1);
     controller.createDownloadProcesses();
@@ -153,6 +182,14 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile_data()
     QByteArray overClaiming = historyFile(1);
     overClaiming.replace(90, 4, QByteArray::fromHex("05f5e100"));
     const QByteArray ten = historyFile(10);
+    // The first point's time (13 bytes after the count) in a zone named by a path.
+    QByteArray zoneByPath = historyFile(3);
+    {
+        QByteArray time;
+        QDataStream out(&time, QIODevice::WriteOnly);
+        out << qint64(2459000) << quint32(0) << qint8(3) << QStringLiteral("../../../../../../etc/passwd");
+        zoneByPath.replace(94, 13, time);
+    }
     const QByteArray gzipped("Content-Encoding: gzip\r\n");
 
     QTest::newRow("404") << serve << 404 << QByteArray() << QByteArray("no such file")
@@ -169,6 +206,27 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile_data()
                                           << QStringLiteral("the file came in the encoding \"gzip\", which was not "
                                                             "asked for")
                                           << false;
+    // The library reads by the first length and by chunks before a length.
+    QTest::newRow("negative length") << close << 200 << QByteArray("Content-Length: -5\r\n") << historyFile(3)
+                                     << QStringLiteral("the length the answer announces, \"-5\", is not one number of "
+                                                       "bytes")
+                                     << false;
+    QTest::newRow("two lengths") << close << 200 << QByteArray("Content-Length: 10\r\nContent-Length: 433\r\n")
+                                 << historyFile(3)
+                                 << QStringLiteral("the length the answer announces, \"10, 433\", is not one number "
+                                                   "of bytes")
+                                 << false;
+    QTest::newRow("length beyond 64 bits")
+        << close << 200 << QByteArray("Content-Length: 99999999999999999999\r\n") << historyFile(3)
+        << QStringLiteral("the file is announced as 99999999999999999999 bytes, larger than 2000 bytes") << false;
+    QTest::newRow("chunks and a length") << serve << 200 << QByteArray("Transfer-Encoding: chunked\r\n")
+                                         << chunked(historyFile(3))
+                                         << QStringLiteral("the answer announces both chunks and a length") << false;
+    QTest::newRow("chunks of gzip") << close << 200 << QByteArray("Transfer-Encoding: gzip, chunked\r\n")
+                                    << chunked(HttpStub::gzip(historyFile(3)))
+                                    << QStringLiteral("the file came in the transfer encoding \"gzip, chunked\", which "
+                                                      "was not asked for")
+                                    << false;
     QTest::newRow("connection ends before the length") << HttpStub::Mode::Cut << 200 << QByteArray() << historyFile(3)
                                                        << QStringLiteral("the connection ended after 433 of 1433 bytes")
                                                        << false;
@@ -188,6 +246,8 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile_data()
     QTest::newRow("header claims 100000000 points over one")
         << serve << 200 << QByteArray() << overClaiming
         << QStringLiteral("the file ends after 1 of the 100000000 points it claims") << false;
+    QTest::newRow("a time in a zone named by a path") << serve << 200 << QByteArray() << zoneByPath
+                                                      << QStringLiteral("point 1 of 3 is damaged") << false;
     QTest::newRow("bytes after the last point") << serve << 200 << QByteArray() << historyFile(3) + "junk"
                                                 << QStringLiteral("4 bytes follow the last of the file's 3 points")
                                                 << false;
@@ -327,21 +387,34 @@ void tst_historyfilecontroller::unpairedGivesUpForNow()
 void tst_historyfilecontroller::notAnAddressStartsNothing_data()
 {
     QTest::addColumn<QString>("ip");
+    // How the line shows the address.
+    QTest::addColumn<QString>("shown");
 
-    QTest::newRow("empty") << QString();
-    QTest::newRow("part above 255") << QStringLiteral("10.0.0.300");
-    QTest::newRow("three parts") << QStringLiteral("1.2.3");
-    QTest::newRow("multicast") << QStringLiteral("239.192.0.4");
-    QTest::newRow("options after the address") << QStringLiteral("127.0.0.1 -O x");
-    QTest::newRow("host name") << QStringLiteral("host.example");
-    QTest::newRow("any address") << QStringLiteral("0.0.0.0");
-    QTest::newRow("broadcast") << QStringLiteral("255.255.255.255");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("part above 255") << QStringLiteral("10.0.0.300") << QStringLiteral("10.0.0.300");
+    QTest::newRow("three parts") << QStringLiteral("1.2.3") << QStringLiteral("1.2.3");
+    QTest::newRow("multicast") << QStringLiteral("239.192.0.4") << QStringLiteral("239.192.0.4");
+    QTest::newRow("options after the address") << QStringLiteral("127.0.0.1 -O x") << QStringLiteral("127.0.0.1 -O x");
+    QTest::newRow("host name") << QStringLiteral("host.example") << QStringLiteral("host.example");
+    QTest::newRow("any address") << QStringLiteral("0.0.0.0") << QStringLiteral("0.0.0.0");
+    QTest::newRow("broadcast") << QStringLiteral("255.255.255.255") << QStringLiteral("255.255.255.255");
+    QTest::newRow("URL with user and path") << QStringLiteral("u@10.0.0.1/../x") << QStringLiteral("u@10.0.0.1/../x");
+    QTest::newRow("IPv6") << QStringLiteral("::1") << QStringLiteral("::1");
+    QTest::newRow("line breaks, escapes and length")
+        << QStringLiteral("10.0.0.1\nforged line\x1b[2J") + QString(5000, QLatin1Char('x'))
+        << QStringLiteral("10.0.0.1\\nforged line\\x1B[2Jxxxxxxxxxxxxxxxx...");
 }
 
 void tst_historyfilecontroller::notAnAddressStartsNothing()
 {
     QFETCH(QString, ip);
+    QFETCH(QString, shown);
 
+    // Each row starts a period of its own, far from the last row's line.
+    static qint64 now = 0;
+    now += 3600000;
+    RateLimitedLog *log = RateLimitedLog::instance();
+    log->setClock([] { return now; });
     TestWorkDir work;
     HttpStub stub;
     QVERIFY(stub.listen());
@@ -349,13 +422,25 @@ void tst_historyfilecontroller::notAnAddressStartsNothing()
     controller.createDownloadProcesses();
     controller.setPort(stub.port());
     MessageCapture capture;
-    controller.downloadFile(ip, 0);
+    // The junction box's setup repeats the address with every new file.
+    for (int i = 0; i < 3; ++i)
+        controller.downloadFile(ip, 0);
 
     QVERIFY(!controller.isDownloading(0));
     QVERIFY(!controller.getRetryTimer(0)->isActive());
     QCoreApplication::processEvents();
     QCOMPARE(stub.requestCount(), 0);
-    QVERIFY(capture.contains(QStringLiteral("is not the IPv4 address of a unit")));
+    const QString line = QStringLiteral("History file not downloaded: \"") + shown
+                         + QStringLiteral("\" is not the IPv4 address of a unit");
+    QVERIFY2(capture.messages().contains(line), qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    const QStringList lines = capture.messages();
+    QCOMPARE(int(std::count_if(lines.begin(), lines.end(),
+                               [](const QString &written) {
+                                   return written.startsWith(QStringLiteral("History file not downloaded: \""));
+                               })),
+             1);
+    QCOMPARE(log->pendingCount(QStringLiteral("History file address"), QStringLiteral("the junction box")), 2);
+    log->setClock(nullptr);
     QCOMPARE(HistoryFileController::validatedIpAddress(QStringLiteral("010.000.000.001")), QStringLiteral("10.0.0.1"));
 }
 
@@ -377,6 +462,28 @@ void tst_historyfilecontroller::requestWhileDownloadingFollowsOnce()
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(stub.requestCount(), 2);
     QVERIFY(!controller.isDownloading(0));
+}
+
+// A new file announced while a failed try waits for its retry is fetched at
+// once, and the retry goes with it: no second fetch, no try counted that
+// never failed.
+void tst_historyfilecontroller::newRequestReplacesWaitingRetry()
+{
+    RefusingPeer peer;
+    QVERIFY(peer.listening);
+    HistoryFileController &controller = peer.controller;
+    QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
+    MessageCapture capture;
+    controller.downloadFile(Ip, 0);
+    QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+
+    peer.stub.setResponse(200, historyFile(2));
+    controller.downloadFile(Ip, 0);
+    QTRY_COMPARE(spy.count(), 1);
+    QVERIFY(!controller.getRetryTimer(0)->isActive());
+    QCOMPARE(peer.stub.requestCount(), 2);
+    QCOMPARE(controller.retryCount(0), 0);
+    QVERIFY(!capture.contains(QStringLiteral("History file downloaded after")));
 }
 
 // A body that comes a byte at a time is given up at the deadline, and the
