@@ -103,7 +103,13 @@ void PasswordWidget::checkPassword()
         qWarning() << "PasswordWidget: no message box to show \"Wrong password!\"";
         return;
     }
-    dialog->showDialog(QStringLiteral("Wrong password!"), QStringLiteral("x"), 0);
+    // The notice covers the keys: their quiet spell waits until it is gone,
+    // or the panel would close under a finger on its way to the first key.
+    m_keyboard->idleTimer()->stop();
+    dialog->ask(this, QStringLiteral("Wrong password!"), QStringLiteral("x"), 0, {}, [this] {
+        if (m_keyboard->isVisible())
+            m_keyboard->idleTimer()->start();
+    });
     QWidget *mainWindow = window();
     if (mainWindow && mainWindow->metaObject()->indexOfMethod("raiseBrightnessWidget()") >= 0)
         QMetaObject::invokeMethod(mainWindow, "raiseBrightnessWidget");

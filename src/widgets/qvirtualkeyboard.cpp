@@ -147,11 +147,13 @@ void QVirtualKeyboard::setEchoMode(QLineEdit::EchoMode mode)
 
 void QVirtualKeyboard::slotKeyPressed(KeyEventInfo event)
 {
+    // Started first, so that the owner's answer to the key, which may cover
+    // the keys or put them away, has the last word on the quiet spell.
+    if (event.key != Qt::Key_Cancel)
+        m_idleTimer->start();
     emit keyPressed(event);
     if (event.key == Qt::Key_Cancel)
         hide();
-    else
-        m_idleTimer->start();
 }
 
 void QVirtualKeyboard::slotSetText(QString text)

@@ -83,6 +83,7 @@ private slots:
     void wrongPasswordShowsNoticeAndEmptiesTheField_data();
     void wrongPasswordShowsNoticeAndEmptiesTheField();
     void rightPasswordAfterATypoLogsIn();
+    void keysWaitWhileTheNoticeIsRead();
     void keysWithoutTextAddNothing();
     void backspaceAndCancel();
     void hidingEmptiesTheBufferButKeepsTheLogin();
@@ -212,6 +213,32 @@ void tst_passwordwidget::rightPasswordAfterATypoLogsIn()
     QVERIFY(PasswordWidget::isLoggedIn());
     QVERIFY(!fixture.dialog->isVisible());
     // The login is process-wide: ended for the next test.
+    QVERIFY(TimerDriver::fire(fixture.panel->loginTimer()));
+}
+
+// The notice covers the keys: however long it is read, the keyboard's quiet
+// spell begins only when the operator can type again, not at the Enter.
+void tst_passwordwidget::keysWaitWhileTheNoticeIsRead()
+{
+    LoginFixture fixture;
+    QSignalSpy login(fixture.panel, &PasswordWidget::login);
+    QSignalSpy cancel(fixture.panel, &PasswordWidget::cancel);
+    QTimer *idle = fixture.panel->keyboard()->idleTimer();
+    fixture.type(QStringLiteral("sesamw"));
+    fixture.tap(QStringLiteral("Enter"));
+    QVERIFY(fixture.dialog->isVisible());
+    if (idle->isActive())
+        QVERIFY(TimerDriver::fire(idle));
+    QCOMPARE(cancel.count(), 0);
+    QVERIFY(fixture.panel->isVisible());
+
+    QTest::mouseClick(fixture.dialog->findChild<QPushButton *>(QStringLiteral("cancel_btn")), Qt::LeftButton);
+    QVERIFY(fixture.panel->keyboard()->isVisible());
+    QVERIFY(idle->isActive());
+    QVERIFY(idle->remainingTime() > idle->interval() - 5000);
+    fixture.type(testPassword);
+    fixture.tap(QStringLiteral("Enter"));
+    QCOMPARE(login.count(), 1);
     QVERIFY(TimerDriver::fire(fixture.panel->loginTimer()));
 }
 
