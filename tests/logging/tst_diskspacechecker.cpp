@@ -71,20 +71,18 @@ QString rawFile(int channel, const QString &number)
     return QStringLiteral("EchoData_ch%1_n%2").arg(channel).arg(number) + RawFileTime;
 }
 
-bool setAge(const QString &path, int minutesAgo)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite)
-           && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo),
-                               QFileDevice::FileModificationTime);
-}
-
 bool setAgeSeconds(const QString &path, int secondsAgo)
 {
     QFile file(path);
     return file.open(QIODevice::ReadWrite)
            && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo), QFileDevice::FileModificationTime);
 }
+
+bool setAge(const QString &path, int minutesAgo)
+{
+    return setAgeSeconds(path, 60 * minutesAgo);
+}
+
 
 // A file last written the given minutes ago.
 bool makeFileOfAge(const QString &path, qint64 size, int minutesAgo)
