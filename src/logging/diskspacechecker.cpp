@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QThread>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <limits>
 
@@ -74,6 +76,20 @@ QString modeText(bool loop, bool known)
     if (!known)
         return QStringLiteral("logging mode not known yet");
     return loop ? QStringLiteral("Loop mode") : QStringLiteral("Stop mode");
+}
+
+// Below the folder, names go as the system spells them: one planted in
+// bytes that are no text in the file-name encoding would not survive a trip
+// through QString. Links are removed, never followed.
+bool removeTree(const QString &folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat status;
+    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(native.toStdString()), error);
+    return !error && ::lstat(native.constData(), &status) != 0;
 }
 
 qint64 steadyMs()
@@ -346,6 +362,13 @@ void DiskSpaceChecker::followRates()
             kind->grownInSample += std::max<qint64>(0, kind->used - kind->usedAfterLastPass);
         if (kind->sampleStartMs < 0) {
             kind->sampleStartMs = now;
+            // Nothing measured yet, as after a restart: the raw data go on at
+            // the rate they were last written at, not at none.
+            if (kind == &m_raw && kind->rates.isEmpty()) {
+                const double left = rawRateLeftInFiles();
+                if (left > 0)
+                    kind->rates.append(left);
+            }
         } else if (now - kind->sampleStartMs >= MinRateSampleMs) {
             kind->rates.append(double(kind->grownInSample) / double(now - kind->sampleStartMs));
             while (kind->rates.size() > RateSamplesKept)
@@ -355,6 +378,39 @@ void DiskSpaceChecker::followRates()
         }
         kind->needed = neededForPeriod(kind->rates, m_checkPeriodMs);
     }
+}
+
+// From the newest pairs back until they span a sample: the bytes of the
+// newer pairs over the time between their last writes. Pairs the writer left
+// a while ago still tell the rate it is fed at.
+double DiskSpaceChecker::rawRateLeftInFiles() const
+{
+    struct Pair
+    {
+        qint64 lastChangedMs = std::numeric_limits<qint64>::min();
+        qint64 bytes = 0;
+    };
+    QHash<qint64, Pair> pairs;
+    const QString folder = rawFolder();
+    for (const QString &name : rawFiles()) {
+        if (stopRequested())
+            return 0;
+        const QFileInfo file(folder + QLatin1Char('/') + name);
+        Pair &pair = pairs[rawFileNumber(name)];
+        pair.lastChangedMs = std::max(pair.lastChangedMs, file.lastModified().toMSecsSinceEpoch());
+        pair.bytes += file.size();
+    }
+    QList<Pair> newestFirst = pairs.values();
+    std::sort(newestFirst.begin(), newestFirst.end(),
+              [](const Pair &a, const Pair &b) { return a.lastChangedMs > b.lastChangedMs; });
+    qint64 bytes = 0;
+    for (int i = 1; i < newestFirst.size(); ++i) {
+        bytes += newestFirst.at(i - 1).bytes;
+        const qint64 spanMs = newestFirst.first().lastChangedMs - newestFirst.at(i).lastChangedMs;
+        if (spanMs >= MinRateSampleMs)
+            return double(bytes) / double(spanMs);
+    }
+    return 0;
 }
 
 void DiskSpaceChecker::followOtherFiles()
@@ -459,6 +515,7 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFolder(const QString &p
     for (const QString &name : folders)
         listing += QLatin1Char('\n') + name;
     qDebug().noquote() << listing;
+    bool failed = false;
     for (const QString &name : folders) {
         if (stopRequested())
             return Deletion::Failed;
@@ -468,11 +525,14 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFolder(const QString &p
             continue;
         }
         qDebug().noquote() << QStringLiteral("Deleting folder: ") + oldest;
-        if (QDir(oldest).removeRecursively())
+        if (removeTree(oldest))
             return Deletion::Deleted;
+        // What is left of it waits; logging goes on with the next oldest.
         qDebug().noquote() << QStringLiteral("Can't delete folder: ") + oldest;
-        return Deletion::Failed;
+        failed = true;
     }
+    if (failed)
+        return Deletion::Failed;
     qDebug() << "nothing to delete";
     return Deletion::NothingToDelete;
 }

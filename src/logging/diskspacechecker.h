@@ -163,6 +163,7 @@ private:
 
     bool updateDeviceInfo();
     void followRates();
+    double rawRateLeftInFiles() const;
     void followOtherFiles();
     void followOtherFilesOn(VolumeRoom *room, const QString &id, qint64 freeBytes, qint64 ownBytes);
     void reserveSpaceForMainLogging();

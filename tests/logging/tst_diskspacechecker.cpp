@@ -12,6 +12,10 @@
 
 #include <QAtomicInteger>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 
@@ -67,13 +71,18 @@ QString rawFile(int channel, const QString &number)
     return QStringLiteral("EchoData_ch%1_n%2").arg(channel).arg(number) + RawFileTime;
 }
 
-bool setAge(const QString &path, int minutesAgo)
+bool setAgeSeconds(const QString &path, int secondsAgo)
 {
     QFile file(path);
     return file.open(QIODevice::ReadWrite)
-           && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo),
-                               QFileDevice::FileModificationTime);
+           && file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo), QFileDevice::FileModificationTime);
 }
+
+bool setAge(const QString &path, int minutesAgo)
+{
+    return setAgeSeconds(path, 60 * minutesAgo);
+}
+
 
 // A file last written the given minutes ago.
 bool makeFileOfAge(const QString &path, qint64 size, int minutesAgo)
@@ -139,11 +148,14 @@ private slots:
     void onlyNumberedFoldersButTheCurrentOneAreOld();
     void foreignItemsNeitherCountedNorDeleted_data();
     void foreignItemsNeitherCountedNorDeleted();
+    void oddNamesPlantedInAnOldFolderDoNotStopLoop_data();
+    void oddNamesPlantedInAnOldFolderDoNotStopLoop();
     void loopModeTrimsTheFolderInUse_data();
     void loopModeTrimsTheFolderInUse();
     void budgetsFollowTheVolumeAtEveryPass();
     void failedWriteSaysOffUntilAWriteSucceeds();
     void loopModeFreesWhatTheComingPeriodNeeds();
+    void loopModeAfterARestartKeepsUpAtTheRateWrittenBefore();
     void otherFilesTakingTheVolumeDeleteNothing();
     void rawDataOnAVolumeOfTheirOwn_data();
     void rawDataOnAVolumeOfTheirOwn();
@@ -461,6 +473,55 @@ void tst_diskspacechecker::foreignItemsNeitherCountedNorDeleted()
     QVERIFY(flags.second);
 }
 
+// Someone planted files whose names are not text in the folders' encoding:
+// the oldest folder goes all the same, and logging goes on.
+void tst_diskspacechecker::oddNamesPlantedInAnOldFolderDoNotStopLoop_data()
+{
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("byte that is no UTF-8") << QByteArray("notes\xff\xfe.txt");
+    QTest::newRow("UTF-8 letters") << QByteArray("m\xc3\xa4rke.pdf");
+    QTest::newRow("line feed and backslash") << QByteArray("a\nb\\c");
+    QTest::newRow("folder of such a name") << QByteArray("sub\xff/x.pdf");
+    QTest::newRow("log folder of such a name, left") << QByteArray("../Log_n00000_utc\xff/x.pdf");
+}
+
+void tst_diskspacechecker::oddNamesPlantedInAnOldFolderDoNotStopLoop()
+{
+    QFETCH(QByteArray, name);
+
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString oldest = logs + QStringLiteral("/Log_n00001_utc2024_Mar_04-13_07_09");
+    const QString current = QStringLiteral("Log_n00003_utc2024_Mar_06-13_07_09");
+    QVERIFY(makeOldFile(oldest + QStringLiteral("/a.pdf"), 15000000));
+    QVERIFY(makeOldFile(logs + QStringLiteral("/Log_n00002_utc2024_Mar_05-13_07_09/a.pdf"), 15000000));
+    QVERIFY(makeSparseFile(logs + QLatin1Char('/') + current + QStringLiteral("/a.pdf"), 15000000));
+    const bool beside = name.startsWith("../");
+    const QByteArray planted = QFile::encodeName(beside ? logs : oldest) + '/' + name.mid(beside ? 3 : 0);
+    const int slash = planted.lastIndexOf('/');
+    if (name.lastIndexOf('/') > (beside ? 2 : 0))
+        QVERIFY(::mkdir(planted.left(slash).constData(), 0755) == 0);
+    const int fd = ::open(planted.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    struct timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    QVERIFY(::utimensat(AT_FDCWD, planted.constData(), old, 0) == 0);
+
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, current] { run.checker->setCurrentLogFolder(current); });
+    const QPair<bool, bool> flags = run.reserve();
+
+    QVERIFY(flags.first);
+    QVERIFY(flags.second);
+    QVERIFY(!QFileInfo::exists(oldest));
+    QVERIFY(QFileInfo::exists(logs + QStringLiteral("/Log_n00002_utc2024_Mar_05-13_07_09/a.pdf")));
+    QVERIFY(QFileInfo::exists(logs + QLatin1Char('/') + current + QStringLiteral("/a.pdf")));
+    if (beside)
+        QVERIFY(::unlink(planted.constData()) == 0 && ::rmdir(planted.left(planted.lastIndexOf('/')).constData()) == 0);
+}
+
 // Loop mode never stops for want of older folders: the folder in use gives
 // up its oldest finished files, never one still being written.
 void tst_diskspacechecker::loopModeTrimsTheFolderInUse_data()
@@ -642,6 +703,46 @@ void tst_diskspacechecker::loopModeFreesWhatTheComingPeriodNeeds()
     }
 }
 
+// A restart knows no rate yet: the first check frees what the raw data were
+// last written at, as the files the writer left show, and not only the room
+// the budget lacks, or the writer would stop at the margin within seconds.
+void tst_diskspacechecker::loopModeAfterARestartKeepsUpAtTheRateWrittenBefore()
+{
+    SmallVolume volume(200 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    // Half a megabyte a second: a pair of 4 MB files every 16 s, the last
+    // written five minutes before the start.
+    QStringList pairs;
+    for (int n = 0; n < 12; ++n) {
+        for (int channel = 1; channel <= 2; ++channel) {
+            const QString path =
+                raw + QLatin1Char('/') + rawFile(channel, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
+            QVERIFY(appendBytes(path, 4000000));
+            QVERIFY(setAgeSeconds(path, 300 + (11 - n) * 16));
+        }
+        pairs << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
+    }
+    // The budget is full: beyond the margin and the logs' share, 3 MB are free.
+    QVERIFY(volume.fill(DiskSpaceChecker::FreeSpaceMargin + 20000000 + 3000000));
+
+    DrivenClock clock;
+    CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, true, StorageVolumeProvider());
+    run.call([&run, &clock] { run.checker->setClock(clock.clock()); });
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+
+    // A minute at that rate fits, twice over; the oldest went, the newest stay.
+    // To a second of the file times, which the fixture took while writing.
+    QVERIFY2(qAbs(run.checker->getNeededForRawData() - 60000000) < 4000000,
+             qPrintable(QString::number(run.checker->getNeededForRawData())));
+    QVERIFY2(volume.freeBytes() >= DiskSpaceChecker::FreeSpaceMargin + 20000000 + 56000000,
+             qPrintable(QString::number(volume.freeBytes())));
+    QVERIFY(!QFile::exists(pairs.first()));
+    QVERIFY(QFile::exists(pairs.at(8)));
+    QVERIFY(QFile::exists(pairs.last()));
+}
+
 // Free space that another writer takes is not made back from the program's
 // logs: logging says off once and comes back when the space does.
 void tst_diskspacechecker::otherFilesTakingTheVolumeDeleteNothing()
@@ -722,11 +823,12 @@ void tst_diskspacechecker::rawDataOnAVolumeOfTheirOwn()
     const QString page = logs + QStringLiteral("/Log_n00001_utc2024_Mar_01-13_07_09/a.pdf");
     QVERIFY(appendBytes(page, 4000000));
     QVERIFY(setAge(page, 600));
+    // Written hours apart: the rate they tell frees next to nothing.
     QStringList rawFiles;
     for (int n = 0; n < 5; ++n) {
         rawFiles << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("000000%1").arg(n));
         QVERIFY(appendBytes(rawFiles.last(), 8000000));
-        QVERIFY(setAge(rawFiles.last(), 600 - n));
+        QVERIFY(setAge(rawFiles.last(), 600 - 120 * n));
     }
 
     CheckerInThread run(logs, raw, true, StorageVolumeProvider());
