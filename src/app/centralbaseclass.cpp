@@ -54,7 +54,6 @@
 #include "nmea/sentences/handlerpvrldevstart.h"
 #include "nmea/sentences/handlerpvrlpair.h"
 #include "nmea/sentences/handlerpvrlreboot.h"
-#include "nmea/sentences/handlerpvrlsfiack.h"
 #include "nmea/sentences/handlerpvrlsfichange.h"
 #include "nmea/sentences/handlersrp.h"
 #include "screens/basescreen.h"
@@ -895,8 +894,6 @@ void CentralBaseClass::connectPeerStarts(NmeaInputBuffer *input)
         connect(start, &HandlerPvrlDevStart::unitStarted, input, &NmeaInputBuffer::forgetDeliveredFrom);
     if (auto *pair = qobject_cast<HandlerPvrlPair *>(handlers->getHandler(proprietary, QStringLiteral("PAIR"))))
         connect(pair, &HandlerPvrlPair::connectionStarting, input, &NmeaInputBuffer::forgetDeliveredFrom);
-    if (auto *ack = qobject_cast<HandlerPvrlSfiAck *>(handlers->getHandler(proprietary, QStringLiteral("SFIACK"))))
-        connect(ack, &HandlerPvrlSfiAck::pairAcknowledgedBy, input, &NmeaInputBuffer::forgetDeliveredFrom);
 }
 
 void CentralBaseClass::testSerialPorts()

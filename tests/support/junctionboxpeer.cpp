@@ -4,6 +4,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/time.h>
+
 namespace {
 
 const QHostAddress Group(QStringLiteral("239.192.0.4"));
@@ -37,6 +41,18 @@ QByteArray sfiField(const QString &sfi)
     return field;
 }
 
+// How long ago the system received the datagram last read from the socket;
+// 0 when it cannot tell.
+qint64 receivedAgoMs(qintptr socket)
+{
+    timeval received{};
+    timeval now{};
+    if (ioctl(int(socket), SIOCGSTAMP, &received) != 0 || gettimeofday(&now, nullptr) != 0)
+        return 0;
+    const qint64 ago = (qint64(now.tv_sec) - received.tv_sec) * 1000 + (qint64(now.tv_usec) - received.tv_usec) / 1000;
+    return ago > 0 ? ago : 0;
+}
+
 QString withoutChecksum(const QString &tag)
 {
     const int star = tag.lastIndexOf(QLatin1Char('*'));
@@ -59,8 +75,12 @@ JunctionBoxPeer::JunctionBoxPeer(const QString &sfi, const QString &unit, QObjec
 
 bool JunctionBoxPeer::listen()
 {
-    return m_socket.bind(QHostAddress::AnyIPv4, Port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
-           && m_socket.joinMulticastGroup(Group, loopback());
+    if (!m_socket.bind(QHostAddress::AnyIPv4, Port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
+        || !m_socket.joinMulticastGroup(Group, loopback()))
+        return false;
+    // The first asking has the system date the datagrams from then on.
+    receivedAgoMs(m_socket.socketDescriptor());
+    return true;
 }
 
 void JunctionBoxPeer::restart()
@@ -328,7 +348,7 @@ void JunctionBoxPeer::read()
         if (tags.isEmpty() || tagField(tags.last(), QStringLiteral("s")) != m_unit)
             continue;
         fromUnit << datagram;
-        fromUnitAtMs << m_clock.elapsed();
+        fromUnitAtMs << m_clock.elapsed() - receivedAgoMs(m_socket.socketDescriptor());
         answer(datagram);
     }
 }

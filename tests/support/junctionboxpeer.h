@@ -104,7 +104,9 @@ public:
 
     // Ms since construction, the clock of the arrivals below.
     qint64 elapsedMs() const { return m_clock.elapsed(); }
-    // The unit's datagrams, in arrival order, with their arrival in ms since construction.
+    // The unit's datagrams, in arrival order, with their arrival in ms since
+    // construction: when the system received each, so that a test process
+    // held up by a busy machine reads them late but dates them right.
     QByteArrayList fromUnit;
     QList<qint64> fromUnitAtMs;
     // The message tags of the settings datagrams this junction box wrote.
