@@ -856,8 +856,7 @@ void CentralBaseClass::connectDatagramRoads()
     connectPeerStarts(sentences->getNmeaInputBuffer());
     m_nmeaController->connectSettingsDispatcher(SerializationController::getInstance());
     // A control unit asks its junction box for the setup again. Queued: the
-    // datagrams already read are taken up before the PAIR that drops
-    // unfinished groups goes out.
+    // datagrams already read are taken up before the PAIR goes out.
     if (SystemInformation::getInstance()->softwareIsCu)
         connect(sentences->getNmeaInputBuffer(), &NmeaInputBuffer::acknowledgedTextLost,
                 SerializationController::getInstance(), &SerializationController::acknowledgedTextLost,
@@ -888,12 +887,14 @@ void CentralBaseClass::connectDatagramRoads()
 void CentralBaseClass::connectPeerStarts(NmeaInputBuffer *input)
 {
     // A peer that starts anew numbers its datagrams from the beginning again.
+    // This unit's own pairing only begins the peer's order afresh, in case it
+    // started anew unseen: a peer that lives on resends what it sent.
     NmeaHandlerContainer *handlers = NmeaHandlerContainer::getInstance();
     const QString proprietary = QStringLiteral("PVRL");
     if (auto *start = qobject_cast<HandlerPvrlDevStart *>(handlers->getHandler(proprietary, QStringLiteral("DEVSTART"))))
         connect(start, &HandlerPvrlDevStart::unitStarted, input, &NmeaInputBuffer::forgetDeliveredFrom);
     if (auto *pair = qobject_cast<HandlerPvrlPair *>(handlers->getHandler(proprietary, QStringLiteral("PAIR"))))
-        connect(pair, &HandlerPvrlPair::connectionStarting, input, &NmeaInputBuffer::forgetDeliveredFrom);
+        connect(pair, &HandlerPvrlPair::connectionStarting, input, &NmeaInputBuffer::startOrderAfresh);
 }
 
 void CentralBaseClass::testSerialPorts()

@@ -24,7 +24,6 @@ namespace {
 
 const QString SilenceCause = QStringLiteral("nothing received from it for more than 10 s");
 const QString NoSetupCause = QStringLiteral("no complete setup from it since the start");
-const QString NoSetupOfPairingCause = QStringLiteral("no complete setup from it since the unit paired again");
 
 } // namespace
 
@@ -134,11 +133,12 @@ SerializableClass *SerializationController::otherSettings() const
     return setup ? setup->findChild<SerializableClass *>(QStringLiteral("OtherSettings")) : nullptr;
 }
 
-void SerializationController::deserializeData(QString data, QString source_sfi)
+void SerializationController::deserializeData(QString data, QString source_sfi, qint64 order)
 {
     if (completeSetupAccepted)
         silentTicks = 0;
     const SerializableClass::ValueOrigin origin(SerializableClass::ValueOrigin::Sender, source_sfi);
+    const ReceivedOrder placed(receivedOrder, source_sfi, order);
 
     const auto unknownHeader = [&data, &source_sfi, this] {
         const QString sender = source_sfi.isEmpty() ? peerSfi() : source_sfi;
@@ -193,6 +193,8 @@ void SerializationController::deserializeData(QString data, QString source_sfi)
     } else if (header == QLatin1String("Type_Alert")) {
         apply(alertList(), false);
     } else if (header == QLatin1String("Type_Mark")) {
+        // A mark is an event of its own, not a value in force.
+        const ReceivedOrder event;
         apply(markObject(), false);
     } else if (header == QLatin1String("Type_SetupCommsInfo")) {
         apply(communicationInformation(), false);
@@ -214,7 +216,6 @@ void SerializationController::deserializeCompleteSetup(const QString &data)
     completeSetupAccepted = ok;
     if (ok) {
         pairingUnanswered = false;
-        awaitingSetupOfPairing = false;
         if (!linkOk) {
             linkOk = true;
             logLink("back", QStringLiteral("its complete setup was applied"));
@@ -230,8 +231,8 @@ void SerializationController::deserializeCompleteSetup(const QString &data)
 
 void SerializationController::receivedDataDropped()
 {
-    failedSetupStep(QStringLiteral("Received settings text was dropped, sending new PAIR message..."),
-                    QStringLiteral("a settings text from it could not be rebuilt"));
+    notePairReason(QStringLiteral("Received settings text was dropped, sending new PAIR message..."));
+    requestPairing();
 }
 
 void SerializationController::acknowledgedTextLost(QString source_sfi)
@@ -267,12 +268,22 @@ void SerializationController::failedSetupStep(const QString &reason, const QStri
 
 void SerializationController::timerTimeout()
 {
-    if (++silentTicks <= SilentTickLimit)
+    if (++silentTicks <= SilentTickLimit) {
+        // The setup of a pairing that does not come is asked for again; the
+        // texts that keep coming keep the link.
+        if (pairingUnanswered && completeSetupAccepted && ++unansweredTicks > SilentTickLimit) {
+            unansweredTicks = 0;
+            RateLimitedLog::instance()->report(
+                QStringLiteral("No setup since the unit paired again"), peerSfi(),
+                QStringLiteral("No complete setup from %1 since the unit paired again, sending new PAIR message...")
+                    .arg(peerSfi()));
+            requestPairing();
+        }
         return;
+    }
     if (linkOk) {
         logLink("lost", !linkLossCause.isEmpty() ? linkLossCause
                         : completeSetupAccepted  ? SilenceCause
-                        : awaitingSetupOfPairing ? NoSetupOfPairingCause
                                                  : NoSetupCause);
         emit commsToTH35StateChanged(false);
         AbstractDataClass *root = dataRoot();
@@ -304,13 +315,9 @@ void SerializationController::requestPairing()
 void SerializationController::setConnectingToJb()
 {
     newConnection = true;
-    // Until the junction box's setup of this pairing is applied, what else
-    // it sends does not show the link up: that setup may be lost.
-    if (completeSetupAccepted)
-        awaitingSetupOfPairing = true;
+    // The silence count runs on: pairing is no sign of the junction box.
     pairingUnanswered = true;
-    completeSetupAccepted = false;
-    silentTicks = 0;
+    unansweredTicks = 0;
     if (pendingPairReason.isEmpty())
         return;
     QString line = pendingPairReason;

@@ -58,7 +58,7 @@ public:
 signals:
     void aboutToSendPairMsg();
     // A pair sentence is about to go to this junction box: a new connection
-    // with it begins.
+    // with it begins, and its next text begins its order afresh.
     void connectionStarting(QString sfi);
 
 private slots:
