@@ -857,10 +857,14 @@ void CentralBaseClass::connectDatagramRoads()
     m_nmeaController->connectSettingsDispatcher(SerializationController::getInstance());
     // A control unit asks its junction box for the setup again. Queued: the
     // datagrams already read are taken up before the PAIR goes out.
-    if (SystemInformation::getInstance()->softwareIsCu)
+    if (SystemInformation::getInstance()->softwareIsCu) {
         connect(sentences->getNmeaInputBuffer(), &NmeaInputBuffer::acknowledgedTextLost,
                 SerializationController::getInstance(), &SerializationController::acknowledgedTextLost,
                 Qt::QueuedConnection);
+        // What the junction box never confirmed is said, and its setup shows what is in force.
+        connect(sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::lostCommunicationWithSfi,
+                SerializationController::getInstance(), &SerializationController::sentTextNotAcknowledged);
+    }
     connect(ESDataClass::getInstance(), proprietaryRoad.signal, m_nmeaController, proprietaryRoad.normal,
             Qt::UniqueConnection);
     connect(m_nmeaController, SIGNAL(nmeaGroupReadyToBeSentOverUdp(NmeaGroupInfo, bool, QStringList)), sentences,

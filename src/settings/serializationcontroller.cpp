@@ -9,6 +9,7 @@
 #include "instrument/escommunicationinformation.h"
 #include "instrument/esdataclass.h"
 #include "net450/receivedtext.h"
+#include "nmea/nmeaparserclass.h"
 #include "nmea/sentences/nmeadata.h"
 #include "nmea/sentences/zdadata.h"
 #include "settings/abstractdataclass.h"
@@ -233,6 +234,31 @@ void SerializationController::receivedDataDropped()
 {
     notePairReason(QStringLiteral("Received settings text was dropped, sending new PAIR message..."));
     requestPairing();
+}
+
+void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList sentences)
+{
+    // "Type_Setup,SingleProperty,<path>,<object>,<name>[(stamp)]=<value>": the
+    // object and the setting; a whole-object text by its header.
+    const QString text = NmeaParserClass::textOf(sentences);
+    const QStringList fields = text.split(QLatin1Char(','));
+    QString what = QStringLiteral("Settings text ") + fields.first();
+    if (fields.size() >= 4 && fields.at(1) == QLatin1String("SingleProperty")) {
+        int last = int(fields.size()) - 1;
+        while (last > 3 && !fields.at(last).contains(QLatin1Char('=')))
+            --last;
+        what = QStringLiteral("Setting ") + fields.at(last - 1) + QLatin1Char('.') + fields.mid(last).join(QLatin1Char(','));
+    }
+    const QString peer = peerSfiLookup ? peerSfiLookup() : QString();
+    const bool fromPeer = peer.isEmpty() || sfi == peer;
+    const QString to = ReceivedText::excerpt(sfi);
+    RateLimitedLog::instance()->report(
+        QStringLiteral("Settings text not acknowledged"), to + QLatin1Char(' ') + ReceivedText::excerpt(what, 80),
+        QStringLiteral("%1 sent to %2 was not acknowledged; it may not be in force there%3")
+            .arg(ReceivedText::excerpt(what), to,
+                 fromPeer ? QStringLiteral(", asking for its complete setup") : QString()));
+    if (fromPeer)
+        requestPairing();
 }
 
 void SerializationController::acknowledgedTextLost(QString source_sfi)

@@ -76,6 +76,10 @@ public slots:
     // A received settings text that could not be rebuilt: its setup is asked
     // for again, since the JB does not resend what was acknowledged.
     void receivedDataDropped();
+    // This unit's own settings text of these sentences was not acknowledged
+    // by the SFI within its resends: said in one line, and from the junction
+    // box its complete setup is asked for, which shows what is in force there.
+    void sentTextNotAcknowledged(QString sfi, QStringList sentences);
     // Settings this unit acknowledged to the sender will not be applied as
     // sent; from the junction box they are asked for again with a PAIR, since
     // it resends nothing acknowledged.

@@ -108,6 +108,8 @@ private slots:
     void droppedTextAsksForTheSetup();
     void lostAcknowledgedTextAsksForTheSetup();
     void aPairingKeepsTheLinkWhileTextsCome();
+    void textNotAcknowledgedIsSaidAndAsksForTheSetup_data();
+    void textNotAcknowledgedIsSaidAndAsksForTheSetup();
     void textsTakeEffectInTheOrderSent_data();
     void textsTakeEffectInTheOrderSent();
     void commandsOfEarlierTextsStillAct();
@@ -503,6 +505,56 @@ void tst_serializationcontroller::aPairingKeepsTheLinkWhileTextsCome()
     TimerDriver::fire(controller->getLinkTimer());
     QCOMPARE(link.count(), 1);
     QCOMPARE(link.at(0).at(0).toBool(), false);
+}
+
+void tst_serializationcontroller::textNotAcknowledgedIsSaidAndAsksForTheSetup_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sfi");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("a setting, to the junction box")
+        << "Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range=5" << "SD0105"
+        << "Setting TransducerSetup1.Range=5 sent to SD0105 was not acknowledged; it may not be in force there, "
+           "asking for its complete setup"
+        << 1;
+    QTest::newRow("a text value holding commas")
+        << "Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemName=Bow,port" << "SD0105"
+        << "Setting TH35Setup.SystemName=Bow,port sent to SD0105 was not acknowledged; it may not be in force there, "
+           "asking for its complete setup"
+        << 1;
+    QTest::newRow("a mark, to the junction box")
+        << "Type_Mark,Label=Manual" << "SD0105"
+        << "Settings text Type_Mark sent to SD0105 was not acknowledged; it may not be in force there, asking for its "
+           "complete setup"
+        << 1;
+    QTest::newRow("to another unit") << "Type_Setup,SingleProperty,DemoSetup,Gain=3.5" << "SD0107"
+                                     << "Setting DemoSetup.Gain=3.5 sent to SD0107 was not acknowledged; it may not "
+                                        "be in force there"
+                                     << 0;
+}
+
+// What this unit sent and its junction box never confirmed is said, and the
+// box's complete setup asked for: it shows what is in force there.
+void tst_serializationcontroller::textNotAcknowledgedIsSaidAndAsksForTheSetup()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sfi);
+    QFETCH(QString, line);
+    QFETCH(int, requests);
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    controller->deserializeData(CompleteSetup);
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+    LimitedLogClock clock;
+
+    NmeaParserClass parser;
+    controller->sentTextNotAcknowledged(sfi, parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages());
+    QCOMPARE(m_messages->messages().filter(QStringLiteral("not acknowledged")), QStringList{line});
+    QCOMPARE(m_pair->requests, requests);
+    QCOMPARE(link.count(), 0);
+    QCOMPARE(controller->isNewConnection(), requests > 0);
 }
 
 void tst_serializationcontroller::textsTakeEffectInTheOrderSent_data()
