@@ -144,6 +144,9 @@ void tst_kvdcusetupresends::initTestCase()
     QVERIFY2(m_unit->startCopy(QStringLiteral(KVD_CU_PROGRAM), &why), qPrintable(why));
     if (!UnitProgram::waitFor([this] { return m_peer->pairsAnswered > 0; }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
+    // The unit may pair before it listens, and then again.
+    QVERIFY(UnitProgram::waitFor([this] { return m_peer->setupAcknowledgedSince(0); }, 15000));
+    m_peer->forgetSetupsNotTakenUp();
     QVERIFY(allAcknowledged());
     QCOMPARE(held(), transducersOfLife(m_life));
 }

@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/time.h>
@@ -195,6 +197,12 @@ void JunctionBoxPeer::sendSettingsText(const QString &text, int unsent)
           unsent);
 }
 
+void JunctionBoxPeer::resend(const QByteArrayList &datagrams)
+{
+    for (const QByteArray &datagram : datagrams)
+        m_out.writeDatagram(datagram, Group, Port);
+}
+
 void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const QString &textTag, bool toUnit,
                             int unsent)
 {
@@ -229,6 +237,8 @@ void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const 
     }
     datagrams << datagram;
     datagrams = datagrams.mid(0, qMax(0, datagrams.size() - unsent));
+    if (textTag == QLatin1String("pvrlsetup"))
+        m_lastSettingsDatagrams = datagrams;
     if (textTag == QLatin1String("pvrlsetup") && m_partSentences[0] >= 0) {
         QList<int> others;
         for (int d = 0; d < datagrams.size(); ++d) {
@@ -246,8 +256,9 @@ void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const 
     QByteArrayList late;
     if (textTag == QLatin1String("pvrlsetup") && !m_holdBack.isEmpty()) {
         for (int number : qAsConst(m_holdBack)) {
-            if (number >= 1 && number <= datagrams.size())
-                late << datagrams.at(number - 1);
+            const int index = number < 0 ? datagrams.size() + number : number - 1;
+            if (index >= 0 && index < datagrams.size())
+                late << datagrams.at(index);
         }
         for (const QByteArray &each : qAsConst(late))
             datagrams.removeOne(each);
@@ -357,7 +368,7 @@ void JunctionBoxPeer::answer(const QByteArray &datagram)
 {
     if (!isAddressedToMe(datagram))
         return;
-    if (lastTextTag(datagram) == QLatin1String("pvrlsetup")) {
+    if (m_acknowledges && lastTextTag(datagram) == QLatin1String("pvrlsetup")) {
         const QString tag = QStringLiteral("pvrlack") + messageTag(datagram);
         write({QStringLiteral("$PVRLAVG,ackmessage\r\n")}, UnitToUnit, tag, true);
     }
@@ -372,6 +383,8 @@ void JunctionBoxPeer::answer(const QByteArray &datagram)
         const int before = settingsTagsSent.size();
         if (!m_completeSetup.isEmpty())
             sendSettingsText(m_completeSetup, m_completeSetupUnsent);
+        if (m_repeatsPairAcknowledgement)
+            acknowledgePair(fields.at(1));
         setupsAnswered << settingsTagsSent.mid(before);
     }
 }
@@ -418,4 +431,26 @@ QStringList JunctionBoxPeer::acknowledgedByUnit() const
             tags << tag.mid(7);
     }
     return tags;
+}
+
+bool JunctionBoxPeer::setupAcknowledgedSince(int pairs) const
+{
+    const QStringList tags = acknowledgedByUnit();
+    for (int i = pairs; i < setupsAnswered.size(); ++i) {
+        const QStringList &setup = setupsAnswered.at(i);
+        if (std::all_of(setup.begin(), setup.end(), [&](const QString &tag) { return tags.contains(tag); }))
+            return true;
+    }
+    return false;
+}
+
+void JunctionBoxPeer::forgetSetupsNotTakenUp()
+{
+    const QStringList tags = acknowledgedByUnit();
+    for (const QStringList &setup : qAsConst(setupsAnswered)) {
+        if (std::none_of(setup.begin(), setup.end(), [&](const QString &tag) { return tags.contains(tag); })) {
+            for (const QString &tag : setup)
+                settingsTagsSent.removeOne(tag);
+        }
+    }
 }
