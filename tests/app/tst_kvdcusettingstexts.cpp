@@ -63,8 +63,6 @@ private:
     // Transducer 1's draft as the unit holds it: a draft measurement replaces
     // it, and the unit reports the one it replaces.
     QString heldDraft();
-    // Every settings datagram the box sent, held back ones included, acknowledged.
-    bool allAcknowledged();
     QString unitOutput() const { return m_unit->output(); }
 
     std::unique_ptr<TestWorkDir> m_dir;
@@ -94,7 +92,7 @@ void tst_kvdcusettingstexts::initTestCase()
     // The unit may pair before it listens, and then again.
     QVERIFY(UnitProgram::waitFor([this] { return m_peer->setupAcknowledgedSince(0); }, 15000));
     m_peer->forgetSetupsNotTakenUp();
-    QVERIFY(allAcknowledged());
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
     // A junction box talks all the time: its texts keep the link and the depth.
     connect(&m_runtimeTicker, &QTimer::timeout, this, [this] { m_peer->sendSettingsText(RuntimeText); });
     m_runtimeTicker.start(1000);
@@ -103,21 +101,6 @@ void tst_kvdcusettingstexts::initTestCase()
 void tst_kvdcusettingstexts::cleanupTestCase()
 {
     m_unit.reset();
-}
-
-bool tst_kvdcusettingstexts::allAcknowledged()
-{
-    const auto open = [this] {
-        QStringList tags = m_peer->settingsTagsSent;
-        for (const QString &tag : m_peer->acknowledgedByUnit())
-            tags.removeAll(tag);
-        return tags;
-    };
-    const bool done = UnitProgram::waitFor([&] { return open().isEmpty() && m_peer->datagramsHeldBack() == 0; },
-                                           15000);
-    if (!done)
-        qWarning().noquote() << "Not acknowledged:" << open().join(QLatin1Char(' '));
-    return done;
 }
 
 QString tst_kvdcusettingstexts::heldDraft()
@@ -175,7 +158,7 @@ void tst_kvdcusettingstexts::textsTakeEffectInTheOrderSent()
     if (pauseMs > 0)
         QTest::qWait(pauseMs);
     m_peer->sendSettingsText(second);
-    QVERIFY(allAcknowledged());
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
 
     QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), range);
     if (!draft.isEmpty())
@@ -195,7 +178,7 @@ void tst_kvdcusettingstexts::repeatedPairAcknowledgementDropsNothing()
     const bool paired = UnitProgram::waitFor([&] { return m_peer->pairsAnswered > answered; }, 15000);
     m_peer->setRepeatsPairAcknowledgement(false);
     QVERIFY(paired);
-    QVERIFY(allAcknowledged());
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
 
     // Applied now, not after a pairing again a time-out later.
     QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 4);
@@ -253,7 +236,7 @@ void tst_kvdcusettingstexts::textNeverConfirmedIsSaidAndUndone()
         [&] { return m_unit->outputSince(mark).contains(line) && m_peer->pairsAnswered > answered; }, 30000);
     m_peer->setAcknowledges(true);
     QVERIFY2(said, qPrintable(m_unit->outputSince(mark).right(3000)));
-    QVERIFY(allAcknowledged());
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
 
     QCOMPARE(heldDraft(), QStringLiteral("2.75"));
     QCOMPARE(m_unit->outputSince(mark).count(QStringLiteral("Setting TransducerSetup1.Draft=")), 1);

@@ -1,5 +1,7 @@
 #include "support/junctionboxpeer.h"
 
+#include "support/unitprogram.h"
+
 #include <QNetworkInterface>
 #include <QThread>
 #include <QTimer>
@@ -431,6 +433,24 @@ QStringList JunctionBoxPeer::acknowledgedByUnit() const
             tags << tag.mid(7);
     }
     return tags;
+}
+
+QStringList JunctionBoxPeer::notAcknowledgedByUnit() const
+{
+    QStringList tags = settingsTagsSent;
+    for (const QString &tag : acknowledgedByUnit())
+        tags.removeAll(tag);
+    if (m_heldBack > 0)
+        tags << QStringLiteral("held back");
+    return tags;
+}
+
+bool JunctionBoxPeer::waitUntilAllAcknowledged(int timeoutMs) const
+{
+    const bool done = UnitProgram::waitFor([this] { return notAcknowledgedByUnit().isEmpty(); }, timeoutMs);
+    if (!done)
+        qWarning().noquote() << "Not acknowledged:" << notAcknowledgedByUnit().join(QLatin1Char(' '));
+    return done;
 }
 
 bool JunctionBoxPeer::setupAcknowledgedSince(int pairs) const

@@ -131,6 +131,12 @@ public:
     QStringList settingsTextsFromUnit() const;
     // Message tags the unit acknowledged to this junction box.
     QStringList acknowledgedByUnit() const;
+    // The message tags of its settings datagrams sent that the unit has not
+    // acknowledged; while some are held back, "held back" too.
+    QStringList notAcknowledgedByUnit() const;
+    // Waits until the unit has acknowledged every settings datagram it sent,
+    // held back ones included; false with a warning naming the rest.
+    bool waitUntilAllAcknowledged(int timeoutMs = 15000) const;
     // Whether the unit acknowledged every datagram of one of the setups
     // answered since that many pairings.
     bool setupAcknowledgedSince(int pairs) const;
