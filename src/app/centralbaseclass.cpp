@@ -54,7 +54,6 @@
 #include "nmea/sentences/handlerpvrldevstart.h"
 #include "nmea/sentences/handlerpvrlpair.h"
 #include "nmea/sentences/handlerpvrlreboot.h"
-#include "nmea/sentences/handlerpvrlsfiack.h"
 #include "nmea/sentences/handlerpvrlsfichange.h"
 #include "nmea/sentences/handlersrp.h"
 #include "screens/basescreen.h"
@@ -861,12 +860,15 @@ void CentralBaseClass::connectDatagramRoads()
     connectPeerStarts(sentences->getNmeaInputBuffer());
     m_nmeaController->connectSettingsDispatcher(SerializationController::getInstance());
     // A control unit asks its junction box for the setup again. Queued: the
-    // datagrams already read are taken up before the PAIR that drops
-    // unfinished groups goes out.
-    if (SystemInformation::getInstance()->softwareIsCu)
+    // datagrams already read are taken up before the PAIR goes out.
+    if (SystemInformation::getInstance()->softwareIsCu) {
         connect(sentences->getNmeaInputBuffer(), &NmeaInputBuffer::acknowledgedTextLost,
                 SerializationController::getInstance(), &SerializationController::acknowledgedTextLost,
                 Qt::QueuedConnection);
+        // What the junction box never confirmed is said, and its setup shows what is in force.
+        connect(sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::lostCommunicationWithSfi,
+                SerializationController::getInstance(), &SerializationController::sentTextNotAcknowledged);
+    }
     connect(ESDataClass::getInstance(), proprietaryRoad.signal, m_nmeaController, proprietaryRoad.normal,
             Qt::UniqueConnection);
     connect(m_nmeaController, SIGNAL(nmeaGroupReadyToBeSentOverUdp(NmeaGroupInfo, bool, QStringList)), sentences,
@@ -893,14 +895,14 @@ void CentralBaseClass::connectDatagramRoads()
 void CentralBaseClass::connectPeerStarts(NmeaInputBuffer *input)
 {
     // A peer that starts anew numbers its datagrams from the beginning again.
+    // This unit's own pairing only begins the peer's order afresh, in case it
+    // started anew unseen: a peer that lives on resends what it sent.
     NmeaHandlerContainer *handlers = NmeaHandlerContainer::getInstance();
     const QString proprietary = QStringLiteral("PVRL");
     if (auto *start = qobject_cast<HandlerPvrlDevStart *>(handlers->getHandler(proprietary, QStringLiteral("DEVSTART"))))
         connect(start, &HandlerPvrlDevStart::unitStarted, input, &NmeaInputBuffer::forgetDeliveredFrom);
     if (auto *pair = qobject_cast<HandlerPvrlPair *>(handlers->getHandler(proprietary, QStringLiteral("PAIR"))))
-        connect(pair, &HandlerPvrlPair::connectionStarting, input, &NmeaInputBuffer::forgetDeliveredFrom);
-    if (auto *ack = qobject_cast<HandlerPvrlSfiAck *>(handlers->getHandler(proprietary, QStringLiteral("SFIACK"))))
-        connect(ack, &HandlerPvrlSfiAck::pairAcknowledgedBy, input, &NmeaInputBuffer::forgetDeliveredFrom);
+        connect(pair, &HandlerPvrlPair::connectionStarting, input, &NmeaInputBuffer::startOrderAfresh);
 }
 
 void CentralBaseClass::testSerialPorts()

@@ -19,7 +19,7 @@ class ESTestScreenSetup : public SetupSerializableClass
     Q_CLASSINFO("UpdateTransceiverRebootInfo", "type=enum name=UpdateTransceiverRebootInfo enumList=Update defaultValue=0")
     Q_CLASSINFO("SensorChannelNumber", "type=enum name=SensorChannelNumber nameToDisplay=Current_Channel showStatus=true enumList=Channel_1;Channel_2 defaultValue=0")
     Q_CLASSINFO("ActivePageOnScreen", "type=enum name=ActivePageOnScreen nameToDisplay=Active_Page_On_Screen showStatus=true enumList=A;B;C defaultValue=0")
-    Q_CLASSINFO("ChangePageOnScreen", "type=enum name=ChangePageOnScreen nameToDisplay=Change_Page_On_Screen showStatus=true enumList=Left;Right defaultValue=0")
+    Q_CLASSINFO("ChangePageOnScreen", "type=enum name=ChangePageOnScreen nameToDisplay=Change_Page_On_Screen showStatus=true enumList=None;Right;Left defaultValue=0")
     Q_CLASSINFO("ChangePicSpeedOnScreen", "type=enum name=ChangePicSpeedOnScreen nameToDisplay=Change_PicSpeed_On_Screen showStatus=true enumList=Down;Up defaultValue=0")
     Q_CLASSINFO("TestDepthLimitH", "type=value name=TestDepthLimitH validator=float;0.0;500.0 unit=m measurement=depth changeable=true defaultValue=205.0")
     Q_CLASSINFO("TestDepthLimitL", "type=value name=TestDepthLimitL validator=float;0.0;500.0 unit=m measurement=depth changeable=true defaultValue=195.0")

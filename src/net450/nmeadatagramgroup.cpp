@@ -84,20 +84,22 @@ void NmeaDatagramGroup::addDatagram(const NmeaDatagram &datagram)
         }
         const int sentences = datagram.countSentences();
         m_receivedSentences += sentences;
-        if (sentences == 0) {
-            const QString text = textWithoutHeaderNul(bytes);
-            const QString sender
-                = ReceivedText::source(source.isEmpty() ? m_sourceSfi : source, QHostAddress());
-            RateLimitedLog::instance()->report(QStringLiteral("Sentence datagram without a sentence"), sender,
-                                               QStringLiteral("Sentence datagram without a sentence: ")
-                                                   + ReceivedText::excerpt(bytes, ShownDatagramBytes));
-            if (sentenceErrorReporter())
-                sentenceErrorReporter()(FramingError, UDP, EmptyDatagramLogCode, text);
-        }
+        if (sentences == 0)
+            reportWithoutSentence(bytes, source.isEmpty() ? m_sourceSfi : source);
     }
     if (m_numbersSound && m_sentenceNumbers.size() == m_expectedSentences
         && m_receivedSentences == m_expectedSentences && !m_sourceSfi.isEmpty())
         m_complete = true;
+}
+
+void NmeaDatagramGroup::reportWithoutSentence(const QByteArray &datagram, const QString &source)
+{
+    RateLimitedLog::instance()->report(QStringLiteral("Sentence datagram without a sentence"),
+                                       ReceivedText::source(source, QHostAddress()),
+                                       QStringLiteral("Sentence datagram without a sentence: ")
+                                           + ReceivedText::excerpt(datagram, ShownDatagramBytes));
+    if (sentenceErrorReporter())
+        sentenceErrorReporter()(FramingError, UDP, EmptyDatagramLogCode, textWithoutHeaderNul(datagram));
 }
 
 void NmeaDatagramGroup::appendSentDatagram(const NmeaDatagram &datagram)

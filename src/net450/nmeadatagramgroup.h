@@ -68,6 +68,8 @@ public:
     // The network controller installs the error counters and the input-error
     // log; without a reporter such a datagram is only written to the debug log.
     static void setSentenceErrorReporter(SentenceErrorReporter reporter);
+    // Says and counts a received datagram that holds no sentence.
+    static void reportWithoutSentence(const QByteArray &datagram, const QString &source);
 
 private:
     QList<NmeaDatagram> m_datagrams;

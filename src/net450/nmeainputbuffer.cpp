@@ -1,9 +1,11 @@
 #include "net450/nmeainputbuffer.h"
 
 #include "app/ratelimitedlog.h"
+#include "net450/errorlogger.h"
 #include "net450/receivedtext.h"
 #include "net450/tagblockbytes.h"
 #include "net450/udpparserclass.h"
+#include "nmea/nmeaparserclass.h"
 
 #include <QCryptographicHash>
 #include <QTimer>
@@ -20,11 +22,28 @@ NmeaInputBuffer::NmeaInputBuffer(int period, QObject *parent)
 
 bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
 {
+    const QString source = UdpParserClass::getSourceSfi(datagram.getDatagram());
+    takeDatagram(datagram, source);
+    // A text waiting for an earlier one goes once that one is settled.
+    releaseWaiting(source, false);
+    return true;
+}
+
+void NmeaInputBuffer::takeDatagram(const NmeaDatagram &datagram, const QString &source)
+{
     const QByteArray bytes = datagram.getDatagram();
-    const QString source = UdpParserClass::getSourceSfi(bytes);
     const QString messageTag = datagram.getMessageTag();
-    if (refusedAsTooLarge(datagram, source))
-        return true;
+    // Refused before it is acknowledged: the sender then resends it or knows
+    // that it was lost, and nothing acknowledged goes missing here.
+    const bool unitToUnit = UdpParserClass::isUnitToUnit(bytes);
+    if (unitToUnit) {
+        bool counted = false;
+        const int lineCount = UdpParserClass::getLineCount(bytes).toInt(&counted);
+        if (counted)
+            m_senderOrder.see(source, lineCount);
+    }
+    if (refusedAsTooLarge(datagram, source) || (unitToUnit && refusedAsDamaged(datagram, source)))
+        return;
     if (datagram.needsAcknowledgement()) {
         emit emitAckSignal(messageTag, source);
         const auto tags = m_deliveredTags.find(source);
@@ -36,7 +55,7 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
                     QStringLiteral("Settings datagram already delivered"), source,
                     QStringLiteral("Settings datagram %1 from %2 already delivered; acknowledged again")
                         .arg(ReceivedText::excerpt(messageTag), ReceivedText::excerpt(source)));
-                return true;
+                return;
             }
             // Tags come round only in a new life of the sender, which numbers
             // from 1 again: this is a new text, and what was applied under the
@@ -48,6 +67,8 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
                                "tag: it begins a new text")
                     .arg(ReceivedText::excerpt(messageTag), ReceivedText::excerpt(source)));
             m_lostFrom.append(source);
+            m_senderOrder.startAfresh(source);
+            m_afreshAfter[source] = m_begun;
         }
     }
 
@@ -71,7 +92,7 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
         indexAddedDatagram(position, messageTag);
     if (!group.isComplete() || group.isDelivered()) {
         reportLosses();
-        return true;
+        return;
     }
 
     const QList<NmeaDatagram> datagrams = group.getDatagrams();
@@ -79,21 +100,90 @@ bool NmeaInputBuffer::addDatagram(const NmeaDatagram &datagram)
                        UDP, StandardMessage);
     info.setDestinationCluster(UdpParserClass::getDestinationCluster(bytes));
     info.setSourceCluster(UdpParserClass::getSourceCluster(bytes));
-    if (UdpParserClass::isUnitToUnit(datagrams.first().getDatagram()))
-        info.setMessageType(InternalMessage);
+    const QString groupSource = group.getSourceSfi();
+    const NmeaDatagram &first = datagrams.first();
+    Waiting text{info, m_open.at(&group).begun, 0};
+    if (UdpParserClass::isUnitToUnit(first.getDatagram())) {
+        text.info.setMessageType(InternalMessage);
+        text.lineCount = groupLineCount(first, first.getSentenceNumbers());
+    }
     group.setDelivered(true);
 
-    const QString groupSource = group.getSourceSfi();
     for (const NmeaDatagram &held : datagrams) {
         if (held.needsAcknowledgement())
             m_deliveredTags[groupSource].insert(held.getMessageTag(), {0, digestOf(held)});
     }
+    const bool acknowledged = first.needsAcknowledgement();
     // Removed before the hand-over, so that a receiver reaching back into the
     // buffer finds it settled.
-    removeGroup(datagrams.first().getMessageTag(), groupSource);
+    removeGroup(first.getMessageTag(), groupSource);
     reportLosses();
-    emit parse(info);
-    return true;
+    // A settings text waits while one its sender sent before is still coming,
+    // so that the two take effect in the order sent.
+    std::vector<Waiting> &waiting = m_waiting[groupSource];
+    if (acknowledged && text.lineCount > 0 && int(waiting.size()) < m_maxOpenGroupsPerSource
+        && isWaitingFor(groupSource, text)) {
+        waiting.push_back(text);
+        return;
+    }
+    if (waiting.empty())
+        m_waiting.erase(groupSource);
+    handOver(text, groupSource);
+}
+
+bool NmeaInputBuffer::isWaitingFor(const QString &source, const Waiting &text) const
+{
+    const auto order = m_bySource.find(source);
+    if (order == m_bySource.end())
+        return false;
+    // What began before the source's order began afresh is of another order.
+    const auto afresh = m_afreshAfter.find(source);
+    const quint64 since = afresh == m_afreshAfter.end() || text.begun <= afresh->second ? 0 : afresh->second;
+    for (const GroupIterator &group : order->second) {
+        if (group->datagrams().isEmpty())
+            continue;
+        const NmeaDatagram &first = group->datagrams().first();
+        const auto open = m_open.find(&*group);
+        if (!first.needsAcknowledgement() || open == m_open.end() || open->second.begun >= text.begun
+            || open->second.begun <= since || first.getTicks() + 1 >= m_senderOrder.getResendWindowTicks())
+            continue;
+        const int lineCount = groupLineCount(first, first.getSentenceNumbers());
+        if (lineCount > 0 && SenderOrder::countsAhead(lineCount, text.lineCount) > 0)
+            return true;
+    }
+    return false;
+}
+
+void NmeaInputBuffer::releaseWaiting(const QString &source, bool all)
+{
+    for (;;) {
+        const auto found = m_waiting.find(source);
+        if (found == m_waiting.end())
+            return;
+        std::vector<Waiting> &waiting = found->second;
+        // The one sent first of those free to go.
+        int next = -1;
+        for (int i = 0; i < int(waiting.size()); ++i) {
+            if (!all && isWaitingFor(source, waiting.at(i)))
+                continue;
+            if (next < 0 || SenderOrder::countsAhead(waiting.at(i).lineCount, waiting.at(next).lineCount) > 0)
+                next = i;
+        }
+        if (next < 0)
+            return;
+        const Waiting text = waiting.at(next);
+        waiting.erase(waiting.begin() + next);
+        if (waiting.empty())
+            m_waiting.erase(found);
+        handOver(text, source);
+    }
+}
+
+void NmeaInputBuffer::handOver(Waiting text, const QString &source)
+{
+    if (text.lineCount > 0)
+        text.info.setOrder(m_senderOrder.place(source, text.lineCount));
+    emit parse(text.info);
 }
 
 bool NmeaInputBuffer::refusedAsTooLarge(const NmeaDatagram &datagram, const QString &source)
@@ -129,6 +219,46 @@ QByteArray NmeaInputBuffer::digestOf(const NmeaDatagram &datagram)
         hash.addData(each.sentence.toLatin1());
     }
     return hash.result();
+}
+
+bool NmeaInputBuffer::refusedAsDamaged(const NmeaDatagram &datagram, const QString &source)
+{
+    const QVector<NmeaDatagram::NumberedSentence> sentences = datagram.getNumberedSentences();
+    int damaged = 0;
+    QString controlled;
+    for (const NmeaDatagram::NumberedSentence &each : sentences) {
+        const NmeaParserClass::Damage damage = NmeaParserClass::damageOf(each.sentence);
+        if (damage == NmeaParserClass::Damage::ControlCharacters) {
+            // NMEA 0183 damage, counted as any sentence's; the bytes are shown escaped.
+            ErrorLogger::getInstance()->logNmeaError(FramingError, UDP);
+            if (controlled.isNull())
+                controlled = ReceivedText::excerpt(each.sentence);
+        }
+        damaged += damage == NmeaParserClass::Damage::None ? 0 : 1;
+    }
+    if (damaged == 0 && !sentences.isEmpty())
+        return false;
+    if (datagram.countSentences() == 0)
+        NmeaDatagramGroup::reportWithoutSentence(datagram.getDatagram(), source);
+    QString line = QStringLiteral("Unit-to-unit datagram %1 from %2 refused and not acknowledged: %3 of its %4 "
+                                  "sentences damaged")
+                       .arg(ReceivedText::excerpt(datagram.getMessageTag()), ReceivedText::excerpt(source))
+                       .arg(damaged)
+                       .arg(sentences.size());
+    if (!controlled.isNull())
+        line += QStringLiteral("; control characters in ") + controlled;
+    RateLimitedLog::instance()->report(QStringLiteral("Damaged unit-to-unit datagram"), source, line);
+    return true;
+}
+
+int NmeaInputBuffer::groupLineCount(const NmeaDatagram &datagram, const NmeaDatagram::SentenceNumbers &numbers)
+{
+    const int lineCounts = 999;
+    bool ok = false;
+    const int first = UdpParserClass::getLineCount(datagram.getDatagram()).toInt(&ok);
+    if (!ok || numbers.isEmpty() || numbers.first() < 1)
+        return 0;
+    return ((first - numbers.first()) % lineCounts + lineCounts) % lineCounts + 1;
 }
 
 NmeaDatagramGroup &NmeaInputBuffer::findOrCreateGroup(const NmeaDatagram &datagram,
@@ -171,6 +301,7 @@ NmeaInputBuffer::GroupIterator NmeaInputBuffer::findOrCreate(const NmeaDatagram 
     sourceGroups.push_back(group);
     OpenGroup open;
     open.source = source;
+    open.begun = ++m_begun;
     open.sourcePosition = std::prev(sourceGroups.end());
     m_open.emplace(&*group, open);
     return group;
@@ -185,6 +316,14 @@ bool NmeaInputBuffer::belongsToAnotherText(GroupIterator group, const NmeaDatagr
     // only where destinations that have acknowledged were taken out.
     if (const NmeaDatagram *held = group->findDatagram(datagram.getMessageTag()))
         return held->getSentences() != datagram.getSentences();
+    // One text's sentences take consecutive line counts of its sender.
+    const NmeaDatagram &first = group->datagrams().first();
+    if (UdpParserClass::isUnitToUnit(datagram.getDatagram())) {
+        const int count = groupLineCount(datagram, numbers);
+        const int held = groupLineCount(first, first.getSentenceNumbers());
+        if (count > 0 && held > 0 && count != held)
+            return true;
+    }
     for (int number : numbers) {
         if (group->holdsSentenceNumber(number))
             return true;
@@ -302,9 +441,16 @@ void NmeaInputBuffer::groupTimedOut()
             }
         }
     }
+    m_senderOrder.tick();
     const QString why = QStringLiteral("the rest did not come within %1 s").arg(m_groupTimeoutTicks + 1);
     for (const GroupIterator &group : expired)
         dropUnfinished(group, why);
+    // Those waiting for a text that is no longer coming go now.
+    QStringList waiting;
+    for (const auto &entry : m_waiting)
+        waiting << entry.first;
+    for (const QString &source : qAsConst(waiting))
+        releaseWaiting(source, false);
 
     for (auto source = m_deliveredTags.begin(); source != m_deliveredTags.end();) {
         QHash<QString, Delivered> &tags = source.value();
@@ -322,8 +468,20 @@ void NmeaInputBuffer::groupTimedOut()
     reportLosses();
 }
 
+void NmeaInputBuffer::startOrderAfresh(const QString &source)
+{
+    // Complete and acknowledged: they come before all of the new order.
+    releaseWaiting(source, true);
+    m_senderOrder.startAfresh(source);
+    m_afreshAfter[source] = m_begun;
+}
+
 void NmeaInputBuffer::forgetDeliveredFrom(const QString &source)
 {
+    // What its last life completed was acknowledged: it goes first.
+    releaseWaiting(source, true);
+    m_senderOrder.startAfresh(source);
+    m_afreshAfter[source] = m_begun;
     if (m_deliveredTags.remove(source) > 0)
         RateLimitedLog::instance()->report(
             QStringLiteral("Delivered settings datagrams forgotten"), source,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net450/nmeabufferclass.h"
+#include "net450/senderorder.h"
 #include "nmea/nmeagroupinfo.h"
 
 #include <QHash>
@@ -9,10 +10,14 @@
 
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 // Received sentence datagrams: asks for the acknowledgement of every settings
-// or marks datagram, assembles groups by their sentence numbers, hands each
-// complete group on once and forgets groups that stay incomplete too long.
+// or marks datagram it accepts, assembles groups by their sentence numbers,
+// hands each complete group on once, with its place in what its sender sent,
+// and forgets groups that stay incomplete too long. A unit-to-unit datagram
+// with a damaged sentence is refused unacknowledged, so that its sender
+// resends it or knows it lost.
 class NmeaInputBuffer : public NmeaBufferClass
 {
     Q_OBJECT
@@ -38,6 +43,8 @@ public:
     // Open groups one source may hold; a new one beyond drops its oldest.
     int getMaxOpenGroupsPerSource() const { return m_maxOpenGroupsPerSource; }
     void setMaxOpenGroupsPerSource(int groups) { m_maxOpenGroupsPerSource = groups; }
+    // How each sender's texts are placed in the order it sent them.
+    SenderOrder &senderOrder() { return m_senderOrder; }
 
 public slots:
     // The source starts anew (it announced its start, or a new connection with
@@ -45,6 +52,11 @@ public slots:
     // neither what it delivered before nor what it left half sent belongs to
     // what it sends next.
     void forgetDeliveredFrom(const QString &source);
+    // A new connection with the source begins (this unit paired again): its
+    // next text begins its order afresh, since it may have started anew
+    // unseen. What it delivered and what it is still sending stay: a source
+    // that lives on resends only what was not acknowledged.
+    void startOrderAfresh(const QString &source);
 
 signals:
     void emitAckSignal(QString msg_tag, QString s_sfi);
@@ -85,6 +97,8 @@ private:
     struct OpenGroup
     {
         QString source;
+        // When it began, against the others.
+        quint64 begun = 0;
         bool keyed = false;
         GroupKey key;
         std::list<GroupIterator>::iterator sourcePosition;
@@ -100,9 +114,33 @@ private:
     // A settings text with more sentences than its cap: dropped, with one
     // line per text.
     bool refusedAsTooLarge(const NmeaDatagram &datagram, const QString &source);
+    // A complete text, handed on now or once the texts its sender sent
+    // before it have come or can no longer come.
+    struct Waiting
+    {
+        NmeaGroupInfo info;
+        quint64 begun = 0;
+        // Of its first sentence; 0 for a text that is not unit-to-unit.
+        int lineCount = 0;
+    };
+
+    void takeDatagram(const NmeaDatagram &datagram, const QString &source);
+    // Whether a settings text of the source that began before this one, and
+    // was sent before it, is still coming within its sender's resends.
+    bool isWaitingFor(const QString &source, const Waiting &text) const;
+    // Hands on, in the order sent, the source's waiting texts that wait for
+    // nothing any more, or all of them.
+    void releaseWaiting(const QString &source, bool all);
+    void handOver(Waiting text, const QString &source);
     // The numbered sentences only: a resend may lack the destinations that
     // have acknowledged.
     static QByteArray digestOf(const NmeaDatagram &datagram);
+    // A unit-to-unit datagram that cannot carry its part of a text: refused
+    // with a line and counted as before; true when refused.
+    static bool refusedAsDamaged(const NmeaDatagram &datagram, const QString &source);
+    // The line count of the group's first sentence, reckoned back from the
+    // datagram's first line (the sender counts up per sentence); 0 unknown.
+    static int groupLineCount(const NmeaDatagram &datagram, const NmeaDatagram::SentenceNumbers &numbers);
     GroupIterator findOrCreate(const NmeaDatagram &datagram, const QString &source);
     static bool keyOfMessageTag(const QString &source, const QString &message_tag, GroupKey &key);
     // The datagram was cut from another text than the group holds: it repeats
@@ -125,10 +163,17 @@ private:
     static constexpr int MaxRefusedTextSources = 256;
     // The group id and sentence count of each source's last refused text.
     QHash<QString, QString> m_refusedTexts;
+    SenderOrder m_senderOrder;
     // Delivered settings and marks datagrams: by source, by message tag.
     QHash<QString, QHash<QString, Delivered>> m_deliveredTags;
     // Sources whose acknowledged texts were lost, reported when the buffer is settled.
     QStringList m_lostFrom;
+    // Complete settings texts waiting for one their source sent before, by source.
+    std::unordered_map<QString, std::vector<Waiting>> m_waiting;
+    // Groups are numbered as they begin; by source, the last one begun
+    // before its order began afresh.
+    quint64 m_begun = 0;
+    std::unordered_map<QString, quint64> m_afreshAfter;
 
     // Indexes beside m_groups, so that one datagram costs the same however
     // many groups are open.

@@ -3,10 +3,13 @@
 #include "net450/nmeabufferclass.h"
 
 #include <QByteArrayList>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 // Sent settings and marks datagrams awaiting acknowledgement: resent once a
-// tick up to the resend count, then given up with a report of who stayed silent.
+// tick up to the resend count, then given up with a report of who stayed
+// silent and of what was sent.
 class NmeaOutputBuffer : public NmeaBufferClass
 {
     Q_OBJECT
@@ -32,11 +35,15 @@ public:
 signals:
     void resendDatagram(QByteArrayList datagram, bool to_internal_interface);
     void resendDatagramInternally(QByteArrayList datagram, bool to_internal_interface);
-    void lostCommunicationWithSfi(QString sfi);
+    // The SFI did not acknowledge the group of these sentences (all of them,
+    // acknowledged parts included) within the resends.
+    void lostCommunicationWithSfi(QString sfi, QStringList sentences);
 
 private slots:
     void groupTimedOut();
 
 private:
     int m_resendCount = 10;
+    // The sentences of each held group, by group id, as it was sent.
+    QHash<QString, QStringList> m_sentences;
 };

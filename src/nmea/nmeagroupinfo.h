@@ -49,6 +49,11 @@ public:
     QString getSourceCluster() const { return m_sourceCluster; }
     void setSourceCluster(const QString &cluster) { m_sourceCluster = cluster; }
 
+    // Where a received group stands in what its sender sent: a later-sent
+    // group of the same sender has a greater value. -1 when unknown.
+    qint64 getOrder() const { return m_order; }
+    void setOrder(qint64 order) { m_order = order; }
+
 private:
     QStringList m_messages;
     QString m_sourceSfi;
@@ -57,5 +62,6 @@ private:
     Port m_port = Serial_1;
     QString m_destinationCluster;
     QString m_sourceCluster;
+    qint64 m_order = -1;
 };
 Q_DECLARE_METATYPE(NmeaGroupInfo)

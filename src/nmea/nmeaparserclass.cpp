@@ -13,27 +13,45 @@ namespace {
 const int AddressAndPayloadLength = 75;
 const int MaxSentenceLength = 82;
 
-// Framing, length and checksum of a sentence as received: the checksum covers
-// everything between "$" and the last "*", and the two digits after that "*"
-// end the sentence before its CR LF. A longer sentence would let a text grow
-// past what its count of sentences allows.
-bool isWholeSentence(const QString &sentence)
-{
-    if (sentence.size() > MaxSentenceLength || !sentence.startsWith(QLatin1Char('$'))
-        || !sentence.endsWith(QLatin1String("\r\n")))
-        return false;
-    const int star = sentence.lastIndexOf(QLatin1Char('*'));
-    if (star < 1 || star != sentence.size() - 5)
-        return false;
-    const QString computed = calculateNmeaChecksum(QStringView(sentence).mid(1, star - 1));
-    return QStringView(sentence).mid(star + 1, 2).compare(QStringView(computed), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 NmeaParserClass::NmeaParserClass(QObject *parent)
     : QObject(parent)
 {
+}
+
+NmeaParserClass::Damage NmeaParserClass::damageOf(QStringView sentence)
+{
+    if (holdsControlCharacters(sentence))
+        return Damage::ControlCharacters;
+    // The checksum covers everything between "$" and the last "*", and the
+    // two digits after that "*" end the sentence before its CR LF.
+    // A longer sentence would let a text grow past what its count of sentences allows.
+    if (sentence.size() > MaxSentenceLength || !sentence.startsWith(QLatin1Char('$'))
+        || !sentence.endsWith(QLatin1String("\r\n")))
+        return Damage::Broken;
+    const int star = int(sentence.lastIndexOf(QLatin1Char('*')));
+    if (star < 1 || star != sentence.size() - 5)
+        return Damage::Broken;
+    const QString computed = calculateNmeaChecksum(sentence.mid(1, star - 1));
+    if (sentence.mid(star + 1, 2).compare(QStringView(computed), Qt::CaseInsensitive) != 0)
+        return Damage::Broken;
+    return sentence.mid(1, star - 1).contains(QLatin1Char(',')) ? Damage::None : Damage::Broken;
+}
+
+QStringView NmeaParserClass::pieceOf(QStringView sentence)
+{
+    const int star = int(sentence.lastIndexOf(QLatin1Char('*')));
+    const int comma = int(sentence.indexOf(QLatin1Char(',')));
+    return comma < 0 || star < comma ? QStringView() : sentence.mid(comma + 1, star - comma - 1);
+}
+
+QString NmeaParserClass::textOf(const QStringList &sentences)
+{
+    QString text;
+    for (const QString &sentence : sentences)
+        text += pieceOf(sentence);
+    return text;
 }
 
 QString NmeaParserClass::nmeaListToData(NmeaGroupInfo nmea_list)
@@ -44,30 +62,21 @@ QString NmeaParserClass::nmeaListToData(NmeaGroupInfo nmea_list)
     QString controlled;
 
     for (const QString &received : qAsConst(m_nmeaList)) {
-        if (holdsControlCharacters(received)) {
+        const Damage damage = damageOf(received);
+        if (damage == Damage::ControlCharacters) {
             // NMEA 0183 damage, counted as any sentence's; the bytes are shown escaped.
             ErrorLogger::getInstance()->logNmeaError(FramingError, UDP);
             if (controlled.isNull())
                 controlled = ReceivedText::excerpt(received);
-            ++damaged;
-            continue;
         }
-        if (!isWholeSentence(received)) {
-            ++damaged;
-            continue;
-        }
-        QString sentence = received.mid(1);
-        sentence.chop(2);
-        sentence.truncate(sentence.lastIndexOf(QLatin1Char('*')));
-        const int comma = sentence.indexOf(QLatin1Char(','));
-        if (comma < 0) {
+        if (damage != Damage::None) {
             ++damaged;
             continue;
         }
         // The payload is the settings text as it stands: whatever it holds (the
         // address, "," or "*") is the peer's value, not damage.
-        m_receivedFormatter = sentence.left(comma);
-        m_receivedData += QStringView(sentence).mid(comma + 1);
+        m_receivedFormatter = received.mid(1, received.indexOf(QLatin1Char(',')) - 1);
+        m_receivedData += pieceOf(received);
     }
 
     // A shortened settings text must never be applied.
@@ -85,7 +94,7 @@ QString NmeaParserClass::nmeaListToData(NmeaGroupInfo nmea_list)
         return QString();
     }
     if (!m_receivedData.isEmpty())
-        emit dataReceived(m_receivedData, nmea_list.getSourceSfi());
+        emit dataReceived(m_receivedData, nmea_list.getSourceSfi(), nmea_list.getOrder());
     return m_receivedData;
 }
 

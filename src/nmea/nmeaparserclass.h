@@ -15,6 +15,17 @@ class NmeaParserClass : public QObject
 public:
     explicit NmeaParserClass(QObject *parent = nullptr);
 
+    // What keeps a received sentence from carrying its piece of a settings
+    // text: a control character, or no whole "$" sentence with a matching
+    // checksum and an address.
+    enum class Damage { None, ControlCharacters, Broken };
+    static Damage damageOf(QStringView sentence);
+    // The piece of a settings text that a sound sentence carries: what
+    // follows its address, up to its checksum.
+    static QStringView pieceOf(QStringView sentence);
+    // The settings text that sound sentences carry, in their order.
+    static QString textOf(const QStringList &sentences);
+
     QStringList getNmeaList() const { return m_nmeaList; }
     void setNmeaList(const QStringList &list) { m_nmeaList = list; }
     QString getReceivedData() const { return m_receivedData; }
@@ -29,12 +40,13 @@ public:
     void setReceivedFormatter(const QString &formatter) { m_receivedFormatter = formatter; }
 
 signals:
-    // A rebuilt settings text and the SFI of the unit that sent it.
-    void dataReceived(QString data, QString source_sfi);
+    // A rebuilt settings text, the SFI of the unit that sent it and the
+    // text's place in what that unit sent (-1 when unknown).
+    void dataReceived(QString data, QString source_sfi, qint64 order);
     void nmeaListReadyToBeSent(NmeaGroupInfo group);
     // A received group that was not whole; its text was dropped. The settings
-    // dispatcher treats it as a setup that failed to apply and pairs again,
-    // since the peer will not resend acknowledged datagrams by itself.
+    // dispatcher asks for the peer's setup again, since the peer will not
+    // resend acknowledged datagrams by itself.
     void dataDropped();
 
 public slots:

@@ -4,9 +4,18 @@
 
 #include <QDebug>
 #include <QMetaProperty>
+#include <QHash>
+#include <QSet>
 
 namespace {
 thread_local const ExplicitWrite *g_innermost = nullptr;
+
+// By object, in the GUI thread where commands are connected.
+QHash<const QObject *, QSet<QString>> &commands()
+{
+    static QHash<const QObject *, QSet<QString>> table;
+    return table;
+}
 }
 
 ExplicitWrite::ExplicitWrite(const QString &single_property_text)
@@ -70,6 +79,20 @@ bool ExplicitWrite::isUnderWay(const QObject *object, const QString &property)
             return true;
     }
     return false;
+}
+
+void ExplicitWrite::registerCommand(const QObject *object, const QString &property)
+{
+    // Another object may later live at the same address.
+    if (!commands().contains(object))
+        QObject::connect(object, &QObject::destroyed, [object] { commands().remove(object); });
+    commands()[object].insert(property);
+}
+
+bool ExplicitWrite::isCommand(const QObject *object, const QString &property)
+{
+    const auto found = commands().constFind(object);
+    return found != commands().constEnd() && found->contains(property);
 }
 
 QString ExplicitWrite::propertyNotifiedBy(const QObject *object, const QMetaMethod &signal)

@@ -29,6 +29,8 @@ public:
     ExplicitWrite &operator=(const ExplicitWrite &) = delete;
 
     static bool isUnderWay(const QObject *object, const QString &property);
+    // Whether the property is a command connected through connectCommand.
+    static bool isCommand(const QObject *object, const QString &property);
 
     // Connects the notify signal of a command setting so that `action` runs
     // with the value written on an explicit write only; with `queued`, after
@@ -39,6 +41,7 @@ public:
     {
         using Held = std::decay_t<Value>;
         const QString property = propertyNotifiedBy(object, QMetaMethod::fromSignal(changed));
+        registerCommand(object, property);
         return QObject::connect(
             object, changed, context,
             [object, property, context, action, queued](Value value) {
@@ -59,6 +62,7 @@ private:
     static QString propertyNotifiedBy(const QObject *object, const QMetaMethod &signal);
     // The settings path of an object as single-property texts name it.
     static QStringList pathOf(const QObject *object);
+    static void registerCommand(const QObject *object, const QString &property);
 
     const ExplicitWrite *m_outer;
     const QObject *m_object = nullptr;

@@ -6,6 +6,7 @@
 #include "app/systeminformation.h"
 #include "history/eshistorypoint.h"
 #include "net450/receivedtext.h"
+#include "settings/receivedorder.h"
 #include "settings/signalemitter.h"
 #include "settings/valueacceptance.h"
 
@@ -96,6 +97,7 @@ QList<FileValue> fileValues(const SerializableClass *object, const QString &text
 
 void applyFileValues(SerializableClass *object, const QList<FileValue> &values, const QStringList &excluded)
 {
+    const ReceivedOrder fromNoSender;
     for (const FileValue &value : values) {
         if (!excluded.contains(value.key) && settingsPropertyIndex(object, value.key) >= 0)
             object->applyValue(value.key, value.value);
@@ -623,6 +625,8 @@ bool SerializableClass::deserializeTokens(QStringList &tokens, int depth)
         }
         if (isTextProperty(this, index))
             joinValuePieces(tokens, value);
+        if (!ReceivedOrder::admits(this, key, value))
+            continue;
         const qint64 stamp = receivedTimestamp(key);
         if (stamp > 0) {
             RateLimitedLog::instance()->report(
@@ -688,6 +692,8 @@ SerializableClass *SerializableClass::applySingleProperty(const QString &text, b
     const QStringList parts = fields.last().split(QLatin1Char('='));
     QString name = parts.at(0);
     const QString value = parts.at(1);
+    if (!ReceivedOrder::admits(target, name.section(QLatin1Char('('), 0, 0), value))
+        return nullptr;
 
     if (name.contains(QLatin1Char('(')) && name.contains(QLatin1Char(')'))) {
         name.chop(1);

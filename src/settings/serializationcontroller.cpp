@@ -9,6 +9,7 @@
 #include "instrument/escommunicationinformation.h"
 #include "instrument/esdataclass.h"
 #include "net450/receivedtext.h"
+#include "nmea/nmeaparserclass.h"
 #include "nmea/sentences/nmeadata.h"
 #include "nmea/sentences/zdadata.h"
 #include "settings/abstractdataclass.h"
@@ -24,7 +25,6 @@ namespace {
 
 const QString SilenceCause = QStringLiteral("nothing received from it for more than 10 s");
 const QString NoSetupCause = QStringLiteral("no complete setup from it since the start");
-const QString NoSetupOfPairingCause = QStringLiteral("no complete setup from it since the unit paired again");
 
 } // namespace
 
@@ -134,11 +134,12 @@ SerializableClass *SerializationController::otherSettings() const
     return setup ? setup->findChild<SerializableClass *>(QStringLiteral("OtherSettings")) : nullptr;
 }
 
-void SerializationController::deserializeData(QString data, QString source_sfi)
+void SerializationController::deserializeData(QString data, QString source_sfi, qint64 order)
 {
     if (completeSetupAccepted)
         silentTicks = 0;
     const SerializableClass::ValueOrigin origin(SerializableClass::ValueOrigin::Sender, source_sfi);
+    const ReceivedOrder placed(receivedOrder, source_sfi, order);
 
     const auto unknownHeader = [&data, &source_sfi, this] {
         const QString sender = source_sfi.isEmpty() ? peerSfi() : source_sfi;
@@ -193,6 +194,8 @@ void SerializationController::deserializeData(QString data, QString source_sfi)
     } else if (header == QLatin1String("Type_Alert")) {
         apply(alertList(), false);
     } else if (header == QLatin1String("Type_Mark")) {
+        // A mark is an event of its own, not a value in force.
+        const ReceivedOrder event;
         apply(markObject(), false);
     } else if (header == QLatin1String("Type_SetupCommsInfo")) {
         apply(communicationInformation(), false);
@@ -214,7 +217,6 @@ void SerializationController::deserializeCompleteSetup(const QString &data)
     completeSetupAccepted = ok;
     if (ok) {
         pairingUnanswered = false;
-        awaitingSetupOfPairing = false;
         if (!linkOk) {
             linkOk = true;
             logLink("back", QStringLiteral("its complete setup was applied"));
@@ -230,8 +232,33 @@ void SerializationController::deserializeCompleteSetup(const QString &data)
 
 void SerializationController::receivedDataDropped()
 {
-    failedSetupStep(QStringLiteral("Received settings text was dropped, sending new PAIR message..."),
-                    QStringLiteral("a settings text from it could not be rebuilt"));
+    notePairReason(QStringLiteral("Received settings text was dropped, sending new PAIR message..."));
+    requestPairing();
+}
+
+void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList sentences)
+{
+    // "Type_Setup,SingleProperty,<path>,<object>,<name>[(stamp)]=<value>": the
+    // object and the setting; a whole-object text by its header.
+    const QString text = NmeaParserClass::textOf(sentences);
+    const QStringList fields = text.split(QLatin1Char(','));
+    QString what = QStringLiteral("Settings text ") + fields.first();
+    if (fields.size() >= 4 && fields.at(1) == QLatin1String("SingleProperty")) {
+        int last = int(fields.size()) - 1;
+        while (last > 3 && !fields.at(last).contains(QLatin1Char('=')))
+            --last;
+        what = QStringLiteral("Setting ") + fields.at(last - 1) + QLatin1Char('.') + fields.mid(last).join(QLatin1Char(','));
+    }
+    const QString peer = peerSfiLookup ? peerSfiLookup() : QString();
+    const bool fromPeer = peer.isEmpty() || sfi == peer;
+    const QString to = ReceivedText::excerpt(sfi);
+    RateLimitedLog::instance()->report(
+        QStringLiteral("Settings text not acknowledged"), to + QLatin1Char(' ') + ReceivedText::excerpt(what, 80),
+        QStringLiteral("%1 sent to %2 was not acknowledged; it may not be in force there%3")
+            .arg(ReceivedText::excerpt(what), to,
+                 fromPeer ? QStringLiteral(", asking for its complete setup") : QString()));
+    if (fromPeer)
+        requestPairing();
 }
 
 void SerializationController::acknowledgedTextLost(QString source_sfi)
@@ -267,12 +294,22 @@ void SerializationController::failedSetupStep(const QString &reason, const QStri
 
 void SerializationController::timerTimeout()
 {
-    if (++silentTicks <= SilentTickLimit)
+    if (++silentTicks <= SilentTickLimit) {
+        // The setup of a pairing that does not come is asked for again; the
+        // texts that keep coming keep the link.
+        if (pairingUnanswered && completeSetupAccepted && ++unansweredTicks > SilentTickLimit) {
+            unansweredTicks = 0;
+            RateLimitedLog::instance()->report(
+                QStringLiteral("No setup since the unit paired again"), peerSfi(),
+                QStringLiteral("No complete setup from %1 since the unit paired again, sending new PAIR message...")
+                    .arg(peerSfi()));
+            requestPairing();
+        }
         return;
+    }
     if (linkOk) {
         logLink("lost", !linkLossCause.isEmpty() ? linkLossCause
                         : completeSetupAccepted  ? SilenceCause
-                        : awaitingSetupOfPairing ? NoSetupOfPairingCause
                                                  : NoSetupCause);
         emit commsToTH35StateChanged(false);
         AbstractDataClass *root = dataRoot();
@@ -304,13 +341,9 @@ void SerializationController::requestPairing()
 void SerializationController::setConnectingToJb()
 {
     newConnection = true;
-    // Until the junction box's setup of this pairing is applied, what else
-    // it sends does not show the link up: that setup may be lost.
-    if (completeSetupAccepted)
-        awaitingSetupOfPairing = true;
+    // The silence count runs on: pairing is no sign of the junction box.
     pairingUnanswered = true;
-    completeSetupAccepted = false;
-    silentTicks = 0;
+    unansweredTicks = 0;
     if (pendingPairReason.isEmpty())
         return;
     QString line = pendingPairReason;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nmea/port.h"
+#include "settings/receivedorder.h"
 
 #include <QObject>
 #include <QString>
@@ -14,9 +15,12 @@ class SerializableClass;
 class TimeoutConditionEvaluator;
 
 // Applies the settings texts received from the JB to the object each is for,
-// and watches the link: once a complete setup has been applied every received
-// text restarts the count of silent ticks; more than 10 of them, or a complete
-// setup that fails, declare the link lost and ask the JB to pair again.
+// each sender's in the order it sent them, and watches the link: once a
+// complete setup has been applied every received text restarts the count of
+// silent ticks; more than 10 of them, or a complete setup that fails, declare
+// the link lost and ask the JB to pair again. Pairing again for any other
+// reason leaves the link as it is while the JB's texts keep coming; its
+// setup is asked for again every 11 ticks until it is applied.
 class SerializationController : public QObject
 {
     Q_OBJECT
@@ -66,11 +70,16 @@ signals:
 
 public slots:
     // The sender's SFI, when known, is named in the lines about values
-    // refused and names unknown.
-    void deserializeData(QString data, QString source_sfi = QString());
-    // A received settings text that could not be rebuilt: handled as a complete
-    // setup that failed to apply, since the JB does not resend by itself.
+    // refused and names unknown. order: the text's place in what its sender
+    // sent (-1 unknown); a value that a text sent later has set already stays.
+    void deserializeData(QString data, QString source_sfi = QString(), qint64 order = -1);
+    // A received settings text that could not be rebuilt: its setup is asked
+    // for again, since the JB does not resend what was acknowledged.
     void receivedDataDropped();
+    // This unit's own settings text of these sentences was not acknowledged
+    // by the SFI within its resends: said in one line, and from the junction
+    // box its complete setup is asked for, which shows what is in force there.
+    void sentTextNotAcknowledged(QString sfi, QStringList sentences);
     // Settings this unit acknowledged to the sender will not be applied as
     // sent; from the junction box they are asked for again with a PAIR, since
     // it resends nothing acknowledged.
@@ -108,10 +117,9 @@ private:
     bool linkOk = true;
     bool completeSetupAccepted = false;
     bool newConnection = true;
-    // A PAIR went out and no complete setup was applied since; and whether
-    // one had been applied before it.
+    // A PAIR went out and no complete setup was applied since, for so many ticks.
     bool pairingUnanswered = false;
-    bool awaitingSetupOfPairing = false;
+    int unansweredTicks = 0;
     TimeoutConditionEvaluator *timeoutEvaluator = nullptr;
     bool firstUtcUpdate = true;
     bool firstLocalUpdate = true;
@@ -129,4 +137,5 @@ private:
     SerializableClass *targetAlerts = nullptr;
     SerializableClass *targetMark = nullptr;
     SerializableClass *targetCommsInfo = nullptr;
+    ReceivedOrder::Memory receivedOrder;
 };

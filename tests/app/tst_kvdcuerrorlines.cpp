@@ -86,7 +86,7 @@ QByteArray truncated(int n)
 }
 
 // A whole settings group whose one sentence was cut and kept its CR LF: the
-// text cannot be rebuilt, and the unit asks the junction box to pair again.
+// datagram is damage, refused without an acknowledgement.
 QByteArray damagedSettings(int n)
 {
     const QByteArray tag = "g:1-1-" + QByteArray::number(n % 99 + 1) + ",s:SD0105,d:SD1235,n:"
@@ -155,7 +155,7 @@ private slots:
     void cleanupTestCase();
     void outageLoggedOnceAndRefusedSendsNeverAsSent();
     void floodsOfBadDatagramsCountedButWrittenShort();
-    void damagedSettingsTextsLoggedOncePerPair();
+    void damagedSettingsTextsLoggedOnce();
 
 private:
     // The unit's communication error counters, read as a peer reads them: a
@@ -352,7 +352,7 @@ void tst_kvdcuerrorlines::floodsOfBadDatagramsCountedButWrittenShort()
     QVERIFY(written.contains(QStringLiteral("Source tag not found: UdPbC\\x00\\g:1-2-")));
 }
 
-void tst_kvdcuerrorlines::damagedSettingsTextsLoggedOncePerPair()
+void tst_kvdcuerrorlines::damagedSettingsTextsLoggedOnce()
 {
     const auto pairs = [this] { return m_peer->sentencesFromUnit(QStringLiteral("$PVRLPAIR,")).size(); };
     const int pairsBefore = pairs();
@@ -362,20 +362,20 @@ void tst_kvdcuerrorlines::damagedSettingsTextsLoggedOncePerPair()
         datagrams << damagedSettings(n);
     sendPaced(datagrams);
 
-    // The unit pairs again and gets the junction box's complete setup.
-    const QRegularExpression back(QStringLiteral("^Link to the junction box SD0105 back at "));
-    QVERIFY(UnitProgram::waitFor([&] { return !linesMatching(m_unit->outputSince(mark), back).isEmpty(); },
-                                 30000));
+    // Said once in full (an earlier flood may have said it already) and then summed up.
+    const QRegularExpression refused(
+        QStringLiteral("^(Unit-to-unit datagram 1-1-\\d+-\\d+ from SD0105 refused and not acknowledged: 1 of its 1 "
+                       "sentences damaged|\\d+ more of \"Damaged unit-to-unit datagram\" from SD0105 in the last )"));
+    QVERIFY2(UnitProgram::waitFor([&] { return !linesMatching(m_unit->outputSince(mark), refused).isEmpty(); },
+                                  30000),
+             qPrintable(m_unit->outputSince(mark).right(3000)));
     QTest::qWait(3000);
+    // Damage costs neither a pairing nor the link.
     const QString written = m_unit->outputSince(mark);
-    const int droppedLines =
-        linesMatching(written, QRegularExpression(QStringLiteral("^Received settings text was dropped"))).size();
-    const int pairsSent = pairs() - pairsBefore;
-    QVERIFY2(droppedLines >= 1 && droppedLines <= pairsSent,
-             qPrintable(QStringLiteral("%1 lines, %2 PAIR sent").arg(droppedLines).arg(pairsSent)));
-    QCOMPARE(linesMatching(written, QRegularExpression(QStringLiteral("^NmeaParserClass::nmeaListToData: ")))
-                 .size(),
-             1);
+    QVERIFY(linesMatching(written, refused).size() <= 2);
+    QCOMPARE(pairs(), pairsBefore);
+    QVERIFY(linesMatching(written, QRegularExpression(QStringLiteral("^Link to the junction box SD0105 lost")))
+                .isEmpty());
 }
 
 QTEST_MAIN(tst_kvdcuerrorlines)

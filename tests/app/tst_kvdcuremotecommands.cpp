@@ -18,6 +18,7 @@ namespace {
 
 const QString SettingsDir = QStringLiteral("Setup_Files/KVD 410/");
 const QString PicSpeedUp = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TestScreenSetup,ChangePicSpeedOnScreen=1");
+const QString PageLeft = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TestScreenSetup,ChangePageOnScreen=2");
 
 // "TestScreenSetup" whole, as a junction box holds it: its remote buttons
 // last pressed Left and Down.
@@ -64,6 +65,8 @@ private slots:
     void cleanupTestCase();
     void startsAndPairingsLeaveEveryPagesSpeed();
     void eachSentPressStepsOnce();
+    void pressResentAfterPairingStepsOnce();
+    void pageButtonTurnsLeft();
 
 private:
     // Starts the program on the test's settings folder; false and why when it
@@ -215,6 +218,51 @@ void tst_kvdcuremotecommands::eachSentPressStepsOnce()
     barrier();
     QCOMPARE(storedSpeed(QStringLiteral("A")), 5);
     QCOMPARE(storedSpeed(QStringLiteral("B")), 5);
+}
+
+// A press whose acknowledgement was lost comes again after the unit has
+// paired anew: it was delivered, and steps nothing more.
+void tst_kvdcuremotecommands::pressResentAfterPairingStepsOnce()
+{
+    if (!m_unit)
+        QSKIP("The unit did not start");
+    const int before = storedSpeed(QStringLiteral("A"));
+    const qint64 since = m_unit->outputSize();
+    m_peer->sendSettingsText(PicSpeedUp);
+    const QByteArrayList press = m_peer->lastSettingsDatagrams();
+    barrier();
+    QCOMPARE(storedSpeed(QStringLiteral("A")), before + 1);
+
+    // A setup of the box that fails to apply: the unit pairs again, and the
+    // box answers with its complete setup.
+    const int answered = m_peer->pairsAnswered;
+    const int applied = UnitReadings::newConnectionAnswers(*m_peer);
+    const QString setup = completeSetup();
+    m_peer->sendSettingsText(QStringLiteral("Type_Setup,damaged,") + setup.mid(11));
+    QVERIFY2(UnitProgram::waitFor(
+                 [&] {
+                     return m_peer->pairsAnswered > answered
+                            && UnitReadings::newConnectionAnswers(*m_peer) > applied;
+                 },
+                 20000),
+             qPrintable(m_unit->outputSince(since).right(3000)));
+
+    m_peer->resend(press);
+    barrier();
+    QCOMPARE(storedSpeed(QStringLiteral("A")), before + 1);
+    QCOMPARE(shownSpeeds(since).size(), 1);
+}
+
+// The box's page buttons: 1 turns the page right, 2 left.
+void tst_kvdcuremotecommands::pageButtonTurnsLeft()
+{
+    if (!m_unit)
+        QSKIP("The unit did not start");
+    const qint64 since = m_unit->outputSize();
+    m_peer->sendSettingsText(PageLeft);
+    QVERIFY2(UnitProgram::waitFor([&] { return m_unit->outputSince(since).contains(QStringLiteral("NAVIGATE LEFT: ")); },
+                                  15000),
+             qPrintable(m_unit->outputSince(since).right(3000)));
 }
 
 QTEST_MAIN(tst_kvdcuremotecommands)

@@ -115,8 +115,6 @@ private:
     }
     // The measurement goes the moment the box's held-back datagrams have gone.
     void measureOnArrival();
-    // Waits until the unit has acknowledged every settings datagram the box sent.
-    bool allAcknowledged();
     QString unitOutput() const { return m_unit->output(); }
 
     std::unique_ptr<TestWorkDir> m_dir;
@@ -144,28 +142,16 @@ void tst_kvdcusetupresends::initTestCase()
     QVERIFY2(m_unit->startCopy(QStringLiteral(KVD_CU_PROGRAM), &why), qPrintable(why));
     if (!UnitProgram::waitFor([this] { return m_peer->pairsAnswered > 0; }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
-    QVERIFY(allAcknowledged());
+    // The unit may pair before it listens, and then again.
+    QVERIFY(UnitProgram::waitFor([this] { return m_peer->setupAcknowledgedSince(0); }, 15000));
+    m_peer->forgetSetupsNotTakenUp();
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
     QCOMPARE(held(), transducersOfLife(m_life));
 }
 
 void tst_kvdcusetupresends::cleanupTestCase()
 {
     m_unit.reset();
-}
-
-bool tst_kvdcusetupresends::allAcknowledged()
-{
-    const auto open = [this] {
-        QStringList tags = m_peer->settingsTagsSent;
-        for (const QString &tag : m_peer->acknowledgedByUnit())
-            tags.removeAll(tag);
-        return tags;
-    };
-    const bool done = UnitProgram::waitFor([&] { return open().isEmpty() && m_peer->datagramsHeldBack() == 0; },
-                                           15000);
-    if (!done)
-        qWarning().noquote() << "Not acknowledged:" << open().join(QLatin1Char(' '));
-    return done;
 }
 
 void tst_kvdcusetupresends::measureDrafts()
@@ -254,7 +240,7 @@ void tst_kvdcusetupresends::restartWithDatagramsResentLate()
     const int sent = m_peer->settingsTagsSent.size();
     m_peer->announceStart();
     QVERIFY(UnitProgram::waitFor([&] { return m_peer->pairsAnswered > answered; }, 15000));
-    QVERIFY(allAcknowledged());
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
     QVERIFY2(m_peer->settingsTagsSent.size() - sent >= 3, "the setup takes at least three datagrams");
 
     // Measured right behind the late datagrams: the setup was whole on their arrival.
@@ -285,7 +271,7 @@ void tst_kvdcusetupresends::unseenRestartWithLateDatagrams()
     m_peer->sendOnlyCarrying(firstTransducer);
     const int before = m_peer->settingsTagsSent.size();
     m_peer->sendSettingsText(deadText);
-    QVERIFY(allAcknowledged());
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
     const QStringList deadTags = m_peer->settingsTagsSent.mid(before);
 
     // A junction box talks all the time: after the mixed text, which applies
@@ -298,13 +284,13 @@ void tst_kvdcusetupresends::unseenRestartWithLateDatagrams()
     m_peer->holdBackCarrying(firstTransducer);
     const int answered = m_peer->pairsAnswered;
     m_peer->sendSettingsText(text);
-    QVERIFY(allAcknowledged());
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
     for (const QString &tag : deadTags)
         QCOMPARE(m_peer->settingsTagsSent.mid(before + deadTags.size()).count(tag), 1);
 
     QVERIFY2(UnitProgram::waitFor([&] { return m_peer->pairsAnswered > answered; }, 15000),
              qPrintable(unitOutput().right(3000)));
-    QVERIFY(allAcknowledged());
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
     QVERIFY(unitOutput().contains(QStringLiteral("carries other sentences than the one delivered under its tag")));
     QVERIFY(unitOutput().contains(LostLine));
     const QList<Transducer> transducers = held();
@@ -336,7 +322,7 @@ void tst_kvdcusetupresends::strayAcknowledgementsWhileSetupsArePushed()
         m_peer->sendSettingsText(completeSetup(expected));
         // One lands between the datagrams of every setup.
         m_peer->acknowledgePair();
-        QVERIFY(allAcknowledged());
+        QVERIFY(m_peer->waitUntilAllAcknowledged());
         const QList<Transducer> transducers = measured();
         QVERIFY2(transducers == expected, qPrintable(describe(transducers) + QStringLiteral(" instead of ")
                                                      + describe(expected)));

@@ -1,4 +1,5 @@
 #include "app/ratelimitedlog.h"
+#include "net450/errorlogger.h"
 #include "net450/nmeainputbuffer.h"
 #include "net450/udpparserclass.h"
 #include "support/limitedlogclock.h"
@@ -96,6 +97,13 @@ private slots:
     void groupsKeptApart();
     void openGroupsCappedPerSource();
     void settingsTextOverTheCapDropped();
+    void damagedUnitToUnitDatagramsRefusedUnacknowledged_data();
+    void damagedUnitToUnitDatagramsRefusedUnacknowledged();
+    void damagedDatagramResentSoundCompletesItsText();
+    void textsCarryTheirPlaceInWhatTheSourceSent();
+    void pairingAgainKeepsWhatTheSourceSent();
+    void settingsTextWaitsForOneSentBefore_data();
+    void settingsTextWaitsForOneSentBefore();
 };
 
 void tst_nmeainputbuffer::initTestCase()
@@ -345,6 +353,12 @@ void tst_nmeainputbuffer::textsAreNeverSpliced_data()
     QTest::newRow("group id reused, line counts run on")
         << QByteArrayList{textPart(1, 2, 17, 245, "Draft=5.00"), textPart(1, 2, 17, 300, "Draft=2.00"),
                           textPart(2, 2, 17, 301, "Range=4")}
+        << QStringList{"Draft=2.00", "Range=4"} << true;
+    // Group id and count come round while the first text waits for a resend;
+    // the line counts tell the texts apart.
+    QTest::newRow("group id reused, other sentence numbers")
+        << QByteArrayList{textPart(1, 2, 17, 245, "Draft=5.00"), textPart(2, 2, 17, 301, "Range=4"),
+                          textPart(1, 2, 17, 300, "Draft=2.00")}
         << QStringList{"Draft=2.00", "Range=4"} << true;
     QTest::newRow("group id reused, second datagram first")
         << QByteArrayList{textPart(2, 2, 17, 246, "Range=1"), textPart(2, 2, 17, 301, "Range=4"),
@@ -627,6 +641,196 @@ void tst_nmeainputbuffer::settingsTextOverTheCapDropped()
     QCOMPARE(parse.count(), 1);
     QCOMPARE(ack.count(), cap);
     QVERIFY(log.messages().isEmpty());
+}
+
+void tst_nmeainputbuffer::damagedUnitToUnitDatagramsRefusedUnacknowledged_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("framingErrors");
+    QTest::addColumn<QString>("line");
+
+    const QString tag = QStringLiteral("g:1-1-40,s:SD0002,d:SD0001,n:77,t:pvrlsetup");
+    const QString range = QStringLiteral("PVRLAVG,Type_Setup,SingleProperty,DemoSetup,Range=5");
+    QTest::newRow("a DEL byte") << datagram({line(tag, sentence(range + QLatin1Char('\x7f')))}) << 1
+                                << "Unit-to-unit datagram 1-1-40-77 from SD0002 refused and not acknowledged: 1 of its "
+                                   "1 sentences damaged; control characters in $PVRLAVG,Type_Setup,SingleProperty,"
+                                   "DemoSetup,Range=5\\x7F*";
+    QString wrongSum = sentence(range);
+    wrongSum.replace(QLatin1String("Range"), QLatin1String("Rbnge"));
+    QTest::newRow("a wrong checksum") << datagram({line(tag, wrongSum)}) << 0
+                                      << "Unit-to-unit datagram 1-1-40-77 from SD0002 refused and not acknowledged: 1 "
+                                         "of its 1 sentences damaged";
+    QTest::newRow("no sentence at all") << datagram({line(tag, QStringLiteral("PVRLAVG,Range=5"))}) << 0
+                                        << "Unit-to-unit datagram 1-1-40-77 from SD0002 refused and not acknowledged: 1 "
+                                           "of its 1 sentences damaged";
+    QTest::newRow("a runtime text")
+        << datagram({line(QStringLiteral("g:1-1-40,s:SD0002,d:SD0001,n:77,t:pvrlruntime"),
+                          sentence(QStringLiteral("PVRLAVG,Type_Runtime,SingleProperty,ESRuntime,Depth=5\x1b[2J")))})
+        << 1
+        << "Unit-to-unit datagram 1-1-40-77 from SD0002 refused and not acknowledged: 1 of its 1 sentences damaged; "
+           "control characters in $PVRLAVG,Type_Runtime,SingleProperty,ESRuntime,Depth=5\\x1B[2J*";
+}
+
+// Refused before it is acknowledged: the sender resends it or knows it lost,
+// and this unit has nothing acknowledged to miss.
+void tst_nmeainputbuffer::damagedUnitToUnitDatagramsRefusedUnacknowledged()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, framingErrors);
+    QFETCH(QString, line);
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy ack(&buffer, &NmeaInputBuffer::emitAckSignal);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    QSignalSpy lost(&buffer, &NmeaInputBuffer::acknowledgedTextLost);
+    ErrorLogger *errors = ErrorLogger::getInstance();
+    const int framingBefore = errors->getNmeaErrorCount(FramingError, UDP);
+    LimitedLogClock clock;
+    MessageCapture log;
+
+    for (int resend = 0; resend < 3; ++resend)
+        buffer.addDatagram(received(bytes));
+    TimerDriver::fire(buffer.getTimer(), buffer.getGroupTimeoutTicks() + 2);
+
+    QCOMPARE(ack.count(), 0);
+    QCOMPARE(parse.count(), 0);
+    QCOMPARE(lost.count(), 0);
+    QCOMPARE(buffer.groupCount(), 0);
+    QCOMPARE(errors->getNmeaErrorCount(FramingError, UDP) - framingBefore, 3 * framingErrors);
+    // Once in full: its resends are counted.
+    const QStringList lines = log.messages().filter(QStringLiteral("refused and not acknowledged"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(line), qPrintable(lines.first()));
+}
+
+// Its sender resends what was not acknowledged; a sound resend completes the text.
+void tst_nmeainputbuffer::damagedDatagramResentSoundCompletesItsText()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy ack(&buffer, &NmeaInputBuffer::emitAckSignal);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    QSignalSpy lost(&buffer, &NmeaInputBuffer::acknowledgedTextLost);
+    MessageCapture quiet;
+
+    buffer.addDatagram(received(textPart(1, 2, 9, 50, QStringLiteral("Type_Setup,Draft=5.00"))));
+    buffer.addDatagram(received(textPart(2, 2, 9, 51, QStringLiteral("Range=4\x7f"))));
+    QCOMPARE(ack.count(), 1);
+    QCOMPARE(buffer.groupCount(), 1);
+    buffer.addDatagram(received(textPart(2, 2, 9, 51, QStringLiteral("Range=4"))));
+    QCOMPARE(ack.count(), 2);
+    QCOMPARE(parse.count(), 1);
+    QCOMPARE(parse.first().first().value<NmeaGroupInfo>().getMessages(),
+             (QStringList{sentence("PVRLAVG,Type_Setup,Draft=5.00"), sentence("PVRLAVG,Range=4")}));
+    TimerDriver::fire(buffer.getTimer(), buffer.getGroupTimeoutTicks() + 2);
+    QCOMPARE(lost.count(), 0);
+}
+
+// Each unit-to-unit text is handed on with its place in what its sender sent,
+// from the line count of its first sentence, whatever datagram came first.
+void tst_nmeainputbuffer::textsCarryTheirPlaceInWhatTheSourceSent()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    const auto order = [&parse](int i) { return parse.at(i).first().value<NmeaGroupInfo>().getOrder(); };
+
+    buffer.addDatagram(received(textPart(1, 1, 3, 997, QStringLiteral("Gain=1"))));
+    // Sentences 2 and 3 of a text that began at 998 (999, then 1), then its first.
+    buffer.addDatagram(received(datagram({line("g:2-3-4,s:SD0002,d:SD0001,n:999,t:pvrlsetup",
+                                               sentence("PVRLAVG,Range=2")),
+                                          line("g:3-3-4,s:SD0002,d:SD0001,n:1,t:pvrlsetup",
+                                               sentence("PVRLAVG,Mode=1"))})));
+    buffer.addDatagram(received(textPart(1, 3, 4, 998, QStringLiteral("Type_Setup,Draft=2"))));
+    buffer.addDatagram(received(textPart(1, 1, 5, 3, QStringLiteral("Gain=3"))));
+    // Sent before the last, late.
+    buffer.addDatagram(received(textPart(1, 1, 6, 2, QStringLiteral("Gain=2"))));
+    // Standard sentences have no place.
+    buffer.addDatagram(received(datagram({line("s:GP0001,n:3", sentence("GPZDA,201530.00,04,07,2002,00,00"))})));
+    QCOMPARE(parse.count(), 5);
+    QVERIFY(order(0) > 0);
+    QVERIFY(order(1) > order(0));
+    QVERIFY(order(2) > order(1));
+    QVERIFY(order(3) > order(0) && order(3) < order(2));
+    QCOMPARE(order(4), qint64(-1));
+}
+
+// This unit pairing again is no new life of the sender: it resends what was
+// not acknowledged, and what was delivered stays delivered.
+void tst_nmeainputbuffer::pairingAgainKeepsWhatTheSourceSent()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy ack(&buffer, &NmeaInputBuffer::emitAckSignal);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    QSignalSpy lost(&buffer, &NmeaInputBuffer::acknowledgedTextLost);
+    MessageCapture quiet;
+
+    buffer.addDatagram(singleSetup());
+    buffer.addDatagram(setupPart(1));
+    buffer.startOrderAfresh(QStringLiteral("SD0002"));
+    buffer.startOrderAfresh(QStringLiteral("SD0002"));
+    buffer.addDatagram(singleSetup());
+    buffer.addDatagram(setupPart(2));
+    QCOMPARE(ack.count(), 4);
+    QCOMPARE(parse.count(), 2);
+    QCOMPARE(parse.last().first().value<NmeaGroupInfo>().getMessages(), (QStringList{Avg1, Avg2}));
+    QCOMPARE(lost.count(), 0);
+    // Its next text comes after all before, though its count is lower.
+    QVERIFY(parse.last().first().value<NmeaGroupInfo>().getOrder() > parse.first().first().value<NmeaGroupInfo>().getOrder());
+}
+
+void tst_nmeainputbuffer::settingsTextWaitsForOneSentBefore_data()
+{
+    QTest::addColumn<QByteArrayList>("arrivals");
+    QTest::addColumn<int>("then"); // 0 nothing, 1 the resend window passes, 2 the sender starts anew
+    QTest::addColumn<QStringList>("handedOn");
+
+    const QByteArray earlierPart1 = textPart(1, 2, 9, 50, "Type_Setup,Range=2");
+    const QByteArray earlierPart2 = textPart(2, 2, 9, 51, "Draft=3.00");
+    const QByteArray later = textPart(1, 1, 10, 60, "Range=5");
+    QTest::newRow("the earlier one completes") << QByteArrayList{earlierPart1, later, earlierPart2} << 0
+                                               << QStringList{"Type_Setup,Range=2Draft=3.00", "Range=5"};
+    QTest::newRow("the earlier one does not come in time") << QByteArrayList{earlierPart1, later} << 1
+                                                           << QStringList{"Range=5"};
+    QTest::newRow("its sender starts anew") << QByteArrayList{earlierPart1, later} << 2 << QStringList{"Range=5"};
+    QTest::newRow("a runtime text does not wait")
+        << QByteArrayList{earlierPart1,
+                          datagram({line("g:1-1-10,s:SD0002,d:SD0001,n:60,t:pvrlruntime", sentence("PVRLAVG,Range=5"))})}
+        << 0 << QStringList{"Range=5"};
+    QTest::newRow("one sent before a text still coming does not wait")
+        << QByteArrayList{textPart(1, 2, 9, 70, "Type_Setup,Range=2"), later} << 0 << QStringList{"Range=5"};
+}
+
+// A settings text waits while one its sender sent before is still coming
+// (within its resends), so that the two take effect in the order sent.
+void tst_nmeainputbuffer::settingsTextWaitsForOneSentBefore()
+{
+    QFETCH(QByteArrayList, arrivals);
+    QFETCH(int, then);
+    QFETCH(QStringList, handedOn);
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    MessageCapture quiet;
+    for (const QByteArray &bytes : arrivals)
+        buffer.addDatagram(received(bytes));
+    if (then == 1) {
+        TimerDriver::fire(buffer.getTimer(), buffer.senderOrder().getResendWindowTicks() - 1);
+        QCOMPARE(parse.count(), handedOn.size() - 1);
+        TimerDriver::fire(buffer.getTimer());
+    } else if (then == 2) {
+        buffer.forgetDeliveredFrom(QStringLiteral("SD0002"));
+    }
+
+    QStringList bodies;
+    QList<qint64> places;
+    for (const QList<QVariant> &each : parse) {
+        const NmeaGroupInfo info = each.first().value<NmeaGroupInfo>();
+        QString body;
+        for (const QString &sentence : info.getMessages())
+            body += sentence.mid(9, sentence.indexOf(QLatin1Char('*')) - 9);
+        bodies << body;
+        places << info.getOrder();
+    }
+    QCOMPARE(bodies, handedOn);
+    for (int i = 1; i < places.size(); ++i)
+        QVERIFY(places.at(i) > places.at(i - 1));
 }
 
 QTEST_GUILESS_MAIN(tst_nmeainputbuffer)

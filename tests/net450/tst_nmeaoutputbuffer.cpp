@@ -76,8 +76,10 @@ void tst_nmeaoutputbuffer::resentTenTimesThenLost()
     TimerDriver::fire(buffer.getTimer());
     QCOMPARE(resend.count(), 10);
     QCOMPARE(lost.count(), destinations.size());
-    for (int i = 0; i < lost.count(); ++i)
+    for (int i = 0; i < lost.count(); ++i) {
         QCOMPARE(lost.at(i).first().toString(), destinations.at(i));
+        QCOMPARE(lost.at(i).at(1).toStringList(), QStringList{sentence(QStringLiteral("PVRLAVG,Type_Setup"))});
+    }
     QCOMPARE(buffer.groupCount(), 0);
 }
 

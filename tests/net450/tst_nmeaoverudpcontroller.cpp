@@ -70,6 +70,7 @@ private slots:
     void connectedDevices();
     void alertClusters();
     void resendsToSilentDestination();
+    void lostTextIsNamedWhole();
     void bothAcknowledgeBeforeTick();
     void sendAck();
     void receivedFixtures_data();
@@ -383,6 +384,30 @@ void tst_nmeaoverudpcontroller::resendsToSilentDestination()
     TimerDriver::fire(output->getTimer(), 3);
     QCOMPARE(resend.count(), 10);
     QCOMPARE(lost.count(), 1);
+}
+
+// A text of two datagrams whose first was acknowledged: what is reported lost
+// is the whole text, so that its setting can be named.
+void tst_nmeaoverudpcontroller::lostTextIsNamedWhole()
+{
+    NmeaOverUdpController controller(56, 5, 10);
+    NmeaOutputBuffer *output = controller.getNmeaOutputBuffer();
+    QSignalSpy sent(&controller, &NmeaOverUdpController::sendDatagrams);
+    QSignalSpy lost(output, &NmeaOutputBuffer::lostCommunicationWithSfi);
+    const QString text = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemName=") + QString(1500, 'x');
+    const QStringList sentences = NmeaParserClass().dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages();
+    controller.packSerializedString(NmeaGroupInfo(QString(), {}, sentences, UDP, InternalMessage), false, {"SD0105"});
+    const QByteArrayList datagrams = sentList(sent, 0);
+    QVERIFY(datagrams.size() >= 2);
+    controller.processReceivedDatagram(
+        datagram({line("g:1-1-7,s:SD0105,d:SD1235,n:50,t:pvrlack" + UdpParserClass::getMessageTag(datagrams.first()),
+                       "$PVRLAVG,ackmessage\r\n")}),
+        true, false);
+
+    TimerDriver::fire(output->getTimer(), 12);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(lost.first().at(0).toString(), QStringLiteral("SD0105"));
+    QCOMPARE(NmeaParserClass::textOf(lost.first().at(1).toStringList()), text);
 }
 
 void tst_nmeaoverudpcontroller::bothAcknowledgeBeforeTick()

@@ -618,9 +618,9 @@ void tst_nmeacontroller::damagedSettingsTextMakesDispatcherPair()
     MessageCapture quiet;
     m_controller->handleReceivedNmeaList(group);
 
+    // Its setup is asked for again; damage costs no link.
     QCOMPARE(pairRequests, 1);
-    QCOMPARE(link.count(), 1);
-    QCOMPARE(link.at(0).at(0).toBool(), false);
+    QCOMPARE(link.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_nmeacontroller)

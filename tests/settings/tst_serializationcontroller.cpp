@@ -105,9 +105,14 @@ private slots:
     void textsKeepTheLinkOnlyAfterACompleteSetup();
     void completeSetupRestoresTheLink();
     void failedCompleteSetupPairsAtOnce();
-    void droppedTextPairsAtOnce();
+    void droppedTextAsksForTheSetup();
     void lostAcknowledgedTextAsksForTheSetup();
-    void aPairingWaitsForItsOwnSetup();
+    void aPairingKeepsTheLinkWhileTextsCome();
+    void textNotAcknowledgedIsSaidAndAsksForTheSetup_data();
+    void textNotAcknowledgedIsSaidAndAsksForTheSetup();
+    void textsTakeEffectInTheOrderSent_data();
+    void textsTakeEffectInTheOrderSent();
+    void commandsOfEarlierTextsStillAct();
     void failuresJoiningAWaitingPairAreCountedNotLogged();
     void linkLossAndReturnLoggedOnce_data();
     void linkLossAndReturnLoggedOnce();
@@ -399,7 +404,9 @@ void tst_serializationcontroller::failedCompleteSetupPairsAtOnce()
     QCOMPARE(link.count(), 1);
 }
 
-void tst_serializationcontroller::droppedTextPairsAtOnce()
+// A text that cannot be rebuilt was acknowledged: its setup is asked for, and
+// the link stays as it is.
+void tst_serializationcontroller::droppedTextAsksForTheSetup()
 {
     SerializationController *controller = build();
     controller->deserializeData(CompleteSetup);
@@ -416,11 +423,9 @@ void tst_serializationcontroller::droppedTextPairsAtOnce()
     parser.nmeaListToData(group);
 
     QCOMPARE(received.count(), 0);
-    QCOMPARE(link.count(), 1);
-    QCOMPARE(link.at(0).at(0).toBool(), false);
     QCOMPARE(m_pair->requests, 1);
-    TimerDriver::fire(controller->getLinkTimer(), 10);
-    QCOMPARE(m_pair->requests, 1);
+    QCOMPARE(link.count(), 0);
+    QVERIFY(controller->isCommsToTH35Ok());
 }
 
 // The junction box resends nothing this unit acknowledged: what of it was
@@ -457,39 +462,172 @@ void tst_serializationcontroller::lostAcknowledgedTextAsksForTheSetup()
     QCOMPARE(m_pair->requests, 2);
 }
 
-// After any pairing, only the junction box's setup of that pairing shows the
-// link up: what else it sends does not, since that setup may be lost.
-void tst_serializationcontroller::aPairingWaitsForItsOwnSetup()
+// Pairing again, for whatever reason, costs no link while the junction box's
+// texts keep coming: its setup is asked for again every 11 ticks until it is
+// applied. Silence still loses the link, however often the unit pairs.
+void tst_serializationcontroller::aPairingKeepsTheLinkWhileTextsCome()
 {
     SerializationController *controller = build();
     controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
     controller->deserializeData(CompleteSetup);
     TimerDriver::fire(controller->getLinkTimer(), 8);
     QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+    const QString again = QStringLiteral(
+        "No complete setup from SD0105 since the unit paired again, sending new PAIR message...");
 
     // The junction box announced its start: the unit pairs again.
     m_pair->sendPairRequest();
     QCOMPARE(m_pair->requests, 1);
-    for (int tick = 0; tick < 10; ++tick) {
+    for (int tick = 1; tick <= 30; ++tick) {
         controller->deserializeData(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5"));
         TimerDriver::fire(controller->getLinkTimer());
+        QCOMPARE(m_pair->requests, 1 + tick / 11);
     }
     QCOMPARE(link.count(), 0);
-    controller->deserializeData(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5"));
-    TimerDriver::fire(controller->getLinkTimer());
-    QCOMPARE(link.count(), 1);
-    QCOMPARE(link.at(0).at(0).toBool(), false);
-    QCOMPARE(m_pair->requests, 2);
-    QVERIFY(m_messages->contains(QStringLiteral(": no complete setup from it since the unit paired again")));
+    QVERIFY(m_root->runtime.isPropertyValid(QStringLiteral("Cu24V")));
+    QCOMPARE(m_messages->count(again), 1);
 
     controller->deserializeData(CompleteSetup);
-    QCOMPARE(link.count(), 2);
-    QCOMPARE(link.at(1).at(0).toBool(), true);
     for (int tick = 0; tick < 30; ++tick) {
         controller->deserializeData(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5"));
         TimerDriver::fire(controller->getLinkTimer());
     }
-    QCOMPARE(link.count(), 2);
+    QCOMPARE(m_pair->requests, 3);
+    QCOMPARE(link.count(), 0);
+
+    // Silent, while the unit pairs every few ticks for its own reasons.
+    for (int tick = 2; tick <= 10; ++tick) {
+        if (tick % 3 == 0)
+            m_pair->sendPairRequest();
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QCOMPARE(link.count(), 0);
+    TimerDriver::fire(controller->getLinkTimer());
+    QCOMPARE(link.count(), 1);
+    QCOMPARE(link.at(0).at(0).toBool(), false);
+}
+
+void tst_serializationcontroller::textNotAcknowledgedIsSaidAndAsksForTheSetup_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sfi");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("a setting, to the junction box")
+        << "Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range=5" << "SD0105"
+        << "Setting TransducerSetup1.Range=5 sent to SD0105 was not acknowledged; it may not be in force there, "
+           "asking for its complete setup"
+        << 1;
+    QTest::newRow("a text value holding commas")
+        << "Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemName=Bow,port" << "SD0105"
+        << "Setting TH35Setup.SystemName=Bow,port sent to SD0105 was not acknowledged; it may not be in force there, "
+           "asking for its complete setup"
+        << 1;
+    QTest::newRow("a mark, to the junction box")
+        << "Type_Mark,Label=Manual" << "SD0105"
+        << "Settings text Type_Mark sent to SD0105 was not acknowledged; it may not be in force there, asking for its "
+           "complete setup"
+        << 1;
+    QTest::newRow("to another unit") << "Type_Setup,SingleProperty,DemoSetup,Gain=3.5" << "SD0107"
+                                     << "Setting DemoSetup.Gain=3.5 sent to SD0107 was not acknowledged; it may not "
+                                        "be in force there"
+                                     << 0;
+}
+
+// What this unit sent and its junction box never confirmed is said, and the
+// box's complete setup asked for: it shows what is in force there.
+void tst_serializationcontroller::textNotAcknowledgedIsSaidAndAsksForTheSetup()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sfi);
+    QFETCH(QString, line);
+    QFETCH(int, requests);
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    controller->deserializeData(CompleteSetup);
+    QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+    LimitedLogClock clock;
+
+    NmeaParserClass parser;
+    controller->sentTextNotAcknowledged(sfi, parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages());
+    QCOMPARE(m_messages->messages().filter(QStringLiteral("not acknowledged")), QStringList{line});
+    QCOMPARE(m_pair->requests, requests);
+    QCOMPARE(link.count(), 0);
+    QCOMPARE(controller->isNewConnection(), requests > 0);
+}
+
+void tst_serializationcontroller::textsTakeEffectInTheOrderSent_data()
+{
+    // Each arrival: sender, its place in what the sender sent (-1 unknown), text.
+    QTest::addColumn<QStringList>("arrivals");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("refused");
+
+    const QString setup = QStringLiteral("Type_Setup,Gain=7.50,Mode=2,SerializableClass1=Limits,Low=1.25,High=9.75");
+    const QString newerSetup = QStringLiteral("Type_Setup,Gain=5.00,Mode=1,SerializableClass1=Limits,Low=2.50,High=9.75");
+    const QString gain35 = QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=3.5");
+    const QString gain45 = QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=4.5");
+    QTest::newRow("in the order sent") << QStringList{"SD0105|10|" + setup, "SD0105|20|" + gain35} << 3.5 << 1.25
+                                       << 2 << "" << 0;
+    QTest::newRow("a setup completing after a later single property")
+        << QStringList{"SD0105|20|" + gain35, "SD0105|10|" + setup} << 3.5 << 1.25 << 2 << "" << 1;
+    QTest::newRow("two setups, the later first") << QStringList{"SD0105|20|" + newerSetup, "SD0105|10|" + setup}
+                                                 << 5.0 << 2.5 << 1 << "" << 4;
+    QTest::newRow("a single property resent after a later one")
+        << QStringList{"SD0105|20|" + gain45, "SD0105|10|" + gain35} << 4.5 << 0.0 << 0 << "" << 1;
+    QTest::newRow("place unknown") << QStringList{"SD0105|20|" + gain45, "SD0105|-1|" + gain35} << 3.5 << 0.0 << 0
+                                   << "" << 0;
+    QTest::newRow("each sender in its own order")
+        << QStringList{"SD0105|20|" + gain45, "SD0107|10|" + gain35} << 3.5 << 0.0 << 0 << "" << 0;
+    QTest::newRow("marks are events")
+        << QStringList{"SD0105|20|Type_Mark,Label=Manual", "SD0105|10|Type_Mark,Label=Auto"} << 0.0 << 0.0 << 0
+        << "Auto" << 0;
+}
+
+void tst_serializationcontroller::textsTakeEffectInTheOrderSent()
+{
+    QFETCH(QStringList, arrivals);
+    QFETCH(double, gain);
+    QFETCH(double, low);
+    QFETCH(int, mode);
+    QFETCH(QString, label);
+    QFETCH(int, refused);
+    LimitedLogClock clock;
+    SerializationController *controller = build();
+    m_root->setup.setGain(0.0);
+    m_root->setup.setMode(0);
+    m_root->setup.getLimits()->setLow(0.0);
+    m_root->mark.setLabel(QString());
+
+    for (const QString &arrival : arrivals) {
+        const QStringList parts = arrival.split(QLatin1Char('|'));
+        controller->deserializeData(parts.at(2), parts.at(0), parts.at(1).toLongLong());
+    }
+    QCOMPARE(m_root->setup.getGain(), gain);
+    QCOMPARE(m_root->setup.getLimits()->getLow(), low);
+    QCOMPARE(m_root->setup.getMode(), mode);
+    QCOMPARE(m_root->mark.getLabel(), label);
+    const QStringList lines = m_messages->messages().filter(QStringLiteral("was sent before the value in force"));
+    QCOMPARE(lines.size(), refused);
+    if (refused > 0)
+        QVERIFY2(lines.first().startsWith(QStringLiteral("Value not applied: DemoSetup.Gain=")), qPrintable(lines.first()));
+}
+
+// Each press of a remote button is one of its own, whatever order its texts
+// complete in.
+void tst_serializationcontroller::commandsOfEarlierTextsStillAct()
+{
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    QList<int> levels;
+    ExplicitWrite::connectCommand(&m_root->setup, &DemoSetup::ModeChanged, this, [&levels](int v) { levels << v; });
+    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Mode=1"), QStringLiteral("SD0105"), 20);
+    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Mode=2"), QStringLiteral("SD0105"), 10);
+    QCOMPARE(levels, (QList<int>{1, 2}));
 }
 
 void tst_serializationcontroller::failuresJoiningAWaitingPairAreCountedNotLogged()
@@ -525,13 +663,12 @@ void tst_serializationcontroller::failuresJoiningAWaitingPairAreCountedNotLogged
 void tst_serializationcontroller::linkLossAndReturnLoggedOnce_data()
 {
     QTest::addColumn<bool>("linkedFirst");
-    QTest::addColumn<int>("loss"); // 0 silence, 1 failing setup, 2 text that cannot be rebuilt
+    QTest::addColumn<int>("loss"); // 0 silence, 1 failing setup
     QTest::addColumn<QString>("cause");
 
     QTest::newRow("silent after a complete setup") << true << 0 << "nothing received from it for more than 10 s";
     QTest::newRow("silent since the start") << false << 0 << "no complete setup from it since the start";
     QTest::newRow("setup that fails") << true << 1 << "its complete setup could not be applied";
-    QTest::newRow("text that cannot be rebuilt") << true << 2 << "a settings text from it could not be rebuilt";
 }
 
 void tst_serializationcontroller::linkLossAndReturnLoggedOnce()
@@ -555,10 +692,8 @@ void tst_serializationcontroller::linkLossAndReturnLoggedOnce()
     const QDateTime lostFrom = ApplicationClock::currentUtc();
     if (loss == 0)
         TimerDriver::fire(controller->getLinkTimer(), 11);
-    else if (loss == 1)
-        controller->deserializeData(BrokenSetup);
     else
-        controller->receivedDataDropped();
+        controller->deserializeData(BrokenSetup);
     QCOMPARE(linkLines().size(), 1);
     QCOMPARE(lineForm.match(linkLines().first()).captured(1), QStringLiteral("lost"));
     QCOMPARE(lineForm.match(linkLines().first()).captured(3), cause);

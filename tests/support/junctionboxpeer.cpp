@@ -1,8 +1,16 @@
 #include "support/junctionboxpeer.h"
 
+#include "support/unitprogram.h"
+
 #include <QNetworkInterface>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -37,6 +45,18 @@ QByteArray sfiField(const QString &sfi)
     return field;
 }
 
+// How long ago the system received the datagram last read from the socket;
+// 0 when it cannot tell.
+qint64 receivedAgoMs(qintptr socket)
+{
+    timeval received{};
+    timeval now{};
+    if (ioctl(int(socket), SIOCGSTAMP, &received) != 0 || gettimeofday(&now, nullptr) != 0)
+        return 0;
+    const qint64 ago = (qint64(now.tv_sec) - received.tv_sec) * 1000 + (qint64(now.tv_usec) - received.tv_usec) / 1000;
+    return ago > 0 ? ago : 0;
+}
+
 QString withoutChecksum(const QString &tag)
 {
     const int star = tag.lastIndexOf(QLatin1Char('*'));
@@ -59,8 +79,12 @@ JunctionBoxPeer::JunctionBoxPeer(const QString &sfi, const QString &unit, QObjec
 
 bool JunctionBoxPeer::listen()
 {
-    return m_socket.bind(QHostAddress::AnyIPv4, Port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
-           && m_socket.joinMulticastGroup(Group, loopback());
+    if (!m_socket.bind(QHostAddress::AnyIPv4, Port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
+        || !m_socket.joinMulticastGroup(Group, loopback()))
+        return false;
+    // The first asking has the system date the datagrams from then on.
+    receivedAgoMs(m_socket.socketDescriptor());
+    return true;
 }
 
 void JunctionBoxPeer::restart()
@@ -175,6 +199,12 @@ void JunctionBoxPeer::sendSettingsText(const QString &text, int unsent)
           unsent);
 }
 
+void JunctionBoxPeer::resend(const QByteArrayList &datagrams)
+{
+    for (const QByteArray &datagram : datagrams)
+        m_out.writeDatagram(datagram, Group, Port);
+}
+
 void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const QString &textTag, bool toUnit,
                             int unsent)
 {
@@ -209,6 +239,8 @@ void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const 
     }
     datagrams << datagram;
     datagrams = datagrams.mid(0, qMax(0, datagrams.size() - unsent));
+    if (textTag == QLatin1String("pvrlsetup"))
+        m_lastSettingsDatagrams = datagrams;
     if (textTag == QLatin1String("pvrlsetup") && m_partSentences[0] >= 0) {
         QList<int> others;
         for (int d = 0; d < datagrams.size(); ++d) {
@@ -226,8 +258,9 @@ void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const 
     QByteArrayList late;
     if (textTag == QLatin1String("pvrlsetup") && !m_holdBack.isEmpty()) {
         for (int number : qAsConst(m_holdBack)) {
-            if (number >= 1 && number <= datagrams.size())
-                late << datagrams.at(number - 1);
+            const int index = number < 0 ? datagrams.size() + number : number - 1;
+            if (index >= 0 && index < datagrams.size())
+                late << datagrams.at(index);
         }
         for (const QByteArray &each : qAsConst(late))
             datagrams.removeOne(each);
@@ -328,7 +361,7 @@ void JunctionBoxPeer::read()
         if (tags.isEmpty() || tagField(tags.last(), QStringLiteral("s")) != m_unit)
             continue;
         fromUnit << datagram;
-        fromUnitAtMs << m_clock.elapsed();
+        fromUnitAtMs << m_clock.elapsed() - receivedAgoMs(m_socket.socketDescriptor());
         answer(datagram);
     }
 }
@@ -337,7 +370,7 @@ void JunctionBoxPeer::answer(const QByteArray &datagram)
 {
     if (!isAddressedToMe(datagram))
         return;
-    if (lastTextTag(datagram) == QLatin1String("pvrlsetup")) {
+    if (m_acknowledges && lastTextTag(datagram) == QLatin1String("pvrlsetup")) {
         const QString tag = QStringLiteral("pvrlack") + messageTag(datagram);
         write({QStringLiteral("$PVRLAVG,ackmessage\r\n")}, UnitToUnit, tag, true);
     }
@@ -352,6 +385,8 @@ void JunctionBoxPeer::answer(const QByteArray &datagram)
         const int before = settingsTagsSent.size();
         if (!m_completeSetup.isEmpty())
             sendSettingsText(m_completeSetup, m_completeSetupUnsent);
+        if (m_repeatsPairAcknowledgement)
+            acknowledgePair(fields.at(1));
         setupsAnswered << settingsTagsSent.mid(before);
     }
 }
@@ -398,4 +433,44 @@ QStringList JunctionBoxPeer::acknowledgedByUnit() const
             tags << tag.mid(7);
     }
     return tags;
+}
+
+QStringList JunctionBoxPeer::notAcknowledgedByUnit() const
+{
+    QStringList tags = settingsTagsSent;
+    for (const QString &tag : acknowledgedByUnit())
+        tags.removeAll(tag);
+    if (m_heldBack > 0)
+        tags << QStringLiteral("held back");
+    return tags;
+}
+
+bool JunctionBoxPeer::waitUntilAllAcknowledged(int timeoutMs) const
+{
+    const bool done = UnitProgram::waitFor([this] { return notAcknowledgedByUnit().isEmpty(); }, timeoutMs);
+    if (!done)
+        qWarning().noquote() << "Not acknowledged:" << notAcknowledgedByUnit().join(QLatin1Char(' '));
+    return done;
+}
+
+bool JunctionBoxPeer::setupAcknowledgedSince(int pairs) const
+{
+    const QStringList tags = acknowledgedByUnit();
+    for (int i = pairs; i < setupsAnswered.size(); ++i) {
+        const QStringList &setup = setupsAnswered.at(i);
+        if (std::all_of(setup.begin(), setup.end(), [&](const QString &tag) { return tags.contains(tag); }))
+            return true;
+    }
+    return false;
+}
+
+void JunctionBoxPeer::forgetSetupsNotTakenUp()
+{
+    const QStringList tags = acknowledgedByUnit();
+    for (const QStringList &setup : qAsConst(setupsAnswered)) {
+        if (std::none_of(setup.begin(), setup.end(), [&](const QString &tag) { return tags.contains(tag); })) {
+            for (const QString &tag : setup)
+                settingsTagsSent.removeOne(tag);
+        }
+    }
 }

@@ -42,9 +42,14 @@ public:
         m_completeSetupUnsent = unsent;
     }
     void setAnswersPair(bool answers) { m_answersPair = answers; }
+    // Whether it acknowledges the unit's settings datagrams (it does at first).
+    void setAcknowledges(bool acknowledges) { m_acknowledges = acknowledges; }
+    // Its SFIACK to a PAIR goes twice, the second time right behind the
+    // datagrams of its setup that go at once, as a network may deliver it.
+    void setRepeatsPairAcknowledgement(bool repeats) { m_repeatsPairAcknowledgement = repeats; }
     // The next settings text it writes goes out without these of its
-    // datagrams (numbered from 1), which follow lateMs later in the order
-    // given, as the box resends what was lost.
+    // datagrams (numbered from 1, or from -1 for the last), which follow
+    // lateMs later in the order given, as the box resends what was lost.
     void holdBack(const QList<int> &datagrams, int lateMs = 1000)
     {
         m_holdBack = datagrams;
@@ -82,6 +87,10 @@ public:
     // A settings text cut into "PVRLAVG" sentences, tagged as a junction box
     // tags it; the last `unsent` of its datagrams never go out.
     void sendSettingsText(const QString &text, int unsent = 0);
+    // The datagrams of the last settings text it wrote, as written, and the
+    // same bytes sent again, as the box resends when an acknowledgement is lost.
+    QByteArrayList lastSettingsDatagrams() const { return m_lastSettingsDatagrams; }
+    void resend(const QByteArrayList &datagrams);
 
     // "$" + body + "*" + checksum + CR LF.
     static QString sentence(const QString &body);
@@ -104,7 +113,9 @@ public:
 
     // Ms since construction, the clock of the arrivals below.
     qint64 elapsedMs() const { return m_clock.elapsed(); }
-    // The unit's datagrams, in arrival order, with their arrival in ms since construction.
+    // The unit's datagrams, in arrival order, with their arrival in ms since
+    // construction: when the system received each, so that a test process
+    // held up by a busy machine reads them late but dates them right.
     QByteArrayList fromUnit;
     QList<qint64> fromUnitAtMs;
     // The message tags of the settings datagrams this junction box wrote.
@@ -120,6 +131,18 @@ public:
     QStringList settingsTextsFromUnit() const;
     // Message tags the unit acknowledged to this junction box.
     QStringList acknowledgedByUnit() const;
+    // The message tags of its settings datagrams sent that the unit has not
+    // acknowledged; while some are held back, "held back" too.
+    QStringList notAcknowledgedByUnit() const;
+    // Waits until the unit has acknowledged every settings datagram it sent,
+    // held back ones included; false with a warning naming the rest.
+    bool waitUntilAllAcknowledged(int timeoutMs = 15000) const;
+    // Whether the unit acknowledged every datagram of one of the setups
+    // answered since that many pairings.
+    bool setupAcknowledgedSince(int pairs) const;
+    // The setups answered that the unit took up in no part (it may pair
+    // before it listens) no longer count as sent.
+    void forgetSetupsNotTakenUp();
 
 signals:
     // The held-back datagrams of a settings text have just gone.
@@ -149,6 +172,9 @@ private:
     QString m_completeSetup;
     int m_completeSetupUnsent = 0;
     bool m_answersPair = true;
+    bool m_acknowledges = true;
+    bool m_repeatsPairAcknowledgement = false;
+    QByteArrayList m_lastSettingsDatagrams;
     QList<int> m_holdBack;
     QString m_holdBackPart;
     bool m_onlyPart = false;

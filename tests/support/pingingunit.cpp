@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <algorithm>
 
 QString PingingUnit::loggingSetup()
 {
@@ -55,16 +54,8 @@ bool PingingUnit::start(QString *why)
     // The unit may ask again before a setup is whole (its own start and the
     // junction box's both lead to a pair sentence): any setup answered since
     // counts once every datagram of it is acknowledged.
-    const auto wholeSetupAcknowledged = [&] {
-        const QStringList tags = m_peer.acknowledgedByUnit();
-        for (int i = pairsBefore; i < m_peer.setupsAnswered.size(); ++i) {
-            const QStringList &setup = m_peer.setupsAnswered.at(i);
-            if (std::all_of(setup.begin(), setup.end(), [&](const QString &tag) { return tags.contains(tag); }))
-                return true;
-        }
-        return false;
-    };
-    const bool acknowledged = UnitProgram::waitFor(wholeSetupAcknowledged, 15000);
+    const bool acknowledged =
+        UnitProgram::waitFor([&] { return m_peer.setupAcknowledgedSince(pairsBefore); }, 15000);
     if (!acknowledged)
         *why = QStringLiteral("no setup acknowledged whole: %1 pairings answered, %2 acknowledgements; the unit's "
                               "pairing lines:\n%3")

@@ -30,17 +30,15 @@ HandlerPvrlPair::HandlerPvrlPair(QObject *parent)
     : NmeaHandler(nullptr, QStringLiteral("PAIR"), false, parent, true)
     , pairTimer(this)
     , unpairTimer(this)
-    , requestHoldOffTimer(this)
     , answerWindow(this)
 {
     addExtraOutputPort(UDP);
-    for (QTimer *timer : {&pairTimer, &unpairTimer, &requestHoldOffTimer}) {
+    for (QTimer *timer : {&pairTimer, &unpairTimer}) {
         timer->setInterval(m_repeatIntervalMs);
         timer->setSingleShot(true);
     }
-    // Never early: requests go no faster than one a repeat interval.
-    requestHoldOffTimer.setTimerType(Qt::PreciseTimer);
-    connect(&requestHoldOffTimer, &QTimer::timeout, this, &HandlerPvrlPair::requestHoldOffEnded);
+    // Never early: pair sentences go no faster than one a repeat interval.
+    pairTimer.setTimerType(Qt::PreciseTimer);
     answerWindow.setInterval(m_answerWindowMs);
     answerWindow.setSingleShot(true);
     const SystemInformation *identity = SystemInformation::getInstance();
@@ -49,7 +47,7 @@ HandlerPvrlPair::HandlerPvrlPair(QObject *parent)
     // A multi-system display on Linux is paired by its system chooser instead.
     if (!(identity->isTarnScreen && identity->platformIsLinux))
         connect(UnitSettings::display(), &CU_R550_Setup::PairedSFIChanged, this, &HandlerPvrlPair::pairedSfiChanged);
-    connect(&pairTimer, &QTimer::timeout, this, &HandlerPvrlPair::sendPairMessage);
+    connect(&pairTimer, &QTimer::timeout, this, &HandlerPvrlPair::pairIntervalEnded);
     connect(&unpairTimer, &QTimer::timeout, this, &HandlerPvrlPair::sendUnpairMessage);
 }
 
@@ -64,7 +62,6 @@ QString HandlerPvrlPair::pairSentence(const QString &source, const QString &dest
 
 void HandlerPvrlPair::pairedSfiChanged()
 {
-    pairTimer.stop();
     unpairTimer.stop();
     pairAcknowledged = false;
     unpairAcknowledged = false;
@@ -84,9 +81,18 @@ void HandlerPvrlPair::pairedSfiChanged()
     pairMessage = pairSentence(local, paired, Pair);
     pairDestination = paired;
     ESDataClass::getInstance()->initReceivedTimestampHashes();
-    // The series' first sentence answers a waiting request too.
-    pairRequestWaiting = false;
-    sendPairMessage();
+    pairSeriesRunning = true;
+    // Within the interval of the last pair sentence the series begins at its end.
+    if (!pairTimer.isActive())
+        sendPairMessage();
+}
+
+void HandlerPvrlPair::pairIntervalEnded()
+{
+    if (pairSeriesRunning)
+        sendPairMessage();
+    else if (pairRequestWaiting)
+        sendPairRequestNow();
 }
 
 void HandlerPvrlPair::sendPairMessage()
@@ -94,27 +100,29 @@ void HandlerPvrlPair::sendPairMessage()
     if (pairAcknowledged || pairSendCount >= m_maximumSends) {
         pairAcknowledged = false;
         pairSendCount = 0;
+        pairSeriesRunning = false;
         // A request that waited for this step goes out in its place.
         if (pairRequestWaiting)
             sendPairRequestNow();
         return;
     }
     ++pairSendCount;
+    // The series' sentence answers a waiting request too.
     if (pairRequestWaiting) {
         pairRequestWaiting = false;
         ESDataClass::getInstance()->initReceivedTimestampHashes();
     }
     sendPair(pairMessage, pairDestination);
-    pairTimer.start();
 }
 
 void HandlerPvrlPair::sendPair(const QString &sentence, const QString &destination)
 {
-    answeringSfi = destination;
     answerWindow.start();
     emit aboutToSendPairMsg();
     emit connectionStarting(destination);
     sendPreparedMessageOverEnabledPorts(sentence);
+    // From the moment it has gone.
+    pairTimer.start();
 }
 
 void HandlerPvrlPair::sendUnpairMessage()
@@ -145,7 +153,7 @@ void HandlerPvrlPair::sendPairRequest()
 {
     // A failure that repeats as fast as the junction box answers must not
     // make the requests as fast.
-    if (requestHoldOffTimer.isActive() || pairTimer.isActive()) {
+    if (pairTimer.isActive()) {
         pairRequestWaiting = true;
         return;
     }
@@ -159,14 +167,6 @@ void HandlerPvrlPair::sendPairRequestNow()
     const CU_R550_Setup *display = UnitSettings::display();
     const QString paired = display->getPairedSFI();
     sendPair(pairSentence(display->getLocalSFI(), paired, Pair), paired);
-    requestHoldOffTimer.start();
-}
-
-void HandlerPvrlPair::requestHoldOffEnded()
-{
-    // With a series running, its next step sends the waiting request.
-    if (pairRequestWaiting && !pairTimer.isActive())
-        sendPairRequestNow();
 }
 
 void HandlerPvrlPair::handleReceivedMessage(NmeaMessage *received)

@@ -20,7 +20,6 @@ public:
         m_repeatIntervalMs = value;
         pairTimer.setInterval(value);
         unpairTimer.setInterval(value);
-        requestHoldOffTimer.setInterval(value);
     }
     int maximumSends() const { return m_maximumSends; }
     void setMaximumSends(int value) { m_maximumSends = value; }
@@ -43,30 +42,30 @@ public:
     void sendPairRequest();
     void setPairAcknowledged();
     void setUnpairAcknowledged();
-    // Whether a pair sentence went out within the answer window, and to whom
-    // the last one went.
+    // Whether a pair sentence went out within the answer window.
     bool isPairAnswerDue() const { return answerWindow.isActive(); }
-    QString lastPairDestination() const { return answeringSfi; }
 
     int getPairSendCount() const { return pairSendCount; }
     int getUnpairSendCount() const { return unpairSendCount; }
+    // Runs for a repeat interval after every pair sentence sent, of the
+    // series or asked for: the series steps and waiting requests go at its
+    // end, so that pair sentences go no faster than one an interval.
     QTimer *getPairTimer() { return &pairTimer; }
     QTimer *getUnpairTimer() { return &unpairTimer; }
-    QTimer *getRequestHoldOffTimer() { return &requestHoldOffTimer; }
     QTimer *getAnswerWindow() { return &answerWindow; }
     bool isPairRequestWaiting() const { return pairRequestWaiting; }
 
 signals:
     void aboutToSendPairMsg();
     // A pair sentence is about to go to this junction box: a new connection
-    // with it begins.
+    // with it begins, and its next text begins its order afresh.
     void connectionStarting(QString sfi);
 
 private slots:
     void pairedSfiChanged();
     void sendPairMessage();
     void sendUnpairMessage();
-    void requestHoldOffEnded();
+    void pairIntervalEnded();
 
 private:
     static QString pairSentence(const QString &source, const QString &destination, const QString &pairDevices);
@@ -77,10 +76,10 @@ private:
     QString unpairMessage;
     QTimer pairTimer;
     QTimer unpairTimer;
-    QTimer requestHoldOffTimer;
     QTimer answerWindow;
-    QString answeringSfi;
     bool pairRequestWaiting = false;
+    // A pair series was begun and has not come to rest.
+    bool pairSeriesRunning = false;
     QString pairDestination;
     bool pairAcknowledged = false;
     int pairSendCount = 0;

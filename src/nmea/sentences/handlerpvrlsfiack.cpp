@@ -36,10 +36,7 @@ void HandlerPvrlSfiAck::handleReceivedMessage(NmeaMessage *received)
         return;
     const QString description = UnitSettings::text(received, "OptionalDescription");
     if (description == QLatin1String("P")) {
-        const QString source = received->getSourceSfi();
-        // An acknowledgement no pair sentence of this unit asked for tells
-        // nothing of a new connection; taking it for one would drop what the
-        // junction box is sending.
+        // An acknowledgement no pair sentence of this unit asked for ends no series.
         if (!pair->isPairAnswerDue()) {
             received->logReceived(QStringLiteral("SFIACK answering no PAIR"),
                                   QStringLiteral("SFIACK for PAIR P from %1 answers no PAIR sent in the last %2 s; "
@@ -49,8 +46,6 @@ void HandlerPvrlSfiAck::handleReceivedMessage(NmeaMessage *received)
             return;
         }
         pair->setPairAcknowledged();
-        if (!source.isEmpty() && source == pair->lastPairDestination())
-            emit pairAcknowledgedBy(source);
     } else if (description == QLatin1String("U")) {
         pair->setUnpairAcknowledged();
     }

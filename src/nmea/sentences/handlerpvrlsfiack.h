@@ -4,8 +4,9 @@
 
 // SFIACK addressed to this unit that acknowledges its PAIR ("P") or unpair
 // ("U") request stops the repeats of that request. Whoever acknowledges counts,
-// but a "P" counts only within a few seconds of a pair sentence sent, and
-// begins a new connection only from the unit that sentence went to.
+// but a "P" counts only within a few seconds of a pair sentence sent. It
+// begins nothing anew: a repeated one, as a network may deliver, changes
+// nothing more.
 class HandlerPvrlSfiAck : public NmeaHandler
 {
     Q_OBJECT
@@ -14,9 +15,4 @@ public:
     explicit HandlerPvrlSfiAck(QObject *parent = nullptr);
 
     void handleReceivedMessage(NmeaMessage *received) override;
-
-signals:
-    // The unit of this SFI acknowledged the pair request just sent to it: a
-    // new connection with it begins.
-    void pairAcknowledgedBy(QString sfi);
 };

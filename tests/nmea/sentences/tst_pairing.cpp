@@ -93,6 +93,8 @@ private slots:
 
 private:
     void setPaired(const QString &sfi);
+    // The pair series acknowledged, come to rest, its interval over.
+    void settlePairing();
 
     TestWorkDir m_workDir;
     std::unique_ptr<SentenceExchange> m_exchange;
@@ -115,8 +117,7 @@ void tst_pairing::init()
 void tst_pairing::cleanup()
 {
     // A request still waiting goes now, into this test's exchange.
-    TimerDriver::fire(pairHandler()->getRequestHoldOffTimer());
-    pairHandler()->getRequestHoldOffTimer()->stop();
+    TimerDriver::fire(pairHandler()->getPairTimer());
     pairHandler()->getPairTimer()->stop();
     pairHandler()->getUnpairTimer()->stop();
     sfiChangeHandler()->getRepeatTimer()->stop();
@@ -127,6 +128,13 @@ void tst_pairing::setPaired(const QString &sfi)
 {
     MessageCapture quiet;
     UnitSettings::display()->setPairedSFI(sfi);
+}
+
+void tst_pairing::settlePairing()
+{
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0999,SD1235,PAIR,P"), QStringLiteral("SD0999"));
+    TimerDriver::fire(pairHandler()->getPairTimer());
+    QVERIFY(!pairHandler()->getPairTimer()->isActive());
 }
 
 void tst_pairing::noUnpairWithoutPreviousJunctionBox()
@@ -144,6 +152,7 @@ void tst_pairing::noUnpairWithoutPreviousJunctionBox()
 void tst_pairing::newJunctionBoxUnpairsTheOld()
 {
     setPaired(QStringLiteral("SD0105"));
+    settlePairing();
     m_exchange->clear();
     QSignalSpy aboutToPair(pairHandler(), &HandlerPvrlPair::aboutToSendPairMsg);
 
@@ -163,6 +172,7 @@ void tst_pairing::newJunctionBoxUnpairsTheOld()
 void tst_pairing::acknowledgementEndsItsSeriesOnly()
 {
     setPaired(QStringLiteral("SD0105"));
+    settlePairing();
     setPaired(QStringLiteral("SD0106"));
     HandlerPvrlPair *handler = pairHandler();
     QVERIFY(TimerDriver::fire(handler->getPairTimer(), 2));
@@ -184,6 +194,7 @@ void tst_pairing::acknowledgementEndsItsSeriesOnly()
 void tst_pairing::seriesEndsAfterTenSends()
 {
     setPaired(QStringLiteral("SD0105"));
+    settlePairing();
     setPaired(QStringLiteral("SD0106"));
     HandlerPvrlPair *handler = pairHandler();
     QSignalSpy aboutToPair(handler, &HandlerPvrlPair::aboutToSendPairMsg);
@@ -223,6 +234,7 @@ void tst_pairing::acknowledgements()
     QFETCH(bool, unpairStopped);
 
     setPaired(QStringLiteral("SD0105"));
+    settlePairing();
     setPaired(QStringLiteral("SD0106"));
     m_exchange->clear();
     m_exchange->receive(body);
@@ -238,7 +250,9 @@ void tst_pairing::acknowledgements()
 void tst_pairing::startAnnouncementRepeatsTheUnpair()
 {
     setPaired(QStringLiteral("SD0105"));
+    settlePairing();
     setPaired(QStringLiteral("SD0106"));
+    settlePairing();
     m_exchange->clear();
     m_exchange->receive(QStringLiteral("PVRLDEVSTART,SD0106"), QStringLiteral("SD0106"));
     QCOMPARE(m_exchange->sentences(), (QStringList{UnpairFrom0105, PairTo0106}));
@@ -248,7 +262,7 @@ void tst_pairing::startAnnouncementRepeatsTheUnpair()
 void tst_pairing::pairRequestOfTheSettingsDispatcher()
 {
     setPaired(QStringLiteral("SD0105"));
-    pairHandler()->getPairTimer()->stop();
+    settlePairing();
     m_exchange->clear();
 
     SerializationController dispatcher;
@@ -262,21 +276,25 @@ void tst_pairing::pairRequestOfTheSettingsDispatcher()
     QVERIFY(TimerDriver::fire(dispatcher.getLinkTimer()));
     QCOMPARE(m_exchange->sentences(), QStringList{PairTo0105});
     QCOMPARE(aboutToPair.count(), 1);
-    QVERIFY(!pairHandler()->getPairTimer()->isActive());
+    QCOMPARE(pairHandler()->getPairSendCount(), 0);
     QVERIFY(dispatcher.isNewConnection());
 
     QVERIFY(TimerDriver::fire(dispatcher.getLinkTimer(), 11));
-    QVERIFY(TimerDriver::fire(pairHandler()->getRequestHoldOffTimer()));
+    QVERIFY(TimerDriver::fire(pairHandler()->getPairTimer()));
     QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 2));
 }
 
+// One interval after every pair sentence, of a series or asked for: series
+// steps and requests that fall within it go at its end, together.
 void tst_pairing::pairRequestsWaitForTheRepeatInterval()
 {
     setPaired(QStringLiteral("SD0105"));
+    settlePairing();
     emit UnitSettings::display()->PairedSFIChanged(QStringLiteral("SD0105"));
     HandlerPvrlPair *handler = pairHandler();
-    QTimer *holdOff = handler->getRequestHoldOffTimer();
-    QCOMPARE(holdOff->interval(), 1000);
+    QTimer *interval = handler->getPairTimer();
+    QCOMPARE(interval->interval(), 1000);
+    QCOMPARE(interval->timerType(), Qt::PreciseTimer);
     m_exchange->clear();
 
     // While the series runs, requests wait for its next step and go with it.
@@ -284,35 +302,39 @@ void tst_pairing::pairRequestsWaitForTheRepeatInterval()
     handler->sendPairRequest();
     QVERIFY(m_exchange->sentences().isEmpty());
     QVERIFY(handler->isPairRequestWaiting());
-    QVERIFY(TimerDriver::fire(handler->getPairTimer()));
+    QVERIFY(TimerDriver::fire(interval));
     QCOMPARE(m_exchange->sentences(), QStringList{PairTo0105});
     QVERIFY(!handler->isPairRequestWaiting());
 
     // Acknowledged, the series ends at its next step, which sends a waiting request.
     m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"));
     handler->sendPairRequest();
-    QVERIFY(TimerDriver::fire(handler->getPairTimer()));
+    QVERIFY(TimerDriver::fire(interval));
     QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 2));
-    QVERIFY(!handler->getPairTimer()->isActive());
-    QVERIFY(holdOff->isActive());
+    QCOMPARE(handler->getPairSendCount(), 0);
+    QVERIFY(interval->isActive());
 
     // After a request, the next ones wait for the interval's end and go as one.
     handler->sendPairRequest();
     handler->sendPairRequest();
     QCOMPARE(m_exchange->sentences().size(), 2);
-    QVERIFY(TimerDriver::fire(holdOff));
+    QVERIFY(TimerDriver::fire(interval));
     QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 3));
-    QVERIFY(TimerDriver::fire(holdOff));
+    QVERIFY(TimerDriver::fire(interval));
     QCOMPARE(m_exchange->sentences().size(), 3);
-    QVERIFY(!holdOff->isActive());
+    QVERIFY(!interval->isActive());
     handler->sendPairRequest();
     QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 4));
 
-    // A new pairing answers a waiting request with its first sentence.
+    // A new pairing within the interval begins at its end, and its first
+    // sentence answers a waiting request.
     handler->sendPairRequest();
     emit UnitSettings::display()->PairedSFIChanged(QStringLiteral("SD0105"));
+    QCOMPARE(m_exchange->sentences().count(PairTo0105), 4);
+    QVERIFY(TimerDriver::fire(interval));
     QCOMPARE(m_exchange->sentences().count(PairTo0105), 5);
     QVERIFY(!handler->isPairRequestWaiting());
+    QCOMPARE(handler->getPairSendCount(), 1);
 }
 
 // A junction box that answers every request at once with a setup that fails:
@@ -320,7 +342,7 @@ void tst_pairing::pairRequestsWaitForTheRepeatInterval()
 void tst_pairing::failuresInARowPairOnceAnInterval()
 {
     setPaired(QStringLiteral("SD0105"));
-    pairHandler()->getPairTimer()->stop();
+    settlePairing();
     m_exchange->clear();
     SerializationController dispatcher;
     connectToPairHandler(dispatcher);
@@ -329,7 +351,7 @@ void tst_pairing::failuresInARowPairOnceAnInterval()
     for (int answer = 0; answer < 100; ++answer)
         dispatcher.deserializeData(QStringLiteral("Type_Setup,damaged"));
     QCOMPARE(m_exchange->sentences(), QStringList{PairTo0105});
-    QVERIFY(TimerDriver::fire(pairHandler()->getRequestHoldOffTimer()));
+    QVERIFY(TimerDriver::fire(pairHandler()->getPairTimer()));
     QCOMPARE(m_exchange->sentences(), repeated(PairTo0105, 2));
     QVERIFY(dispatcher.isNewConnection());
 }
@@ -337,13 +359,11 @@ void tst_pairing::failuresInARowPairOnceAnInterval()
 void tst_pairing::startsAndNewConnectionsAreAnnounced()
 {
     setPaired(QStringLiteral("SD0105"));
+    settlePairing();
     HandlerPvrlPair *pair = pairHandler();
-    pair->getPairTimer()->stop();
     auto *start = proprietaryHandler<HandlerPvrlDevStart>("DEVSTART");
-    auto *acknowledgement = proprietaryHandler<HandlerPvrlSfiAck>("SFIACK");
     QSignalSpy started(start, &HandlerPvrlDevStart::unitStarted);
     QSignalSpy connecting(pair, &HandlerPvrlPair::connectionStarting);
-    QSignalSpy acknowledged(acknowledgement, &HandlerPvrlSfiAck::pairAcknowledgedBy);
 
     // Another unit's start pairs nothing; the junction box's pairs again.
     m_exchange->receive(QStringLiteral("PVRLDEVSTART,SD0107"), QStringLiteral("SD0107"));
@@ -359,51 +379,45 @@ void tst_pairing::startsAndNewConnectionsAreAnnounced()
     QCOMPARE(connecting.count(), 1);
     QCOMPARE(connecting.last().first().toString(), QStringLiteral("SD0105"));
 
-    // Only an acknowledged pair request addressed to this unit begins a connection.
-    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,U"), QStringLiteral("SD0105"));
-    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1236,PAIR,P"), QStringLiteral("SD0105"));
-    QCOMPARE(acknowledged.count(), 0);
+    // Its acknowledgement, twice as a network may deliver it, begins nothing more.
     m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"), QStringLiteral("SD0105"));
-    QCOMPARE(acknowledged.count(), 1);
-    QCOMPARE(acknowledged.last().first().toString(), QStringLiteral("SD0105"));
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"), QStringLiteral("SD0105"));
+    QCOMPARE(connecting.count(), 1);
+    QCOMPARE(started.count(), 2);
 
-    pair->getPairTimer()->stop();
-    pair->getRequestHoldOffTimer()->stop();
+    QVERIFY(TimerDriver::fire(pair->getPairTimer()));
     pair->sendPairRequest();
     QCOMPARE(connecting.count(), 2);
     QCOMPARE(connecting.last().first().toString(), QStringLiteral("SD0105"));
 }
 
 // An SFIACK that answers no pair sentence of this unit (a junction box that
-// repeats itself, or answers another unit) must not be taken for a new
-// connection: that would drop what the box is sending.
+// repeats itself, or answers another unit) ends no series.
 void tst_pairing::acknowledgementOfNoPairChangesNothing()
 {
     setPaired(QStringLiteral("SD0105"));
+    settlePairing();
+    emit UnitSettings::display()->PairedSFIChanged(QStringLiteral("SD0105"));
     HandlerPvrlPair *pair = pairHandler();
     QCOMPARE(pair->answerWindowMs(), 5000);
-    pair->getPairTimer()->stop();
-    auto *acknowledgement = proprietaryHandler<HandlerPvrlSfiAck>("SFIACK");
-    QSignalSpy acknowledged(acknowledgement, &HandlerPvrlSfiAck::pairAcknowledgedBy);
     LimitedLogClock clock;
     MessageCapture log;
+    m_exchange->clear();
 
     QVERIFY(TimerDriver::fire(pair->getAnswerWindow()));
     for (int i = 0; i < 5; ++i)
         m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"), QStringLiteral("SD0105"));
-    QCOMPARE(acknowledged.count(), 0);
     QCOMPARE(log.messages().filter(QStringLiteral("SFIACK")),
              QStringList{"SFIACK for PAIR P from SD0105 answers no PAIR sent in the last 5 s; ignored"});
+    QVERIFY(TimerDriver::fire(pair->getPairTimer()));
+    QCOMPARE(m_exchange->sentences(), QStringList{PairTo0105});
+    QCOMPARE(pair->getPairSendCount(), 2);
 
-    // Within the window whoever acknowledges ends the series, but only the
-    // junction box asked begins a connection.
-    pair->getRequestHoldOffTimer()->stop();
-    pair->sendPairRequest();
+    // Within the window whoever acknowledges ends the series.
     m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0999,SD1235,PAIR,P"), QStringLiteral("SD0999"));
-    QCOMPARE(acknowledged.count(), 0);
-    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0105,SD1235,PAIR,P"), QStringLiteral("SD0105"));
-    QCOMPARE(acknowledged.count(), 1);
-    QCOMPARE(acknowledged.last().first().toString(), QStringLiteral("SD0105"));
+    QVERIFY(TimerDriver::fire(pair->getPairTimer()));
+    QCOMPARE(m_exchange->sentences(), QStringList{PairTo0105});
+    QVERIFY(!pair->getPairTimer()->isActive());
 }
 
 void tst_pairing::receivedPairOnControlUnitIgnored()

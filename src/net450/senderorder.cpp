@@ -1,0 +1,68 @@
+#include "net450/senderorder.h"
+
+namespace {
+
+const int LineCounts = 999;
+
+} // namespace
+
+void SenderOrder::see(const QString &source, int line_count)
+{
+    auto found = m_senders.find(source);
+    if (found != m_senders.end()) {
+        const int ahead = countsAhead(found->newestCount, line_count);
+        if (ahead > 0) {
+            found->newest += ahead;
+            found->newestCount = line_count;
+            found->ticks = 0;
+            found->fresh = false;
+            m_highest = qMax(m_highest, found->newest);
+            return;
+        }
+        // The newest again, or an older one that a resend explains.
+        if (!found->fresh && (ahead == 0 || found->ticks <= m_resendWindowTicks))
+            return;
+    } else {
+        found = m_senders.insert(source, Sender());
+    }
+    // Met for the first time or anew: clear of every place given before,
+    // its older texts included.
+    found->newest = m_highest + LineCounts;
+    found->newestCount = line_count;
+    found->ticks = 0;
+    found->fresh = false;
+    m_highest = found->newest;
+}
+
+qint64 SenderOrder::place(const QString &source, int first_line_count)
+{
+    if (!m_senders.contains(source))
+        see(source, first_line_count);
+    const Sender &sender = m_senders[source];
+    return sender.newest + countsAhead(sender.newestCount, first_line_count);
+}
+
+int SenderOrder::countsAhead(int from, int to)
+{
+    int ahead = (to - from) % LineCounts;
+    if (ahead < 0)
+        ahead += LineCounts;
+    return ahead > LineCounts / 2 ? ahead - LineCounts : ahead;
+}
+
+void SenderOrder::startAfresh(const QString &source)
+{
+    const auto sender = m_senders.find(source);
+    if (sender != m_senders.end())
+        sender->fresh = true;
+}
+
+void SenderOrder::tick()
+{
+    for (auto sender = m_senders.begin(); sender != m_senders.end();) {
+        if (++sender->ticks > m_forgetTicks)
+            sender = m_senders.erase(sender);
+        else
+            ++sender;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// Places the texts of each sender in the order it sent them. A sender counts
+// the lines of its unit-to-unit datagrams, 1 to 999 and then 1 again; the
+// counts seen of its datagrams, whatever they carry, keep the reference from
+// which the first line count of each text tells where it stands, so that a
+// resend of an earlier text is told from a later one. The places given (all
+// above 0) run on across the wrap and grow with every new life of the
+// sender: a later-sent text always has the greater one.
+class SenderOrder
+{
+public:
+    // A line count of a datagram of the sender, as it arrives. A count behind
+    // the newest seen is a resend, unless the sender starts anew or no count
+    // ahead has come within the resend window: then it begins the order
+    // afresh, so that a restarted sender is never shut out.
+    void see(const QString &source, int line_count);
+    // The place of a text of the sender whose first sentence has this count.
+    qint64 place(const QString &source, int first_line_count);
+    // The sender starts anew: what it sends next comes after all it sent
+    // before, whatever its count.
+    void startAfresh(const QString &source);
+    // One tick of the buffer's timer. A sender silent for long is forgotten:
+    // its next datagram begins its order afresh.
+    void tick();
+
+    // How far the count `to` lies ahead of `from` the nearer way round the
+    // counts: up to half of them either way, negative when behind.
+    static int countsAhead(int from, int to);
+
+    // Ticks after the sender's newest count within which an older one is
+    // still a resend; longer than a sender resends.
+    int getResendWindowTicks() const { return m_resendWindowTicks; }
+    void setResendWindowTicks(int ticks) { m_resendWindowTicks = ticks; }
+
+private:
+    struct Sender
+    {
+        // The place of the newest count seen, and that count.
+        qint64 newest = 0;
+        int newestCount = 0;
+        int ticks = 0;
+        bool fresh = false;
+    };
+
+    QHash<QString, Sender> m_senders;
+    // The greatest place of a newest count: a sender met or begun anew starts above it.
+    qint64 m_highest = 0;
+    int m_resendWindowTicks = 12;
+    int m_forgetTicks = 600;
+};

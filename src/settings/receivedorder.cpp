@@ -1,0 +1,50 @@
+#include "settings/receivedorder.h"
+
+#include "app/ratelimitedlog.h"
+#include "net450/receivedtext.h"
+#include "settings/explicitwrite.h"
+
+#include <QObject>
+
+namespace {
+thread_local const ReceivedOrder *g_innermost = nullptr;
+}
+
+ReceivedOrder::ReceivedOrder(Memory &memory, const QString &sender, qint64 place)
+    : m_outer(g_innermost)
+    , m_memory(&memory)
+    , m_sender(sender)
+    , m_place(place)
+{
+    g_innermost = this;
+}
+
+ReceivedOrder::ReceivedOrder()
+    : m_outer(g_innermost)
+    , m_place(-1)
+{
+    g_innermost = this;
+}
+
+ReceivedOrder::~ReceivedOrder()
+{
+    g_innermost = m_outer;
+}
+
+bool ReceivedOrder::admits(const QObject *object, const QString &name, const QString &value)
+{
+    const ReceivedOrder *order = g_innermost;
+    if (!order || !order->m_memory || order->m_place < 0 || !object || ExplicitWrite::isCommand(object, name))
+        return true;
+    qint64 &place = order->m_memory->m_places[order->m_sender][qMakePair(object, name)];
+    if (place > order->m_place) {
+        const QString setting = object->objectName() + QLatin1Char('.') + name;
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Value of an earlier text"), ReceivedText::excerpt(order->m_sender) + QLatin1Char(' ') + setting,
+            QStringLiteral("Value not applied: %1=%2 from %3 was sent before the value in force")
+                .arg(setting, ReceivedText::excerpt(value), ReceivedText::excerpt(order->m_sender)));
+        return false;
+    }
+    place = order->m_place;
+    return true;
+}
