@@ -62,7 +62,6 @@ QString HandlerPvrlPair::pairSentence(const QString &source, const QString &dest
 
 void HandlerPvrlPair::pairedSfiChanged()
 {
-    unpairTimer.stop();
     pairAcknowledged = false;
     unpairAcknowledged = false;
     pairSendCount = 0;
@@ -76,7 +75,12 @@ void HandlerPvrlPair::pairedSfiChanged()
     // to an empty SFI would only go unanswered ten times.
     if (paired != previous && !previous.isEmpty()) {
         unpairMessage = pairSentence(local, previous, Unpair);
-        sendUnpairMessage();
+        // Within the interval of the last unpair sentence the series begins
+        // at its end: start announcements in a row send no faster.
+        if (!unpairTimer.isActive())
+            sendUnpairMessage();
+    } else {
+        unpairTimer.stop();
     }
     pairMessage = pairSentence(local, paired, Pair);
     pairDestination = paired;

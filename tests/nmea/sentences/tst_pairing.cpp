@@ -79,6 +79,7 @@ private slots:
     void acknowledgements_data();
     void acknowledgements();
     void startAnnouncementRepeatsTheUnpair();
+    void startAnnouncementsInARowUnpairOnceAnInterval();
     void pairRequestOfTheSettingsDispatcher();
     void pairRequestsWaitForTheRepeatInterval();
     void failuresInARowPairOnceAnInterval();
@@ -93,7 +94,7 @@ private slots:
 
 private:
     void setPaired(const QString &sfi);
-    // The pair series acknowledged, come to rest, its interval over.
+    // The pair and unpair series acknowledged, come to rest, their intervals over.
     void settlePairing();
 
     TestWorkDir m_workDir;
@@ -133,8 +134,11 @@ void tst_pairing::setPaired(const QString &sfi)
 void tst_pairing::settlePairing()
 {
     m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0999,SD1235,PAIR,P"), QStringLiteral("SD0999"));
+    m_exchange->receive(QStringLiteral("PVRLSFIACK,SD0999,SD1235,PAIR,U"), QStringLiteral("SD0999"));
     TimerDriver::fire(pairHandler()->getPairTimer());
+    TimerDriver::fire(pairHandler()->getUnpairTimer());
     QVERIFY(!pairHandler()->getPairTimer()->isActive());
+    QVERIFY(!pairHandler()->getUnpairTimer()->isActive());
 }
 
 void tst_pairing::noUnpairWithoutPreviousJunctionBox()
@@ -257,6 +261,25 @@ void tst_pairing::startAnnouncementRepeatsTheUnpair()
     m_exchange->receive(QStringLiteral("PVRLDEVSTART,SD0106"), QStringLiteral("SD0106"));
     QCOMPARE(m_exchange->sentences(), (QStringList{UnpairFrom0105, PairTo0106}));
     QCOMPARE(pairHandler()->getPairSendCount(), 1);
+    QCOMPARE(pairHandler()->getUnpairSendCount(), 1);
+}
+
+void tst_pairing::startAnnouncementsInARowUnpairOnceAnInterval()
+{
+    setPaired(QStringLiteral("SD0105"));
+    settlePairing();
+    setPaired(QStringLiteral("SD0106"));
+    settlePairing();
+    m_exchange->clear();
+
+    for (int start = 0; start < 5; ++start)
+        m_exchange->receive(QStringLiteral("PVRLDEVSTART,SD0106"), QStringLiteral("SD0106"));
+    QCOMPARE(m_exchange->sentences(), (QStringList{UnpairFrom0105, PairTo0106}));
+    QVERIFY(TimerDriver::fire(pairHandler()->getUnpairTimer()));
+    QVERIFY(TimerDriver::fire(pairHandler()->getPairTimer()));
+    QCOMPARE(m_exchange->sentences(), (QStringList{UnpairFrom0105, PairTo0106, UnpairFrom0105, PairTo0106}));
+    // The series began anew with the last announcement.
+    QCOMPARE(pairHandler()->getUnpairSendCount(), 1);
 }
 
 void tst_pairing::pairRequestOfTheSettingsDispatcher()
