@@ -39,8 +39,9 @@ void NmeaInputBuffer::takeDatagram(const NmeaDatagram &datagram, const QString &
     if (unitToUnit) {
         bool counted = false;
         const int lineCount = UdpParserClass::getLineCount(bytes).toInt(&counted);
+        // Only settings and marks datagrams are resent.
         if (counted)
-            m_senderOrder.see(source, lineCount);
+            m_senderOrder.see(source, lineCount, datagram.needsAcknowledgement());
     }
     if (refusedAsTooLarge(datagram, source) || (unitToUnit && refusedAsDamaged(datagram, source)))
         return;

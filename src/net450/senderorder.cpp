@@ -6,12 +6,20 @@ const int LineCounts = 999;
 
 } // namespace
 
-void SenderOrder::see(const QString &source, int line_count)
+void SenderOrder::stepAhead(Sender &sender, quint64 now, qint64 before)
+{
+    // Of the steps in one tick the first tells what came before it.
+    if (sender.steps.empty() || sender.steps.back().first != now)
+        sender.steps.emplace_back(now, before);
+}
+
+void SenderOrder::see(const QString &source, int line_count, bool resendable)
 {
     auto found = m_senders.find(source);
     if (found != m_senders.end()) {
         const int ahead = countsAhead(found->newestCount, line_count);
         if (ahead > 0) {
+            stepAhead(*found, m_now, found->newest);
             found->newest += ahead;
             found->newestCount = line_count;
             found->ticks = 0;
@@ -19,18 +27,23 @@ void SenderOrder::see(const QString &source, int line_count)
             m_highest = qMax(m_highest, found->newest);
             return;
         }
-        // The newest again, or an older one that a resend explains.
-        if (!found->fresh && (ahead == 0 || found->ticks <= m_resendWindowTicks))
+        // The newest again, or an older one that a resend explains: one the
+        // sender may still resend, sent after what it had reached when the
+        // resend window began.
+        const bool resend = resendable && !found->steps.empty() && found->newest + ahead >= found->steps.front().second;
+        if (!found->fresh && (ahead == 0 || resend))
             return;
     } else {
         found = m_senders.insert(source, Sender());
     }
     // Met for the first time or anew: clear of every place given before,
-    // its older texts included.
+    // its older texts included, which may still be resent.
     found->newest = m_highest + LineCounts;
     found->newestCount = line_count;
     found->ticks = 0;
     found->fresh = false;
+    found->steps.clear();
+    stepAhead(*found, m_now, found->newest - LineCounts);
     m_highest = found->newest;
 }
 
@@ -59,7 +72,10 @@ void SenderOrder::startAfresh(const QString &source)
 
 void SenderOrder::tick()
 {
+    ++m_now;
     for (auto sender = m_senders.begin(); sender != m_senders.end();) {
+        while (!sender->steps.empty() && m_now - sender->steps.front().first > quint64(m_resendWindowTicks))
+            sender->steps.pop_front();
         if (++sender->ticks > m_forgetTicks)
             sender = m_senders.erase(sender);
         else

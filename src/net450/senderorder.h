@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QString>
 
+#include <deque>
+#include <utility>
+
 // Places the texts of each sender in the order it sent them. A sender counts
 // the lines of its unit-to-unit datagrams, 1 to 999 and then 1 again; the
 // counts seen of its datagrams, whatever they carry, keep the reference from
@@ -14,10 +17,13 @@ class SenderOrder
 {
 public:
     // A line count of a datagram of the sender, as it arrives. A count behind
-    // the newest seen is a resend, unless the sender starts anew or no count
-    // ahead has come within the resend window: then it begins the order
-    // afresh, so that a restarted sender is never shut out.
-    void see(const QString &source, int line_count);
+    // the newest seen is a resend, unless the sender starts anew, the
+    // datagram is one its sender never resends, or the count lies before
+    // every count the sender can still be resending (those it had reached
+    // when the resend window began): then the sender has sent more than half
+    // the counts unseen, to other units, or started anew, and the count
+    // begins the order afresh, so that neither shuts it out.
+    void see(const QString &source, int line_count, bool resendable = true);
     // The place of a text of the sender whose first sentence has this count.
     qint64 place(const QString &source, int first_line_count);
     // The sender starts anew: what it sends next comes after all it sent
@@ -44,11 +50,18 @@ private:
         int newestCount = 0;
         int ticks = 0;
         bool fresh = false;
+        // Within the resend window, oldest first: the tick of each step ahead
+        // and the place of the newest count before it.
+        std::deque<std::pair<quint64, qint64>> steps;
     };
+
+    // Notes that the sender's newest place moved on at tick `now` from `before`.
+    static void stepAhead(Sender &sender, quint64 now, qint64 before);
 
     QHash<QString, Sender> m_senders;
     // The greatest place of a newest count: a sender met or begun anew starts above it.
     qint64 m_highest = 0;
+    quint64 m_now = 0;
     int m_resendWindowTicks = 12;
     int m_forgetTicks = 600;
 };

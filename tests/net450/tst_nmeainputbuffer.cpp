@@ -104,6 +104,8 @@ private slots:
     void pairingAgainKeepsWhatTheSourceSent();
     void settingsTextWaitsForOneSentBefore_data();
     void settingsTextWaitsForOneSentBefore();
+    void textsAfterMoreThanHalfTheCountsSentToOthersComeLater_data();
+    void textsAfterMoreThanHalfTheCountsSentToOthersComeLater();
 };
 
 void tst_nmeainputbuffer::initTestCase()
@@ -831,6 +833,43 @@ void tst_nmeainputbuffer::settingsTextWaitsForOneSentBefore()
     QCOMPARE(bodies, handedOn);
     for (int i = 1; i < places.size(); ++i)
         QVERIFY(places.at(i) > places.at(i - 1));
+}
+
+void tst_nmeainputbuffer::textsAfterMoreThanHalfTheCountsSentToOthersComeLater_data()
+{
+    QTest::addColumn<QString>("textTag");
+    QTest::newRow("settings") << "pvrlsetup";
+    QTest::newRow("runtime") << "pvrlruntime";
+}
+
+// A junction box that sends another unit its complete setup uses up counts
+// this unit never sees; more than half of them within its resend window
+// still leaves its next text after those before it.
+void tst_nmeainputbuffer::textsAfterMoreThanHalfTheCountsSentToOthersComeLater()
+{
+    QFETCH(QString, textTag);
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    MessageCapture quiet;
+    const auto text = [&textTag](int group_id, int line_count, const QString &body) {
+        return received(datagram({line(QStringLiteral("g:1-1-%1,s:SD0002,d:SD0001,n:%2,t:%3")
+                                           .arg(group_id)
+                                           .arg(line_count)
+                                           .arg(textTag),
+                                       sentence(QStringLiteral("PVRLAVG,Type_Runtime,Depth=") + body))}));
+    };
+    buffer.addDatagram(text(20, 100, "10.0"));
+    TimerDriver::fire(buffer.getTimer(), buffer.senderOrder().getResendWindowTicks() + 1);
+    buffer.addDatagram(text(21, 110, "11.0"));
+    TimerDriver::fire(buffer.getTimer(), 2);
+    // 600 lines to the other unit, then the next text to this one.
+    buffer.addDatagram(text(30, 711, "12.0"));
+    buffer.addDatagram(text(31, 712, "13.0"));
+    QCOMPARE(parse.count(), 4);
+    for (int i = 1; i < parse.size(); ++i)
+        QVERIFY2(parse.at(i).first().value<NmeaGroupInfo>().getOrder()
+                     > parse.at(i - 1).first().value<NmeaGroupInfo>().getOrder(),
+                 qPrintable(QString::number(i)));
 }
 
 QTEST_GUILESS_MAIN(tst_nmeainputbuffer)

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 // Each step: "see <n>" a datagram whose first line has count n arrives,
-// "text <n>" a text whose first sentence has count n is placed, "tick <n>"
+// "once <n>" the same for a datagram its sender never resends, "text <n>" a text whose first sentence has count n is placed, "tick <n>"
 // lets n ticks pass, "afresh" the sender starts anew.
 class tst_senderorder : public QObject
 {
@@ -40,6 +40,22 @@ void tst_senderorder::placesFollowTheOrderSent_data()
         << QList<bool>{true, true};
     QTest::newRow("a new life, the same count")
         << QStringList{"see 300", "text 300", "afresh", "see 300", "text 300"} << QList<bool>{true};
+    // More than half the counts went to other units within the resend
+    // window: the count looks behind, but lies before all the sender can
+    // still be resending.
+    QTest::newRow("past half the counts, sent to others")
+        << QStringList{"see 100", "text 100", "tick 13", "see 110", "text 110", "see 711", "text 711", "see 712",
+                       "text 712"}
+        << QList<bool>{true, true, true};
+    QTest::newRow("past half the counts, across the wrap")
+        << QStringList{"see 900", "tick 13", "see 950", "text 950", "tick 2", "see 600", "text 600"}
+        << QList<bool>{true};
+    QTest::newRow("a resend from within the window, far behind")
+        << QStringList{"see 100", "tick 13", "see 110", "see 500", "text 500", "tick 5", "see 120", "text 120"}
+        << QList<bool>{false};
+    QTest::newRow("a datagram never resent, behind") << QStringList{"see 100", "text 100", "see 120", "text 120",
+                                                                    "once 110", "text 110"}
+                                                     << QList<bool>{true, true};
     QTest::newRow("a new life, then a resend of the old one")
         << QStringList{"see 900", "text 900", "afresh", "see 1", "text 1", "see 898", "text 898"}
         << QList<bool>{true, false};
@@ -57,8 +73,8 @@ void tst_senderorder::placesFollowTheOrderSent()
     for (const QString &step : steps) {
         const QStringList words = step.split(QLatin1Char(' '));
         const QString &what = words.first();
-        if (what == QLatin1String("see")) {
-            order.see(source, words.at(1).toInt());
+        if (what == QLatin1String("see") || what == QLatin1String("once")) {
+            order.see(source, words.at(1).toInt(), what == QLatin1String("see"));
         } else if (what == QLatin1String("tick")) {
             for (int i = 0; i < words.at(1).toInt(); ++i)
                 order.tick();
