@@ -39,9 +39,14 @@ void NmeaInputBuffer::takeDatagram(const NmeaDatagram &datagram, const QString &
     if (unitToUnit) {
         bool counted = false;
         const int lineCount = UdpParserClass::getLineCount(bytes).toInt(&counted);
-        // Only settings and marks datagrams are resent.
-        if (counted)
+        if (counted) {
+            // After this unit paired again a sender that lives on resends, and
+            // what it resent belongs before what it sent later.
+            if (continuesWhatIsHeld(datagram, source))
+                m_senderOrder.livesOn(source);
+            // Only settings and marks datagrams are resent.
             m_senderOrder.see(source, lineCount, datagram.needsAcknowledgement());
+        }
     }
     if (refusedAsTooLarge(datagram, source) || (unitToUnit && refusedAsDamaged(datagram, source)))
         return;
@@ -130,6 +135,24 @@ void NmeaInputBuffer::takeDatagram(const NmeaDatagram &datagram, const QString &
     if (waiting.empty())
         m_waiting.erase(groupSource);
     handOver(text, groupSource);
+}
+
+bool NmeaInputBuffer::continuesWhatIsHeld(const NmeaDatagram &datagram, const QString &source) const
+{
+    if (!datagram.needsAcknowledgement())
+        return false;
+    const QString messageTag = datagram.getMessageTag();
+    const auto tags = m_deliveredTags.find(source);
+    if (tags != m_deliveredTags.end()) {
+        const auto delivered = tags->find(messageTag);
+        if (delivered != tags->end())
+            return delivered->digest == digestOf(datagram);
+    }
+    GroupKey key;
+    if (!keyOfMessageTag(source, messageTag, key))
+        return false;
+    const auto open = m_byKey.find(key);
+    return open != m_byKey.end() && !belongsToAnotherText(open->second, datagram, datagram.getSentenceNumbers());
 }
 
 bool NmeaInputBuffer::isWaitingFor(const QString &source, const Waiting &text) const

@@ -125,6 +125,9 @@ private:
     };
 
     void takeDatagram(const NmeaDatagram &datagram, const QString &source);
+    // A resend of a datagram delivered, or a datagram of a text still being
+    // assembled: its sender lives on.
+    bool continuesWhatIsHeld(const NmeaDatagram &datagram, const QString &source) const;
     // Whether a settings text of the source that began before this one, and
     // was sent before it, is still coming within its sender's resends.
     bool isWaitingFor(const QString &source, const Waiting &text) const;

@@ -70,6 +70,13 @@ void SenderOrder::startAfresh(const QString &source)
         sender->fresh = true;
 }
 
+void SenderOrder::livesOn(const QString &source)
+{
+    const auto sender = m_senders.find(source);
+    if (sender != m_senders.end())
+        sender->fresh = false;
+}
+
 void SenderOrder::tick()
 {
     ++m_now;

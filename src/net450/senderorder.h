@@ -29,6 +29,9 @@ public:
     // The sender starts anew: what it sends next comes after all it sent
     // before, whatever its count.
     void startAfresh(const QString &source);
+    // A datagram of the sender repeats what it sent before the order began
+    // afresh: it lives on, so its counts behind are resends again.
+    void livesOn(const QString &source);
     // One tick of the buffer's timer. A sender silent for long is forgotten:
     // its next datagram begins its order afresh.
     void tick();

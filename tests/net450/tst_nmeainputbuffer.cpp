@@ -104,6 +104,8 @@ private slots:
     void pairingAgainKeepsWhatTheSourceSent();
     void settingsTextWaitsForOneSentBefore_data();
     void settingsTextWaitsForOneSentBefore();
+    void resendsAfterPairingAgainKeepTheirPlace_data();
+    void resendsAfterPairingAgainKeepTheirPlace();
     void textsAfterMoreThanHalfTheCountsSentToOthersComeLater_data();
     void textsAfterMoreThanHalfTheCountsSentToOthersComeLater();
 };
@@ -774,8 +776,8 @@ void tst_nmeainputbuffer::pairingAgainKeepsWhatTheSourceSent()
     QCOMPARE(parse.count(), 2);
     QCOMPARE(parse.last().first().value<NmeaGroupInfo>().getMessages(), (QStringList{Avg1, Avg2}));
     QCOMPARE(lost.count(), 0);
-    // Its next text comes after all before, though its count is lower.
-    QVERIFY(parse.last().first().value<NmeaGroupInfo>().getOrder() > parse.first().first().value<NmeaGroupInfo>().getOrder());
+    // Its resends show that it lives on: the text it sent first stays first.
+    QVERIFY(parse.last().first().value<NmeaGroupInfo>().getOrder() < parse.first().first().value<NmeaGroupInfo>().getOrder());
 }
 
 void tst_nmeainputbuffer::settingsTextWaitsForOneSentBefore_data()
@@ -833,6 +835,61 @@ void tst_nmeainputbuffer::settingsTextWaitsForOneSentBefore()
     QCOMPARE(bodies, handedOn);
     for (int i = 1; i < places.size(); ++i)
         QVERIFY(places.at(i) > places.at(i - 1));
+}
+
+void tst_nmeainputbuffer::resendsAfterPairingAgainKeepTheirPlace_data()
+{
+    QTest::addColumn<QByteArrayList>("before");
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::addColumn<QStringList>("handedOn");
+    // Whether the last text handed on is placed before "Range=5".
+    QTest::addColumn<bool>("placedBefore");
+
+    const QByteArray range5 = textPart(1, 1, 10, 60, "Range=5");
+    const QByteArray gain3 = textPart(1, 1, 11, 70, "Gain=3");
+    QTest::newRow("a delivered text resent, then one sent before it")
+        << QByteArrayList{range5, gain3} << QByteArrayList{range5, textPart(1, 1, 9, 50, "Range=2")}
+        << QStringList{"Range=5", "Gain=3", "Range=2"} << true;
+    QTest::newRow("the rest of a text sent before one that waited for it")
+        << QByteArrayList{textPart(1, 2, 9, 50, "Range=2"), range5}
+        << QByteArrayList{textPart(2, 2, 9, 51, "Draft=3.00")} << QStringList{"Range=5", "Range=2Draft=3.00"} << true;
+    // A box started anew unseen numbers from 1 again, resending nothing.
+    QTest::newRow("a new life") << QByteArrayList{range5, gain3} << QByteArrayList{textPart(1, 1, 1, 1, "Range=7")}
+                                << QStringList{"Range=5", "Gain=3", "Range=7"} << false;
+}
+
+// This unit pairing again begins its junction box's order afresh, in case the
+// box started anew unseen; what the box resends shows that it lives on, and a
+// text it sent before another stays before it, whenever it completes.
+void tst_nmeainputbuffer::resendsAfterPairingAgainKeepTheirPlace()
+{
+    QFETCH(QByteArrayList, before);
+    QFETCH(QByteArrayList, after);
+    QFETCH(QStringList, handedOn);
+    QFETCH(bool, placedBefore);
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    MessageCapture quiet;
+    for (const QByteArray &bytes : before)
+        buffer.addDatagram(received(bytes));
+    buffer.startOrderAfresh(QStringLiteral("SD0002"));
+    for (const QByteArray &bytes : after)
+        buffer.addDatagram(received(bytes));
+
+    QStringList bodies;
+    qint64 range5 = -1;
+    for (const QList<QVariant> &each : parse) {
+        const NmeaGroupInfo info = each.first().value<NmeaGroupInfo>();
+        QString body;
+        for (const QString &sentence : info.getMessages())
+            body += sentence.mid(9, sentence.indexOf(QLatin1Char('*')) - 9);
+        bodies << body;
+        if (body == QLatin1String("Range=5"))
+            range5 = info.getOrder();
+    }
+    QCOMPARE(bodies, handedOn);
+    QVERIFY(range5 > 0);
+    QCOMPARE(parse.last().first().value<NmeaGroupInfo>().getOrder() < range5, placedBefore);
 }
 
 void tst_nmeainputbuffer::textsAfterMoreThanHalfTheCountsSentToOthersComeLater_data()
