@@ -31,12 +31,31 @@ ReceivedOrder::~ReceivedOrder()
     g_innermost = m_outer;
 }
 
+ReceivedOrder::Memory::Sender &ReceivedOrder::Memory::sender(const QString &name)
+{
+    auto found = m_senders.find(name);
+    if (found == m_senders.end()) {
+        if (m_senders.size() >= MaxSenders) {
+            auto oldest = m_senders.begin();
+            for (auto each = m_senders.begin(); each != m_senders.end(); ++each) {
+                if (each->lastUse < oldest->lastUse)
+                    oldest = each;
+            }
+            m_senders.erase(oldest);
+        }
+        found = m_senders.insert(name, Sender());
+    }
+    found->lastUse = ++m_uses;
+    return *found;
+}
+
 bool ReceivedOrder::admits(const QObject *object, const QString &name, const QString &value)
 {
     const ReceivedOrder *order = g_innermost;
     if (!order || !order->m_memory || order->m_place < 0 || !object || ExplicitWrite::isCommand(object, name))
         return true;
-    qint64 &place = order->m_memory->m_places[order->m_sender][qMakePair(object, name)];
+    Memory::Sender &sender = order->m_memory->sender(order->m_sender);
+    qint64 &place = sender.places[qMakePair(object, name)];
     if (place > order->m_place) {
         const QString setting = object->objectName() + QLatin1Char('.') + name;
         RateLimitedLog::instance()->report(

@@ -14,15 +14,27 @@ class QObject;
 class ReceivedOrder
 {
 public:
-    // Per sender, the place of the text that set each setting last.
+    // Per sender, the place of the text that set each setting last. Senders
+    // are outside input: past MaxSenders the one heard from least recently
+    // is forgotten.
     class Memory
     {
     public:
-        void forget(const QString &sender) { m_places.remove(sender); }
+        static constexpr int MaxSenders = 64;
+
+        void forget(const QString &sender) { m_senders.remove(sender); }
+        int senders() const { return int(m_senders.size()); }
 
     private:
         friend class ReceivedOrder;
-        QHash<QString, QHash<QPair<const QObject *, QString>, qint64>> m_places;
+        struct Sender
+        {
+            QHash<QPair<const QObject *, QString>, qint64> places;
+            quint64 lastUse = 0;
+        };
+        Sender &sender(const QString &name);
+        QHash<QString, Sender> m_senders;
+        quint64 m_uses = 0;
     };
 
     // Values applied while it lives come from the sender's text at this
