@@ -73,8 +73,7 @@ void NmeaInputBuffer::takeDatagram(const NmeaDatagram &datagram, const QString &
                                "tag: it begins a new text")
                     .arg(ReceivedText::excerpt(messageTag), ReceivedText::excerpt(source)));
             m_lostFrom.append(source);
-            m_senderOrder.startAfresh(source);
-            m_afreshAfter[source] = m_begun;
+            beginOrderAfresh(source);
         }
     }
 
@@ -408,8 +407,10 @@ void NmeaInputBuffer::eraseGroup(GroupIterator group)
         const auto order = m_bySource.find(open->second.source);
         if (order != m_bySource.end()) {
             order->second.erase(open->second.sourcePosition);
-            if (order->second.empty())
+            if (order->second.empty()) {
+                m_afreshAfter.erase(open->second.source);
                 m_bySource.erase(order);
+            }
         }
         m_open.erase(open);
     }
@@ -492,20 +493,26 @@ void NmeaInputBuffer::groupTimedOut()
     reportLosses();
 }
 
+void NmeaInputBuffer::beginOrderAfresh(const QString &source)
+{
+    m_senderOrder.startAfresh(source);
+    // Sources are outside input: only one with open groups needs the mark.
+    if (m_bySource.find(source) != m_bySource.end())
+        m_afreshAfter[source] = m_begun;
+}
+
 void NmeaInputBuffer::startOrderAfresh(const QString &source)
 {
     // Complete and acknowledged: they come before all of the new order.
     releaseWaiting(source, true);
-    m_senderOrder.startAfresh(source);
-    m_afreshAfter[source] = m_begun;
+    beginOrderAfresh(source);
 }
 
 void NmeaInputBuffer::forgetDeliveredFrom(const QString &source)
 {
     // What its last life completed was acknowledged: it goes first.
     releaseWaiting(source, true);
-    m_senderOrder.startAfresh(source);
-    m_afreshAfter[source] = m_begun;
+    beginOrderAfresh(source);
     if (m_deliveredTags.remove(source) > 0)
         RateLimitedLog::instance()->report(
             QStringLiteral("Delivered settings datagrams forgotten"), source,

@@ -45,6 +45,8 @@ public:
     void setMaxOpenGroupsPerSource(int groups) { m_maxOpenGroupsPerSource = groups; }
     // How each sender's texts are placed in the order it sent them.
     SenderOrder &senderOrder() { return m_senderOrder; }
+    // Sources whose open groups began before their order began afresh.
+    int sourcesWithAnEarlierOrder() const { return int(m_afreshAfter.size()); }
 
 public slots:
     // The source starts anew (it announced its start, or a new connection with
@@ -125,6 +127,9 @@ private:
     };
 
     void takeDatagram(const NmeaDatagram &datagram, const QString &source);
+    // The source's next text begins its order afresh; what it still has open
+    // belongs to the order before.
+    void beginOrderAfresh(const QString &source);
     // A resend of a datagram delivered, or a datagram of a text still being
     // assembled: its sender lives on.
     bool continuesWhatIsHeld(const NmeaDatagram &datagram, const QString &source) const;
@@ -173,8 +178,8 @@ private:
     QStringList m_lostFrom;
     // Complete settings texts waiting for one their source sent before, by source.
     std::unordered_map<QString, std::vector<Waiting>> m_waiting;
-    // Groups are numbered as they begin; by source, the last one begun
-    // before its order began afresh.
+    // Groups are numbered as they begin; by source, while it has groups
+    // open, the last one begun before its order began afresh.
     quint64 m_begun = 0;
     std::unordered_map<QString, quint64> m_afreshAfter;
 

@@ -40,6 +40,11 @@ public:
     // counts: up to half of them either way, negative when behind.
     static int countsAhead(int from, int to);
 
+    // Senders are outside input: past this many the one heard from least
+    // recently is forgotten, and its next datagram begins its order afresh.
+    static constexpr int MaxSenders = 256;
+    int senders() const { return int(m_senders.size()); }
+
     // Ticks after the sender's newest count within which an older one is
     // still a resend; longer than a sender resends.
     int getResendWindowTicks() const { return m_resendWindowTicks; }
@@ -53,6 +58,7 @@ private:
         int newestCount = 0;
         int ticks = 0;
         bool fresh = false;
+        quint64 lastSeen = 0;
         // Within the resend window, oldest first: the tick of each step ahead
         // and the place of the newest count before it.
         std::deque<std::pair<quint64, qint64>> steps;
@@ -65,6 +71,7 @@ private:
     // The greatest place of a newest count: a sender met or begun anew starts above it.
     qint64 m_highest = 0;
     quint64 m_now = 0;
+    quint64 m_seen = 0;
     int m_resendWindowTicks = 12;
     int m_forgetTicks = 600;
 };

@@ -106,6 +106,7 @@ private slots:
     void settingsTextWaitsForOneSentBefore();
     void resendsAfterPairingAgainKeepTheirPlace_data();
     void resendsAfterPairingAgainKeepTheirPlace();
+    void startsOfManySourcesHoldNothing();
     void textsAfterMoreThanHalfTheCountsSentToOthersComeLater_data();
     void textsAfterMoreThanHalfTheCountsSentToOthersComeLater();
 };
@@ -890,6 +891,27 @@ void tst_nmeainputbuffer::resendsAfterPairingAgainKeepTheirPlace()
     QCOMPARE(bodies, handedOn);
     QVERIFY(range5 > 0);
     QCOMPARE(parse.last().first().value<NmeaGroupInfo>().getOrder() < range5, placedBefore);
+}
+
+// Start announcements come from any station under any SFI: what a source's
+// start leaves behind lasts only while that source has groups open.
+void tst_nmeainputbuffer::startsOfManySourcesHoldNothing()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    MessageCapture quiet;
+    for (int i = 0; i < 1000; ++i) {
+        buffer.forgetDeliveredFrom(QStringLiteral("SD%1").arg(2000 + i));
+        buffer.startOrderAfresh(QStringLiteral("SD%1").arg(2000 + i));
+    }
+    QCOMPARE(buffer.sourcesWithAnEarlierOrder(), 0);
+
+    buffer.addDatagram(received(textPart(1, 2, 9, 50, "Type_Setup,Range=2")));
+    buffer.startOrderAfresh(QStringLiteral("SD0002"));
+    QCOMPARE(buffer.sourcesWithAnEarlierOrder(), 1);
+    buffer.addDatagram(received(textPart(2, 2, 9, 51, "Draft=3.00")));
+    QCOMPARE(parse.count(), 1);
+    QCOMPARE(buffer.sourcesWithAnEarlierOrder(), 0);
 }
 
 void tst_nmeainputbuffer::textsAfterMoreThanHalfTheCountsSentToOthersComeLater_data()

@@ -13,6 +13,7 @@ private slots:
     void placesFollowTheOrderSent_data();
     void placesFollowTheOrderSent();
     void sendersAreApart();
+    void sendersHeldAreBounded();
 };
 
 void tst_senderorder::placesFollowTheOrderSent_data()
@@ -104,6 +105,23 @@ void tst_senderorder::sendersAreApart()
         order.tick();
     order.see(QStringLiteral("SD0105"), 1);
     QVERIFY(order.place(QStringLiteral("SD0105"), 1) > first + 500);
+}
+
+// A station that sends under ever-new SFIs makes the order forget the sender
+// heard from least recently; one heard from all along keeps its order.
+void tst_senderorder::sendersHeldAreBounded()
+{
+    SenderOrder order;
+    const QString box = QStringLiteral("SD0105");
+    order.see(box, 100);
+    const qint64 first = order.place(box, 100);
+    for (int i = 0; i < 10000; ++i) {
+        order.see(QStringLiteral("SD%1").arg(2000 + i), 1 + i % 999);
+        if (i % 10 == 0)
+            order.see(box, 100);
+    }
+    QVERIFY2(order.senders() <= SenderOrder::MaxSenders, qPrintable(QString::number(order.senders())));
+    QCOMPARE(order.place(box, 101), first + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_senderorder)
