@@ -136,7 +136,9 @@ SerializableClass *SerializationController::otherSettings() const
 
 void SerializationController::deserializeData(QString data, QString source_sfi, qint64 order)
 {
-    if (completeSetupAccepted)
+    // Another unit's texts say nothing of whether the junction box is there.
+    const QString peer = peerSfiLookup ? peerSfiLookup() : QString();
+    if (completeSetupAccepted && (source_sfi.isEmpty() || peer.isEmpty() || source_sfi == peer))
         silentTicks = 0;
     const SerializableClass::ValueOrigin origin(SerializableClass::ValueOrigin::Sender, source_sfi);
     const ReceivedOrder placed(receivedOrder, source_sfi, order);

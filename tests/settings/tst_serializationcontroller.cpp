@@ -339,6 +339,22 @@ void tst_serializationcontroller::textsKeepTheLinkOnlyAfterACompleteSetup()
     TimerDriver::fire(controller->getLinkTimer(), 11);
     QCOMPARE(link.count(), 3);
     QCOMPARE(m_pair->requests, 2);
+
+    // Only the junction box's own texts keep the link to it.
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    controller->deserializeData(CompleteSetup, QStringLiteral("SD0105"));
+    QCOMPARE(link.count(), 4);
+    for (int i = 0; i < 5; ++i) {
+        TimerDriver::fire(controller->getLinkTimer(), 10);
+        controller->deserializeData(QStringLiteral("Type_Runtime"), QStringLiteral("SD0105"));
+    }
+    QCOMPARE(link.count(), 4);
+    for (int i = 0; i < 11; ++i) {
+        controller->deserializeData(QStringLiteral("Type_Runtime,DepthKeel=12.30=T"), QStringLiteral("SD0107"));
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QCOMPARE(link.count(), 5);
+    QCOMPARE(link.last().first().toBool(), false);
 }
 
 void tst_serializationcontroller::completeSetupRestoresTheLink()
