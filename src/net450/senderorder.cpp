@@ -1,5 +1,7 @@
 #include "net450/senderorder.h"
 
+#include "app/boundedtable.h"
+
 namespace {
 
 const int LineCounts = 999;
@@ -17,7 +19,7 @@ void SenderOrder::see(const QString &source, int line_count, bool resendable)
 {
     auto found = m_senders.find(source);
     if (found != m_senders.end()) {
-        found->lastSeen = ++m_seen;
+        found->lastUse = ++m_seen;
         const int ahead = countsAhead(found->newestCount, line_count);
         if (ahead > 0) {
             stepAhead(*found, m_now, found->newest);
@@ -35,16 +37,9 @@ void SenderOrder::see(const QString &source, int line_count, bool resendable)
         if (!found->fresh && (ahead == 0 || resend))
             return;
     } else {
-        if (m_senders.size() >= MaxSenders) {
-            auto oldest = m_senders.begin();
-            for (auto each = m_senders.begin(); each != m_senders.end(); ++each) {
-                if (each->lastSeen < oldest->lastSeen)
-                    oldest = each;
-            }
-            m_senders.erase(oldest);
-        }
+        BoundedTable::makeRoom(m_senders, MaxSenders);
         found = m_senders.insert(source, Sender());
-        found->lastSeen = ++m_seen;
+        found->lastUse = ++m_seen;
     }
     // Met for the first time or anew: clear of every place given before,
     // its older texts included, which may still be resent.

@@ -58,7 +58,7 @@ private:
         int newestCount = 0;
         int ticks = 0;
         bool fresh = false;
-        quint64 lastSeen = 0;
+        quint64 lastUse = 0;
         // Within the resend window, oldest first: the tick of each step ahead
         // and the place of the newest count before it.
         std::deque<std::pair<quint64, qint64>> steps;

@@ -1,5 +1,6 @@
 #include "settings/receivedorder.h"
 
+#include "app/boundedtable.h"
 #include "app/ratelimitedlog.h"
 #include "net450/receivedtext.h"
 #include "settings/explicitwrite.h"
@@ -35,14 +36,7 @@ ReceivedOrder::Memory::Sender &ReceivedOrder::Memory::sender(const QString &name
 {
     auto found = m_senders.find(name);
     if (found == m_senders.end()) {
-        if (m_senders.size() >= MaxSenders) {
-            auto oldest = m_senders.begin();
-            for (auto each = m_senders.begin(); each != m_senders.end(); ++each) {
-                if (each->lastUse < oldest->lastUse)
-                    oldest = each;
-            }
-            m_senders.erase(oldest);
-        }
+        BoundedTable::makeRoom(m_senders, MaxSenders);
         found = m_senders.insert(name, Sender());
     }
     found->lastUse = ++m_uses;

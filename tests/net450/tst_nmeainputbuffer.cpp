@@ -60,6 +60,15 @@ QByteArray textPart(int part, int count, int group_id, int line_count, const QSt
                            sentence(QStringLiteral("PVRLAVG,") + body))});
 }
 
+// The settings text a handed-on "PVRLAVG" group carries, its pieces joined.
+QString textOf(const NmeaGroupInfo &info)
+{
+    QString text;
+    for (const QString &sentence : info.getMessages())
+        text += sentence.mid(9, sentence.indexOf(QLatin1Char('*')) - 9);
+    return text;
+}
+
 NmeaDatagram singleSetup(const QString &textTag = QStringLiteral("pvrlsetup"))
 {
     return received(datagram(
@@ -827,10 +836,7 @@ void tst_nmeainputbuffer::settingsTextWaitsForOneSentBefore()
     QList<qint64> places;
     for (const QList<QVariant> &each : parse) {
         const NmeaGroupInfo info = each.first().value<NmeaGroupInfo>();
-        QString body;
-        for (const QString &sentence : info.getMessages())
-            body += sentence.mid(9, sentence.indexOf(QLatin1Char('*')) - 9);
-        bodies << body;
+        bodies << textOf(info);
         places << info.getOrder();
     }
     QCOMPARE(bodies, handedOn);
@@ -881,11 +887,8 @@ void tst_nmeainputbuffer::resendsAfterPairingAgainKeepTheirPlace()
     qint64 range5 = -1;
     for (const QList<QVariant> &each : parse) {
         const NmeaGroupInfo info = each.first().value<NmeaGroupInfo>();
-        QString body;
-        for (const QString &sentence : info.getMessages())
-            body += sentence.mid(9, sentence.indexOf(QLatin1Char('*')) - 9);
-        bodies << body;
-        if (body == QLatin1String("Range=5"))
+        bodies << textOf(info);
+        if (bodies.last() == QLatin1String("Range=5"))
             range5 = info.getOrder();
     }
     QCOMPARE(bodies, handedOn);
