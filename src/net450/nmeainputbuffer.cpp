@@ -276,7 +276,7 @@ bool NmeaInputBuffer::refusedAsDamaged(const NmeaDatagram &datagram, const QStri
 
 int NmeaInputBuffer::groupLineCount(const NmeaDatagram &datagram, const NmeaDatagram::SentenceNumbers &numbers)
 {
-    const int lineCounts = 999;
+    const int lineCounts = SenderOrder::LineCounts;
     bool ok = false;
     const int first = UdpParserClass::getLineCount(datagram.getDatagram()).toInt(&ok);
     if (!ok || numbers.isEmpty() || numbers.first() < 1)

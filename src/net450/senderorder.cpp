@@ -2,12 +2,6 @@
 
 #include "app/boundedtable.h"
 
-namespace {
-
-const int LineCounts = 999;
-
-} // namespace
-
 void SenderOrder::stepAhead(Sender &sender, quint64 now, qint64 before)
 {
     // Of the steps in one tick the first tells what came before it.

@@ -36,6 +36,9 @@ public:
     // its next datagram begins its order afresh.
     void tick();
 
+    // A sender counts its lines 1 to this, then 1 again.
+    static constexpr int LineCounts = 999;
+
     // How far the count `to` lies ahead of `from` the nearer way round the
     // counts: up to half of them either way, negative when behind.
     static int countsAhead(int from, int to);
