@@ -81,6 +81,9 @@ QDataStream &operator>>(QDataStream &stream, BasicHistoryPoint &point)
 {
     point = BasicHistoryPoint();
     BasicHistoryPoint::readDateTime(stream, point.dateTime);
+    // A writer may give its times in any zone or offset; they are shown as UTC.
+    if (point.dateTime.isValid())
+        point.dateTime = point.dateTime.toUTC();
     stream >> point.utcOffset >> point.intervalCount >> point.depths >> point.mark
         >> point.navigation >> point.speeds;
     point.secondDateTime = point.dateTime;

@@ -312,8 +312,10 @@ void tst_basichistorypoint::zoneNamedByAPathIsNotOpened()
     QCOMPARE(unread, filled);
     QCOMPARE(in.status(), readable ? QDataStream::Ok : QDataStream::ReadCorruptData);
     if (readable) {
-        QCOMPARE(point.dateTime.date(), time.date());
-        QCOMPARE(point.dateTime.time(), time.time());
+        // The same instant, in UTC.
+        QCOMPARE(point.dateTime, QDateTime(time.date(), time.time(), QTimeZone(zone.toUtf8())));
+        QCOMPARE(point.dateTime.timeSpec(), Qt::UTC);
+        QVERIFY(point.dateTime.time() != time.time());
         QCOMPARE(point.depths.depthTransducer, 9.5f);
     }
 }

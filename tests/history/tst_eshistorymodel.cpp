@@ -5,11 +5,13 @@
 #include "instrument/esoptionssetup.h"
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
+#include "support/historyfilebytes.h"
 #include "support/testworkdir.h"
 
 #include <QBrush>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <cfloat>
@@ -59,6 +61,8 @@ private slots:
     void backgrounds();
     void capTakesOlderMarksAlong();
     void rebuildsFromTheLogger();
+    void fileTimesShownInUtc_data();
+    void fileTimesShownInUtc();
     void filters_data();
     void filters();
 
@@ -205,6 +209,42 @@ void tst_eshistorymodel::rebuildsFromTheLogger()
     QCOMPARE(about.count(), 2);
     QCOMPARE(finished.count(), 2);
     QCOMPARE(messages(model), (QStringList{QString(), QString(), QStringLiteral("Range=20m")}));
+}
+
+void tst_eshistorymodel::fileTimesShownInUtc_data()
+{
+    // The first mark of the file, in the zone or offset its writer kept.
+    QTest::addColumn<QDateTime>("first");
+
+    QTest::newRow("named zone") << QDateTime(QDate(2021, 3, 5), QTime(11, 50), QTimeZone("Asia/Tokyo"));
+    QTest::newRow("offset") << QDateTime(QDate(2021, 3, 5), QTime(11, 50), Qt::OffsetFromUTC, 9 * 3600);
+}
+
+// The column is headed "Time (UTC)": a file from a unit that keeps another
+// zone is read, and each row shows the same instant in UTC.
+void tst_eshistorymodel::fileTimesShownInUtc()
+{
+    QFETCH(QDateTime, first);
+
+    TestWorkDir dir;
+    const QString path = dir.filePath(QStringLiteral("KVD_History_Ch1"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(HistoryFileBytes::withMarks({{first, QStringLiteral("Manual")},
+                                            {first.addSecs(2 * 3600), QStringLiteral("Alarm")},
+                                            {first.addSecs(3 * 3600), QStringLiteral("Warn")}}));
+    file.close();
+    HistoryLogger logger(1, true, path);
+    logger.readFromFile();
+    ESHistoryModel model;
+    model.setHistoryLogger(&logger);
+
+    QStringList times;
+    for (int r = 0; r < model.rowCount(); ++r)
+        times << model.index(r, 0).data().toString();
+    QCOMPARE(times, (QStringList{QStringLiteral("05/Mar/2021     02:50:00"), QStringLiteral("05/Mar/2021     04:50:00"),
+                                 QStringLiteral("05/Mar/2021     05:50:00")}));
+    QCOMPARE(messages(model), (QStringList{QStringLiteral("Manual"), QStringLiteral("Alarm"), QStringLiteral("Warn")}));
 }
 
 void tst_eshistorymodel::filters_data()
