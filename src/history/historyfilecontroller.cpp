@@ -3,6 +3,7 @@
 #include "app/filesaver.h"
 #include "app/ratelimitedlog.h"
 #include "history/basichistorypoint.h"
+#include "history/historyfiledownload.h"
 #include "history/historyfileheader.h"
 #include "net450/receivedtext.h"
 
@@ -11,11 +12,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace {
 
@@ -24,8 +23,17 @@ QString triesText(int tries)
     return tries == 1 ? QStringLiteral("1 try") : QStringLiteral("%1 tries").arg(tries);
 }
 
-// What the transfer holds unread stays small even when the main thread is busy.
-const qint64 ReadBufferBytes = 65536;
+// What a failure line adds when only interim answers came.
+QString interimText(const HistoryFileDownload *download)
+{
+    const int count = download->interimAnswers();
+    if (count == 0 || download->headersWhole())
+        return QString();
+    return QStringLiteral(" after %1 interim %2, the last of HTTP status %3")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("answer") : QStringLiteral("answers"))
+        .arg(download->lastInterimStatus());
+}
 
 } // namespace
 
@@ -40,19 +48,12 @@ HistoryFileController::HistoryFileController(int channelCount, QObject *parent)
     if (m_channelCount == 2)
         m_fileNames.append(QStringLiteral("KVD_History_Ch2"));
     removeNumberedCopies();
-
-    m_network = new QNetworkAccessManager(this);
-    m_network->setProxy(QNetworkProxy::NoProxy);
 }
 
 HistoryFileController::~HistoryFileController()
 {
-    for (Transfer &transfer : m_transfers) {
-        if (transfer.reply) {
-            transfer.reply->disconnect(this);
-            transfer.reply->abort();
-        }
-    }
+    for (Transfer &transfer : m_transfers)
+        delete transfer.download;
 }
 
 // Copies numbered by an earlier download tool ("KVD_History_Ch1.1") are stale.
@@ -85,22 +86,30 @@ void HistoryFileController::createDownloadProcesses()
         transfer.stallTimer->setSingleShot(true);
         transfer.stallTimer->setInterval(m_stallTimeoutMs);
         connect(transfer.stallTimer, &QTimer::timeout, this, [this, i] {
-            const Transfer &transfer = m_transfers.at(i);
-            // Headers that never end count as silence too: none of them reach this side.
-            const bool answered = transfer.reply
-                                  && transfer.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-            abortTransfer(i, answered ? QStringLiteral("no data for %1 ms after %2 bytes")
-                                            .arg(m_stallTimeoutMs)
-                                            .arg(transfer.body.size())
-                                      : QStringLiteral("no whole answer headers within %1 ms").arg(m_stallTimeoutMs));
+            const HistoryFileDownload *download = m_transfers.at(i).download;
+            if (!download)
+                return;
+            if (!download->isConnected())
+                abortTransfer(i, QStringLiteral("no connection within %1 ms").arg(m_stallTimeoutMs));
+            else if (download->headersWhole())
+                abortTransfer(i, QStringLiteral("no data for %1 ms after %2 bytes")
+                                     .arg(m_stallTimeoutMs)
+                                     .arg(download->bodySize()));
+            else
+                abortTransfer(i, QStringLiteral("no whole answer headers within %1 ms").arg(m_stallTimeoutMs)
+                                     + interimText(download));
         });
         transfer.deadlineTimer = new QTimer(this);
         transfer.deadlineTimer->setSingleShot(true);
         transfer.deadlineTimer->setInterval(m_deadlineMs);
         connect(transfer.deadlineTimer, &QTimer::timeout, this, [this, i] {
+            const HistoryFileDownload *download = m_transfers.at(i).download;
+            if (!download)
+                return;
             abortTransfer(i, QStringLiteral("not whole within the deadline of %1 s, %2 bytes received")
                                  .arg(m_deadlineMs / 1000)
-                                 .arg(m_transfers.at(i).body.size()));
+                                 .arg(download->bodySize())
+                                 + interimText(download));
         });
         m_transfers.append(transfer);
     }
@@ -148,7 +157,7 @@ QTimer *HistoryFileController::getDeadlineTimer(int channel)
 
 bool HistoryFileController::isDownloading(int channel) const
 {
-    return isChannel(channel) && m_transfers.at(channel).reply;
+    return isChannel(channel) && m_transfers.at(channel).download;
 }
 
 int HistoryFileController::retryCount(int channel) const
@@ -176,7 +185,7 @@ void HistoryFileController::downloadFile(QString ip, int channel, bool previous_
     m_lastIp = ip;
     Transfer &transfer = m_transfers[channel];
     transfer.pending = false;
-    if (transfer.reply) {
+    if (transfer.download) {
         transfer.pending = true;
         return;
     }
@@ -194,116 +203,27 @@ void HistoryFileController::downloadFile(QString ip, int channel, bool previous_
         return;
     }
 
+    const QString path = QLatin1Char('/') + m_fileNames.at(channel);
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(host);
     url.setPort(m_port);
-    url.setPath(QLatin1Char('/') + m_fileNames.at(channel));
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    // Without an Accept-Encoding of its own the request asks for gzip and the
-    // library inflates the whole body before a byte of it can be counted.
-    request.setRawHeader("Accept-Encoding", "identity");
-
+    url.setPath(path);
     qDebug().noquote() << QStringLiteral("GET: ") + url.toString();
     transfer.url = url.toString();
-    transfer.body.clear();
-    transfer.failure.clear();
-    transfer.reply = m_network->get(request);
-    transfer.reply->setReadBufferSize(ReadBufferBytes);
-    // The headers alone may refuse the body before any of it comes.
-    connect(transfer.reply, &QNetworkReply::metaDataChanged, this, [this, channel] { dataArrived(channel); });
-    connect(transfer.reply, &QNetworkReply::readyRead, this, [this, channel] { dataArrived(channel); });
-    connect(transfer.reply, &QNetworkReply::finished, this, [this, channel] { downloadFinished(channel); });
+    transfer.download = new HistoryFileDownload(m_maxBodySize, this);
+    connect(transfer.download, &HistoryFileDownload::progress, this,
+            [this, channel] { m_transfers.at(channel).stallTimer->start(m_stallTimeoutMs); });
+    connect(transfer.download, &HistoryFileDownload::finished, this, [this, channel] { downloadFinished(channel); });
     transfer.stallTimer->start(m_stallTimeoutMs);
     transfer.deadlineTimer->start(m_deadlineMs);
-}
-
-void HistoryFileController::dataArrived(int channel)
-{
-    Transfer &transfer = m_transfers[channel];
-    if (!transfer.reply)
-        return;
-    transfer.stallTimer->start(m_stallTimeoutMs);
-    const QString failure = takeData(transfer);
-    if (!failure.isEmpty())
-        abortTransfer(channel, failure);
-}
-
-// Never more than one byte over the cap, however much is waiting.
-QString HistoryFileController::takeData(Transfer &transfer) const
-{
-    const QString failure = headerFailure(transfer.reply);
-    if (!failure.isEmpty())
-        return failure;
-    transfer.body.append(transfer.reply->read(m_maxBodySize + 1 - transfer.body.size()));
-    if (transfer.body.size() > m_maxBodySize)
-        return QStringLiteral("the file is larger than %1 bytes").arg(m_maxBodySize);
-    return QString();
+    transfer.download->start(QHostAddress(host), quint16(m_port), path);
 }
 
 void HistoryFileController::abortTransfer(int channel, const QString &reason)
 {
-    Transfer &transfer = m_transfers[channel];
-    if (!transfer.reply)
-        return;
-    transfer.failure = reason;
-    transfer.reply->abort();
-}
-
-// What the headers alone tell against the body: the wrong status, an
-// encoding not asked for (it would have to be inflated), a length over the cap.
-QString HistoryFileController::headerFailure(QNetworkReply *reply) const
-{
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 0 && status != 200)
-        return QStringLiteral("HTTP status %1").arg(status);
-    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
-    if (!encoding.isEmpty() && encoding.toLower() != "identity")
-        return QStringLiteral("the file came in the encoding \"%1\", which was not asked for")
-            .arg(ReceivedText::excerpt(encoding, 40));
-    // The library frames the body by the first of repeated lengths, and by
-    // chunks before any length: an answer it would read other than it says
-    // is refused, so that no line blames a cut for a framing it chose.
-    const QByteArray transferEncoding = reply->rawHeader("Transfer-Encoding").trimmed();
-    const bool chunked = transferEncoding.toLower() == "chunked";
-    if (!transferEncoding.isEmpty() && !chunked)
-        return QStringLiteral("the file came in the transfer encoding \"%1\", which was not asked for")
-            .arg(ReceivedText::excerpt(transferEncoding, 40));
-    const QByteArray lengthText = reply->rawHeader("Content-Length").trimmed();
-    if (lengthText.isEmpty())
-        return QString();
-    if (chunked)
-        return QStringLiteral("the answer announces both chunks and a length");
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (!digits.match(QString::fromLatin1(lengthText)).hasMatch())
-        return QStringLiteral("the length the answer announces, \"%1\", is not one number of bytes")
-            .arg(ReceivedText::excerpt(lengthText, 40));
-    bool fits = false;
-    const qint64 length = lengthText.toLongLong(&fits);
-    if (!fits || length > m_maxBodySize)
-        return QStringLiteral("the file is announced as %1 bytes, larger than %2 bytes")
-            .arg(ReceivedText::excerpt(lengthText, 40))
-            .arg(m_maxBodySize);
-    return QString();
-}
-
-QString HistoryFileController::failureOf(int channel, QNetworkReply *reply) const
-{
-    const Transfer &transfer = m_transfers.at(channel);
-    if (!transfer.failure.isEmpty())
-        return transfer.failure;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bool lengthKnown = false;
-    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthKnown);
-    if (status == 200 && lengthKnown && length != transfer.body.size())
-        return QStringLiteral("the connection ended after %1 of %2 bytes").arg(transfer.body.size()).arg(length);
-    if (reply->error() != QNetworkReply::NoError)
-        return reply->errorString();
-    if (status != 200)
-        return QStringLiteral("HTTP status %1").arg(status);
-    return wholeFileFailure(transfer.body);
+    if (HistoryFileDownload *download = m_transfers.at(channel).download)
+        download->giveUp(reason);
 }
 
 // Whether the bytes are one whole history file by its own description; a
@@ -343,36 +263,33 @@ QString HistoryFileController::wholeFileFailure(const QByteArray &bytes)
 void HistoryFileController::downloadFinished(int channel)
 {
     Transfer &transfer = m_transfers[channel];
-    QNetworkReply *reply = transfer.reply;
-    if (!reply)
+    HistoryFileDownload *download = std::exchange(transfer.download, nullptr);
+    if (!download)
         return;
     transfer.stallTimer->stop();
     transfer.deadlineTimer->stop();
-    if (transfer.failure.isEmpty())
-        transfer.failure = takeData(transfer);
-    transfer.reply = nullptr;
-    reply->deleteLater();
-    const QString url = reply->url().toString();
-    qDebug().noquote() << QStringLiteral("DOWNLOAD FINISHED: ") + url;
+    download->deleteLater();
+    qDebug().noquote() << QStringLiteral("DOWNLOAD FINISHED: ") + transfer.url;
+    const QByteArray body = download->takeBody();
+    QString failure = download->failure();
+    if (failure.isEmpty())
+        failure = wholeFileFailure(body);
 
-    QString failure = failureOf(channel, reply);
     if (transfer.pending) {
         // The newer file is fetched now; this one is not used either way.
         if (!failure.isEmpty())
             qDebug().noquote() << QStringLiteral("History file not downloaded. ") + transfer.url + QStringLiteral(": ")
                                       + failure + QStringLiteral("; a newer file is fetched now");
-        transfer.body.clear();
         downloadFile(m_lastIp, channel, false);
         return;
     }
 
-    if (failure.isEmpty() && !saveFile(channel, transfer.body))
+    if (failure.isEmpty() && !saveFile(channel, body))
         failure = QStringLiteral("the file could not be saved");
-    transfer.body.clear();
     if (failure.isEmpty()) {
         if (m_retryCounts[channel] > 0)
             qDebug().noquote() << QStringLiteral("History file downloaded after ")
-                                      + triesText(m_retryCounts[channel] + 1) + QStringLiteral(": ") + url;
+                                      + triesText(m_retryCounts[channel] + 1) + QStringLiteral(": ") + transfer.url;
         m_retryCounts[channel] = 0;
         transfer.lastFailure.clear();
         emit newFileAvailable(channel);

@@ -8,8 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HistoryFileDownload;
 
 // Fetches the peer unit's depth history file over HTTP into the download
 // folder "History", one transfer per channel at a time, and reports each
@@ -18,7 +17,8 @@ class QNetworkReply;
 // as the peer stays paired; the last good file stays until a new one has
 // arrived whole by its own description: a valid header, as many points as
 // it claims, nothing cut and nothing after them. A transfer never holds
-// more than the cap: the body is asked for and taken unencoded only.
+// more than the cap: the body is asked for and taken unencoded only, each
+// try on a new connection that is closed whenever the try ends.
 class HistoryFileController : public QObject
 {
     Q_OBJECT
@@ -65,9 +65,7 @@ public slots:
 private:
     struct Transfer
     {
-        QNetworkReply *reply = nullptr;
-        QByteArray body;
-        QString failure;
+        HistoryFileDownload *download = nullptr;
         QString url;
         // The reason of the last failed try, while retries go on.
         QString lastFailure;
@@ -79,12 +77,8 @@ private:
 
     void removeNumberedCopies();
     bool isChannel(int channel) const;
-    void dataArrived(int channel);
-    QString takeData(Transfer &transfer) const;
     void abortTransfer(int channel, const QString &reason);
     void downloadFinished(int channel);
-    QString headerFailure(QNetworkReply *reply) const;
-    QString failureOf(int channel, QNetworkReply *reply) const;
     static QString wholeFileFailure(const QByteArray &bytes);
     bool saveFile(int channel, const QByteArray &body);
     void retryLater(int channel, const QString &failure);
@@ -96,7 +90,6 @@ private:
     QStringList m_fileNames;
     QString m_lastIp;
     QList<int> m_retryCounts;
-    QNetworkAccessManager *m_network = nullptr;
     int m_port = 80;
     qint64 m_maxBodySize = MaxBodySize;
     int m_retryDelayMs = 2000;

@@ -2,6 +2,7 @@
 #include "history/basichistorypoint.h"
 #include "history/historyfilecontroller.h"
 #include "history/historyfileheader.h"
+#include "support/historyfilebytes.h"
 #include "support/httpstub.h"
 #include "support/messagecapture.h"
 #include "support/smallvolume.h"
@@ -11,6 +12,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <algorithm>
@@ -95,6 +97,9 @@ private slots:
     void validFileSavedAndAnnounced();
     void failureKeepsLastGoodFile_data();
     void failureKeepsLastGoodFile();
+    void floodGivenUpClosedAndTriedAnew_data();
+    void floodGivenUpClosedAndTriedAnew();
+    void interimAnswersEachTryOnANewConnection();
     void retriesSlowDownWhilePaired();
     void unpairedGivesUpForNow();
     void notAnAddressStartsNothing_data();
@@ -128,25 +133,57 @@ void tst_historyfilecontroller::filesAndNumberedCopies()
 
 void tst_historyfilecontroller::validFileSavedAndAnnounced_data()
 {
-    QTest::addColumn<bool>("inChunks");
+    QTest::addColumn<HttpStub::Mode>("mode");
+    QTest::addColumn<QByteArray>("headers");
+    // The body, or with Raw the whole answer.
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("file");
 
-    QTest::newRow("length") << false;
-    QTest::newRow("chunks") << true;
+    const QByteArray bytes = historyFile(3);
+    const QByteArray length = QByteArray::number(bytes.size());
+    QByteArray extended = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < bytes.size(); i += 200) {
+        const QByteArray chunk = bytes.mid(i, 200);
+        extended += QByteArray::number(chunk.size(), 16).toUpper() + " ;name=\"a;b\";flag\r\n" + chunk + "\r\n";
+    }
+    extended += "0;last\r\nX-Checksum: 1\r\nX-Other: 2\r\n\r\n";
+    // Another unit may write its points in the zone it keeps.
+    const QTimeZone tokyo("Asia/Tokyo");
+    const QByteArray zoned = HistoryFileBytes::withMarks(
+        {{QDateTime(QDate(2021, 3, 5), QTime(11, 50), tokyo), QStringLiteral("Manual")},
+         {QDateTime(QDate(2021, 3, 5), QTime(13, 50), Qt::OffsetFromUTC, 9 * 3600), QStringLiteral("Reboot")}});
+
+    QTest::newRow("length") << HttpStub::Mode::Serve << QByteArray() << bytes << bytes;
+    QTest::newRow("chunks") << HttpStub::Mode::Close << QByteArray("Transfer-Encoding: chunked\r\n") << chunked(bytes)
+                            << bytes;
+    QTest::newRow("interim answers first")
+        << HttpStub::Mode::Raw << QByteArray()
+        << "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\nX-Progress: 50%\r\n\r\nHTTP/1.1 200 OK\r\n"
+           "Content-Length: "
+               + length + "\r\n\r\n" + bytes
+        << bytes;
+    QTest::newRow("chunk extensions, upper-case sizes, trailers") << HttpStub::Mode::Raw << QByteArray() << extended
+                                                                   << bytes;
+    QTest::newRow("bare line ends and a folded length")
+        << HttpStub::Mode::Raw << QByteArray()
+        << "HTTP/1.0 200 OK\nContent-Type: application/octet-stream\nContent-Length:\n  " + length + "\n\n" + bytes
+        << bytes;
+    QTest::newRow("points in other zones") << HttpStub::Mode::Serve << QByteArray() << zoned << zoned;
 }
 
 void tst_historyfilecontroller::validFileSavedAndAnnounced()
 {
-    QFETCH(bool, inChunks);
+    QFETCH(HttpStub::Mode, mode);
+    QFETCH(QByteArray, headers);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, file);
 
     TestWorkDir work;
     HttpStub stub;
     QVERIFY(stub.listen());
-    const QByteArray bytes = historyFile(3);
-    stub.setResponse(200, inChunks ? chunked(bytes) : bytes);
-    if (inChunks) {
-        stub.setMode(HttpStub::Mode::Close);
-        stub.setExtraHeaders("Transfer-Encoding: chunked\r\n");
-    }
+    stub.setMode(mode);
+    stub.setResponse(200, answer);
+    stub.setExtraHeaders(headers);
 
     HistoryFileController controller(1);
     controller.createDownloadProcesses();
@@ -157,10 +194,13 @@ void tst_historyfilecontroller::validFileSavedAndAnnounced()
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(spy.first().at(0).toInt(), 0);
     QCOMPARE(stub.paths(), QStringList{QStringLiteral("/KVD_History_Ch1")});
-    // Anything else lets the library inflate a body before it is counted.
-    QVERIFY2(stub.lastRequest().contains("\r\nAccept-Encoding: identity\r\n"), stub.lastRequest().constData());
-    QCOMPARE(readAll(LocalFile), bytes);
+    // Anything but identity lets a body be inflated before it is counted; a
+    // kept connection may hold what a server sent to an earlier try.
+    QCOMPARE(stub.lastRequest(), "GET /KVD_History_Ch1 HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(stub.port())
+                                     + "\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n");
+    QCOMPARE(readAll(LocalFile), file);
     QVERIFY(!controller.getRetryTimer(0)->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
 }
 
 void tst_historyfilecontroller::failureKeepsLastGoodFile_data()
@@ -253,6 +293,55 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile_data()
                                                 << false;
     QTest::newRow("full disk") << serve << 200 << QByteArray() << historyFile(3)
                                << QStringLiteral("the file could not be saved") << true;
+    QTest::newRow("redirect") << serve << 302 << QByteArray("Location: http://127.0.0.1:1/KVD_History_Ch1\r\n")
+                              << historyFile(3) << QStringLiteral("HTTP status 302") << false;
+
+    // Answers written out whole.
+    const HttpStub::Mode raw = HttpStub::Mode::Raw;
+    const QByteArray chunks("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const QByteArray hundred = "64\r\n" + ten.left(100);
+    QTest::newRow("closed before any answer") << raw << 200 << QByteArray() << QByteArray()
+                                              << QStringLiteral("the connection was closed before any answer") << false;
+    QTest::newRow("no status line") << raw << 200 << QByteArray() << QByteArray("ICY 200 OK\r\n\r\n") + ten
+                                    << QStringLiteral("the answer begins with \"ICY 200 OK\", which is no HTTP/1.1 "
+                                                      "status line")
+                                    << false;
+    QTest::newRow("header line that is no field")
+        << raw << 200 << QByteArray() << QByteArray("HTTP/1.1 200 OK\r\nnot a field\r\n\r\n") + ten
+        << QStringLiteral("the answer holds the header line \"not a field\", which is no field") << false;
+    QTest::newRow("empty length") << raw << 200 << QByteArray() << QByteArray("HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\n")
+                                  << QStringLiteral("the length the answer announces, \"\", is not one number of bytes")
+                                  << false;
+    QTest::newRow("switching protocols")
+        << raw << 200 << QByteArray() << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\n") + ten
+        << QStringLiteral("HTTP status 101") << false;
+    QTest::newRow("connection ends inside the headers") << raw << 200 << QByteArray()
+                                                        << QByteArray("HTTP/1.1 200 OK\r\nContent-Le")
+                                                        << QStringLiteral("the connection ended inside the answer "
+                                                                          "headers")
+                                                        << false;
+    QTest::newRow("chunk size zz") << raw << 200 << QByteArray() << chunks + "zz\r\n" + ten
+                                   << QStringLiteral("the chunk size \"zz\" is no hexadecimal number of bytes") << false;
+    QTest::newRow("chunk size 2^64-1") << raw << 200 << QByteArray() << chunks + "ffffffffffffffff\r\n" + ten
+                                       << QStringLiteral("a chunk of ffffffffffffffff (hexadecimal) bytes is announced "
+                                                         "after 0 bytes, the file would be larger than 2000 bytes")
+                                       << false;
+    QTest::newRow("chunk size 2^64") << raw << 200 << QByteArray() << chunks + "10000000000000000\r\n" + ten
+                                     << QStringLiteral("a chunk of 10000000000000000 (hexadecimal) bytes is announced "
+                                                       "after 0 bytes, the file would be larger than 2000 bytes")
+                                     << false;
+    QTest::newRow("second chunk over the cap") << raw << 200 << QByteArray() << chunks + hundred + "\r\n7d0\r\n" + ten
+                                               << QStringLiteral("a chunk of 7d0 (hexadecimal) bytes is announced after "
+                                                                 "100 bytes, the file would be larger than 2000 bytes")
+                                               << false;
+    QTest::newRow("chunk longer than its size") << raw << 200 << QByteArray() << chunks + hundred + "x\r\n0\r\n\r\n"
+                                                << QStringLiteral("the chunk that ends after 100 bytes of the file is "
+                                                                  "not followed by a line end")
+                                                << false;
+    QTest::newRow("connection ends between chunks") << raw << 200 << QByteArray() << chunks + hundred + "\r\n"
+                                                    << QStringLiteral("the connection ended inside the chunked file "
+                                                                      "after 100 bytes")
+                                                    << false;
 }
 
 void tst_historyfilecontroller::failureKeepsLastGoodFile()
@@ -311,6 +400,111 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile()
                              .arg(stub.port());
     QVERIFY2(capture.contains(line + logged),
              qPrintable(capture.messages().filter(QStringLiteral("not downloaded")).join(QLatin1Char('\n'))));
+    QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
+}
+
+void tst_historyfilecontroller::floodGivenUpClosedAndTriedAnew_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    // Sent over and over after the head, as fast as the unit takes it.
+    QTest::addColumn<QByteArray>("filler");
+    QTest::addColumn<QString>("logged");
+
+    const QByteArray ok("HTTP/1.1 200 OK\r\n");
+    const QByteArray chunks = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const QString headers = QStringLiteral("the answer headers are longer than 32768 bytes");
+    QTest::newRow("header lines without end") << ok << "X-Pad: " + QByteArray(100, 'a') + "\r\n" << headers;
+    QTest::newRow("one header line without end") << ok + "X-Pad: " << QByteArray("a") << headers;
+    QTest::newRow("interim answers without end") << QByteArray() << QByteArray("HTTP/1.1 102 Processing\r\n\r\n")
+                                                 << headers;
+    QTest::newRow("chunk extension without end") << chunks + "10;a=" << QByteArray("b")
+                                                 << QStringLiteral("a chunk-size line is longer than 32768 bytes");
+    QTest::newRow("trailers without end") << chunks + "0\r\n" << QByteArray("X-Pad: aaaa\r\n")
+                                          << QStringLiteral("the trailer lines are longer than 32768 bytes");
+    QTest::newRow("body without length or end") << ok + "\r\n" << QByteArray("x")
+                                                << QStringLiteral("the file is larger than 4194304 bytes");
+    QTest::newRow("one-byte chunks without end")
+        << chunks << QByteArray("1\r\nx\r\n")
+        << QStringLiteral("a chunk of 1 (hexadecimal) bytes is announced after 4194304 bytes, the file would be larger "
+                          "than 4194304 bytes");
+}
+
+// Whatever a server sends without end, the unit holds a bounded amount,
+// gives up with a line that says why, closes the connection at once and
+// fetches the next file on a new one.
+void tst_historyfilecontroller::floodGivenUpClosedAndTriedAnew()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, filler);
+    QFETCH(QString, logged);
+
+    TestWorkDir work;
+    HttpStub stub;
+    QVERIFY(stub.listen());
+    const qint64 flood = qint64(1) << 30;
+    stub.setFlood(head, filler, flood);
+    HistoryFileController controller(1);
+    controller.createDownloadProcesses();
+    controller.setPort(stub.port());
+    QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
+    MessageCapture capture;
+    controller.downloadFile(Ip, 0);
+
+    const QString line = QStringLiteral("History file not downloaded. http://127.0.0.1:%1/KVD_History_Ch1: ")
+                             .arg(stub.port())
+                         + logged;
+    QTRY_VERIFY_WITH_TIMEOUT(capture.contains(line), 30000);
+    QVERIFY(!controller.isDownloading(0));
+    QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
+    // What the kernel buffers on loopback besides the cap, far from the flood.
+    QVERIFY2(stub.bytesFlooded() < 64 << 20, qPrintable(QString::number(stub.bytesFlooded())));
+
+    stub.setMode(HttpStub::Mode::Serve);
+    stub.setResponse(200, historyFile(4));
+    QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(stub.connectionCount(), 2);
+    QCOMPARE(readAll(LocalFile), historyFile(4));
+}
+
+// A server that answers "still working" and then nothing: every try is given
+// up on its own connection and the next try opens a new one, where the final
+// answer after interim ones is taken.
+void tst_historyfilecontroller::interimAnswersEachTryOnANewConnection()
+{
+    TestWorkDir work;
+    HttpStub stub;
+    QVERIFY(stub.listen());
+    stub.setMode(HttpStub::Mode::Raw);
+    stub.setRawKeepsOpen(true);
+    stub.setResponse(200, "HTTP/1.1 102 Processing\r\n\r\n");
+    HistoryFileController controller(1);
+    controller.createDownloadProcesses();
+    controller.setPort(stub.port());
+    QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
+    MessageCapture capture;
+    controller.downloadFile(Ip, 0);
+
+    for (int tries = 1; tries <= 3; ++tries) {
+        QTRY_COMPARE(stub.requestCount(), tries);
+        QCOMPARE(stub.connectionCount(), tries);
+        QVERIFY(TimerDriver::fire(controller.getStallTimer(0)));
+        QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
+        QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
+    }
+    QCOMPARE(capture.count(QStringLiteral("History file not downloaded. http://127.0.0.1:%1/KVD_History_Ch1: no whole "
+                                          "answer headers within 10000 ms")
+                               .arg(stub.port())),
+             3);
+
+    const QByteArray file = historyFile(2);
+    stub.setRawKeepsOpen(false);
+    stub.setResponse(200, "HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: "
+                              + QByteArray::number(file.size()) + "\r\n\r\n" + file);
+    QTRY_COMPARE(stub.requestCount(), 4);
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(stub.connectionCount(), 4);
+    QCOMPARE(readAll(LocalFile), file);
 }
 
 // Ten quick retries, then one about every minute for as long as the junction

@@ -25,6 +25,8 @@ void HttpStub::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
+        ++m_connections;
+        m_sockets.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
     }
 }
@@ -41,6 +43,23 @@ void HttpStub::readRequest(QTcpSocket *socket)
 
     if (m_mode == Mode::Stall) {
         m_stalled.append(socket);
+        return;
+    }
+    if (m_mode == Mode::Raw) {
+        socket->write(m_body);
+        if (!m_rawKeepsOpen)
+            socket->disconnectFromHost();
+        return;
+    }
+    if (m_mode == Mode::Flood) {
+        socket->setProperty("flooded", qint64(0));
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket](qint64 bytes) {
+            m_bytesFlooded += bytes;
+            flood(socket);
+        });
+        socket->write(m_floodHead);
+        socket->setProperty("flooded", qint64(m_floodHead.size()));
+        flood(socket);
         return;
     }
     const QByteArray reason = m_status == 200 ? QByteArrayLiteral("OK") : QByteArrayLiteral("Error");
@@ -73,6 +92,40 @@ void HttpStub::drip()
         if (rest.size() == 1)
             socket->disconnectFromHost();
     }
+}
+
+void HttpStub::setFlood(const QByteArray &head, const QByteArray &filler, qint64 bytes)
+{
+    m_mode = Mode::Flood;
+    m_floodHead = head;
+    m_floodFiller.clear();
+    // Whole fillers of about 64 KiB at a time.
+    while (m_floodFiller.size() < 65536)
+        m_floodFiller += filler;
+    m_floodBytes = bytes;
+}
+
+void HttpStub::flood(QTcpSocket *socket)
+{
+    qint64 sent = socket->property("flooded").toLongLong();
+    // Never more queued than a few fillers: the client sets the pace.
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * m_floodFiller.size()
+           && sent < m_floodBytes) {
+        const QByteArray piece = m_floodFiller.left(int(qMin<qint64>(m_floodFiller.size(), m_floodBytes - sent)));
+        socket->write(piece);
+        sent += piece.size();
+    }
+    socket->setProperty("flooded", sent);
+}
+
+int HttpStub::openConnections() const
+{
+    int open = 0;
+    for (QTcpSocket *socket : m_sockets) {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            ++open;
+    }
+    return open;
 }
 
 QByteArray HttpStub::gzip(const QByteArray &bytes)
