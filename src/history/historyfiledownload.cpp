@@ -123,10 +123,15 @@ void HistoryFileDownload::connectionEnded()
         else
             finish(QStringLiteral("the connection ended after %1 of %2 bytes").arg(m_body.size()).arg(m_length));
         return;
+    case Stage::Trailers:
+        // The last chunk came: a server that closes without the empty line
+        // after it has still sent the whole file.
+        if (m_line.isEmpty())
+            return succeed();
+        Q_FALLTHROUGH();
     case Stage::ChunkLine:
     case Stage::ChunkData:
     case Stage::ChunkEnd:
-    case Stage::Trailers:
         finish(QStringLiteral("the connection ended inside the chunked file after %1 bytes").arg(m_body.size()));
         return;
     default:

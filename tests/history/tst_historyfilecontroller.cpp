@@ -168,6 +168,9 @@ void tst_historyfilecontroller::validFileSavedAndAnnounced_data()
         << HttpStub::Mode::Raw << QByteArray()
         << "HTTP/1.0 200 OK\nContent-Type: application/octet-stream\nContent-Length:\n  " + length + "\n\n" + bytes
         << bytes;
+    QTest::newRow("closed after the last chunk") << HttpStub::Mode::Close
+                                                 << QByteArray("Transfer-Encoding: chunked\r\n")
+                                                 << chunked(bytes).chopped(2) << bytes;
     QTest::newRow("points in other zones") << HttpStub::Mode::Serve << QByteArray() << zoned << zoned;
 }
 
