@@ -67,13 +67,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
 const QString Ip = QStringLiteral("127.0.0.1");
 const QString LocalFile = QStringLiteral("History/KVD_History_Ch1");
 
-// A controller of one channel whose peer answers every request with 404.
-struct RefusingPeer
+// A controller of one channel in a folder of its own, and its peer.
+struct StubbedPeer
 {
-    RefusingPeer()
+    StubbedPeer()
     {
         listening = stub.listen();
-        stub.setResponse(404, "gone");
         controller.createDownloadProcesses();
         controller.setPort(stub.port());
     }
@@ -83,6 +82,12 @@ struct RefusingPeer
     HttpStub stub;
     HistoryFileController controller{1};
     bool listening = false;
+};
+
+// A peer that answers every request with 404.
+struct RefusingPeer : StubbedPeer
+{
+    RefusingPeer() { stub.setResponse(404, "gone"); }
 };
 
 } // namespace
@@ -441,21 +446,16 @@ void tst_historyfilecontroller::floodGivenUpClosedAndTriedAnew()
     QFETCH(QByteArray, filler);
     QFETCH(QString, logged);
 
-    TestWorkDir work;
-    HttpStub stub;
-    QVERIFY(stub.listen());
-    const qint64 flood = qint64(1) << 30;
-    stub.setFlood(head, filler, flood);
-    HistoryFileController controller(1);
-    controller.createDownloadProcesses();
-    controller.setPort(stub.port());
+    StubbedPeer peer;
+    QVERIFY(peer.listening);
+    HttpStub &stub = peer.stub;
+    HistoryFileController &controller = peer.controller;
+    stub.setFlood(head, filler, qint64(1) << 30);
     QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
     MessageCapture capture;
     controller.downloadFile(Ip, 0);
 
-    const QString line = QStringLiteral("History file not downloaded. http://127.0.0.1:%1/KVD_History_Ch1: ")
-                             .arg(stub.port())
-                         + logged;
+    const QString line = QStringLiteral("History file not downloaded. ") + peer.url() + QStringLiteral(": ") + logged;
     QTRY_VERIFY_WITH_TIMEOUT(capture.contains(line), 30000);
     QVERIFY(!controller.isDownloading(0));
     QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
@@ -475,15 +475,13 @@ void tst_historyfilecontroller::floodGivenUpClosedAndTriedAnew()
 // answer after interim ones is taken.
 void tst_historyfilecontroller::interimAnswersEachTryOnANewConnection()
 {
-    TestWorkDir work;
-    HttpStub stub;
-    QVERIFY(stub.listen());
+    StubbedPeer peer;
+    QVERIFY(peer.listening);
+    HttpStub &stub = peer.stub;
+    HistoryFileController &controller = peer.controller;
     stub.setMode(HttpStub::Mode::Raw);
     stub.setRawKeepsOpen(true);
     stub.setResponse(200, "HTTP/1.1 102 Processing\r\n\r\n");
-    HistoryFileController controller(1);
-    controller.createDownloadProcesses();
-    controller.setPort(stub.port());
     QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
     MessageCapture capture;
     controller.downloadFile(Ip, 0);
@@ -495,9 +493,8 @@ void tst_historyfilecontroller::interimAnswersEachTryOnANewConnection()
         QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
         QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
     }
-    QCOMPARE(capture.count(QStringLiteral("History file not downloaded. http://127.0.0.1:%1/KVD_History_Ch1: no whole "
-                                          "answer headers within 10000 ms")
-                               .arg(stub.port())),
+    QCOMPARE(capture.count(QStringLiteral("History file not downloaded. ") + peer.url()
+                           + QStringLiteral(": no whole answer headers within 10000 ms")),
              3);
 
     const QByteArray file = historyFile(2);
