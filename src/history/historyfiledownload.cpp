@@ -187,8 +187,8 @@ void HistoryFileDownload::consume(const char *p, qint64 size)
             break;
         }
         case Stage::ChunkEnd: {
-            // Room for the CR of a CR LF and nothing else.
-            const Line line = collectLine(p, end, 1);
+            // Room for a CR LF and nothing else.
+            const Line line = collectLine(p, end, 2);
             if (line == Line::TooLong || (line == Line::Whole && !m_line.isEmpty()))
                 return finish(QStringLiteral("the chunk that ends after %1 bytes of the file is not followed by a line end")
                                   .arg(m_body.size()));
@@ -204,7 +204,7 @@ void HistoryFileDownload::consume(const char *p, qint64 size)
                 if (m_line.isEmpty())
                     return succeed();
                 // Trailers carry nothing this unit uses.
-                m_trailerBytes += m_line.size() + 2;
+                m_trailerBytes += m_lineBytes;
                 m_line.clear();
             }
             break;
@@ -216,28 +216,26 @@ void HistoryFileDownload::consume(const char *p, qint64 size)
 }
 
 // Adds the bytes up to the next LF to m_line, without the LF and a CR before
-// it; a line longer than room (CR included) is not taken at all.
+// it; a line that takes more than room bytes with its line end is not taken.
 HistoryFileDownload::Line HistoryFileDownload::collectLine(const char *&p, const char *end, qint64 room)
 {
     const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-    const char *stop = lineEnd ? lineEnd : end;
+    const char *stop = lineEnd ? lineEnd + 1 : end;
     if (m_line.size() + (stop - p) > room)
         return Line::TooLong;
     m_line.append(p, int(stop - p));
-    if (!lineEnd) {
-        p = end;
+    p = stop;
+    if (!lineEnd)
         return Line::Partial;
-    }
-    p = lineEnd + 1;
-    if (m_line.endsWith('\r'))
-        m_line.chop(1);
+    m_lineBytes = m_line.size();
+    m_line.chop(m_line.endsWith("\r\n") ? 2 : 1);
     return Line::Whole;
 }
 
 void HistoryFileDownload::headLine()
 {
     const QByteArray line = std::exchange(m_line, QByteArray());
-    m_headBytes += line.size() + 2;
+    m_headBytes += m_lineBytes;
     if (m_status == 0) {
         // "HTTP/1.1 200 OK": version, a blank, three digits, a blank and a reason.
         const QByteArray code = line.mid(9, 3);

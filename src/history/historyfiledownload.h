@@ -69,6 +69,8 @@ private:
     QByteArray m_request;
     Stage m_stage = Stage::Connecting;
     QByteArray m_line;
+    // What the last whole line took, its line end included.
+    qint64 m_lineBytes = 0;
     qint64 m_headBytes = 0;
     qint64 m_trailerBytes = 0;
     int m_status = 0;

@@ -102,6 +102,8 @@ private slots:
     void validFileSavedAndAnnounced();
     void failureKeepsLastGoodFile_data();
     void failureKeepsLastGoodFile();
+    void framingHeldToItsCapExactly_data();
+    void framingHeldToItsCapExactly();
     void floodGivenUpClosedAndTriedAnew_data();
     void floodGivenUpClosedAndTriedAnew();
     void interimAnswersEachTryOnANewConnection();
@@ -409,6 +411,65 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile()
     QVERIFY2(capture.contains(line + logged),
              qPrintable(capture.messages().filter(QStringLiteral("not downloaded")).join(QLatin1Char('\n'))));
     QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
+}
+
+void tst_historyfilecontroller::framingHeldToItsCapExactly_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    // Empty when the file is taken.
+    QTest::addColumn<QString>("logged");
+
+    const QByteArray file = historyFile(3);
+    const QByteArray chunks("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const QByteArray size = QByteArray::number(file.size(), 16);
+    for (int bytes : {32768, 32769}) {
+        const bool over = bytes > 32768;
+        const QString tag = over ? QStringLiteral("%1, one byte over") : QStringLiteral("%1, exactly at the cap");
+        // Padded so that the part takes exactly that many bytes with every line end.
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(file.size()) + "\r\nX-Pad: ";
+        head += QByteArray(bytes - head.size() - 4, 'a') + "\r\n\r\n";
+        QTest::newRow(qPrintable(tag.arg(QStringLiteral("header block")))) << head + file
+            << (over ? QStringLiteral("the answer headers are longer than 32768 bytes") : QString());
+
+        QByteArray line = size + ";x=";
+        line += QByteArray(bytes - line.size() - 2, 'b') + "\r\n";
+        QTest::newRow(qPrintable(tag.arg(QStringLiteral("chunk-size line")))) << chunks + line + file + "\r\n0\r\n\r\n"
+            << (over ? QStringLiteral("a chunk-size line is longer than 32768 bytes") : QString());
+
+        QByteArray trailers = "X-Pad: ";
+        trailers += QByteArray(bytes - trailers.size() - 4, 'c') + "\r\n\r\n";
+        QTest::newRow(qPrintable(tag.arg(QStringLiteral("trailers"))))
+            << chunks + size + "\r\n" + file + "\r\n0\r\n" + trailers
+            << (over ? QStringLiteral("the trailer lines are longer than 32768 bytes") : QString());
+    }
+}
+
+// The header block, a chunk-size line and the trailers each take up to
+// 32 KiB with their line ends, and not one byte more.
+void tst_historyfilecontroller::framingHeldToItsCapExactly()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, logged);
+
+    StubbedPeer peer;
+    QVERIFY(peer.listening);
+    peer.stub.setMode(HttpStub::Mode::Raw);
+    peer.stub.setResponse(200, answer);
+    QSignalSpy spy(&peer.controller, &HistoryFileController::newFileAvailable);
+    MessageCapture capture;
+    peer.controller.downloadFile(Ip, 0);
+
+    QTRY_COMPARE(peer.stub.requestCount(), 1);
+    QTRY_VERIFY(!peer.controller.isDownloading(0));
+    if (logged.isEmpty()) {
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(readAll(LocalFile), historyFile(3));
+    } else {
+        QCOMPARE(spy.count(), 0);
+        QVERIFY2(capture.contains(QStringLiteral("History file not downloaded. ") + peer.url() + QStringLiteral(": ")
+                                  + logged),
+                 qPrintable(capture.messages().filter(QStringLiteral("not downloaded")).join(QLatin1Char('\n'))));
+    }
 }
 
 void tst_historyfilecontroller::floodGivenUpClosedAndTriedAnew_data()
