@@ -275,17 +275,23 @@ void HistoryFileController::downloadFinished(int channel)
     if (failure.isEmpty())
         failure = wholeFileFailure(body);
 
+    if (failure.isEmpty() && !saveFile(channel, body))
+        failure = QStringLiteral("the file could not be saved");
     if (transfer.pending) {
-        // The newer file is fetched now; this one is not used either way.
-        if (!failure.isEmpty())
+        // A whole file is taken all the same: were it dropped for the newer
+        // one, announcements that come faster than files would keep every file
+        // out. The newer file is fetched now, and a failure here is no try.
+        if (failure.isEmpty()) {
+            transfer.lastFailure.clear();
+            emit newFileAvailable(channel);
+        } else {
             qDebug().noquote() << QStringLiteral("History file not downloaded. ") + transfer.url + QStringLiteral(": ")
                                       + failure + QStringLiteral("; a newer file is fetched now");
+        }
         downloadFile(m_lastIp, channel, false);
         return;
     }
 
-    if (failure.isEmpty() && !saveFile(channel, body))
-        failure = QStringLiteral("the file could not be saved");
     if (failure.isEmpty()) {
         if (m_retryCounts[channel] > 0)
             qDebug().noquote() << QStringLiteral("History file downloaded after ")

@@ -699,24 +699,41 @@ void tst_historyfilecontroller::notAnAddressStartsNothing()
     QCOMPARE(HistoryFileController::validatedIpAddress(QStringLiteral("010.000.000.001")), QStringLiteral("10.0.0.1"));
 }
 
+// A newer file announced while one comes is fetched right after it, once
+// however often it was announced, and the file that came whole is taken as
+// well: announcements during every try still let every file in.
 void tst_historyfilecontroller::requestWhileDownloadingFollowsOnce()
 {
-    TestWorkDir work;
-    HttpStub stub;
-    QVERIFY(stub.listen());
-    stub.setResponse(200, historyFile(2));
-
-    HistoryFileController controller(1);
-    controller.createDownloadProcesses();
-    controller.setPort(stub.port());
+    StubbedPeer peer;
+    QVERIFY(peer.listening);
+    HttpStub &stub = peer.stub;
+    HistoryFileController &controller = peer.controller;
+    // Each file comes whole but for its last chunk, which the test sends.
+    stub.setMode(HttpStub::Mode::Raw);
+    stub.setRawKeepsOpen(true);
+    const QList<QByteArray> files{historyFile(1), historyFile(2), historyFile(3)};
+    const auto answer = [](const QByteArray &file) {
+        return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(file).chopped(5);
+    };
+    stub.setResponse(200, answer(files.first()));
     QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
     controller.downloadFile(Ip, 0);
-    controller.downloadFile(Ip, 0);
 
-    // The first transfer's end starts the waiting one instead of announcing.
-    QTRY_COMPARE(spy.count(), 1);
-    QCOMPARE(stub.requestCount(), 2);
-    QVERIFY(!controller.isDownloading(0));
+    for (int i = 0; i < files.size(); ++i) {
+        QTRY_COMPARE(stub.requestCount(), i + 1);
+        if (i + 1 < files.size()) {
+            stub.setResponse(200, answer(files.at(i + 1)));
+            controller.downloadFile(Ip, 0);
+            controller.downloadFile(Ip, 0);
+        }
+        QVERIFY(controller.isDownloading(0));
+        stub.sendOnOpenConnections("0\r\n\r\n");
+        QTRY_COMPARE(spy.count(), i + 1);
+        QCOMPARE(readAll(LocalFile), files.at(i));
+    }
+    QTRY_VERIFY(!controller.isDownloading(0));
+    QCOMPARE(stub.requestCount(), files.size());
+    QCOMPARE(spy.count(), files.size());
 }
 
 // A new file announced while a failed try waits for its retry is fetched at

@@ -118,6 +118,14 @@ void HttpStub::flood(QTcpSocket *socket)
     socket->setProperty("flooded", sent);
 }
 
+void HttpStub::sendOnOpenConnections(const QByteArray &bytes)
+{
+    for (QTcpSocket *socket : qAsConst(m_sockets)) {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            socket->write(bytes);
+    }
+}
+
 int HttpStub::openConnections() const
 {
     int open = 0;

@@ -46,6 +46,8 @@ public:
     // Bytes the flood handed to the connection, on all connections.
     qint64 bytesFlooded() const { return m_bytesFlooded; }
     int connectionCount() const { return m_connections; }
+    // Writes these bytes on every connection still open, as the rest of an answer.
+    void sendOnOpenConnections(const QByteArray &bytes);
     // Connections not yet closed by either side.
     int openConnections() const;
     int requestCount() const { return m_paths.size(); }
