@@ -57,6 +57,25 @@ QDataStream::Status zoneNamesStatus(const QByteArray &head, const QDataStream &o
     return QTimeZone::isTimeZoneIdAvailable(name.toUtf8()) ? QDataStream::Ok : QDataStream::ReadCorruptData;
 }
 
+// The instant a point's writer meant, in UTC. A wall time in the writer's
+// local zone names no instant without the writer's offset, which the point
+// carries beside it; a wall time in a named zone may name two (the hour a
+// clock goes back), and that offset tells which.
+QDateTime writtenInstant(const QDateTime &read, qint32 utcOffset)
+{
+    const Qt::TimeSpec spec = read.timeSpec();
+    if ((spec == Qt::LocalTime || spec == Qt::TimeZone) && read.date().isValid() && read.time().isValid()
+        && utcOffset >= QTimeZone::MinUtcOffsetSecs && utcOffset <= QTimeZone::MaxUtcOffsetSecs) {
+        const QDateTime byOffset(read.date(), read.time(), Qt::OffsetFromUTC, utcOffset);
+        if (spec == Qt::LocalTime)
+            return byOffset.toUTC();
+        const QDateTime inZone = byOffset.toTimeZone(read.timeZone());
+        if (inZone.date() == read.date() && inZone.time() == read.time())
+            return byOffset.toUTC();
+    }
+    return read.isValid() ? read.toUTC() : read;
+}
+
 } // namespace
 
 QDataStream &BasicHistoryPoint::readDateTime(QDataStream &stream, QDateTime &dateTime)
@@ -81,11 +100,10 @@ QDataStream &operator>>(QDataStream &stream, BasicHistoryPoint &point)
 {
     point = BasicHistoryPoint();
     BasicHistoryPoint::readDateTime(stream, point.dateTime);
-    // A writer may give its times in any zone or offset; they are shown as UTC.
-    if (point.dateTime.isValid())
-        point.dateTime = point.dateTime.toUTC();
     stream >> point.utcOffset >> point.intervalCount >> point.depths >> point.mark
         >> point.navigation >> point.speeds;
+    // A writer may give its times in any zone or offset; they are shown as UTC.
+    point.dateTime = writtenInstant(point.dateTime, point.utcOffset);
     point.secondDateTime = point.dateTime;
     return stream;
 }

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cfloat>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +64,8 @@ private slots:
     void nonFiniteDepthsReadAsMissing();
     void zoneNamedByAPathIsNotOpened_data();
     void zoneNamedByAPathIsNotOpened();
+    void timeReadAsTheInstantItsWriterMeant_data();
+    void timeReadAsTheInstantItsWriterMeant();
 };
 
 void tst_basichistorypoint::defaultSampleStreamForm()
@@ -318,6 +321,84 @@ void tst_basichistorypoint::zoneNamedByAPathIsNotOpened()
         QVERIFY(point.dateTime.time() != time.time());
         QCOMPARE(point.depths.depthTransducer, 9.5f);
     }
+}
+
+void tst_basichistorypoint::timeReadAsTheInstantItsWriterMeant_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    // As the stream gives it: 0 local time, 1 UTC, 3 a named zone.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("zone");
+    // Written beside the time: seconds east of UTC.
+    QTest::addColumn<int>("utcOffset");
+    QTest::addColumn<QDateTime>("expected");
+
+    const QString berlin = QStringLiteral("Europe/Berlin");
+    const QDate june(2021, 6, 1);
+    const QTime noon(12, 0);
+    // Read where local time is Berlin's, which skips 02:00 to 03:00 on 28 March
+    // and has 02:00 to 03:00 twice on 31 October.
+    QTest::newRow("local time 9 h east, at an hour the reader skips")
+        << QDate(2021, 3, 28) << QTime(2, 30) << 0 << QString() << 9 * 3600
+        << QDateTime(QDate(2021, 3, 27), QTime(17, 30), Qt::UTC);
+    QTest::newRow("local time 5 h west") << june << noon << 0 << QString() << -5 * 3600
+                                         << QDateTime(june, QTime(17, 0), Qt::UTC);
+    QTest::newRow("local time with an offset no zone has")
+        << june << noon << 0 << QString() << 20 * 3600 << QDateTime(june, QTime(10, 0), Qt::UTC);
+    QTest::newRow("named zone, the first of an hour that comes twice")
+        << QDate(2021, 10, 31) << QTime(2, 30) << 3 << berlin << 7200
+        << QDateTime(QDate(2021, 10, 31), QTime(0, 30), Qt::UTC);
+    QTest::newRow("named zone, the second of that hour")
+        << QDate(2021, 10, 31) << QTime(2, 30) << 3 << berlin << 3600
+        << QDateTime(QDate(2021, 10, 31), QTime(1, 30), Qt::UTC);
+    QTest::newRow("named zone, an offset it does not have then")
+        << june << noon << 3 << berlin << 0 << QDateTime(june, QTime(10, 0), Qt::UTC);
+    QTest::newRow("UTC, whatever offset beside it") << june << noon << 1 << QString() << 3600
+                                                    << QDateTime(june, noon, Qt::UTC);
+}
+
+// A point's time comes back as the instant its writer meant, in UTC, however
+// the writer kept it and wherever it is read.
+void tst_basichistorypoint::timeReadAsTheInstantItsWriterMeant()
+{
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    QFETCH(int, kind);
+    QFETCH(QString, zone);
+    QFETCH(int, utcOffset);
+    QFETCH(QDateTime, expected);
+
+    const QByteArray formerZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    ::tzset();
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint64(date.toJulianDay()) << quint32(time.msecsSinceStartOfDay()) << qint8(kind);
+        if (kind == 3)
+            out << zone;
+        out << qint32(utcOffset) << qint32(0);
+        for (int i = 0; i < 4; ++i)
+            out << 9.5;
+        out << QString();
+        for (int i = 0; i < 7; ++i)
+            out << 1.5;
+    }
+    BasicHistoryPoint point;
+    QDataStream in(bytes);
+    in >> point;
+    if (formerZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", formerZone);
+    ::tzset();
+
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QVERIFY(in.atEnd());
+    QCOMPARE(point.dateTime, expected);
+    QCOMPARE(point.dateTime.timeSpec(), Qt::UTC);
+    QCOMPARE(point.utcOffset, utcOffset);
 }
 
 QTEST_GUILESS_MAIN(tst_basichistorypoint)
