@@ -47,6 +47,18 @@ QByteArray streamed(const BasicHistoryPoint &point)
     return bytes;
 }
 
+// The rest of a point whose time the stream holds already: the offset, no
+// interval, depths of 9.5, no mark and 1.5 for the other values.
+void writeRestOfPoint(QDataStream &out, qint32 utcOffset)
+{
+    out << utcOffset << qint32(0);
+    for (int i = 0; i < 4; ++i)
+        out << 9.5;
+    out << QString();
+    for (int i = 0; i < 7; ++i)
+        out << 1.5;
+}
+
 } // namespace
 
 class tst_basichistorypoint : public QObject
@@ -298,12 +310,7 @@ void tst_basichistorypoint::zoneNamedByAPathIsNotOpened()
             out << QStringLiteral("OffsetFromUtc") << zone << qint32(3600) << zone << zone << qint32(0) << QString();
         else
             out << zone;
-        out << qint32(0) << qint32(0);
-        for (int i = 0; i < 4; ++i)
-            out << 9.5;
-        out << QString();
-        for (int i = 0; i < 7; ++i)
-            out << 1.5;
+        writeRestOfPoint(out, 0);
     }
     BasicHistoryPoint point;
     QDataStream in(bytes);
@@ -378,12 +385,7 @@ void tst_basichistorypoint::timeReadAsTheInstantItsWriterMeant()
         out << qint64(date.toJulianDay()) << quint32(time.msecsSinceStartOfDay()) << qint8(kind);
         if (kind == 3)
             out << zone;
-        out << qint32(utcOffset) << qint32(0);
-        for (int i = 0; i < 4; ++i)
-            out << 9.5;
-        out << QString();
-        for (int i = 0; i < 7; ++i)
-            out << 1.5;
+        writeRestOfPoint(out, utcOffset);
     }
     BasicHistoryPoint point;
     QDataStream in(bytes);

@@ -90,6 +90,17 @@ struct RefusingPeer : StubbedPeer
     RefusingPeer() { stub.setResponse(404, "gone"); }
 };
 
+// A peer that answers with the bytes the test gives and keeps the connection
+// open after them.
+struct HoldingPeer : StubbedPeer
+{
+    HoldingPeer()
+    {
+        stub.setMode(HttpStub::Mode::Raw);
+        stub.setRawKeepsOpen(true);
+    }
+};
+
 } // namespace
 
 class tst_historyfilecontroller : public QObject
@@ -536,12 +547,10 @@ void tst_historyfilecontroller::floodGivenUpClosedAndTriedAnew()
 // answer after interim ones is taken.
 void tst_historyfilecontroller::interimAnswersEachTryOnANewConnection()
 {
-    StubbedPeer peer;
+    HoldingPeer peer;
     QVERIFY(peer.listening);
     HttpStub &stub = peer.stub;
     HistoryFileController &controller = peer.controller;
-    stub.setMode(HttpStub::Mode::Raw);
-    stub.setRawKeepsOpen(true);
     stub.setResponse(200, "HTTP/1.1 102 Processing\r\n\r\n");
     QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
     MessageCapture capture;
@@ -704,13 +713,11 @@ void tst_historyfilecontroller::notAnAddressStartsNothing()
 // well: announcements during every try still let every file in.
 void tst_historyfilecontroller::requestWhileDownloadingFollowsOnce()
 {
-    StubbedPeer peer;
+    // Each file comes whole but for its last chunk, which the test sends.
+    HoldingPeer peer;
     QVERIFY(peer.listening);
     HttpStub &stub = peer.stub;
     HistoryFileController &controller = peer.controller;
-    // Each file comes whole but for its last chunk, which the test sends.
-    stub.setMode(HttpStub::Mode::Raw);
-    stub.setRawKeepsOpen(true);
     const QList<QByteArray> files{historyFile(1), historyFile(2), historyFile(3)};
     const auto answer = [](const QByteArray &file) {
         return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(file).chopped(5);
