@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 
 bool PasswordWidget::s_loggedIn = false;
@@ -139,6 +141,15 @@ void PasswordWidget::hideEvent(QHideEvent *event)
     m_buffer->clear();
     m_keyboard->slotSetText(m_buffer->text());
     QWidget::hideEvent(event);
+}
+
+// Under the window's style sheets neither the palette nor the automatic fill
+// reaches the screen: the panel paints its own white, so nothing of the page
+// beneath shows through, nor seems to take taps.
+void PasswordWidget::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
 }
 
 void PasswordWidget::resizeEvent(QResizeEvent *event)

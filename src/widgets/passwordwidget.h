@@ -45,6 +45,7 @@ private slots:
     void slotKeyPressed(KeyEventInfo event);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
