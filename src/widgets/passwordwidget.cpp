@@ -108,9 +108,16 @@ void PasswordWidget::checkPassword()
     // The notice covers the keys: their quiet spell waits until it is gone,
     // or the panel would close under a finger on its way to the first key.
     m_keyboard->idleTimer()->stop();
-    dialog->ask(this, QStringLiteral("Wrong password!"), QStringLiteral("x"), 0, {}, [this] {
-        if (m_keyboard->isVisible())
-            m_keyboard->idleTimer()->start();
+    QPointer<CustomDialog> notice = dialog;
+    dialog->ask(this, QStringLiteral("Wrong password!"), QStringLiteral("x"), 0, {}, [this, notice] {
+        if (!m_keyboard->isVisible())
+            return;
+        m_keyboard->idleTimer()->start();
+        // Touch panels bounce and tired fingers tap twice: the tap after the
+        // one that closed the notice lands on the key beneath "Ok". Not when
+        // another box takes the notice's place over the keys.
+        if (!notice || !notice->isVisible())
+            m_keyboard->guardTaps(m_noticeTapGuardMs);
     });
     QWidget *mainWindow = window();
     if (mainWindow && mainWindow->metaObject()->indexOfMethod("raiseBrightnessWidget()") >= 0)

@@ -32,6 +32,9 @@ public:
     QTimer *loginTimer() const { return m_loginTimer; }
     int loginPeriodMs() const { return m_loginPeriodMs; }
     void setLoginPeriodMs(int ms) { m_loginPeriodMs = ms; }
+    // How long after "Wrong password!" has gone the keys take no tap.
+    int noticeTapGuardMs() const { return m_noticeTapGuardMs; }
+    void setNoticeTapGuardMs(int ms) { m_noticeTapGuardMs = ms; }
 
     void checkPassword();
 
@@ -60,4 +63,5 @@ private:
     QTimer *m_loginTimer = nullptr;
     QPointer<CustomDialog> m_dialog;
     int m_loginPeriodMs = 14400000;
+    int m_noticeTapGuardMs = 500;
 };

@@ -1,4 +1,5 @@
 #include "support/messagecapture.h"
+#include "support/paneltouches.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/accesspasswordsetup.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +86,8 @@ private slots:
     void wrongPasswordShowsNoticeAndEmptiesTheField();
     void rightPasswordAfterATypoLogsIn();
     void keysWaitWhileTheNoticeIsRead();
+    void bouncedOkAfterAWrongPasswordTypesNothing_data();
+    void bouncedOkAfterAWrongPasswordTypesNothing();
     void keysWithoutTextAddNothing();
     void backspaceAndCancel();
     void hidingEmptiesTheBufferButKeepsTheLogin();
@@ -206,6 +210,8 @@ void tst_passwordwidget::rightPasswordAfterATypoLogsIn()
     QCOMPARE(login.count(), 0);
     QTest::mouseClick(fixture.dialog->findChild<QPushButton *>(QStringLiteral("cancel_btn")), Qt::LeftButton);
     QVERIFY(!fixture.dialog->isVisible());
+    // A moment after the notice, when the keys take taps again.
+    QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->tapGuardTimer()));
 
     fixture.type(testPassword);
     fixture.tap(QStringLiteral("Enter"));
@@ -236,10 +242,78 @@ void tst_passwordwidget::keysWaitWhileTheNoticeIsRead()
     QVERIFY(fixture.panel->keyboard()->isVisible());
     QVERIFY(idle->isActive());
     QVERIFY(idle->remainingTime() > idle->interval() - 5000);
+    QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->tapGuardTimer()));
     fixture.type(testPassword);
     fixture.tap(QStringLiteral("Enter"));
     QCOMPARE(login.count(), 1);
     QVERIFY(TimerDriver::fire(fixture.panel->loginTimer()));
+}
+
+void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("finger");
+    QTest::newRow("bounce") << false << false;
+    QTest::newRow("double tap") << true << false;
+    QTest::newRow("finger tapping twice") << false << true;
+}
+
+// "Ok" of the notice lies over a letter key: the tap after the one that
+// closes the notice must not type that letter into the emptied field, or
+// the right password typed next is refused again.
+void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing()
+{
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, finger);
+
+    LoginFixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    QSignalSpy login(fixture.panel, &PasswordWidget::login);
+    QSignalSpy keys(fixture.panel->keyboard(), &QVirtualKeyboard::keyPressed);
+    QTimer *guard = fixture.panel->keyboard()->tapGuardTimer();
+    fixture.type(QStringLiteral("sesamw"));
+    fixture.tap(QStringLiteral("Enter"));
+    QVERIFY(fixture.dialog->isVisible());
+    QVERIFY(!guard->isActive());
+
+    auto *ok = fixture.dialog->findChild<QPushButton *>(QStringLiteral("cancel_btn"));
+    QWindow *window = fixture.window.windowHandle();
+    const QPoint onOk = ok->mapTo(&fixture.window, ok->rect().center());
+    if (doubleClick) {
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onOk);
+    } else if (finger) {
+        PanelTouches::fingerTap(ok);
+        QVERIFY(!fixture.dialog->isVisible());
+        PanelTouches::fingerTap(fixture.window.childAt(onOk));
+    } else {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onOk);
+        QVERIFY(!fixture.dialog->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onOk);
+    }
+    QVERIFY(!fixture.dialog->isVisible());
+    // What lies under "Ok" once the notice has gone is a letter key.
+    auto *beneath = qobject_cast<QPushButton *>(fixture.window.childAt(onOk));
+    QVERIFY(beneath && fixture.letters()->keys().contains(beneath));
+    const int keysBefore = keys.count();
+    QVERIFY(fixture.buffer()->text().isEmpty());
+    QVERIFY(fixture.panel->keyboard()->text().isEmpty());
+    QVERIFY(guard->isActive());
+    QCOMPARE(guard->interval(), 500);
+
+    // Half a second on, the keys take taps again.
+    QVERIFY(TimerDriver::fire(guard));
+    for (const QChar c : testPassword)
+        PanelTouches::tap(fixture.key(QString(c)));
+    PanelTouches::tap(fixture.key(QStringLiteral("Enter")));
+    QCOMPARE(keys.count(), keysBefore + testPassword.size() + 1);
+    QCOMPARE(login.count(), 1);
+    QVERIFY(TimerDriver::fire(fixture.panel->loginTimer()));
+
+    // The keyboard's own close still guards for its longer time.
+    fixture.panel->keyboard()->show();
+    QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->idleTimer()));
+    QVERIFY(guard->isActive());
+    QCOMPARE(guard->interval(), 1500);
 }
 
 void tst_passwordwidget::keysWithoutTextAddNothing()
