@@ -3,6 +3,7 @@
 #include "app/workerthread.h"
 #include "echogram/echocolourpalettes.h"
 #include "echogram/echogramrenderer.h"
+#include "echogram/scalelabel.h"
 #include "echogram/multiplees_transducersbuffer.h"
 #include "echogram/timemarks.h"
 #include "instrument/esdataclass.h"
@@ -17,6 +18,7 @@
 #include "widgets/outlinedtextlabel.h"
 #include "widgets/themecolorsingleton.h"
 
+#include <QPixmapCache>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -91,6 +93,7 @@ private slots:
     void invalidDepthTurnsLabelsOrange();
     void informationLine();
     void themeColour();
+    void scaleFiguresAreDrawnOnce();
     void fontSizes_data();
     void fontSizes();
     void unitButtonPlacement();
@@ -484,6 +487,50 @@ void tst_singlees_transducerruntimewidget::themeColour()
     QCOMPARE(widget->property("ThemeColor").toString(), QStringLiteral("Bright_Yellow"));
     QVERIFY(paintsColour(widget->depthLabel(), CustomColorDefinitions::getColor(Bright_Yellow)));
     QVERIFY(!paintsColour(widget->depthLabel(), paleYellow));
+    theme->setCurrentColor(Green);
+}
+
+// Each new column repaints the picture and every figure over it: a figure
+// is drawn with its outline once, and a repaint only puts it on the echo,
+// until its text or its colour changes.
+void tst_singlees_transducerruntimewidget::scaleFiguresAreDrawnOnce()
+{
+    ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
+    theme->setCurrentColor(Green);
+    // What other tests drew is not kept.
+    QPixmapCache::clear();
+    auto widget = makeWidget();
+    widget->timeMarks()->setDisplayTimeSource([] { return QDateTime(QDate(2026, 5, 4), QTime(14, 5), Qt::UTC); });
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    widget->timeMarks()->resizeTimeMarks(widget->width(), widget->height());
+    QList<ScaleLabel *> figures;
+    for (ScaleLabel *figure : widget->findChildren<ScaleLabel *>()) {
+        if (figure->isVisible())
+            figures << figure;
+    }
+    // 100, 200, 300 and 400 of the 500 m scale, and 14:00.
+    QCOMPARE(figures.size(), 5);
+    QImage picture(widget->size(), QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 252));
+    widget->renderedImageReady(picture);
+    widget->repaint();
+    const int drawn = ScaleLabel::figuresDrawn();
+
+    for (int column = 0; column < 20; ++column) {
+        picture.fill(QColor(column * 12, 120, 252 - column * 12));
+        widget->renderedImageReady(picture);
+        widget->repaint();
+    }
+    QCOMPARE(ScaleLabel::figuresDrawn(), drawn);
+
+    // Another palette: each figure drawn once more, in its colour.
+    theme->setCurrentColor(Bright_Yellow);
+    widget->repaint();
+    widget->repaint();
+    QCOMPARE(ScaleLabel::figuresDrawn(), drawn + figures.size());
+    for (ScaleLabel *figure : qAsConst(figures))
+        QVERIFY2(paintsColour(figure, CustomColorDefinitions::getColor(Bright_Yellow)), qPrintable(figure->text()));
     theme->setCurrentColor(Green);
 }
 
