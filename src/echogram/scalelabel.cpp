@@ -39,7 +39,7 @@ int ScaleLabel::figuresDrawn()
     return drawnFigures;
 }
 
-const ScaleLabel::Figure &ScaleLabel::figure()
+const ScaleLabel::Figure &ScaleLabel::figure() const
 {
     const QString shown = text();
     const QFont shownFont = font();
@@ -85,15 +85,29 @@ const ScaleLabel::Figure &ScaleLabel::figure()
     return m_figure;
 }
 
+QPoint ScaleLabel::figureTopLeft(const Figure &shown) const
+{
+    const Qt::Alignment placing = QStyle::visualAlignment(layoutDirection(), alignment());
+    const QRect box = QStyle::alignedRect(layoutDirection(), placing, shown.textSize, contentsRect());
+    return QPoint(box.left(), box.top() + shown.ascent) - shown.origin;
+}
+
+QRect ScaleLabel::inkedRect() const
+{
+    if (text().isEmpty())
+        return QRect();
+    const Figure &shown = figure();
+    const QSize size = (QSizeF(shown.picture.size()) / shown.ratio).toSize();
+    return QRect(figureTopLeft(shown), size) & rect();
+}
+
 void ScaleLabel::paintEvent(QPaintEvent *)
 {
     if (text().isEmpty())
         return;
     const Figure &shown = figure();
-    const Qt::Alignment placing = QStyle::visualAlignment(layoutDirection(), alignment());
-    const QRect box = QStyle::alignedRect(layoutDirection(), placing, shown.textSize, contentsRect());
     QPainter painter(this);
-    painter.drawPixmap(QPoint(box.left(), box.top() + shown.ascent) - shown.origin, shown.picture);
+    painter.drawPixmap(figureTopLeft(shown), shown.picture);
 }
 
 // The palette its "ThemeColor" names: a style sheet's colour would follow a

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -31,6 +32,10 @@ public:
     static QColor outlineColor();
     QColor textColor() const;
 
+    // Where the figure's pixels lie, text and outline, in the label's own
+    // coordinates: the label's box also holds the font's empty leading.
+    QRect inkedRect() const;
+
     // Pictures of figure and outline drawn since the program started.
     static int figuresDrawn();
 
@@ -52,7 +57,9 @@ private:
         int ascent = 0;
     };
 
-    const Figure &figure();
+    const Figure &figure() const;
+    QPoint figureTopLeft(const Figure &shown) const;
 
-    Figure m_figure;
+    // Kept from paint to paint; drawn anew only when what it shows changed.
+    mutable Figure m_figure;
 };

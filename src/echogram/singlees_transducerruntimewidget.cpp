@@ -6,6 +6,7 @@
 #include "echogram/echocolourpalettes.h"
 #include "echogram/echogramrenderer.h"
 #include "echogram/markswidget.h"
+#include "echogram/scalelabel.h"
 #include "echogram/multiplees_transducersbuffer.h"
 #include "echogram/timemarks.h"
 #include "instrument/esdataclass.h"
@@ -272,7 +273,7 @@ void SingleES_TransducerRuntimeWidget::keepHourLabelsClearOfDepthFigures()
     QList<QRect> figures;
     for (QLabel *figure : m_depthMarks->rightLabels()) {
         if (!figure->isHidden())
-            figures.append(figure->geometry());
+            figures.append(static_cast<ScaleLabel *>(figure)->inkedRect().translated(figure->pos()));
     }
     m_timeMarks->setLabelKeepOut(figures);
 }

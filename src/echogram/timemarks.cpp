@@ -141,7 +141,7 @@ void TimeMarks::placeMinuteMark(double x, const QDateTime &time)
     label->setProperty("ThemeColor", m_themeColorName);
     label->adjustSize();
     m_labelTicks.append(m_width > 0 ? int(x * m_drawingWidget->width() / m_width) : 0);
-    placeLabel(m_labels.size() - 1);
+    placeLabels();
     label->setVisible(m_labelsVisible);
 }
 
@@ -192,34 +192,44 @@ int TimeMarks::labelY(const QLabel *label) const
     return m_drawingWidget->height() - std::max(m_longTick, m_labelBottomMargin) - 2 - label->height();
 }
 
-// Centred on its tick, but whole inside the right edge and clear of every
-// area kept out in its row: a new hour comes in beside the figures at the
-// right edge and waits there until its tick has passed them.
-void TimeMarks::placeLabel(int index)
+// Centred on its tick, but whole inside the right edge, and with its text
+// and outline clear of every area kept out and of the next hour: a new hour
+// comes in beside the figures at the right edge and waits there until its
+// tick has passed them, and the hour before makes room where two would touch.
+int TimeMarks::labelX(int index, int inkRightLimit) const
 {
-    QLabel *label = m_labels.at(index);
+    const auto *label = static_cast<const ScaleLabel *>(m_labels.at(index));
+    const QRect ink = label->inkedRect();
     const int y = labelY(label);
-    int x = std::min(m_labelTicks.at(index) - label->width() / 2, m_drawingWidget->width() - label->width());
     const int gap = ScaleLabel::outlineWidth;
+    int x = std::min({m_labelTicks.at(index) - label->width() / 2, m_drawingWidget->width() - label->width(),
+                      inkRightLimit - gap - ink.right() - 1});
     // Each step moves the label left only, past one area: it ends.
     for (bool moved = true; moved;) {
         moved = false;
-        const QRect place(x, y, label->width(), label->height());
+        const QRect inked = ink.translated(x, y);
         for (const QRect &area : qAsConst(m_keepOut)) {
-            if (place.intersects(area.adjusted(-gap, 0, 0, 0))) {
-                x = area.left() - gap - label->width();
+            if (inked.intersects(area.adjusted(-gap, 0, 0, 0))) {
+                x = area.left() - gap - ink.right() - 1;
                 moved = true;
             }
         }
     }
-    if (label->pos() != QPoint(x, y))
-        label->move(x, y);
+    return x;
 }
 
 void TimeMarks::placeLabels()
 {
-    for (int i = 0; i < m_labels.size(); ++i)
-        placeLabel(i);
+    if (!m_drawingWidget)
+        return;
+    int inkRightLimit = m_drawingWidget->width() + ScaleLabel::outlineWidth;
+    for (int i = m_labels.size() - 1; i >= 0; --i) {
+        auto *label = static_cast<ScaleLabel *>(m_labels.at(i));
+        const QPoint place(labelX(i, inkRightLimit), labelY(label));
+        if (label->pos() != place)
+            label->move(place);
+        inkRightLimit = place.x() + label->inkedRect().left();
+    }
 }
 
 void TimeMarks::setLabelBottomMargin(int pixels)

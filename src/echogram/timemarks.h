@@ -36,9 +36,9 @@ public:
     // cover: the hour labels stand above it, never behind them.
     void setLabelBottomMargin(int pixels);
     int labelBottomMargin() const { return m_labelBottomMargin; }
-    // Areas of the drawing widget that no hour label covers (the depth
-    // scale's figures): a label whose row crosses one stands to its left
-    // until the label's tick has passed it.
+    // Areas of the drawing widget that no hour label's text or outline
+    // covers (the depth scale's figures): a label whose row crosses one
+    // stands to its left until the label's tick has passed it.
     void setLabelKeepOut(const QList<QRect> &areas);
     QList<QRect> labelKeepOut() const { return m_keepOut; }
 
@@ -75,7 +75,7 @@ private:
     void dropExpiredMarks();
     void deleteLabels();
     int labelY(const QLabel *label) const;
-    void placeLabel(int index);
+    int labelX(int index, int inkRightLimit) const;
     void placeLabels();
 
     bool m_labelsVisible = true;

@@ -1,5 +1,7 @@
 #include "echogram/timemarks.h"
 
+#include "echogram/scalelabel.h"
+
 #include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
@@ -174,9 +176,11 @@ void tst_timemarks::newHourWaitsBesideWhatIsKeptOut()
     fixture.advance(1000);
     fixture.marks->updateAndMove();
     QCOMPARE(fixture.labelTexts(), QStringList{QStringLiteral("14:00")});
-    const QLabel *hour = fixture.marks->labels().first();
-    QVERIFY(hour->geometry().intersects(QRect(0, figure.top(), 628, figure.height())));
-    const int held = figure.left() - 2 - hour->width();
+    const auto *hour = static_cast<const ScaleLabel *>(fixture.marks->labels().first());
+    const QRect ink = hour->inkedRect();
+    QVERIFY(ink.translated(hour->pos()).intersects(QRect(0, figure.top(), 628, figure.height())));
+    // Its outline two pixels from the area.
+    const int held = figure.left() - 2 - (ink.right() + 1);
     QCOMPARE(hour->x(), held);
 
     const auto hourTick = [&fixture] {
@@ -204,7 +208,7 @@ void tst_timemarks::newHourWaitsBesideWhatIsKeptOut()
     fixture.marks->resizeTimeMarks(628, 500);
     fixture.advance(1000);
     fixture.marks->updateAndMove();
-    hour = fixture.marks->labels().last();
+    hour = static_cast<const ScaleLabel *>(fixture.marks->labels().last());
     QCOMPARE(hour->text(), QStringLiteral("15:00"));
     QCOMPARE(hour->x() + hour->width(), 628);
 }

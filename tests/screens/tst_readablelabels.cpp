@@ -695,8 +695,8 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure_data()
 }
 
 // An hour comes in at the right edge, where the depth figures stand, and
-// moves through their column: no figure changes a pixel while it passes, and
-// the hour is never cut by the edge.
+// moves through their column: no figure changes a pixel while it passes, the
+// hour is never cut by the edge, and the hours never touch each other.
 void tst_readablelabels::hourLabelNeverCoversADepthFigure()
 {
     QFETCH(int, unit);
@@ -729,6 +729,10 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
     const QColor echo(40, 120, 252);
     showEcho(echogram, echo);
 
+    // Where a figure's text and outline lie, in the echogram.
+    const auto inked = [](QLabel *label) {
+        return static_cast<ScaleLabel *>(label)->inkedRect().translated(label->pos());
+    };
     // Each figure's own pixels: those it covers whole, whatever lies beneath
     // (minute ticks pass under a figure that stands on the lower edge).
     QList<QLabel *> figures;
@@ -739,7 +743,7 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
         if (!figure->isVisible())
             continue;
         figures << figure;
-        column = qMin(column, figure->x());
+        column = qMin(column, inked(figure).left());
         before << grabbed(echogram, figure->geometry());
         QImage onBlack(figure->size(), QImage::Format_RGB32);
         onBlack.fill(Qt::black);
@@ -769,8 +773,6 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
         }
         return changed;
     };
-    // Yesterday's 8:00 may still stand at the left edge of a long axis.
-    const QList<QLabel *> earlier = axis->labels();
 
     // Moves of a second at most, or of ten at the long speeds, as the columns come.
     const int stepMs = echogram->timeRangeMinutes() < 61 ? 1000 : 10000;
@@ -784,9 +786,10 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
         now = now.addMSecs(stepMs);
         wall += stepMs;
         axis->updateAndMove();
+        // The new 8:00, not yesterday's at the left edge of a long axis.
         QLabel *hour = nullptr;
         for (QLabel *label : axis->labels()) {
-            if (label->text() == QLatin1String("8:00") && !earlier.contains(label))
+            if (label->text() == QLatin1String("8:00") && label->x() > echogram->width() / 2)
                 hour = label;
         }
         if (!hour)
@@ -798,13 +801,18 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
             if (hour->x() < 0 || hour->geometry().right() >= echogram->width())
                 faults << at + QStringLiteral("new hour cut by the edge at x ") + QString::number(hour->x());
         }
-        passed = hour->geometry().right() < column - hour->width();
+        passed = inked(hour).right() < column;
         if (hour->geometry() == shownAt)
             continue;
         shownAt = hour->geometry();
         showEcho(echogram, echo);
+        const QList<QLabel *> hours = axis->labels();
+        for (int i = 1; i < hours.size(); ++i) {
+            if (inked(hours.at(i - 1)).intersects(inked(hours.at(i))))
+                faults << at + hours.at(i - 1)->text() + QStringLiteral(" touches ") + hours.at(i)->text();
+        }
         for (int i = 0; i < figures.size(); ++i) {
-            if (hour->geometry().intersects(figures.at(i)->geometry()))
+            if (inked(hour).intersects(inked(figures.at(i))))
                 faults << at + hour->text() + QStringLiteral(" over ") + figures.at(i)->text();
             if (const int changed = changedPixels(i))
                 faults << at + figures.at(i)->text() + QStringLiteral(": %1 pixels changed with the hour at x %2")
