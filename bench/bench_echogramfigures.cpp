@@ -1,5 +1,7 @@
 #include "echogram/singlees_transducerruntimewidget.h"
 #include "echogram/timemarks.h"
+#include "instrument/esdataclass.h"
+#include "instrument/esruntime.h"
 
 #include "echostoreapplication.h"
 
@@ -41,7 +43,8 @@ QImage echoPicture(const QSize &size, int shift)
 
 // One repaint of page A's echogram (628 x 447 at 800 x 480) after a new
 // picture: the echo, the depth scale with its four figures, the time scale
-// with an hour label, and the depth read-out, all over a picture that changed.
+// with an hour label, the depth read-out and the information line, all over
+// a picture that changed.
 static void BM_RepaintEchogramWithFigures(benchmark::State &state)
 {
     ensureApplication();
@@ -58,6 +61,8 @@ static void BM_RepaintEchogramWithFigures(benchmark::State &state)
         return;
     }
     echogram->timeMarks()->resizeTimeMarks(echogram->width(), echogram->height());
+    ESDataClass::getInstance()->getESRuntime()->setPropertyValid(QStringLiteral("DepthTransducerCh1"), true);
+    echogram->setDepthValue(QStringLiteral("30.0"));
     const QImage pictures[2] = {echoPicture(echogram->size(), 0), echoPicture(echogram->size(), 1)};
     int figures = 0;
     for (QLabel *label : echogram->findChildren<QLabel *>())

@@ -40,7 +40,6 @@ public:
     // covers (the depth scale's figures): a label whose row crosses one
     // stands to its left until the label's tick has passed it.
     void setLabelKeepOut(const QList<QRect> &areas);
-    QList<QRect> labelKeepOut() const { return m_keepOut; }
 
     // The display time and the wall-clock milliseconds since the epoch; by
     // default the application clock and the system clock.

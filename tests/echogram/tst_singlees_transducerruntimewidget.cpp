@@ -93,7 +93,7 @@ private slots:
     void invalidDepthTurnsLabelsOrange();
     void informationLine();
     void themeColour();
-    void scaleFiguresAreDrawnOnce();
+    void figuresOverTheEchoAreDrawnOnce();
     void fontSizes_data();
     void fontSizes();
     void unitButtonPlacement();
@@ -490,10 +490,10 @@ void tst_singlees_transducerruntimewidget::themeColour()
     theme->setCurrentColor(Green);
 }
 
-// Each new column repaints the picture and every figure over it: a figure
-// is drawn with its outline once, and a repaint only puts it on the echo,
-// until its text or its colour changes.
-void tst_singlees_transducerruntimewidget::scaleFiguresAreDrawnOnce()
+// Each new column repaints the picture and every figure over it: the scale
+// figures and the depth read-out are drawn with their outline once, and a
+// repaint only puts them on the echo, until a text or a colour changes.
+void tst_singlees_transducerruntimewidget::figuresOverTheEchoAreDrawnOnce()
 {
     ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
     theme->setCurrentColor(Green);
@@ -504,6 +504,8 @@ void tst_singlees_transducerruntimewidget::scaleFiguresAreDrawnOnce()
     widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
     widget->timeMarks()->resizeTimeMarks(widget->width(), widget->height());
+    setDepthValid(true);
+    widget->setDepthValue(QStringLiteral("30.0"));
     QList<ScaleLabel *> figures;
     for (ScaleLabel *figure : widget->findChildren<ScaleLabel *>()) {
         if (figure->isVisible())
@@ -516,12 +518,23 @@ void tst_singlees_transducerruntimewidget::scaleFiguresAreDrawnOnce()
     widget->renderedImageReady(picture);
     widget->repaint();
     const int drawn = ScaleLabel::figuresDrawn();
+    const OutlinedTextLabel *readOuts[] = {widget->depthLabel(), widget->informationLabel()};
+    const int readOutsDrawn[] = {readOuts[0]->picturesDrawn(), readOuts[1]->picturesDrawn()};
 
     for (int column = 0; column < 20; ++column) {
         picture.fill(QColor(column * 12, 120, 252 - column * 12));
         widget->renderedImageReady(picture);
         widget->repaint();
     }
+    QCOMPARE(ScaleLabel::figuresDrawn(), drawn);
+    QCOMPARE(readOuts[0]->picturesDrawn(), readOutsDrawn[0]);
+    QCOMPARE(readOuts[1]->picturesDrawn(), readOutsDrawn[1]);
+
+    // A new depth: its read-out once more, the figures not.
+    widget->setDepthValue(QStringLiteral("30.4"));
+    widget->repaint();
+    widget->repaint();
+    QCOMPARE(readOuts[0]->picturesDrawn(), readOutsDrawn[0] + 1);
     QCOMPARE(ScaleLabel::figuresDrawn(), drawn);
 
     // Another palette: each figure drawn once more, in its colour.
@@ -531,7 +544,9 @@ void tst_singlees_transducerruntimewidget::scaleFiguresAreDrawnOnce()
     QCOMPARE(ScaleLabel::figuresDrawn(), drawn + figures.size());
     for (ScaleLabel *figure : qAsConst(figures))
         QVERIFY2(paintsColour(figure, CustomColorDefinitions::getColor(Bright_Yellow)), qPrintable(figure->text()));
+    QVERIFY(paintsColour(widget->depthLabel(), CustomColorDefinitions::getColor(Bright_Yellow)));
     theme->setCurrentColor(Green);
+    setDepthValid(false);
 }
 
 void tst_singlees_transducerruntimewidget::fontSizes_data()
