@@ -682,16 +682,18 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure_data()
     QTest::addColumn<QString>("speed");
     QTest::addColumn<bool>("bars");
     QTest::addColumn<int>("palette");
-    QTest::newRow("10 m, 15 min") << 0 << 1 << "15 min" << true << int(Green);
-    QTest::newRow("20 m, 5 min") << 0 << 2 << "5 min" << true << int(Green);
-    QTest::newRow("50 m, 1 hr") << 0 << 3 << "1 hr" << true << int(Bright_Yellow);
-    QTest::newRow("100 m, 15 min") << 0 << 4 << "15 min" << true << int(Green);
-    QTest::newRow("100 m, 15 min, no bars") << 0 << 4 << "15 min" << false << int(Green);
-    QTest::newRow("150 m, 12 hr") << 0 << 5 << "12 hr" << true << int(Pale_Green);
-    QTest::newRow("1000 m, 24 hr") << 0 << 22 << "24 hr" << true << int(Green);
-    QTest::newRow("300 ft, 30 min") << 1 << 4 << "30 min" << true << int(Green);
+    QTest::addColumn<bool>("barsInAndOut");
+    QTest::newRow("10 m, 15 min") << 0 << 1 << "15 min" << true << int(Green) << false;
+    QTest::newRow("20 m, 5 min") << 0 << 2 << "5 min" << true << int(Green) << false;
+    QTest::newRow("50 m, 1 hr") << 0 << 3 << "1 hr" << true << int(Bright_Yellow) << false;
+    QTest::newRow("100 m, 15 min") << 0 << 4 << "15 min" << true << int(Green) << false;
+    QTest::newRow("100 m, 15 min, no bars") << 0 << 4 << "15 min" << false << int(Green) << false;
+    QTest::newRow("150 m, 12 hr") << 0 << 5 << "12 hr" << true << int(Pale_Green) << false;
+    QTest::newRow("1000 m, 24 hr") << 0 << 22 << "24 hr" << true << int(Green) << false;
+    QTest::newRow("300 ft, 30 min") << 1 << 4 << "30 min" << true << int(Green) << false;
     // The figure 500 stands on the lower edge, where the hours stand without bars.
-    QTest::newRow("510 fathoms, 10 min, no bars") << 2 << 21 << "10 min" << false << int(Yellow);
+    QTest::newRow("510 fathoms, 10 min, no bars") << 2 << 21 << "10 min" << false << int(Yellow) << false;
+    QTest::newRow("100 m, 15 min, bars in and out") << 0 << 4 << "15 min" << true << int(Green) << true;
 }
 
 // An hour comes in at the right edge, where the depth figures stand, and
@@ -704,6 +706,7 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
     QFETCH(QString, speed);
     QFETCH(bool, bars);
     QFETCH(int, palette);
+    QFETCH(bool, barsInAndOut);
 
     ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
     SingleES_TransducerRuntimeWidget *echogram = shownEchogram(m_window.get());
@@ -785,6 +788,13 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
     for (qint64 elapsed = 0; elapsed < limitMs && !passed && faults.size() < 5; elapsed += stepMs) {
         now = now.addMSecs(stepMs);
         wall += stepMs;
+        if (barsInAndOut && elapsed % 7000 == 0) {
+            bars = !bars;
+            if (bars)
+                runtime->showBottomInfo();
+            else
+                runtime->hideBottomInfo();
+        }
         axis->updateAndMove();
         // The new 8:00, not yesterday's at the left edge of a long axis.
         QLabel *hour = nullptr;
