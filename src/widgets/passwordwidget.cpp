@@ -110,18 +110,40 @@ void PasswordWidget::checkPassword()
     m_keyboard->idleTimer()->stop();
     QPointer<CustomDialog> notice = dialog;
     dialog->ask(this, QStringLiteral("Wrong password!"), QStringLiteral("x"), 0, {}, [this, notice] {
-        if (!m_keyboard->isVisible())
+        // Another box that takes the notice's place covers the keys just
+        // the same: they wait until the last box has gone.
+        if (notice && notice->isVisible()) {
+            if (m_coveringBox != notice) {
+                m_coveringBox = notice;
+                notice->installEventFilter(this);
+            }
             return;
-        m_keyboard->idleTimer()->start();
-        // Touch panels bounce and tired fingers tap twice: the tap after the
-        // one that closed the notice lands on the key beneath "Ok". Not when
-        // another box takes the notice's place over the keys.
-        if (!notice || !notice->isVisible())
-            m_keyboard->guardTaps(m_noticeTapGuardMs);
+        }
+        keysUncovered();
     });
     QWidget *mainWindow = window();
     if (mainWindow && mainWindow->metaObject()->indexOfMethod("raiseBrightnessWidget()") >= 0)
         QMetaObject::invokeMethod(mainWindow, "raiseBrightnessWidget");
+}
+
+void PasswordWidget::keysUncovered()
+{
+    if (!m_keyboard->isVisible())
+        return;
+    m_keyboard->idleTimer()->start();
+    // Touch panels bounce and tired fingers tap twice: the tap after the one
+    // that closed the box lands on the key beneath its button.
+    m_keyboard->guardTaps(m_noticeTapGuardMs);
+}
+
+bool PasswordWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched == m_coveringBox) {
+        watched->removeEventFilter(this);
+        m_coveringBox.clear();
+        keysUncovered();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PasswordWidget::setCustomDialog(CustomDialog *dialog)

@@ -88,6 +88,8 @@ private slots:
     void keysWaitWhileTheNoticeIsRead();
     void bouncedOkAfterAWrongPasswordTypesNothing_data();
     void bouncedOkAfterAWrongPasswordTypesNothing();
+    void boxInTheNoticesPlaceKeepsTheKeysWaiting_data();
+    void boxInTheNoticesPlaceKeepsTheKeysWaiting();
     void keysWithoutTextAddNothing();
     void backspaceAndCancel();
     void hidingEmptiesTheBufferButKeepsTheLogin();
@@ -314,6 +316,61 @@ void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing()
     QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->idleTimer()));
     QVERIFY(guard->isActive());
     QCOMPARE(guard->interval(), 1500);
+}
+
+void tst_passwordwidget::boxInTheNoticesPlaceKeepsTheKeysWaiting_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("No") << QStringLiteral("cancel_btn");
+    QTest::newRow("Yes") << QStringLiteral("ok_btn");
+}
+
+// A question from elsewhere may take the place of "Wrong password!" before
+// it is closed: the keys beneath stay covered, so the panel must not close
+// by itself under the question, and a bounced tap on its answer is no key.
+void tst_passwordwidget::boxInTheNoticesPlaceKeepsTheKeysWaiting()
+{
+    QFETCH(QString, answer);
+
+    LoginFixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    QSignalSpy keys(fixture.panel->keyboard(), &QVirtualKeyboard::keyPressed);
+    QSignalSpy cancelled(fixture.panel, &PasswordWidget::cancel);
+    QTimer *idle = fixture.panel->keyboard()->idleTimer();
+    QTimer *guard = fixture.panel->keyboard()->tapGuardTimer();
+    fixture.type(QStringLiteral("sesamw"));
+    fixture.tap(QStringLiteral("Enter"));
+    QVERIFY(fixture.dialog->isVisible());
+    QObject asker;
+    bool answered = false;
+    fixture.dialog->ask(&asker, QStringLiteral("Do you want to turn off automatic channel switching?"),
+                        QStringLiteral("q"), 0, [&answered] { answered = true; }, [&answered] { answered = true; });
+    QVERIFY(fixture.dialog->isVisible());
+    QVERIFY(!idle->isActive());
+    QVERIFY(!guard->isActive());
+
+    auto *button = fixture.dialog->findChild<QPushButton *>(answer);
+    QWindow *window = fixture.window.windowHandle();
+    const QPoint onButton = button->mapTo(&fixture.window, button->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onButton);
+    QVERIFY(answered);
+    QVERIFY(!fixture.dialog->isVisible());
+    auto *beneath = qobject_cast<QPushButton *>(fixture.window.childAt(onButton));
+    QVERIFY(beneath && fixture.letters()->keys().contains(beneath));
+    const int keysBefore = keys.count();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onButton);
+    QCOMPARE(keys.count(), keysBefore);
+    QVERIFY(fixture.buffer()->text().isEmpty());
+    QVERIFY(idle->isActive());
+    QCOMPARE(cancelled.count(), 0);
+
+    // The next box is no longer waited for: its close starts nothing.
+    QVERIFY(TimerDriver::fire(guard));
+    idle->stop();
+    fixture.dialog->showDialog(QStringLiteral("Settings saved"), QStringLiteral("i"), 0);
+    fixture.dialog->hide();
+    QVERIFY(!idle->isActive());
+    QVERIFY(!guard->isActive());
 }
 
 void tst_passwordwidget::keysWithoutTextAddNothing()
