@@ -7,6 +7,7 @@
 #include "echogram/echogramrenderer.h"
 #include "echogram/markswidget.h"
 #include "echogram/multiplees_transducersbuffer.h"
+#include "echogram/scalelabel.h"
 #include "echogram/timemarks.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -264,6 +266,18 @@ void SingleES_TransducerRuntimeWidget::placeHourLabelsAboveCovers()
     m_timeMarks->setLabelBottomMargin(band);
 }
 
+// The depth figures stand still at the right edge while the hour labels pass
+// through their column: a label never covers one, whatever the range.
+void SingleES_TransducerRuntimeWidget::keepHourLabelsClearOfDepthFigures()
+{
+    QList<QRect> figures;
+    for (QLabel *figure : m_depthMarks->rightLabels()) {
+        if (!figure->isHidden())
+            figures.append(static_cast<ScaleLabel *>(figure)->inkedRect().translated(figure->pos()));
+    }
+    m_timeMarks->setLabelKeepOut(figures);
+}
+
 bool SingleES_TransducerRuntimeWidget::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -399,6 +413,7 @@ void SingleES_TransducerRuntimeWidget::slotChangeDepthRange(int range_enum_index
     depthRange = calculator->getRangeValue(range_enum_index, unit);
     m_depthMarks->setDepthRange(depthRange);
     m_depthMarks->resizeDepthMarks();
+    keepHourLabelsClearOfDepthFigures();
     changeDepthType(depthType);
 }
 
@@ -749,6 +764,7 @@ void SingleES_TransducerRuntimeWidget::resizeEvent(QResizeEvent *event)
     depthScaleShown = true;
     m_depthMarks->setLabelsVisible(true);
     m_depthMarks->resizeDepthMarks();
+    keepHourLabelsClearOfDepthFigures();
     applyFontSizes();
 }
 

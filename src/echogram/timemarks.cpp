@@ -140,8 +140,8 @@ void TimeMarks::placeMinuteMark(double x, const QDateTime &time)
     label->setStyleSheet(ScaleLabel::styleSheet(m_labelFontSize));
     label->setProperty("ThemeColor", m_themeColorName);
     label->adjustSize();
-    const int labelX = (m_width > 0 ? int(x * m_drawingWidget->width() / m_width) : 0) - label->width() / 2;
-    label->move(labelX, labelY(label));
+    m_labelTicks.append(m_width > 0 ? int(x * m_drawingWidget->width() / m_width) : 0);
+    placeLabels();
     label->setVisible(m_labelsVisible);
 }
 
@@ -173,8 +173,9 @@ void TimeMarks::moveTimeMarks()
     if (dx != 0) {
         for (QLineF &tick : m_ticks)
             tick.translate(-dx, 0);
-        for (QLabel *label : qAsConst(m_labels))
-            label->move(label->x() - dx, label->y());
+        for (int &tick : m_labelTicks)
+            tick -= dx;
+        placeLabels();
     }
 
     const QTime nowTime = m_now.time();
@@ -191,27 +192,77 @@ int TimeMarks::labelY(const QLabel *label) const
     return m_drawingWidget->height() - std::max(m_longTick, m_labelBottomMargin) - 2 - label->height();
 }
 
+// Centred on its tick, but whole inside the right edge, and with its text
+// and outline clear of every area kept out and of the next hour: a new hour
+// comes in beside the figures at the right edge and waits there until its
+// tick has passed them, and the hour before makes room where two would touch.
+int TimeMarks::labelX(int index, int inkRightLimit) const
+{
+    const auto *label = static_cast<const ScaleLabel *>(m_labels.at(index));
+    const QRect ink = label->inkedRect();
+    const int y = labelY(label);
+    const int gap = ScaleLabel::outlineWidth;
+    int x = std::min({m_labelTicks.at(index) - label->width() / 2, m_drawingWidget->width() - label->width(),
+                      inkRightLimit - gap - ink.right() - 1});
+    // Each step moves the label left only, past one area: it ends.
+    for (bool moved = true; moved;) {
+        moved = false;
+        const QRect inked = ink.translated(x, y);
+        for (const QRect &area : qAsConst(m_keepOut)) {
+            if (inked.intersects(area.adjusted(-gap, 0, 0, 0))) {
+                x = area.left() - gap - ink.right() - 1;
+                moved = true;
+            }
+        }
+    }
+    return x;
+}
+
+void TimeMarks::placeLabels()
+{
+    if (!m_drawingWidget)
+        return;
+    int inkRightLimit = m_drawingWidget->width() + ScaleLabel::outlineWidth;
+    for (int i = m_labels.size() - 1; i >= 0; --i) {
+        auto *label = static_cast<ScaleLabel *>(m_labels.at(i));
+        const QPoint place(labelX(i, inkRightLimit), labelY(label));
+        if (label->pos() != place)
+            label->move(place);
+        inkRightLimit = place.x() + label->inkedRect().left();
+    }
+}
+
 void TimeMarks::setLabelBottomMargin(int pixels)
 {
     if (pixels == m_labelBottomMargin)
         return;
     m_labelBottomMargin = pixels;
-    for (QLabel *label : qAsConst(m_labels))
-        label->move(label->x(), labelY(label));
+    placeLabels();
+}
+
+void TimeMarks::setLabelKeepOut(const QList<QRect> &areas)
+{
+    if (areas == m_keepOut)
+        return;
+    m_keepOut = areas;
+    placeLabels();
 }
 
 void TimeMarks::dropExpiredMarks()
 {
     while (!m_ticks.isEmpty() && m_ticks.first().x1() < 0)
         m_ticks.removeFirst();
-    while (!m_labels.isEmpty() && m_labels.first()->x() + m_labels.first()->width() / 2 < 0)
+    while (!m_labels.isEmpty() && m_labelTicks.first() < 0) {
         delete m_labels.takeFirst();
+        m_labelTicks.removeFirst();
+    }
 }
 
 void TimeMarks::deleteLabels()
 {
     qDeleteAll(m_labels);
     m_labels.clear();
+    m_labelTicks.clear();
 }
 
 void TimeMarks::updateAndMove()

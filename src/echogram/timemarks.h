@@ -5,6 +5,7 @@
 #include <QLineF>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,10 @@ public:
     // cover: the hour labels stand above it, never behind them.
     void setLabelBottomMargin(int pixels);
     int labelBottomMargin() const { return m_labelBottomMargin; }
+    // Areas of the drawing widget that no hour label's text or outline
+    // covers (the depth scale's figures): a label whose row crosses one
+    // stands to its left until the label's tick has passed it.
+    void setLabelKeepOut(const QList<QRect> &areas);
 
     // The display time and the wall-clock milliseconds since the epoch; by
     // default the application clock and the system clock.
@@ -69,6 +74,8 @@ private:
     void dropExpiredMarks();
     void deleteLabels();
     int labelY(const QLabel *label) const;
+    int labelX(int index, int inkRightLimit) const;
+    void placeLabels();
 
     bool m_labelsVisible = true;
     double m_timeRange = 10.0;
@@ -90,6 +97,10 @@ private:
     int m_width;
     QList<QLineF> m_ticks;
     QList<QLabel *> m_labels;
+    // Per label, the x of its tick in the drawing widget: the label is
+    // centred on it where nothing keeps it out.
+    QList<int> m_labelTicks;
+    QList<QRect> m_keepOut;
     QDateTime m_now;
     QDateTime m_previousNow;
     int m_subPixelCarry = 0;

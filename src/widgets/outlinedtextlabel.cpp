@@ -135,6 +135,7 @@ const QPainterPath &OutlinedTextLabel::textPath()
         x = static_cast<int>(box.left() + box.width());
     }
     m_path = path;
+    ++m_pathGeneration;
     m_pathText = text;
     m_pathFont = m_textFont;
     m_pathOrigin = origin;
@@ -142,13 +143,42 @@ const QPainterPath &OutlinedTextLabel::textPath()
     return m_path;
 }
 
+// The echo beneath changes with every column and repaints the label each
+// time: plate, outline and text are drawn into a picture once and only that
+// picture is put on the echo, until the label's text or look changes.
 void OutlinedTextLabel::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath &path = textPath();
     // Colours not yet set paint in the palette's text colour, without a plate.
     const QColor textColor = m_textColor.isValid() ? m_textColor : palette().color(QPalette::WindowText);
+    const Look look{m_pathGeneration, textColor.rgba(),  m_outlineColor.isValid() ? m_outlineColor.rgba() : 0,
+                    m_outlineColor.isValid(),     m_outlineWidth,      m_extraColor.isValid() ? m_extraColor.rgba() : 0,
+                    m_extraColor.isValid(),        size(),             devicePixelRatioF()};
+    if (m_picture.isNull() || !(look == m_pictureLook)) {
+        QPixmap picture(size() * look.ratio);
+        picture.setDevicePixelRatio(look.ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        drawLook(painter, path, textColor);
+        painter.end();
+        m_picture = picture;
+        m_pictureLook = look;
+        ++m_picturesDrawn;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+bool OutlinedTextLabel::Look::operator==(const Look &other) const
+{
+    return pathGeneration == other.pathGeneration && text == other.text && outline == other.outline
+        && outlined == other.outlined && outlineWidth == other.outlineWidth && extra == other.extra
+        && plated == other.plated && size == other.size && ratio == other.ratio;
+}
+
+void OutlinedTextLabel::drawLook(QPainter &painter, const QPainterPath &path, const QColor &textColor) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
     const bool outlined = m_outlineWidth > 0 && m_outlineColor.isValid();
 
     const QRectF box = path.controlPointRect();

@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QList>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QRgb>
+#include <QSize>
 #include <QWidget>
 
 // A text painted as an outlined path on a plate with curved corners; pieces
@@ -36,6 +39,9 @@ public:
 
     QSize sizeHint() const override;
 
+    // Pictures of plate, outline and text drawn so far.
+    int picturesDrawn() const { return m_picturesDrawn; }
+
 signals:
     void sizeAdjusted();
 
@@ -43,8 +49,24 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What the picture of the label was drawn from.
+    struct Look
+    {
+        quint64 pathGeneration;
+        QRgb text;
+        QRgb outline;
+        bool outlined;
+        int outlineWidth;
+        QRgb extra;
+        bool plated;
+        QSize size;
+        qreal ratio;
+        bool operator==(const Look &other) const;
+    };
+
     void splitItalicRuns(QString text);
     const QPainterPath &textPath();
+    void drawLook(QPainter &painter, const QPainterPath &path, const QColor &textColor) const;
 
     QString m_plainText;
     QList<Run> m_runs;
@@ -63,4 +85,9 @@ private:
     QFont m_pathFont;
     QPointF m_pathOrigin;
     bool m_pathBuilt = false;
+    // Counts the paths built, so that a picture knows the path it shows.
+    quint64 m_pathGeneration = 0;
+    QPixmap m_picture;
+    Look m_pictureLook{};
+    int m_picturesDrawn = 0;
 };

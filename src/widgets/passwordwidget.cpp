@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 
 bool PasswordWidget::s_loggedIn = false;
@@ -106,13 +108,42 @@ void PasswordWidget::checkPassword()
     // The notice covers the keys: their quiet spell waits until it is gone,
     // or the panel would close under a finger on its way to the first key.
     m_keyboard->idleTimer()->stop();
-    dialog->ask(this, QStringLiteral("Wrong password!"), QStringLiteral("x"), 0, {}, [this] {
-        if (m_keyboard->isVisible())
-            m_keyboard->idleTimer()->start();
+    QPointer<CustomDialog> notice = dialog;
+    dialog->ask(this, QStringLiteral("Wrong password!"), QStringLiteral("x"), 0, {}, [this, notice] {
+        // Another box that takes the notice's place covers the keys just
+        // the same: they wait until the last box has gone.
+        if (notice && notice->isVisible()) {
+            if (m_coveringBox != notice) {
+                m_coveringBox = notice;
+                notice->installEventFilter(this);
+            }
+            return;
+        }
+        keysUncovered();
     });
     QWidget *mainWindow = window();
     if (mainWindow && mainWindow->metaObject()->indexOfMethod("raiseBrightnessWidget()") >= 0)
         QMetaObject::invokeMethod(mainWindow, "raiseBrightnessWidget");
+}
+
+void PasswordWidget::keysUncovered()
+{
+    if (!m_keyboard->isVisible())
+        return;
+    m_keyboard->idleTimer()->start();
+    // Touch panels bounce and tired fingers tap twice: the tap after the one
+    // that closed the box lands on the key beneath its button.
+    m_keyboard->guardTaps(m_noticeTapGuardMs);
+}
+
+bool PasswordWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && watched == m_coveringBox) {
+        watched->removeEventFilter(this);
+        m_coveringBox.clear();
+        keysUncovered();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PasswordWidget::setCustomDialog(CustomDialog *dialog)
@@ -139,6 +170,15 @@ void PasswordWidget::hideEvent(QHideEvent *event)
     m_buffer->clear();
     m_keyboard->slotSetText(m_buffer->text());
     QWidget::hideEvent(event);
+}
+
+// Under the window's style sheets neither the palette nor the automatic fill
+// reaches the screen: the panel paints its own white, so nothing of the page
+// beneath shows through, nor seems to take taps.
+void PasswordWidget::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
 }
 
 void PasswordWidget::resizeEvent(QResizeEvent *event)

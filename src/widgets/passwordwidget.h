@@ -32,6 +32,9 @@ public:
     QTimer *loginTimer() const { return m_loginTimer; }
     int loginPeriodMs() const { return m_loginPeriodMs; }
     void setLoginPeriodMs(int ms) { m_loginPeriodMs = ms; }
+    // How long after "Wrong password!" has gone the keys take no tap.
+    int noticeTapGuardMs() const { return m_noticeTapGuardMs; }
+    void setNoticeTapGuardMs(int ms) { m_noticeTapGuardMs = ms; }
 
     void checkPassword();
 
@@ -45,11 +48,16 @@ private slots:
     void slotKeyPressed(KeyEventInfo event);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     CustomDialog *customDialog() const;
+    // The box over the keys has gone: their quiet spell starts, and a tap
+    // bounced from the box's button is swallowed.
+    void keysUncovered();
 
     static bool s_loggedIn;
     AccessPasswordSetup *m_setup = nullptr;
@@ -58,5 +66,8 @@ private:
     QVirtualKeyboard *m_keyboard = nullptr;
     QTimer *m_loginTimer = nullptr;
     QPointer<CustomDialog> m_dialog;
+    // The box that took the place of "Wrong password!" over the keys.
+    QPointer<CustomDialog> m_coveringBox;
     int m_loginPeriodMs = 14400000;
+    int m_noticeTapGuardMs = 500;
 };

@@ -55,17 +55,19 @@ void QVirtualKeyboard::idleTimeOut()
     const bool shown = isVisible();
     slotKeyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Cancel, QString()));
     if (shown)
-        startTapGuard();
+        guardTaps(m_tapGuardMs);
 }
 
-void QVirtualKeyboard::startTapGuard()
+void QVirtualKeyboard::guardTaps(int ms)
 {
     if (!m_guarding)
         qApp->installEventFilter(this);
     m_guarding = true;
     // A finger already down, on a key now gone, is lifted to no effect.
     m_pressSwallowed = QGuiApplication::mouseButtons() != Qt::NoButton;
-    m_tapGuardTimer->start();
+    // A guard already running is never cut short.
+    if (!m_tapGuardTimer->isActive() || m_tapGuardTimer->remainingTime() < ms)
+        m_tapGuardTimer->start(ms);
 }
 
 void QVirtualKeyboard::endTapGuard()

@@ -36,6 +36,10 @@ public:
     NumericalKeyboard *numericalKeyboard() const { return m_numerical; }
     QTimer *idleTimer() const { return m_idleTimer; }
     QTimer *tapGuardTimer() const { return m_tapGuardTimer; }
+    // Swallows taps for the time given, as after the close by itself: for an
+    // owner whose notice over the keys has just gone, so that a bounced or
+    // doubled tap on the notice's button types nothing.
+    void guardTaps(int ms);
 
 signals:
     void keyPressed(KeyEventInfo event_info);
@@ -57,7 +61,6 @@ protected:
 
 private:
     void idleTimeOut();
-    void startTapGuard();
     void endTapGuard();
 
     QLabel *m_background = nullptr;

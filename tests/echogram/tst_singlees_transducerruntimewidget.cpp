@@ -3,6 +3,7 @@
 #include "app/workerthread.h"
 #include "echogram/echocolourpalettes.h"
 #include "echogram/echogramrenderer.h"
+#include "echogram/scalelabel.h"
 #include "echogram/multiplees_transducersbuffer.h"
 #include "echogram/timemarks.h"
 #include "instrument/esdataclass.h"
@@ -17,6 +18,7 @@
 #include "widgets/outlinedtextlabel.h"
 #include "widgets/themecolorsingleton.h"
 
+#include <QPixmapCache>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -91,6 +93,7 @@ private slots:
     void invalidDepthTurnsLabelsOrange();
     void informationLine();
     void themeColour();
+    void figuresOverTheEchoAreDrawnOnce();
     void fontSizes_data();
     void fontSizes();
     void unitButtonPlacement();
@@ -485,6 +488,65 @@ void tst_singlees_transducerruntimewidget::themeColour()
     QVERIFY(paintsColour(widget->depthLabel(), CustomColorDefinitions::getColor(Bright_Yellow)));
     QVERIFY(!paintsColour(widget->depthLabel(), paleYellow));
     theme->setCurrentColor(Green);
+}
+
+// Each new column repaints the picture and every figure over it: the scale
+// figures and the depth read-out are drawn with their outline once, and a
+// repaint only puts them on the echo, until a text or a colour changes.
+void tst_singlees_transducerruntimewidget::figuresOverTheEchoAreDrawnOnce()
+{
+    ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
+    theme->setCurrentColor(Green);
+    // What other tests drew is not kept.
+    QPixmapCache::clear();
+    auto widget = makeWidget();
+    widget->timeMarks()->setDisplayTimeSource([] { return QDateTime(QDate(2026, 5, 4), QTime(14, 5), Qt::UTC); });
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    widget->timeMarks()->resizeTimeMarks(widget->width(), widget->height());
+    setDepthValid(true);
+    widget->setDepthValue(QStringLiteral("30.0"));
+    QList<ScaleLabel *> figures;
+    for (ScaleLabel *figure : widget->findChildren<ScaleLabel *>()) {
+        if (figure->isVisible())
+            figures << figure;
+    }
+    // 100, 200, 300 and 400 of the 500 m scale, and 14:00.
+    QCOMPARE(figures.size(), 5);
+    QImage picture(widget->size(), QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 252));
+    widget->renderedImageReady(picture);
+    widget->repaint();
+    const int drawn = ScaleLabel::figuresDrawn();
+    const OutlinedTextLabel *readOuts[] = {widget->depthLabel(), widget->informationLabel()};
+    const int readOutsDrawn[] = {readOuts[0]->picturesDrawn(), readOuts[1]->picturesDrawn()};
+
+    for (int column = 0; column < 20; ++column) {
+        picture.fill(QColor(column * 12, 120, 252 - column * 12));
+        widget->renderedImageReady(picture);
+        widget->repaint();
+    }
+    QCOMPARE(ScaleLabel::figuresDrawn(), drawn);
+    QCOMPARE(readOuts[0]->picturesDrawn(), readOutsDrawn[0]);
+    QCOMPARE(readOuts[1]->picturesDrawn(), readOutsDrawn[1]);
+
+    // A new depth: its read-out once more, the figures not.
+    widget->setDepthValue(QStringLiteral("30.4"));
+    widget->repaint();
+    widget->repaint();
+    QCOMPARE(readOuts[0]->picturesDrawn(), readOutsDrawn[0] + 1);
+    QCOMPARE(ScaleLabel::figuresDrawn(), drawn);
+
+    // Another palette: each figure drawn once more, in its colour.
+    theme->setCurrentColor(Bright_Yellow);
+    widget->repaint();
+    widget->repaint();
+    QCOMPARE(ScaleLabel::figuresDrawn(), drawn + figures.size());
+    for (ScaleLabel *figure : qAsConst(figures))
+        QVERIFY2(paintsColour(figure, CustomColorDefinitions::getColor(Bright_Yellow)), qPrintable(figure->text()));
+    QVERIFY(paintsColour(widget->depthLabel(), CustomColorDefinitions::getColor(Bright_Yellow)));
+    theme->setCurrentColor(Green);
+    setDepthValid(false);
 }
 
 void tst_singlees_transducerruntimewidget::fontSizes_data()

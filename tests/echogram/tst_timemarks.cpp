@@ -1,5 +1,7 @@
 #include "echogram/timemarks.h"
 
+#include "echogram/scalelabel.h"
+
 #include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
@@ -70,6 +72,7 @@ private slots:
     void fullLayout();
     void tickPositionsAndLabelPlace();
     void labelsStandAboveACoveredBand();
+    void newHourWaitsBesideWhatIsKeptOut();
     void penWidth_data();
     void penWidth();
     void movesByWholePixels();
@@ -159,6 +162,55 @@ void tst_timemarks::labelsStandAboveACoveredBand()
     QCOMPARE(next->y(), 447 - fixture.marks->longTick() - 2 - next->height());
     fixture.marks->setLabelBottomMargin(0);
     QCOMPARE(next->y(), 447 - fixture.marks->longTick() - 2 - next->height());
+}
+
+// A new hour comes in whole at the right edge, left of an area kept out in
+// its row, waits there while its tick moves on, and is centred on its tick
+// again once that has passed; an area outside its row changes nothing.
+void tst_timemarks::newHourWaitsBesideWhatIsKeptOut()
+{
+    AxisFixture fixture(QSize(628, 500), 10.0, at(13, 59, 59));
+    QVERIFY(fixture.marks->labels().isEmpty());
+    const QRect figure(560, 460, 55, 40);
+    fixture.marks->setLabelKeepOut({figure, QRect(500, 10, 115, 40)});
+    fixture.advance(1000);
+    fixture.marks->updateAndMove();
+    QCOMPARE(fixture.labelTexts(), QStringList{QStringLiteral("14:00")});
+    const auto *hour = static_cast<const ScaleLabel *>(fixture.marks->labels().first());
+    const QRect ink = hour->inkedRect();
+    QVERIFY(ink.translated(hour->pos()).intersects(QRect(0, figure.top(), 628, figure.height())));
+    // Its outline two pixels from the area.
+    const int held = figure.left() - 2 - (ink.right() + 1);
+    QCOMPARE(hour->x(), held);
+
+    const auto hourTick = [&fixture] {
+        for (const QLineF &tick : fixture.marks->ticks()) {
+            if (int(std::lround(tick.y2() - tick.y1())) == fixture.marks->longTick())
+                return int(tick.x1());
+        }
+        return -1;
+    };
+    // Held until its tick reaches the label's middle, then centred on it.
+    int followed = 0;
+    for (int s = 0; s < 300; ++s) {
+        fixture.advance(1000);
+        fixture.marks->updateAndMove();
+        const int centred = hourTick() - hour->width() / 2;
+        QCOMPARE(hour->x(), qMin(centred, held));
+        followed += centred < held;
+    }
+    QVERIFY(followed > 100);
+
+    // Nothing kept out: a new hour stands whole at the edge.
+    fixture.marks->setLabelKeepOut({});
+    fixture.marks->resizeTimeMarks(628, 500);
+    fixture.displayTime = at(14, 59, 59);
+    fixture.marks->resizeTimeMarks(628, 500);
+    fixture.advance(1000);
+    fixture.marks->updateAndMove();
+    hour = static_cast<const ScaleLabel *>(fixture.marks->labels().last());
+    QCOMPARE(hour->text(), QStringLiteral("15:00"));
+    QCOMPARE(hour->x() + hour->width(), 628);
 }
 
 void tst_timemarks::penWidth_data()

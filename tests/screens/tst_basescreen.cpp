@@ -11,6 +11,7 @@
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
 #include "presentation/modelinterfacecontainer.h"
+#include "presentation/setupvalueinterface.h"
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
 #include "screens/runtimewidgetes.h"
@@ -69,6 +70,8 @@ private slots:
     void remotePageCommands();
     void arrowsTakeThePaletteColour();
     void resizePlacesThePanels();
+    void passwordPanelCoversTheWindow_data();
+    void passwordPanelCoversTheWindow();
     void tabLabelsStandOut_data();
     void tabLabelsStandOut();
     void alertSetupTableStaysPut_data();
@@ -482,6 +485,48 @@ void tst_basescreen::resizePlacesThePanels()
     QCOMPARE(m_screen->getPasswordWidget()->size(), QSize(1024, 600));
     QCOMPARE(child<QPushButton>("config_button")->geometry(), QRect(0, 0, 142, 38));
     QCOMPARE(child<QPushButton>("config_button")->font().pixelSize(), 20);
+    m_screen->resize(800, 480);
+    QCoreApplication::processEvents();
+}
+
+void tst_basescreen::passwordPanelCoversTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800 x 480") << QSize(800, 480);
+    QTest::newRow("1024 x 600") << QSize(1024, 600);
+}
+
+// Shown for a protected setting over the live page: the panel is all there
+// is to see, white where neither its title nor its keys lie.
+void tst_basescreen::passwordPanelCoversTheWindow()
+{
+    QFETCH(QSize, size);
+    m_screen->resize(size);
+    QCoreApplication::processEvents();
+    PasswordWidget *panel = m_screen->getPasswordWidget();
+    ModelInterfaceContainer::getInstance()->valueInterface()->requestLogin();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->geometry(), QRect(QPoint(0, 0), size));
+
+    const QImage overPage = m_screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget *pages = child<QWidget>("stacked_basescreen");
+    pages->hide();
+    const QImage overNothing = m_screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    pages->show();
+    QVERIFY2(overPage == overNothing, "the page beneath shows through");
+
+    const QRect title = panel->findChild<QLabel *>()->geometry();
+    const QRect keys = panel->keyboard()->geometry();
+    int notWhite = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (!title.contains(x, y) && !keys.contains(x, y))
+                notWhite += overPage.pixel(x, y) != qRgb(255, 255, 255);
+        }
+    }
+    QCOMPARE(notWhite, 0);
+
+    panel->hide();
     m_screen->resize(800, 480);
     QCoreApplication::processEvents();
 }

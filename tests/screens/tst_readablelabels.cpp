@@ -1,11 +1,14 @@
 #include "devices/dimmingcontroller.h"
+#include "echogram/depthmarks.h"
 #include "echogram/scalelabel.h"
 #include "echogram/singlees_transducerruntimewidget.h"
 #include "echogram/timemarks.h"
 #include "history/eshistorywidget.h"
 #include "instrument/esdataclass.h"
+#include "instrument/esoptionssetup.h"
 #include "instrument/esruntime.h"
 #include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
 #include "instrument/esth35setup.h"
 #include "presentation/datainfosingleton.h"
 #include "presentation/esdatainfoclass.h"
@@ -217,6 +220,8 @@ private slots:
     void readOutLinesReadOverAnyEcho_data();
     void readOutLinesReadOverAnyEcho();
     void hourLabelsStandAboveTheBottomBars();
+    void hourLabelNeverCoversADepthFigure_data();
+    void hourLabelNeverCoversADepthFigure();
 
 private:
     // Each palette in turn, with a mouse resting on the control if hovered:
@@ -668,6 +673,169 @@ void tst_readablelabels::hourLabelsStandAboveTheBottomBars()
     // So do the labels of a new layout, as after a resize.
     echogram->timeMarks()->resizeTimeMarks(echogram->width(), echogram->height());
     QVERIFY2(hiddenBehindABar().isEmpty(), qPrintable(hiddenBehindABar().join(QStringLiteral(", "))));
+}
+
+void tst_readablelabels::hourLabelNeverCoversADepthFigure_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("rangeIndex");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<bool>("bars");
+    QTest::addColumn<int>("palette");
+    QTest::addColumn<bool>("barsInAndOut");
+    QTest::newRow("10 m, 15 min") << 0 << 1 << "15 min" << true << int(Green) << false;
+    QTest::newRow("20 m, 5 min") << 0 << 2 << "5 min" << true << int(Green) << false;
+    QTest::newRow("50 m, 1 hr") << 0 << 3 << "1 hr" << true << int(Bright_Yellow) << false;
+    QTest::newRow("100 m, 15 min") << 0 << 4 << "15 min" << true << int(Green) << false;
+    QTest::newRow("100 m, 15 min, no bars") << 0 << 4 << "15 min" << false << int(Green) << false;
+    QTest::newRow("150 m, 12 hr") << 0 << 5 << "12 hr" << true << int(Pale_Green) << false;
+    QTest::newRow("1000 m, 24 hr") << 0 << 22 << "24 hr" << true << int(Green) << false;
+    QTest::newRow("300 ft, 30 min") << 1 << 4 << "30 min" << true << int(Green) << false;
+    // The figure 500 stands on the lower edge, where the hours stand without bars.
+    QTest::newRow("510 fathoms, 10 min, no bars") << 2 << 21 << "10 min" << false << int(Yellow) << false;
+    QTest::newRow("100 m, 15 min, bars in and out") << 0 << 4 << "15 min" << true << int(Green) << true;
+}
+
+// An hour comes in at the right edge, where the depth figures stand, and
+// moves through their column: no figure changes a pixel while it passes, the
+// hour is never cut by the edge, and the hours never touch each other.
+void tst_readablelabels::hourLabelNeverCoversADepthFigure()
+{
+    QFETCH(int, unit);
+    QFETCH(int, rangeIndex);
+    QFETCH(QString, speed);
+    QFETCH(bool, bars);
+    QFETCH(int, palette);
+    QFETCH(bool, barsInAndOut);
+
+    ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
+    SingleES_TransducerRuntimeWidget *echogram = shownEchogram(m_window.get());
+    QVERIFY(echogram && echogram->isVisible());
+    RuntimeScreens *runtime = m_window->getRuntimeScreens();
+    if (bars)
+        runtime->showBottomInfo();
+    else
+        runtime->hideBottomInfo();
+    ESOptionsSetup *options = ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup();
+    options->setScalesDepth(unit);
+    // The range is shown at once with the auto functions off.
+    echogram->slotChangeAutoFunctionsOn(1);
+    echogram->slotChangeDepthRange(rangeIndex);
+    echogram->slotChangeTimeRange(speed);
+
+    QDateTime now(QDate(2026, 5, 4), QTime(7, 58), Qt::UTC);
+    qint64 wall = now.toMSecsSinceEpoch();
+    TimeMarks *axis = echogram->timeMarks();
+    axis->setDisplayTimeSource([&now] { return now; });
+    axis->setWallClockSource([&wall] { return wall; });
+    axis->resizeTimeMarks(echogram->width(), echogram->height());
+    const QColor echo(40, 120, 252);
+    showEcho(echogram, echo);
+
+    // Where a figure's text and outline lie, in the echogram.
+    const auto inked = [](QLabel *label) {
+        return static_cast<ScaleLabel *>(label)->inkedRect().translated(label->pos());
+    };
+    // Each figure's own pixels: those it covers whole, whatever lies beneath
+    // (minute ticks pass under a figure that stands on the lower edge).
+    QList<QLabel *> figures;
+    QList<QImage> before;
+    QList<QImage> own;
+    int column = echogram->width();
+    for (QLabel *figure : echogram->depthMarks()->rightLabels()) {
+        if (!figure->isVisible())
+            continue;
+        figures << figure;
+        column = qMin(column, inked(figure).left());
+        before << grabbed(echogram, figure->geometry());
+        QImage onBlack(figure->size(), QImage::Format_RGB32);
+        onBlack.fill(Qt::black);
+        figure->render(&onBlack, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage onWhite(figure->size(), QImage::Format_RGB32);
+        onWhite.fill(Qt::white);
+        figure->render(&onWhite, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage mask(figure->size(), QImage::Format_Mono);
+        int covered = 0;
+        for (int y = 0; y < mask.height(); ++y) {
+            for (int x = 0; x < mask.width(); ++x) {
+                const bool whole = onBlack.pixel(x, y) == onWhite.pixel(x, y);
+                mask.setPixel(x, y, whole);
+                covered += whole;
+            }
+        }
+        QVERIFY2(covered > 50, qPrintable(figure->text()));
+        own << mask;
+    }
+    QVERIFY(figures.size() >= 3);
+    const auto changedPixels = [&](int i) {
+        const QImage now = grabbed(echogram, figures.at(i)->geometry());
+        int changed = 0;
+        for (int y = 0; y < now.height(); ++y) {
+            for (int x = 0; x < now.width(); ++x)
+                changed += own.at(i).pixelIndex(x, y) && now.pixel(x, y) != before.at(i).pixel(x, y);
+        }
+        return changed;
+    };
+
+    // Moves of a second at most, or of ten at the long speeds, as the columns come.
+    const int stepMs = echogram->timeRangeMinutes() < 61 ? 1000 : 10000;
+    const double pixelsPerSecond = axis->pixelsPerSecond();
+    const qint64 limitMs = qint64((echogram->width() + 300) / pixelsPerSecond * 1000) + 120000;
+    QStringList faults;
+    QRect shownAt;
+    bool seen = false;
+    bool passed = false;
+    for (qint64 elapsed = 0; elapsed < limitMs && !passed && faults.size() < 5; elapsed += stepMs) {
+        now = now.addMSecs(stepMs);
+        wall += stepMs;
+        if (barsInAndOut && elapsed % 7000 == 0) {
+            bars = !bars;
+            if (bars)
+                runtime->showBottomInfo();
+            else
+                runtime->hideBottomInfo();
+        }
+        axis->updateAndMove();
+        // The new 8:00, not yesterday's at the left edge of a long axis.
+        QLabel *hour = nullptr;
+        for (QLabel *label : axis->labels()) {
+            if (label->text() == QLatin1String("8:00") && label->x() > echogram->width() / 2)
+                hour = label;
+        }
+        if (!hour)
+            continue;
+        const QString at = now.time().toString(QStringLiteral("HH:mm:ss "));
+        if (!seen) {
+            seen = true;
+            QVERIFY(hour->isVisible());
+            if (hour->x() < 0 || hour->geometry().right() >= echogram->width())
+                faults << at + QStringLiteral("new hour cut by the edge at x ") + QString::number(hour->x());
+        }
+        passed = inked(hour).right() < column;
+        if (hour->geometry() == shownAt)
+            continue;
+        shownAt = hour->geometry();
+        showEcho(echogram, echo);
+        const QList<QLabel *> hours = axis->labels();
+        for (int i = 1; i < hours.size(); ++i) {
+            if (inked(hours.at(i - 1)).intersects(inked(hours.at(i))))
+                faults << at + hours.at(i - 1)->text() + QStringLiteral(" touches ") + hours.at(i)->text();
+        }
+        for (int i = 0; i < figures.size(); ++i) {
+            if (inked(hour).intersects(inked(figures.at(i))))
+                faults << at + hour->text() + QStringLiteral(" over ") + figures.at(i)->text();
+            if (const int changed = changedPixels(i))
+                faults << at + figures.at(i)->text() + QStringLiteral(": %1 pixels changed with the hour at x %2")
+                                                          .arg(changed)
+                                                          .arg(hour->x());
+        }
+    }
+    options->setScalesDepth(0);
+    echogram->slotChangeTimeRange(QStringLiteral("15 min"));
+    runtime->showBottomInfo();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QVERIFY2(seen, "no hour label came in");
+    QVERIFY2(passed, "the hour label never passed the figures");
 }
 
 QTEST_MAIN(tst_readablelabels)

@@ -1,4 +1,5 @@
 #include "support/messagecapture.h"
+#include "support/paneltouches.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/accesspasswordsetup.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +86,10 @@ private slots:
     void wrongPasswordShowsNoticeAndEmptiesTheField();
     void rightPasswordAfterATypoLogsIn();
     void keysWaitWhileTheNoticeIsRead();
+    void bouncedOkAfterAWrongPasswordTypesNothing_data();
+    void bouncedOkAfterAWrongPasswordTypesNothing();
+    void boxInTheNoticesPlaceKeepsTheKeysWaiting_data();
+    void boxInTheNoticesPlaceKeepsTheKeysWaiting();
     void keysWithoutTextAddNothing();
     void backspaceAndCancel();
     void hidingEmptiesTheBufferButKeepsTheLogin();
@@ -206,6 +212,8 @@ void tst_passwordwidget::rightPasswordAfterATypoLogsIn()
     QCOMPARE(login.count(), 0);
     QTest::mouseClick(fixture.dialog->findChild<QPushButton *>(QStringLiteral("cancel_btn")), Qt::LeftButton);
     QVERIFY(!fixture.dialog->isVisible());
+    // A moment after the notice, when the keys take taps again.
+    QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->tapGuardTimer()));
 
     fixture.type(testPassword);
     fixture.tap(QStringLiteral("Enter"));
@@ -236,10 +244,133 @@ void tst_passwordwidget::keysWaitWhileTheNoticeIsRead()
     QVERIFY(fixture.panel->keyboard()->isVisible());
     QVERIFY(idle->isActive());
     QVERIFY(idle->remainingTime() > idle->interval() - 5000);
+    QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->tapGuardTimer()));
     fixture.type(testPassword);
     fixture.tap(QStringLiteral("Enter"));
     QCOMPARE(login.count(), 1);
     QVERIFY(TimerDriver::fire(fixture.panel->loginTimer()));
+}
+
+void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("finger");
+    QTest::newRow("bounce") << false << false;
+    QTest::newRow("double tap") << true << false;
+    QTest::newRow("finger tapping twice") << false << true;
+}
+
+// "Ok" of the notice lies over a letter key: the tap after the one that
+// closes the notice must not type that letter into the emptied field, or
+// the right password typed next is refused again.
+void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing()
+{
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, finger);
+
+    LoginFixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    QSignalSpy login(fixture.panel, &PasswordWidget::login);
+    QSignalSpy keys(fixture.panel->keyboard(), &QVirtualKeyboard::keyPressed);
+    QTimer *guard = fixture.panel->keyboard()->tapGuardTimer();
+    fixture.type(QStringLiteral("sesamw"));
+    fixture.tap(QStringLiteral("Enter"));
+    QVERIFY(fixture.dialog->isVisible());
+    QVERIFY(!guard->isActive());
+
+    auto *ok = fixture.dialog->findChild<QPushButton *>(QStringLiteral("cancel_btn"));
+    QWindow *window = fixture.window.windowHandle();
+    const QPoint onOk = ok->mapTo(&fixture.window, ok->rect().center());
+    if (doubleClick) {
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onOk);
+    } else if (finger) {
+        PanelTouches::fingerTap(ok);
+        QVERIFY(!fixture.dialog->isVisible());
+        PanelTouches::fingerTap(fixture.window.childAt(onOk));
+    } else {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onOk);
+        QVERIFY(!fixture.dialog->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onOk);
+    }
+    QVERIFY(!fixture.dialog->isVisible());
+    // What lies under "Ok" once the notice has gone is a letter key.
+    auto *beneath = qobject_cast<QPushButton *>(fixture.window.childAt(onOk));
+    QVERIFY(beneath && fixture.letters()->keys().contains(beneath));
+    const int keysBefore = keys.count();
+    QVERIFY(fixture.buffer()->text().isEmpty());
+    QVERIFY(fixture.panel->keyboard()->text().isEmpty());
+    QVERIFY(guard->isActive());
+    QCOMPARE(guard->interval(), 500);
+
+    // Half a second on, the keys take taps again.
+    QVERIFY(TimerDriver::fire(guard));
+    for (const QChar c : testPassword)
+        PanelTouches::tap(fixture.key(QString(c)));
+    PanelTouches::tap(fixture.key(QStringLiteral("Enter")));
+    QCOMPARE(keys.count(), keysBefore + testPassword.size() + 1);
+    QCOMPARE(login.count(), 1);
+    QVERIFY(TimerDriver::fire(fixture.panel->loginTimer()));
+
+    // The keyboard's own close still guards for its longer time.
+    fixture.panel->keyboard()->show();
+    QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->idleTimer()));
+    QVERIFY(guard->isActive());
+    QCOMPARE(guard->interval(), 1500);
+}
+
+void tst_passwordwidget::boxInTheNoticesPlaceKeepsTheKeysWaiting_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("No") << QStringLiteral("cancel_btn");
+    QTest::newRow("Yes") << QStringLiteral("ok_btn");
+}
+
+// A question from elsewhere may take the place of "Wrong password!" before
+// it is closed: the keys beneath stay covered, so the panel must not close
+// by itself under the question, and a bounced tap on its answer is no key.
+void tst_passwordwidget::boxInTheNoticesPlaceKeepsTheKeysWaiting()
+{
+    QFETCH(QString, answer);
+
+    LoginFixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    QSignalSpy keys(fixture.panel->keyboard(), &QVirtualKeyboard::keyPressed);
+    QSignalSpy cancelled(fixture.panel, &PasswordWidget::cancel);
+    QTimer *idle = fixture.panel->keyboard()->idleTimer();
+    QTimer *guard = fixture.panel->keyboard()->tapGuardTimer();
+    fixture.type(QStringLiteral("sesamw"));
+    fixture.tap(QStringLiteral("Enter"));
+    QVERIFY(fixture.dialog->isVisible());
+    QObject asker;
+    bool answered = false;
+    fixture.dialog->ask(&asker, QStringLiteral("Do you want to turn off automatic channel switching?"),
+                        QStringLiteral("q"), 0, [&answered] { answered = true; }, [&answered] { answered = true; });
+    QVERIFY(fixture.dialog->isVisible());
+    QVERIFY(!idle->isActive());
+    QVERIFY(!guard->isActive());
+
+    auto *button = fixture.dialog->findChild<QPushButton *>(answer);
+    QWindow *window = fixture.window.windowHandle();
+    const QPoint onButton = button->mapTo(&fixture.window, button->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onButton);
+    QVERIFY(answered);
+    QVERIFY(!fixture.dialog->isVisible());
+    auto *beneath = qobject_cast<QPushButton *>(fixture.window.childAt(onButton));
+    QVERIFY(beneath && fixture.letters()->keys().contains(beneath));
+    const int keysBefore = keys.count();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onButton);
+    QCOMPARE(keys.count(), keysBefore);
+    QVERIFY(fixture.buffer()->text().isEmpty());
+    QVERIFY(idle->isActive());
+    QCOMPARE(cancelled.count(), 0);
+
+    // The next box is no longer waited for: its close starts nothing.
+    QVERIFY(TimerDriver::fire(guard));
+    idle->stop();
+    fixture.dialog->showDialog(QStringLiteral("Settings saved"), QStringLiteral("i"), 0);
+    fixture.dialog->hide();
+    QVERIFY(!idle->isActive());
+    QVERIFY(!guard->isActive());
 }
 
 void tst_passwordwidget::keysWithoutTextAddNothing()
