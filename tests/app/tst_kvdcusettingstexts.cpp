@@ -90,7 +90,7 @@ void tst_kvdcusettingstexts::initTestCase()
     if (!UnitProgram::waitFor([this] { return m_peer->pairsAnswered > 0; }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
     // The unit may pair before it listens, and then again.
-    QVERIFY(UnitProgram::waitFor([this] { return m_peer->setupAcknowledgedSince(0); }, 15000));
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
     m_peer->forgetSetupsNotTakenUp();
     QVERIFY(m_peer->waitUntilAllAcknowledged());
     // A junction box talks all the time: its texts keep the link and the depth.

@@ -143,7 +143,7 @@ void tst_kvdcusetupresends::initTestCase()
     if (!UnitProgram::waitFor([this] { return m_peer->pairsAnswered > 0; }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
     // The unit may pair before it listens, and then again.
-    QVERIFY(UnitProgram::waitFor([this] { return m_peer->setupAcknowledgedSince(0); }, 15000));
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
     m_peer->forgetSetupsNotTakenUp();
     QVERIFY(m_peer->waitUntilAllAcknowledged());
     QCOMPARE(held(), transducersOfLife(m_life));

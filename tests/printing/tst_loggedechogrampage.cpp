@@ -78,15 +78,7 @@ void tst_loggedechogrampage::initTestCase()
     m_peer->announceStart();
     if (!UnitProgram::waitFor([this] { return m_peer->pairsAnswered > 0; }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
-    const QStringList setup = m_peer->setupsAnswered.first();
-    QVERIFY(UnitProgram::waitFor([&] {
-        const QStringList acknowledged = m_peer->acknowledgedByUnit();
-        for (const QString &tag : setup) {
-            if (!acknowledged.contains(tag))
-                return false;
-        }
-        return true;
-    }, 15000));
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
 
     // A flat bottom at 30 m: the seabed from sample 150 on, in print palette
     // entry 128, and DepthBlwTransducer 30.00 in every column. The time stamps
