@@ -11,11 +11,12 @@ namespace {
 thread_local const ReceivedOrder *g_innermost = nullptr;
 }
 
-ReceivedOrder::ReceivedOrder(Memory &memory, const QString &sender, qint64 place)
+ReceivedOrder::ReceivedOrder(Memory &memory, const QString &sender, qint64 place, Kind kind)
     : m_outer(g_innermost)
     , m_memory(&memory)
     , m_sender(sender)
     , m_place(place)
+    , m_kind(kind)
 {
     g_innermost = this;
 }
@@ -48,9 +49,11 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
     const ReceivedOrder *order = g_innermost;
     if (!order || !order->m_memory || order->m_place < 0 || !object || ExplicitWrite::isCommand(object, name))
         return true;
-    Memory::Sender &sender = order->m_memory->sender(order->m_sender);
-    qint64 &place = sender.places[qMakePair(object, name)];
-    if (place > order->m_place) {
+    Memory &memory = *order->m_memory;
+    Memory::Place &held = memory.sender(order->m_sender).places[qMakePair(object, name)];
+    const bool setAside = order->m_kind == Kind::Answer && held.pairings < memory.m_pairings;
+    if (!setAside && held.place > order->m_place) {
+        ++order->m_refused;
         const QString setting = object->objectName() + QLatin1Char('.') + name;
         RateLimitedLog::instance()->report(
             QStringLiteral("Value of an earlier text"), ReceivedText::excerpt(order->m_sender) + QLatin1Char(' ') + setting,
@@ -58,6 +61,6 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
                 .arg(setting, ReceivedText::excerpt(value), ReceivedText::excerpt(order->m_sender)));
         return false;
     }
-    place = order->m_place;
+    held = {order->m_place, memory.m_pairings};
     return true;
 }

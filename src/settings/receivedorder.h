@@ -24,22 +24,40 @@ public:
 
         void forget(const QString &sender) { m_senders.remove(sender); }
         int senders() const { return int(m_senders.size()); }
+        // This unit asks for a complete setup again: a setup answering it may
+        // set aside what was placed before (see Kind::Answer).
+        void pairingAgain() { ++m_pairings; }
 
     private:
         friend class ReceivedOrder;
+        struct Place
+        {
+            qint64 place = 0;
+            // The pairings asked for when it was placed.
+            quint64 pairings = 0;
+        };
         struct Sender
         {
-            QHash<QPair<const QObject *, QString>, qint64> places;
+            QHash<QPair<const QObject *, QString>, Place> places;
             quint64 lastUse = 0;
         };
         Sender &sender(const QString &name);
         QHash<QString, Sender> m_senders;
         quint64 m_uses = 0;
+        quint64 m_pairings = 0;
+    };
+
+    enum class Kind {
+        // A text of the sender.
+        Text,
+        // The sender's complete setup answering this unit's request for it:
+        // a place from before that request no longer keeps its values out.
+        Answer,
     };
 
     // Values applied while it lives come from the sender's text at this
     // place; a negative place orders nothing.
-    ReceivedOrder(Memory &memory, const QString &sender, qint64 place);
+    ReceivedOrder(Memory &memory, const QString &sender, qint64 place, Kind kind = Kind::Text);
     // Values applied while it lives come from no sender's text (a settings
     // file, a default), even when a received text set off their writing.
     ReceivedOrder();
@@ -50,10 +68,14 @@ public:
     // Whether the received value of this setting may be applied; if so it
     // now stands at this text's place. A refusal writes a limited line.
     static bool admits(const QObject *object, const QString &name, const QString &value);
+    // Values of this text kept out as sent before those in force.
+    int refused() const { return m_refused; }
 
 private:
     const ReceivedOrder *m_outer;
     Memory *m_memory = nullptr;
     QString m_sender;
     qint64 m_place;
+    Kind m_kind = Kind::Text;
+    mutable int m_refused = 0;
 };

@@ -192,7 +192,7 @@ void SerializationController::deserializeData(QString data, QString source_sfi, 
         apply(root ? root->getRuntimeData() : nullptr, false);
     } else if (header == QLatin1String("Type_Setup")) {
         if (!data.contains(QLatin1String("Set_Mark")))
-            deserializeCompleteSetup(data);
+            deserializeCompleteSetup(data, source_sfi, order);
     } else if (header == QLatin1String("Type_Alert")) {
         apply(alertList(), false);
     } else if (header == QLatin1String("Type_Mark")) {
@@ -206,7 +206,13 @@ void SerializationController::deserializeData(QString data, QString source_sfi, 
     }
 }
 
-void SerializationController::deserializeCompleteSetup(const QString &data)
+bool SerializationController::isFromPairedBox(const QString &source_sfi) const
+{
+    const QString peer = peerSfiLookup ? peerSfiLookup() : QString();
+    return peer.isEmpty() || source_sfi == peer;
+}
+
+void SerializationController::deserializeCompleteSetup(const QString &data, const QString &source_sfi, qint64 order)
 {
     AbstractDataClass *root = dataRoot();
     SetupSerializableClass *setup = root ? root->getSetupData() : nullptr;
@@ -214,9 +220,28 @@ void SerializationController::deserializeCompleteSetup(const QString &data)
         qDebug() << "No setup root to apply a complete setup to";
         return;
     }
+    const bool fromBox = isFromPairedBox(source_sfi);
+    // The junction box's setup that answers the request made for a refused
+    // one is applied whole: the places it would be refused by were given
+    // before the box was asked, and may be of a life of it that has ended.
+    const bool answer = fromBox && wholeAnswerDue;
+    if (fromBox)
+        wholeAnswerDue = false;
+    const ReceivedOrder placed(receivedOrder, source_sfi, order,
+                               answer ? ReceivedOrder::Kind::Answer : ReceivedOrder::Kind::Text);
     emit aboutToDeserializeCompleteSetup();
     const bool ok = setup->deserialize(data);
     completeSetupAccepted = ok;
+    // A setup of the box refused in part leaves the unit unlike the box, for
+    // as long as nothing newer comes: the box is asked for its setup again.
+    if (fromBox && placed.refused() > 0) {
+        notePairReason(QStringLiteral("Complete setup from %1 not applied in %2 value(s) sent before those in force, "
+                                      "sending new PAIR message...")
+                           .arg(ReceivedText::excerpt(source_sfi.isEmpty() ? peerSfi() : source_sfi))
+                           .arg(placed.refused()));
+        refusedSetupPairDue = true;
+        requestPairing();
+    }
     if (ok) {
         pairingUnanswered = false;
         if (!linkOk) {
@@ -343,6 +368,11 @@ void SerializationController::requestPairing()
 void SerializationController::setConnectingToJb()
 {
     newConnection = true;
+    receivedOrder.pairingAgain();
+    if (refusedSetupPairDue) {
+        refusedSetupPairDue = false;
+        wholeAnswerDue = true;
+    }
     // The silence count runs on: pairing is no sign of the junction box.
     pairingUnanswered = true;
     unansweredTicks = 0;

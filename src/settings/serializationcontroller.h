@@ -94,7 +94,9 @@ private slots:
     void utcTimeReceivedFromNmea();
 
 private:
-    void deserializeCompleteSetup(const QString &data);
+    void deserializeCompleteSetup(const QString &data, const QString &source_sfi, qint64 order);
+    // Whether the text came from the junction box paired, or no box is named.
+    bool isFromPairedBox(const QString &source_sfi) const;
     // reason: the line written when the PAIR that answers it goes out;
     // cause: why the link is lost, when it is.
     void failedSetupStep(const QString &reason, const QString &cause);
@@ -120,6 +122,10 @@ private:
     // A PAIR went out and no complete setup was applied since, for so many ticks.
     bool pairingUnanswered = false;
     int unansweredTicks = 0;
+    // A setup of the box was refused in part: the next PAIR asks for one
+    // applied whole, and the next setup of the box is that answer.
+    bool refusedSetupPairDue = false;
+    bool wholeAnswerDue = false;
     TimeoutConditionEvaluator *timeoutEvaluator = nullptr;
     bool firstUtcUpdate = true;
     bool firstLocalUpdate = true;

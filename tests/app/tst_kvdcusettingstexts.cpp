@@ -9,6 +9,7 @@
 #include "support/unitprogram.h"
 #include "support/unitreadings.h"
 
+#include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QTimer>
@@ -58,6 +59,7 @@ private slots:
     void repeatedPairAcknowledgementDropsNothing();
     void damagedTextsCostNoLink();
     void textNeverConfirmedIsSaidAndUndone();
+    void restartedBoxIsBelievedWithoutItsStart();
 
 private:
     // Transducer 1's draft as the unit holds it: a draft measurement replaces
@@ -128,18 +130,21 @@ void tst_kvdcusettingstexts::textsTakeEffectInTheOrderSent_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<int>("range");
     QTest::addColumn<QString>("draft");
+    // What the box holds in the end, as its complete setup says when asked.
+    QTest::addColumn<QString>("held");
 
     // Its last datagram is lost and resent after the later single range.
     QTest::newRow("a setup completing after a later range")
-        << completeSetup(2, 3.0) << QList<int>{-1} << 300 << TransducerPath + QStringLiteral("Range=5") << 5 << "3";
+        << completeSetup(2, 3.0) << QList<int>{-1} << 300 << TransducerPath + QStringLiteral("Range=5") << 5 << "3"
+        << completeSetup(5, 3.0);
     QList<int> all;
     for (int datagram = 1; datagram <= 40; ++datagram)
         all << datagram;
     QTest::newRow("two setups, the later first")
-        << completeSetup(3, 2.5) << all << 0 << completeSetup(6, 4.0) << 6 << "4";
+        << completeSetup(3, 2.5) << all << 0 << completeSetup(6, 4.0) << 6 << "4" << completeSetup(6, 4.0);
     QTest::newRow("a range resent after a later one")
         << TransducerPath + QStringLiteral("Range=6") << QList<int>{1} << 0 << TransducerPath + QStringLiteral("Range=7")
-        << 7 << "";
+        << 7 << "" << completeSetup(7, 4.0);
 }
 
 // Whichever order they complete in, the junction box's texts end with its
@@ -152,7 +157,9 @@ void tst_kvdcusettingstexts::textsTakeEffectInTheOrderSent()
     QFETCH(QString, second);
     QFETCH(int, range);
     QFETCH(QString, draft);
+    QFETCH(QString, held);
 
+    m_peer->setCompleteSetup(held);
     m_peer->holdBack(heldBack, 1000);
     m_peer->sendSettingsText(first);
     if (pauseMs > 0)
@@ -240,6 +247,37 @@ void tst_kvdcusettingstexts::textNeverConfirmedIsSaidAndUndone()
 
     QCOMPARE(heldDraft(), QStringLiteral("2.75"));
     QCOMPARE(m_unit->outputSince(mark).count(QStringLiteral("Setting TransducerSetup1.Draft=")), 1);
+}
+
+// The box starts and is paired, sets range and draft, and a few seconds later
+// starts anew, its start announcement lost: the complete setup it pushes,
+// counted from 1 again like the one before, is in force within seconds.
+void tst_kvdcusettingstexts::restartedBoxIsBelievedWithoutItsStart()
+{
+    m_peer->setCompleteSetup(completeSetup(4, 1.5));
+    m_peer->restart();
+    const int answered = m_peer->pairsAnswered;
+    m_peer->announceStart();
+    QVERIFY(UnitProgram::waitFor([&] { return m_peer->pairsAnswered > answered; }, 15000));
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QTest::qWait(3000);
+    m_peer->sendSettingsText(TransducerPath + QStringLiteral("Range=3"));
+    m_peer->sendSettingsText(TransducerPath + QStringLiteral("Draft=2.00"));
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QTest::qWait(3000);
+
+    const QString setup = completeSetup(2, 3.0);
+    m_peer->setCompleteSetup(setup);
+    m_peer->restart();
+    const qint64 mark = m_unit->outputSize();
+    QElapsedTimer since;
+    since.start();
+    m_peer->sendSettingsText(setup);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    const bool believed = UnitProgram::waitFor([&] { return UnitReadings::shownRange(*m_peer, *m_unit) == 2; }, 15000);
+    qInfo() << "Range of the box's new life shown after" << since.elapsed() << "ms";
+    QVERIFY2(believed, qPrintable(m_unit->outputSince(mark).right(3000)));
+    QCOMPARE(heldDraft(), QStringLiteral("3"));
 }
 
 QTEST_MAIN(tst_kvdcusettingstexts)

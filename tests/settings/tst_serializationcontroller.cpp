@@ -113,6 +113,7 @@ private slots:
     void textsTakeEffectInTheOrderSent_data();
     void textsTakeEffectInTheOrderSent();
     void commandsOfEarlierTextsStillAct();
+    void refusedSetupOfTheBoxAsksForOneAppliedWhole();
     void failuresJoiningAWaitingPairAreCountedNotLogged();
     void linkLossAndReturnLoggedOnce_data();
     void linkLossAndReturnLoggedOnce();
@@ -644,6 +645,63 @@ void tst_serializationcontroller::commandsOfEarlierTextsStillAct()
     controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Mode=1"), QStringLiteral("SD0105"), 20);
     controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Mode=2"), QStringLiteral("SD0105"), 10);
     QCOMPARE(levels, (QList<int>{1, 2}));
+}
+
+// A setup of the junction box refused in part as sent before the values in
+// force (a life of the box the unit did not see end, say) is asked for again;
+// the setup answering is applied whole, except where the box sent something
+// after it was asked; then the order holds as before.
+void tst_serializationcontroller::refusedSetupOfTheBoxAsksForOneAppliedWhole()
+{
+    LimitedLogClock clock;
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    const QString box = QStringLiteral("SD0105");
+    const QString older = QStringLiteral("Type_Setup,Gain=5.00,Mode=1,SerializableClass1=Limits,Low=2.50,High=9.75");
+    const auto gain = [](const char *value) { return QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + value; };
+    const QString line = QStringLiteral(
+        "Complete setup from SD0105 not applied in 1 value(s) sent before those in force, sending new PAIR message...");
+    // Another unit's setups are not the box's to ask for.
+    controller->deserializeData(gain("6.5"), QStringLiteral("SD0107"), 50);
+    controller->deserializeData(older, QStringLiteral("SD0107"), 40);
+    QCOMPARE(m_pair->requests, 0);
+
+    controller->deserializeData(CompleteSetup, box, 100);
+    controller->deserializeData(gain("3.5"), box, 120);
+
+    controller->deserializeData(older, box, 110);
+    QCOMPARE(m_root->setup.getGain(), 3.5);
+    QCOMPARE(m_root->setup.getLimits()->getLow(), 2.5);
+    QCOMPARE(m_pair->requests, 1);
+    QCOMPARE(m_messages->count(line), 1);
+    QVERIFY(controller->isCommsToTH35Ok());
+
+    // Its answer comes from before once more: applied whole.
+    controller->deserializeData(older, box, 105);
+    QCOMPARE(m_root->setup.getGain(), 5.0);
+    QCOMPARE(m_pair->requests, 1);
+
+    // The next one is ordered again.
+    controller->deserializeData(gain("4.5"), box, 130);
+    controller->deserializeData(CompleteSetup, box, 125);
+    QCOMPARE(m_root->setup.getGain(), 4.5);
+    QCOMPARE(m_pair->requests, 2);
+    // What the box sent after it was asked stands against the answer.
+    controller->deserializeData(gain("5.5"), box, 140);
+    controller->deserializeData(CompleteSetup, box, 135);
+    QCOMPARE(m_root->setup.getGain(), 5.5);
+    QCOMPARE(m_pair->requests, 3);
+    // A request waiting for the PAIR interval asks for no answer yet: what
+    // comes meanwhile is ordered.
+    m_pair->holding = true;
+    controller->deserializeData(gain("6.5"), box, 150);
+    controller->deserializeData(CompleteSetup, box, 145);
+    controller->deserializeData(CompleteSetup, box, 146);
+    QCOMPARE(m_root->setup.getGain(), 6.5);
+    m_pair->release();
+    QCOMPARE(m_pair->requests, 4);
+    controller->deserializeData(CompleteSetup, box, 147);
+    QCOMPARE(m_root->setup.getGain(), 7.5);
 }
 
 void tst_serializationcontroller::failuresJoiningAWaitingPairAreCountedNotLogged()
