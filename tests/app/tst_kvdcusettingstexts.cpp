@@ -60,6 +60,7 @@ private slots:
     void damagedTextsCostNoLink();
     void textNeverConfirmedIsSaidAndUndone();
     void restartedBoxIsBelievedWithoutItsStart();
+    void lateDatagramOfAnOlderSetupLeavesTheNewest();
 
 private:
     // Transducer 1's draft as the unit holds it: a draft measurement replaces
@@ -278,6 +279,27 @@ void tst_kvdcusettingstexts::restartedBoxIsBelievedWithoutItsStart()
     qInfo() << "Range of the box's new life shown after" << since.elapsed() << "ms";
     QVERIFY2(believed, qPrintable(m_unit->outputSince(mark).right(3000)));
     QCOMPARE(heldDraft(), QStringLiteral("3"));
+}
+
+// The last datagram of an older setup, resent 14 s late (past the resend
+// window, within the group's time-out), completes it behind two newer texts:
+// the newest values stay in force.
+void tst_kvdcusettingstexts::lateDatagramOfAnOlderSetupLeavesTheNewest()
+{
+    m_peer->setCompleteSetup(completeSetup(6, 4.0));
+    m_peer->holdBack({-1}, 14000);
+    m_peer->sendSettingsText(completeSetup(3, 2.5));
+    QTest::qWait(1000);
+    m_peer->sendSettingsText(TransducerPath + QStringLiteral("Range=6"));
+    m_peer->sendSettingsText(TransducerPath + QStringLiteral("Draft=4.00"));
+    QVERIFY(UnitProgram::waitFor([this] { return m_peer->datagramsHeldBack() == 0; }, 30000));
+    QElapsedTimer since;
+    since.start();
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+
+    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 6);
+    QCOMPARE(heldDraft(), QStringLiteral("4"));
+    qInfo() << "Newest values shown" << since.elapsed() << "ms after the late datagram";
 }
 
 QTEST_MAIN(tst_kvdcusettingstexts)
