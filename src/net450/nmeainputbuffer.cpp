@@ -226,6 +226,18 @@ void NmeaInputBuffer::handOver(Waiting text, const QString &source)
     emit parse(text.info);
 }
 
+qint64 NmeaInputBuffer::placeOfAcknowledgement(const QByteArray &datagram)
+{
+    bool counted = false;
+    const int lineCount = UdpParserClass::getLineCount(datagram).toInt(&counted);
+    const QString source = UdpParserClass::getSourceSfi(datagram);
+    if (!counted || source.isEmpty())
+        return -1;
+    // The sender counts its acknowledgements with its texts and never resends one.
+    m_senderOrder.see(source, lineCount, false);
+    return m_senderOrder.place(source, lineCount);
+}
+
 bool NmeaInputBuffer::refusedAsTooLarge(const NmeaDatagram &datagram, const QString &source)
 {
     const TagBlockBytes::MessageTagParts parts = TagBlockBytes::messageTagParts(datagram.getMessageTag());

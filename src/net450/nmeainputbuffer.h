@@ -47,6 +47,9 @@ public:
     SenderOrder &senderOrder() { return m_senderOrder; }
     // Sources whose open groups began before their order began afresh.
     int sourcesWithAnEarlierOrder() const { return int(m_afreshAfter.size()); }
+    // The place of an acknowledgement datagram in what its source sent (it
+    // counts its lines with its texts); -1 when it carries no line count.
+    qint64 placeOfAcknowledgement(const QByteArray &datagram);
 
 public slots:
     // The source starts anew (it announced its start, or a new connection with

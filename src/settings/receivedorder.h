@@ -10,7 +10,8 @@ class QObject;
 // order they complete in: each setting remembers the place (in what its
 // sender sent) of the text that set it last, and a text sent earlier leaves
 // it alone. Its other settings still apply. A command setting is exempt:
-// every press is one of its own.
+// every press is one of its own. This unit's own change of a setting takes
+// its place in the sender's order where the sender acknowledged it.
 class ReceivedOrder
 {
 public:
@@ -35,6 +36,10 @@ public:
             qint64 place = 0;
             // The pairings asked for when it was placed.
             quint64 pairings = 0;
+            // The last of this unit's own texts that set it, counted as sent; 0 none.
+            quint64 own = 0;
+            // Whether the place is that of this unit's own change.
+            bool byOwn = false;
         };
         struct Sender
         {
@@ -53,11 +58,16 @@ public:
         // The sender's complete setup answering this unit's request for it:
         // a place from before that request no longer keeps its values out.
         Answer,
+        // This unit's own text, the `own`-th it sent, which the sender
+        // acknowledged at this place: it sets what no later text of the
+        // sender, nor a later own text, has set. Nothing is said of what it
+        // leaves, and commands are not pressed again.
+        Own,
     };
 
     // Values applied while it lives come from the sender's text at this
     // place; a negative place orders nothing.
-    ReceivedOrder(Memory &memory, const QString &sender, qint64 place, Kind kind = Kind::Text);
+    ReceivedOrder(Memory &memory, const QString &sender, qint64 place, Kind kind = Kind::Text, quint64 own = 0);
     // Values applied while it lives come from no sender's text (a settings
     // file, a default), even when a received text set off their writing.
     ReceivedOrder();
@@ -77,5 +87,6 @@ private:
     QString m_sender;
     qint64 m_place;
     Kind m_kind = Kind::Text;
+    quint64 m_own = 0;
     mutable int m_refused = 0;
 };

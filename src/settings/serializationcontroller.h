@@ -84,6 +84,10 @@ public slots:
     // sent; from the junction box they are asked for again with a PAIR, since
     // it resends nothing acknowledged.
     void acknowledgedTextLost(QString source_sfi);
+    // The junction box acknowledged this unit's own settings text of these
+    // sentences, the sequence-th sent, at this place in what the box sent:
+    // the text's values are in force from there on in the box's order.
+    void sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence);
 
 private slots:
     void timerTimeout();

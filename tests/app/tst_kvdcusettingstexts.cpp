@@ -60,6 +60,7 @@ private slots:
     void damagedTextsCostNoLink();
     void textNeverConfirmedIsSaidAndUndone();
     void restartedBoxIsBelievedWithoutItsStart();
+    void ownChangeStaysAgainstAnOlderResend();
     void lateDatagramOfAnOlderSetupLeavesTheNewest();
 
 private:
@@ -279,6 +280,23 @@ void tst_kvdcusettingstexts::restartedBoxIsBelievedWithoutItsStart()
     qInfo() << "Range of the box's new life shown after" << since.elapsed() << "ms";
     QVERIFY2(believed, qPrintable(m_unit->outputSince(mark).right(3000)));
     QCOMPARE(heldDraft(), QStringLiteral("3"));
+}
+
+// The unit's own change (a draft it measured) crosses the box's older text,
+// whose first copy was lost: the box acknowledges the change at once, and
+// its resend, sent before that, changes nothing.
+void tst_kvdcusettingstexts::ownChangeStaysAgainstAnOlderResend()
+{
+    m_peer->holdBack({1}, 3000);
+    m_peer->sendSettingsText(TransducerPath + QStringLiteral("Draft=2.00"));
+    QVERIFY(!heldDraft().isEmpty());
+    const QString measured = QStringLiteral("%1.25").arg(10 + m_readings % 30);
+    QVERIFY(UnitProgram::waitFor([this] { return m_peer->datagramsHeldBack() == 0; }, 15000));
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    // The box's setup when asked holds the unit's change.
+    m_peer->setCompleteSetup(completeSetup(2, measured.toDouble()));
+
+    QCOMPARE(heldDraft(), measured);
 }
 
 // The last datagram of an older setup, resent 14 s late (past the resend

@@ -36,6 +36,7 @@
 #include "nmea/nmeahandler.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/nmeahandlerset.h"
+#include "nmea/sentences/handlerpvrlpair.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
 #include "presentation/propertyinfo.h"
@@ -53,6 +54,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -143,6 +145,7 @@ private slots:
     void valuesTheirTypeCannotHoldLeaveTheScreen();
     void localOffsetBeyondTimeZonesLeavesTheClock();
     void lastRangeLabelsTheDepthScale();
+    void tapCrossingAnOlderResendOfTheBoxStays();
 
 private:
     // A junction box on lo, or a skip when this machine cannot play one.
@@ -789,6 +792,65 @@ void tst_kvdsystem::localOffsetBeyondTimeZonesLeavesTheClock()
     QCOMPARE(ApplicationClock::localOffsetSecs(), 7200);
     QCOMPARE(shownTime(), before);
     clock->grab().save(m_dir->path() + QStringLiteral("/clock-kept.png"));
+    RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
+}
+
+// The junction box's range, whose first copy was lost, crosses the
+// operator's tap: the box acknowledges the tap at once, and the resend of
+// what it sent before that leaves the tapped range on the screen.
+void tst_kvdsystem::tapCrossingAnOlderResendOfTheBoxStays()
+{
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+    setup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
+    // Auto functions off, so that a tap steps the range.
+    setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(1);
+    EsTransducerSetup *transducer1 = transducer(1);
+    const QString path = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,"
+                                        "TransducerSetup1,");
+    // The box's setup is in force and the unit's pairing has come to rest,
+    // so the texts that follow keep the link and no pairing begins the box's
+    // order afresh meanwhile.
+    transducer1->setRange(3);
+    QSignalSpy applied(SerializationController::getInstance(),
+                       &SerializationController::finishedDeserializingCompleteSetup);
+    peer->sendSettingsText(setup()->serialize());
+    QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 1, 10000);
+    auto *pairing = qobject_cast<HandlerPvrlPair *>(
+        NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
+    QVERIFY(pairing);
+    QTRY_VERIFY_WITH_TIMEOUT(pairing->getPairSendCount() == 0 && !pairing->getPairTimer()->isActive(), 30000);
+    RuntimeScreenButton *range =
+        shownButton(QStringLiteral("es_rt_BottomBar1_RuntimeScreenSetupA_btn_1"), QStringLiteral("Range"));
+    QVERIFY(range);
+    QCOMPARE(range->value(), QStringLiteral("50 m"));
+    MessageCapture capture;
+
+    peer->holdBack({1}, 2000);
+    peer->sendSettingsText(path + QStringLiteral("Range=5"));
+    auto *up = range->findChild<QPushButton *>(QStringLiteral("up_btn"));
+    QVERIFY(up);
+    QTest::mousePress(up, Qt::LeftButton);
+    QTest::mouseRelease(up, Qt::LeftButton);
+    QCOMPARE(transducer1->getRange(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!peer->settingsTextsFromUnit().filter(QStringLiteral("TransducerSetup1,Range=2")).isEmpty(),
+                             10000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer->datagramsHeldBack(), 0, 10000);
+    QVERIFY(peer->waitUntilAllAcknowledged());
+    // A later text of the box is taken up once everything before it is.
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    QSignalSpy depth(runtime, &ESRuntime::DepthTransducerCh1Changed);
+    peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=17.5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!depth.isEmpty(), 10000);
+
+    QCOMPARE(transducer1->getRange(), 2);
+    QCOMPARE(range->value(), QStringLiteral("20 m"));
+    QCOMPARE(capture.count(QStringLiteral("Value not applied: TransducerSetup1.Range=5 from SD0105 was sent before it "
+                                          "acknowledged this unit's change")),
+             1);
+    setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(0);
     RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
 }
 

@@ -120,6 +120,7 @@ private slots:
     void textsAfterMoreThanHalfTheCountsSentToOthersComeLater();
     void lateDatagramCompletesItsTextInItsPlace_data();
     void lateDatagramCompletesItsTextInItsPlace();
+    void acknowledgementsTakePlacesInWhatTheSourceSent();
 };
 
 void tst_nmeainputbuffer::initTestCase()
@@ -1004,6 +1005,31 @@ void tst_nmeainputbuffer::lateDatagramCompletesItsTextInItsPlace()
         if (place.key() != QLatin1String("Gain=3"))
             QVERIFY2(place.value() < places.value(QStringLiteral("Gain=3")), qPrintable(place.key()));
     }
+}
+
+// A source counts its acknowledgements with its texts: each takes its place
+// among them, and never begins the order afresh as a resend would not.
+void tst_nmeainputbuffer::acknowledgementsTakePlacesInWhatTheSourceSent()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    const auto acknowledgement = [](int line_count) {
+        return datagram({line(QStringLiteral("g:1-1-7,s:SD0002,d:SD0001,n:%1,t:pvrlack1-1-3-12").arg(line_count),
+                              "$PVRLAVG,ackmessage\r\n")});
+    };
+    buffer.addDatagram(received(textPart(1, 1, 10, 60, "Range=5")));
+    const qint64 acknowledged = buffer.placeOfAcknowledgement(acknowledgement(61));
+    buffer.addDatagram(received(textPart(1, 1, 11, 62, "Range=6")));
+    // The first copy of a text sent before the acknowledgement, resent.
+    buffer.addDatagram(received(textPart(1, 1, 9, 59, "Range=4")));
+    QCOMPARE(parse.count(), 3);
+    const auto place = [&parse](int i) { return parse.at(i).first().value<NmeaGroupInfo>().getOrder(); };
+    QVERIFY(place(0) < acknowledged);
+    QVERIFY(acknowledged < place(1));
+    QVERIFY(place(2) < acknowledged);
+    QCOMPARE(buffer.placeOfAcknowledgement(datagram({line("g:1-1-7,s:SD0002,d:SD0001,t:pvrlack1-1-3-12",
+                                                           "$PVRLAVG,ackmessage\r\n")})),
+             qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(tst_nmeainputbuffer)

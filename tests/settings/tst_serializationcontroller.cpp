@@ -114,6 +114,8 @@ private slots:
     void textsTakeEffectInTheOrderSent();
     void commandsOfEarlierTextsStillAct();
     void refusedSetupOfTheBoxAsksForOneAppliedWhole();
+    void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data();
+    void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt();
     void failuresJoiningAWaitingPairAreCountedNotLogged();
     void linkLossAndReturnLoggedOnce_data();
     void linkLossAndReturnLoggedOnce();
@@ -702,6 +704,67 @@ void tst_serializationcontroller::refusedSetupOfTheBoxAsksForOneAppliedWhole()
     QCOMPARE(m_pair->requests, 4);
     controller->deserializeData(CompleteSetup, box, 147);
     QCOMPARE(m_root->setup.getGain(), 7.5);
+}
+
+void tst_serializationcontroller::ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data()
+{
+    // Steps: "set <gain>" this unit's own change, "box <place> <gain>" a text
+    // of the junction box, "ack <place> <sequence> <gain> [sfi]" the box (or
+    // another unit) acknowledged this unit's text of that gain, the
+    // sequence-th sent.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<int>("refused");
+
+    QTest::newRow("the box's resend from before its acknowledgement")
+        << QStringList{"box 10 1.5", "set 2.5", "ack 12 1 2.5", "box 11 5.0"} << 2.5 << 1;
+    QTest::newRow("a box text from after the acknowledgement")
+        << QStringList{"box 10 1.5", "set 2.5", "ack 12 1 2.5", "box 13 6.0"} << 6.0 << 0;
+    QTest::newRow("the box's older text arrived before the acknowledgement")
+        << QStringList{"box 10 1.5", "set 2.5", "box 11 5.0", "ack 12 1 2.5"} << 2.5 << 0;
+    QTest::newRow("a box text sent after the acknowledgement, arrived before it")
+        << QStringList{"box 10 1.5", "set 2.5", "box 13 6.0", "ack 12 1 2.5"} << 6.0 << 0;
+    QTest::newRow("an earlier own text acknowledged late")
+        << QStringList{"set 3.5", "set 2.5", "ack 12 2 2.5", "ack 14 1 3.5"} << 2.5 << 0;
+    QTest::newRow("a later own text acknowledged at a count behind an earlier one")
+        << QStringList{"set 3.5", "set 2.5", "ack 14 1 3.5", "ack 12 2 2.5"} << 2.5 << 0;
+    QTest::newRow("acknowledged by another unit")
+        << QStringList{"box 10 1.5", "set 2.5", "ack 12 1 2.5 SD0107", "box 11 5.0"} << 5.0 << 0;
+}
+
+// This unit's change is in force at the junction box from the box's
+// acknowledgement on: a text the box sent before that leaves it, with a line;
+// one it sent after replaces it.
+void tst_serializationcontroller::ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(double, gain);
+    QFETCH(int, refused);
+    LimitedLogClock clock;
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    NmeaParserClass parser;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("set")) {
+            m_root->setup.setGain(words.at(1).toDouble());
+        } else if (words.first() == QLatin1String("box")) {
+            controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + words.at(2),
+                                        QStringLiteral("SD0105"), words.at(1).toLongLong());
+        } else {
+            const QString text = QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + words.at(3);
+            controller->sentTextAcknowledged(words.value(4, QStringLiteral("SD0105")),
+                                             parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages(),
+                                             words.at(1).toLongLong(), words.at(2).toULongLong());
+        }
+    }
+    QCOMPARE(m_root->setup.getGain(), gain);
+    const QStringList lines =
+        m_messages->messages().filter(QRegularExpression(QStringLiteral("^Value not applied: DemoSetup")));
+    QCOMPARE(lines.size(), refused);
+    if (refused > 0)
+        QCOMPARE(lines.first(), QStringLiteral("Value not applied: DemoSetup.Gain=5.0 from SD0105 was sent before it "
+                                               "acknowledged this unit's change"));
 }
 
 void tst_serializationcontroller::failuresJoiningAWaitingPairAreCountedNotLogged()
