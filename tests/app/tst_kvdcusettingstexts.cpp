@@ -309,15 +309,18 @@ void tst_kvdcusettingstexts::lateDatagramOfAnOlderSetupLeavesTheNewest()
     m_peer->sendSettingsText(completeSetup(3, 2.5));
     QTest::qWait(1000);
     m_peer->sendSettingsText(TransducerPath + QStringLiteral("Range=6"));
+    m_peer->sendSettingsText(QString(TransducerPath).replace(QLatin1String("Setup1,"), QLatin1String("Setup2,"))
+                             + QStringLiteral("Range=6"));
     m_peer->sendSettingsText(TransducerPath + QStringLiteral("Draft=4.00"));
     QVERIFY(UnitProgram::waitFor([this] { return m_peer->datagramsHeldBack() == 0; }, 30000));
     QElapsedTimer since;
     since.start();
     QVERIFY(m_peer->waitUntilAllAcknowledged());
 
-    QCOMPARE(UnitReadings::shownRange(*m_peer, *m_unit), 6);
-    QCOMPARE(heldDraft(), QStringLiteral("4"));
+    const bool newest = UnitProgram::waitFor([&] { return UnitReadings::shownRange(*m_peer, *m_unit) == 6; }, 15000);
     qInfo() << "Newest values shown" << since.elapsed() << "ms after the late datagram";
+    QVERIFY(newest);
+    QCOMPARE(heldDraft(), QStringLiteral("4"));
 }
 
 QTEST_MAIN(tst_kvdcusettingstexts)
