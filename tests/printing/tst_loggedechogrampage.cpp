@@ -1,6 +1,7 @@
 #include "support/junctionboxpeer.h"
 #include "support/pdftools.h"
 #include "support/printedechogrampage.h"
+#include "support/privatenetwork.h"
 #include "support/unitprogram.h"
 
 #include <QNetworkInterface>
@@ -10,6 +11,10 @@
 #include <QtTest>
 
 #include <memory>
+
+// The unit and its junction box on an lo of their own: other units and boxes
+// on a shared lo would pair with them and answer for them.
+static const bool privateNetwork = PrivateNetwork::enter();
 
 namespace {
 
@@ -60,6 +65,8 @@ QString tst_loggedechogrampage::loggedEchogram(int pair) const
 
 void tst_loggedechogrampage::initTestCase()
 {
+    if (!privateNetwork)
+        qInfo().noquote() << "No private network:" << PrivateNetwork::unavailableReason() << "; the shared lo is used";
     if (!QNetworkInterface::interfaceFromName(QStringLiteral("lo")).isValid())
         QSKIP("No loopback interface named lo on this machine");
     if (toolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-v")}).startsWith(QLatin1Char('<')))
