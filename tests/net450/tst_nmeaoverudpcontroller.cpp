@@ -48,6 +48,12 @@ QStringList numberedSentences(int count, int payload = 20)
     return sentences;
 }
 
+// A settings text that takes more than one datagram.
+QString longText()
+{
+    return QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemName=") + QString(1500, 'x');
+}
+
 } // namespace
 
 class tst_nmeaoverudpcontroller : public QObject
@@ -395,7 +401,7 @@ void tst_nmeaoverudpcontroller::lostTextIsNamedWhole()
     NmeaOutputBuffer *output = controller.getNmeaOutputBuffer();
     QSignalSpy sent(&controller, &NmeaOverUdpController::sendDatagrams);
     QSignalSpy lost(output, &NmeaOutputBuffer::lostCommunicationWithSfi);
-    const QString text = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemName=") + QString(1500, 'x');
+    const QString text = longText();
     const QStringList sentences = NmeaParserClass().dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages();
     controller.packSerializedString(NmeaGroupInfo(QString(), {}, sentences, UDP, InternalMessage), false, {"SD0105"});
     const QByteArrayList datagrams = sentList(sent, 0);
@@ -448,7 +454,7 @@ void tst_nmeaoverudpcontroller::textAcknowledgedWholeOncePerSfi()
     NmeaOutputBuffer *output = controller.getNmeaOutputBuffer();
     QSignalSpy sent(&controller, &NmeaOverUdpController::sendDatagrams);
     QSignalSpy acknowledged(output, &NmeaOutputBuffer::textAcknowledged);
-    const QString text = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemName=") + QString(1500, 'x');
+    const QString text = longText();
     const QStringList sentences = NmeaParserClass().dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages();
     controller.packSerializedString(NmeaGroupInfo(QString(), {}, sentences, UDP, InternalMessage), false,
                                     {"SD0105", "SD0106"});
