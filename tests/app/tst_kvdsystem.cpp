@@ -835,6 +835,8 @@ void tst_kvdsystem::tapCrossingAnOlderResendOfTheBoxStays()
     QTest::mousePress(up, Qt::LeftButton);
     QTest::mouseRelease(up, Qt::LeftButton);
     QCOMPARE(transducer1->getRange(), 2);
+    // Should the unit pair meanwhile, the box's setup holds the tap.
+    peer->setCompleteSetup(setup()->serialize());
     QTRY_VERIFY_WITH_TIMEOUT(!peer->settingsTextsFromUnit().filter(QStringLiteral("TransducerSetup1,Range=2")).isEmpty(),
                              10000);
     QTRY_COMPARE_WITH_TIMEOUT(peer->datagramsHeldBack(), 0, 10000);
@@ -850,6 +852,7 @@ void tst_kvdsystem::tapCrossingAnOlderResendOfTheBoxStays()
     QCOMPARE(capture.count(QStringLiteral("Value not applied: TransducerSetup1.Range=5 from SD0105 was sent before it "
                                           "acknowledged this unit's change")),
              1);
+    peer->setCompleteSetup(QString());
     setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(0);
     RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
 }
