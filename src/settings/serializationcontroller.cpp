@@ -234,7 +234,8 @@ void SerializationController::deserializeCompleteSetup(const QString &data, cons
     completeSetupAccepted = ok;
     // A setup of the box refused in part leaves the unit unlike the box, for
     // as long as nothing newer comes: the box is asked for its setup again.
-    if (fromBox && placed.refused() > 0) {
+    const bool askedAgain = fromBox && placed.refused() > 0;
+    if (askedAgain) {
         notePairReason(QStringLiteral("Complete setup from %1 not applied in %2 value(s) sent before those in force, "
                                       "sending new PAIR message...")
                            .arg(ReceivedText::excerpt(source_sfi.isEmpty() ? peerSfi() : source_sfi))
@@ -243,7 +244,9 @@ void SerializationController::deserializeCompleteSetup(const QString &data, cons
         requestPairing();
     }
     if (ok) {
-        pairingUnanswered = false;
+        // Applied, yet unlike the box where refused: should the pairing just
+        // asked for go unanswered, it is asked for again.
+        pairingUnanswered = askedAgain;
         if (!linkOk) {
             linkOk = true;
             logLink("back", QStringLiteral("its complete setup was applied"));

@@ -114,6 +114,7 @@ private slots:
     void textsTakeEffectInTheOrderSent();
     void commandsOfEarlierTextsStillAct();
     void refusedSetupOfTheBoxAsksForOneAppliedWhole();
+    void refusedSetupAsksAgainWhileTheBoxDoesNotAnswer();
     void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data();
     void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt();
     void failuresJoiningAWaitingPairAreCountedNotLogged();
@@ -704,6 +705,36 @@ void tst_serializationcontroller::refusedSetupOfTheBoxAsksForOneAppliedWhole()
     QCOMPARE(m_pair->requests, 4);
     controller->deserializeData(CompleteSetup, box, 147);
     QCOMPARE(m_root->setup.getGain(), 7.5);
+}
+
+// The pairing asked for by a refused setup goes unanswered while the box
+// keeps talking (its pair sentence lost): the unit asks again, and not
+// faster than every 11 ticks, until a setup of the box is applied.
+void tst_serializationcontroller::refusedSetupAsksAgainWhileTheBoxDoesNotAnswer()
+{
+    LimitedLogClock clock;
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    const QString box = QStringLiteral("SD0105");
+    const QString runtime = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5");
+    controller->deserializeData(CompleteSetup, box, 100);
+    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=3.5"), box, 120);
+    controller->deserializeData(CompleteSetup, box, 110);
+    QCOMPARE(m_pair->requests, 1);
+    for (int tick = 1; tick <= 22; ++tick) {
+        controller->deserializeData(runtime, box, 200 + tick);
+        TimerDriver::fire(controller->getLinkTimer());
+        QCOMPARE(m_pair->requests, 1 + tick / 11);
+    }
+    QVERIFY(controller->isCommsToTH35Ok());
+    // The answer, at last, is applied whole and ends the asking.
+    controller->deserializeData(CompleteSetup, box, 105);
+    QCOMPARE(m_root->setup.getGain(), 7.5);
+    for (int tick = 1; tick <= 22; ++tick) {
+        controller->deserializeData(runtime, box, 300 + tick);
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QCOMPARE(m_pair->requests, 3);
 }
 
 void tst_serializationcontroller::ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data()
