@@ -871,6 +871,8 @@ void CentralBaseClass::connectDatagramRoads()
         // This unit's change takes its place in the box's order where the box acknowledged it.
         connect(sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::textAcknowledged,
                 SerializationController::getInstance(), &SerializationController::sentTextAcknowledged);
+        connect(sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::textSent, SerializationController::getInstance(),
+                &SerializationController::textSent);
     }
     connect(ESDataClass::getInstance(), proprietaryRoad.signal, m_nmeaController, proprietaryRoad.normal,
             Qt::UniqueConnection);

@@ -17,6 +17,7 @@ void NmeaOutputBuffer::addGroup(const NmeaDatagramGroup &group)
     m_groups.remove_if([&id](const NmeaDatagramGroup &held) { return held.getGroupId() == id; });
     m_groups.push_back(group);
     m_sent.insert(id, {group.getSentences(), ++m_added, {}});
+    emit textSent(group.getSentences(), m_added);
 }
 
 void NmeaOutputBuffer::acknowledge(const QString &message_tag, const QString &sfi, qint64 place)

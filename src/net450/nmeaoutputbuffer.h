@@ -47,6 +47,8 @@ signals:
     // counts the texts this buffer was given, so a later-sent one has the
     // greater.
     void textAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence);
+    // A text of these sentences, the sequence-th given, goes out to be acknowledged.
+    void textSent(QStringList sentences, quint64 sequence);
 
 private slots:
     void groupTimedOut();

@@ -51,11 +51,17 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
     const ReceivedOrder *order = g_innermost;
     if (!order || !order->m_memory || order->m_place < 0 || !object)
         return true;
+    Memory &memory = *order->m_memory;
+    const auto key = qMakePair(object, name);
+    if (order->m_kind == Kind::Sent) {
+        quint64 &sent = memory.m_sent[key];
+        sent = qMax(sent, order->m_own);
+        return false;
+    }
     const bool command = ExplicitWrite::isCommand(object, name);
     if (command)
         return order->m_kind != Kind::Own;
-    Memory &memory = *order->m_memory;
-    Memory::Place &held = memory.sender(order->m_sender).places[qMakePair(object, name)];
+    Memory::Place &held = memory.sender(order->m_sender).places[key];
     if (order->m_kind == Kind::Own) {
         // A later own text, or a text the sender sent after acknowledging
         // this one, holds the setting already; an earlier own text yields,
@@ -63,6 +69,10 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
         if (held.own > order->m_own || (!held.byOwn && held.place > order->m_place))
             return false;
         held = {order->m_place, memory.m_pairings, order->m_own, true};
+        // A later own change of it has gone out and shows what was set last;
+        // its own acknowledgement places it.
+        if (memory.m_sent.value(key) > order->m_own)
+            return false;
         // What it set stands; written again only where a text of the sender
         // changed it meanwhile.
         const QVariant current = object->property(name.toLatin1().constData());

@@ -50,6 +50,8 @@ public:
         QHash<QString, Sender> m_senders;
         quint64 m_uses = 0;
         quint64 m_pairings = 0;
+        // By setting, the last of this unit's own texts sent that sets it.
+        QHash<QPair<const QObject *, QString>, quint64> m_sent;
     };
 
     enum class Kind {
@@ -63,6 +65,9 @@ public:
         // sender, nor a later own text, has set. Nothing is said of what it
         // leaves, and commands are not pressed again.
         Own,
+        // This unit's own text, the `own`-th, going out: nothing is set; an
+        // earlier own text acknowledged later leaves its settings as they are.
+        Sent,
     };
 
     // Values applied while it lives come from the sender's text at this

@@ -291,23 +291,34 @@ void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList s
         requestPairing();
 }
 
-void SerializationController::sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence)
+void SerializationController::walkOwnText(const QStringList &sentences, const QString &sfi, qint64 place,
+                                          ReceivedOrder::Kind kind, quint64 sequence)
 {
-    if (place < 0 || sfi.isEmpty() || !isFromPairedBox(sfi))
-        return;
     const QString text = NmeaParserClass::textOf(sentences);
     const QStringList parts = text.split(QLatin1Char(','));
     AbstractDataClass *root = dataRoot();
     SetupSerializableClass *setup = root ? root->getSetupData() : nullptr;
     if (parts.size() < 2 || parts.first() != QLatin1String("Type_Setup") || !setup || text.contains(QLatin1String("Set_Mark")))
         return;
-    // The box holds this unit's change from its acknowledgement on: what the
-    // box sent before it does not undo the change, what it sent after does.
-    const ReceivedOrder own(receivedOrder, sfi, place, ReceivedOrder::Kind::Own, sequence);
+    const ReceivedOrder own(receivedOrder, sfi, place, kind, sequence);
     if (parts.at(1) == QLatin1String("SingleProperty"))
         setup->deserializeSingleProperty(text);
     else
         setup->deserialize(text);
+}
+
+void SerializationController::sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence)
+{
+    if (place < 0 || sfi.isEmpty() || !isFromPairedBox(sfi))
+        return;
+    // The box holds this unit's change from its acknowledgement on: what the
+    // box sent before it does not undo the change, what it sent after does.
+    walkOwnText(sentences, sfi, place, ReceivedOrder::Kind::Own, sequence);
+}
+
+void SerializationController::textSent(QStringList sentences, quint64 sequence)
+{
+    walkOwnText(sentences, QString(), 0, ReceivedOrder::Kind::Sent, sequence);
 }
 
 void SerializationController::acknowledgedTextLost(QString source_sfi)

@@ -88,6 +88,10 @@ public slots:
     // sentences, the sequence-th sent, at this place in what the box sent:
     // the text's values are in force from there on in the box's order.
     void sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence);
+    // This unit's own settings text of these sentences, the sequence-th, went
+    // out: an earlier own change of its settings acknowledged after it no
+    // longer puts the earlier value back.
+    void textSent(QStringList sentences, quint64 sequence);
 
 private slots:
     void timerTimeout();
@@ -99,6 +103,9 @@ private slots:
 
 private:
     void deserializeCompleteSetup(const QString &data, const QString &source_sfi, qint64 order);
+    // Reads this unit's own setup text of these sentences, placed as kind.
+    void walkOwnText(const QStringList &sentences, const QString &sfi, qint64 place, ReceivedOrder::Kind kind,
+                     quint64 sequence);
     // Whether the text came from the junction box paired, or no box is named.
     bool isFromPairedBox(const QString &source_sfi) const;
     // reason: the line written when the PAIR that answers it goes out;

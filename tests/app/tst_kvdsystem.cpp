@@ -146,6 +146,7 @@ private slots:
     void localOffsetBeyondTimeZonesLeavesTheClock();
     void lastRangeLabelsTheDepthScale();
     void tapCrossingAnOlderResendOfTheBoxStays();
+    void tapsFasterThanTheBoxAcknowledgesNeverStepBack();
 
 private:
     // A junction box on lo, or a skip when this machine cannot play one.
@@ -855,6 +856,57 @@ void tst_kvdsystem::tapCrossingAnOlderResendOfTheBoxStays()
     peer->setCompleteSetup(QString());
     setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(0);
     RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
+}
+
+// The operator taps the range twice before the box has acknowledged the
+// first tap: the screen steps to each tapped range once and stays on the
+// last, whichever acknowledgement comes first.
+void tst_kvdsystem::tapsFasterThanTheBoxAcknowledgesNeverStepBack()
+{
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+    setup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
+    // Auto functions off, so that a tap steps the range.
+    setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(1);
+    EsTransducerSetup *transducer1 = transducer(1);
+    transducer1->setRange(3);
+    QSignalSpy applied(SerializationController::getInstance(),
+                       &SerializationController::finishedDeserializingCompleteSetup);
+    peer->sendSettingsText(setup()->serialize());
+    QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 1, 10000);
+    RuntimeScreenButton *range =
+        shownButton(QStringLiteral("es_rt_BottomBar1_RuntimeScreenSetupA_btn_1"), QStringLiteral("Range"));
+    QVERIFY(range);
+    auto *up = range->findChild<QPushButton *>(QStringLiteral("up_btn"));
+    QVERIFY(up);
+    QSignalSpy ranges(transducer1, &EsTransducerSetup::RangeChanged);
+    const int sentBefore = peer->settingsTextsFromUnit().size();
+
+    for (int tap = 0; tap < 2; ++tap) {
+        QTest::mousePress(up, Qt::LeftButton);
+        QTest::mouseRelease(up, Qt::LeftButton);
+    }
+    QCOMPARE(transducer1->getRange(), 1);
+    // Should the unit pair meanwhile, the box's setup holds both taps.
+    peer->setCompleteSetup(setup()->serialize());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        peer->settingsTextsFromUnit().mid(sentBefore).filter(QStringLiteral("TransducerSetup1,Range=")).size() >= 2,
+        10000);
+    QVERIFY(peer->waitUntilAllAcknowledged());
+    // The box's acknowledgements of both taps are taken up.
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    QSignalSpy depth(runtime, &ESRuntime::DepthTransducerCh1Changed);
+    peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=17.5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!depth.isEmpty(), 10000);
+
+    QList<int> shown;
+    for (const QList<QVariant> &each : ranges)
+        shown << each.first().toInt();
+    QCOMPARE(shown, (QList<int>{2, 1}));
+    QCOMPARE(range->value(), QStringLiteral("10 m"));
+    peer->setCompleteSetup(QString());
+    setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(0);
 }
 
 QTEST_MAIN(tst_kvdsystem)

@@ -739,7 +739,8 @@ void tst_serializationcontroller::refusedSetupAsksAgainWhileTheBoxDoesNotAnswer(
 
 void tst_serializationcontroller::ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data()
 {
-    // Steps: "set <gain>" this unit's own change, "box <place> <gain>" a text
+    // Steps: "set <gain>" this unit's own change, set and sent, the next in
+    // sequence, "box <place> <gain>" a text
     // of the junction box, "ack <place> <sequence> <gain> [sfi]" the box (or
     // another unit) acknowledged this unit's text of that gain, the
     // sequence-th sent.
@@ -759,6 +760,12 @@ void tst_serializationcontroller::ownChangeTakesItsPlaceWhereTheBoxAcknowledgedI
         << QStringList{"set 3.5", "set 2.5", "ack 12 2 2.5", "ack 14 1 3.5"} << 2.5 << 0;
     QTest::newRow("a later own text acknowledged at a count behind an earlier one")
         << QStringList{"set 3.5", "set 2.5", "ack 14 1 3.5", "ack 12 2 2.5"} << 2.5 << 0;
+    QTest::newRow("tapped twice, the first acknowledged")
+        << QStringList{"box 10 1.5", "set 2.5", "set 3.5", "ack 12 1 2.5"} << 3.5 << 0;
+    QTest::newRow("tapped twice, the box's own change between the acknowledgements")
+        << QStringList{"box 10 1.5", "set 2.5", "set 3.5", "ack 12 1 2.5", "box 13 5.0", "ack 14 2 3.5"} << 3.5 << 0;
+    QTest::newRow("tapped twice, the second not acknowledged, the box's text after the first")
+        << QStringList{"box 10 1.5", "set 2.5", "set 3.5", "ack 12 1 2.5", "box 13 5.0"} << 5.0 << 0;
     QTest::newRow("acknowledged by another unit")
         << QStringList{"box 10 1.5", "set 2.5", "ack 12 1 2.5 SD0107", "box 11 5.0"} << 5.0 << 0;
 }
@@ -775,10 +782,13 @@ void tst_serializationcontroller::ownChangeTakesItsPlaceWhereTheBoxAcknowledgedI
     SerializationController *controller = build();
     controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
     NmeaParserClass parser;
+    quint64 sent = 0;
     for (const QString &step : steps) {
         const QStringList words = step.split(QLatin1Char(' '));
         if (words.first() == QLatin1String("set")) {
             m_root->setup.setGain(words.at(1).toDouble());
+            const QString text = QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + words.at(1);
+            controller->textSent(parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages(), ++sent);
         } else if (words.first() == QLatin1String("box")) {
             controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + words.at(2),
                                         QStringLiteral("SD0105"), words.at(1).toLongLong());
