@@ -21,6 +21,10 @@ ReceivedOrder::ReceivedOrder(Memory &memory, const QString &sender, qint64 place
     , m_own(own)
 {
     g_innermost = this;
+    if (place >= 0 && (kind == Kind::Text || kind == Kind::Answer)) {
+        Memory::Sender &text = memory.sender(sender);
+        text.highest = qMax(text.highest, place);
+    }
 }
 
 ReceivedOrder::ReceivedOrder()

@@ -28,6 +28,12 @@ public:
         // This unit asks for a complete setup again: a setup answering it may
         // set aside what was placed before (see Kind::Answer).
         void pairingAgain() { ++m_pairings; }
+        // The greatest place of a text of the sender taken up so far; 0 none.
+        qint64 highest(const QString &sender) const
+        {
+            const auto found = m_senders.constFind(sender);
+            return found == m_senders.constEnd() ? 0 : found->highest;
+        }
 
     private:
         friend class ReceivedOrder;
@@ -44,6 +50,7 @@ public:
         struct Sender
         {
             QHash<QPair<const QObject *, QString>, Place> places;
+            qint64 highest = 0;
             quint64 lastUse = 0;
         };
         Sender &sender(const QString &name);

@@ -224,8 +224,10 @@ void SerializationController::deserializeCompleteSetup(const QString &data, cons
     // The junction box's setup that answers the request made for a refused
     // one is applied whole: the places it would be refused by were given
     // before the box was asked, and may be of a life of it that has ended.
-    const bool answer = fromBox && wholeAnswerDue;
-    if (fromBox)
+    // Sent after the request, it lies beyond every text taken up then; an
+    // older setup completing meanwhile is ordered as any text.
+    const bool answer = fromBox && wholeAnswerDue && (order < 0 || order > answerAfter);
+    if (answer)
         wholeAnswerDue = false;
     const ReceivedOrder placed(receivedOrder, source_sfi, order,
                                answer ? ReceivedOrder::Kind::Answer : ReceivedOrder::Kind::Text);
@@ -241,6 +243,7 @@ void SerializationController::deserializeCompleteSetup(const QString &data, cons
                            .arg(ReceivedText::excerpt(source_sfi.isEmpty() ? peerSfi() : source_sfi))
                            .arg(placed.refused()));
         refusedSetupPairDue = true;
+        refusedSetupSource = source_sfi;
         requestPairing();
     }
     if (ok) {
@@ -405,6 +408,7 @@ void SerializationController::setConnectingToJb()
     if (refusedSetupPairDue) {
         refusedSetupPairDue = false;
         wholeAnswerDue = true;
+        answerAfter = receivedOrder.highest(refusedSetupSource);
     }
     // The silence count runs on: pairing is no sign of the junction box.
     pairingUnanswered = true;

@@ -137,6 +137,11 @@ private:
     // applied whole, and the next setup of the box is that answer.
     bool refusedSetupPairDue = false;
     bool wholeAnswerDue = false;
+    // The box whose setup was refused, and the greatest place of its texts
+    // taken up when it was asked: its answer, sent after that, lies beyond;
+    // an older setup completing meanwhile is no answer.
+    QString refusedSetupSource;
+    qint64 answerAfter = 0;
     TimeoutConditionEvaluator *timeoutEvaluator = nullptr;
     bool firstUtcUpdate = true;
     bool firstLocalUpdate = true;

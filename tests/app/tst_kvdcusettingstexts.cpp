@@ -62,6 +62,7 @@ private slots:
     void restartedBoxIsBelievedWithoutItsStart();
     void ownChangeStaysAgainstAnOlderResend();
     void lateDatagramOfAnOlderSetupLeavesTheNewest();
+    void olderSetupsCompletingTogetherLeaveTheNewest();
 
 private:
     // Transducer 1's draft as the unit holds it: a draft measurement replaces
@@ -321,6 +322,33 @@ void tst_kvdcusettingstexts::lateDatagramOfAnOlderSetupLeavesTheNewest()
     qInfo() << "Newest values shown" << since.elapsed() << "ms after the late datagram";
     QVERIFY(newest);
     QCOMPARE(heldDraft(), QStringLiteral("4"));
+}
+
+// Two older setups lose their last datagram, which the box resends in one go
+// after its newest setup: the first to complete is refused and the box asked
+// for its setup, which it never sends (the pair sentence lost); the second is
+// no answer to that. The newest values stay in force.
+void tst_kvdcusettingstexts::olderSetupsCompletingTogetherLeaveTheNewest()
+{
+    const int pairs = m_peer->sentencesFromUnit(PairRequest).size();
+    m_peer->setAnswersPair(false);
+    // Past the resend window, within the groups' time-out.
+    m_peer->holdBack({-1}, 14000);
+    m_peer->sendSettingsText(completeSetup(3, 2.5));
+    m_peer->holdBack({-1}, 14000);
+    m_peer->sendSettingsText(completeSetup(4, 3.0));
+    m_peer->sendSettingsText(completeSetup(6, 4.0));
+    QVERIFY(UnitProgram::waitFor([this] { return m_peer->datagramsHeldBack() == 0; }, 30000));
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    // Time for the unit to take both up and ask.
+    QVERIFY(UnitProgram::waitFor([this, pairs] { return m_peer->sentencesFromUnit(PairRequest).size() > pairs; }, 15000));
+    QTest::qWait(2000);
+
+    const int shown = UnitReadings::shownRange(*m_peer, *m_unit);
+    const QString draft = heldDraft();
+    m_peer->setAnswersPair(true);
+    QCOMPARE(shown, 6);
+    QCOMPARE(draft, QStringLiteral("4"));
 }
 
 QTEST_MAIN(tst_kvdcusettingstexts)

@@ -115,6 +115,7 @@ private slots:
     void commandsOfEarlierTextsStillAct();
     void refusedSetupOfTheBoxAsksForOneAppliedWhole();
     void refusedSetupAsksAgainWhileTheBoxDoesNotAnswer();
+    void olderSetupCompletingLateIsNoAnswer();
     void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data();
     void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt();
     void failuresJoiningAWaitingPairAreCountedNotLogged();
@@ -679,8 +680,8 @@ void tst_serializationcontroller::refusedSetupOfTheBoxAsksForOneAppliedWhole()
     QCOMPARE(m_messages->count(line), 1);
     QVERIFY(controller->isCommsToTH35Ok());
 
-    // Its answer comes from before once more: applied whole.
-    controller->deserializeData(older, box, 105);
+    // Its answer, sent after it was asked, is applied.
+    controller->deserializeData(older, box, 121);
     QCOMPARE(m_root->setup.getGain(), 5.0);
     QCOMPARE(m_pair->requests, 1);
 
@@ -703,8 +704,43 @@ void tst_serializationcontroller::refusedSetupOfTheBoxAsksForOneAppliedWhole()
     QCOMPARE(m_root->setup.getGain(), 6.5);
     m_pair->release();
     QCOMPARE(m_pair->requests, 4);
-    controller->deserializeData(CompleteSetup, box, 147);
+    controller->deserializeData(CompleteSetup, box, 151);
     QCOMPARE(m_root->setup.getGain(), 7.5);
+}
+
+// Two older setups of the box complete late, one right behind the other (the
+// box resent what was lost of both in one go): the first is refused and the
+// box asked for its setup; the second, sent before the values in force too,
+// is no answer to that and leaves them; the box's answer, when it comes,
+// applies, and until it comes the unit asks again.
+void tst_serializationcontroller::olderSetupCompletingLateIsNoAnswer()
+{
+    LimitedLogClock clock;
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    const QString box = QStringLiteral("SD0105");
+    controller->deserializeData(CompleteSetup, box, 100);
+    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=3.5"), box, 120);
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=5.00,Mode=1,SerializableClass1=Limits,Low=2.50,High=9.75"),
+                                box, 110);
+    QCOMPARE(m_pair->requests, 1);
+
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=1.50,Mode=0,SerializableClass1=Limits,Low=3.00,High=9.00"),
+                                box, 105);
+    QCOMPARE(m_root->setup.getGain(), 3.5);
+    QCOMPARE(m_root->setup.getLimits()->getLow(), 2.5);
+    QCOMPARE(m_root->setup.getMode(), 1);
+    const int asked = m_pair->requests;
+    for (int tick = 1; tick <= 11; ++tick) {
+        controller->deserializeData(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5"), box, 130 + tick);
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QVERIFY(m_pair->requests > asked);
+
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=6.00,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75"),
+                                box, 1200);
+    QCOMPARE(m_root->setup.getGain(), 6.0);
+    QCOMPARE(m_root->setup.getMode(), 2);
 }
 
 // The pairing asked for by a refused setup goes unanswered while the box
@@ -728,7 +764,7 @@ void tst_serializationcontroller::refusedSetupAsksAgainWhileTheBoxDoesNotAnswer(
     }
     QVERIFY(controller->isCommsToTH35Ok());
     // The answer, at last, is applied whole and ends the asking.
-    controller->deserializeData(CompleteSetup, box, 105);
+    controller->deserializeData(CompleteSetup, box, 400);
     QCOMPARE(m_root->setup.getGain(), 7.5);
     for (int tick = 1; tick <= 22; ++tick) {
         controller->deserializeData(runtime, box, 300 + tick);
