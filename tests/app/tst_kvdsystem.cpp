@@ -153,6 +153,9 @@ private:
     JunctionBoxPeer *junctionBox();
     // The runtime button of that object name when it is shown with that name, or null.
     RuntimeScreenButton *shownButton(const QString &object_name, const QString &name) const;
+    // Transducer 1's range button, in metres, auto functions off so that a tap
+    // steps the range, once the box's setup with range index 3 is in force.
+    RuntimeScreenButton *rangeButtonAfterTheBoxSetup(JunctionBoxPeer *peer);
 
     std::unique_ptr<JunctionBoxPeer> m_junctionBox;
     std::unique_ptr<TestWorkDir> m_dir;
@@ -646,6 +649,19 @@ RuntimeScreenButton *tst_kvdsystem::shownButton(const QString &object_name, cons
     return button && button->isVisible() && button->name().startsWith(name) ? button : nullptr;
 }
 
+RuntimeScreenButton *tst_kvdsystem::rangeButtonAfterTheBoxSetup(JunctionBoxPeer *peer)
+{
+    setup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
+    setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(1);
+    transducer(1)->setRange(3);
+    QSignalSpy applied(SerializationController::getInstance(),
+                       &SerializationController::finishedDeserializingCompleteSetup);
+    peer->sendSettingsText(setup()->serialize());
+    if (!QTest::qWaitFor([&applied] { return applied.count() > 0; }, 10000))
+        return nullptr;
+    return shownButton(QStringLiteral("es_rt_BottomBar1_RuntimeScreenSetupA_btn_1"), QStringLiteral("Range"));
+}
+
 void tst_kvdsystem::valuesTheirTypeCannotHoldLeaveTheScreen_data()
 {
     QTest::addColumn<QString>("token");
@@ -805,26 +821,17 @@ void tst_kvdsystem::tapCrossingAnOlderResendOfTheBoxStays()
     if (!peer)
         QSKIP("No junction box on 239.192.0.4 on lo here");
     RateLimitedLog::instance()->setSummaryPeriodMs(0);
-    setup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
-    // Auto functions off, so that a tap steps the range.
-    setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(1);
     EsTransducerSetup *transducer1 = transducer(1);
     const QString path = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,"
                                         "TransducerSetup1,");
     // The box's setup is in force and the unit's pairing has come to rest,
     // so the texts that follow keep the link and no pairing begins the box's
     // order afresh meanwhile.
-    transducer1->setRange(3);
-    QSignalSpy applied(SerializationController::getInstance(),
-                       &SerializationController::finishedDeserializingCompleteSetup);
-    peer->sendSettingsText(setup()->serialize());
-    QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 1, 10000);
+    RuntimeScreenButton *range = rangeButtonAfterTheBoxSetup(peer);
     auto *pairing = qobject_cast<HandlerPvrlPair *>(
         NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
     QVERIFY(pairing);
     QTRY_VERIFY_WITH_TIMEOUT(pairing->getPairSendCount() == 0 && !pairing->getPairTimer()->isActive(), 30000);
-    RuntimeScreenButton *range =
-        shownButton(QStringLiteral("es_rt_BottomBar1_RuntimeScreenSetupA_btn_1"), QStringLiteral("Range"));
     QVERIFY(range);
     QCOMPARE(range->value(), QStringLiteral("50 m"));
     MessageCapture capture;
@@ -866,17 +873,8 @@ void tst_kvdsystem::tapsFasterThanTheBoxAcknowledgesNeverStepBack()
     JunctionBoxPeer *peer = junctionBox();
     if (!peer)
         QSKIP("No junction box on 239.192.0.4 on lo here");
-    setup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
-    // Auto functions off, so that a tap steps the range.
-    setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(1);
     EsTransducerSetup *transducer1 = transducer(1);
-    transducer1->setRange(3);
-    QSignalSpy applied(SerializationController::getInstance(),
-                       &SerializationController::finishedDeserializingCompleteSetup);
-    peer->sendSettingsText(setup()->serialize());
-    QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 1, 10000);
-    RuntimeScreenButton *range =
-        shownButton(QStringLiteral("es_rt_BottomBar1_RuntimeScreenSetupA_btn_1"), QStringLiteral("Range"));
+    RuntimeScreenButton *range = rangeButtonAfterTheBoxSetup(peer);
     QVERIFY(range);
     auto *up = range->findChild<QPushButton *>(QStringLiteral("up_btn"));
     QVERIFY(up);

@@ -142,6 +142,9 @@ private:
     TestWorkDir m_rootDir;
     ESDataClass *m_esRoot = nullptr;
     SerializationController *build();
+    // Built with junction box SD0105, whose setup the unit has refused in
+    // part (its gain, set at 120, over the setup at 110) and asked for again.
+    SerializationController *buildWithARefusedSetup();
     QString snapshot() const;
 
     TestWorkDir *m_workDir = nullptr;
@@ -184,6 +187,18 @@ SerializationController *tst_serializationcontroller::build()
     m_controller->connectToPairHandler();
     m_controller->startLinkTimer();
     return m_controller;
+}
+
+SerializationController *tst_serializationcontroller::buildWithARefusedSetup()
+{
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    const QString box = QStringLiteral("SD0105");
+    controller->deserializeData(CompleteSetup, box, 100);
+    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=3.5"), box, 120);
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=5.00,Mode=1,SerializableClass1=Limits,Low=2.50,High=9.75"),
+                                box, 110);
+    return controller;
 }
 
 QString tst_serializationcontroller::snapshot() const
@@ -716,13 +731,8 @@ void tst_serializationcontroller::refusedSetupOfTheBoxAsksForOneAppliedWhole()
 void tst_serializationcontroller::olderSetupCompletingLateIsNoAnswer()
 {
     LimitedLogClock clock;
-    SerializationController *controller = build();
-    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    SerializationController *controller = buildWithARefusedSetup();
     const QString box = QStringLiteral("SD0105");
-    controller->deserializeData(CompleteSetup, box, 100);
-    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=3.5"), box, 120);
-    controller->deserializeData(QStringLiteral("Type_Setup,Gain=5.00,Mode=1,SerializableClass1=Limits,Low=2.50,High=9.75"),
-                                box, 110);
     QCOMPARE(m_pair->requests, 1);
 
     controller->deserializeData(QStringLiteral("Type_Setup,Gain=1.50,Mode=0,SerializableClass1=Limits,Low=3.00,High=9.00"),
@@ -749,13 +759,9 @@ void tst_serializationcontroller::olderSetupCompletingLateIsNoAnswer()
 void tst_serializationcontroller::refusedSetupAsksAgainWhileTheBoxDoesNotAnswer()
 {
     LimitedLogClock clock;
-    SerializationController *controller = build();
-    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    SerializationController *controller = buildWithARefusedSetup();
     const QString box = QStringLiteral("SD0105");
     const QString runtime = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5");
-    controller->deserializeData(CompleteSetup, box, 100);
-    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=3.5"), box, 120);
-    controller->deserializeData(CompleteSetup, box, 110);
     QCOMPARE(m_pair->requests, 1);
     for (int tick = 1; tick <= 22; ++tick) {
         controller->deserializeData(runtime, box, 200 + tick);
@@ -776,10 +782,9 @@ void tst_serializationcontroller::refusedSetupAsksAgainWhileTheBoxDoesNotAnswer(
 void tst_serializationcontroller::ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data()
 {
     // Steps: "set <gain>" this unit's own change, set and sent, the next in
-    // sequence, "box <place> <gain>" a text
-    // of the junction box, "ack <place> <sequence> <gain> [sfi]" the box (or
-    // another unit) acknowledged this unit's text of that gain, the
-    // sequence-th sent.
+    // sequence, "box <place> <gain>" a text of the junction box, "ack <place>
+    // <sequence> <gain> [sfi]" the box (or another unit) acknowledged this
+    // unit's text of that gain, the sequence-th sent.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<double>("gain");
     QTest::addColumn<int>("refused");
