@@ -21,7 +21,7 @@ ReceivedOrder::ReceivedOrder(Memory &memory, const QString &sender, qint64 place
     , m_own(own)
 {
     g_innermost = this;
-    if (place >= 0 && (kind == Kind::Text || kind == Kind::Answer)) {
+    if (place >= 0 && kind != Kind::Sent) {
         Memory::Sender &text = memory.sender(sender);
         text.highest = qMax(text.highest, place);
     }

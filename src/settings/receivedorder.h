@@ -28,7 +28,8 @@ public:
         // This unit asks for a complete setup again: a setup answering it may
         // set aside what was placed before (see Kind::Answer).
         void pairingAgain() { ++m_pairings; }
-        // The greatest place of a text of the sender taken up so far; 0 none.
+        // The greatest place of a text or acknowledgement of the sender taken
+        // up so far; 0 none.
         qint64 highest(const QString &sender) const
         {
             const auto found = m_senders.constFind(sender);

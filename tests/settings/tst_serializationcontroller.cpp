@@ -116,6 +116,7 @@ private slots:
     void refusedSetupOfTheBoxAsksForOneAppliedWhole();
     void refusedSetupAsksAgainWhileTheBoxDoesNotAnswer();
     void olderSetupCompletingLateIsNoAnswer();
+    void setupOlderThanAnAcknowledgedChangeIsNoAnswer();
     void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data();
     void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt();
     void failuresJoiningAWaitingPairAreCountedNotLogged();
@@ -751,6 +752,33 @@ void tst_serializationcontroller::olderSetupCompletingLateIsNoAnswer()
                                 box, 1200);
     QCOMPARE(m_root->setup.getGain(), 6.0);
     QCOMPARE(m_root->setup.getMode(), 2);
+}
+
+// The box acknowledged this unit's change, then a setup of the box is refused
+// and the box asked: a setup sent before that acknowledgement, completing
+// meanwhile, is no answer and leaves the change.
+void tst_serializationcontroller::setupOlderThanAnAcknowledgedChangeIsNoAnswer()
+{
+    LimitedLogClock clock;
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    const QString box = QStringLiteral("SD0105");
+    NmeaParserClass parser;
+    controller->deserializeData(CompleteSetup, box, 100);
+    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=3.5"), box, 120);
+    m_root->setup.setGain(4.5);
+    const QStringList change =
+        parser.dataToNmeaList(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=4.5"), QStringLiteral("PVRLAVG"))
+            .getMessages();
+    controller->textSent(change, 1);
+    controller->sentTextAcknowledged(box, change, 130, 1);
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=5.00,Mode=1,SerializableClass1=Limits,Low=2.50,High=9.75"),
+                                box, 110);
+    QCOMPARE(m_pair->requests, 1);
+
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=1.50,Mode=0,SerializableClass1=Limits,Low=3.00,High=9.00"),
+                                box, 125);
+    QCOMPARE(m_root->setup.getGain(), 4.5);
 }
 
 // The pairing asked for by a refused setup goes unanswered while the box
