@@ -303,7 +303,7 @@ void SerializationController::walkOwnText(const QStringList &sentences, const QS
     SetupSerializableClass *setup = root ? root->getSetupData() : nullptr;
     if (parts.size() < 2 || parts.first() != QLatin1String("Type_Setup") || !setup || text.contains(QLatin1String("Set_Mark")))
         return;
-    const ReceivedOrder own(receivedOrder, sfi, place, kind, sequence);
+    const ReceivedOrder placed(receivedOrder, sfi, place, kind, sequence);
     if (parts.at(1) == QLatin1String("SingleProperty"))
         setup->deserializeSingleProperty(text);
     else

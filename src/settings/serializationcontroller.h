@@ -134,7 +134,8 @@ private:
     bool pairingUnanswered = false;
     int unansweredTicks = 0;
     // A setup of the box was refused in part: the next PAIR asks for one
-    // applied whole, and the next setup of the box is that answer.
+    // applied whole, and the box's next setup placed beyond answerAfter is
+    // that answer.
     bool refusedSetupPairDue = false;
     bool wholeAnswerDue = false;
     // The box whose setup was refused, and the greatest place of its texts
