@@ -868,6 +868,11 @@ void CentralBaseClass::connectDatagramRoads()
         // What the junction box never confirmed is said, and its setup shows what is in force.
         connect(sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::lostCommunicationWithSfi,
                 SerializationController::getInstance(), &SerializationController::sentTextNotAcknowledged);
+        // This unit's change takes its place in the box's order where the box acknowledged it.
+        connect(sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::textAcknowledged,
+                SerializationController::getInstance(), &SerializationController::sentTextAcknowledged);
+        connect(sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::textSent, SerializationController::getInstance(),
+                &SerializationController::textSent);
     }
     connect(ESDataClass::getInstance(), proprietaryRoad.signal, m_nmeaController, proprietaryRoad.normal,
             Qt::UniqueConnection);

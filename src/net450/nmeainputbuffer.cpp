@@ -42,10 +42,12 @@ void NmeaInputBuffer::takeDatagram(const NmeaDatagram &datagram, const QString &
         if (counted) {
             // After this unit paired again a sender that lives on resends, and
             // what it resent belongs before what it sent later.
-            if (continuesWhatIsHeld(datagram, source))
+            const bool ofOpenText = isOfAnOpenText(datagram, source);
+            if (continuesWhatIsHeld(datagram, source, ofOpenText))
                 m_senderOrder.livesOn(source);
-            // Only settings and marks datagrams are resent.
-            m_senderOrder.see(source, lineCount, datagram.needsAcknowledgement());
+            // Only settings and marks datagrams are resent; one that a text
+            // still open waits for is of that text's order, however late.
+            m_senderOrder.see(source, lineCount, datagram.needsAcknowledgement(), !ofOpenText);
         }
     }
     if (refusedAsTooLarge(datagram, source) || (unitToUnit && refusedAsDamaged(datagram, source)))
@@ -95,6 +97,15 @@ void NmeaInputBuffer::takeDatagram(const NmeaDatagram &datagram, const QString &
     group.addDatagram(datagram);
     if (group.datagrams().size() > held)
         indexAddedDatagram(position, messageTag);
+    // A text's place is fixed when it begins: the order of its sender may
+    // begin afresh before the text completes, and the text stays before
+    // whatever comes after that.
+    OpenGroup &open = m_open.at(&group);
+    if (open.place == 0 && unitToUnit) {
+        const int first = groupLineCount(datagram, numbers);
+        if (first > 0)
+            open.place = m_senderOrder.place(source, first);
+    }
     if (!group.isComplete() || group.isDelivered()) {
         reportLosses();
         return;
@@ -107,7 +118,7 @@ void NmeaInputBuffer::takeDatagram(const NmeaDatagram &datagram, const QString &
     info.setSourceCluster(UdpParserClass::getSourceCluster(bytes));
     const QString groupSource = group.getSourceSfi();
     const NmeaDatagram &first = datagrams.first();
-    Waiting text{info, m_open.at(&group).begun, 0};
+    Waiting text{info, open.begun, 0, open.place};
     if (UdpParserClass::isUnitToUnit(first.getDatagram())) {
         text.info.setMessageType(InternalMessage);
         text.lineCount = groupLineCount(first, first.getSentenceNumbers());
@@ -136,7 +147,8 @@ void NmeaInputBuffer::takeDatagram(const NmeaDatagram &datagram, const QString &
     handOver(text, groupSource);
 }
 
-bool NmeaInputBuffer::continuesWhatIsHeld(const NmeaDatagram &datagram, const QString &source) const
+bool NmeaInputBuffer::continuesWhatIsHeld(const NmeaDatagram &datagram, const QString &source,
+                                          bool of_open_text) const
 {
     if (!datagram.needsAcknowledgement())
         return false;
@@ -147,8 +159,13 @@ bool NmeaInputBuffer::continuesWhatIsHeld(const NmeaDatagram &datagram, const QS
         if (delivered != tags->end())
             return delivered->digest == digestOf(datagram);
     }
+    return of_open_text;
+}
+
+bool NmeaInputBuffer::isOfAnOpenText(const NmeaDatagram &datagram, const QString &source) const
+{
     GroupKey key;
-    if (!keyOfMessageTag(source, messageTag, key))
+    if (!keyOfMessageTag(source, datagram.getMessageTag(), key))
         return false;
     const auto open = m_byKey.find(key);
     return open != m_byKey.end() && !belongsToAnotherText(open->second, datagram, datagram.getSentenceNumbers());
@@ -205,8 +222,20 @@ void NmeaInputBuffer::releaseWaiting(const QString &source, bool all)
 void NmeaInputBuffer::handOver(Waiting text, const QString &source)
 {
     if (text.lineCount > 0)
-        text.info.setOrder(m_senderOrder.place(source, text.lineCount));
+        text.info.setOrder(text.place > 0 ? text.place : m_senderOrder.place(source, text.lineCount));
     emit parse(text.info);
+}
+
+qint64 NmeaInputBuffer::placeOfAcknowledgement(const QByteArray &datagram)
+{
+    bool counted = false;
+    const int lineCount = UdpParserClass::getLineCount(datagram).toInt(&counted);
+    const QString source = UdpParserClass::getSourceSfi(datagram);
+    if (!counted || source.isEmpty())
+        return -1;
+    // The sender counts its acknowledgements with its texts and never resends one.
+    m_senderOrder.see(source, lineCount, false);
+    return m_senderOrder.place(source, lineCount);
 }
 
 bool NmeaInputBuffer::refusedAsTooLarge(const NmeaDatagram &datagram, const QString &source)

@@ -47,6 +47,9 @@ public:
     SenderOrder &senderOrder() { return m_senderOrder; }
     // Sources whose open groups began before their order began afresh.
     int sourcesWithAnEarlierOrder() const { return int(m_afreshAfter.size()); }
+    // The place of an acknowledgement datagram in what its source sent (it
+    // counts its lines with its texts); -1 when it carries no line count.
+    qint64 placeOfAcknowledgement(const QByteArray &datagram);
 
 public slots:
     // The source starts anew (it announced its start, or a new connection with
@@ -101,6 +104,8 @@ private:
         QString source;
         // When it began, against the others.
         quint64 begun = 0;
+        // Its text's place in what its source sent, once known; 0 before.
+        qint64 place = 0;
         bool keyed = false;
         GroupKey key;
         std::list<GroupIterator>::iterator sourcePosition;
@@ -124,6 +129,8 @@ private:
         quint64 begun = 0;
         // Of its first sentence; 0 for a text that is not unit-to-unit.
         int lineCount = 0;
+        // Fixed when it began; 0 unknown.
+        qint64 place = 0;
     };
 
     void takeDatagram(const NmeaDatagram &datagram, const QString &source);
@@ -131,8 +138,10 @@ private:
     // belongs to the order before.
     void beginOrderAfresh(const QString &source);
     // A resend of a datagram delivered, or a datagram of a text still being
-    // assembled: its sender lives on.
-    bool continuesWhatIsHeld(const NmeaDatagram &datagram, const QString &source) const;
+    // assembled (of_open_text): its sender lives on.
+    bool continuesWhatIsHeld(const NmeaDatagram &datagram, const QString &source, bool of_open_text) const;
+    // A datagram of a text still being assembled.
+    bool isOfAnOpenText(const NmeaDatagram &datagram, const QString &source) const;
     // Whether a settings text of the source that began before this one, and
     // was sent before it, is still coming within its sender's resends.
     bool isWaitingFor(const QString &source, const Waiting &text) const;

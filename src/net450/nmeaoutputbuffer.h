@@ -25,6 +25,10 @@ public:
 
     // A held group with the same group id is replaced silently.
     void addGroup(const NmeaDatagramGroup &group);
+    // One acknowledgement of the datagram under the message tag from the SFI,
+    // at this place in what the SFI sent (-1 unknown). Once the SFI has
+    // acknowledged every datagram of a text, textAcknowledged says so.
+    void acknowledge(const QString &message_tag, const QString &sfi, qint64 place = -1);
     // The first group holding the message tag and that datagram, both in place.
     HeldDatagram findDatagram(const QString &message_tag);
     void removeGroup(const NmeaDatagramGroup *group);
@@ -38,12 +42,29 @@ signals:
     // The SFI did not acknowledge the group of these sentences (all of them,
     // acknowledged parts included) within the resends.
     void lostCommunicationWithSfi(QString sfi, QStringList sentences);
+    // The SFI has acknowledged the whole text of these sentences, the last of
+    // its datagrams at this place in what the SFI sent (-1 unknown); sequence
+    // counts the texts this buffer was given, so a later-sent one has the
+    // greater.
+    void textAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence);
+    // A text of these sentences, the sequence-th given, goes out to be acknowledged.
+    void textSent(QStringList sentences, quint64 sequence);
 
 private slots:
     void groupTimedOut();
 
 private:
+    struct Sent
+    {
+        // As it was sent.
+        QStringList sentences;
+        quint64 sequence = 0;
+        // By SFI, the greatest place of its acknowledgements so far.
+        QHash<QString, qint64> places;
+    };
+
     int m_resendCount = 10;
-    // The sentences of each held group, by group id, as it was sent.
-    QHash<QString, QStringList> m_sentences;
+    quint64 m_added = 0;
+    // What each held group was, by group id.
+    QHash<QString, Sent> m_sent;
 };

@@ -160,7 +160,8 @@ void NmeaOverUdpController::processReceivedDatagram(QByteArray datagram,
 {
     if (UdpParserClass::isAcknowledgement(datagram)) {
         acknowledgeAlreadySentDatagram(UdpParserClass::getAcknowledgedMessageTag(datagram),
-                                       UdpParserClass::getSourceSfi(datagram));
+                                       UdpParserClass::getSourceSfi(datagram),
+                                       m_inputBuffer->placeOfAcknowledgement(datagram));
         return;
     }
     NmeaDatagram record(datagram, QStringList());
@@ -202,16 +203,9 @@ void NmeaOverUdpController::packSerializedString(NmeaGroupInfo message, bool to_
             message.getSourceSfi());
 }
 
-void NmeaOverUdpController::acknowledgeAlreadySentDatagram(QString msg_tag, QString s_sfi)
+void NmeaOverUdpController::acknowledgeAlreadySentDatagram(QString msg_tag, QString s_sfi, qint64 place)
 {
-    const NmeaOutputBuffer::HeldDatagram held = m_outputBuffer->findDatagram(msg_tag);
-    if (!held.datagram)
-        return;
-    held.datagram->acknowledgeFrom(s_sfi);
-    if (held.group->allAcknowledged())
-        m_outputBuffer->removeGroup(held.group);
-    else if (held.datagram->isAcknowledged())
-        held.group->removeDatagram(*held.datagram);
+    m_outputBuffer->acknowledge(msg_tag, s_sfi, place);
 }
 
 void NmeaOverUdpController::sendAck(QString msg_tag, QString s_sfi)

@@ -49,7 +49,8 @@ public slots:
                                  bool from_internal_interface);
     void packSerializedString(NmeaGroupInfo message, bool to_connected_devices,
                               QStringList destination_sfis = QStringList());
-    void acknowledgeAlreadySentDatagram(QString msg_tag, QString s_sfi);
+    // place: the acknowledgement's in what s_sfi sent, -1 unknown.
+    void acknowledgeAlreadySentDatagram(QString msg_tag, QString s_sfi, qint64 place = -1);
 
 private slots:
     void sendAck(QString msg_tag, QString s_sfi);

@@ -9,7 +9,7 @@ void SenderOrder::stepAhead(Sender &sender, quint64 now, qint64 before)
         sender.steps.emplace_back(now, before);
 }
 
-void SenderOrder::see(const QString &source, int line_count, bool resendable)
+void SenderOrder::see(const QString &source, int line_count, bool resendable, bool may_begin_afresh)
 {
     auto found = m_senders.find(source);
     if (found != m_senders.end()) {
@@ -28,7 +28,7 @@ void SenderOrder::see(const QString &source, int line_count, bool resendable)
         // sender may still resend, sent after what it had reached when the
         // resend window began.
         const bool resend = resendable && !found->steps.empty() && found->newest + ahead >= found->steps.front().second;
-        if (!found->fresh && (ahead == 0 || resend))
+        if (!may_begin_afresh || (!found->fresh && (ahead == 0 || resend)))
             return;
     } else {
         BoundedTable::makeRoom(m_senders, MaxSenders);

@@ -22,8 +22,10 @@ public:
     // every count the sender can still be resending (those it had reached
     // when the resend window began): then the sender has sent more than half
     // the counts unseen, to other units, or started anew, and the count
-    // begins the order afresh, so that neither shuts it out.
-    void see(const QString &source, int line_count, bool resendable = true);
+    // begins the order afresh, so that neither shuts it out. A datagram of a
+    // text still being assembled (held: false for may_begin_afresh) belongs
+    // to the order that text began in, however late it comes.
+    void see(const QString &source, int line_count, bool resendable = true, bool may_begin_afresh = true);
     // The place of a text of the sender whose first sentence has this count.
     qint64 place(const QString &source, int first_line_count);
     // The sender starts anew: what it sends next comes after all it sent

@@ -6,18 +6,25 @@
 #include "settings/explicitwrite.h"
 
 #include <QObject>
+#include <QVariant>
 
 namespace {
 thread_local const ReceivedOrder *g_innermost = nullptr;
 }
 
-ReceivedOrder::ReceivedOrder(Memory &memory, const QString &sender, qint64 place)
+ReceivedOrder::ReceivedOrder(Memory &memory, const QString &sender, qint64 place, Kind kind, quint64 own)
     : m_outer(g_innermost)
     , m_memory(&memory)
     , m_sender(sender)
     , m_place(place)
+    , m_kind(kind)
+    , m_own(own)
 {
     g_innermost = this;
+    if (place >= 0 && kind != Kind::Sent) {
+        Memory::Sender &text = memory.sender(sender);
+        text.highest = qMax(text.highest, place);
+    }
 }
 
 ReceivedOrder::ReceivedOrder()
@@ -46,18 +53,48 @@ ReceivedOrder::Memory::Sender &ReceivedOrder::Memory::sender(const QString &name
 bool ReceivedOrder::admits(const QObject *object, const QString &name, const QString &value)
 {
     const ReceivedOrder *order = g_innermost;
-    if (!order || !order->m_memory || order->m_place < 0 || !object || ExplicitWrite::isCommand(object, name))
+    if (!order || !order->m_memory || order->m_place < 0 || !object)
         return true;
-    Memory::Sender &sender = order->m_memory->sender(order->m_sender);
-    qint64 &place = sender.places[qMakePair(object, name)];
-    if (place > order->m_place) {
-        const QString setting = object->objectName() + QLatin1Char('.') + name;
-        RateLimitedLog::instance()->report(
-            QStringLiteral("Value of an earlier text"), ReceivedText::excerpt(order->m_sender) + QLatin1Char(' ') + setting,
-            QStringLiteral("Value not applied: %1=%2 from %3 was sent before the value in force")
-                .arg(setting, ReceivedText::excerpt(value), ReceivedText::excerpt(order->m_sender)));
+    Memory &memory = *order->m_memory;
+    const auto key = qMakePair(object, name);
+    if (order->m_kind == Kind::Sent) {
+        quint64 &sent = memory.m_sent[key];
+        sent = qMax(sent, order->m_own);
         return false;
     }
-    place = order->m_place;
+    const bool command = ExplicitWrite::isCommand(object, name);
+    if (command)
+        return order->m_kind != Kind::Own;
+    Memory::Place &held = memory.sender(order->m_sender).places[key];
+    if (order->m_kind == Kind::Own) {
+        // A later own text, or a text the sender sent after acknowledging
+        // this one, holds the setting already; an earlier own text yields,
+        // whenever its acknowledgement came.
+        if (held.own > order->m_own || (!held.byOwn && held.place > order->m_place))
+            return false;
+        held = {order->m_place, memory.m_pairings, order->m_own, true};
+        // A later own change of it has gone out and shows what was set last;
+        // its own acknowledgement places it.
+        if (memory.m_sent.value(key) > order->m_own)
+            return false;
+        // What it set stands; written again only where a text of the sender
+        // changed it meanwhile.
+        const QVariant current = object->property(name.toLatin1().constData());
+        QVariant wanted(value);
+        return !(current.isValid() && wanted.convert(current.userType()) && wanted == current);
+    }
+    const bool setAside = order->m_kind == Kind::Answer && held.pairings < memory.m_pairings;
+    if (!setAside && held.place > order->m_place) {
+        ++order->m_refused;
+        const QString setting = object->objectName() + QLatin1Char('.') + name;
+        const QString why = held.byOwn ? QStringLiteral("was sent before it acknowledged this unit's change")
+                                       : QStringLiteral("was sent before the value in force");
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Value of an earlier text"), ReceivedText::excerpt(order->m_sender) + QLatin1Char(' ') + setting,
+            QStringLiteral("Value not applied: %1=%2 from %3 %4")
+                .arg(setting, ReceivedText::excerpt(value), ReceivedText::excerpt(order->m_sender), why));
+        return false;
+    }
+    held = {order->m_place, memory.m_pairings, held.own, false};
     return true;
 }

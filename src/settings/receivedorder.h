@@ -10,7 +10,8 @@ class QObject;
 // order they complete in: each setting remembers the place (in what its
 // sender sent) of the text that set it last, and a text sent earlier leaves
 // it alone. Its other settings still apply. A command setting is exempt:
-// every press is one of its own.
+// every press is one of its own. This unit's own change of a setting takes
+// its place in the sender's order where the sender acknowledged it.
 class ReceivedOrder
 {
 public:
@@ -24,22 +25,62 @@ public:
 
         void forget(const QString &sender) { m_senders.remove(sender); }
         int senders() const { return int(m_senders.size()); }
+        // This unit asks for a complete setup again: a setup answering it may
+        // set aside what was placed before (see Kind::Answer).
+        void pairingAgain() { ++m_pairings; }
+        // The greatest place of a text or acknowledgement of the sender taken
+        // up so far; 0 none.
+        qint64 highest(const QString &sender) const
+        {
+            const auto found = m_senders.constFind(sender);
+            return found == m_senders.constEnd() ? 0 : found->highest;
+        }
 
     private:
         friend class ReceivedOrder;
+        struct Place
+        {
+            qint64 place = 0;
+            // The pairings asked for when it was placed.
+            quint64 pairings = 0;
+            // The last of this unit's own texts that set it, counted as sent; 0 none.
+            quint64 own = 0;
+            // Whether the place is that of this unit's own change.
+            bool byOwn = false;
+        };
         struct Sender
         {
-            QHash<QPair<const QObject *, QString>, qint64> places;
+            QHash<QPair<const QObject *, QString>, Place> places;
+            qint64 highest = 0;
             quint64 lastUse = 0;
         };
         Sender &sender(const QString &name);
         QHash<QString, Sender> m_senders;
         quint64 m_uses = 0;
+        quint64 m_pairings = 0;
+        // By setting, the last of this unit's own texts sent that sets it.
+        QHash<QPair<const QObject *, QString>, quint64> m_sent;
+    };
+
+    enum class Kind {
+        // A text of the sender.
+        Text,
+        // The sender's complete setup answering this unit's request for it:
+        // a place from before that request no longer keeps its values out.
+        Answer,
+        // This unit's own text, the `own`-th it sent, which the sender
+        // acknowledged at this place: it sets what no later text of the
+        // sender, nor a later own text, has set. Nothing is said of what it
+        // leaves, and commands are not pressed again.
+        Own,
+        // This unit's own text, the `own`-th, going out: nothing is set; an
+        // earlier own text acknowledged later leaves its settings as they are.
+        Sent,
     };
 
     // Values applied while it lives come from the sender's text at this
     // place; a negative place orders nothing.
-    ReceivedOrder(Memory &memory, const QString &sender, qint64 place);
+    ReceivedOrder(Memory &memory, const QString &sender, qint64 place, Kind kind = Kind::Text, quint64 own = 0);
     // Values applied while it lives come from no sender's text (a settings
     // file, a default), even when a received text set off their writing.
     ReceivedOrder();
@@ -50,10 +91,15 @@ public:
     // Whether the received value of this setting may be applied; if so it
     // now stands at this text's place. A refusal writes a limited line.
     static bool admits(const QObject *object, const QString &name, const QString &value);
+    // Values of this text kept out as sent before those in force.
+    int refused() const { return m_refused; }
 
 private:
     const ReceivedOrder *m_outer;
     Memory *m_memory = nullptr;
     QString m_sender;
     qint64 m_place;
+    Kind m_kind = Kind::Text;
+    quint64 m_own = 0;
+    mutable int m_refused = 0;
 };

@@ -192,7 +192,7 @@ void SerializationController::deserializeData(QString data, QString source_sfi, 
         apply(root ? root->getRuntimeData() : nullptr, false);
     } else if (header == QLatin1String("Type_Setup")) {
         if (!data.contains(QLatin1String("Set_Mark")))
-            deserializeCompleteSetup(data);
+            deserializeCompleteSetup(data, source_sfi, order);
     } else if (header == QLatin1String("Type_Alert")) {
         apply(alertList(), false);
     } else if (header == QLatin1String("Type_Mark")) {
@@ -206,7 +206,13 @@ void SerializationController::deserializeData(QString data, QString source_sfi, 
     }
 }
 
-void SerializationController::deserializeCompleteSetup(const QString &data)
+bool SerializationController::isFromPairedBox(const QString &source_sfi) const
+{
+    const QString peer = peerSfiLookup ? peerSfiLookup() : QString();
+    return peer.isEmpty() || source_sfi == peer;
+}
+
+void SerializationController::deserializeCompleteSetup(const QString &data, const QString &source_sfi, qint64 order)
 {
     AbstractDataClass *root = dataRoot();
     SetupSerializableClass *setup = root ? root->getSetupData() : nullptr;
@@ -214,11 +220,36 @@ void SerializationController::deserializeCompleteSetup(const QString &data)
         qDebug() << "No setup root to apply a complete setup to";
         return;
     }
+    const bool fromBox = isFromPairedBox(source_sfi);
+    // The junction box's setup that answers the request made for a refused
+    // one is applied whole: the places it would be refused by were given
+    // before the box was asked, and may be of a life of it that has ended.
+    // Sent after the request, it lies beyond every text taken up then; an
+    // older setup completing meanwhile is ordered as any text.
+    const bool answer = fromBox && wholeAnswerDue && (order < 0 || order > answerAfter);
+    if (answer)
+        wholeAnswerDue = false;
+    const ReceivedOrder placed(receivedOrder, source_sfi, order,
+                               answer ? ReceivedOrder::Kind::Answer : ReceivedOrder::Kind::Text);
     emit aboutToDeserializeCompleteSetup();
     const bool ok = setup->deserialize(data);
     completeSetupAccepted = ok;
+    // A setup of the box refused in part leaves the unit unlike the box, for
+    // as long as nothing newer comes: the box is asked for its setup again.
+    const bool askedAgain = fromBox && placed.refused() > 0;
+    if (askedAgain) {
+        notePairReason(QStringLiteral("Complete setup from %1 not applied in %2 value(s) sent before those in force, "
+                                      "sending new PAIR message...")
+                           .arg(ReceivedText::excerpt(source_sfi.isEmpty() ? peerSfi() : source_sfi))
+                           .arg(placed.refused()));
+        refusedSetupPairDue = true;
+        refusedSetupSource = source_sfi;
+        requestPairing();
+    }
     if (ok) {
-        pairingUnanswered = false;
+        // Applied, yet unlike the box where refused: should the pairing just
+        // asked for go unanswered, it is asked for again.
+        pairingUnanswered = askedAgain;
         if (!linkOk) {
             linkOk = true;
             logLink("back", QStringLiteral("its complete setup was applied"));
@@ -261,6 +292,36 @@ void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList s
                  fromPeer ? QStringLiteral(", asking for its complete setup") : QString()));
     if (fromPeer)
         requestPairing();
+}
+
+void SerializationController::walkOwnText(const QStringList &sentences, const QString &sfi, qint64 place,
+                                          ReceivedOrder::Kind kind, quint64 sequence)
+{
+    const QString text = NmeaParserClass::textOf(sentences);
+    const QStringList parts = text.split(QLatin1Char(','));
+    AbstractDataClass *root = dataRoot();
+    SetupSerializableClass *setup = root ? root->getSetupData() : nullptr;
+    if (parts.size() < 2 || parts.first() != QLatin1String("Type_Setup") || !setup || text.contains(QLatin1String("Set_Mark")))
+        return;
+    const ReceivedOrder placed(receivedOrder, sfi, place, kind, sequence);
+    if (parts.at(1) == QLatin1String("SingleProperty"))
+        setup->deserializeSingleProperty(text);
+    else
+        setup->deserialize(text);
+}
+
+void SerializationController::sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence)
+{
+    if (place < 0 || sfi.isEmpty() || !isFromPairedBox(sfi))
+        return;
+    // The box holds this unit's change from its acknowledgement on: what the
+    // box sent before it does not undo the change, what it sent after does.
+    walkOwnText(sentences, sfi, place, ReceivedOrder::Kind::Own, sequence);
+}
+
+void SerializationController::textSent(QStringList sentences, quint64 sequence)
+{
+    walkOwnText(sentences, QString(), 0, ReceivedOrder::Kind::Sent, sequence);
 }
 
 void SerializationController::acknowledgedTextLost(QString source_sfi)
@@ -343,6 +404,12 @@ void SerializationController::requestPairing()
 void SerializationController::setConnectingToJb()
 {
     newConnection = true;
+    receivedOrder.pairingAgain();
+    if (refusedSetupPairDue) {
+        refusedSetupPairDue = false;
+        wholeAnswerDue = true;
+        answerAfter = receivedOrder.highest(refusedSetupSource);
+    }
     // The silence count runs on: pairing is no sign of the junction box.
     pairingUnanswered = true;
     unansweredTicks = 0;

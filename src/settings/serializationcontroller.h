@@ -84,6 +84,14 @@ public slots:
     // sent; from the junction box they are asked for again with a PAIR, since
     // it resends nothing acknowledged.
     void acknowledgedTextLost(QString source_sfi);
+    // The junction box acknowledged this unit's own settings text of these
+    // sentences, the sequence-th sent, at this place in what the box sent:
+    // the text's values are in force from there on in the box's order.
+    void sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence);
+    // This unit's own settings text of these sentences, the sequence-th, went
+    // out: an earlier own change of its settings acknowledged after it no
+    // longer puts the earlier value back.
+    void textSent(QStringList sentences, quint64 sequence);
 
 private slots:
     void timerTimeout();
@@ -94,7 +102,12 @@ private slots:
     void utcTimeReceivedFromNmea();
 
 private:
-    void deserializeCompleteSetup(const QString &data);
+    void deserializeCompleteSetup(const QString &data, const QString &source_sfi, qint64 order);
+    // Reads this unit's own setup text of these sentences, placed as kind.
+    void walkOwnText(const QStringList &sentences, const QString &sfi, qint64 place, ReceivedOrder::Kind kind,
+                     quint64 sequence);
+    // Whether the text came from the junction box paired, or no box is named.
+    bool isFromPairedBox(const QString &source_sfi) const;
     // reason: the line written when the PAIR that answers it goes out;
     // cause: why the link is lost, when it is.
     void failedSetupStep(const QString &reason, const QString &cause);
@@ -120,6 +133,16 @@ private:
     // A PAIR went out and no complete setup was applied since, for so many ticks.
     bool pairingUnanswered = false;
     int unansweredTicks = 0;
+    // A setup of the box was refused in part: the next PAIR asks for one
+    // applied whole, and the box's next setup placed beyond answerAfter is
+    // that answer.
+    bool refusedSetupPairDue = false;
+    bool wholeAnswerDue = false;
+    // The box whose setup was refused, and the greatest place of its texts
+    // taken up when it was asked: its answer, sent after that, lies beyond;
+    // an older setup completing meanwhile is no answer.
+    QString refusedSetupSource;
+    qint64 answerAfter = 0;
     TimeoutConditionEvaluator *timeoutEvaluator = nullptr;
     bool firstUtcUpdate = true;
     bool firstLocalUpdate = true;

@@ -193,6 +193,7 @@ void tst_kvdcuerrorlines::initTestCase()
     QVERIFY2(m_unit->startCopy(QStringLiteral(KVD_CU_PROGRAM), &why), qPrintable(why));
     if (!UnitProgram::waitFor([this] { return m_peer->pairsAnswered > 0; }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
     // A junction box talks all the time: its texts keep the link.
     connect(&m_runtimeTicker, &QTimer::timeout, this, [this] { m_peer->sendSettingsText(RuntimeText); });
     m_runtimeTicker.start(1000);

@@ -1,6 +1,7 @@
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
 #include "support/junctionboxpeer.h"
+#include "support/privatenetwork.h"
 #include "support/testworkdir.h"
 #include "support/unitprogram.h"
 
@@ -8,6 +9,10 @@
 #include <QtTest>
 
 #include <memory>
+
+// The unit and its junction box on an lo of their own: another unit on a
+// shared lo would add its pair sentences to the count.
+static const bool privateNetwork = PrivateNetwork::enter();
 
 namespace {
 
@@ -35,6 +40,8 @@ private:
 
 void tst_kvdcufailingsetup::initTestCase()
 {
+    if (!privateNetwork)
+        qInfo().noquote() << "No private network:" << PrivateNetwork::unavailableReason() << "; the shared lo is used";
     if (!QNetworkInterface::interfaceFromName(QStringLiteral("lo")).isValid())
         QSKIP("No loopback interface named lo on this machine");
     m_dir = std::make_unique<TestWorkDir>();

@@ -9,6 +9,7 @@
 #include "support/unitprogram.h"
 #include "support/unitreadings.h"
 
+#include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QTimer>
@@ -58,6 +59,10 @@ private slots:
     void repeatedPairAcknowledgementDropsNothing();
     void damagedTextsCostNoLink();
     void textNeverConfirmedIsSaidAndUndone();
+    void restartedBoxIsBelievedWithoutItsStart();
+    void ownChangeStaysAgainstAnOlderResend();
+    void lateDatagramOfAnOlderSetupLeavesTheNewest();
+    void olderSetupsCompletingTogetherLeaveTheNewest();
 
 private:
     // Transducer 1's draft as the unit holds it: a draft measurement replaces
@@ -90,7 +95,7 @@ void tst_kvdcusettingstexts::initTestCase()
     if (!UnitProgram::waitFor([this] { return m_peer->pairsAnswered > 0; }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
     // The unit may pair before it listens, and then again.
-    QVERIFY(UnitProgram::waitFor([this] { return m_peer->setupAcknowledgedSince(0); }, 15000));
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
     m_peer->forgetSetupsNotTakenUp();
     QVERIFY(m_peer->waitUntilAllAcknowledged());
     // A junction box talks all the time: its texts keep the link and the depth.
@@ -128,18 +133,21 @@ void tst_kvdcusettingstexts::textsTakeEffectInTheOrderSent_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<int>("range");
     QTest::addColumn<QString>("draft");
+    // What the box holds in the end, as its complete setup says when asked.
+    QTest::addColumn<QString>("held");
 
     // Its last datagram is lost and resent after the later single range.
     QTest::newRow("a setup completing after a later range")
-        << completeSetup(2, 3.0) << QList<int>{-1} << 300 << TransducerPath + QStringLiteral("Range=5") << 5 << "3";
+        << completeSetup(2, 3.0) << QList<int>{-1} << 300 << TransducerPath + QStringLiteral("Range=5") << 5 << "3"
+        << completeSetup(5, 3.0);
     QList<int> all;
     for (int datagram = 1; datagram <= 40; ++datagram)
         all << datagram;
     QTest::newRow("two setups, the later first")
-        << completeSetup(3, 2.5) << all << 0 << completeSetup(6, 4.0) << 6 << "4";
+        << completeSetup(3, 2.5) << all << 0 << completeSetup(6, 4.0) << 6 << "4" << completeSetup(6, 4.0);
     QTest::newRow("a range resent after a later one")
         << TransducerPath + QStringLiteral("Range=6") << QList<int>{1} << 0 << TransducerPath + QStringLiteral("Range=7")
-        << 7 << "";
+        << 7 << "" << completeSetup(7, 4.0);
 }
 
 // Whichever order they complete in, the junction box's texts end with its
@@ -152,7 +160,9 @@ void tst_kvdcusettingstexts::textsTakeEffectInTheOrderSent()
     QFETCH(QString, second);
     QFETCH(int, range);
     QFETCH(QString, draft);
+    QFETCH(QString, held);
 
+    m_peer->setCompleteSetup(held);
     m_peer->holdBack(heldBack, 1000);
     m_peer->sendSettingsText(first);
     if (pauseMs > 0)
@@ -240,6 +250,105 @@ void tst_kvdcusettingstexts::textNeverConfirmedIsSaidAndUndone()
 
     QCOMPARE(heldDraft(), QStringLiteral("2.75"));
     QCOMPARE(m_unit->outputSince(mark).count(QStringLiteral("Setting TransducerSetup1.Draft=")), 1);
+}
+
+// The box starts and is paired, sets range and draft, and a few seconds later
+// starts anew, its start announcement lost: the complete setup it pushes,
+// counted from 1 again like the one before, is in force within seconds.
+void tst_kvdcusettingstexts::restartedBoxIsBelievedWithoutItsStart()
+{
+    m_peer->setCompleteSetup(completeSetup(4, 1.5));
+    m_peer->restart();
+    const int answered = m_peer->pairsAnswered;
+    m_peer->announceStart();
+    QVERIFY(UnitProgram::waitFor([&] { return m_peer->pairsAnswered > answered; }, 15000));
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QTest::qWait(3000);
+    m_peer->sendSettingsText(TransducerPath + QStringLiteral("Range=3"));
+    m_peer->sendSettingsText(TransducerPath + QStringLiteral("Draft=2.00"));
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QTest::qWait(3000);
+
+    const QString setup = completeSetup(2, 3.0);
+    m_peer->setCompleteSetup(setup);
+    m_peer->restart();
+    const qint64 mark = m_unit->outputSize();
+    QElapsedTimer since;
+    since.start();
+    m_peer->sendSettingsText(setup);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    const bool believed = UnitProgram::waitFor([&] { return UnitReadings::shownRange(*m_peer, *m_unit) == 2; }, 15000);
+    qInfo() << "Range of the box's new life shown after" << since.elapsed() << "ms";
+    QVERIFY2(believed, qPrintable(m_unit->outputSince(mark).right(3000)));
+    QCOMPARE(heldDraft(), QStringLiteral("3"));
+}
+
+// The unit's own change (a draft it measured) crosses the box's older text,
+// whose first copy was lost: the box acknowledges the change at once, and
+// its resend, sent before that, changes nothing.
+void tst_kvdcusettingstexts::ownChangeStaysAgainstAnOlderResend()
+{
+    m_peer->holdBack({1}, 3000);
+    m_peer->sendSettingsText(TransducerPath + QStringLiteral("Draft=2.00"));
+    QVERIFY(!heldDraft().isEmpty());
+    const QString measured = QStringLiteral("%1.25").arg(10 + m_readings % 30);
+    QVERIFY(UnitProgram::waitFor([this] { return m_peer->datagramsHeldBack() == 0; }, 15000));
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    // The box's setup when asked holds the unit's change.
+    m_peer->setCompleteSetup(completeSetup(2, measured.toDouble()));
+
+    QCOMPARE(heldDraft(), measured);
+}
+
+// The last datagram of an older setup, resent 14 s late (past the resend
+// window, within the group's time-out), completes it behind two newer texts:
+// the newest values stay in force.
+void tst_kvdcusettingstexts::lateDatagramOfAnOlderSetupLeavesTheNewest()
+{
+    m_peer->setCompleteSetup(completeSetup(6, 4.0));
+    m_peer->holdBack({-1}, 14000);
+    m_peer->sendSettingsText(completeSetup(3, 2.5));
+    QTest::qWait(1000);
+    m_peer->sendSettingsText(TransducerPath + QStringLiteral("Range=6"));
+    m_peer->sendSettingsText(QString(TransducerPath).replace(QLatin1String("Setup1,"), QLatin1String("Setup2,"))
+                             + QStringLiteral("Range=6"));
+    m_peer->sendSettingsText(TransducerPath + QStringLiteral("Draft=4.00"));
+    QVERIFY(UnitProgram::waitFor([this] { return m_peer->datagramsHeldBack() == 0; }, 30000));
+    QElapsedTimer since;
+    since.start();
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+
+    const bool newest = UnitProgram::waitFor([&] { return UnitReadings::shownRange(*m_peer, *m_unit) == 6; }, 15000);
+    qInfo() << "Newest values shown" << since.elapsed() << "ms after the late datagram";
+    QVERIFY(newest);
+    QCOMPARE(heldDraft(), QStringLiteral("4"));
+}
+
+// Two older setups lose their last datagram, which the box resends in one go
+// after its newest setup: the first to complete is refused and the box asked
+// for its setup, which it never sends (the pair sentence lost); the second is
+// no answer to that. The newest values stay in force.
+void tst_kvdcusettingstexts::olderSetupsCompletingTogetherLeaveTheNewest()
+{
+    const int pairs = m_peer->sentencesFromUnit(PairRequest).size();
+    m_peer->setAnswersPair(false);
+    // Past the resend window, within the groups' time-out.
+    m_peer->holdBack({-1}, 14000);
+    m_peer->sendSettingsText(completeSetup(3, 2.5));
+    m_peer->holdBack({-1}, 14000);
+    m_peer->sendSettingsText(completeSetup(4, 3.0));
+    m_peer->sendSettingsText(completeSetup(6, 4.0));
+    QVERIFY(UnitProgram::waitFor([this] { return m_peer->datagramsHeldBack() == 0; }, 30000));
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    // Time for the unit to take both up and ask.
+    QVERIFY(UnitProgram::waitFor([this, pairs] { return m_peer->sentencesFromUnit(PairRequest).size() > pairs; }, 15000));
+    QTest::qWait(2000);
+
+    const int shown = UnitReadings::shownRange(*m_peer, *m_unit);
+    const QString draft = heldDraft();
+    m_peer->setAnswersPair(true);
+    QCOMPARE(shown, 6);
+    QCOMPARE(draft, QStringLiteral("4"));
 }
 
 QTEST_MAIN(tst_kvdcusettingstexts)

@@ -24,6 +24,7 @@ namespace {
 const QString SettingsDir = QStringLiteral("Setup_Files/KVD 410/");
 const QString RuntimeText = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=23.4");
 const QString LostLine = QStringLiteral("Settings acknowledged to SD0105 were lost, sending new PAIR message...");
+const QString RefusedSetupLine = QStringLiteral("Complete setup from SD0105 not applied in ");
 const qint64 PairAnswerWindowMs = 5000;
 // Where the transducers' settings begin in the setup text.
 const QString Transducer1 = QStringLiteral("=TransducerSetup1,");
@@ -143,7 +144,7 @@ void tst_kvdcusetupresends::initTestCase()
     if (!UnitProgram::waitFor([this] { return m_peer->pairsAnswered > 0; }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
     // The unit may pair before it listens, and then again.
-    QVERIFY(UnitProgram::waitFor([this] { return m_peer->setupAcknowledgedSince(0); }, 15000));
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
     m_peer->forgetSetupsNotTakenUp();
     QVERIFY(m_peer->waitUntilAllAcknowledged());
     QCOMPARE(held(), transducersOfLife(m_life));
@@ -253,8 +254,8 @@ void tst_kvdcusetupresends::restartWithDatagramsResentLate()
 // transducer's settings arrive. Its new life's start announcement is lost,
 // and it pushes its new setup under the same message tags, those datagrams
 // late. The tags cannot tell the two lives' datagrams apart, so the others
-// complete the dead life's text; the new life's own late datagrams then show
-// it, and the unit asks for the box's setup again instead of keeping the mix.
+// complete the dead life's text; the unit asks for the box's setup again
+// instead of keeping the mix.
 void tst_kvdcusetupresends::unseenRestartWithLateDatagrams()
 {
     const QList<Transducer> dead = transducersOfLife(++m_life);
@@ -263,16 +264,21 @@ void tst_kvdcusetupresends::unseenRestartWithLateDatagrams()
     const QString text = completeSetup(expected);
     QCOMPARE(deadText.size(), text.size());
     QVERIFY(text.contains(Transducer1) && text.contains(Transducer2));
-    const int firstFrom = text.indexOf(Transducer1);
-    const QString firstTransducer = text.mid(firstFrom, text.indexOf(Transducer2) - firstFrom);
+    // The part of each text that carries transducer 1, in the same sentences of both.
+    const auto firstTransducer = [](const QString &setup) {
+        const int from = setup.indexOf(Transducer1);
+        return setup.mid(from, setup.indexOf(Transducer2) - from);
+    };
+    QCOMPARE(deadText.indexOf(firstTransducer(deadText)), text.indexOf(firstTransducer(text)));
     m_peer->setCompleteSetup(text);
 
     m_peer->restart();
-    m_peer->sendOnlyCarrying(firstTransducer);
+    m_peer->sendOnlyCarrying(firstTransducer(deadText));
     const int before = m_peer->settingsTagsSent.size();
     m_peer->sendSettingsText(deadText);
-    QVERIFY(m_peer->waitUntilAllAcknowledged());
     const QStringList deadTags = m_peer->settingsTagsSent.mid(before);
+    QVERIFY(!deadTags.isEmpty());
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
 
     // A junction box talks all the time: after the mixed text, which applies
     // as a complete setup, its texts would keep the link for good.
@@ -281,18 +287,21 @@ void tst_kvdcusetupresends::unseenRestartWithLateDatagrams()
     runtimeTexts.start(1000);
 
     m_peer->restart();
-    m_peer->holdBackCarrying(firstTransducer);
+    m_peer->holdBackCarrying(firstTransducer(text));
     const int answered = m_peer->pairsAnswered;
+    const int newLife = m_peer->settingsTagsSent.size();
     m_peer->sendSettingsText(text);
     QVERIFY(m_peer->waitUntilAllAcknowledged());
     for (const QString &tag : deadTags)
-        QCOMPARE(m_peer->settingsTagsSent.mid(before + deadTags.size()).count(tag), 1);
+        QCOMPARE(m_peer->settingsTagsSent.mid(newLife).count(tag), 1);
 
     QVERIFY2(UnitProgram::waitFor([&] { return m_peer->pairsAnswered > answered; }, 15000),
              qPrintable(unitOutput().right(3000)));
     QVERIFY(m_peer->waitUntilAllAcknowledged());
-    QVERIFY(unitOutput().contains(QStringLiteral("carries other sentences than the one delivered under its tag")));
-    QVERIFY(unitOutput().contains(LostLine));
+    // The mix is refused where the unit's own changes, acknowledged since,
+    // stand; or else the new life's late datagrams show it.
+    QVERIFY2(unitOutput().contains(LostLine) || unitOutput().contains(RefusedSetupLine),
+             qPrintable(unitOutput().right(3000)));
     const QList<Transducer> transducers = held();
     QVERIFY2(transducers == expected, qPrintable(describe(transducers) + QStringLiteral(" instead of ")
                                                  + describe(expected)));

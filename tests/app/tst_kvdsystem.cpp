@@ -36,6 +36,7 @@
 #include "nmea/nmeahandler.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/nmeahandlerset.h"
+#include "nmea/sentences/handlerpvrlpair.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
 #include "presentation/propertyinfo.h"
@@ -53,6 +54,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -143,12 +145,17 @@ private slots:
     void valuesTheirTypeCannotHoldLeaveTheScreen();
     void localOffsetBeyondTimeZonesLeavesTheClock();
     void lastRangeLabelsTheDepthScale();
+    void tapCrossingAnOlderResendOfTheBoxStays();
+    void tapsFasterThanTheBoxAcknowledgesNeverStepBack();
 
 private:
     // A junction box on lo, or a skip when this machine cannot play one.
     JunctionBoxPeer *junctionBox();
     // The runtime button of that object name when it is shown with that name, or null.
     RuntimeScreenButton *shownButton(const QString &object_name, const QString &name) const;
+    // Transducer 1's range button, in metres, auto functions off so that a tap
+    // steps the range, once the box's setup with range index 3 is in force.
+    RuntimeScreenButton *rangeButtonAfterTheBoxSetup(JunctionBoxPeer *peer);
 
     std::unique_ptr<JunctionBoxPeer> m_junctionBox;
     std::unique_ptr<TestWorkDir> m_dir;
@@ -642,6 +649,19 @@ RuntimeScreenButton *tst_kvdsystem::shownButton(const QString &object_name, cons
     return button && button->isVisible() && button->name().startsWith(name) ? button : nullptr;
 }
 
+RuntimeScreenButton *tst_kvdsystem::rangeButtonAfterTheBoxSetup(JunctionBoxPeer *peer)
+{
+    setup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
+    setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(1);
+    transducer(1)->setRange(3);
+    QSignalSpy applied(SerializationController::getInstance(),
+                       &SerializationController::finishedDeserializingCompleteSetup);
+    peer->sendSettingsText(setup()->serialize());
+    if (!QTest::qWaitFor([&applied] { return applied.count() > 0; }, 10000))
+        return nullptr;
+    return shownButton(QStringLiteral("es_rt_BottomBar1_RuntimeScreenSetupA_btn_1"), QStringLiteral("Range"));
+}
+
 void tst_kvdsystem::valuesTheirTypeCannotHoldLeaveTheScreen_data()
 {
     QTest::addColumn<QString>("token");
@@ -790,6 +810,101 @@ void tst_kvdsystem::localOffsetBeyondTimeZonesLeavesTheClock()
     QCOMPARE(shownTime(), before);
     clock->grab().save(m_dir->path() + QStringLiteral("/clock-kept.png"));
     RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
+}
+
+// The junction box's range, whose first copy was lost, crosses the
+// operator's tap: the box acknowledges the tap at once, and the resend of
+// what it sent before that leaves the tapped range on the screen.
+void tst_kvdsystem::tapCrossingAnOlderResendOfTheBoxStays()
+{
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+    RateLimitedLog::instance()->setSummaryPeriodMs(0);
+    EsTransducerSetup *transducer1 = transducer(1);
+    const QString path = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,"
+                                        "TransducerSetup1,");
+    // The box's setup is in force and the unit's pairing has come to rest,
+    // so the texts that follow keep the link and no pairing begins the box's
+    // order afresh meanwhile.
+    RuntimeScreenButton *range = rangeButtonAfterTheBoxSetup(peer);
+    auto *pairing = qobject_cast<HandlerPvrlPair *>(
+        NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
+    QVERIFY(pairing);
+    QTRY_VERIFY_WITH_TIMEOUT(pairing->getPairSendCount() == 0 && !pairing->getPairTimer()->isActive(), 30000);
+    QVERIFY(range);
+    QCOMPARE(range->value(), QStringLiteral("50 m"));
+    MessageCapture capture;
+
+    peer->holdBack({1}, 2000);
+    peer->sendSettingsText(path + QStringLiteral("Range=5"));
+    auto *up = range->findChild<QPushButton *>(QStringLiteral("up_btn"));
+    QVERIFY(up);
+    QTest::mousePress(up, Qt::LeftButton);
+    QTest::mouseRelease(up, Qt::LeftButton);
+    QCOMPARE(transducer1->getRange(), 2);
+    // Should the unit pair meanwhile, the box's setup holds the tap.
+    peer->setCompleteSetup(setup()->serialize());
+    QTRY_VERIFY_WITH_TIMEOUT(!peer->settingsTextsFromUnit().filter(QStringLiteral("TransducerSetup1,Range=2")).isEmpty(),
+                             10000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer->datagramsHeldBack(), 0, 10000);
+    QVERIFY(peer->waitUntilAllAcknowledged());
+    // A later text of the box is taken up once everything before it is.
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    QSignalSpy depth(runtime, &ESRuntime::DepthTransducerCh1Changed);
+    peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=17.5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!depth.isEmpty(), 10000);
+
+    QCOMPARE(transducer1->getRange(), 2);
+    QCOMPARE(range->value(), QStringLiteral("20 m"));
+    QCOMPARE(capture.count(QStringLiteral("Value not applied: TransducerSetup1.Range=5 from SD0105 was sent before it "
+                                          "acknowledged this unit's change")),
+             1);
+    peer->setCompleteSetup(QString());
+    setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(0);
+    RateLimitedLog::instance()->setSummaryPeriodMs(RateLimitedLog::defaultSummaryPeriodMs);
+}
+
+// The operator taps the range twice before the box has acknowledged the
+// first tap: the screen steps to each tapped range once and stays on the
+// last, whichever acknowledgement comes first.
+void tst_kvdsystem::tapsFasterThanTheBoxAcknowledgesNeverStepBack()
+{
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+    EsTransducerSetup *transducer1 = transducer(1);
+    RuntimeScreenButton *range = rangeButtonAfterTheBoxSetup(peer);
+    QVERIFY(range);
+    auto *up = range->findChild<QPushButton *>(QStringLiteral("up_btn"));
+    QVERIFY(up);
+    QSignalSpy ranges(transducer1, &EsTransducerSetup::RangeChanged);
+    const int sentBefore = peer->settingsTextsFromUnit().size();
+
+    for (int tap = 0; tap < 2; ++tap) {
+        QTest::mousePress(up, Qt::LeftButton);
+        QTest::mouseRelease(up, Qt::LeftButton);
+    }
+    QCOMPARE(transducer1->getRange(), 1);
+    // Should the unit pair meanwhile, the box's setup holds both taps.
+    peer->setCompleteSetup(setup()->serialize());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        peer->settingsTextsFromUnit().mid(sentBefore).filter(QStringLiteral("TransducerSetup1,Range=")).size() >= 2,
+        10000);
+    QVERIFY(peer->waitUntilAllAcknowledged());
+    // The box's acknowledgements of both taps are taken up.
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    QSignalSpy depth(runtime, &ESRuntime::DepthTransducerCh1Changed);
+    peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=17.5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!depth.isEmpty(), 10000);
+
+    QList<int> shown;
+    for (const QList<QVariant> &each : ranges)
+        shown << each.first().toInt();
+    QCOMPARE(shown, (QList<int>{2, 1}));
+    QCOMPARE(range->value(), QStringLiteral("10 m"));
+    peer->setCompleteSetup(QString());
+    setup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(0);
 }
 
 QTEST_MAIN(tst_kvdsystem)

@@ -84,15 +84,10 @@ bool tst_pdffilingfulldevice::startUnit(bool restart, QString *why)
         *why = QStringLiteral("not paired");
         return false;
     }
-    const QStringList setup = m_peer->setupsAnswered.last();
-    return UnitProgram::waitFor([&] {
-        const QStringList acknowledged = m_peer->acknowledgedByUnit();
-        for (const QString &tag : setup) {
-            if (!acknowledged.contains(tag))
-                return false;
-        }
+    if (m_peer->waitUntilSetupTakenUpSince(pairsBefore))
         return true;
-    }, 15000);
+    *why = QStringLiteral("no setup acknowledged whole");
+    return false;
 }
 
 bool tst_pdffilingfulldevice::sendColumnsUntil(const QString &text, int maxColumns)
@@ -140,8 +135,11 @@ void tst_pdffilingfulldevice::pageFiledOnceThereIsRoomAlsoAfterARestart()
     QVERIFY(QDir().mkpath(logs));
     QVERIFY2(volume.showAlsoAt(logs), qPrintable(volume.why()));
     QString why;
-    if (!startUnit(false, &why))
-        QSKIP(qPrintable(QStringLiteral("Multicast datagrams on lo do not arrive on this machine: ") + why));
+    if (!startUnit(false, &why)) {
+        if (why == QLatin1String("not paired"))
+            QSKIP("Multicast datagrams on lo do not arrive on this machine");
+        QFAIL(qPrintable(why));
+    }
 
     // The logs' volume fills up; the pages themselves are written beside the program.
     QVERIFY(volume.fill());

@@ -118,6 +118,9 @@ private slots:
     void startsOfManySourcesHoldNothing();
     void textsAfterMoreThanHalfTheCountsSentToOthersComeLater_data();
     void textsAfterMoreThanHalfTheCountsSentToOthersComeLater();
+    void lateDatagramCompletesItsTextInItsPlace_data();
+    void lateDatagramCompletesItsTextInItsPlace();
+    void acknowledgementsTakePlacesInWhatTheSourceSent();
 };
 
 void tst_nmeainputbuffer::initTestCase()
@@ -952,6 +955,81 @@ void tst_nmeainputbuffer::textsAfterMoreThanHalfTheCountsSentToOthersComeLater()
         QVERIFY2(parse.at(i).first().value<NmeaGroupInfo>().getOrder()
                      > parse.at(i - 1).first().value<NmeaGroupInfo>().getOrder(),
                  qPrintable(QString::number(i)));
+}
+
+void tst_nmeainputbuffer::lateDatagramCompletesItsTextInItsPlace_data()
+{
+    QTest::addColumn<int>("lateTicks");
+    QTest::addColumn<bool>("pairedAgain");
+
+    // Past the resend window, within the group's time-out.
+    QTest::newRow("13 ticks late") << 13 << false;
+    QTest::newRow("15 ticks late") << 15 << false;
+    QTest::newRow("14 ticks late, this unit paired again meanwhile") << 14 << true;
+}
+
+// The missing datagram of an older setup, resent late, completes it in the
+// place it was sent: before the texts sent after it, whatever came since;
+// what the sender sends next still comes after everything.
+void tst_nmeainputbuffer::lateDatagramCompletesItsTextInItsPlace()
+{
+    QFETCH(int, lateTicks);
+    QFETCH(bool, pairedAgain);
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    MessageCapture quiet;
+
+    buffer.addDatagram(received(textPart(1, 2, 9, 50, "Type_Setup,Range=2")));
+    buffer.addDatagram(received(textPart(1, 1, 10, 60, "Range=5")));
+    buffer.addDatagram(received(textPart(1, 1, 11, 70, "Draft=4.00")));
+    TimerDriver::fire(buffer.getTimer(), lateTicks);
+    if (pairedAgain) {
+        buffer.startOrderAfresh(QStringLiteral("SD0002"));
+        buffer.addDatagram(received(
+            datagram({line("g:1-1-12,s:SD0002,d:SD0001,n:80,t:pvrlruntime", sentence("PVRLAVG,Type_Runtime,Depth=5"))})));
+    }
+    buffer.addDatagram(received(textPart(2, 2, 9, 51, "Draft=3.00")));
+    buffer.addDatagram(received(textPart(1, 1, 13, 90, "Gain=3")));
+
+    QHash<QString, qint64> places;
+    for (const QList<QVariant> &each : parse) {
+        const NmeaGroupInfo info = each.first().value<NmeaGroupInfo>();
+        places.insert(textOf(info), info.getOrder());
+    }
+    QCOMPARE(places.size(), pairedAgain ? 5 : 4);
+    const qint64 older = places.value(QStringLiteral("Type_Setup,Range=2Draft=3.00"));
+    QVERIFY(older > 0);
+    QVERIFY(older < places.value(QStringLiteral("Range=5")));
+    QVERIFY(places.value(QStringLiteral("Range=5")) < places.value(QStringLiteral("Draft=4.00")));
+    for (auto place = places.cbegin(); place != places.cend(); ++place) {
+        if (place.key() != QLatin1String("Gain=3"))
+            QVERIFY2(place.value() < places.value(QStringLiteral("Gain=3")), qPrintable(place.key()));
+    }
+}
+
+// A source counts its acknowledgements with its texts: each takes its place
+// among them, and never begins the order afresh as a resend would not.
+void tst_nmeainputbuffer::acknowledgementsTakePlacesInWhatTheSourceSent()
+{
+    NmeaInputBuffer buffer(1000);
+    QSignalSpy parse(&buffer, &NmeaInputBuffer::parse);
+    const auto acknowledgement = [](int line_count) {
+        return datagram({line(QStringLiteral("g:1-1-7,s:SD0002,d:SD0001,n:%1,t:pvrlack1-1-3-12").arg(line_count),
+                              "$PVRLAVG,ackmessage\r\n")});
+    };
+    buffer.addDatagram(received(textPart(1, 1, 10, 60, "Range=5")));
+    const qint64 acknowledged = buffer.placeOfAcknowledgement(acknowledgement(61));
+    buffer.addDatagram(received(textPart(1, 1, 11, 62, "Range=6")));
+    // The first copy of a text sent before the acknowledgement, resent.
+    buffer.addDatagram(received(textPart(1, 1, 9, 59, "Range=4")));
+    QCOMPARE(parse.count(), 3);
+    const auto place = [&parse](int i) { return parse.at(i).first().value<NmeaGroupInfo>().getOrder(); };
+    QVERIFY(place(0) < acknowledged);
+    QVERIFY(acknowledged < place(1));
+    QVERIFY(place(2) < acknowledged);
+    QCOMPARE(buffer.placeOfAcknowledgement(datagram({line("g:1-1-7,s:SD0002,d:SD0001,t:pvrlack1-1-3-12",
+                                                           "$PVRLAVG,ackmessage\r\n")})),
+             qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(tst_nmeainputbuffer)

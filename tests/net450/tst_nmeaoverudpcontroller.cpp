@@ -48,6 +48,12 @@ QStringList numberedSentences(int count, int payload = 20)
     return sentences;
 }
 
+// A settings text that takes more than one datagram.
+QString longText()
+{
+    return QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemName=") + QString(1500, 'x');
+}
+
 } // namespace
 
 class tst_nmeaoverudpcontroller : public QObject
@@ -72,6 +78,7 @@ private slots:
     void resendsToSilentDestination();
     void lostTextIsNamedWhole();
     void bothAcknowledgeBeforeTick();
+    void textAcknowledgedWholeOncePerSfi();
     void sendAck();
     void receivedFixtures_data();
     void receivedFixtures();
@@ -394,7 +401,7 @@ void tst_nmeaoverudpcontroller::lostTextIsNamedWhole()
     NmeaOutputBuffer *output = controller.getNmeaOutputBuffer();
     QSignalSpy sent(&controller, &NmeaOverUdpController::sendDatagrams);
     QSignalSpy lost(output, &NmeaOutputBuffer::lostCommunicationWithSfi);
-    const QString text = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemName=") + QString(1500, 'x');
+    const QString text = longText();
     const QStringList sentences = NmeaParserClass().dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages();
     controller.packSerializedString(NmeaGroupInfo(QString(), {}, sentences, UDP, InternalMessage), false, {"SD0105"});
     const QByteArrayList datagrams = sentList(sent, 0);
@@ -436,6 +443,65 @@ void tst_nmeaoverudpcontroller::bothAcknowledgeBeforeTick()
     TimerDriver::fire(output->getTimer(), 12);
     QCOMPARE(resend.count(), 0);
     QCOMPARE(lost.count(), 0);
+}
+
+// A text is acknowledged by an SFI once every datagram of it is, at the
+// latest place of those acknowledgements in what the SFI sent; once per SFI,
+// whatever is repeated.
+void tst_nmeaoverudpcontroller::textAcknowledgedWholeOncePerSfi()
+{
+    NmeaOverUdpController controller(56, 5, 10);
+    NmeaOutputBuffer *output = controller.getNmeaOutputBuffer();
+    QSignalSpy sent(&controller, &NmeaOverUdpController::sendDatagrams);
+    QSignalSpy acknowledged(output, &NmeaOutputBuffer::textAcknowledged);
+    const QString text = longText();
+    const QStringList sentences = NmeaParserClass().dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages();
+    controller.packSerializedString(NmeaGroupInfo(QString(), {}, sentences, UDP, InternalMessage), false,
+                                    {"SD0105", "SD0106"});
+    const QString single = QStringLiteral("Type_Setup,SingleProperty,ESSetup,OptionsSetup,ScalesDepth=1");
+    controller.packSerializedString(
+        NmeaGroupInfo(QString(), {}, {sentence(QStringLiteral("PVRLAVG,") + single)}, UDP, InternalMessage), false);
+    const QByteArrayList datagrams = sentList(sent, 0);
+    QVERIFY(datagrams.size() >= 2);
+    const auto ack = [&controller](const char *source, int line_count, const QByteArray &datagram_acknowledged) {
+        controller.processReceivedDatagram(
+            datagram({line(QStringLiteral("g:1-1-7,s:%1,d:SD1235,n:%2,t:pvrlack%3")
+                               .arg(source)
+                               .arg(line_count)
+                               .arg(UdpParserClass::getMessageTag(datagram_acknowledged)),
+                           "$PVRLAVG,ackmessage\r\n")}),
+            true, false);
+    };
+
+    // SD0105's acknowledgement of the first datagram comes last.
+    for (int i = 1; i < datagrams.size(); ++i)
+        ack("SD0105", 40 + i, datagrams.at(i));
+    ack("SD0106", 300, datagrams.first());
+    QCOMPARE(acknowledged.count(), 0);
+    ack("SD0105", 50, datagrams.first());
+    ack("SD0105", 60, datagrams.first());
+    QCOMPARE(acknowledged.count(), 1);
+    for (int i = 1; i < datagrams.size(); ++i)
+        ack("SD0106", 300 + i, datagrams.at(i));
+    ack("SD0106", 400, datagrams.last());
+    QCOMPARE(acknowledged.count(), 2);
+    // Without destinations: the first to acknowledge.
+    ack("SD0107", 7, sentList(sent, 1).first());
+    ack("SD0105", 61, sentList(sent, 1).first());
+    QCOMPARE(acknowledged.count(), 3);
+
+    const auto argument = [&acknowledged](int signal, int i) { return acknowledged.at(signal).at(i); };
+    QCOMPARE(argument(0, 0).toString(), QStringLiteral("SD0105"));
+    QCOMPARE(argument(1, 0).toString(), QStringLiteral("SD0106"));
+    QCOMPARE(argument(2, 0).toString(), QStringLiteral("SD0107"));
+    QCOMPARE(NmeaParserClass::textOf(argument(0, 1).toStringList()), text);
+    QCOMPARE(NmeaParserClass::textOf(argument(2, 1).toStringList()), single);
+    // The text stands where the latest-sent of its acknowledgements does.
+    SenderOrder &order = controller.getNmeaInputBuffer()->senderOrder();
+    QCOMPARE(argument(0, 2).toLongLong(), order.place(QStringLiteral("SD0105"), 50));
+    QCOMPARE(argument(1, 2).toLongLong(), order.place(QStringLiteral("SD0106"), 300 + int(datagrams.size()) - 1));
+    QCOMPARE(argument(0, 3).value<quint64>() + 1, argument(2, 3).value<quint64>());
+    QCOMPARE(argument(0, 3), argument(1, 3));
 }
 
 void tst_nmeaoverudpcontroller::sendAck()

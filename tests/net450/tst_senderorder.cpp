@@ -3,8 +3,10 @@
 #include <QtTest>
 
 // Each step: "see <n>" a datagram whose first line has count n arrives,
-// "once <n>" the same for a datagram its sender never resends, "text <n>" a text whose first sentence has count n is placed, "tick <n>"
-// lets n ticks pass, "afresh" the sender starts anew.
+// "once <n>" the same for a datagram its sender never resends, "held <n>"
+// for a datagram of a text still being assembled, "text <n>" a text whose
+// first sentence has count n is placed, "tick <n>" lets n ticks pass,
+// "afresh" the sender starts anew.
 class tst_senderorder : public QObject
 {
     Q_OBJECT
@@ -57,6 +59,10 @@ void tst_senderorder::placesFollowTheOrderSent_data()
     QTest::newRow("a datagram never resent, behind") << QStringList{"see 100", "text 100", "see 120", "text 120",
                                                                     "once 110", "text 110"}
                                                      << QList<bool>{true, true};
+    // The rest of a text still being assembled, resent after the window.
+    QTest::newRow("a datagram of a text held open, late")
+        << QStringList{"see 100", "see 120", "text 120", "tick 14", "held 101", "text 100", "see 130", "text 130"}
+        << QList<bool>{false, true};
     QTest::newRow("a new life, then a resend of the old one")
         << QStringList{"see 900", "text 900", "afresh", "see 1", "text 1", "see 898", "text 898"}
         << QList<bool>{true, false};
@@ -74,8 +80,8 @@ void tst_senderorder::placesFollowTheOrderSent()
     for (const QString &step : steps) {
         const QStringList words = step.split(QLatin1Char(' '));
         const QString &what = words.first();
-        if (what == QLatin1String("see") || what == QLatin1String("once")) {
-            order.see(source, words.at(1).toInt(), what == QLatin1String("see"));
+        if (what == QLatin1String("see") || what == QLatin1String("once") || what == QLatin1String("held")) {
+            order.see(source, words.at(1).toInt(), what != QLatin1String("once"), what != QLatin1String("held"));
         } else if (what == QLatin1String("tick")) {
             for (int i = 0; i < words.at(1).toInt(); ++i)
                 order.tick();

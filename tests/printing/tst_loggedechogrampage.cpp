@@ -1,6 +1,7 @@
 #include "support/junctionboxpeer.h"
 #include "support/pdftools.h"
 #include "support/printedechogrampage.h"
+#include "support/privatenetwork.h"
 #include "support/unitprogram.h"
 
 #include <QNetworkInterface>
@@ -10,6 +11,10 @@
 #include <QtTest>
 
 #include <memory>
+
+// The unit and its junction box on an lo of their own: other units and boxes
+// on a shared lo would pair with them and answer for them.
+static const bool privateNetwork = PrivateNetwork::enter();
 
 namespace {
 
@@ -60,6 +65,8 @@ QString tst_loggedechogrampage::loggedEchogram(int pair) const
 
 void tst_loggedechogrampage::initTestCase()
 {
+    if (!privateNetwork)
+        qInfo().noquote() << "No private network:" << PrivateNetwork::unavailableReason() << "; the shared lo is used";
     if (!QNetworkInterface::interfaceFromName(QStringLiteral("lo")).isValid())
         QSKIP("No loopback interface named lo on this machine");
     if (toolOutput(QStringLiteral("pdftoppm"), {QStringLiteral("-v")}).startsWith(QLatin1Char('<')))
@@ -78,15 +85,7 @@ void tst_loggedechogrampage::initTestCase()
     m_peer->announceStart();
     if (!UnitProgram::waitFor([this] { return m_peer->pairsAnswered > 0; }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
-    const QStringList setup = m_peer->setupsAnswered.first();
-    QVERIFY(UnitProgram::waitFor([&] {
-        const QStringList acknowledged = m_peer->acknowledgedByUnit();
-        for (const QString &tag : setup) {
-            if (!acknowledged.contains(tag))
-                return false;
-        }
-        return true;
-    }, 15000));
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
 
     // A flat bottom at 30 m: the seabed from sample 150 on, in print palette
     // entry 128, and DepthBlwTransducer 30.00 in every column. The time stamps

@@ -113,6 +113,12 @@ private slots:
     void textsTakeEffectInTheOrderSent_data();
     void textsTakeEffectInTheOrderSent();
     void commandsOfEarlierTextsStillAct();
+    void refusedSetupOfTheBoxAsksForOneAppliedWhole();
+    void refusedSetupAsksAgainWhileTheBoxDoesNotAnswer();
+    void olderSetupCompletingLateIsNoAnswer();
+    void setupOlderThanAnAcknowledgedChangeIsNoAnswer();
+    void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data();
+    void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt();
     void failuresJoiningAWaitingPairAreCountedNotLogged();
     void linkLossAndReturnLoggedOnce_data();
     void linkLossAndReturnLoggedOnce();
@@ -137,6 +143,9 @@ private:
     TestWorkDir m_rootDir;
     ESDataClass *m_esRoot = nullptr;
     SerializationController *build();
+    // Built with junction box SD0105, whose setup the unit has refused in
+    // part (its gain, set at 120, over the setup at 110) and asked for again.
+    SerializationController *buildWithARefusedSetup();
     QString snapshot() const;
 
     TestWorkDir *m_workDir = nullptr;
@@ -179,6 +188,18 @@ SerializationController *tst_serializationcontroller::build()
     m_controller->connectToPairHandler();
     m_controller->startLinkTimer();
     return m_controller;
+}
+
+SerializationController *tst_serializationcontroller::buildWithARefusedSetup()
+{
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    const QString box = QStringLiteral("SD0105");
+    controller->deserializeData(CompleteSetup, box, 100);
+    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=3.5"), box, 120);
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=5.00,Mode=1,SerializableClass1=Limits,Low=2.50,High=9.75"),
+                                box, 110);
+    return controller;
 }
 
 QString tst_serializationcontroller::snapshot() const
@@ -644,6 +665,216 @@ void tst_serializationcontroller::commandsOfEarlierTextsStillAct()
     controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Mode=1"), QStringLiteral("SD0105"), 20);
     controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Mode=2"), QStringLiteral("SD0105"), 10);
     QCOMPARE(levels, (QList<int>{1, 2}));
+}
+
+// A setup of the junction box refused in part as sent before the values in
+// force (a life of the box the unit did not see end, say) is asked for again;
+// the setup answering is applied whole, except where the box sent something
+// after it was asked; then the order holds as before.
+void tst_serializationcontroller::refusedSetupOfTheBoxAsksForOneAppliedWhole()
+{
+    LimitedLogClock clock;
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    const QString box = QStringLiteral("SD0105");
+    const QString older = QStringLiteral("Type_Setup,Gain=5.00,Mode=1,SerializableClass1=Limits,Low=2.50,High=9.75");
+    const auto gain = [](const char *value) { return QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + value; };
+    const QString line = QStringLiteral(
+        "Complete setup from SD0105 not applied in 1 value(s) sent before those in force, sending new PAIR message...");
+    // Another unit's setups are not the box's to ask for.
+    controller->deserializeData(gain("6.5"), QStringLiteral("SD0107"), 50);
+    controller->deserializeData(older, QStringLiteral("SD0107"), 40);
+    QCOMPARE(m_pair->requests, 0);
+
+    controller->deserializeData(CompleteSetup, box, 100);
+    controller->deserializeData(gain("3.5"), box, 120);
+
+    controller->deserializeData(older, box, 110);
+    QCOMPARE(m_root->setup.getGain(), 3.5);
+    QCOMPARE(m_root->setup.getLimits()->getLow(), 2.5);
+    QCOMPARE(m_pair->requests, 1);
+    QCOMPARE(m_messages->count(line), 1);
+    QVERIFY(controller->isCommsToTH35Ok());
+
+    // Its answer, sent after it was asked, is applied.
+    controller->deserializeData(older, box, 121);
+    QCOMPARE(m_root->setup.getGain(), 5.0);
+    QCOMPARE(m_pair->requests, 1);
+
+    // The next one is ordered again.
+    controller->deserializeData(gain("4.5"), box, 130);
+    controller->deserializeData(CompleteSetup, box, 125);
+    QCOMPARE(m_root->setup.getGain(), 4.5);
+    QCOMPARE(m_pair->requests, 2);
+    // What the box sent after it was asked stands against the answer.
+    controller->deserializeData(gain("5.5"), box, 140);
+    controller->deserializeData(CompleteSetup, box, 135);
+    QCOMPARE(m_root->setup.getGain(), 5.5);
+    QCOMPARE(m_pair->requests, 3);
+    // A request waiting for the PAIR interval asks for no answer yet: what
+    // comes meanwhile is ordered.
+    m_pair->holding = true;
+    controller->deserializeData(gain("6.5"), box, 150);
+    controller->deserializeData(CompleteSetup, box, 145);
+    controller->deserializeData(CompleteSetup, box, 146);
+    QCOMPARE(m_root->setup.getGain(), 6.5);
+    m_pair->release();
+    QCOMPARE(m_pair->requests, 4);
+    controller->deserializeData(CompleteSetup, box, 151);
+    QCOMPARE(m_root->setup.getGain(), 7.5);
+}
+
+// Two older setups of the box complete late, one right behind the other (the
+// box resent what was lost of both in one go): the first is refused and the
+// box asked for its setup; the second, sent before the values in force too,
+// is no answer to that and leaves them; the box's answer, when it comes,
+// applies, and until it comes the unit asks again.
+void tst_serializationcontroller::olderSetupCompletingLateIsNoAnswer()
+{
+    LimitedLogClock clock;
+    SerializationController *controller = buildWithARefusedSetup();
+    const QString box = QStringLiteral("SD0105");
+    QCOMPARE(m_pair->requests, 1);
+
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=1.50,Mode=0,SerializableClass1=Limits,Low=3.00,High=9.00"),
+                                box, 105);
+    QCOMPARE(m_root->setup.getGain(), 3.5);
+    QCOMPARE(m_root->setup.getLimits()->getLow(), 2.5);
+    QCOMPARE(m_root->setup.getMode(), 1);
+    const int asked = m_pair->requests;
+    for (int tick = 1; tick <= 11; ++tick) {
+        controller->deserializeData(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5"), box, 130 + tick);
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QVERIFY(m_pair->requests > asked);
+
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=6.00,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75"),
+                                box, 1200);
+    QCOMPARE(m_root->setup.getGain(), 6.0);
+    QCOMPARE(m_root->setup.getMode(), 2);
+}
+
+// The box acknowledged this unit's change, then a setup of the box is refused
+// and the box asked: a setup sent before that acknowledgement, completing
+// meanwhile, is no answer and leaves the change.
+void tst_serializationcontroller::setupOlderThanAnAcknowledgedChangeIsNoAnswer()
+{
+    LimitedLogClock clock;
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    const QString box = QStringLiteral("SD0105");
+    NmeaParserClass parser;
+    controller->deserializeData(CompleteSetup, box, 100);
+    controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=3.5"), box, 120);
+    m_root->setup.setGain(4.5);
+    const QStringList change =
+        parser.dataToNmeaList(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=4.5"), QStringLiteral("PVRLAVG"))
+            .getMessages();
+    controller->textSent(change, 1);
+    controller->sentTextAcknowledged(box, change, 130, 1);
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=5.00,Mode=1,SerializableClass1=Limits,Low=2.50,High=9.75"),
+                                box, 110);
+    QCOMPARE(m_pair->requests, 1);
+
+    controller->deserializeData(QStringLiteral("Type_Setup,Gain=1.50,Mode=0,SerializableClass1=Limits,Low=3.00,High=9.00"),
+                                box, 125);
+    QCOMPARE(m_root->setup.getGain(), 4.5);
+}
+
+// The pairing asked for by a refused setup goes unanswered while the box
+// keeps talking (its pair sentence lost): the unit asks again, and not
+// faster than every 11 ticks, until a setup of the box is applied.
+void tst_serializationcontroller::refusedSetupAsksAgainWhileTheBoxDoesNotAnswer()
+{
+    LimitedLogClock clock;
+    SerializationController *controller = buildWithARefusedSetup();
+    const QString box = QStringLiteral("SD0105");
+    const QString runtime = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5");
+    QCOMPARE(m_pair->requests, 1);
+    for (int tick = 1; tick <= 22; ++tick) {
+        controller->deserializeData(runtime, box, 200 + tick);
+        TimerDriver::fire(controller->getLinkTimer());
+        QCOMPARE(m_pair->requests, 1 + tick / 11);
+    }
+    QVERIFY(controller->isCommsToTH35Ok());
+    // The answer, at last, is applied whole and ends the asking.
+    controller->deserializeData(CompleteSetup, box, 400);
+    QCOMPARE(m_root->setup.getGain(), 7.5);
+    for (int tick = 1; tick <= 22; ++tick) {
+        controller->deserializeData(runtime, box, 300 + tick);
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QCOMPARE(m_pair->requests, 3);
+}
+
+void tst_serializationcontroller::ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data()
+{
+    // Steps: "set <gain>" this unit's own change, set and sent, the next in
+    // sequence, "box <place> <gain>" a text of the junction box, "ack <place>
+    // <sequence> <gain> [sfi]" the box (or another unit) acknowledged this
+    // unit's text of that gain, the sequence-th sent.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<int>("refused");
+
+    QTest::newRow("the box's resend from before its acknowledgement")
+        << QStringList{"box 10 1.5", "set 2.5", "ack 12 1 2.5", "box 11 5.0"} << 2.5 << 1;
+    QTest::newRow("a box text from after the acknowledgement")
+        << QStringList{"box 10 1.5", "set 2.5", "ack 12 1 2.5", "box 13 6.0"} << 6.0 << 0;
+    QTest::newRow("the box's older text arrived before the acknowledgement")
+        << QStringList{"box 10 1.5", "set 2.5", "box 11 5.0", "ack 12 1 2.5"} << 2.5 << 0;
+    QTest::newRow("a box text sent after the acknowledgement, arrived before it")
+        << QStringList{"box 10 1.5", "set 2.5", "box 13 6.0", "ack 12 1 2.5"} << 6.0 << 0;
+    QTest::newRow("an earlier own text acknowledged late")
+        << QStringList{"set 3.5", "set 2.5", "ack 12 2 2.5", "ack 14 1 3.5"} << 2.5 << 0;
+    QTest::newRow("a later own text acknowledged at a count behind an earlier one")
+        << QStringList{"set 3.5", "set 2.5", "ack 14 1 3.5", "ack 12 2 2.5"} << 2.5 << 0;
+    QTest::newRow("tapped twice, the first acknowledged")
+        << QStringList{"box 10 1.5", "set 2.5", "set 3.5", "ack 12 1 2.5"} << 3.5 << 0;
+    QTest::newRow("tapped twice, the box's own change between the acknowledgements")
+        << QStringList{"box 10 1.5", "set 2.5", "set 3.5", "ack 12 1 2.5", "box 13 5.0", "ack 14 2 3.5"} << 3.5 << 0;
+    QTest::newRow("tapped twice, the second not acknowledged, the box's text after the first")
+        << QStringList{"box 10 1.5", "set 2.5", "set 3.5", "ack 12 1 2.5", "box 13 5.0"} << 5.0 << 0;
+    QTest::newRow("acknowledged by another unit")
+        << QStringList{"box 10 1.5", "set 2.5", "ack 12 1 2.5 SD0107", "box 11 5.0"} << 5.0 << 0;
+}
+
+// This unit's change is in force at the junction box from the box's
+// acknowledgement on: a text the box sent before that leaves it, with a line;
+// one it sent after replaces it.
+void tst_serializationcontroller::ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(double, gain);
+    QFETCH(int, refused);
+    LimitedLogClock clock;
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    NmeaParserClass parser;
+    quint64 sent = 0;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("set")) {
+            m_root->setup.setGain(words.at(1).toDouble());
+            const QString text = QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + words.at(1);
+            controller->textSent(parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages(), ++sent);
+        } else if (words.first() == QLatin1String("box")) {
+            controller->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + words.at(2),
+                                        QStringLiteral("SD0105"), words.at(1).toLongLong());
+        } else {
+            const QString text = QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + words.at(3);
+            controller->sentTextAcknowledged(words.value(4, QStringLiteral("SD0105")),
+                                             parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages(),
+                                             words.at(1).toLongLong(), words.at(2).toULongLong());
+        }
+    }
+    QCOMPARE(m_root->setup.getGain(), gain);
+    const QStringList lines =
+        m_messages->messages().filter(QRegularExpression(QStringLiteral("^Value not applied: DemoSetup")));
+    QCOMPARE(lines.size(), refused);
+    if (refused > 0)
+        QCOMPARE(lines.first(), QStringLiteral("Value not applied: DemoSetup.Gain=5.0 from SD0105 was sent before it "
+                                               "acknowledged this unit's change"));
 }
 
 void tst_serializationcontroller::failuresJoiningAWaitingPairAreCountedNotLogged()

@@ -464,6 +464,15 @@ bool JunctionBoxPeer::setupAcknowledgedSince(int pairs) const
     return false;
 }
 
+bool JunctionBoxPeer::waitUntilSetupTakenUpSince(int pairs, int timeoutMs) const
+{
+    const bool taken = UnitProgram::waitFor([&] { return setupAcknowledgedSince(pairs); }, timeoutMs);
+    if (!taken)
+        qWarning().noquote() << "No setup acknowledged whole:" << pairsAnswered - pairs << "pairings answered,"
+                             << acknowledgedByUnit().size() << "acknowledgements";
+    return taken;
+}
+
 void JunctionBoxPeer::forgetSetupsNotTakenUp()
 {
     const QStringList tags = acknowledgedByUnit();

@@ -140,6 +140,11 @@ public:
     // Whether the unit acknowledged every datagram of one of the setups
     // answered since that many pairings.
     bool setupAcknowledgedSince(int pairs) const;
+    // Waits until it has answered a pairing since that many and the unit has
+    // acknowledged whole one of the setups answered since: a unit starting on
+    // a busy machine may pair again before the first setup is whole. False
+    // with a warning naming what the unit acknowledged.
+    bool waitUntilSetupTakenUpSince(int pairs, int timeoutMs = 15000) const;
     // The setups answered that the unit took up in no part (it may pair
     // before it listens) no longer count as sent.
     void forgetSetupsNotTakenUp();

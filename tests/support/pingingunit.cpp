@@ -51,11 +51,7 @@ bool PingingUnit::start(QString *why)
         *why = QStringLiteral("not paired");
         return false;
     }
-    // The unit may ask again before a setup is whole (its own start and the
-    // junction box's both lead to a pair sentence): any setup answered since
-    // counts once every datagram of it is acknowledged.
-    const bool acknowledged =
-        UnitProgram::waitFor([&] { return m_peer.setupAcknowledgedSince(pairsBefore); }, 15000);
+    const bool acknowledged = m_peer.waitUntilSetupTakenUpSince(pairsBefore);
     if (!acknowledged)
         *why = QStringLiteral("no setup acknowledged whole: %1 pairings answered, %2 acknowledgements; the unit's "
                               "pairing lines:\n%3")
