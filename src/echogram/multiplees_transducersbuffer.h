@@ -101,7 +101,9 @@ private:
     const int m_channelCount = 2;
     const int m_columnLength = 500;
     const int m_columnsPerBuffer = 600;
-    int m_lastRawTime = 0;
+    // Per channel as received (channels beyond the two count as one): a
+    // dual-frequency box stamps both channels' columns with the ping's time.
+    QVector<int> m_lastRawTimes;
     std::vector<RangeBuffers> m_buffers;
     QVector<int> m_thinningCounters;
     bool m_conversionFlag = true;
