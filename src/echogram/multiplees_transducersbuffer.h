@@ -41,6 +41,8 @@ public:
 
     // None for an unknown range name or a channel outside the store.
     EchosounderDataBuffer *getBuffer(int channel, const QString &rangeName) const;
+    // False where every channel shares one map, as on the KVD410.
+    bool keepsMapPerChannel() const { return m_buffers.size() > 1; }
     // Returns the longest range in minutes that received the column.
     int addColumnToRangeBuffers(int channel, const char *samples, const QString &info);
     void countHistoryColumn(int storeChannel, const QString &info);

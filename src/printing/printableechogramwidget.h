@@ -127,4 +127,6 @@ private:
     // announced by the destructor once their Printer threads have ended.
     QMap<qint32, QPair<QString, QString>> unannouncedPairs;
     std::function<void(const ImageData &)> stripObserver;
+    // Where the store keeps a map per channel, only this channel's columns count.
+    bool ownChannelColumnsOnly = false;
 };
