@@ -353,15 +353,26 @@ bool DiskSpaceChecker::updateDeviceInfo()
 }
 
 // What each kind wrote since the last pass, sampled over at least
-// MinRateSampleMs, gives the room the coming period needs.
+// MinRateSampleMs while it was on, gives the room the coming period needs.
+// Main logging counts the pages filed as they were made: a burst of pages that
+// waited, or files another writer put there, is no rate. The raw data writer
+// writes every column as it comes, so the raw files' growth is its rate.
 void DiskSpaceChecker::followRates()
 {
     const qint64 now = m_clock();
     for (Kind *kind : {&m_main, &m_raw}) {
-        if (kind->usedAfterLastPass >= 0)
-            kind->grownInSample += std::max<qint64>(0, kind->used - kind->usedAfterLastPass);
-        if (kind->sampleStartMs < 0) {
+        qint64 grown = 0;
+        if (kind == &m_main)
+            grown = kind->reportedBytes;
+        else if (kind->usedAfterLastPass >= 0)
+            grown = std::max<qint64>(0, kind->used - kind->usedAfterLastPass);
+        kind->reportedBytes = 0;
+        if (kind->sampleStartMs < 0 || kind->offInSample) {
+            // What a kind writes while off is no rate: the samples taken while
+            // it was on stand until it has been on for a whole sample again.
             kind->sampleStartMs = now;
+            kind->grownInSample = 0;
+            kind->offInSample = false;
             // Nothing measured yet, as after a restart: the raw data go on at
             // the rate they were last written at, not at none.
             if (kind == &m_raw && kind->rates.isEmpty()) {
@@ -369,15 +380,58 @@ void DiskSpaceChecker::followRates()
                 if (left > 0)
                     kind->rates.append(left);
             }
-        } else if (now - kind->sampleStartMs >= MinRateSampleMs) {
-            kind->rates.append(double(kind->grownInSample) / double(now - kind->sampleStartMs));
-            while (kind->rates.size() > RateSamplesKept)
-                kind->rates.removeFirst();
-            kind->grownInSample = 0;
-            kind->sampleStartMs = now;
+        } else {
+            kind->grownInSample += grown;
+            if (now - kind->sampleStartMs >= MinRateSampleMs) {
+                kind->rates.append(double(kind->grownInSample) / double(now - kind->sampleStartMs));
+                while (kind->rates.size() > RateSamplesKept)
+                    kind->rates.removeFirst();
+                kind->grownInSample = 0;
+                kind->sampleStartMs = now;
+            }
         }
-        kind->needed = neededForPeriod(kind->rates, m_checkPeriodMs);
+        kind->rateNeeded = neededForPeriod(kind->rates, m_checkPeriodMs);
     }
+    // Kept for the next run when either moved by a tenth: not every sample
+    // is worth a write.
+    const double main = keptRate(m_main);
+    const double raw = keptRate(m_raw);
+    const auto moved = [](double now, double kept) { return std::fabs(now - kept) > 0.1 * std::max(now, kept); };
+    if (moved(main, m_keptMainRate) || moved(raw, m_keptRawRate)) {
+        m_keptMainRate = main;
+        m_keptRawRate = raw;
+        emit ratesKept(main, raw);
+    }
+}
+
+double DiskSpaceChecker::keptRate(const Kind &kind)
+{
+    double fastest = 0;
+    for (double rate : kind.rates)
+        fastest = std::max(fastest, rate);
+    return fastest;
+}
+
+void DiskSpaceChecker::setKeptRates(double mainBytesPerMs, double rawBytesPerMs)
+{
+    for (Kind *kind : {&m_main, &m_raw}) {
+        const double rate = kind == &m_main ? mainBytesPerMs : rawBytesPerMs;
+        kind->rates.clear();
+        if (std::isfinite(rate) && rate > 0)
+            kind->rates.append(rate);
+    }
+    m_keptMainRate = keptRate(m_main);
+    m_keptRawRate = keptRate(m_raw);
+}
+
+// A kind off for want of room gets at least what one more of its files takes;
+// a burst or a rate gone wild never takes the newest half of a budget.
+qint64 DiskSpaceChecker::neededNext(const Kind &kind, qint64 oneFile) const
+{
+    qint64 needed = kind.rateNeeded;
+    if (kind.wantsRoom && canDelete())
+        needed = std::max(needed, oneFile);
+    return std::min(needed, kind.budget / 2);
 }
 
 // From the newest pairs back until they span a sample: the bytes of the
@@ -413,9 +467,22 @@ double DiskSpaceChecker::rawRateLeftInFiles() const
     return 0;
 }
 
+qint64 DiskSpaceChecker::waitingPagesSize()
+{
+    qint64 size = 0;
+    for (const QString &path : qAsConst(m_waitingPagesPaths)) {
+        if (m_volumeProvider(path).id == m_logsVolumeId)
+            size += getFolderSize(path);
+    }
+    return size;
+}
+
+// Pages waiting to be filed are the unit's own: the room they take is made
+// back as they are filed.
 void DiskSpaceChecker::followOtherFiles()
 {
-    followOtherFilesOn(&m_logsRoom, m_logsVolumeId, m_totalFreeSize, m_main.used + (m_sameVolume ? m_raw.used : 0));
+    followOtherFilesOn(&m_logsRoom, m_logsVolumeId, m_totalFreeSize,
+                       m_main.used + waitingPagesSize() + (m_sameVolume ? m_raw.used : 0));
     if (m_sameVolume)
         m_rawRoom = m_logsRoom;
     else if (m_rawVolumeReady)
@@ -631,13 +698,13 @@ bool DiskSpaceChecker::cleanMainLoggingSpace()
     // No room at all: deleting every log folder would not make any.
     if (m_main.budget == 0) {
         qDebug() << "!!!cleanMainLoggingSpace: no space reserved for main logging";
-        disableMainLogging(QStringLiteral("the volume has no room for its budget"));
+        offForWantOfRoom(&m_main, QStringLiteral("the volume has no room for its budget"));
         return false;
     }
     if (!canDelete()) {
         if (quint64(m_main.used) >= quint64(m_main.budget)) {
             qDebug() << "!!!cleanMainLoggingSpace: Loop is off and not enough space";
-            disableMainLogging(overBudget(QStringLiteral("the logs fill their budget")));
+            offForWantOfRoom(&m_main, overBudget(QStringLiteral("the logs fill their budget")));
             return false;
         }
         m_main.possible = true;
@@ -652,9 +719,9 @@ bool DiskSpaceChecker::cleanMainLoggingSpace()
         if (deletion != Deletion::Deleted) {
             if (deletion == Deletion::NothingToDelete && quint64(m_main.used) < quint64(m_main.budget))
                 break;
-            disableMainLogging(deletion == Deletion::NothingToDelete
-                                   ? QStringLiteral("the logs fill their budget and nothing more may be deleted")
-                                   : QStringLiteral("the oldest logs could not be deleted"));
+            offForWantOfRoom(&m_main, deletion == Deletion::NothingToDelete
+                                          ? QStringLiteral("the logs fill their budget and nothing more may be deleted")
+                                          : QStringLiteral("the oldest logs could not be deleted"));
             return false;
         }
         if (!updateDeviceInfo()) {
@@ -675,12 +742,12 @@ bool DiskSpaceChecker::cleanRawDataSpace()
     }
     if (m_raw.budget == 0) {
         qDebug() << "!!!cleanRawDataSpace: no space reserved for raw data";
-        disableRawLogging(QStringLiteral("the volume has no room for its budget"));
+        offForWantOfRoom(&m_raw, QStringLiteral("the volume has no room for its budget"));
         return false;
     }
     if (!canDelete()) {
         if (quint64(m_raw.used) >= quint64(m_raw.budget)) {
-            disableRawLogging(overBudget(QStringLiteral("the raw data fill their budget")));
+            offForWantOfRoom(&m_raw, overBudget(QStringLiteral("the raw data fill their budget")));
             qDebug() << "!!!cleanRawDataSpace: Loop is off and not enough space";
             return false;
         }
@@ -692,7 +759,8 @@ bool DiskSpaceChecker::cleanRawDataSpace()
         if (deletion == Deletion::NothingToDelete && quint64(m_raw.used) < quint64(m_raw.budget))
             break;
         if (deletion != Deletion::Deleted || !updateDeviceInfo()) {
-            disableRawLogging(QStringLiteral("the raw data fill their budget and nothing more could be deleted"));
+            offForWantOfRoom(&m_raw,
+                             QStringLiteral("the raw data fill their budget and nothing more could be deleted"));
             return false;
         }
     }
@@ -708,12 +776,8 @@ bool DiskSpaceChecker::checkRoom(Kind *kind, qint64 room, qint64 takenByOthers)
 {
     if (room > 0)
         return true;
-    const QString reason = takenByOthers >= OtherFilesNoise ? QStringLiteral("the volume is full of other files")
-                                                            : QStringLiteral("the volume has no room left for it");
-    if (kind == &m_main)
-        disableMainLogging(reason);
-    else
-        disableRawLogging(reason);
+    offForWantOfRoom(kind, takenByOthers >= OtherFilesNoise ? QStringLiteral("the volume is full of other files")
+                                                             : QStringLiteral("the volume has no room left for it"));
     return false;
 }
 
@@ -740,6 +804,15 @@ void DiskSpaceChecker::disableMainLogging(const QString &reason)
     m_main.possible = false;
 }
 
+void DiskSpaceChecker::offForWantOfRoom(Kind *kind, const QString &reason)
+{
+    if (kind == &m_main)
+        disableMainLogging(reason);
+    else
+        disableRawLogging(reason);
+    kind->wantsRoom = true;
+}
+
 void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
 {
     qDebug().noquote() << QStringLiteral("***Memory/Logging CU: DiskSpaceChecker::reserveSpace(), m_path: ") + m_path +
@@ -747,12 +820,13 @@ void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
     m_devicePresent = bDevicePresent;
     m_deviceKnown = true;
     // Another device, or the same one again: what was written before and the
-    // room of other files are followed from here on.
+    // room of other files are followed from here on. The rates the unit writes
+    // at stay.
     for (Kind *kind : {&m_main, &m_raw}) {
         kind->usedAfterLastPass = -1;
         kind->grownInSample = 0;
         kind->sampleStartMs = -1;
-        kind->rates.clear();
+        kind->reportedBytes = 0;
     }
     m_logsRoom = VolumeRoom();
     m_rawRoom = VolumeRoom();
@@ -781,8 +855,10 @@ void DiskSpaceChecker::refreshSpaceInfo()
         followRates();
         followOtherFiles();
         reserveSpaceForMainLogging();
+        m_main.needed = neededNext(m_main, std::max(DefaultPagePairBytes, 2 * m_largestPage));
         const bool mainPossible = cleanMainLoggingSpace();
         reserveRawDataSpace();
+        m_raw.needed = neededNext(m_raw, m_rawFileBytes);
         if (mainPossible)
             cleanRawDataSpace();
         else
@@ -795,6 +871,12 @@ void DiskSpaceChecker::refreshSpaceInfo()
             checkRoom(&m_raw, m_rawUsableFreeSize - (m_sameVolume ? mainStill : 0), m_rawRoom.takenByOthers);
         m_main.usedAfterLastPass = m_main.used;
         m_raw.usedAfterLastPass = m_raw.used;
+    }
+    for (Kind *kind : {&m_main, &m_raw}) {
+        if (isOn(*kind))
+            kind->wantsRoom = false;
+        else
+            kind->offInSample = true;
     }
     reportChanges();
     emit sigDiskInfoChanged(m_main.possible, m_raw.possible);
@@ -819,8 +901,25 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
             kind->awaitingWrite = false;
     } else {
         kind->writeFailure = reason.isEmpty() ? QStringLiteral("a write failed") : reason;
+        // Its writers stop at a failure, mostly a full volume.
+        kind->offInSample = true;
+        kind->wantsRoom = true;
     }
     reportChanges();
+}
+
+void DiskSpaceChecker::pageFiled(qint64 bytes, bool asMade)
+{
+    if (bytes <= 0)
+        return;
+    m_largestPage = std::max(m_largestPage, bytes);
+    if (asMade)
+        m_main.reportedBytes += bytes;
+}
+
+void DiskSpaceChecker::setWaitingPagesPaths(QStringList paths)
+{
+    m_waitingPagesPaths = std::move(paths);
 }
 
 void DiskSpaceChecker::reportChanges()

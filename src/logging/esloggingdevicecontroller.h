@@ -27,6 +27,8 @@ public:
     static const int LedBlinkIntervalMs = 500;
     static const int RecheckIntervalMs = 60000;
     static const int OrdinalFileSize = 4;
+    // A kept rate beyond this is no rate the unit writes at.
+    static constexpr qint64 MaxKeptBytesPerSecond = 1000000000;
 
     ESLoggingDeviceController(ESStorageDeviceController *storage, enum_LogToDevice device, enum_LoggingMode mode,
                               QObject *parent = nullptr);
@@ -51,6 +53,8 @@ public:
     QString getOrdinalFilePath() const;
     // Where the logging mode received last is kept, beside the ordinal number.
     QString getKeptModeFilePath() const;
+    // Where the rates each kind was last written at are kept, beside it.
+    QString getKeptRatesFilePath() const;
     // Later loads and saves of the ordinal number use this folder.
     void setOrdinalFolder(const QString &folder) { m_ordinalFolder = folder; }
     enum_LogToDevice getLoggingDevice() const { return m_device; }
@@ -62,6 +66,8 @@ public:
     QTimer *getRecheckTimer() { return m_recheckTimer; }
     // Reached only through queued invocations: it lives in its own thread.
     DiskSpaceChecker *getDiskSpaceChecker() const { return m_diskSpaceChecker; }
+    // Where pages wait to be filed: the room they take is the unit's own.
+    void setWaitingPagesFolders(const QStringList &folders);
     // Hands the checker the volume figures to use from its next pass on.
     void setVolumeProvider(const StorageVolumeProvider &provider);
 
@@ -84,11 +90,15 @@ public slots:
     void mainWriteResult(bool written, QString reason);
     void rawWriteResult(bool written, QString reason);
     void rawPairInUse(int number);
+    // A page filed, and whether it was filed as it was made.
+    void pageFiled(qint64 bytes, bool asMade);
 
 private:
     void construct(bool modeKnown);
     bool loadKeptLoggingMode();
     void saveKeptLoggingMode();
+    void loadKeptRates();
+    void saveKeptRates(double mainBytesPerMs, double rawBytesPerMs);
     void loadCurrentOrdinalNumber();
     // The number of the newest log folder on the device, 0 when there is none.
     qint32 highestLogFolderNumber() const;
@@ -106,6 +116,7 @@ private:
     enum_LoggingMode m_loggingMode;
     bool m_loggingModeKnown = true;
     const QString m_keptModeFileName = QStringLiteral("Logging_Mode");
+    const QString m_keptRatesFileName = QStringLiteral("Logging_Rates");
     const QString m_rawDataFolder = QStringLiteral("/Raw_Echo_Data");
     QList<enum_LogToDevice> m_availableBytesKeys;
     GpioPin *m_statusLed = nullptr;

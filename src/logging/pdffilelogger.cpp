@@ -6,9 +6,11 @@
 #include "logging/filelogger.h"
 #include "logging/pdffilecheck.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistorySetup *history_setup,
                              QObject *parent)
@@ -24,6 +26,7 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
             &FileLogger::setDevice);
     connect(m_fileLogger, &FileLogger::fileResult, m_loggingDeviceController,
             &ESLoggingDeviceController::mainWriteResult);
+    connect(this, &PdfFileLogger::pageFiled, m_loggingDeviceController, &ESLoggingDeviceController::pageFiled);
     // Connected after the filing's own, so that it already knows the device.
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
             [this](bool logging_possible, bool, const QString &) {
@@ -35,7 +38,7 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
 void PdfFileLogger::logFile(QString file_path)
 {
     fileWaiting();
-    fileOne(file_path);
+    fileOne(file_path, true);
 }
 
 void PdfFileLogger::fileWaiting()
@@ -44,10 +47,10 @@ void PdfFileLogger::fileWaiting()
     const QStringList waiting = m_waiting;
     m_waiting.clear();
     for (const QString &path : waiting)
-        fileOne(path);
+        fileOne(path, false);
 }
 
-void PdfFileLogger::fileOne(const QString &file_path)
+void PdfFileLogger::fileOne(const QString &file_path, bool handedOverNow)
 {
     QString folder;
     int switchValue = 0;
@@ -78,8 +81,15 @@ void PdfFileLogger::fileOne(const QString &file_path)
         return;
     }
     m_fileLogger->setInterDevicePath(folder + subfolder);
+    const QFileInfo page(file_path);
+    const qint64 bytes = page.size();
+    // Pages left from an earlier run come as if new: their age tells.
+    const bool asMade = handedOverNow
+                        && qAbs(page.lastModified().msecsTo(QDateTime::currentDateTime())) < AsMadeAgeMs;
     if (m_fileLogger->processFile(file_path, fileIt))
         m_waiting.append(file_path);
+    else if (fileIt)
+        emit pageFiled(bytes, asMade);
 }
 
 QStringList PdfFileLogger::filedPageFolders(int channel) const

@@ -26,12 +26,20 @@ public:
     // were filed, in all sessions.
     QStringList filedPageFolders(int channel) const;
 
+    // A page no older than this when it is handed over is filed as it was made.
+    static const int AsMadeAgeMs = 60000;
+
+signals:
+    // A page filed: its bytes, and whether it was filed as it was made rather
+    // than after waiting or as left from an earlier run.
+    void pageFiled(qint64 bytes, bool asMade);
+
 public slots:
     void logFile(QString file_path);
 
 private:
     void fileWaiting();
-    void fileOne(const QString &file_path);
+    void fileOne(const QString &file_path, bool handedOverNow);
 
     ESLoggingDeviceController *m_loggingDeviceController;
     ESHistorySetup *m_historySetup;

@@ -24,6 +24,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLine>
 #include <QLocale>
 #include <QMutexLocker>
@@ -174,6 +175,11 @@ PrintableEchogramWidget::~PrintableEchogramWidget()
     const QList<qint32> numbers = unannouncedPairs.keys();
     for (qint32 number : numbers)
         announcePair(number);
+}
+
+QStringList PrintableEchogramWidget::pageFolders() const
+{
+    return {QFileInfo(echogramFolder).absoluteFilePath(), QFileInfo(marksFolder).absoluteFilePath()};
 }
 
 EsTransducerSetup *PrintableEchogramWidget::followedTransducer() const

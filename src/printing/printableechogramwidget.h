@@ -47,6 +47,8 @@ public:
     int columnsInCurrentFile() const { return columnsInFile; }
     float stripRangeInMetres() const { return stripRangeMetres; }
     qint32 fileNumber() const { return fileCounter; }
+    // Where its pages wait until they are filed, as absolute paths.
+    QStringList pageFolders() const;
     void setStripObserver(std::function<void(const ImageData &)> observer) { stripObserver = std::move(observer); }
     // Strips drawn from another buffer than the store's, e.g. one of another column length.
     void useEchoBuffer(EchosounderDataBuffer *echoBuffer) { buffer = echoBuffer; }

@@ -124,6 +124,9 @@ struct DrivenClock
     void advance(qint64 ms) { now->fetchAndAddOrdered(ms); }
 };
 
+// What a burst of files among the logs is.
+enum Burst { Waited, Others, Made };
+
 QStringList logLines(const MessageCapture &capture)
 {
     return capture.messages().filter(QRegularExpression(QStringLiteral("^(Main|Raw data) logging is")));
@@ -156,6 +159,12 @@ private slots:
     void failedWriteSaysOffUntilAWriteSucceeds();
     void loopModeFreesWhatTheComingPeriodNeeds();
     void loopModeAfterARestartKeepsUpAtTheRateWrittenBefore();
+    void loopAfterStopFreesWhatLetsItWriteAgain_data();
+    void loopAfterStopFreesWhatLetsItWriteAgain();
+    void aBurstIsNoRate_data();
+    void aBurstIsNoRate();
+    void pagesWaitingToBeFiledAreTheUnitsOwn_data();
+    void pagesWaitingToBeFiledAreTheUnitsOwn();
     void otherFilesTakingTheVolumeDeleteNothing();
     void rawDataOnAVolumeOfTheirOwn_data();
     void rawDataOnAVolumeOfTheirOwn();
@@ -713,14 +722,15 @@ void tst_diskspacechecker::loopModeAfterARestartKeepsUpAtTheRateWrittenBefore()
         QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
     const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
     // Half a megabyte a second: a pair of 4 MB files every 16 s, the last
-    // written five minutes before the start.
+    // written five minutes before the start; enough of them that a minute at
+    // that rate, twice over, is within half the budget.
     QStringList pairs;
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < 16; ++n) {
         for (int channel = 1; channel <= 2; ++channel) {
             const QString path =
                 raw + QLatin1Char('/') + rawFile(channel, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
             QVERIFY(appendBytes(path, 4000000));
-            QVERIFY(setAgeSeconds(path, 300 + (11 - n) * 16));
+            QVERIFY(setAgeSeconds(path, 300 + (15 - n) * 16));
         }
         pairs << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
     }
@@ -741,6 +751,223 @@ void tst_diskspacechecker::loopModeAfterARestartKeepsUpAtTheRateWrittenBefore()
     QVERIFY(!QFile::exists(pairs.first()));
     QVERIFY(QFile::exists(pairs.at(8)));
     QVERIFY(QFile::exists(pairs.last()));
+}
+
+// Stop held the raw data off at the margin for longer than the rate samples
+// reach back; back in Loop, the first check frees what the raw data were last
+// written at while on, or with none known a raw file's worth, and not only
+// what the budget lacks.
+void tst_diskspacechecker::loopAfterStopFreesWhatLetsItWriteAgain_data()
+{
+    QTest::addColumn<bool>("writtenWhileOn");
+    QTest::addColumn<qint64>("rawFileBytes");
+    QTest::addColumn<qint64>("needed");
+
+    // 6 MB a minute, twice over.
+    QTest::newRow("the rate last written at while on") << true << qint64(4000000) << qint64(12000000);
+    QTest::newRow("no rate known: a raw file's worth") << false << qint64(14000000) << qint64(14000000);
+}
+
+void tst_diskspacechecker::loopAfterStopFreesWhatLetsItWriteAgain()
+{
+    QFETCH(bool, writtenWhileOn);
+    QFETCH(qint64, rawFileBytes);
+    QFETCH(qint64, needed);
+
+    SmallVolume volume(160 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    // Finished alike long ago: they tell no rate.
+    QStringList older;
+    for (int n = 0; n < 6; ++n) {
+        older << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
+        QVERIFY(appendBytes(older.last(), 9000000));
+        QVERIFY(setAge(older.last(), 600));
+    }
+    const QString current = raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000006"));
+
+    DrivenClock clock;
+    CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, writtenWhileOn, StorageVolumeProvider());
+    run.call([&run, &clock, rawFileBytes] {
+        run.checker->setClock(clock.clock());
+        run.checker->setRawFileBytes(rawFileBytes);
+    });
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    if (writtenWhileOn) {
+        for (int period = 0; period < 2; ++period) {
+            QVERIFY(appendBytes(current, 6000000));
+            clock.advance(60000);
+            run.call([&run] { run.checker->refreshSpaceInfo(); });
+        }
+        QCOMPARE(run.checker->getNeededForRawData(), needed);
+        run.call([&run] { run.checker->setDeleteDataIfFull(false); });
+    }
+
+    // Stop: the writer stops at the margin, and the checks find the raw data
+    // over their budget for minutes.
+    run.call([&run] {
+        run.checker->rawWriteResult(false,
+                                    QStringLiteral("its volume has no room beyond the 30000000 bytes kept free"));
+    });
+    QVERIFY(appendBytes(current, volume.freeBytes() - DiskSpaceChecker::FreeSpaceMargin - 1000000));
+    QVERIFY(setAge(current, 2));
+    const QStringList before = QDir(raw).entryList(QDir::Files);
+    for (int pass = 0; pass < 4; ++pass) {
+        clock.advance(60000);
+        run.call([&run] { run.checker->refreshSpaceInfo(); });
+        QVERIFY(!run.checker->isRawDataSpaceAvailable());
+    }
+    QCOMPARE(QDir(raw).entryList(QDir::Files), before);
+
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] {
+        run.checker->setDeleteDataIfFull(true);
+        run.checker->refreshSpaceInfo();
+    });
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last(), (QList<QVariant>{true, true}));
+    QCOMPARE(run.checker->getNeededForRawData(), needed);
+    // The margin, main logging's share and what the raw data need, to a block.
+    QVERIFY2(volume.freeBytes() >= DiskSpaceChecker::FreeSpaceMargin + 20000000 + needed - 65536,
+             qPrintable(QString::number(volume.freeBytes())));
+    QVERIFY(!QFile::exists(older.first()));
+    QVERIFY(QFile::exists(older.last()));
+    QVERIFY(QFile::exists(current));
+}
+
+// Main logging's rate is that of the pages the unit files as they are made:
+// pages that waited and are filed at once, or files another writer puts
+// among the logs, are no rate, and however fast a rate, the newest half of
+// the budget stays.
+void tst_diskspacechecker::aBurstIsNoRate_data()
+{
+    QTest::addColumn<int>("burst");
+    QTest::addColumn<qint64>("needed");
+
+    // A pair of 600 kB a minute, twice over; half the budget of 20 MB.
+    QTest::newRow("60 pairs that waited, filed at once") << int(Waited) << qint64(1200000);
+    QTest::newRow("21 MB of pages another writer put there") << int(Others) << qint64(1200000);
+    QTest::newRow("21 MB of pages made within a minute") << int(Made) << qint64(10000000);
+}
+
+void tst_diskspacechecker::aBurstIsNoRate()
+{
+    QFETCH(int, burst);
+    QFETCH(qint64, needed);
+
+    SmallVolume volume(160 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString logs = volume.filePath(QStringLiteral("Logs"));
+    const QString inUse = QStringLiteral("Log_n00003_utc2024_Mar_05-13_00_00");
+    const QString folder = logs + QLatin1Char('/') + inUse + QStringLiteral("/KVD_Echogram_Files/Ch1/");
+    QStringList older;
+    for (int n = 1; n <= 2; ++n) {
+        older << logs + QStringLiteral("/Log_n0000%1_utc2024_Mar_0%1-13_07_09/a.pdf").arg(n);
+        QVERIFY(appendBytes(older.last(), 3000000));
+        QVERIFY(setAge(older.last(), 60));
+    }
+
+    DrivenClock clock;
+    CheckerInThread run(logs, volume.filePath(QStringLiteral("Raw_Echo_Data")), true, StorageVolumeProvider());
+    run.call([&run, &clock, &inUse] {
+        run.checker->setClock(clock.clock());
+        run.checker->setCurrentLogFolder(inUse);
+    });
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    // One pair of pages a minute, filed as made; `minutesAgo` orders them.
+    int pages = 0;
+    const auto filePair = [&](int minutesAgo) {
+        for (qint64 bytes : {480000, 120000}) {
+            const QString page = folder + QStringLiteral("page%1.pdf").arg(++pages, 3, 10, QLatin1Char('0'));
+            if (!appendBytes(page, bytes) || !setAge(page, minutesAgo))
+                return QString();
+            run.call([&run, bytes] { run.checker->pageFiled(bytes, true); });
+        }
+        return folder + QStringLiteral("page%1.pdf").arg(pages, 3, 10, QLatin1Char('0'));
+    };
+    for (int period = 0; period < 3; ++period) {
+        QVERIFY(!filePair(20 - period).isEmpty());
+        clock.advance(60000);
+        run.call([&run] { run.checker->refreshSpaceInfo(); });
+    }
+
+    // The burst, 10 minutes ago, in 60 files of 350 kB.
+    for (int n = 0; n < 60; ++n) {
+        const QString page = folder + QStringLiteral("burst%1.pdf").arg(n, 2, 10, QLatin1Char('0'));
+        QVERIFY(appendBytes(page, 350000));
+        QVERIFY(setAge(page, 10));
+        if (burst != Others)
+            run.call([&run, burst] { run.checker->pageFiled(350000, burst == Made); });
+    }
+    QStringList newer;
+    for (int period = 0; period < 3; ++period) {
+        newer << filePair(3 - period);
+        QVERIFY(!newer.last().isEmpty());
+        clock.advance(60000);
+        run.call([&run] { run.checker->refreshSpaceInfo(); });
+        QVERIFY(run.checker->isMainLogSpaceAvailable());
+        QCOMPARE(run.checker->getNeededForMainLogging(), needed);
+        const qint64 used = run.checker->getUsedForLogFiles();
+        QVERIFY2(used + needed < 20000000, qPrintable(QString::number(used)));
+        // No more than needed went: a file at most below it.
+        QVERIFY2(used + needed >= 20000000 - 480000, qPrintable(QString::number(used)));
+    }
+    for (const QString &page : older)
+        QVERIFY(!QFile::exists(page));
+    for (const QString &page : newer)
+        QVERIFY2(QFile::exists(page), qPrintable(page));
+}
+
+// Pages that wait to be filed while main logging is off take the room of the
+// logs' volume; in Loop mode the oldest raw data make it again, while room
+// that another program's files take is not bought with the logs.
+void tst_diskspacechecker::pagesWaitingToBeFiledAreTheUnitsOwn_data()
+{
+    QTest::addColumn<bool>("unitsOwn");
+    QTest::newRow("pages of the unit waiting") << true;
+    QTest::newRow("files of another program") << false;
+}
+
+void tst_diskspacechecker::pagesWaitingToBeFiledAreTheUnitsOwn()
+{
+    QFETCH(bool, unitsOwn);
+
+    SmallVolume volume(160 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    QStringList older;
+    for (int n = 0; n < 10; ++n) {
+        older << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
+        QVERIFY(appendBytes(older.last(), 9000000));
+        QVERIFY(setAge(older.last(), 600 - n));
+    }
+    const QString waiting = volume.filePath(QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1"));
+
+    DrivenClock clock;
+    CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, true, StorageVolumeProvider());
+    run.call([&run, &clock, unitsOwn, waiting] {
+        run.checker->setClock(clock.clock());
+        if (unitsOwn)
+            run.checker->setWaitingPagesPaths({waiting});
+    });
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+
+    // Pages pile up until the volume is below its margin.
+    QVERIFY(appendBytes(waiting + QStringLiteral("/pages.pdf"),
+                        volume.freeBytes() - DiskSpaceChecker::FreeSpaceMargin + 1000000));
+    clock.advance(60000);
+    run.call([&run] { run.checker->refreshSpaceInfo(); });
+
+    QCOMPARE(run.checker->isMainLogSpaceAvailable(), unitsOwn);
+    QCOMPARE(run.checker->isRawDataSpaceAvailable(), unitsOwn);
+    QCOMPARE(QFile::exists(older.first()), !unitsOwn);
+    QVERIFY(QFile::exists(older.last()));
+    if (unitsOwn)
+        QVERIFY2(volume.freeBytes() >= DiskSpaceChecker::FreeSpaceMargin + 20000000,
+                 qPrintable(QString::number(volume.freeBytes())));
 }
 
 // Free space that another writer takes is not made back from the program's

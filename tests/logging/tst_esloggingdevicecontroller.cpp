@@ -8,6 +8,7 @@
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
+#include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,8 @@ private slots:
     void keptLoggingModeHoldsFromTheStart_data();
     void keptLoggingModeHoldsFromTheStart();
     void receivedModeKeptForTheNextStart();
+    void ratesKeptForTheNextStart_data();
+    void ratesKeptForTheNextStart();
     void availableBytes_data();
     void availableBytes();
 
@@ -385,15 +388,82 @@ void tst_esloggingdevicecontroller::receivedModeKeptForTheNextStart()
     QVERIFY(!QFileInfo::exists(keptFile));
 
     // Stop is also the mode an unknown one acts as: it is kept all the same.
+    MessageCapture capture;
     controller->setLoggingMode(enum_LoggingMode::Stop);
     QVERIFY(controller->isLoggingModeKnown());
     QCOMPARE(readAll(keptFile), QByteArray("Stop\n"));
+    controller->setLoggingMode(enum_LoggingMode::Stop);
     controller->setLoggingMode(enum_LoggingMode::Loop);
     QCOMPARE(readAll(keptFile), QByteArray("Loop\n"));
+    // A box that flips the mode on and on has its changes counted.
+    for (int flip = 0; flip < 10; ++flip)
+        controller->setLoggingMode(flip % 2 == 0 ? enum_LoggingMode::Stop : enum_LoggingMode::Loop);
+    QCOMPARE(readAll(keptFile), QByteArray("Loop\n"));
+    // Each change in one line.
+    QCOMPARE(capture.messages().filter(QStringLiteral("Logging mode")),
+             (QStringList{QStringLiteral("Logging mode changed to Stop, was not known: a kind of logging stops when "
+                                         "its budget is used up"),
+                          QStringLiteral("Logging mode changed to Loop, was Stop: the oldest logs make room when a "
+                                         "budget is used up")}));
 
     controller.reset(new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal));
     QVERIFY(controller->isLoggingModeKnown());
     QCOMPARE(controller->getLoggingMode(), enum_LoggingMode::Loop);
+}
+
+// The rates each kind was last written at outlast a restart, so that Loop
+// makes room for them from the first check; a file that does not read so
+// gives no rate.
+void tst_esloggingdevicecontroller::ratesKeptForTheNextStart_data()
+{
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<double>("main");
+    QTest::addColumn<double>("raw");
+
+    QTest::newRow("nothing kept") << QByteArray() << 0.0 << 0.0;
+    QTest::newRow("both kept") << QByteArray("main 2000\nraw 500000\n") << 2.0 << 500.0;
+    QTest::newRow("one kept, one out of range")
+        << QByteArray("raw 5000000000\nmain 1000\n") << 1.0 << 0.0;
+    QTest::newRow("no rates") << QByteArray("main -5\nraw x\nmain\n\0\xff") << 0.0 << 0.0;
+}
+
+void tst_esloggingdevicecontroller::ratesKeptForTheNextStart()
+{
+    QFETCH(QByteArray, kept);
+    QFETCH(double, main);
+    QFETCH(double, raw);
+
+    const QString keptFile = m_work->filePath(QStringLiteral("Logging_Ordinal_Number/Logging_Rates"));
+    if (!kept.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(keptFile).absolutePath()));
+        QFile file(keptFile);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(kept) == kept.size());
+    }
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+    DiskSpaceChecker *checker = controller->getDiskSpaceChecker();
+    auto now = std::make_shared<QAtomicInteger<qint64>>(0);
+    QMetaObject::invokeMethod(
+        checker, [checker, now] { checker->setClock([now] { return now->loadAcquire(); }); },
+        Qt::BlockingQueuedConnection);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checker->keptMainRate(), main);
+    QCOMPARE(checker->keptRawRate(), raw);
+    // Twice what a minute brings at that rate.
+    QCOMPARE(checker->getNeededForMainLogging(), qint64(main * 120000));
+
+    // A page pair of 600 kB filed as made in a minute: kept at once.
+    controller->pageFiled(480000, true);
+    controller->pageFiled(120000, true);
+    now->fetchAndAddOrdered(60000);
+    QVERIFY(TimerDriver::fire(controller->getRecheckTimer()));
+    settleLoggingDevice(controller.get());
+    QCOMPARE(readAll(keptFile), QByteArray("main ") + QByteArray::number(qMax(10000, int(main * 1000)))
+                                    + QByteArray("\nraw ") + QByteArray::number(int(raw * 1000)) + "\n");
+
+    controller.reset();
+    controller = build(enum_LogToDevice::Internal, 2000000000);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(controller->getDiskSpaceChecker()->keptMainRate(), qMax(10.0, main));
 }
 
 void tst_esloggingdevicecontroller::availableBytes_data()

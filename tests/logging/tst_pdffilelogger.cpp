@@ -91,6 +91,8 @@ private slots:
     void damagedPageIsNotFiled();
     void removalStillPendingWhenTheLoggerGoes();
     void filedPagesAreFoundPerChannel();
+    void pagesFiledAsMadeAreTold_data();
+    void pagesFiledAsMadeAreTold();
 
 private:
     void build(qint64 totalFree);
@@ -350,6 +352,52 @@ void tst_pdffilelogger::filedPagesAreFoundPerChannel()
     };
     QCOMPARE(pagesFound(0), QStringList({QFileInfo(EchogramCh1).fileName(), QFileInfo(marksCh1).fileName()}));
     QCOMPARE(pagesFound(1), QStringList({QFileInfo(EchogramCh2).fileName()}));
+}
+
+// Main logging's rate is that of the pages filed as they are made: one that
+// waited for room, or one left from an earlier run, is filed as well but told
+// apart; one not to be filed is not told at all.
+void tst_pdffilelogger::pagesFiledAsMadeAreTold_data()
+{
+    QTest::addColumn<int>("echogramSwitch");
+    QTest::addColumn<int>("secondsOld");
+    QTest::addColumn<bool>("waits");
+    QTest::addColumn<QList<bool>>("told");
+
+    QTest::newRow("handed over as made") << 3 << 0 << false << QList<bool>{true};
+    QTest::newRow("left from an earlier run") << 3 << 7200 << false << QList<bool>{false};
+    QTest::newRow("waited for room") << 3 << 0 << true << QList<bool>{false};
+    QTest::newRow("not to be filed") << 2 << 0 << false << QList<bool>{};
+}
+
+void tst_pdffilelogger::pagesFiledAsMadeAreTold()
+{
+    QFETCH(int, echogramSwitch);
+    QFETCH(int, secondsOld);
+    QFETCH(bool, waits);
+    QFETCH(QList<bool>, told);
+
+    m_setup->setEchogramPdfLogging(echogramSwitch);
+    QVERIFY(makeSource(EchogramCh1));
+    QFile source(EchogramCh1);
+    QVERIFY(source.open(QIODevice::ReadWrite));
+    QVERIFY(source.setFileTime(QDateTime::currentDateTime().addSecs(-secondsOld), QFileDevice::FileModificationTime));
+    source.close();
+    build(waits ? 0 : 2000000000);
+    QSignalSpy spy(m_logger.get(), &PdfFileLogger::pageFiled);
+    m_logger->logFile(EchogramCh1);
+    if (waits) {
+        QCOMPARE(spy.count(), 0);
+        m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+        QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+        settleLoggingDevice(m_device.get());
+    }
+
+    QCOMPARE(spy.count(), told.size());
+    for (int i = 0; i < told.size(); ++i) {
+        QCOMPARE(spy.at(i).at(0).toLongLong(), qint64(page().size()));
+        QCOMPARE(spy.at(i).at(1).toBool(), told.at(i));
+    }
 }
 
 QTEST_MAIN(tst_pdffilelogger)
