@@ -161,6 +161,7 @@ private slots:
     void loopModeAfterARestartKeepsUpAtTheRateWrittenBefore();
     void loopAfterStopFreesWhatLetsItWriteAgain_data();
     void loopAfterStopFreesWhatLetsItWriteAgain();
+    void loopAfterStopMakesRoomForAPairOfPages();
     void aBurstIsNoRate_data();
     void aBurstIsNoRate();
     void pagesWaitingToBeFiledAreTheUnitsOwn_data();
@@ -834,6 +835,37 @@ void tst_diskspacechecker::loopAfterStopFreesWhatLetsItWriteAgain()
     QVERIFY(!QFile::exists(older.first()));
     QVERIFY(QFile::exists(older.last()));
     QVERIFY(QFile::exists(current));
+}
+
+// Main logging held off by Stop at its budget makes room for at least one
+// more pair of pages, as large as the largest page filed, when Loop returns.
+void tst_diskspacechecker::loopAfterStopMakesRoomForAPairOfPages()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    QStringList pages;
+    for (int n = 0; n < 41; ++n) {
+        pages << logs + QStringLiteral("/Log_n00001_utc2024_Mar_04-13_07_09/page%1.pdf").arg(n, 2, 10, QLatin1Char('0'));
+        QVERIFY(makeFileOfAge(pages.last(), 1000000, 100 - n));
+    }
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), false, volume.provider());
+    run.call([&run] {
+        run.checker->setCurrentLogFolder(QStringLiteral("Log_n00001_utc2024_Mar_04-13_07_09"));
+        run.checker->pageFiled(1500000, false);
+    });
+    QCOMPARE(run.reserve(), qMakePair(false, false));
+    QVERIFY(QFile::exists(pages.first()));
+
+    run.call([&run] {
+        run.checker->setDeleteDataIfFull(true);
+        run.checker->refreshSpaceInfo();
+    });
+    QVERIFY(run.checker->isMainLogSpaceAvailable());
+    QCOMPARE(run.checker->getNeededForMainLogging(), qint64(3000000));
+    QCOMPARE(run.checker->getUsedForLogFiles(), qint64(36000000));
+    QVERIFY(!QFile::exists(pages.at(4)));
+    QVERIFY(QFile::exists(pages.at(5)));
 }
 
 // Main logging's rate is that of the pages the unit files as they are made:
