@@ -605,7 +605,9 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFolder(const QString &p
 }
 
 // Once the older sessions are gone, the session in use gives up its oldest
-// finished files, so that logging never stops for want of older folders.
+// finished files, so that logging never stops for want of older folders. The
+// pages it filed lately go last: files put there at once by another writer
+// are not bought with them.
 DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
 {
     if (logFolderNumber(m_currentLogFolder) < 0 || m_currentLogFolder.contains(QLatin1Char('/')))
@@ -616,7 +618,8 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
     const QFileInfo folderInfo(folder);
     if (folderInfo.isSymLink() || !folderInfo.isDir())
         return Deletion::NothingToDelete;
-    QFileInfo oldest;
+    forgetPagesFiledBefore(m_clock() - recentPagesReachMs());
+    QFileInfo oldestOf[2];
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -626,11 +629,13 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
         const QFileInfo file = it.fileInfo();
         if (isInUse(file))
             continue;
+        QFileInfo &oldest = oldestOf[m_recentPages.contains(QDir::cleanPath(file.filePath())) ? 1 : 0];
         const QDateTime changed = file.lastModified().toUTC();
         if (!oldest.exists() || changed < oldest.lastModified().toUTC()
             || (changed == oldest.lastModified().toUTC() && file.filePath() < oldest.filePath()))
             oldest = file;
     }
+    const QFileInfo oldest = oldestOf[0].exists() ? oldestOf[0] : oldestOf[1];
     if (!oldest.exists()) {
         qDebug().noquote() << QStringLiteral("nothing to delete in the log folder in use, ") + folder;
         return Deletion::NothingToDelete;
@@ -908,13 +913,27 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
     reportChanges();
 }
 
-void DiskSpaceChecker::pageFiled(qint64 bytes, bool asMade)
+void DiskSpaceChecker::pageFiled(QString path, qint64 bytes, bool asMade)
 {
     if (bytes <= 0)
         return;
     m_largestPage = std::max(m_largestPage, bytes);
     if (asMade)
         m_main.reportedBytes += bytes;
+    if (m_recentPages.size() >= RecentPagesKept)
+        forgetPagesFiledBefore(m_clock() - recentPagesReachMs());
+    if (m_recentPages.size() < RecentPagesKept)
+        m_recentPages.insert(QDir::cleanPath(path), m_clock());
+}
+
+void DiskSpaceChecker::forgetPagesFiledBefore(qint64 ms)
+{
+    for (auto it = m_recentPages.begin(); it != m_recentPages.end();) {
+        if (it.value() < ms)
+            it = m_recentPages.erase(it);
+        else
+            ++it;
+    }
 }
 
 void DiskSpaceChecker::setWaitingPagesPaths(QStringList paths)

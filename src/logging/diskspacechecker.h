@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -54,6 +55,8 @@ public:
     // What main logging off for want of room makes at least, knowing no
     // page of this run: a pair of pages.
     static constexpr qint64 DefaultPagePairBytes = 1000000;
+    // Pages filed lately that are remembered, at most.
+    static constexpr int RecentPagesKept = 4096;
 
     DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 freeBytesMin, QDir::Filters filters,
                      QDir::SortFlags sortFlags, QObject *parent = nullptr);
@@ -136,10 +139,11 @@ public slots:
     // only once a write has succeeded.
     void mainWriteResult(bool written, QString reason);
     void rawWriteResult(bool written, QString reason);
-    // A page the unit filed: its bytes, and whether it was filed as it was
-    // made (not one that waited, or one left from an earlier run). Main
-    // logging's rate is that of the pages filed as made.
-    void pageFiled(qint64 bytes, bool asMade);
+    // A page the unit filed: where, its bytes, and whether it was filed as it
+    // was made (not one that waited, or one left from an earlier run). Main
+    // logging's rate is that of the pages filed as made; the pages filed
+    // within the rate's reach go last from the folder in use.
+    void pageFiled(QString path, qint64 bytes, bool asMade);
     // Folders where the unit's pages wait to be filed: the unit's own, not
     // another writer's, when they share the volume of the logs.
     void setWaitingPagesPaths(QStringList paths);
@@ -202,6 +206,9 @@ private:
     qint64 neededNext(const Kind &kind, qint64 oneFile) const;
     // The waiting pages on the logs' volume.
     qint64 waitingPagesSize();
+    // As far back as the rate samples reach.
+    qint64 recentPagesReachMs() const { return qint64(RateSamplesKept) * m_checkPeriodMs; }
+    void forgetPagesFiledBefore(qint64 ms);
     double rawRateLeftInFiles() const;
     void followOtherFiles();
     void followOtherFilesOn(VolumeRoom *room, const QString &id, qint64 freeBytes, qint64 ownBytes);
@@ -271,6 +278,8 @@ private:
     qint64 m_rawFileBytes = 0;
     qint64 m_largestPage = 0;
     QStringList m_waitingPagesPaths;
+    // Pages filed lately, by clean path, with the time they were filed.
+    QHash<QString, qint64> m_recentPages;
     // The fastest rates last reported to be kept.
     double m_keptMainRate = 0;
     double m_keptRawRate = 0;

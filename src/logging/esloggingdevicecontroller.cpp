@@ -378,9 +378,10 @@ void ESLoggingDeviceController::rawPairInUse(int number)
     QMetaObject::invokeMethod(m_diskSpaceChecker, "setRawPairInUse", Q_ARG(int, number));
 }
 
-void ESLoggingDeviceController::pageFiled(qint64 bytes, bool asMade)
+void ESLoggingDeviceController::pageFiled(QString path, qint64 bytes, bool asMade)
 {
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "pageFiled", Q_ARG(qint64, bytes), Q_ARG(bool, asMade));
+    QMetaObject::invokeMethod(m_diskSpaceChecker, "pageFiled", Q_ARG(QString, path), Q_ARG(qint64, bytes),
+                              Q_ARG(bool, asMade));
 }
 
 void ESLoggingDeviceController::rawWriteResult(bool written, QString reason)

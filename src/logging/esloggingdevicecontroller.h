@@ -90,8 +90,8 @@ public slots:
     void mainWriteResult(bool written, QString reason);
     void rawWriteResult(bool written, QString reason);
     void rawPairInUse(int number);
-    // A page filed, and whether it was filed as it was made.
-    void pageFiled(qint64 bytes, bool asMade);
+    // A page filed: where, its bytes, and whether it was filed as it was made.
+    void pageFiled(QString path, qint64 bytes, bool asMade);
 
 private:
     void construct(bool modeKnown);

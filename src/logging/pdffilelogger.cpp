@@ -89,7 +89,7 @@ void PdfFileLogger::fileOne(const QString &file_path, bool handedOverNow)
     if (m_fileLogger->processFile(file_path, fileIt))
         m_waiting.append(file_path);
     else if (fileIt)
-        emit pageFiled(bytes, asMade);
+        emit pageFiled(m_fileLogger->fullPath() + QLatin1Char('/') + page.fileName(), bytes, asMade);
 }
 
 QStringList PdfFileLogger::filedPageFolders(int channel) const

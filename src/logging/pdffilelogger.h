@@ -30,9 +30,9 @@ public:
     static const int AsMadeAgeMs = 60000;
 
 signals:
-    // A page filed: its bytes, and whether it was filed as it was made rather
-    // than after waiting or as left from an earlier run.
-    void pageFiled(qint64 bytes, bool asMade);
+    // A page filed: where it now lies, its bytes, and whether it was filed as
+    // it was made rather than after waiting or as left from an earlier run.
+    void pageFiled(QString path, qint64 bytes, bool asMade);
 
 public slots:
     void logFile(QString file_path);

@@ -852,7 +852,7 @@ void tst_diskspacechecker::loopAfterStopMakesRoomForAPairOfPages()
     CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), false, volume.provider());
     run.call([&run] {
         run.checker->setCurrentLogFolder(QStringLiteral("Log_n00001_utc2024_Mar_04-13_07_09"));
-        run.checker->pageFiled(1500000, false);
+        run.checker->pageFiled(QString(), 1500000, false);
     });
     QCOMPARE(run.reserve(), qMakePair(false, false));
     QVERIFY(QFile::exists(pages.first()));
@@ -910,12 +910,14 @@ void tst_diskspacechecker::aBurstIsNoRate()
     QCOMPARE(run.reserve(), qMakePair(true, true));
     // One pair of pages a minute, filed as made; `minutesAgo` orders them.
     int pages = 0;
+    QList<QPair<QString, qint64>> filed;
     const auto filePair = [&](int minutesAgo) {
         for (qint64 bytes : {480000, 120000}) {
             const QString page = folder + QStringLiteral("page%1.pdf").arg(++pages, 3, 10, QLatin1Char('0'));
             if (!appendBytes(page, bytes) || !setAge(page, minutesAgo))
                 return QString();
-            run.call([&run, bytes] { run.checker->pageFiled(bytes, true); });
+            run.call([&run, page, bytes] { run.checker->pageFiled(page, bytes, true); });
+            filed.append(qMakePair(page, clock.now->loadAcquire()));
         }
         return folder + QStringLiteral("page%1.pdf").arg(pages, 3, 10, QLatin1Char('0'));
     };
@@ -931,7 +933,7 @@ void tst_diskspacechecker::aBurstIsNoRate()
         QVERIFY(appendBytes(page, 350000));
         QVERIFY(setAge(page, 10));
         if (burst != Others)
-            run.call([&run, burst] { run.checker->pageFiled(350000, burst == Made); });
+            run.call([&run, page, burst] { run.checker->pageFiled(page, 350000, burst == Made); });
     }
     QStringList newer;
     for (int period = 0; period < 3; ++period) {
@@ -945,6 +947,12 @@ void tst_diskspacechecker::aBurstIsNoRate()
         QVERIFY2(used + needed < 20000000, qPrintable(QString::number(used)));
         // No more than needed went: a file at most below it.
         QVERIFY2(used + needed >= 20000000 - 480000, qPrintable(QString::number(used)));
+        // Another writer's files go before the pages the unit filed in the
+        // last three minutes, though these are older.
+        for (const auto &page : qAsConst(filed)) {
+            if (burst == Others && page.second >= clock.now->loadAcquire() - 180000)
+                QVERIFY2(QFile::exists(page.first), qPrintable(page.first));
+        }
     }
     for (const QString &page : older)
         QVERIFY(!QFile::exists(page));

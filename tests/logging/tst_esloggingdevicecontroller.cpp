@@ -452,8 +452,8 @@ void tst_esloggingdevicecontroller::ratesKeptForTheNextStart()
     QCOMPARE(checker->getNeededForMainLogging(), qint64(main * 120000));
 
     // A page pair of 600 kB filed as made in a minute: kept at once.
-    controller->pageFiled(480000, true);
-    controller->pageFiled(120000, true);
+    controller->pageFiled(QStringLiteral("a.pdf"), 480000, true);
+    controller->pageFiled(QStringLiteral("b.pdf"), 120000, true);
     now->fetchAndAddOrdered(60000);
     QVERIFY(TimerDriver::fire(controller->getRecheckTimer()));
     settleLoggingDevice(controller.get());

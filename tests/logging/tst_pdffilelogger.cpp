@@ -395,8 +395,12 @@ void tst_pdffilelogger::pagesFiledAsMadeAreTold()
 
     QCOMPARE(spy.count(), told.size());
     for (int i = 0; i < told.size(); ++i) {
-        QCOMPARE(spy.at(i).at(0).toLongLong(), qint64(page().size()));
-        QCOMPARE(spy.at(i).at(1).toBool(), told.at(i));
+        const QString filed = spy.at(i).at(0).toString();
+        QCOMPARE(filed, m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/")
+                            + QFileInfo(EchogramCh1).fileName());
+        QVERIFY(fileBytes(filed) == page());
+        QCOMPARE(spy.at(i).at(1).toLongLong(), qint64(page().size()));
+        QCOMPARE(spy.at(i).at(2).toBool(), told.at(i));
     }
 }
 
