@@ -620,6 +620,7 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
         return Deletion::NothingToDelete;
     forgetPagesFiledBefore(m_clock() - recentPagesReachMs());
     QFileInfo oldestOf[2];
+    bool otherInUse = false;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -627,15 +628,19 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
             return Deletion::Failed;
         it.next();
         const QFileInfo file = it.fileInfo();
-        if (isInUse(file))
+        const bool recent = m_recentPages.contains(QDir::cleanPath(file.filePath()));
+        if (isInUse(file)) {
+            otherInUse = otherInUse || !recent;
             continue;
-        QFileInfo &oldest = oldestOf[m_recentPages.contains(QDir::cleanPath(file.filePath())) ? 1 : 0];
+        }
+        QFileInfo &oldest = oldestOf[recent ? 1 : 0];
         const QDateTime changed = file.lastModified().toUTC();
         if (!oldest.exists() || changed < oldest.lastModified().toUTC()
             || (changed == oldest.lastModified().toUTC() && file.filePath() < oldest.filePath()))
             oldest = file;
     }
-    const QFileInfo oldest = oldestOf[0].exists() ? oldestOf[0] : oldestOf[1];
+    // Files just put there go first once they are finished.
+    const QFileInfo oldest = oldestOf[0].exists() || otherInUse ? oldestOf[0] : oldestOf[1];
     if (!oldest.exists()) {
         qDebug().noquote() << QStringLiteral("nothing to delete in the log folder in use, ") + folder;
         return Deletion::NothingToDelete;

@@ -164,6 +164,7 @@ private slots:
     void loopAfterStopMakesRoomForAPairOfPages();
     void aBurstIsNoRate_data();
     void aBurstIsNoRate();
+    void filesJustPutAmongTheLogsWaitTheirTurn();
     void pagesWaitingToBeFiledAreTheUnitsOwn_data();
     void pagesWaitingToBeFiledAreTheUnitsOwn();
     void otherFilesTakingTheVolumeDeleteNothing();
@@ -958,6 +959,42 @@ void tst_diskspacechecker::aBurstIsNoRate()
         QVERIFY(!QFile::exists(page));
     for (const QString &page : newer)
         QVERIFY2(QFile::exists(page), qPrintable(page));
+}
+
+// Files another writer has just put in the folder in use may still be being
+// written: main logging waits for them instead of giving up the pages it
+// filed lately, and once they are finished they go first.
+void tst_diskspacechecker::filesJustPutAmongTheLogsWaitTheirTurn()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString inUse = QStringLiteral("Log_n00002_utc2024_Mar_05-13_00_00");
+    const QString folder = logs + QLatin1Char('/') + inUse + QLatin1Char('/');
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, &inUse] { run.checker->setCurrentLogFolder(inUse); });
+    QStringList pages;
+    for (int n = 0; n < 6; ++n) {
+        pages << folder + QStringLiteral("KVD_Echogram_Files/Ch1/page%1.pdf").arg(n);
+        QVERIFY(makeFileOfAge(pages.last(), 1000000, 10 - n));
+        run.call([&run, &pages] { run.checker->pageFiled(pages.last(), 1000000, true); });
+    }
+    QStringList others;
+    for (int n = 0; n < 4; ++n) {
+        others << folder + QStringLiteral("copied%1.pdf").arg(n);
+        QVERIFY(makeSparseFile(others.last(), 10000000));
+    }
+
+    QCOMPARE(run.reserve(), qMakePair(false, false));
+    for (const QString &path : pages + others)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+
+    for (const QString &path : others)
+        QVERIFY(setAge(path, 1));
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    QVERIFY(!QFile::exists(others.first()));
+    for (const QString &path : pages)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
 }
 
 // Pages that wait to be filed while main logging is off take the room of the
