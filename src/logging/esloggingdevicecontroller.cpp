@@ -68,6 +68,15 @@ void ESLoggingDeviceController::construct(bool modeKnown)
 
     m_ledTimer.setInterval(LedBlinkIntervalMs);
     connect(&m_ledTimer, &QTimer::timeout, this, &ESLoggingDeviceController::changeStatusLed);
+    m_modeCheckGap.setSingleShot(true);
+    m_modeCheckGap.setInterval(ModeCheckGapMs);
+    connect(&m_modeCheckGap, &QTimer::timeout, this, [this] {
+        if (!m_modeCheckDue)
+            return;
+        m_modeCheckDue = false;
+        recheckAvailableDiskSpace();
+        m_modeCheckGap.start();
+    });
 
     m_diskSpaceChecker = new DiskSpaceChecker(getLogsPath(), m_loggingMode == enum_LoggingMode::Loop, 0,
                                               QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
@@ -198,9 +207,8 @@ bool ESLoggingDeviceController::loadKeptLoggingMode()
 
 void ESLoggingDeviceController::saveKeptLoggingMode()
 {
-    QDir().mkpath(m_ordinalFolder);
-    FileSaver::save(getKeptModeFilePath(), m_loggingMode == enum_LoggingMode::Loop ? QByteArray("Loop\n")
-                                                                                  : QByteArray("Stop\n"));
+    m_keptModeSaver.save(getKeptModeFilePath(),
+                         m_loggingMode == enum_LoggingMode::Loop ? QByteArray("Loop\n") : QByteArray("Stop\n"));
 }
 
 // Bytes a second, one line per kind: "main 1234" and "raw 567890". A file
@@ -234,8 +242,7 @@ void ESLoggingDeviceController::saveKeptRates(double mainBytesPerMs, double rawB
 {
     const QByteArray text = "main " + QByteArray::number(qint64(std::ceil(mainBytesPerMs * 1000))) + "\nraw "
                             + QByteArray::number(qint64(std::ceil(rawBytesPerMs * 1000))) + "\n";
-    QDir().mkpath(m_ordinalFolder);
-    FileSaver::save(getKeptRatesFilePath(), text);
+    m_keptRatesSaver.save(getKeptRatesFilePath(), text);
 }
 
 // The next folder goes above both the number kept and every log folder on the
@@ -332,9 +339,41 @@ void ESLoggingDeviceController::checkDiskSpaceAvailability()
     QMetaObject::invokeMethod(m_diskSpaceChecker, "reserveSpace", Qt::QueuedConnection, Q_ARG(bool, present));
 }
 
+// One pass waiting is enough: it measures everything afresh, in the mode
+// received last.
 void ESLoggingDeviceController::recheckAvailableDiskSpace()
 {
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "refreshSpaceInfo");
+    if (!m_passQueued.testAndSetOrdered(0, 1))
+        return;
+    QMetaObject::invokeMethod(
+        m_diskSpaceChecker,
+        [this] {
+            m_passQueued.storeRelease(0);
+            applyLatestMode();
+            m_diskSpaceChecker->refreshSpaceInfo();
+        },
+        Qt::QueuedConnection);
+}
+
+void ESLoggingDeviceController::handModeToChecker()
+{
+    m_modeForChecker.storeRelease(int(m_loggingMode));
+    if (!m_modeHandOverQueued.testAndSetOrdered(0, 1))
+        return;
+    QMetaObject::invokeMethod(
+        m_diskSpaceChecker,
+        [this] {
+            m_modeHandOverQueued.storeRelease(0);
+            applyLatestMode();
+        },
+        Qt::QueuedConnection);
+}
+
+void ESLoggingDeviceController::applyLatestMode()
+{
+    const int mode = m_modeForChecker.loadAcquire();
+    if (mode >= 0)
+        m_diskSpaceChecker->setDeleteDataIfFull(mode == int(enum_LoggingMode::Loop));
 }
 
 void ESLoggingDeviceController::setLoggingDevice(enum_LogToDevice dev)
@@ -364,8 +403,15 @@ void ESLoggingDeviceController::setLoggingMode(enum_LoggingMode mode)
     m_loggingMode = mode;
     m_loggingModeKnown = true;
     saveKeptLoggingMode();
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setDeleteDataIfFull", Q_ARG(bool, mode == enum_LoggingMode::Loop));
+    handModeToChecker();
+    // A box that flips the mode on and on gets a check now and one at the end
+    // of each gap with changes, not one a flip.
+    if (m_modeCheckGap.isActive()) {
+        m_modeCheckDue = true;
+        return;
+    }
     recheckAvailableDiskSpace();
+    m_modeCheckGap.start();
 }
 
 void ESLoggingDeviceController::mainWriteResult(bool written, QString reason)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/coalescedfilesaver.h"
 #include "logging/enum_loggingmode.h"
 #include "logging/enum_logtodevice.h"
 #include "logging/diskspacechecker.h"
 
+#include <QAtomicInt>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -26,6 +28,9 @@ class ESLoggingDeviceController : public QObject
 public:
     static const int LedBlinkIntervalMs = 500;
     static const int RecheckIntervalMs = 60000;
+    // A mode the junction box changes again within this gets its check at
+    // the gap's end, together with every other change in it.
+    static const int ModeCheckGapMs = 5000;
     static const int OrdinalFileSize = 4;
     // A kept rate beyond this is no rate the unit writes at.
     static constexpr qint64 MaxKeptBytesPerSecond = 1000000000;
@@ -64,6 +69,10 @@ public:
     bool isRawDataLoggingPossible() const { return m_logRawData_possible; }
     QTimer *getLedTimer() { return &m_ledTimer; }
     QTimer *getRecheckTimer() { return m_recheckTimer; }
+    QTimer *getModeCheckGapTimer() { return &m_modeCheckGap; }
+    // Logging_Mode and Logging_Rates are written at most once a gap.
+    CoalescedFileSaver *getKeptModeSaver() { return &m_keptModeSaver; }
+    CoalescedFileSaver *getKeptRatesSaver() { return &m_keptRatesSaver; }
     // Reached only through queued invocations: it lives in its own thread.
     DiskSpaceChecker *getDiskSpaceChecker() const { return m_diskSpaceChecker; }
     // Where pages wait to be filed: the room they take is the unit's own.
@@ -105,6 +114,10 @@ private:
     void saveCurrentOrdinalNumber();
     void createOrdinalNumberFolder();
     void updateSubfolderName();
+    // Hands the checker the mode received last; at most one hand-over waits.
+    void handModeToChecker();
+    // In the checker's thread.
+    void applyLatestMode();
 
     ESStorageDeviceController *m_storage;
     const QString m_logsFolder = QStringLiteral("/Logs");
@@ -126,4 +139,14 @@ private:
     bool m_logRawData_possible = false;
     QThread m_checkerThread;
     QTimer *m_recheckTimer = nullptr;
+    // Set while a pass, or a hand-over of the mode, waits in the checker's
+    // queue: a box that changes the mode on and on queues no more.
+    QAtomicInt m_passQueued = 0;
+    QAtomicInt m_modeHandOverQueued = 0;
+    // The mode received last for the checker: -1 none, else Loop or Stop.
+    QAtomicInt m_modeForChecker = -1;
+    QTimer m_modeCheckGap;
+    bool m_modeCheckDue = false;
+    CoalescedFileSaver m_keptModeSaver;
+    CoalescedFileSaver m_keptRatesSaver;
 };

@@ -2,6 +2,7 @@
 #include "devices/gpiopin.h"
 #include "logging/esloggingdevicecontroller.h"
 #include "support/fakestoragevolume.h"
+#include "support/fileidentity.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
 #include "support/smallvolume.h"
@@ -379,36 +380,73 @@ void tst_esloggingdevicecontroller::keptLoggingModeHoldsFromTheStart()
                                          QLatin1Char('\n'))));
 }
 
+// The mode is kept for the next start as it comes, but a box that flips it
+// on and on has it written and checked at most once a gap: the last one
+// received is in the file at the gap's end and when the unit stops, and the
+// check at the gap's end works in it.
 void tst_esloggingdevicecontroller::receivedModeKeptForTheNextStart()
 {
     const QString keptFile = m_work->filePath(QStringLiteral("Logging_Ordinal_Number/Logging_Mode"));
+    const QString logs = m_work->filePath(QStringLiteral("Logs"));
+    QStringList older;
+    for (int n = 1; n <= 2; ++n) {
+        older << logs + QStringLiteral("/Log_n0000%1_utc2024_Mar_0%1-13_07_09").arg(n);
+        QVERIFY(makeSparseFile(older.last() + QStringLiteral("/a.pdf"), 25000000));
+        QFile file(older.last() + QStringLiteral("/a.pdf"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime));
+    }
     std::unique_ptr<ESLoggingDeviceController> controller(
         new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal));
+    controller->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    settleLoggingDevice(controller.get());
     QVERIFY(!controller->isLoggingModeKnown());
     QVERIFY(!QFileInfo::exists(keptFile));
+    QSignalSpy checks(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
 
     // Stop is also the mode an unknown one acts as: it is kept all the same.
     MessageCapture capture;
     controller->setLoggingMode(enum_LoggingMode::Stop);
     QVERIFY(controller->isLoggingModeKnown());
     QCOMPARE(readAll(keptFile), QByteArray("Stop\n"));
-    controller->setLoggingMode(enum_LoggingMode::Stop);
-    controller->setLoggingMode(enum_LoggingMode::Loop);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 1);
+    const FileIdentity written = FileIdentity::of(keptFile);
+
+    for (int flip = 0; flip <= 50; ++flip)
+        controller->setLoggingMode(flip % 2 == 0 ? enum_LoggingMode::Loop : enum_LoggingMode::Stop);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(FileIdentity::of(keptFile), written);
+    QCOMPARE(checks.count(), 1);
+    QVERIFY(QFileInfo::exists(older.first()));
+
+    QVERIFY(TimerDriver::fire(controller->getKeptModeSaver()->gapTimer()));
     QCOMPARE(readAll(keptFile), QByteArray("Loop\n"));
-    // A box that flips the mode on and on has its changes counted.
-    for (int flip = 0; flip < 10; ++flip)
-        controller->setLoggingMode(flip % 2 == 0 ? enum_LoggingMode::Stop : enum_LoggingMode::Loop);
-    QCOMPARE(readAll(keptFile), QByteArray("Loop\n"));
-    // Each change in one line.
+    QVERIFY(TimerDriver::fire(controller->getModeCheckGapTimer()));
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 2);
+    QVERIFY(!QFileInfo::exists(older.first()));
+    QVERIFY(QFileInfo::exists(older.last()));
+    // A gap without changes ends without a check.
+    QVERIFY(TimerDriver::fire(controller->getModeCheckGapTimer()));
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 2);
+    // Each change in one line, the rest counted.
     QCOMPARE(capture.messages().filter(QStringLiteral("Logging mode")),
              (QStringList{QStringLiteral("Logging mode changed to Stop, was not known: a kind of logging stops when "
                                          "its budget is used up"),
                           QStringLiteral("Logging mode changed to Loop, was Stop: the oldest logs make room when a "
                                          "budget is used up")}));
 
+    // The last change, still waiting for its gap, is written as the unit stops.
+    controller->setLoggingMode(enum_LoggingMode::Stop);
+    QCOMPARE(readAll(keptFile), QByteArray("Loop\n"));
+    controller.reset();
+    QCOMPARE(readAll(keptFile), QByteArray("Stop\n"));
+
     controller.reset(new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal));
     QVERIFY(controller->isLoggingModeKnown());
-    QCOMPARE(controller->getLoggingMode(), enum_LoggingMode::Loop);
+    QCOMPARE(controller->getLoggingMode(), enum_LoggingMode::Stop);
 }
 
 // The rates each kind was last written at outlast a restart, so that Loop
