@@ -71,6 +71,32 @@ bool rawFileIsOlder(const QFileInfo &a, const QFileInfo &b)
     return a.fileName() < b.fileName();
 }
 
+// Which of two files was last written earlier; a file that is not there
+// never is.
+bool isOlder(const QFileInfo &file, const QFileInfo &than)
+{
+    if (!file.exists())
+        return false;
+    if (!than.exists())
+        return true;
+    const QDateTime a = file.lastModified().toUTC();
+    const QDateTime b = than.lastModified().toUTC();
+    return a < b || (a == b && file.filePath() < than.filePath());
+}
+
+// A page the printing side made: 0 for channel 1 (filed in "Ch1"), 1 for
+// channel 2, with its pair number, which each channel counts up in the
+// order its pairs are made, whatever the clock says; -1 for any other file.
+int pageChannel(const QFileInfo &file, qint64 *pair)
+{
+    static const QRegularExpression pageName(QStringLiteral("^[A-Za-z0-9]+_(Echogram|Marks)_n([0-9]{6,10})[_.]"));
+    const QRegularExpressionMatch match = pageName.match(file.fileName());
+    if (!match.hasMatch())
+        return -1;
+    *pair = match.captured(2).toLongLong();
+    return file.dir().dirName() == QLatin1String("Ch1") ? 0 : 1;
+}
+
 QString modeText(bool loop, bool known)
 {
     if (!known)
@@ -619,7 +645,15 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
     if (folderInfo.isSymLink() || !folderInfo.isDir())
         return Deletion::NothingToDelete;
     forgetPagesFiledBefore(m_clock() - recentPagesReachMs());
-    QFileInfo oldestOf[2];
+    // Of the pages lately filed and of the rest: the oldest other file by
+    // time, and each channel's oldest page by its pair number.
+    struct Oldest
+    {
+        QFileInfo other;
+        QFileInfo page[2];
+        qint64 pair[2] = {0, 0};
+    };
+    Oldest oldestOf[2];
     bool otherInUse = false;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
@@ -633,14 +667,29 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
             otherInUse = otherInUse || !recent;
             continue;
         }
-        QFileInfo &oldest = oldestOf[recent ? 1 : 0];
-        const QDateTime changed = file.lastModified().toUTC();
-        if (!oldest.exists() || changed < oldest.lastModified().toUTC()
-            || (changed == oldest.lastModified().toUTC() && file.filePath() < oldest.filePath()))
-            oldest = file;
+        Oldest &oldest = oldestOf[recent ? 1 : 0];
+        qint64 pair = 0;
+        const int channel = pageChannel(file, &pair);
+        if (channel < 0) {
+            if (isOlder(file, oldest.other))
+                oldest.other = file;
+        } else if (!oldest.page[channel].exists() || pair < oldest.pair[channel]
+                   || (pair == oldest.pair[channel] && isOlder(file, oldest.page[channel]))) {
+            oldest.page[channel] = file;
+            oldest.pair[channel] = pair;
+        }
     }
+    const auto first = [](const Oldest &oldest) {
+        QFileInfo found = oldest.other;
+        for (const QFileInfo &page : oldest.page) {
+            if (isOlder(page, found))
+                found = page;
+        }
+        return found;
+    };
     // Files just put there go first once they are finished.
-    const QFileInfo oldest = oldestOf[0].exists() || otherInUse ? oldestOf[0] : oldestOf[1];
+    const QFileInfo notRecent = first(oldestOf[0]);
+    const QFileInfo oldest = notRecent.exists() || otherInUse ? notRecent : first(oldestOf[1]);
     if (!oldest.exists()) {
         qDebug().noquote() << QStringLiteral("nothing to delete in the log folder in use, ") + folder;
         return Deletion::NothingToDelete;

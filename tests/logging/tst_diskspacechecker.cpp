@@ -550,8 +550,16 @@ void tst_diskspacechecker::loopModeTrimsTheFolderInUse_data()
     // 5000000 in an older folder and 50000000 in the one in use, 40000000 budget.
     QTest::newRow("oldest finished files first, the newest being written stays")
         << pages << QList<int>{180, 120, 60, 30, 0} << QList<bool>{false, false, true, true, true} << true;
-    QTest::newRow("oldest by time, whatever the name")
-        << pages << QList<int>{30, 60, 120, 180, 0} << QList<bool>{true, true, false, false, true} << true;
+    QTest::newRow("other files by time, a channel's pages in their pairs' order")
+        << pages << QList<int>{30, 60, 120, 180, 0} << QList<bool>{true, false, true, false, true} << true;
+    // Pairs 3 and 4 were made after the clock was set back by an hour and a half.
+    QStringList setBack;
+    for (const char *made : {"n000001_utc2024_Mar_06-13_10_00", "n000002_utc2024_Mar_06-13_20_00",
+                             "n000003_utc2024_Mar_06-12_00_00", "n000004_utc2024_Mar_06-12_10_00",
+                             "n000005_utc2024_Mar_06-12_20_00"})
+        setBack << QStringLiteral("KVD_Echogram_Files/Ch1/KVD410_Echogram_%1.pdf").arg(QLatin1String(made));
+    QTest::newRow("a clock set back: the oldest pairs first")
+        << setBack << QList<int>{30, 20, 100, 90, 0} << QList<bool>{false, false, true, true, true} << true;
     QTest::newRow("nothing finished to delete: main logging stops")
         << QStringList(pages.mid(4)) << QList<int>{0} << QList<bool>{true} << false;
 }
