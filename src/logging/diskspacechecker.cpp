@@ -633,8 +633,9 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFolder(const QString &p
 // Once the older sessions are gone, the session in use gives up its oldest
 // finished files, so that logging never stops for want of older folders. The
 // pages it filed lately go last: files put there at once by another writer
-// are not bought with them.
-DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
+// are not bought with them. One walk orders them all: a folder of thousands
+// of small files costs one walk a pass, not one a file.
+DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint64 bytes)
 {
     if (logFolderNumber(m_currentLogFolder) < 0 || m_currentLogFolder.contains(QLatin1Char('/')))
         return Deletion::NothingToDelete;
@@ -645,15 +646,14 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
     if (folderInfo.isSymLink() || !folderInfo.isDir())
         return Deletion::NothingToDelete;
     forgetPagesFiledBefore(m_clock() - recentPagesReachMs());
-    // Of the pages lately filed and of the rest: the oldest other file by
-    // time, and each channel's oldest page by its pair number.
-    struct Oldest
+    // Of the pages lately filed and of the rest: the other files by time, and
+    // each channel's pages by their pair numbers.
+    struct Finished
     {
-        QFileInfo other;
-        QFileInfo page[2];
-        qint64 pair[2] = {0, 0};
+        QFileInfoList other;
+        QList<QPair<qint64, QFileInfo>> page[2];
     };
-    Oldest oldestOf[2];
+    Finished finished[2];
     bool otherInUse = false;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
@@ -667,38 +667,73 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
             otherInUse = otherInUse || !recent;
             continue;
         }
-        Oldest &oldest = oldestOf[recent ? 1 : 0];
+        Finished &group = finished[recent ? 1 : 0];
         qint64 pair = 0;
         const int channel = pageChannel(file, &pair);
-        if (channel < 0) {
-            if (isOlder(file, oldest.other))
-                oldest.other = file;
-        } else if (!oldest.page[channel].exists() || pair < oldest.pair[channel]
-                   || (pair == oldest.pair[channel] && isOlder(file, oldest.page[channel]))) {
-            oldest.page[channel] = file;
-            oldest.pair[channel] = pair;
-        }
+        if (channel < 0)
+            group.other.append(file);
+        else
+            group.page[channel].append(qMakePair(pair, file));
     }
-    const auto first = [](const Oldest &oldest) {
-        QFileInfo found = oldest.other;
-        for (const QFileInfo &page : oldest.page) {
-            if (isOlder(page, found))
-                found = page;
+    // Oldest first: each time the oldest by time of the oldest other file and
+    // of each channel's oldest page.
+    const auto oldestFirst = [](Finished &group) {
+        std::sort(group.other.begin(), group.other.end(), isOlder);
+        for (auto &pages : group.page) {
+            using Page = QPair<qint64, QFileInfo>;
+            std::sort(pages.begin(), pages.end(), [](const Page &a, const Page &b) {
+                return a.first < b.first || (a.first == b.first && isOlder(a.second, b.second));
+            });
         }
-        return found;
+        QFileInfoList ordered;
+        int next[3] = {0, 0, 0};
+        for (;;) {
+            QFileInfo heads[3] = {next[0] < group.other.size() ? group.other.at(next[0]) : QFileInfo(),
+                                  next[1] < group.page[0].size() ? group.page[0].at(next[1]).second : QFileInfo(),
+                                  next[2] < group.page[1].size() ? group.page[1].at(next[2]).second : QFileInfo()};
+            int first = -1;
+            for (int i = 0; i < 3; ++i) {
+                if (heads[i].exists() && (first < 0 || isOlder(heads[i], heads[first])))
+                    first = i;
+            }
+            if (first < 0)
+                return ordered;
+            ordered.append(heads[first]);
+            ++next[first];
+        }
     };
+    QFileInfoList ordered = oldestFirst(finished[0]);
     // Files just put there go first once they are finished.
-    const QFileInfo notRecent = first(oldestOf[0]);
-    const QFileInfo oldest = notRecent.exists() || otherInUse ? notRecent : first(oldestOf[1]);
-    if (!oldest.exists()) {
+    if (!otherInUse)
+        ordered += oldestFirst(finished[1]);
+    if (ordered.isEmpty()) {
         qDebug().noquote() << QStringLiteral("nothing to delete in the log folder in use, ") + folder;
         return Deletion::NothingToDelete;
     }
-    qDebug().noquote() << QStringLiteral("Deleting the oldest file of the log folder in use: ") + oldest.filePath();
-    if (QFile::remove(oldest.filePath()))
-        return Deletion::Deleted;
-    qDebug().noquote() << QStringLiteral("Can't delete file: ") + oldest.filePath();
-    return Deletion::Failed;
+    qint64 freed = 0;
+    int deleted = 0;
+    for (const QFileInfo &file : qAsConst(ordered)) {
+        if (freed >= bytes)
+            break;
+        if (stopRequested())
+            return Deletion::Failed;
+        if (deleted == 0)
+            qDebug().noquote() << QStringLiteral("Deleting the oldest file of the log folder in use: ")
+                                      + file.filePath();
+        if (!QFile::remove(file.filePath())) {
+            qDebug().noquote() << QStringLiteral("Can't delete file: ") + file.filePath();
+            return Deletion::Failed;
+        }
+        freed += file.size();
+        ++deleted;
+    }
+    if (deleted > 1)
+        qDebug().noquote() << QStringLiteral("Deleted the %1 oldest files of the log folder in use, %2 bytes, the "
+                                             "newest of them: %3")
+                                  .arg(deleted)
+                                  .arg(freed)
+                                  .arg(ordered.at(deleted - 1).filePath());
+    return Deletion::Deleted;
 }
 
 // Oldest first, of either channel; never a file being written: one changed
@@ -774,7 +809,7 @@ bool DiskSpaceChecker::cleanMainLoggingSpace()
                  << ", Reserved: " << m_main.budget << ". Delete oldest folder";
         Deletion deletion = deleteOldestFolder(m_path);
         if (deletion == Deletion::NothingToDelete)
-            deletion = deleteOldestFileOfFolderInUse();
+            deletion = deleteOldestFilesOfFolderInUse(m_main.used + m_main.needed - m_main.budget + 1);
         if (deletion != Deletion::Deleted) {
             if (deletion == Deletion::NothingToDelete && quint64(m_main.used) < quint64(m_main.budget))
                 break;

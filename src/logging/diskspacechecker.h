@@ -230,7 +230,9 @@ private:
     bool isInUse(const QFileInfo &file) const;
     bool holdsFileInUse(const QString &folder) const;
     Deletion deleteOldestFolder(const QString &path);
-    Deletion deleteOldestFileOfFolderInUse();
+    // Deletes the oldest finished files of the folder in use, oldest first,
+    // until at least `bytes` are freed.
+    Deletion deleteOldestFilesOfFolderInUse(qint64 bytes);
     Deletion deleteOldestRawFile();
     void disableAllLogging(const QString &reason);
     void disableRawLogging(const QString &reason);

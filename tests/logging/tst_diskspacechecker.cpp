@@ -155,6 +155,7 @@ private slots:
     void oddNamesPlantedInAnOldFolderDoNotStopLoop();
     void loopModeTrimsTheFolderInUse_data();
     void loopModeTrimsTheFolderInUse();
+    void manySmallFilesInTheFolderInUseGoInOneWalk();
     void budgetsFollowTheVolumeAtEveryPass();
     void failedWriteSaysOffUntilAWriteSucceeds();
     void loopModeFreesWhatTheComingPeriodNeeds();
@@ -602,6 +603,45 @@ void tst_diskspacechecker::loopModeTrimsTheFolderInUse()
                                                 "budget of 40000000 bytes used, Loop mode")));
         QVERIFY(capture.contains(QStringLiteral("Raw data logging is off, main logging is off: ")));
     }
+}
+
+// Thousands of small files another writer left in the folder in use go in
+// one walk of it and one line, oldest first, and no more than the budget
+// asks: a walk and a line each would keep the checker busy for hours.
+void tst_diskspacechecker::manySmallFilesInTheFolderInUseGoInOneWalk()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString current = QStringLiteral("Log_n00002_utc2024_Mar_06-13_07_09");
+    const QString folder = logs + QLatin1Char('/') + current + QLatin1Char('/');
+    QStringList pages;
+    for (int n = 1; n <= 4; ++n) {
+        pages << folder + QStringLiteral("KVD_Echogram_Files/Ch1/KVD410_Echogram_n%1_utc2024_Mar_06-13_10_00.pdf")
+                              .arg(n, 6, 10, QLatin1Char('0'));
+        QVERIFY(makeFileOfAge(pages.last(), 9000000, 40 - n));
+    }
+    // 3000 of 4000 bytes, older than the pages: 12 MB, 48 MB in all.
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("copied")));
+    for (int n = 0; n < 3000; ++n)
+        QVERIFY(makeFileOfAge(folder + QStringLiteral("copied/%1.txt").arg(n, 4, 10, QLatin1Char('0')), 4000,
+                              100 - n / 100));
+
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, current] { run.checker->setCurrentLogFolder(current); });
+    MessageCapture capture;
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+
+    // 8000001 bytes to free: 2001 of the small files, the oldest.
+    QCOMPARE(run.checker->getUsedForLogFiles(), qint64(39996000));
+    QCOMPARE(QDir(folder + QStringLiteral("copied")).entryList(QDir::Files).size(), 999);
+    QVERIFY(QFile::exists(folder + QStringLiteral("copied/2001.txt")));
+    for (const QString &page : pages)
+        QVERIFY2(QFile::exists(page), qPrintable(page));
+    QCOMPARE(capture.count(QStringLiteral("Deleting the oldest file of the log folder in use: ")), 1);
+    QCOMPARE(capture.count(QStringLiteral("Deleted the 2001 oldest files of the log folder in use, 8004000 bytes, "
+                                          "the newest of them: ")),
+             1);
 }
 
 // Room that comes back is seen at the next pass without a new reservation;
