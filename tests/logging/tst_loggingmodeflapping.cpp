@@ -89,6 +89,20 @@ void tst_loggingmodeflapping::lastModeKeptWithoutAWriteAndACheckPerFlip()
              qPrintable(PingingUnit::loggingLines(unit.output())));
     Replacements replaced(folder);
     QVERIFY(replaced.isValid());
+    // The box keeps the link with its depths, and its setup has the mode it
+    // sent last, as a box that changes its mode has.
+    QTimer depths;
+    connect(&depths, &QTimer::timeout, this, [&pinging] {
+        pinging.peer().sendSettingsText(
+            QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=30.00"));
+    });
+    depths.start(1000);
+    const auto sendMode = [&pinging](QChar mode) {
+        QString setup = PingingUnit::loggingSetup();
+        setup.replace(QStringLiteral("Mode=0"), QStringLiteral("Mode=") + mode);
+        pinging.peer().setCompleteSetup(setup);
+        pinging.peer().sendSettingsText(ModeText + mode);
+    };
     const QString checks = QStringLiteral("DiskSpaceChecker::refreshSpaceInfo()");
 
     // Twice for every round of the loop, and the check period's own pass too
@@ -98,18 +112,18 @@ void tst_loggingmodeflapping::lastModeKeptWithoutAWriteAndACheckPerFlip()
         QElapsedTimer flipping;
         flipping.start();
         for (int flip = 1; flip <= 50; ++flip) {
-            pinging.peer().sendSettingsText(ModeText + (flip % 2 == 1 ? QLatin1Char('1') : QLatin1Char('0')));
+            sendMode(flip % 2 == 1 ? QLatin1Char('1') : QLatin1Char('0'));
             QTest::qWait(100);
         }
         // Round 0 ends in Loop, round 1 in Stop.
         const QByteArray last = round == 0 ? "Loop\n" : "Stop\n";
-        pinging.peer().sendSettingsText(ModeText + (round == 0 ? QLatin1Char('0') : QLatin1Char('1')));
+        sendMode(round == 0 ? QLatin1Char('0') : QLatin1Char('1'));
         QVERIFY(pinging.peer().waitUntilAllAcknowledged());
         const qint64 seconds = flipping.elapsed() / 1000 + 1;
         QVERIFY2(UnitProgram::waitFor([&] { return readAll(kept) == last; }, 8000),
                  qPrintable(readAll(kept) + unit.outputSince(mark).right(3000)));
         QTest::qWait(6000);
-        QCOMPARE(readAll(kept), last);
+        QVERIFY2(readAll(kept) == last, qPrintable(PingingUnit::pairingLines(unit.outputSince(mark))));
         // A few seconds apart, at most: one at the first flip and one each
         // five seconds after it.
         const int writes = replaced.of("Logging_Mode");
@@ -121,9 +135,9 @@ void tst_loggingmodeflapping::lastModeKeptWithoutAWriteAndACheckPerFlip()
     }
 
     // The last flip, right before the stop, is there after it.
-    pinging.peer().sendSettingsText(ModeText + QLatin1Char('0'));
+    sendMode(QLatin1Char('0'));
     QVERIFY(pinging.peer().waitUntilAllAcknowledged());
-    pinging.peer().sendSettingsText(ModeText + QLatin1Char('1'));
+    sendMode(QLatin1Char('1'));
     QVERIFY(pinging.peer().waitUntilAllAcknowledged());
     QVERIFY2(unit.endWith(SIGTERM, 30000), "the program did not end within 30 s of SIGTERM");
     QCOMPARE(readAll(kept), QByteArray("Stop\n"));
