@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 CoalescedFileSaver::CoalescedFileSaver(QObject *parent)
     : QObject(parent)
 {
@@ -47,7 +49,13 @@ void CoalescedFileSaver::write()
         m_writtenPath = m_path;
         m_written = m_bytes;
         m_writtenKnown = true;
+        m_failedLast = false;
+        m_gap.setInterval(m_gapMs);
     } else {
+        // A volume that stays full is not tried, and said, every few seconds.
+        m_gap.setInterval(m_failedLast ? std::min(2 * m_gap.interval(), std::max(m_gapMs, LongestRetryGapMs))
+                                       : m_gapMs);
+        m_failedLast = true;
         m_waiting = true;
     }
     m_gap.start();

@@ -58,14 +58,23 @@ void tst_coalescedfilesaver::lastContentWrittenOnceAGap()
     QCOMPARE(FileIdentity::of(path), second);
     QVERIFY(!saver->gapTimer()->isActive());
 
-    // Refused by a full volume: the old file stays, and the gap's end tries again.
+    // Refused by a full volume: the old file stays, and the gap's end tries
+    // again, then twice as late at each failure, up to a minute.
     QVERIFY(volume.fill());
     saver->save(path, "Stop\n");
     QCOMPARE(readAll(path), QByteArray("Loop\n"));
     QVERIFY(saver->isWaiting());
+    QList<int> retries;
+    for (int failure = 0; failure < 6; ++failure) {
+        retries << saver->gapTimer()->interval();
+        QVERIFY(TimerDriver::fire(saver->gapTimer()));
+        QCOMPARE(readAll(path), QByteArray("Loop\n"));
+    }
+    QCOMPARE(retries, (QList<int>{5000, 10000, 20000, 40000, 60000, 60000}));
     volume.release();
     QVERIFY(TimerDriver::fire(saver->gapTimer()));
     QCOMPARE(readAll(path), QByteArray("Stop\n"));
+    QCOMPARE(saver->gapTimer()->interval(), 5000);
 
     // What waits when the saver ends is written.
     saver->save(path, "Loop\n");
