@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -68,14 +69,13 @@ void ESLoggingDeviceController::construct(bool modeKnown)
 
     m_ledTimer.setInterval(LedBlinkIntervalMs);
     connect(&m_ledTimer, &QTimer::timeout, this, &ESLoggingDeviceController::changeStatusLed);
-    m_modeCheckGap.setSingleShot(true);
-    m_modeCheckGap.setInterval(ModeCheckGapMs);
-    connect(&m_modeCheckGap, &QTimer::timeout, this, [this] {
-        if (!m_modeCheckDue)
-            return;
-        m_modeCheckDue = false;
-        recheckAvailableDiskSpace();
-        m_modeCheckGap.start();
+    m_textCheckGap.setSingleShot(true);
+    m_textCheckGap.setInterval(TextCheckGapMs);
+    connect(&m_textCheckGap, &QTimer::timeout, this, [this] {
+        const TextCheck due = m_textCheckDue;
+        m_textCheckDue = TextCheck::None;
+        if (due != TextCheck::None)
+            checkForTexts(due);
     });
 
     m_diskSpaceChecker = new DiskSpaceChecker(getLogsPath(), m_loggingMode == enum_LoggingMode::Loop, 0,
@@ -332,15 +332,24 @@ void ESLoggingDeviceController::incrementOrdinalNumber()
     qDebug() << "***Memory/Logging CU: incrementOrdinalNumber: " << m_ordinalNumber;
 }
 
+// One reservation waiting is enough: it measures everything afresh, on the
+// device and in the mode received last.
 void ESLoggingDeviceController::checkDiskSpaceAvailability()
 {
     qDebug() << "ESLoggingDeviceController::checkDiskSpaceAvailability()";
-    const bool present = isLoggingDevicePresent();
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "reserveSpace", Qt::QueuedConnection, Q_ARG(bool, present));
+    m_presentForChecker.storeRelease(isLoggingDevicePresent() ? 1 : 0);
+    if (!m_reserveQueued.testAndSetOrdered(0, 1))
+        return;
+    QMetaObject::invokeMethod(
+        m_diskSpaceChecker,
+        [this] {
+            m_reserveQueued.storeRelease(0);
+            applyLatest();
+            m_diskSpaceChecker->reserveSpace(m_presentForChecker.loadAcquire() == 1);
+        },
+        Qt::QueuedConnection);
 }
 
-// One pass waiting is enough: it measures everything afresh, in the mode
-// received last.
 void ESLoggingDeviceController::recheckAvailableDiskSpace()
 {
     if (!m_passQueued.testAndSetOrdered(0, 1))
@@ -349,40 +358,66 @@ void ESLoggingDeviceController::recheckAvailableDiskSpace()
         m_diskSpaceChecker,
         [this] {
             m_passQueued.storeRelease(0);
-            applyLatestMode();
+            applyLatest();
             m_diskSpaceChecker->refreshSpaceInfo();
         },
         Qt::QueuedConnection);
 }
 
-void ESLoggingDeviceController::handModeToChecker()
+// A box that changes the mode or the device on and on gets a check now and
+// one at the end of each gap with changes, not one a change.
+void ESLoggingDeviceController::checkForTexts(TextCheck check)
 {
-    m_modeForChecker.storeRelease(int(m_loggingMode));
-    if (!m_modeHandOverQueued.testAndSetOrdered(0, 1))
+    if (m_textCheckGap.isActive()) {
+        m_textCheckDue = std::max(m_textCheckDue, check);
+        return;
+    }
+    if (check == TextCheck::Reserve)
+        checkDiskSpaceAvailability();
+    else
+        recheckAvailableDiskSpace();
+    m_textCheckGap.start();
+}
+
+void ESLoggingDeviceController::handOverToChecker()
+{
+    if (!m_handOverQueued.testAndSetOrdered(0, 1))
         return;
     QMetaObject::invokeMethod(
         m_diskSpaceChecker,
         [this] {
-            m_modeHandOverQueued.storeRelease(0);
-            applyLatestMode();
+            m_handOverQueued.storeRelease(0);
+            applyLatest();
         },
         Qt::QueuedConnection);
 }
 
-void ESLoggingDeviceController::applyLatestMode()
+void ESLoggingDeviceController::applyLatest()
 {
     const int mode = m_modeForChecker.loadAcquire();
     if (mode >= 0)
         m_diskSpaceChecker->setDeleteDataIfFull(mode == int(enum_LoggingMode::Loop));
+    QMutexLocker lock(&m_pathsMutex);
+    if (m_pathsForChecker.size() == 3) {
+        m_diskSpaceChecker->setPath(m_pathsForChecker.at(0));
+        m_diskSpaceChecker->setRawDataPath(m_pathsForChecker.at(1));
+        m_diskSpaceChecker->setInputErrorLogPath(m_pathsForChecker.at(2));
+    }
+    m_pathsForChecker.clear();
 }
 
-void ESLoggingDeviceController::setLoggingDevice(enum_LogToDevice dev)
+void ESLoggingDeviceController::setLoggingDevice(enum_LogToDevice dev, bool received)
 {
     m_device = dev;
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setPath", Q_ARG(QString, getLogsPath()));
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setRawDataPath", Q_ARG(QString, getRawDataPath()));
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setInputErrorLogPath", Q_ARG(QString, getInputErrorLogPath()));
-    checkDiskSpaceAvailability();
+    {
+        QMutexLocker lock(&m_pathsMutex);
+        m_pathsForChecker = QStringList{getLogsPath(), getRawDataPath(), getInputErrorLogPath()};
+    }
+    handOverToChecker();
+    if (received)
+        checkForTexts(TextCheck::Reserve);
+    else
+        checkDiskSpaceAvailability();
 }
 
 void ESLoggingDeviceController::setLoggingMode(enum_LoggingMode mode)
@@ -403,15 +438,9 @@ void ESLoggingDeviceController::setLoggingMode(enum_LoggingMode mode)
     m_loggingMode = mode;
     m_loggingModeKnown = true;
     saveKeptLoggingMode();
-    handModeToChecker();
-    // A box that flips the mode on and on gets a check now and one at the end
-    // of each gap with changes, not one a flip.
-    if (m_modeCheckGap.isActive()) {
-        m_modeCheckDue = true;
-        return;
-    }
-    recheckAvailableDiskSpace();
-    m_modeCheckGap.start();
+    m_modeForChecker.storeRelease(int(m_loggingMode));
+    handOverToChecker();
+    checkForTexts(TextCheck::Refresh);
 }
 
 void ESLoggingDeviceController::mainWriteResult(bool written, QString reason)

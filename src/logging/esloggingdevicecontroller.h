@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -28,9 +29,9 @@ class ESLoggingDeviceController : public QObject
 public:
     static const int LedBlinkIntervalMs = 500;
     static const int RecheckIntervalMs = 60000;
-    // A mode the junction box changes again within this gets its check at
-    // the gap's end, together with every other change in it.
-    static const int ModeCheckGapMs = 5000;
+    // A mode or device the junction box changes again within this gets its
+    // check at the gap's end, together with every other change in it.
+    static const int TextCheckGapMs = 5000;
     static const int OrdinalFileSize = 4;
     // A kept rate beyond this is no rate the unit writes at.
     static constexpr qint64 MaxKeptBytesPerSecond = 1000000000;
@@ -69,7 +70,7 @@ public:
     bool isRawDataLoggingPossible() const { return m_logRawData_possible; }
     QTimer *getLedTimer() { return &m_ledTimer; }
     QTimer *getRecheckTimer() { return m_recheckTimer; }
-    QTimer *getModeCheckGapTimer() { return &m_modeCheckGap; }
+    QTimer *getTextCheckGapTimer() { return &m_textCheckGap; }
     // Logging_Mode and Logging_Rates are written at most once a gap.
     CoalescedFileSaver *getKeptModeSaver() { return &m_keptModeSaver; }
     CoalescedFileSaver *getKeptRatesSaver() { return &m_keptRatesSaver; }
@@ -92,7 +93,9 @@ private slots:
 
 public slots:
     void incrementOrdinalNumber();
-    void setLoggingDevice(enum_LogToDevice dev);
+    // Received from the junction box: checked as its mode is, at most once
+    // a gap.
+    void setLoggingDevice(enum_LogToDevice dev, bool received = false);
     // The mode the junction box answered: kept, and in force from now on.
     void setLoggingMode(enum_LoggingMode mode);
     // What the writers of each kind met, for the checker's on and off lines.
@@ -114,10 +117,15 @@ private:
     void saveCurrentOrdinalNumber();
     void createOrdinalNumberFolder();
     void updateSubfolderName();
-    // Hands the checker the mode received last; at most one hand-over waits.
-    void handModeToChecker();
+    enum class TextCheck { None, Refresh, Reserve };
+    // A check the junction box's texts ask for: at once, or at the end of
+    // the gap when one ran lately.
+    void checkForTexts(TextCheck check);
+    // Hands the checker the mode and device received last; at most one
+    // hand-over waits.
+    void handOverToChecker();
     // In the checker's thread.
-    void applyLatestMode();
+    void applyLatest();
 
     ESStorageDeviceController *m_storage;
     const QString m_logsFolder = QStringLiteral("/Logs");
@@ -139,14 +147,19 @@ private:
     bool m_logRawData_possible = false;
     QThread m_checkerThread;
     QTimer *m_recheckTimer = nullptr;
-    // Set while a pass, or a hand-over of the mode, waits in the checker's
-    // queue: a box that changes the mode on and on queues no more.
+    // Set while a pass, a reservation or a hand-over waits in the checker's
+    // queue: a box that changes the mode or device on and on queues no more.
     QAtomicInt m_passQueued = 0;
-    QAtomicInt m_modeHandOverQueued = 0;
-    // The mode received last for the checker: -1 none, else Loop or Stop.
+    QAtomicInt m_reserveQueued = 0;
+    QAtomicInt m_handOverQueued = 0;
+    // For the checker: the mode received last, -1 none, else Loop or Stop;
+    // the device's presence; the paths of a device not yet handed over.
     QAtomicInt m_modeForChecker = -1;
-    QTimer m_modeCheckGap;
-    bool m_modeCheckDue = false;
+    QAtomicInt m_presentForChecker = 0;
+    QMutex m_pathsMutex;
+    QStringList m_pathsForChecker;
+    QTimer m_textCheckGap;
+    TextCheck m_textCheckDue = TextCheck::None;
     CoalescedFileSaver m_keptModeSaver;
     CoalescedFileSaver m_keptRatesSaver;
 };

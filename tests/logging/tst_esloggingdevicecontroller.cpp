@@ -53,6 +53,7 @@ private slots:
     void keptLoggingModeHoldsFromTheStart_data();
     void keptLoggingModeHoldsFromTheStart();
     void receivedModeKeptForTheNextStart();
+    void receivedDeviceCheckedAtMostOnceAGap();
     void ratesKeptForTheNextStart_data();
     void ratesKeptForTheNextStart();
     void availableBytes_data();
@@ -422,13 +423,13 @@ void tst_esloggingdevicecontroller::receivedModeKeptForTheNextStart()
 
     QVERIFY(TimerDriver::fire(controller->getKeptModeSaver()->gapTimer()));
     QCOMPARE(readAll(keptFile), QByteArray("Loop\n"));
-    QVERIFY(TimerDriver::fire(controller->getModeCheckGapTimer()));
+    QVERIFY(TimerDriver::fire(controller->getTextCheckGapTimer()));
     settleLoggingDevice(controller.get());
     QCOMPARE(checks.count(), 2);
     QVERIFY(!QFileInfo::exists(older.first()));
     QVERIFY(QFileInfo::exists(older.last()));
     // A gap without changes ends without a check.
-    QVERIFY(TimerDriver::fire(controller->getModeCheckGapTimer()));
+    QVERIFY(TimerDriver::fire(controller->getTextCheckGapTimer()));
     settleLoggingDevice(controller.get());
     QCOMPARE(checks.count(), 2);
     // Each change in one line, the rest counted.
@@ -447,6 +448,30 @@ void tst_esloggingdevicecontroller::receivedModeKeptForTheNextStart()
     controller.reset(new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal));
     QVERIFY(controller->isLoggingModeKnown());
     QCOMPARE(controller->getLoggingMode(), enum_LoggingMode::Stop);
+}
+
+// A device the junction box changes on and on is reserved for at once and
+// at the end of a gap with changes, not at every change; one the unit
+// itself chooses at once.
+void tst_esloggingdevicecontroller::receivedDeviceCheckedAtMostOnceAGap()
+{
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+    settleLoggingDevice(controller.get());
+    QSignalSpy checks(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
+
+    for (int flip = 0; flip <= 50; ++flip)
+        controller->setLoggingDevice(flip % 2 == 0 ? enum_LogToDevice::USB : enum_LogToDevice::Internal, true);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 1);
+    QCOMPARE(controller->getLoggingDevice(), enum_LogToDevice::USB);
+    QVERIFY(TimerDriver::fire(controller->getTextCheckGapTimer()));
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 2);
+
+    controller->setLoggingDevice(enum_LogToDevice::Internal);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 3);
+    QVERIFY(controller->isMainLoggingPossible());
 }
 
 // The rates each kind was last written at outlast a restart, so that Loop
