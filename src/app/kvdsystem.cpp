@@ -30,6 +30,7 @@
 #include "instrument/serializablealertinfo.h"
 #include "logging/echosounderdatalogger.h"
 #include "logging/esfilelogging.h"
+#include "logging/esloggingdevicecontroller.h"
 #include "logging/pdffilelogger.h"
 #include "net450/binaryinputbuffer.h"
 #include "net450/binarytransmissioncontroller.h"
@@ -38,6 +39,7 @@
 #include "presentation/esdatainfoclass.h"
 #include "presentation/propertyinfo.h"
 #include "presentation/setuppropertyinfo.h"
+#include "printing/printableechogramwidget.h"
 #include "printing/printableechogramwidgetcontainer.h"
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
@@ -421,6 +423,8 @@ void KvdSystem::constructCentralBaseClass(QString intrfaceName)
 
     PdfFileLogger *pdfLogger = m_fileLogging->getPdfFileLogger();
     m_printableEchogramContainer = new PrintableEchogramWidgetContainer(this, pdfLogger->filedPageFolders(0));
+    m_fileLogging->getLoggingDeviceController()->setWaitingPagesFolders(
+        m_printableEchogramContainer->printableEchogram()->pageFolders());
     ESTH35Setup *th35 = th35Setup();
     connect(th35, SIGNAL(PrintChannelChanged(int)), m_printableEchogramContainer, SLOT(setPrintingChannel(int)));
     connect(th35, SIGNAL(PrintEchoMarksChanged(int)), m_printableEchogramContainer,

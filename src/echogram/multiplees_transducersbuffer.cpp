@@ -51,6 +51,7 @@ MultipleES_TransducersBuffer::MultipleES_TransducersBuffer(QObject *parent)
                            / (2.0 * RangeValueFromEnumCalculator::getInstance()->shortestRangeInMeters());
     m_allowances.fill(ImageAllowance(), (m_channelCount + 1) * ImageKindCount);
     m_droppedImages.fill(0, m_channelCount + 1);
+    m_lastRawTimes.fill(0, m_channelCount + 1);
 
     m_monotonic.start();
     m_elapsedClock = [this] { return m_monotonic.elapsed(); };
@@ -194,13 +195,14 @@ void MultipleES_TransducersBuffer::handleRawColumn(const QByteArray &raw_buffer,
 {
     const QTime stamp = QTime::fromString(info.section(QLatin1Char(','), 1, 1), QStringLiteral("hh-mm-ss-zzz"));
     const int time = stamp.isValid() ? stamp.msecsSinceStartOfDay() : 0;
-    if (time == m_lastRawTime)
+    int &lastTime = m_lastRawTimes[rateChannelIndex(channel)];
+    if (time == lastTime)
         return;
     if (isLoggingToDisk())
         emit sendDataToLogger(raw_buffer, info, channel);
     if (SystemInformation::getInstance()->softwareIsCu)
         emit sendRawDataToScope(raw_buffer, info, channel);
-    m_lastRawTime = time;
+    lastTime = time;
 }
 
 void MultipleES_TransducersBuffer::storeEchogramColumn(int channel, int storeChannel, const char *samples,

@@ -41,6 +41,8 @@ public:
 
     // None for an unknown range name or a channel outside the store.
     EchosounderDataBuffer *getBuffer(int channel, const QString &rangeName) const;
+    // False where every channel shares one map, as on the KVD410.
+    bool keepsMapPerChannel() const { return m_buffers.size() > 1; }
     // Returns the longest range in minutes that received the column.
     int addColumnToRangeBuffers(int channel, const char *samples, const QString &info);
     void countHistoryColumn(int storeChannel, const QString &info);
@@ -101,7 +103,9 @@ private:
     const int m_channelCount = 2;
     const int m_columnLength = 500;
     const int m_columnsPerBuffer = 600;
-    int m_lastRawTime = 0;
+    // Per channel as received (channels beyond the two count as one): a
+    // dual-frequency box stamps both channels' columns with the ping's time.
+    QVector<int> m_lastRawTimes;
     std::vector<RangeBuffers> m_buffers;
     QVector<int> m_thinningCounters;
     bool m_conversionFlag = true;

@@ -71,6 +71,32 @@ bool rawFileIsOlder(const QFileInfo &a, const QFileInfo &b)
     return a.fileName() < b.fileName();
 }
 
+// Which of two files was last written earlier; a file that is not there
+// never is.
+bool isOlder(const QFileInfo &file, const QFileInfo &than)
+{
+    if (!file.exists())
+        return false;
+    if (!than.exists())
+        return true;
+    const QDateTime a = file.lastModified().toUTC();
+    const QDateTime b = than.lastModified().toUTC();
+    return a < b || (a == b && file.filePath() < than.filePath());
+}
+
+// A page the printing side made: 0 for channel 1 (filed in "Ch1"), 1 for
+// channel 2, with its pair number, which each channel counts up in the
+// order its pairs are made, whatever the clock says; -1 for any other file.
+int pageChannel(const QFileInfo &file, qint64 *pair)
+{
+    static const QRegularExpression pageName(QStringLiteral("^[A-Za-z0-9]+_(Echogram|Marks)_n([0-9]{6,10})[_.]"));
+    const QRegularExpressionMatch match = pageName.match(file.fileName());
+    if (!match.hasMatch())
+        return -1;
+    *pair = match.captured(2).toLongLong();
+    return file.dir().dirName() == QLatin1String("Ch1") ? 0 : 1;
+}
+
 QString modeText(bool loop, bool known)
 {
     if (!known)
@@ -353,15 +379,26 @@ bool DiskSpaceChecker::updateDeviceInfo()
 }
 
 // What each kind wrote since the last pass, sampled over at least
-// MinRateSampleMs, gives the room the coming period needs.
+// MinRateSampleMs while it was on, gives the room the coming period needs.
+// Main logging counts the pages filed as they were made: a burst of pages that
+// waited, or files another writer put there, is no rate. The raw data writer
+// writes every column as it comes, so the raw files' growth is its rate.
 void DiskSpaceChecker::followRates()
 {
     const qint64 now = m_clock();
     for (Kind *kind : {&m_main, &m_raw}) {
-        if (kind->usedAfterLastPass >= 0)
-            kind->grownInSample += std::max<qint64>(0, kind->used - kind->usedAfterLastPass);
-        if (kind->sampleStartMs < 0) {
+        qint64 grown = 0;
+        if (kind == &m_main)
+            grown = kind->reportedBytes;
+        else if (kind->usedAfterLastPass >= 0)
+            grown = std::max<qint64>(0, kind->used - kind->usedAfterLastPass);
+        kind->reportedBytes = 0;
+        if (kind->sampleStartMs < 0 || kind->offInSample) {
+            // What a kind writes while off is no rate: the samples taken while
+            // it was on stand until it has been on for a whole sample again.
             kind->sampleStartMs = now;
+            kind->grownInSample = 0;
+            kind->offInSample = false;
             // Nothing measured yet, as after a restart: the raw data go on at
             // the rate they were last written at, not at none.
             if (kind == &m_raw && kind->rates.isEmpty()) {
@@ -369,15 +406,58 @@ void DiskSpaceChecker::followRates()
                 if (left > 0)
                     kind->rates.append(left);
             }
-        } else if (now - kind->sampleStartMs >= MinRateSampleMs) {
-            kind->rates.append(double(kind->grownInSample) / double(now - kind->sampleStartMs));
-            while (kind->rates.size() > RateSamplesKept)
-                kind->rates.removeFirst();
-            kind->grownInSample = 0;
-            kind->sampleStartMs = now;
+        } else {
+            kind->grownInSample += grown;
+            if (now - kind->sampleStartMs >= MinRateSampleMs) {
+                kind->rates.append(double(kind->grownInSample) / double(now - kind->sampleStartMs));
+                while (kind->rates.size() > RateSamplesKept)
+                    kind->rates.removeFirst();
+                kind->grownInSample = 0;
+                kind->sampleStartMs = now;
+            }
         }
-        kind->needed = neededForPeriod(kind->rates, m_checkPeriodMs);
+        kind->rateNeeded = neededForPeriod(kind->rates, m_checkPeriodMs);
     }
+    // Kept for the next run when either moved by a tenth: not every sample
+    // is worth a write.
+    const double main = keptRate(m_main);
+    const double raw = keptRate(m_raw);
+    const auto moved = [](double now, double kept) { return std::fabs(now - kept) > 0.1 * std::max(now, kept); };
+    if (moved(main, m_keptMainRate) || moved(raw, m_keptRawRate)) {
+        m_keptMainRate = main;
+        m_keptRawRate = raw;
+        emit ratesKept(main, raw);
+    }
+}
+
+double DiskSpaceChecker::keptRate(const Kind &kind)
+{
+    double fastest = 0;
+    for (double rate : kind.rates)
+        fastest = std::max(fastest, rate);
+    return fastest;
+}
+
+void DiskSpaceChecker::setKeptRates(double mainBytesPerMs, double rawBytesPerMs)
+{
+    for (Kind *kind : {&m_main, &m_raw}) {
+        const double rate = kind == &m_main ? mainBytesPerMs : rawBytesPerMs;
+        kind->rates.clear();
+        if (std::isfinite(rate) && rate > 0)
+            kind->rates.append(rate);
+    }
+    m_keptMainRate = keptRate(m_main);
+    m_keptRawRate = keptRate(m_raw);
+}
+
+// A kind off for want of room gets at least what one more of its files takes;
+// a burst or a rate gone wild never takes the newest half of a budget.
+qint64 DiskSpaceChecker::neededNext(const Kind &kind, qint64 oneFile) const
+{
+    qint64 needed = kind.rateNeeded;
+    if (kind.wantsRoom && canDelete())
+        needed = std::max(needed, oneFile);
+    return std::min(needed, kind.budget / 2);
 }
 
 // From the newest pairs back until they span a sample: the bytes of the
@@ -413,9 +493,22 @@ double DiskSpaceChecker::rawRateLeftInFiles() const
     return 0;
 }
 
+qint64 DiskSpaceChecker::waitingPagesSize()
+{
+    qint64 size = 0;
+    for (const QString &path : qAsConst(m_waitingPagesPaths)) {
+        if (m_volumeProvider(path).id == m_logsVolumeId)
+            size += getFolderSize(path);
+    }
+    return size;
+}
+
+// Pages waiting to be filed are the unit's own: the room they take is made
+// back as they are filed.
 void DiskSpaceChecker::followOtherFiles()
 {
-    followOtherFilesOn(&m_logsRoom, m_logsVolumeId, m_totalFreeSize, m_main.used + (m_sameVolume ? m_raw.used : 0));
+    followOtherFilesOn(&m_logsRoom, m_logsVolumeId, m_totalFreeSize,
+                       m_main.used + waitingPagesSize() + (m_sameVolume ? m_raw.used : 0));
     if (m_sameVolume)
         m_rawRoom = m_logsRoom;
     else if (m_rawVolumeReady)
@@ -538,8 +631,11 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFolder(const QString &p
 }
 
 // Once the older sessions are gone, the session in use gives up its oldest
-// finished files, so that logging never stops for want of older folders.
-DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
+// finished files, so that logging never stops for want of older folders. The
+// pages it filed lately go last: files put there at once by another writer
+// are not bought with them. One walk orders them all: a folder of thousands
+// of small files costs one walk a pass, not one a file.
+DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint64 bytes)
 {
     if (logFolderNumber(m_currentLogFolder) < 0 || m_currentLogFolder.contains(QLatin1Char('/')))
         return Deletion::NothingToDelete;
@@ -549,7 +645,16 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
     const QFileInfo folderInfo(folder);
     if (folderInfo.isSymLink() || !folderInfo.isDir())
         return Deletion::NothingToDelete;
-    QFileInfo oldest;
+    forgetPagesFiledBefore(m_clock() - recentPagesReachMs());
+    // Of the pages lately filed and of the rest: the other files by time, and
+    // each channel's pages by their pair numbers.
+    struct Finished
+    {
+        QFileInfoList other;
+        QList<QPair<qint64, QFileInfo>> page[2];
+    };
+    Finished finished[2];
+    bool otherInUse = false;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -557,22 +662,78 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFileOfFolderInUse()
             return Deletion::Failed;
         it.next();
         const QFileInfo file = it.fileInfo();
-        if (isInUse(file))
+        const bool recent = m_recentPages.contains(QDir::cleanPath(file.filePath()));
+        if (isInUse(file)) {
+            otherInUse = otherInUse || !recent;
             continue;
-        const QDateTime changed = file.lastModified().toUTC();
-        if (!oldest.exists() || changed < oldest.lastModified().toUTC()
-            || (changed == oldest.lastModified().toUTC() && file.filePath() < oldest.filePath()))
-            oldest = file;
+        }
+        Finished &group = finished[recent ? 1 : 0];
+        qint64 pair = 0;
+        const int channel = pageChannel(file, &pair);
+        if (channel < 0)
+            group.other.append(file);
+        else
+            group.page[channel].append(qMakePair(pair, file));
     }
-    if (!oldest.exists()) {
+    // Oldest first: each time the oldest by time of the oldest other file and
+    // of each channel's oldest page.
+    const auto oldestFirst = [](Finished &group) {
+        std::sort(group.other.begin(), group.other.end(), isOlder);
+        for (auto &pages : group.page) {
+            using Page = QPair<qint64, QFileInfo>;
+            std::sort(pages.begin(), pages.end(), [](const Page &a, const Page &b) {
+                return a.first < b.first || (a.first == b.first && isOlder(a.second, b.second));
+            });
+        }
+        QFileInfoList ordered;
+        int next[3] = {0, 0, 0};
+        for (;;) {
+            QFileInfo heads[3] = {next[0] < group.other.size() ? group.other.at(next[0]) : QFileInfo(),
+                                  next[1] < group.page[0].size() ? group.page[0].at(next[1]).second : QFileInfo(),
+                                  next[2] < group.page[1].size() ? group.page[1].at(next[2]).second : QFileInfo()};
+            int first = -1;
+            for (int i = 0; i < 3; ++i) {
+                if (heads[i].exists() && (first < 0 || isOlder(heads[i], heads[first])))
+                    first = i;
+            }
+            if (first < 0)
+                return ordered;
+            ordered.append(heads[first]);
+            ++next[first];
+        }
+    };
+    QFileInfoList ordered = oldestFirst(finished[0]);
+    // Files just put there go first once they are finished.
+    if (!otherInUse)
+        ordered += oldestFirst(finished[1]);
+    if (ordered.isEmpty()) {
         qDebug().noquote() << QStringLiteral("nothing to delete in the log folder in use, ") + folder;
         return Deletion::NothingToDelete;
     }
-    qDebug().noquote() << QStringLiteral("Deleting the oldest file of the log folder in use: ") + oldest.filePath();
-    if (QFile::remove(oldest.filePath()))
-        return Deletion::Deleted;
-    qDebug().noquote() << QStringLiteral("Can't delete file: ") + oldest.filePath();
-    return Deletion::Failed;
+    qint64 freed = 0;
+    int deleted = 0;
+    for (const QFileInfo &file : qAsConst(ordered)) {
+        if (freed >= bytes)
+            break;
+        if (stopRequested())
+            return Deletion::Failed;
+        if (deleted == 0)
+            qDebug().noquote() << QStringLiteral("Deleting the oldest file of the log folder in use: ")
+                                      + file.filePath();
+        if (!QFile::remove(file.filePath())) {
+            qDebug().noquote() << QStringLiteral("Can't delete file: ") + file.filePath();
+            return Deletion::Failed;
+        }
+        freed += file.size();
+        ++deleted;
+    }
+    if (deleted > 1)
+        qDebug().noquote() << QStringLiteral("Deleted the %1 oldest files of the log folder in use, %2 bytes, the "
+                                             "newest of them: %3")
+                                  .arg(deleted)
+                                  .arg(freed)
+                                  .arg(ordered.at(deleted - 1).filePath());
+    return Deletion::Deleted;
 }
 
 // Oldest first, of either channel; never a file being written: one changed
@@ -631,13 +792,13 @@ bool DiskSpaceChecker::cleanMainLoggingSpace()
     // No room at all: deleting every log folder would not make any.
     if (m_main.budget == 0) {
         qDebug() << "!!!cleanMainLoggingSpace: no space reserved for main logging";
-        disableMainLogging(QStringLiteral("the volume has no room for its budget"));
+        offForWantOfRoom(&m_main, QStringLiteral("the volume has no room for its budget"));
         return false;
     }
     if (!canDelete()) {
         if (quint64(m_main.used) >= quint64(m_main.budget)) {
             qDebug() << "!!!cleanMainLoggingSpace: Loop is off and not enough space";
-            disableMainLogging(overBudget(QStringLiteral("the logs fill their budget")));
+            offForWantOfRoom(&m_main, overBudget(QStringLiteral("the logs fill their budget")));
             return false;
         }
         m_main.possible = true;
@@ -648,13 +809,13 @@ bool DiskSpaceChecker::cleanMainLoggingSpace()
                  << ", Reserved: " << m_main.budget << ". Delete oldest folder";
         Deletion deletion = deleteOldestFolder(m_path);
         if (deletion == Deletion::NothingToDelete)
-            deletion = deleteOldestFileOfFolderInUse();
+            deletion = deleteOldestFilesOfFolderInUse(m_main.used + m_main.needed - m_main.budget + 1);
         if (deletion != Deletion::Deleted) {
             if (deletion == Deletion::NothingToDelete && quint64(m_main.used) < quint64(m_main.budget))
                 break;
-            disableMainLogging(deletion == Deletion::NothingToDelete
-                                   ? QStringLiteral("the logs fill their budget and nothing more may be deleted")
-                                   : QStringLiteral("the oldest logs could not be deleted"));
+            offForWantOfRoom(&m_main, deletion == Deletion::NothingToDelete
+                                          ? QStringLiteral("the logs fill their budget and nothing more may be deleted")
+                                          : QStringLiteral("the oldest logs could not be deleted"));
             return false;
         }
         if (!updateDeviceInfo()) {
@@ -675,12 +836,12 @@ bool DiskSpaceChecker::cleanRawDataSpace()
     }
     if (m_raw.budget == 0) {
         qDebug() << "!!!cleanRawDataSpace: no space reserved for raw data";
-        disableRawLogging(QStringLiteral("the volume has no room for its budget"));
+        offForWantOfRoom(&m_raw, QStringLiteral("the volume has no room for its budget"));
         return false;
     }
     if (!canDelete()) {
         if (quint64(m_raw.used) >= quint64(m_raw.budget)) {
-            disableRawLogging(overBudget(QStringLiteral("the raw data fill their budget")));
+            offForWantOfRoom(&m_raw, overBudget(QStringLiteral("the raw data fill their budget")));
             qDebug() << "!!!cleanRawDataSpace: Loop is off and not enough space";
             return false;
         }
@@ -692,7 +853,8 @@ bool DiskSpaceChecker::cleanRawDataSpace()
         if (deletion == Deletion::NothingToDelete && quint64(m_raw.used) < quint64(m_raw.budget))
             break;
         if (deletion != Deletion::Deleted || !updateDeviceInfo()) {
-            disableRawLogging(QStringLiteral("the raw data fill their budget and nothing more could be deleted"));
+            offForWantOfRoom(&m_raw,
+                             QStringLiteral("the raw data fill their budget and nothing more could be deleted"));
             return false;
         }
     }
@@ -708,12 +870,8 @@ bool DiskSpaceChecker::checkRoom(Kind *kind, qint64 room, qint64 takenByOthers)
 {
     if (room > 0)
         return true;
-    const QString reason = takenByOthers >= OtherFilesNoise ? QStringLiteral("the volume is full of other files")
-                                                            : QStringLiteral("the volume has no room left for it");
-    if (kind == &m_main)
-        disableMainLogging(reason);
-    else
-        disableRawLogging(reason);
+    offForWantOfRoom(kind, takenByOthers >= OtherFilesNoise ? QStringLiteral("the volume is full of other files")
+                                                             : QStringLiteral("the volume has no room left for it"));
     return false;
 }
 
@@ -740,6 +898,15 @@ void DiskSpaceChecker::disableMainLogging(const QString &reason)
     m_main.possible = false;
 }
 
+void DiskSpaceChecker::offForWantOfRoom(Kind *kind, const QString &reason)
+{
+    if (kind == &m_main)
+        disableMainLogging(reason);
+    else
+        disableRawLogging(reason);
+    kind->wantsRoom = true;
+}
+
 void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
 {
     qDebug().noquote() << QStringLiteral("***Memory/Logging CU: DiskSpaceChecker::reserveSpace(), m_path: ") + m_path +
@@ -747,12 +914,13 @@ void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
     m_devicePresent = bDevicePresent;
     m_deviceKnown = true;
     // Another device, or the same one again: what was written before and the
-    // room of other files are followed from here on.
+    // room of other files are followed from here on. The rates the unit writes
+    // at stay.
     for (Kind *kind : {&m_main, &m_raw}) {
         kind->usedAfterLastPass = -1;
         kind->grownInSample = 0;
         kind->sampleStartMs = -1;
-        kind->rates.clear();
+        kind->reportedBytes = 0;
     }
     m_logsRoom = VolumeRoom();
     m_rawRoom = VolumeRoom();
@@ -781,8 +949,10 @@ void DiskSpaceChecker::refreshSpaceInfo()
         followRates();
         followOtherFiles();
         reserveSpaceForMainLogging();
+        m_main.needed = neededNext(m_main, std::max(DefaultPagePairBytes, 2 * m_largestPage));
         const bool mainPossible = cleanMainLoggingSpace();
         reserveRawDataSpace();
+        m_raw.needed = neededNext(m_raw, m_rawFileBytes);
         if (mainPossible)
             cleanRawDataSpace();
         else
@@ -795,6 +965,12 @@ void DiskSpaceChecker::refreshSpaceInfo()
             checkRoom(&m_raw, m_rawUsableFreeSize - (m_sameVolume ? mainStill : 0), m_rawRoom.takenByOthers);
         m_main.usedAfterLastPass = m_main.used;
         m_raw.usedAfterLastPass = m_raw.used;
+    }
+    for (Kind *kind : {&m_main, &m_raw}) {
+        if (isOn(*kind))
+            kind->wantsRoom = false;
+        else
+            kind->offInSample = true;
     }
     reportChanges();
     emit sigDiskInfoChanged(m_main.possible, m_raw.possible);
@@ -819,8 +995,39 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
             kind->awaitingWrite = false;
     } else {
         kind->writeFailure = reason.isEmpty() ? QStringLiteral("a write failed") : reason;
+        // Its writers stop at a failure, mostly a full volume.
+        kind->offInSample = true;
+        kind->wantsRoom = true;
     }
     reportChanges();
+}
+
+void DiskSpaceChecker::pageFiled(QString path, qint64 bytes, bool asMade)
+{
+    if (bytes <= 0)
+        return;
+    m_largestPage = std::max(m_largestPage, bytes);
+    if (asMade)
+        m_main.reportedBytes += bytes;
+    if (m_recentPages.size() >= RecentPagesKept)
+        forgetPagesFiledBefore(m_clock() - recentPagesReachMs());
+    if (m_recentPages.size() < RecentPagesKept)
+        m_recentPages.insert(QDir::cleanPath(path), m_clock());
+}
+
+void DiskSpaceChecker::forgetPagesFiledBefore(qint64 ms)
+{
+    for (auto it = m_recentPages.begin(); it != m_recentPages.end();) {
+        if (it.value() < ms)
+            it = m_recentPages.erase(it);
+        else
+            ++it;
+    }
+}
+
+void DiskSpaceChecker::setWaitingPagesPaths(QStringList paths)
+{
+    m_waitingPagesPaths = std::move(paths);
 }
 
 void DiskSpaceChecker::reportChanges()

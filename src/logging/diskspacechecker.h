@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -34,8 +35,10 @@ using MonotonicClock = std::function<qint64()>;
 // finished files of the folder in use; in Stop mode, and while no mode is
 // known, nothing is deleted and the logging that is over its budget is
 // switched off. Room that other files take is never bought with the
-// program's logs. Lives in a thread of its own and is driven by queued
-// invocations only.
+// program's logs. What the coming period needs is the steady rate the unit's
+// own writers write at, as last seen while the kind was on, and never more
+// than half a kind's budget. Lives in a thread of its own and is driven by
+// queued invocations only.
 class DiskSpaceChecker : public QObject
 {
     Q_OBJECT
@@ -49,6 +52,11 @@ public:
     // Shorter gaps between passes add to the next sample instead.
     static constexpr int MinRateSampleMs = 10000;
     static constexpr int RateSamplesKept = 3;
+    // What main logging off for want of room makes at least, knowing no
+    // page of this run: a pair of pages.
+    static constexpr qint64 DefaultPagePairBytes = 1000000;
+    // Pages filed lately that are remembered, at most.
+    static constexpr int RecentPagesKept = 4096;
 
     DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 freeBytesMin, QDir::Filters filters,
                      QDir::SortFlags sortFlags, QObject *parent = nullptr);
@@ -75,6 +83,14 @@ public:
     void setInUseAgeMs(int ms) { m_inUseAgeMs = ms; }
     int inUseAgeMs() const { return m_inUseAgeMs; }
     void setCheckPeriodMs(int ms) { m_checkPeriodMs = ms; }
+    // The raw data writer's file size limit: what raw logging off for want of
+    // room makes at least.
+    void setRawFileBytes(qint64 bytes) { m_rawFileBytes = bytes; }
+    // The rates each kind was last written at while on, in bytes per
+    // millisecond, as kept from an earlier run; 0 for none.
+    void setKeptRates(double mainBytesPerMs, double rawBytesPerMs);
+    double keptMainRate() const { return keptRate(m_main); }
+    double keptRawRate() const { return keptRate(m_raw); }
 
     // Readings of the last pass; read them only while the checker is idle.
     qint64 getTotalFreeSize() const { return m_totalFreeSize; }
@@ -93,6 +109,8 @@ public:
 signals:
     void sigDiskInfoChanged(bool mainLogSpaceAvaiable, bool rawDataSpaceAvaiable);
     void availableBytesCalculated(QList<qint64> disks_space);
+    // The rates last written at while on changed: to be kept for the next run.
+    void ratesKept(double mainBytesPerMs, double rawBytesPerMs);
 
 public slots:
     void setPath(QString path);
@@ -121,6 +139,14 @@ public slots:
     // only once a write has succeeded.
     void mainWriteResult(bool written, QString reason);
     void rawWriteResult(bool written, QString reason);
+    // A page the unit filed: where, its bytes, and whether it was filed as it
+    // was made (not one that waited, or one left from an earlier run). Main
+    // logging's rate is that of the pages filed as made; the pages filed
+    // within the rate's reach go last from the folder in use.
+    void pageFiled(QString path, qint64 bytes, bool asMade);
+    // Folders where the unit's pages wait to be filed: the unit's own, not
+    // another writer's, when they share the volume of the logs.
+    void setWaitingPagesPaths(QStringList paths);
 
 private:
     enum class Deletion { Deleted, NothingToDelete, Failed };
@@ -143,11 +169,22 @@ private:
         bool awaitingWrite = false;
         Reported reported = Reported::Nothing;
         // The observed rate: bytes grown since the sample began, and the
-        // last samples in bytes per millisecond.
+        // last samples in bytes per millisecond, each taken while the kind
+        // was on; off periods keep them.
         qint64 usedAfterLastPass = -1;
         qint64 grownInSample = 0;
         qint64 sampleStartMs = -1;
         QList<double> rates;
+        // Off at some time since the sample began: what it wrote says
+        // nothing of its rate.
+        bool offInSample = false;
+        // Bytes reported by its writers since the last pass.
+        qint64 reportedBytes = 0;
+        // What the rate alone asks for the coming period.
+        qint64 rateNeeded = 0;
+        // Off for want of room: in Loop mode the next pass makes room for at
+        // least one more file of it.
+        bool wantsRoom = false;
     };
 
     // The room other files take on one volume, followed from pass to pass:
@@ -163,6 +200,15 @@ private:
 
     bool updateDeviceInfo();
     void followRates();
+    static double keptRate(const Kind &kind);
+    // What the coming period needs, from the rate, what a kind off for want of
+    // room needs to write again, and half the budget at most.
+    qint64 neededNext(const Kind &kind, qint64 oneFile) const;
+    // The waiting pages on the logs' volume.
+    qint64 waitingPagesSize();
+    // As far back as the rate samples reach.
+    qint64 recentPagesReachMs() const { return qint64(RateSamplesKept) * m_checkPeriodMs; }
+    void forgetPagesFiledBefore(qint64 ms);
     double rawRateLeftInFiles() const;
     void followOtherFiles();
     void followOtherFilesOn(VolumeRoom *room, const QString &id, qint64 freeBytes, qint64 ownBytes);
@@ -184,11 +230,16 @@ private:
     bool isInUse(const QFileInfo &file) const;
     bool holdsFileInUse(const QString &folder) const;
     Deletion deleteOldestFolder(const QString &path);
-    Deletion deleteOldestFileOfFolderInUse();
+    // Deletes the oldest finished files of the folder in use, oldest first,
+    // until at least `bytes` are freed.
+    Deletion deleteOldestFilesOfFolderInUse(qint64 bytes);
     Deletion deleteOldestRawFile();
     void disableAllLogging(const QString &reason);
     void disableRawLogging(const QString &reason);
     void disableMainLogging(const QString &reason);
+    // Off because its budget or the volume has no room for it.
+    void offForWantOfRoom(Kind *kind, const QString &reason);
+    bool isOn(const Kind &kind) const { return kind.possible && kind.writeFailure.isEmpty(); }
     bool isDeletionAllowed(const QString &folder, const QString &ending) const;
     void writeResult(Kind *kind, bool written, const QString &reason);
     // One line whenever a kind of logging goes off or comes back.
@@ -226,4 +277,12 @@ private:
     MonotonicClock m_clock;
     int m_inUseAgeMs = DefaultInUseAgeMs;
     int m_checkPeriodMs = DefaultCheckPeriodMs;
+    qint64 m_rawFileBytes = 0;
+    qint64 m_largestPage = 0;
+    QStringList m_waitingPagesPaths;
+    // Pages filed lately, by clean path, with the time they were filed.
+    QHash<QString, qint64> m_recentPages;
+    // The fastest rates last reported to be kept.
+    double m_keptMainRate = 0;
+    double m_keptRawRate = 0;
 };

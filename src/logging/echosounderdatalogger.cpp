@@ -49,7 +49,7 @@ EchosounderDataLogger::EchosounderDataLogger(QString folder, qint64 logging_spac
 {
     qRegisterMetaType<RawDataNavigation>("RawDataNavigation");
     qDebug() << "Logging space: " << logging_space;
-    m_loggingFileMaxSize = qint64(qint32(file_size_factor * 5069));
+    m_loggingFileMaxSize = fileSizeLimit(file_size_factor);
     qDebug() << "m_loggingFileMaxSize: " << m_loggingFileMaxSize;
 }
 

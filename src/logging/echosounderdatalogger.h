@@ -28,6 +28,9 @@ public:
     EchosounderDataLogger(QString folder, qint64 logging_space, int file_size_factor, QObject *parent = nullptr);
     ~EchosounderDataLogger() override;
 
+    // A file of a pair is replaced once it reaches this size.
+    static qint64 fileSizeLimit(int file_size_factor) { return qint64(qint32(file_size_factor * 5069)); }
+
     // Highest pair number among the raw files of either channel, or -1.
     int getLatestFileIndex(int channel) const;
     qint64 getLoggingFileMaxSize() const { return m_loggingFileMaxSize; }

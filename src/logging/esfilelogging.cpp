@@ -89,7 +89,7 @@ void ESFileLogging::createLoggingDeviceController()
     connect(m_historySetup, &ESHistorySetup::LogToDeviceChanged, this, [this](int value) {
         enum_LogToDevice changed;
         if (toLoggingDevice(value, &changed))
-            m_loggingDeviceController->setLoggingDevice(changed);
+            m_loggingDeviceController->setLoggingDevice(changed, SerializableClass::ValueOrigin::isFromSender());
         else
             qDebug() << "ESFileLogging: LogToDevice" << value << "names no device; ignored";
     });

@@ -2,10 +2,12 @@
 
 #include "app/applicationclock.h"
 #include "app/filesaver.h"
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "devices/esstoragedevicecontroller.h"
 #include "devices/gpiopin.h"
 #include "logging/communicationslogging.h"
+#include "logging/echosounderdatalogger.h"
 #include "logging/folderpermissions.h"
 
 #include <QDataStream>
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -65,6 +69,14 @@ void ESLoggingDeviceController::construct(bool modeKnown)
 
     m_ledTimer.setInterval(LedBlinkIntervalMs);
     connect(&m_ledTimer, &QTimer::timeout, this, &ESLoggingDeviceController::changeStatusLed);
+    m_textCheckGap.setSingleShot(true);
+    m_textCheckGap.setInterval(TextCheckGapMs);
+    connect(&m_textCheckGap, &QTimer::timeout, this, [this] {
+        const TextCheck due = m_textCheckDue;
+        m_textCheckDue = TextCheck::None;
+        if (due != TextCheck::None)
+            checkForTexts(due);
+    });
 
     m_diskSpaceChecker = new DiskSpaceChecker(getLogsPath(), m_loggingMode == enum_LoggingMode::Loop, 0,
                                               QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
@@ -73,6 +85,8 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     m_diskSpaceChecker->setRawDataReservedBytesMax(0);
     m_diskSpaceChecker->setLoggingModeKnown(m_loggingModeKnown);
     m_diskSpaceChecker->setCheckPeriodMs(RecheckIntervalMs);
+    m_diskSpaceChecker->setRawFileBytes(EchosounderDataLogger::fileSizeLimit(getRawFileSizeFactor()));
+    loadKeptRates();
     m_diskSpaceChecker->moveToThread(&m_checkerThread);
     m_checkerThread.start();
 
@@ -81,6 +95,7 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     connect(&m_checkerThread, &QThread::finished, m_diskSpaceChecker, &QObject::deleteLater);
     connect(m_diskSpaceChecker, &DiskSpaceChecker::availableBytesCalculated, this,
             &ESLoggingDeviceController::availableBytesCalculatedSlot);
+    connect(m_diskSpaceChecker, &DiskSpaceChecker::ratesKept, this, &ESLoggingDeviceController::saveKeptRates);
 
     m_ordinalNumber = 0;
     loadCurrentOrdinalNumber();
@@ -115,6 +130,11 @@ void ESLoggingDeviceController::setVolumeProvider(const StorageVolumeProvider &p
     DiskSpaceChecker *checker = m_diskSpaceChecker;
     QMetaObject::invokeMethod(
         checker, [checker, provider] { checker->setVolumeProvider(provider); }, Qt::QueuedConnection);
+}
+
+void ESLoggingDeviceController::setWaitingPagesFolders(const QStringList &folders)
+{
+    QMetaObject::invokeMethod(m_diskSpaceChecker, "setWaitingPagesPaths", Q_ARG(QStringList, folders));
 }
 
 QString ESLoggingDeviceController::getStorageRootPath() const
@@ -158,6 +178,11 @@ QString ESLoggingDeviceController::getKeptModeFilePath() const
     return m_ordinalFolder + QLatin1Char('/') + m_keptModeFileName;
 }
 
+QString ESLoggingDeviceController::getKeptRatesFilePath() const
+{
+    return m_ordinalFolder + QLatin1Char('/') + m_keptRatesFileName;
+}
+
 bool ESLoggingDeviceController::loadKeptLoggingMode()
 {
     QFile file(getKeptModeFilePath());
@@ -182,9 +207,42 @@ bool ESLoggingDeviceController::loadKeptLoggingMode()
 
 void ESLoggingDeviceController::saveKeptLoggingMode()
 {
-    QDir().mkpath(m_ordinalFolder);
-    FileSaver::save(getKeptModeFilePath(), m_loggingMode == enum_LoggingMode::Loop ? QByteArray("Loop\n")
-                                                                                  : QByteArray("Stop\n"));
+    m_keptModeSaver.save(getKeptModeFilePath(),
+                         m_loggingMode == enum_LoggingMode::Loop ? QByteArray("Loop\n") : QByteArray("Stop\n"));
+}
+
+// Bytes a second, one line per kind: "main 1234" and "raw 567890". A file
+// that does not read so leaves the kinds without a rate until they are
+// written again.
+void ESLoggingDeviceController::loadKeptRates()
+{
+    QFile file(getKeptRatesFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    double rates[2] = {0, 0};
+    const QList<QByteArray> lines = file.read(256).split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        bool ok = false;
+        const qint64 bytesPerSecond = words.value(1).toLongLong(&ok);
+        if (words.size() != 2 || !ok || bytesPerSecond < 0 || bytesPerSecond > MaxKeptBytesPerSecond)
+            continue;
+        if (words.first() == "main")
+            rates[0] = bytesPerSecond / 1000.0;
+        else if (words.first() == "raw")
+            rates[1] = bytesPerSecond / 1000.0;
+    }
+    m_diskSpaceChecker->setKeptRates(rates[0], rates[1]);
+    qDebug().noquote() << QStringLiteral("***Memory/Logging CU: rates last written at: main %1, raw %2 bytes a second")
+                              .arg(qint64(rates[0] * 1000))
+                              .arg(qint64(rates[1] * 1000));
+}
+
+void ESLoggingDeviceController::saveKeptRates(double mainBytesPerMs, double rawBytesPerMs)
+{
+    const QByteArray text = "main " + QByteArray::number(qint64(std::ceil(mainBytesPerMs * 1000))) + "\nraw "
+                            + QByteArray::number(qint64(std::ceil(rawBytesPerMs * 1000))) + "\n";
+    m_keptRatesSaver.save(getKeptRatesFilePath(), text);
 }
 
 // The next folder goes above both the number kept and every log folder on the
@@ -274,36 +332,115 @@ void ESLoggingDeviceController::incrementOrdinalNumber()
     qDebug() << "***Memory/Logging CU: incrementOrdinalNumber: " << m_ordinalNumber;
 }
 
+// One reservation waiting is enough: it measures everything afresh, on the
+// device and in the mode received last.
 void ESLoggingDeviceController::checkDiskSpaceAvailability()
 {
     qDebug() << "ESLoggingDeviceController::checkDiskSpaceAvailability()";
-    const bool present = isLoggingDevicePresent();
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "reserveSpace", Qt::QueuedConnection, Q_ARG(bool, present));
+    m_presentForChecker.storeRelease(isLoggingDevicePresent() ? 1 : 0);
+    if (!m_reserveQueued.testAndSetOrdered(0, 1))
+        return;
+    QMetaObject::invokeMethod(
+        m_diskSpaceChecker,
+        [this] {
+            m_reserveQueued.storeRelease(0);
+            applyLatest();
+            m_diskSpaceChecker->reserveSpace(m_presentForChecker.loadAcquire() == 1);
+        },
+        Qt::QueuedConnection);
 }
 
 void ESLoggingDeviceController::recheckAvailableDiskSpace()
 {
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "refreshSpaceInfo");
+    if (!m_passQueued.testAndSetOrdered(0, 1))
+        return;
+    QMetaObject::invokeMethod(
+        m_diskSpaceChecker,
+        [this] {
+            m_passQueued.storeRelease(0);
+            applyLatest();
+            m_diskSpaceChecker->refreshSpaceInfo();
+        },
+        Qt::QueuedConnection);
 }
 
-void ESLoggingDeviceController::setLoggingDevice(enum_LogToDevice dev)
+// A box that changes the mode or the device on and on gets a check now and
+// one at the end of each gap with changes, not one a change.
+void ESLoggingDeviceController::checkForTexts(TextCheck check)
+{
+    if (m_textCheckGap.isActive()) {
+        m_textCheckDue = std::max(m_textCheckDue, check);
+        return;
+    }
+    if (check == TextCheck::Reserve)
+        checkDiskSpaceAvailability();
+    else
+        recheckAvailableDiskSpace();
+    m_textCheckGap.start();
+}
+
+void ESLoggingDeviceController::handOverToChecker()
+{
+    if (!m_handOverQueued.testAndSetOrdered(0, 1))
+        return;
+    QMetaObject::invokeMethod(
+        m_diskSpaceChecker,
+        [this] {
+            m_handOverQueued.storeRelease(0);
+            applyLatest();
+        },
+        Qt::QueuedConnection);
+}
+
+void ESLoggingDeviceController::applyLatest()
+{
+    const int mode = m_modeForChecker.loadAcquire();
+    if (mode >= 0)
+        m_diskSpaceChecker->setDeleteDataIfFull(mode == int(enum_LoggingMode::Loop));
+    QMutexLocker lock(&m_pathsMutex);
+    if (m_pathsForChecker.size() == 3) {
+        m_diskSpaceChecker->setPath(m_pathsForChecker.at(0));
+        m_diskSpaceChecker->setRawDataPath(m_pathsForChecker.at(1));
+        m_diskSpaceChecker->setInputErrorLogPath(m_pathsForChecker.at(2));
+    }
+    m_pathsForChecker.clear();
+}
+
+void ESLoggingDeviceController::setLoggingDevice(enum_LogToDevice dev, bool received)
 {
     m_device = dev;
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setPath", Q_ARG(QString, getLogsPath()));
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setRawDataPath", Q_ARG(QString, getRawDataPath()));
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setInputErrorLogPath", Q_ARG(QString, getInputErrorLogPath()));
-    checkDiskSpaceAvailability();
+    {
+        QMutexLocker lock(&m_pathsMutex);
+        m_pathsForChecker = QStringList{getLogsPath(), getRawDataPath(), getInputErrorLogPath()};
+    }
+    handOverToChecker();
+    if (received)
+        checkForTexts(TextCheck::Reserve);
+    else
+        checkDiskSpaceAvailability();
 }
 
 void ESLoggingDeviceController::setLoggingMode(enum_LoggingMode mode)
 {
     if (m_loggingModeKnown && mode == m_loggingMode)
         return;
+    const auto name = [](enum_LoggingMode m) {
+        return m == enum_LoggingMode::Loop ? QStringLiteral("Loop") : QStringLiteral("Stop");
+    };
+    // The junction box's texts bring the mode: a box that flips it on and on
+    // gets its changes counted, not a line each.
+    RateLimitedLog::instance()->report(
+        QStringLiteral("Logging mode changed to ") + name(mode), getKeptModeFilePath(),
+        QStringLiteral("Logging mode changed to %1, was %2: %3")
+            .arg(name(mode), m_loggingModeKnown ? name(m_loggingMode) : QStringLiteral("not known"),
+                 mode == enum_LoggingMode::Loop ? QStringLiteral("the oldest logs make room when a budget is used up")
+                                                : QStringLiteral("a kind of logging stops when its budget is used up")));
     m_loggingMode = mode;
     m_loggingModeKnown = true;
     saveKeptLoggingMode();
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setDeleteDataIfFull", Q_ARG(bool, mode == enum_LoggingMode::Loop));
-    recheckAvailableDiskSpace();
+    m_modeForChecker.storeRelease(int(m_loggingMode));
+    handOverToChecker();
+    checkForTexts(TextCheck::Refresh);
 }
 
 void ESLoggingDeviceController::mainWriteResult(bool written, QString reason)
@@ -314,6 +451,12 @@ void ESLoggingDeviceController::mainWriteResult(bool written, QString reason)
 void ESLoggingDeviceController::rawPairInUse(int number)
 {
     QMetaObject::invokeMethod(m_diskSpaceChecker, "setRawPairInUse", Q_ARG(int, number));
+}
+
+void ESLoggingDeviceController::pageFiled(QString path, qint64 bytes, bool asMade)
+{
+    QMetaObject::invokeMethod(m_diskSpaceChecker, "pageFiled", Q_ARG(QString, path), Q_ARG(qint64, bytes),
+                              Q_ARG(bool, asMade));
 }
 
 void ESLoggingDeviceController::rawWriteResult(bool written, QString reason)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/coalescedfilesaver.h"
 #include "logging/enum_loggingmode.h"
 #include "logging/enum_logtodevice.h"
 #include "logging/diskspacechecker.h"
 
+#include <QAtomicInt>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -26,7 +29,12 @@ class ESLoggingDeviceController : public QObject
 public:
     static const int LedBlinkIntervalMs = 500;
     static const int RecheckIntervalMs = 60000;
+    // A mode or device the junction box changes again within this gets its
+    // check at the gap's end, together with every other change in it.
+    static const int TextCheckGapMs = 5000;
     static const int OrdinalFileSize = 4;
+    // A kept rate beyond this is no rate the unit writes at.
+    static constexpr qint64 MaxKeptBytesPerSecond = 1000000000;
 
     ESLoggingDeviceController(ESStorageDeviceController *storage, enum_LogToDevice device, enum_LoggingMode mode,
                               QObject *parent = nullptr);
@@ -51,6 +59,8 @@ public:
     QString getOrdinalFilePath() const;
     // Where the logging mode received last is kept, beside the ordinal number.
     QString getKeptModeFilePath() const;
+    // Where the rates each kind was last written at are kept, beside it.
+    QString getKeptRatesFilePath() const;
     // Later loads and saves of the ordinal number use this folder.
     void setOrdinalFolder(const QString &folder) { m_ordinalFolder = folder; }
     enum_LogToDevice getLoggingDevice() const { return m_device; }
@@ -60,8 +70,14 @@ public:
     bool isRawDataLoggingPossible() const { return m_logRawData_possible; }
     QTimer *getLedTimer() { return &m_ledTimer; }
     QTimer *getRecheckTimer() { return m_recheckTimer; }
+    QTimer *getTextCheckGapTimer() { return &m_textCheckGap; }
+    // Logging_Mode and Logging_Rates are written at most once a gap.
+    CoalescedFileSaver *getKeptModeSaver() { return &m_keptModeSaver; }
+    CoalescedFileSaver *getKeptRatesSaver() { return &m_keptRatesSaver; }
     // Reached only through queued invocations: it lives in its own thread.
     DiskSpaceChecker *getDiskSpaceChecker() const { return m_diskSpaceChecker; }
+    // Where pages wait to be filed: the room they take is the unit's own.
+    void setWaitingPagesFolders(const QStringList &folders);
     // Hands the checker the volume figures to use from its next pass on.
     void setVolumeProvider(const StorageVolumeProvider &provider);
 
@@ -77,24 +93,39 @@ private slots:
 
 public slots:
     void incrementOrdinalNumber();
-    void setLoggingDevice(enum_LogToDevice dev);
+    // Received from the junction box: checked as its mode is, at most once
+    // a gap.
+    void setLoggingDevice(enum_LogToDevice dev, bool received = false);
     // The mode the junction box answered: kept, and in force from now on.
     void setLoggingMode(enum_LoggingMode mode);
     // What the writers of each kind met, for the checker's on and off lines.
     void mainWriteResult(bool written, QString reason);
     void rawWriteResult(bool written, QString reason);
     void rawPairInUse(int number);
+    // A page filed: where, its bytes, and whether it was filed as it was made.
+    void pageFiled(QString path, qint64 bytes, bool asMade);
 
 private:
     void construct(bool modeKnown);
     bool loadKeptLoggingMode();
     void saveKeptLoggingMode();
+    void loadKeptRates();
+    void saveKeptRates(double mainBytesPerMs, double rawBytesPerMs);
     void loadCurrentOrdinalNumber();
     // The number of the newest log folder on the device, 0 when there is none.
     qint32 highestLogFolderNumber() const;
     void saveCurrentOrdinalNumber();
     void createOrdinalNumberFolder();
     void updateSubfolderName();
+    enum class TextCheck { None, Refresh, Reserve };
+    // A check the junction box's texts ask for: at once, or at the end of
+    // the gap when one ran lately.
+    void checkForTexts(TextCheck check);
+    // Hands the checker the mode and device received last; at most one
+    // hand-over waits.
+    void handOverToChecker();
+    // In the checker's thread.
+    void applyLatest();
 
     ESStorageDeviceController *m_storage;
     const QString m_logsFolder = QStringLiteral("/Logs");
@@ -106,6 +137,7 @@ private:
     enum_LoggingMode m_loggingMode;
     bool m_loggingModeKnown = true;
     const QString m_keptModeFileName = QStringLiteral("Logging_Mode");
+    const QString m_keptRatesFileName = QStringLiteral("Logging_Rates");
     const QString m_rawDataFolder = QStringLiteral("/Raw_Echo_Data");
     QList<enum_LogToDevice> m_availableBytesKeys;
     GpioPin *m_statusLed = nullptr;
@@ -115,4 +147,19 @@ private:
     bool m_logRawData_possible = false;
     QThread m_checkerThread;
     QTimer *m_recheckTimer = nullptr;
+    // Set while a pass, a reservation or a hand-over waits in the checker's
+    // queue: a box that changes the mode or device on and on queues no more.
+    QAtomicInt m_passQueued = 0;
+    QAtomicInt m_reserveQueued = 0;
+    QAtomicInt m_handOverQueued = 0;
+    // For the checker: the mode received last, -1 none, else Loop or Stop;
+    // the device's presence; the paths of a device not yet handed over.
+    QAtomicInt m_modeForChecker = -1;
+    QAtomicInt m_presentForChecker = 0;
+    QMutex m_pathsMutex;
+    QStringList m_pathsForChecker;
+    QTimer m_textCheckGap;
+    TextCheck m_textCheckDue = TextCheck::None;
+    CoalescedFileSaver m_keptModeSaver;
+    CoalescedFileSaver m_keptRatesSaver;
 };

@@ -6,9 +6,11 @@
 #include "logging/filelogger.h"
 #include "logging/pdffilecheck.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistorySetup *history_setup,
                              QObject *parent)
@@ -24,6 +26,7 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
             &FileLogger::setDevice);
     connect(m_fileLogger, &FileLogger::fileResult, m_loggingDeviceController,
             &ESLoggingDeviceController::mainWriteResult);
+    connect(this, &PdfFileLogger::pageFiled, m_loggingDeviceController, &ESLoggingDeviceController::pageFiled);
     // Connected after the filing's own, so that it already knows the device.
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
             [this](bool logging_possible, bool, const QString &) {
@@ -35,7 +38,7 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
 void PdfFileLogger::logFile(QString file_path)
 {
     fileWaiting();
-    fileOne(file_path);
+    fileOne(file_path, true);
 }
 
 void PdfFileLogger::fileWaiting()
@@ -43,11 +46,51 @@ void PdfFileLogger::fileWaiting()
     // In the order they came, ahead of anything newer.
     const QStringList waiting = m_waiting;
     m_waiting.clear();
+    m_waitingBytes.clear();
+    m_waitingTotal = 0;
+    // Those that wait on were kept before: they fit again. A Stop mode that
+    // refused pages goes on refusing until every one waiting is filed.
+    const bool closed = m_waitingClosed;
+    m_waitingClosed = false;
     for (const QString &path : waiting)
-        fileOne(path);
+        fileOne(path, false);
+    if (!m_waiting.isEmpty())
+        m_waitingClosed = m_waitingClosed || closed;
 }
 
-void PdfFileLogger::fileOne(const QString &file_path)
+void PdfFileLogger::keepWaiting(const QString &file_path, qint64 bytes)
+{
+    const bool loop = m_loggingDeviceController->isLoggingModeKnown()
+                      && m_loggingDeviceController->getLoggingMode() == enum_LoggingMode::Loop;
+    if (loop) {
+        m_waitingClosed = false;
+        while (!m_waiting.isEmpty() && m_waitingTotal + bytes > m_maxWaitingBytes) {
+            m_waitingTotal -= m_waitingBytes.takeFirst();
+            giveUp(m_waiting.takeFirst(), QStringLiteral("in Loop mode the earliest waiting gives way"));
+        }
+    }
+    if (m_waitingClosed || m_waitingTotal + bytes > m_maxWaitingBytes) {
+        m_waitingClosed = !loop;
+        giveUp(file_path, loop ? QStringLiteral("the page alone is larger than that")
+                               : QStringLiteral("the logging mode is not Loop: the earliest waiting stay"));
+        return;
+    }
+    m_waiting.append(file_path);
+    m_waitingBytes.append(bytes);
+    m_waitingTotal += bytes;
+}
+
+void PdfFileLogger::giveUp(const QString &file_path, const QString &why)
+{
+    RateLimitedLog::instance()->report(
+        QStringLiteral("Page not kept to be filed"), m_loggingDeviceController->getLogsPath(),
+        QStringLiteral("File not logged and not kept, the pages waiting to be filed take their %1 bytes, %2: %3")
+            .arg(m_maxWaitingBytes)
+            .arg(why, file_path));
+    QFile::remove(file_path);
+}
+
+void PdfFileLogger::fileOne(const QString &file_path, bool handedOverNow)
 {
     QString folder;
     int switchValue = 0;
@@ -78,8 +121,15 @@ void PdfFileLogger::fileOne(const QString &file_path)
         return;
     }
     m_fileLogger->setInterDevicePath(folder + subfolder);
+    const QFileInfo page(file_path);
+    const qint64 bytes = page.size();
+    // Pages left from an earlier run come as if new: their age tells.
+    const bool asMade = handedOverNow
+                        && qAbs(page.lastModified().msecsTo(QDateTime::currentDateTime())) < AsMadeAgeMs;
     if (m_fileLogger->processFile(file_path, fileIt))
-        m_waiting.append(file_path);
+        keepWaiting(file_path, bytes);
+    else if (fileIt)
+        emit pageFiled(m_fileLogger->fullPath() + QLatin1Char('/') + page.fileName(), bytes, asMade);
 }
 
 QStringList PdfFileLogger::filedPageFolders(int channel) const

@@ -24,6 +24,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLine>
 #include <QLocale>
 #include <QMutexLocker>
@@ -142,8 +143,10 @@ PrintableEchogramWidget::PrintableEchogramWidget(int channel, QWidget *parent, c
             [this](double v) { alarmShallowChanged(float(v)); });
     connect(depthOptions(), &ESOptionsSetup::ScalesDepthChanged, this,
             [this](int) { slotChangeDepthRange(rangeIndex); });
-    if (MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer())
+    if (MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer()) {
+        ownChannelColumnsOnly = store->keepsMapPerChannel();
         connect(store, &MultipleES_TransducersBuffer::sigES_NewData, this, &PrintableEchogramWidget::newDataReceived);
+    }
     ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
     if (channel == 0) {
         connect(runtime, &ESRuntime::DepthTransducerCh1Changed, this,
@@ -172,6 +175,11 @@ PrintableEchogramWidget::~PrintableEchogramWidget()
     const QList<qint32> numbers = unannouncedPairs.keys();
     for (qint32 number : numbers)
         announcePair(number);
+}
+
+QStringList PrintableEchogramWidget::pageFolders() const
+{
+    return {QFileInfo(echogramFolder).absoluteFilePath(), QFileInfo(marksFolder).absoluteFilePath()};
 }
 
 EsTransducerSetup *PrintableEchogramWidget::followedTransducer() const
@@ -369,7 +377,10 @@ void PrintableEchogramWidget::resetAlarmSegments()
 
 void PrintableEchogramWidget::newDataReceived(int channel)
 {
-    Q_UNUSED(channel)
+    // A column of another channel's map is not in this page's buffer: counted,
+    // it would have the strip draw this channel's columns again.
+    if (ownChannelColumnsOnly && channel != this->channel)
+        return;
     if (snapshotDue) {
         stripStartTime = QDateTime::currentDateTimeUtc();
         snapshotDue = false;

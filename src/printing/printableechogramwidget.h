@@ -47,6 +47,8 @@ public:
     int columnsInCurrentFile() const { return columnsInFile; }
     float stripRangeInMetres() const { return stripRangeMetres; }
     qint32 fileNumber() const { return fileCounter; }
+    // Where its pages wait until they are filed, as absolute paths.
+    QStringList pageFolders() const;
     void setStripObserver(std::function<void(const ImageData &)> observer) { stripObserver = std::move(observer); }
     // Strips drawn from another buffer than the store's, e.g. one of another column length.
     void useEchoBuffer(EchosounderDataBuffer *echoBuffer) { buffer = echoBuffer; }
@@ -127,4 +129,6 @@ private:
     // announced by the destructor once their Printer threads have ended.
     QMap<qint32, QPair<QString, QString>> unannouncedPairs;
     std::function<void(const ImageData &)> stripObserver;
+    // Where the store keeps a map per channel, only this channel's columns count.
+    bool ownChannelColumnsOnly = false;
 };

@@ -221,18 +221,25 @@ void tst_multiplees_transducersbuffer::rawColumns()
     m_store->addData(raw, rawPrefix + values(QStringLiteral("no time"), QStringLiteral("3")), 0);
     QCOMPARE(logger.count(), 0);
 
+    // A repeat is one of the channel's own last column: both channels of a
+    // dual-frequency box carry the ping's time.
     m_store->addData(raw, rawPrefix + first, 0);
+    m_store->addData(raw, rawPrefix + first, 1);
     m_store->addData(raw, rawPrefix + first, 0);
     m_store->addData(raw, rawPrefix + first, 1);
     m_store->addData(raw, rawPrefix + second, 1);
+    m_store->addData(raw, rawPrefix + second, 0);
 
-    QCOMPARE(logger.count(), 2);
-    QCOMPARE(scope.count(), 2);
-    QCOMPARE(logger.at(0).at(0).toByteArray(), raw);
-    QCOMPARE(logger.at(0).at(1).toString(), first);
-    QCOMPARE(logger.at(0).at(2).toInt(), 0);
-    QCOMPARE(scope.at(1).at(1).toString(), second);
-    QCOMPARE(scope.at(1).at(2).toInt(), 1);
+    QCOMPARE(logger.count(), 4);
+    QCOMPARE(scope.count(), 4);
+    const QList<QPair<QString, int>> expected{{first, 0}, {first, 1}, {second, 1}, {second, 0}};
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(logger.at(i).at(0).toByteArray(), raw);
+        QCOMPARE(logger.at(i).at(1).toString(), expected.at(i).first);
+        QCOMPARE(logger.at(i).at(2).toInt(), expected.at(i).second);
+        QCOMPARE(scope.at(i).at(1).toString(), expected.at(i).first);
+        QCOMPARE(scope.at(i).at(2).toInt(), expected.at(i).second);
+    }
     QCOMPARE(newData.count(), 0);
     QCOMPARE(newestDepth(m_store->getBuffer(0, QStringLiteral("10 min"))), -1000.0f);
 }

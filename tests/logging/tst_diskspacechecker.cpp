@@ -124,6 +124,9 @@ struct DrivenClock
     void advance(qint64 ms) { now->fetchAndAddOrdered(ms); }
 };
 
+// What a burst of files among the logs is.
+enum Burst { Waited, Others, Made };
+
 QStringList logLines(const MessageCapture &capture)
 {
     return capture.messages().filter(QRegularExpression(QStringLiteral("^(Main|Raw data) logging is")));
@@ -152,10 +155,19 @@ private slots:
     void oddNamesPlantedInAnOldFolderDoNotStopLoop();
     void loopModeTrimsTheFolderInUse_data();
     void loopModeTrimsTheFolderInUse();
+    void manySmallFilesInTheFolderInUseGoInOneWalk();
     void budgetsFollowTheVolumeAtEveryPass();
     void failedWriteSaysOffUntilAWriteSucceeds();
     void loopModeFreesWhatTheComingPeriodNeeds();
     void loopModeAfterARestartKeepsUpAtTheRateWrittenBefore();
+    void loopAfterStopFreesWhatLetsItWriteAgain_data();
+    void loopAfterStopFreesWhatLetsItWriteAgain();
+    void loopAfterStopMakesRoomForAPairOfPages();
+    void aBurstIsNoRate_data();
+    void aBurstIsNoRate();
+    void filesJustPutAmongTheLogsWaitTheirTurn();
+    void pagesWaitingToBeFiledAreTheUnitsOwn_data();
+    void pagesWaitingToBeFiledAreTheUnitsOwn();
     void otherFilesTakingTheVolumeDeleteNothing();
     void rawDataOnAVolumeOfTheirOwn_data();
     void rawDataOnAVolumeOfTheirOwn();
@@ -539,8 +551,16 @@ void tst_diskspacechecker::loopModeTrimsTheFolderInUse_data()
     // 5000000 in an older folder and 50000000 in the one in use, 40000000 budget.
     QTest::newRow("oldest finished files first, the newest being written stays")
         << pages << QList<int>{180, 120, 60, 30, 0} << QList<bool>{false, false, true, true, true} << true;
-    QTest::newRow("oldest by time, whatever the name")
-        << pages << QList<int>{30, 60, 120, 180, 0} << QList<bool>{true, true, false, false, true} << true;
+    QTest::newRow("other files by time, a channel's pages in their pairs' order")
+        << pages << QList<int>{30, 60, 120, 180, 0} << QList<bool>{true, false, true, false, true} << true;
+    // Pairs 3 and 4 were made after the clock was set back by an hour and a half.
+    QStringList setBack;
+    for (const char *made : {"n000001_utc2024_Mar_06-13_10_00", "n000002_utc2024_Mar_06-13_20_00",
+                             "n000003_utc2024_Mar_06-12_00_00", "n000004_utc2024_Mar_06-12_10_00",
+                             "n000005_utc2024_Mar_06-12_20_00"})
+        setBack << QStringLiteral("KVD_Echogram_Files/Ch1/KVD410_Echogram_%1.pdf").arg(QLatin1String(made));
+    QTest::newRow("a clock set back: the oldest pairs first")
+        << setBack << QList<int>{30, 20, 100, 90, 0} << QList<bool>{false, false, true, true, true} << true;
     QTest::newRow("nothing finished to delete: main logging stops")
         << QStringList(pages.mid(4)) << QList<int>{0} << QList<bool>{true} << false;
 }
@@ -583,6 +603,45 @@ void tst_diskspacechecker::loopModeTrimsTheFolderInUse()
                                                 "budget of 40000000 bytes used, Loop mode")));
         QVERIFY(capture.contains(QStringLiteral("Raw data logging is off, main logging is off: ")));
     }
+}
+
+// Thousands of small files another writer left in the folder in use go in
+// one walk of it and one line, oldest first, and no more than the budget
+// asks: a walk and a line each would keep the checker busy for hours.
+void tst_diskspacechecker::manySmallFilesInTheFolderInUseGoInOneWalk()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString current = QStringLiteral("Log_n00002_utc2024_Mar_06-13_07_09");
+    const QString folder = logs + QLatin1Char('/') + current + QLatin1Char('/');
+    QStringList pages;
+    for (int n = 1; n <= 4; ++n) {
+        pages << folder + QStringLiteral("KVD_Echogram_Files/Ch1/KVD410_Echogram_n%1_utc2024_Mar_06-13_10_00.pdf")
+                              .arg(n, 6, 10, QLatin1Char('0'));
+        QVERIFY(makeFileOfAge(pages.last(), 9000000, 40 - n));
+    }
+    // 3000 of 4000 bytes, older than the pages: 12 MB, 48 MB in all.
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("copied")));
+    for (int n = 0; n < 3000; ++n)
+        QVERIFY(makeFileOfAge(folder + QStringLiteral("copied/%1.txt").arg(n, 4, 10, QLatin1Char('0')), 4000,
+                              100 - n / 100));
+
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, current] { run.checker->setCurrentLogFolder(current); });
+    MessageCapture capture;
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+
+    // 8000001 bytes to free: 2001 of the small files, the oldest.
+    QCOMPARE(run.checker->getUsedForLogFiles(), qint64(39996000));
+    QCOMPARE(QDir(folder + QStringLiteral("copied")).entryList(QDir::Files).size(), 999);
+    QVERIFY(QFile::exists(folder + QStringLiteral("copied/2001.txt")));
+    for (const QString &page : pages)
+        QVERIFY2(QFile::exists(page), qPrintable(page));
+    QCOMPARE(capture.count(QStringLiteral("Deleting the oldest file of the log folder in use: ")), 1);
+    QCOMPARE(capture.count(QStringLiteral("Deleted the 2001 oldest files of the log folder in use, 8004000 bytes, "
+                                          "the newest of them: ")),
+             1);
 }
 
 // Room that comes back is seen at the next pass without a new reservation;
@@ -713,14 +772,15 @@ void tst_diskspacechecker::loopModeAfterARestartKeepsUpAtTheRateWrittenBefore()
         QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
     const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
     // Half a megabyte a second: a pair of 4 MB files every 16 s, the last
-    // written five minutes before the start.
+    // written five minutes before the start; enough of them that a minute at
+    // that rate, twice over, is within half the budget.
     QStringList pairs;
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < 16; ++n) {
         for (int channel = 1; channel <= 2; ++channel) {
             const QString path =
                 raw + QLatin1Char('/') + rawFile(channel, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
             QVERIFY(appendBytes(path, 4000000));
-            QVERIFY(setAgeSeconds(path, 300 + (11 - n) * 16));
+            QVERIFY(setAgeSeconds(path, 300 + (15 - n) * 16));
         }
         pairs << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
     }
@@ -741,6 +801,298 @@ void tst_diskspacechecker::loopModeAfterARestartKeepsUpAtTheRateWrittenBefore()
     QVERIFY(!QFile::exists(pairs.first()));
     QVERIFY(QFile::exists(pairs.at(8)));
     QVERIFY(QFile::exists(pairs.last()));
+}
+
+// Stop held the raw data off at the margin for longer than the rate samples
+// reach back; back in Loop, the first check frees what the raw data were last
+// written at while on, or with none known a raw file's worth, and not only
+// what the budget lacks.
+void tst_diskspacechecker::loopAfterStopFreesWhatLetsItWriteAgain_data()
+{
+    QTest::addColumn<bool>("writtenWhileOn");
+    QTest::addColumn<qint64>("rawFileBytes");
+    QTest::addColumn<qint64>("needed");
+
+    // 6 MB a minute, twice over.
+    QTest::newRow("the rate last written at while on") << true << qint64(4000000) << qint64(12000000);
+    QTest::newRow("no rate known: a raw file's worth") << false << qint64(14000000) << qint64(14000000);
+}
+
+void tst_diskspacechecker::loopAfterStopFreesWhatLetsItWriteAgain()
+{
+    QFETCH(bool, writtenWhileOn);
+    QFETCH(qint64, rawFileBytes);
+    QFETCH(qint64, needed);
+
+    SmallVolume volume(160 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    // Finished alike long ago: they tell no rate.
+    QStringList older;
+    for (int n = 0; n < 6; ++n) {
+        older << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
+        QVERIFY(appendBytes(older.last(), 9000000));
+        QVERIFY(setAge(older.last(), 600));
+    }
+    const QString current = raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000006"));
+
+    DrivenClock clock;
+    CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, writtenWhileOn, StorageVolumeProvider());
+    run.call([&run, &clock, rawFileBytes] {
+        run.checker->setClock(clock.clock());
+        run.checker->setRawFileBytes(rawFileBytes);
+    });
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    if (writtenWhileOn) {
+        for (int period = 0; period < 2; ++period) {
+            QVERIFY(appendBytes(current, 6000000));
+            clock.advance(60000);
+            run.call([&run] { run.checker->refreshSpaceInfo(); });
+        }
+        QCOMPARE(run.checker->getNeededForRawData(), needed);
+        run.call([&run] { run.checker->setDeleteDataIfFull(false); });
+    }
+
+    // Stop: the writer stops at the margin, and the checks find the raw data
+    // over their budget for minutes.
+    run.call([&run] {
+        run.checker->rawWriteResult(false,
+                                    QStringLiteral("its volume has no room beyond the 30000000 bytes kept free"));
+    });
+    QVERIFY(appendBytes(current, volume.freeBytes() - DiskSpaceChecker::FreeSpaceMargin - 1000000));
+    QVERIFY(setAge(current, 2));
+    const QStringList before = QDir(raw).entryList(QDir::Files);
+    for (int pass = 0; pass < 4; ++pass) {
+        clock.advance(60000);
+        run.call([&run] { run.checker->refreshSpaceInfo(); });
+        QVERIFY(!run.checker->isRawDataSpaceAvailable());
+    }
+    QCOMPARE(QDir(raw).entryList(QDir::Files), before);
+
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] {
+        run.checker->setDeleteDataIfFull(true);
+        run.checker->refreshSpaceInfo();
+    });
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last(), (QList<QVariant>{true, true}));
+    QCOMPARE(run.checker->getNeededForRawData(), needed);
+    // The margin, main logging's share and what the raw data need, to a block.
+    QVERIFY2(volume.freeBytes() >= DiskSpaceChecker::FreeSpaceMargin + 20000000 + needed - 65536,
+             qPrintable(QString::number(volume.freeBytes())));
+    QVERIFY(!QFile::exists(older.first()));
+    QVERIFY(QFile::exists(older.last()));
+    QVERIFY(QFile::exists(current));
+}
+
+// Main logging held off by Stop at its budget makes room for at least one
+// more pair of pages, as large as the largest page filed, when Loop returns.
+void tst_diskspacechecker::loopAfterStopMakesRoomForAPairOfPages()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    QStringList pages;
+    for (int n = 0; n < 41; ++n) {
+        pages << logs + QStringLiteral("/Log_n00001_utc2024_Mar_04-13_07_09/page%1.pdf").arg(n, 2, 10, QLatin1Char('0'));
+        QVERIFY(makeFileOfAge(pages.last(), 1000000, 100 - n));
+    }
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), false, volume.provider());
+    run.call([&run] {
+        run.checker->setCurrentLogFolder(QStringLiteral("Log_n00001_utc2024_Mar_04-13_07_09"));
+        run.checker->pageFiled(QString(), 1500000, false);
+    });
+    QCOMPARE(run.reserve(), qMakePair(false, false));
+    QVERIFY(QFile::exists(pages.first()));
+
+    run.call([&run] {
+        run.checker->setDeleteDataIfFull(true);
+        run.checker->refreshSpaceInfo();
+    });
+    QVERIFY(run.checker->isMainLogSpaceAvailable());
+    QCOMPARE(run.checker->getNeededForMainLogging(), qint64(3000000));
+    QCOMPARE(run.checker->getUsedForLogFiles(), qint64(36000000));
+    QVERIFY(!QFile::exists(pages.at(4)));
+    QVERIFY(QFile::exists(pages.at(5)));
+}
+
+// Main logging's rate is that of the pages the unit files as they are made:
+// pages that waited and are filed at once, or files another writer puts
+// among the logs, are no rate, and however fast a rate, the newest half of
+// the budget stays.
+void tst_diskspacechecker::aBurstIsNoRate_data()
+{
+    QTest::addColumn<int>("burst");
+    QTest::addColumn<qint64>("needed");
+
+    // A pair of 600 kB a minute, twice over; half the budget of 20 MB.
+    QTest::newRow("60 pairs that waited, filed at once") << int(Waited) << qint64(1200000);
+    QTest::newRow("21 MB of pages another writer put there") << int(Others) << qint64(1200000);
+    QTest::newRow("21 MB of pages made within a minute") << int(Made) << qint64(10000000);
+}
+
+void tst_diskspacechecker::aBurstIsNoRate()
+{
+    QFETCH(int, burst);
+    QFETCH(qint64, needed);
+
+    SmallVolume volume(160 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString logs = volume.filePath(QStringLiteral("Logs"));
+    const QString inUse = QStringLiteral("Log_n00003_utc2024_Mar_05-13_00_00");
+    const QString folder = logs + QLatin1Char('/') + inUse + QStringLiteral("/KVD_Echogram_Files/Ch1/");
+    QStringList older;
+    for (int n = 1; n <= 2; ++n) {
+        older << logs + QStringLiteral("/Log_n0000%1_utc2024_Mar_0%1-13_07_09/a.pdf").arg(n);
+        QVERIFY(appendBytes(older.last(), 3000000));
+        QVERIFY(setAge(older.last(), 60));
+    }
+
+    DrivenClock clock;
+    CheckerInThread run(logs, volume.filePath(QStringLiteral("Raw_Echo_Data")), true, StorageVolumeProvider());
+    run.call([&run, &clock, &inUse] {
+        run.checker->setClock(clock.clock());
+        run.checker->setCurrentLogFolder(inUse);
+    });
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    // One pair of pages a minute, filed as made; `minutesAgo` orders them.
+    int pages = 0;
+    QList<QPair<QString, qint64>> filed;
+    const auto filePair = [&](int minutesAgo) {
+        for (qint64 bytes : {480000, 120000}) {
+            const QString page = folder + QStringLiteral("page%1.pdf").arg(++pages, 3, 10, QLatin1Char('0'));
+            if (!appendBytes(page, bytes) || !setAge(page, minutesAgo))
+                return QString();
+            run.call([&run, page, bytes] { run.checker->pageFiled(page, bytes, true); });
+            filed.append(qMakePair(page, clock.now->loadAcquire()));
+        }
+        return folder + QStringLiteral("page%1.pdf").arg(pages, 3, 10, QLatin1Char('0'));
+    };
+    for (int period = 0; period < 3; ++period) {
+        QVERIFY(!filePair(20 - period).isEmpty());
+        clock.advance(60000);
+        run.call([&run] { run.checker->refreshSpaceInfo(); });
+    }
+
+    // The burst, 10 minutes ago, in 60 files of 350 kB.
+    for (int n = 0; n < 60; ++n) {
+        const QString page = folder + QStringLiteral("burst%1.pdf").arg(n, 2, 10, QLatin1Char('0'));
+        QVERIFY(appendBytes(page, 350000));
+        QVERIFY(setAge(page, 10));
+        if (burst != Others)
+            run.call([&run, page, burst] { run.checker->pageFiled(page, 350000, burst == Made); });
+    }
+    QStringList newer;
+    for (int period = 0; period < 3; ++period) {
+        newer << filePair(3 - period);
+        QVERIFY(!newer.last().isEmpty());
+        clock.advance(60000);
+        run.call([&run] { run.checker->refreshSpaceInfo(); });
+        QVERIFY(run.checker->isMainLogSpaceAvailable());
+        QCOMPARE(run.checker->getNeededForMainLogging(), needed);
+        const qint64 used = run.checker->getUsedForLogFiles();
+        QVERIFY2(used + needed < 20000000, qPrintable(QString::number(used)));
+        // No more than needed went: a file at most below it.
+        QVERIFY2(used + needed >= 20000000 - 480000, qPrintable(QString::number(used)));
+        // Another writer's files go before the pages the unit filed in the
+        // last three minutes, though these are older.
+        for (const auto &page : qAsConst(filed)) {
+            if (burst == Others && page.second >= clock.now->loadAcquire() - 180000)
+                QVERIFY2(QFile::exists(page.first), qPrintable(page.first));
+        }
+    }
+    for (const QString &page : older)
+        QVERIFY(!QFile::exists(page));
+    for (const QString &page : newer)
+        QVERIFY2(QFile::exists(page), qPrintable(page));
+}
+
+// Files another writer has just put in the folder in use may still be being
+// written: main logging waits for them instead of giving up the pages it
+// filed lately, and once they are finished they go first.
+void tst_diskspacechecker::filesJustPutAmongTheLogsWaitTheirTurn()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString inUse = QStringLiteral("Log_n00002_utc2024_Mar_05-13_00_00");
+    const QString folder = logs + QLatin1Char('/') + inUse + QLatin1Char('/');
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, &inUse] { run.checker->setCurrentLogFolder(inUse); });
+    QStringList pages;
+    for (int n = 0; n < 6; ++n) {
+        pages << folder + QStringLiteral("KVD_Echogram_Files/Ch1/page%1.pdf").arg(n);
+        QVERIFY(makeFileOfAge(pages.last(), 1000000, 10 - n));
+        run.call([&run, &pages] { run.checker->pageFiled(pages.last(), 1000000, true); });
+    }
+    QStringList others;
+    for (int n = 0; n < 4; ++n) {
+        others << folder + QStringLiteral("copied%1.pdf").arg(n);
+        QVERIFY(makeSparseFile(others.last(), 10000000));
+    }
+
+    QCOMPARE(run.reserve(), qMakePair(false, false));
+    for (const QString &path : pages + others)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+
+    for (const QString &path : others)
+        QVERIFY(setAge(path, 1));
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    QVERIFY(!QFile::exists(others.first()));
+    for (const QString &path : pages)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+}
+
+// Pages that wait to be filed while main logging is off take the room of the
+// logs' volume; in Loop mode the oldest raw data make it again, while room
+// that another program's files take is not bought with the logs.
+void tst_diskspacechecker::pagesWaitingToBeFiledAreTheUnitsOwn_data()
+{
+    QTest::addColumn<bool>("unitsOwn");
+    QTest::newRow("pages of the unit waiting") << true;
+    QTest::newRow("files of another program") << false;
+}
+
+void tst_diskspacechecker::pagesWaitingToBeFiledAreTheUnitsOwn()
+{
+    QFETCH(bool, unitsOwn);
+
+    SmallVolume volume(160 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    QStringList older;
+    for (int n = 0; n < 10; ++n) {
+        older << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
+        QVERIFY(appendBytes(older.last(), 9000000));
+        QVERIFY(setAge(older.last(), 600 - n));
+    }
+    const QString waiting = volume.filePath(QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1"));
+
+    DrivenClock clock;
+    CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, true, StorageVolumeProvider());
+    run.call([&run, &clock, unitsOwn, waiting] {
+        run.checker->setClock(clock.clock());
+        if (unitsOwn)
+            run.checker->setWaitingPagesPaths({waiting});
+    });
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+
+    // Pages pile up until the volume is below its margin.
+    QVERIFY(appendBytes(waiting + QStringLiteral("/pages.pdf"),
+                        volume.freeBytes() - DiskSpaceChecker::FreeSpaceMargin + 1000000));
+    clock.advance(60000);
+    run.call([&run] { run.checker->refreshSpaceInfo(); });
+
+    QCOMPARE(run.checker->isMainLogSpaceAvailable(), unitsOwn);
+    QCOMPARE(run.checker->isRawDataSpaceAvailable(), unitsOwn);
+    QCOMPARE(QFile::exists(older.first()), !unitsOwn);
+    QVERIFY(QFile::exists(older.last()));
+    if (unitsOwn)
+        QVERIFY2(volume.freeBytes() >= DiskSpaceChecker::FreeSpaceMargin + 20000000,
+                 qPrintable(QString::number(volume.freeBytes())));
 }
 
 // Free space that another writer takes is not made back from the program's

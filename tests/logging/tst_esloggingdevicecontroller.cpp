@@ -2,12 +2,14 @@
 #include "devices/gpiopin.h"
 #include "logging/esloggingdevicecontroller.h"
 #include "support/fakestoragevolume.h"
+#include "support/fileidentity.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
+#include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,9 @@ private slots:
     void keptLoggingModeHoldsFromTheStart_data();
     void keptLoggingModeHoldsFromTheStart();
     void receivedModeKeptForTheNextStart();
+    void receivedDeviceCheckedAtMostOnceAGap();
+    void ratesKeptForTheNextStart_data();
+    void ratesKeptForTheNextStart();
     void availableBytes_data();
     void availableBytes();
 
@@ -376,24 +381,152 @@ void tst_esloggingdevicecontroller::keptLoggingModeHoldsFromTheStart()
                                          QLatin1Char('\n'))));
 }
 
+// The mode is kept for the next start as it comes, but a box that flips it
+// on and on has it written and checked at most once a gap: the last one
+// received is in the file at the gap's end and when the unit stops, and the
+// check at the gap's end works in it.
 void tst_esloggingdevicecontroller::receivedModeKeptForTheNextStart()
 {
     const QString keptFile = m_work->filePath(QStringLiteral("Logging_Ordinal_Number/Logging_Mode"));
+    const QString logs = m_work->filePath(QStringLiteral("Logs"));
+    QStringList older;
+    for (int n = 1; n <= 2; ++n) {
+        older << logs + QStringLiteral("/Log_n0000%1_utc2024_Mar_0%1-13_07_09").arg(n);
+        QVERIFY(makeSparseFile(older.last() + QStringLiteral("/a.pdf"), 25000000));
+        QFile file(older.last() + QStringLiteral("/a.pdf"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime));
+    }
     std::unique_ptr<ESLoggingDeviceController> controller(
         new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal));
+    controller->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    settleLoggingDevice(controller.get());
     QVERIFY(!controller->isLoggingModeKnown());
     QVERIFY(!QFileInfo::exists(keptFile));
+    QSignalSpy checks(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
 
     // Stop is also the mode an unknown one acts as: it is kept all the same.
+    MessageCapture capture;
     controller->setLoggingMode(enum_LoggingMode::Stop);
     QVERIFY(controller->isLoggingModeKnown());
     QCOMPARE(readAll(keptFile), QByteArray("Stop\n"));
-    controller->setLoggingMode(enum_LoggingMode::Loop);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 1);
+    const FileIdentity written = FileIdentity::of(keptFile);
+
+    for (int flip = 0; flip <= 50; ++flip)
+        controller->setLoggingMode(flip % 2 == 0 ? enum_LoggingMode::Loop : enum_LoggingMode::Stop);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(FileIdentity::of(keptFile), written);
+    QCOMPARE(checks.count(), 1);
+    QVERIFY(QFileInfo::exists(older.first()));
+
+    QVERIFY(TimerDriver::fire(controller->getKeptModeSaver()->gapTimer()));
     QCOMPARE(readAll(keptFile), QByteArray("Loop\n"));
+    QVERIFY(TimerDriver::fire(controller->getTextCheckGapTimer()));
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 2);
+    QVERIFY(!QFileInfo::exists(older.first()));
+    QVERIFY(QFileInfo::exists(older.last()));
+    // A gap without changes ends without a check.
+    QVERIFY(TimerDriver::fire(controller->getTextCheckGapTimer()));
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 2);
+    // Each change in one line, the rest counted.
+    QCOMPARE(capture.messages().filter(QStringLiteral("Logging mode")),
+             (QStringList{QStringLiteral("Logging mode changed to Stop, was not known: a kind of logging stops when "
+                                         "its budget is used up"),
+                          QStringLiteral("Logging mode changed to Loop, was Stop: the oldest logs make room when a "
+                                         "budget is used up")}));
+
+    // The last change, still waiting for its gap, is written as the unit stops.
+    controller->setLoggingMode(enum_LoggingMode::Stop);
+    QCOMPARE(readAll(keptFile), QByteArray("Loop\n"));
+    controller.reset();
+    QCOMPARE(readAll(keptFile), QByteArray("Stop\n"));
 
     controller.reset(new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal));
     QVERIFY(controller->isLoggingModeKnown());
-    QCOMPARE(controller->getLoggingMode(), enum_LoggingMode::Loop);
+    QCOMPARE(controller->getLoggingMode(), enum_LoggingMode::Stop);
+}
+
+// A device the junction box changes on and on is reserved for at once and
+// at the end of a gap with changes, not at every change; one the unit
+// itself chooses at once.
+void tst_esloggingdevicecontroller::receivedDeviceCheckedAtMostOnceAGap()
+{
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+    settleLoggingDevice(controller.get());
+    QSignalSpy checks(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
+
+    for (int flip = 0; flip <= 50; ++flip)
+        controller->setLoggingDevice(flip % 2 == 0 ? enum_LogToDevice::USB : enum_LogToDevice::Internal, true);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 1);
+    QCOMPARE(controller->getLoggingDevice(), enum_LogToDevice::USB);
+    QVERIFY(TimerDriver::fire(controller->getTextCheckGapTimer()));
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 2);
+
+    controller->setLoggingDevice(enum_LogToDevice::Internal);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checks.count(), 3);
+    QVERIFY(controller->isMainLoggingPossible());
+}
+
+// The rates each kind was last written at outlast a restart, so that Loop
+// makes room for them from the first check; a file that does not read so
+// gives no rate.
+void tst_esloggingdevicecontroller::ratesKeptForTheNextStart_data()
+{
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<double>("main");
+    QTest::addColumn<double>("raw");
+
+    QTest::newRow("nothing kept") << QByteArray() << 0.0 << 0.0;
+    QTest::newRow("both kept") << QByteArray("main 2000\nraw 500000\n") << 2.0 << 500.0;
+    QTest::newRow("one kept, one out of range")
+        << QByteArray("raw 5000000000\nmain 1000\n") << 1.0 << 0.0;
+    QTest::newRow("no rates") << QByteArray("main -5\nraw x\nmain\n\0\xff") << 0.0 << 0.0;
+}
+
+void tst_esloggingdevicecontroller::ratesKeptForTheNextStart()
+{
+    QFETCH(QByteArray, kept);
+    QFETCH(double, main);
+    QFETCH(double, raw);
+
+    const QString keptFile = m_work->filePath(QStringLiteral("Logging_Ordinal_Number/Logging_Rates"));
+    if (!kept.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(keptFile).absolutePath()));
+        QFile file(keptFile);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(kept) == kept.size());
+    }
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+    DiskSpaceChecker *checker = controller->getDiskSpaceChecker();
+    auto now = std::make_shared<QAtomicInteger<qint64>>(0);
+    QMetaObject::invokeMethod(
+        checker, [checker, now] { checker->setClock([now] { return now->loadAcquire(); }); },
+        Qt::BlockingQueuedConnection);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(checker->keptMainRate(), main);
+    QCOMPARE(checker->keptRawRate(), raw);
+    // Twice what a minute brings at that rate.
+    QCOMPARE(checker->getNeededForMainLogging(), qint64(main * 120000));
+
+    // A page pair of 600 kB filed as made in a minute: kept at once.
+    controller->pageFiled(QStringLiteral("a.pdf"), 480000, true);
+    controller->pageFiled(QStringLiteral("b.pdf"), 120000, true);
+    now->fetchAndAddOrdered(60000);
+    QVERIFY(TimerDriver::fire(controller->getRecheckTimer()));
+    settleLoggingDevice(controller.get());
+    QCOMPARE(readAll(keptFile), QByteArray("main ") + QByteArray::number(qMax(10000, int(main * 1000)))
+                                    + QByteArray("\nraw ") + QByteArray::number(int(raw * 1000)) + "\n");
+
+    controller.reset();
+    controller = build(enum_LogToDevice::Internal, 2000000000);
+    settleLoggingDevice(controller.get());
+    QCOMPARE(controller->getDiskSpaceChecker()->keptMainRate(), qMax(10.0, main));
 }
 
 void tst_esloggingdevicecontroller::availableBytes_data()

@@ -91,6 +91,10 @@ private slots:
     void damagedPageIsNotFiled();
     void removalStillPendingWhenTheLoggerGoes();
     void filedPagesAreFoundPerChannel();
+    void pagesFiledAsMadeAreTold_data();
+    void pagesFiledAsMadeAreTold();
+    void pagesWaitingKeepWithinTheirCap_data();
+    void pagesWaitingKeepWithinTheirCap();
 
 private:
     void build(qint64 totalFree);
@@ -350,6 +354,130 @@ void tst_pdffilelogger::filedPagesAreFoundPerChannel()
     };
     QCOMPARE(pagesFound(0), QStringList({QFileInfo(EchogramCh1).fileName(), QFileInfo(marksCh1).fileName()}));
     QCOMPARE(pagesFound(1), QStringList({QFileInfo(EchogramCh2).fileName()}));
+}
+
+// Main logging's rate is that of the pages filed as they are made: one that
+// waited for room, or one left from an earlier run, is filed as well but told
+// apart; one not to be filed is not told at all.
+void tst_pdffilelogger::pagesFiledAsMadeAreTold_data()
+{
+    QTest::addColumn<int>("echogramSwitch");
+    QTest::addColumn<int>("secondsOld");
+    QTest::addColumn<bool>("waits");
+    QTest::addColumn<QList<bool>>("told");
+
+    QTest::newRow("handed over as made") << 3 << 0 << false << QList<bool>{true};
+    QTest::newRow("left from an earlier run") << 3 << 7200 << false << QList<bool>{false};
+    QTest::newRow("waited for room") << 3 << 0 << true << QList<bool>{false};
+    QTest::newRow("not to be filed") << 2 << 0 << false << QList<bool>{};
+}
+
+void tst_pdffilelogger::pagesFiledAsMadeAreTold()
+{
+    QFETCH(int, echogramSwitch);
+    QFETCH(int, secondsOld);
+    QFETCH(bool, waits);
+    QFETCH(QList<bool>, told);
+
+    m_setup->setEchogramPdfLogging(echogramSwitch);
+    QVERIFY(makeSource(EchogramCh1));
+    QFile source(EchogramCh1);
+    QVERIFY(source.open(QIODevice::ReadWrite));
+    QVERIFY(source.setFileTime(QDateTime::currentDateTime().addSecs(-secondsOld), QFileDevice::FileModificationTime));
+    source.close();
+    build(waits ? 0 : 2000000000);
+    QSignalSpy spy(m_logger.get(), &PdfFileLogger::pageFiled);
+    m_logger->logFile(EchogramCh1);
+    if (waits) {
+        QCOMPARE(spy.count(), 0);
+        m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+        QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+        settleLoggingDevice(m_device.get());
+    }
+
+    QCOMPARE(spy.count(), told.size());
+    for (int i = 0; i < told.size(); ++i) {
+        const QString filed = spy.at(i).at(0).toString();
+        QCOMPARE(filed, m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/")
+                            + QFileInfo(EchogramCh1).fileName());
+        QVERIFY(fileBytes(filed) == page());
+        QCOMPARE(spy.at(i).at(1).toLongLong(), qint64(page().size()));
+        QCOMPARE(spy.at(i).at(2).toBool(), told.at(i));
+    }
+}
+
+// Main logging off for days, as in Stop mode at its budget: the pages
+// waiting to be filed keep within their cap. Loop mode keeps the newest,
+// Stop mode the earliest and no page after the first it refused; what is
+// kept is filed once there is room.
+void tst_pdffilelogger::pagesWaitingKeepWithinTheirCap_data()
+{
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<QList<int>>("kept");
+
+    // Made in pairs, echogram first: the indexes of those kept.
+    QTest::newRow("Loop: the newest") << true << QList<int>{5, 6, 7, 8, 9};
+    QTest::newRow("Stop: the earliest") << false << QList<int>{0, 1, 2, 3};
+}
+
+void tst_pdffilelogger::pagesWaitingKeepWithinTheirCap()
+{
+    QFETCH(bool, loop);
+    QFETCH(QList<int>, kept);
+
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    if (!loop)
+        m_device->setLoggingMode(enum_LoggingMode::Stop);
+    // Two pairs of pages and some.
+    m_logger->setMaxWaitingBytes(2 * page().size() + 40000);
+    QBuffer marksPage;
+    marksPage.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&marksPage);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Mark 1"));
+    }
+    const QByteArray marks = marksPage.data();
+    QVERIFY(marks.size() < 20000);
+    QStringList made;
+    MessageCapture capture;
+    for (int n = 1; n <= 5; ++n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        // The third pair's marks page would still fit, without its echogram.
+        made << QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix
+             << QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix;
+        QVERIFY(makeSource(made.at(made.size() - 2), page()));
+        QVERIFY(makeSource(made.last(), marks));
+        m_logger->logFile(made.at(made.size() - 2));
+        m_logger->logFile(made.last());
+    }
+    QCoreApplication::processEvents();
+
+    QStringList waiting;
+    for (int index : kept)
+        waiting << made.at(index);
+    QCOMPARE(m_logger->waitingFiles(), waiting);
+    for (const QString &path : made)
+        QCOMPARE(QFile::exists(path), waiting.contains(path));
+    QCOMPARE(capture.count(QStringLiteral("File not logged and not kept, the pages waiting to be filed take their ")
+                           + QString::number(2 * page().size() + 40000) + QStringLiteral(" bytes, ")),
+             1);
+
+    m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+    settleLoggingDevice(m_device.get());
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    QStringList filed = QDir(m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1"))
+                            .entryList(QDir::Files);
+    filed += QDir(m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Marks_Files/Ch1")).entryList(QDir::Files);
+    QStringList names;
+    for (const QString &path : waiting)
+        names << QFileInfo(path).fileName();
+    filed.sort();
+    names.sort();
+    QCOMPARE(filed, names);
 }
 
 QTEST_MAIN(tst_pdffilelogger)
