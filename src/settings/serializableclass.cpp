@@ -489,6 +489,11 @@ bool SerializableClass::ValueOrigin::isFromSender()
     return g_valueOrigin && g_valueOrigin->m_kind == Sender;
 }
 
+QString SerializableClass::ValueOrigin::kind(const QString &kind)
+{
+    return g_valueOrigin && g_valueOrigin->m_kind == File ? kind + QStringLiteral(" in a settings file") : kind;
+}
+
 QString SerializableClass::ValueOrigin::source()
 {
     if (!g_valueOrigin)
@@ -536,7 +541,8 @@ bool SerializableClass::writeValueText(const QString &name, const QString &value
         QString kept;
         if (!listText(current, kept))
             kept = current.toString();
-        RateLimitedLog::instance()->report(QStringLiteral("Value not accepted"), ValueOrigin::sourceOf(setting()),
+        RateLimitedLog::instance()->report(ValueOrigin::kind(QStringLiteral("Value not accepted")),
+                                           ValueOrigin::sourceOf(setting()),
                                            QStringLiteral("Value not accepted: ") + setting() + QLatin1Char('=')
                                                + ReceivedText::excerpt(value) + ValueOrigin::phrase()
                                                + QStringLiteral(" (") + why + QStringLiteral("); it stays ")
@@ -561,7 +567,7 @@ bool SerializableClass::writeValueText(const QString &name, const QString &value
     }
     const QString limits = ValueAcceptance::limitsMissed(metaObject(), index, typed.value);
     if (!limits.isEmpty())
-        RateLimitedLog::instance()->report(QStringLiteral("Value outside its limits"),
+        RateLimitedLog::instance()->report(ValueOrigin::kind(QStringLiteral("Value outside its limits")),
                                            ValueOrigin::sourceOf(setting()),
                                            QStringLiteral("Value outside its limits applied: ") + setting()
                                                + QLatin1Char('=') + ReceivedText::excerpt(value) + ValueOrigin::phrase()
