@@ -7,6 +7,7 @@
 #include "instrument/esth35setup.h"
 #include "settings/explicitwrite.h"
 #include "settings/setupfilecontroller.h"
+#include "settings/settingsfilewriter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -52,6 +53,8 @@ private:
 
 void tst_setupfilecontroller::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     m_root = ESDataClass::getInstance();
     m_options = m_root->getESSetup()->getSetupSetup()->getOptionsSetup();
     m_device = m_workDir.filePath(QStringLiteral("device"));
