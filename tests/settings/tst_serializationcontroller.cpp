@@ -694,6 +694,7 @@ void tst_serializationcontroller::linkLossAndReturnLoggedOnce()
     QFETCH(bool, linkedFirst);
     QFETCH(int, loss);
     QFETCH(QString, cause);
+    LimitedLogClock clock;
     SerializationController *controller = build();
     controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
     if (linkedFirst)
