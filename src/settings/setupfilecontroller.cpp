@@ -9,7 +9,6 @@
 #include "net450/receivedtext.h"
 #include "settings/explicitwrite.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 
 namespace {

@@ -12,7 +12,6 @@
 #include "settings/serializableclass.h"
 #include "settings/validatedproperty.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 #include <QStringList>
 

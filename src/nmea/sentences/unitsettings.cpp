@@ -13,7 +13,6 @@
 #include "settings/validatedintproperty.h"
 #include "settings/validatedproperty.h"
 
-#include <QDebug>
 
 namespace UnitSettings {
 
