@@ -2,6 +2,7 @@
 
 #include "app/filesaver.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -12,7 +13,7 @@ namespace {
 // One file, whatever folder a caller was in when it named it.
 QString absolute(const QString &path)
 {
-    return QFileInfo(path).absoluteFilePath();
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace
