@@ -79,6 +79,8 @@ int run(qint64 startMsecs, int argc, char *argv[], const std::function<std::uniq
     }
     // Also what the system saved as it was taken down.
     SettingsFileWriter::instance()->flushAll();
+    // Lines counted since their last summary are said before the log ends.
+    RateLimitedLog::instance()->writeAllSummaries();
     return result;
 }
 

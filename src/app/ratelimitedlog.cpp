@@ -165,6 +165,16 @@ int RateLimitedLog::otherSourcesCount(const QString &kind) const
 
 void RateLimitedLog::writeDueSummaries()
 {
+    writeSummaries(true);
+}
+
+void RateLimitedLog::writeAllSummaries()
+{
+    writeSummaries(false);
+}
+
+void RateLimitedLog::writeSummaries(bool dueOnly)
+{
     QMutexLocker lock(&m_mutex);
     const qint64 nowMs = now();
     qint64 nextDueInMs = -1;
@@ -177,7 +187,7 @@ void RateLimitedLog::writeDueSummaries()
             if (it->pending == 0)
                 continue;
             const qint64 dueInMs = it->lastWrittenMs + m_summaryPeriodMs - nowMs;
-            if (dueInMs <= 0)
+            if (dueInMs <= 0 || !dueOnly)
                 writeSummary(kind, it.key(), it.value(), nowMs);
             else
                 noteDue(dueInMs);
@@ -185,7 +195,7 @@ void RateLimitedLog::writeDueSummaries()
         if (kind.othersPending == 0)
             continue;
         const qint64 dueInMs = kind.othersSinceMs + m_summaryPeriodMs - nowMs;
-        if (dueInMs <= 0)
+        if (dueInMs <= 0 || !dueOnly)
             writeOthersSummary(kind, nowMs);
         else
             noteDue(dueInMs);

@@ -69,6 +69,9 @@ public:
 public slots:
     // Writes every summary whose period has passed with lines counted.
     void writeDueSummaries();
+    // Writes every summary with lines counted, due or not: as the program
+    // ends, so that what was counted is said.
+    void writeAllSummaries();
 
 private:
     struct Source
@@ -94,6 +97,7 @@ private:
     bool isQuiet(const Source &source, qint64 nowMs) const;
     void writeSummary(const Kind &kind, const QString &sourceName, Source &source, qint64 nowMs);
     void writeOthersSummary(Kind &kind, qint64 nowMs);
+    void writeSummaries(bool dueOnly);
     void armTimer(qint64 dueInMs);
 
     mutable QMutex m_mutex;
