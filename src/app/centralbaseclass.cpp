@@ -58,6 +58,7 @@
 #include "nmea/sentences/handlersrp.h"
 #include "screens/basescreen.h"
 #include "settings/abstractdataclass.h"
+#include "settings/settingsfilewriter.h"
 #include "widgets/communicationinformationtable.h"
 #include "logging/communicationslogging.h"
 #include "settings/explicitwrite.h"
@@ -195,6 +196,7 @@ CentralBaseClass::~CentralBaseClass()
     // the storage they write to still exists.
     if (CommunicationsLogging *logs = CommunicationsLogging::getInstance())
         logs->flushLogsToFiles();
+    SettingsFileWriter::instance()->flushAll();
     delete m_networkController;
     delete m_socketInterface;
     delete m_hardware;

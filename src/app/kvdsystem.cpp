@@ -3,6 +3,7 @@
 #include "alerts/alarmwidget.h"
 #include "alerts/alertpriority.h"
 #include "alerts/alertstate.h"
+#include "app/ratelimitedlog.h"
 #include "devices/hardware.h"
 #include "diagnostics/echoscopewidget.h"
 #include "diagnostics/esdiagnosticssetup.h"
@@ -34,6 +35,7 @@
 #include "logging/pdffilelogger.h"
 #include "net450/binaryinputbuffer.h"
 #include "net450/binarytransmissioncontroller.h"
+#include "net450/receivedtext.h"
 #include "net450/udp61162450controller.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
@@ -137,7 +139,9 @@ void KvdSystem::epvCommandReceived(int command_id, QString value)
     if (mode == 0 || mode == 1)
         th35->setSystemInNormalOrStandbyMode(mode);
     else
-        qDebug().noquote() << "EPV operating mode out of range, not stored:" << value;
+        RateLimitedLog::instance()->report(QStringLiteral("EPV operating mode out of range"), QString(),
+                                           QStringLiteral("EPV operating mode out of range, not stored: ")
+                                               + ReceivedText::excerpt(value));
     // The peer always hears the mode in force, also when nothing changed.
     th35->serializeSingleProperty(QStringLiteral("SystemInNormalOrStandbyMode"));
 }

@@ -4,6 +4,7 @@
 #include "app/commandrunner.h"
 #include "app/ratelimitedlog.h"
 #include "app/terminationsignals.h"
+#include "settings/settingsfilewriter.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -74,8 +75,12 @@ int run(qint64 startMsecs, int argc, char *argv[], const std::function<std::uniq
         result = QCoreApplication::exec();
     } catch (const char *text) {
         qDebug().noquote() << text;
-        return 1;
+        result = 1;
     }
+    // Also what the system saved as it was taken down.
+    SettingsFileWriter::instance()->flushAll();
+    // Lines counted since their last summary are said before the log ends.
+    RateLimitedLog::instance()->writeAllSummaries();
     return result;
 }
 

@@ -7,9 +7,9 @@
 #include <QMutexLocker>
 #include <QThread>
 
-namespace {
+#include <algorithm>
 
-const QString overflowSource = QStringLiteral("(other sources)");
+namespace {
 
 QString printableName(const QString &name)
 {
@@ -19,11 +19,6 @@ QString printableName(const QString &name)
 QString named(const QString &source)
 {
     return source.isEmpty() ? QLatin1String(RateLimitedLog::UnknownSource) : printableName(source);
-}
-
-QString keyOf(const QString &kind, const QString &source)
-{
-    return kind + QChar(0) + source;
 }
 
 void writeLine(const QString &line)
@@ -73,89 +68,169 @@ bool RateLimitedLog::report(const QString &kind, const QString &source, const QS
     QMutexLocker lock(&m_mutex);
     const qint64 nowMs = now();
     const QString shownKind = printableName(kind);
-    QString tracked = named(source);
-    QString key = keyOf(shownKind, tracked);
-    auto it = m_entries.find(key);
-    if (it == m_entries.end()) {
-        if (m_entries.size() >= maxTrackedKeys)
-            dropQuietEntries(nowMs);
-        if (m_entries.size() >= maxTrackedKeys) {
-            tracked = overflowSource;
-            key = keyOf(shownKind, tracked);
-            it = m_entries.find(key);
+    Kind *entry = kindFor(shownKind, nowMs);
+    const QString tracked = named(source);
+    if (entry->shown == shownKind) {
+        if (!entry->sources.contains(tracked) && entry->sources.size() >= sourcesInFullPerKind) {
+            for (auto each = entry->sources.begin(); each != entry->sources.end();) {
+                if (isQuiet(*each, nowMs))
+                    each = entry->sources.erase(each);
+                else
+                    ++each;
+            }
+        }
+        auto it = entry->sources.find(tracked);
+        if (it == entry->sources.end() && entry->sources.size() < sourcesInFullPerKind) {
+            Source fresh;
+            fresh.lastWrittenMs = nowMs;
+            entry->sources.insert(tracked, fresh);
+            writeLine(line);
+            return true;
+        }
+        if (it != entry->sources.end()) {
+            Source &known = it.value();
+            if (nowMs - known.lastWrittenMs >= m_summaryPeriodMs) {
+                if (known.pending > 0)
+                    writeSummary(*entry, tracked, known, nowMs);
+                known.lastWrittenMs = nowMs;
+                writeLine(line);
+                return true;
+            }
+            ++known.pending;
+            // Kept only as long as it can be written.
+            known.latest = line.left(MaxLineLength + 1);
+            const qint64 dueInMs = known.lastWrittenMs + m_summaryPeriodMs - nowMs;
+            lock.unlock();
+            armTimer(dueInMs);
+            return false;
         }
     }
-    if (it == m_entries.end()) {
-        Entry entry;
-        entry.kind = shownKind;
-        entry.source = tracked;
-        entry.lastWrittenMs = nowMs;
-        m_entries.insert(key, entry);
-        writeLine(line);
-        return true;
-    }
-    Entry &entry = it.value();
-    if (nowMs - entry.lastWrittenMs >= m_summaryPeriodMs) {
-        if (entry.pending > 0)
-            writeSummary(entry, nowMs);
-        entry.lastWrittenMs = nowMs;
-        writeLine(line);
-        return true;
-    }
-    ++entry.pending;
-    // Kept only as long as it can be written.
-    entry.latest = line.left(MaxLineLength + 1);
-    const qint64 dueInMs = entry.lastWrittenMs + m_summaryPeriodMs - nowMs;
+    // A source beyond the kind's few, or a kind beyond the table: one shared count.
+    if (entry->othersPending > 0 && nowMs - entry->othersSinceMs >= m_summaryPeriodMs)
+        writeOthersSummary(*entry, nowMs);
+    if (entry->othersPending == 0)
+        entry->othersSinceMs = nowMs;
+    ++entry->othersPending;
+    if (entry->otherSources.size() < maxCountedOtherSources)
+        entry->otherSources.insert(qHash(tracked));
+    entry->othersLatest = line.left(MaxLineLength + 1);
+    const qint64 dueInMs = entry->othersSinceMs + m_summaryPeriodMs - nowMs;
     lock.unlock();
     armTimer(dueInMs);
     return false;
 }
 
+RateLimitedLog::Kind *RateLimitedLog::kindFor(const QString &shownKind, qint64 nowMs)
+{
+    auto it = m_kinds.find(shownKind);
+    if (it != m_kinds.end())
+        return &it.value();
+    const QString otherKinds = QLatin1String(OtherKinds);
+    const auto tracked = [&] { return m_kinds.size() - (m_kinds.contains(otherKinds) ? 1 : 0); };
+    if (tracked() >= maxTrackedKinds) {
+        for (auto each = m_kinds.begin(); each != m_kinds.end();) {
+            const bool quiet = each->othersPending == 0
+                               && std::all_of(each->sources.cbegin(), each->sources.cend(),
+                                              [&](const Source &source) { return isQuiet(source, nowMs); });
+            if (quiet && each.key() != otherKinds)
+                each = m_kinds.erase(each);
+            else
+                ++each;
+        }
+    }
+    const QString key = tracked() < maxTrackedKinds ? shownKind : otherKinds;
+    Kind &entry = m_kinds[key];
+    entry.shown = key;
+    return &entry;
+}
+
+bool RateLimitedLog::isQuiet(const Source &source, qint64 nowMs) const
+{
+    return source.pending == 0 && nowMs - source.lastWrittenMs >= m_summaryPeriodMs;
+}
+
 int RateLimitedLog::pendingCount(const QString &kind, const QString &source) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_entries.value(keyOf(printableName(kind), named(source))).pending;
+    const auto it = m_kinds.constFind(printableName(kind));
+    return it == m_kinds.cend() ? 0 : it->sources.value(named(source)).pending;
+}
+
+int RateLimitedLog::otherSourcesCount(const QString &kind) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_kinds.constFind(printableName(kind));
+    return it == m_kinds.cend() ? 0 : it->othersPending;
 }
 
 void RateLimitedLog::writeDueSummaries()
 {
+    writeSummaries(true);
+}
+
+void RateLimitedLog::writeAllSummaries()
+{
+    writeSummaries(false);
+}
+
+void RateLimitedLog::writeSummaries(bool dueOnly)
+{
     QMutexLocker lock(&m_mutex);
     const qint64 nowMs = now();
     qint64 nextDueInMs = -1;
-    for (Entry &entry : m_entries) {
-        if (entry.pending == 0)
-            continue;
-        const qint64 dueInMs = entry.lastWrittenMs + m_summaryPeriodMs - nowMs;
-        if (dueInMs <= 0)
-            writeSummary(entry, nowMs);
-        else if (nextDueInMs < 0 || dueInMs < nextDueInMs)
+    const auto noteDue = [&nextDueInMs](qint64 dueInMs) {
+        if (nextDueInMs < 0 || dueInMs < nextDueInMs)
             nextDueInMs = dueInMs;
+    };
+    for (Kind &kind : m_kinds) {
+        for (auto it = kind.sources.begin(); it != kind.sources.end(); ++it) {
+            if (it->pending == 0)
+                continue;
+            const qint64 dueInMs = it->lastWrittenMs + m_summaryPeriodMs - nowMs;
+            if (dueInMs <= 0 || !dueOnly)
+                writeSummary(kind, it.key(), it.value(), nowMs);
+            else
+                noteDue(dueInMs);
+        }
+        if (kind.othersPending == 0)
+            continue;
+        const qint64 dueInMs = kind.othersSinceMs + m_summaryPeriodMs - nowMs;
+        if (dueInMs <= 0 || !dueOnly)
+            writeOthersSummary(kind, nowMs);
+        else
+            noteDue(dueInMs);
     }
     lock.unlock();
     if (nextDueInMs >= 0)
         armTimer(nextDueInMs);
 }
 
-void RateLimitedLog::writeSummary(Entry &entry, qint64 nowMs)
+void RateLimitedLog::writeSummary(const Kind &kind, const QString &sourceName, Source &source, qint64 nowMs)
 {
-    const qint64 seconds = (nowMs - entry.lastWrittenMs + 999) / 1000;
+    const qint64 seconds = (nowMs - source.lastWrittenMs + 999) / 1000;
     // One pass over the pattern: a kind or source holding "%3" stays as it is.
     qDebug().noquote() << QStringLiteral("%1 more of \"%2\" from %3 in the last %4 s, the latest: %5")
-                              .arg(QString::number(entry.pending), entry.kind, entry.source, QString::number(seconds),
-                                   ReceivedText::printableLine(entry.latest, MaxLineLength));
-    entry.pending = 0;
-    entry.latest.clear();
-    entry.lastWrittenMs = nowMs;
+                              .arg(QString::number(source.pending), kind.shown, sourceName,
+                                   QString::number(seconds), ReceivedText::printableLine(source.latest, MaxLineLength));
+    source.pending = 0;
+    source.latest.clear();
+    source.lastWrittenMs = nowMs;
 }
 
-void RateLimitedLog::dropQuietEntries(qint64 nowMs)
+void RateLimitedLog::writeOthersSummary(Kind &kind, qint64 nowMs)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->pending == 0 && nowMs - it->lastWrittenMs >= m_summaryPeriodMs)
-            it = m_entries.erase(it);
-        else
-            ++it;
-    }
+    const qint64 seconds = (nowMs - kind.othersSinceMs + 999) / 1000;
+    const int sources = int(kind.otherSources.size());
+    const QString counted = QString::number(sources)
+                            + (sources >= maxCountedOtherSources ? QStringLiteral(" or more") : QString());
+    qDebug().noquote() << QStringLiteral("%1 more of \"%2\" from %3 other %4 in the last %5 s, the latest: %6")
+                              .arg(QString::number(kind.othersPending), kind.shown, counted,
+                                   sources == 1 ? QStringLiteral("source") : QStringLiteral("sources"),
+                                   QString::number(seconds),
+                                   ReceivedText::printableLine(kind.othersLatest, MaxLineLength));
+    kind.othersPending = 0;
+    kind.otherSources.clear();
+    kind.othersLatest.clear();
 }
 
 void RateLimitedLog::armTimer(qint64 dueInMs)

@@ -1,5 +1,7 @@
 #include "app/systemtyperestart.h"
 
+#include "settings/settingsfilewriter.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -57,6 +59,8 @@ bool restartApplication(const QString &interfaceName)
     qDebug().noquote() << QStringLiteral("Restart command: ") + quoted(program) + QLatin1Char(' ') + arguments.at(0)
                               + QLatin1Char(' ') + quoted(arguments.at(1)) + QLatin1Char(' ') + arguments.at(2)
                               + QLatin1Char(' ') + quoted(arguments.at(3));
+    // The new copy reads the settings files as it starts.
+    SettingsFileWriter::instance()->flushAll();
     // An argument list, so that no interface name can change what is run.
     const bool started = hooks().startDetached ? hooks().startDetached(program, arguments)
                                                : QProcess::startDetached(program, arguments);

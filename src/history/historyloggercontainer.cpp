@@ -1,16 +1,29 @@
 #include "history/historyloggercontainer.h"
 
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "history/historyfilecontroller.h"
 #include "history/historylogger.h"
 #include "history/longtermlogger.h"
 #include "instrument/esruntime.h"
 #include "logging/esloggingdevicecontroller.h"
+#include "settings/serializableclass.h"
 
 #include <QDebug>
 
 #include <cfloat>
+
+namespace {
+
+// The texts of the junction box's setup drive these lines: limited per kind
+// and sender, as every line received data causes.
+void logReceived(const QString &kind, const QString &line)
+{
+    RateLimitedLog::instance()->report(kind, SerializableClass::ValueOrigin::source(), line);
+}
+
+} // namespace
 
 HistoryLoggerContainer::HistoryLoggerContainer(bool recording_on, ESRuntime *runtime, const QList<bool> &channels,
                                                ESLoggingDeviceController *logging_device, QObject *parent)
@@ -167,7 +180,8 @@ void HistoryLoggerContainer::setPeerPaired(bool paired)
 
 void HistoryLoggerContainer::disableFileDownload()
 {
-    qDebug() << "*********************Disable file download";
+    // Every complete setup from the peer comes this way.
+    logReceived(QStringLiteral("Disable file download"), QStringLiteral("*********************Disable file download"));
     m_downloadDisabled = true;
     for (int &id : m_currentFileIds)
         id = 0;
@@ -181,7 +195,7 @@ void HistoryLoggerContainer::enableFileDownload()
 void HistoryLoggerContainer::scheduleFilesDownload()
 {
     m_downloadDisabled = false;
-    qDebug() << "enableFileDownload DOWNLOAD";
+    logReceived(QStringLiteral("Files download scheduled"), QStringLiteral("enableFileDownload DOWNLOAD"));
     if (m_downloadScheduled)
         return;
     m_downloadScheduled = true;
@@ -190,9 +204,14 @@ void HistoryLoggerContainer::scheduleFilesDownload()
 
 void HistoryLoggerContainer::downloadFile(int, int file_id)
 {
-    qDebug() << "DOWNLOAD FILE entered, file ID, current file ID: " << file_id << m_currentFileIds;
+    QStringList ids;
+    for (const int id : qAsConst(m_currentFileIds))
+        ids << QString::number(id);
+    logReceived(QStringLiteral("DOWNLOAD FILE entered"),
+                QStringLiteral("DOWNLOAD FILE entered, file ID, current file ID:  %1 (%2)")
+                    .arg(QString::number(file_id), ids.join(QStringLiteral(", "))));
     if (!m_downloadDisabled && m_currentFileIds.first() < file_id) {
-        qDebug() << "DOWNLOADING FILE !!!!!";
+        logReceived(QStringLiteral("DOWNLOADING FILE"), QStringLiteral("DOWNLOADING FILE !!!!!"));
         m_fileController->downloadFile(m_peerIp, 0, false);
     }
     m_currentFileIds.first() = file_id;

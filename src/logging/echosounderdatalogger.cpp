@@ -243,7 +243,11 @@ void EchosounderDataLogger::createNewFiles()
 
 void EchosounderDataLogger::startStopLogging(bool logging_on)
 {
-    qDebug() << "startStopLogging: (old): " << boolText(m_loggingOn) << ", (new): " << boolText(logging_on);
+    // Every setup the junction box sends switches it again, mostly to what it is.
+    const QString change = QStringLiteral("(old):  %1 , (new):  %2").arg(QLatin1String(boolText(m_loggingOn)),
+                                                                       QLatin1String(boolText(logging_on)));
+    RateLimitedLog::instance()->report(QStringLiteral("Raw data logging switched ") + change, m_path,
+                                       QStringLiteral("startStopLogging: ") + change);
     if (logging_on == m_loggingOn)
         return;
     m_loggingOn = logging_on;

@@ -1,5 +1,6 @@
 #include "logging/esfilelogging.h"
 
+#include "app/ratelimitedlog.h"
 #include "app/watchdogsingletonwrapper.h"
 #include "diagnostics/estestscreensetup.h"
 #include "instrument/esdataclass.h"
@@ -88,10 +89,17 @@ void ESFileLogging::createLoggingDeviceController()
             &ESFileLogging::availableBytesCalculatedSlot);
     connect(m_historySetup, &ESHistorySetup::LogToDeviceChanged, this, [this](int value) {
         enum_LogToDevice changed;
-        if (toLoggingDevice(value, &changed))
+        if (!toLoggingDevice(value, &changed)) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("LogToDevice names no device"), SerializableClass::ValueOrigin::source(),
+                QStringLiteral("ESFileLogging: LogToDevice %1 names no device; ignored").arg(value));
+            return;
+        }
+        // Every setup the junction box sends names the device again: only
+        // another one makes the device's folders be walked and its space
+        // reserved anew, not each text.
+        if (changed != m_loggingDeviceController->getLoggingDevice())
             m_loggingDeviceController->setLoggingDevice(changed, SerializableClass::ValueOrigin::isFromSender());
-        else
-            qDebug() << "ESFileLogging: LogToDevice" << value << "names no device; ignored";
     });
     connect(m_historySetup, &ESHistorySetup::ModeChanged, this, [this](int value) {
         if (SerializableClass::ValueOrigin::isFromSender())

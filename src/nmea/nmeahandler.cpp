@@ -1,7 +1,9 @@
 #include "nmea/nmeahandler.h"
 
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "instrument/tmpportssetupadapter.h"
+#include "net450/receivedtext.h"
 #include "nmea/nmeaframing.h"
 #include "nmea/nmeamessage.h"
 #include "nmea/port.h"
@@ -302,9 +304,12 @@ void NmeaHandler::copyDataToMessage(NmeaMessage *message)
             if (field->setFromVariant(value) == ValidatedProperty::Accepted) {
                 field->setValid(true);
             } else {
-                qDebug().noquote() << QStringLiteral("NmeaHandler: ") + m_formatter + QStringLiteral(" field ")
-                                          + plain + QStringLiteral(" refuses the value \"") + value.toString()
-                                          + QStringLiteral("\" of ") + source + QStringLiteral("; sent empty");
+                // Settings values come from other units too, as often as they send them.
+                RateLimitedLog::instance()->report(
+                    QStringLiteral("Outgoing field refuses a value"), m_formatter + QLatin1Char(' ') + plain,
+                    QStringLiteral("NmeaHandler: ") + m_formatter + QStringLiteral(" field ") + plain
+                        + QStringLiteral(" refuses the value \"") + ReceivedText::excerpt(value.toString())
+                        + QStringLiteral("\" of ") + source + QStringLiteral("; sent empty"));
                 field->setValid(false);
             }
             continue;

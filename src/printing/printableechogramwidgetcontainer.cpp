@@ -1,5 +1,6 @@
 #include "printing/printableechogramwidgetcontainer.h"
 
+#include "app/ratelimitedlog.h"
 #include "printing/printableechogramwidget.h"
 
 #include <QDebug>
@@ -92,8 +93,12 @@ void PrintableEchogramWidgetContainer::createConnections(PrintableEchogramWidget
     } else {
         digit = 4;
     }
-    qDebug().noquote() << QStringLiteral("***Memory/Logging CU: PrintableEchogramWidgetContainer::createConnections ")
-                                  + QString::number(digit);
+    // Rebuilt for every print choice the junction box sends, also an unchanged one.
+    RateLimitedLog::instance()->report(QStringLiteral("Printable echogram routes ") + QString::number(digit),
+                                       QStringLiteral("the printable echogram"),
+                                       QStringLiteral("***Memory/Logging CU: PrintableEchogramWidgetContainer::"
+                                                      "createConnections ")
+                                           + QString::number(digit));
     if (echogramRoute)
         connect(echogram, SIGNAL(echogramFileReady(QString)), this, echogramRoute);
     if (marksRoute)

@@ -1,12 +1,12 @@
 #include "settings/serializableclass.h"
 
 #include "app/applicationclock.h"
-#include "app/filesaver.h"
 #include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "history/eshistorypoint.h"
 #include "net450/receivedtext.h"
 #include "settings/receivedorder.h"
+#include "settings/settingsfilewriter.h"
 #include "settings/signalemitter.h"
 #include "settings/valueacceptance.h"
 
@@ -489,6 +489,11 @@ bool SerializableClass::ValueOrigin::isFromSender()
     return g_valueOrigin && g_valueOrigin->m_kind == Sender;
 }
 
+QString SerializableClass::ValueOrigin::kind(const QString &kind)
+{
+    return g_valueOrigin && g_valueOrigin->m_kind == File ? kind + QStringLiteral(" in a settings file") : kind;
+}
+
 QString SerializableClass::ValueOrigin::source()
 {
     if (!g_valueOrigin)
@@ -536,7 +541,8 @@ bool SerializableClass::writeValueText(const QString &name, const QString &value
         QString kept;
         if (!listText(current, kept))
             kept = current.toString();
-        RateLimitedLog::instance()->report(QStringLiteral("Value not accepted"), ValueOrigin::sourceOf(setting()),
+        RateLimitedLog::instance()->report(ValueOrigin::kind(QStringLiteral("Value not accepted")),
+                                           ValueOrigin::sourceOf(setting()),
                                            QStringLiteral("Value not accepted: ") + setting() + QLatin1Char('=')
                                                + ReceivedText::excerpt(value) + ValueOrigin::phrase()
                                                + QStringLiteral(" (") + why + QStringLiteral("); it stays ")
@@ -561,7 +567,7 @@ bool SerializableClass::writeValueText(const QString &name, const QString &value
     }
     const QString limits = ValueAcceptance::limitsMissed(metaObject(), index, typed.value);
     if (!limits.isEmpty())
-        RateLimitedLog::instance()->report(QStringLiteral("Value outside its limits"),
+        RateLimitedLog::instance()->report(ValueOrigin::kind(QStringLiteral("Value outside its limits")),
                                            ValueOrigin::sourceOf(setting()),
                                            QStringLiteral("Value outside its limits applied: ") + setting()
                                                + QLatin1Char('=') + ReceivedText::excerpt(value) + ValueOrigin::phrase()
@@ -800,8 +806,9 @@ void SerializableClass::writeToFile(const QString &directory)
     if (findChild<SerializableClass *>() || fileName.isEmpty())
         return;
     // The locale's encoding, which the reader decodes; a failed save keeps the
-    // old file and says why.
-    FileSaver::save(directory + fileName, QTextCodec::codecForLocale()->fromUnicode(serialize()));
+    // old file and says why. Written when changed, at most once an interval.
+    SettingsFileWriter::instance()->save(directory + fileName,
+                                         QTextCodec::codecForLocale()->fromUnicode(serialize()));
 }
 
 void SerializableClass::writeAllChildrenToFiles(const QString &directory)
@@ -832,6 +839,8 @@ void SerializableClass::readFromFile(const QString &directory, const QStringList
     if (fileName.isEmpty())
         return;
     const QString path = directory + fileName;
+    // A value saved a moment ago is read back, not the one before it.
+    SettingsFileWriter::instance()->flush(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << QStringLiteral("Problem opening file for reading: ") + path;
@@ -853,6 +862,8 @@ void SerializableClass::readFromFile(const QString &directory, const QStringList
         fileValues(this, withoutSurroundings(text), problem.isEmpty() ? &problem : nullptr);
     if (!problem.isEmpty())
         reportDamagedFile(path, problem, directory == this->directory);
+    else
+        SettingsFileWriter::instance()->noteContent(path, bytes);
     const ValueOrigin origin(ValueOrigin::File, path);
     applyFileValues(this, values, excluded);
 }

@@ -100,6 +100,10 @@ public:
         static QString sourceOf(const QString &setting);
         // Whether the values being applied now came in a text from another unit.
         static bool isFromSender();
+        // The log limiter's kind for a line about such values: a settings
+        // file's own, so that what files say as the unit starts leaves room
+        // for what senders cause.
+        static QString kind(const QString &kind);
         // The log limiter's source for a line about a received name: the
         // origin alone, so that a sender's names, however many, are one source.
         static QString source();

@@ -76,9 +76,11 @@ bool SerializationController::isFromPeer(const QString &source_sfi) const
 
 void SerializationController::logLink(const char *state, const QString &cause) const
 {
-    qDebug().noquote() << QStringLiteral("Link to the junction box %1 %2 at %3: %4")
-                              .arg(peerSfi(), QLatin1String(state),
-                                   ApplicationClock::currentUtc().toString(Qt::ISODate), cause);
+    // A peer whose setups fail and apply in turn would say this as often as it sends.
+    RateLimitedLog::instance()->report(QStringLiteral("Link to the junction box ") + QLatin1String(state), peerSfi(),
+                                       QStringLiteral("Link to the junction box %1 %2 at %3: %4")
+                                           .arg(peerSfi(), QLatin1String(state),
+                                                ApplicationClock::currentUtc().toString(Qt::ISODate), cause));
 }
 
 void SerializationController::connectToPairHandler()

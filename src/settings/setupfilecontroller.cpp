@@ -1,13 +1,14 @@
 #include "settings/setupfilecontroller.h"
 
+#include "app/ratelimitedlog.h"
 #include "devices/esstoragedevicecontroller.h"
 #include "instrument/esdataclass.h"
 #include "instrument/esoptionssetup.h"
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
+#include "net450/receivedtext.h"
 #include "settings/explicitwrite.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 
 namespace {
@@ -62,12 +63,13 @@ bool SetupFileController::isAcceptableTag(const QString &tag)
     return pattern.match(tag).hasMatch();
 }
 
-QString SetupFileController::folderOfTag(const QString &tag) const
+QString SetupFileController::folderOfTag(const QString &tag, const char *trigger) const
 {
     const QString base = QDir::cleanPath(savedSetsFolder);
     const QString folder = QDir::cleanPath(savedSetsFolder + tag);
     if (!isAcceptableTag(tag) || !folder.startsWith(base + QLatin1Char('/'))) {
-        qDebug().noquote() << QStringLiteral("Setup set tag refused: ") + tag;
+        RateLimitedLog::instance()->report(QStringLiteral("Setup set tag refused"), QLatin1String(trigger),
+                                           QStringLiteral("Setup set tag refused: ") + ReceivedText::excerpt(tag));
         return QString();
     }
     return folder + QLatin1Char('/');
@@ -78,7 +80,7 @@ void SetupFileController::saveJbSetups(QString tag)
     if (tag == IdleTag)
         return;
     resetSetupSave();
-    const QString folder = folderOfTag(tag);
+    const QString folder = folderOfTag(tag, "SetupSave");
     if (folder.isEmpty() || !devicePresent)
         return;
     if (QDir().mkpath(folder))
@@ -90,7 +92,7 @@ void SetupFileController::loadJbSetups(QString tag)
     if (tag == IdleTag)
         return;
     resetSetupRestore();
-    const QString folder = folderOfTag(tag);
+    const QString folder = folderOfTag(tag, "SetupRestore");
     if (folder.isEmpty() || !devicePresent)
         return;
     setupRoot->readAllChildrenFromFiles(folder, ESDataClass::getInstance()->getSetupExclusionsExceptIO());
@@ -103,7 +105,8 @@ void SetupFileController::processRequestForAvailableSetups(int request)
 {
     if (request == 0)
         return;
-    qDebug() << "request received";
+    RateLimitedLog::instance()->report(QStringLiteral("Setup list request"), QString(),
+                                       QStringLiteral("request received"));
     resetRequestAvailableSetupsList();
 
     folderView.refresh();

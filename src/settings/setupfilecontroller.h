@@ -40,7 +40,8 @@ private:
     void resetSetupRestore();
     void resetRequestAvailableSetupsList();
     // The tag's folder, or empty (with a log line) when the tag may not name one.
-    QString folderOfTag(const QString &tag) const;
+    // `trigger` names the setting that asked, for the line about a refused tag.
+    QString folderOfTag(const QString &tag, const char *trigger) const;
 
     ESStorageDeviceController *storageController;
     ESSetup *setupRoot;

@@ -1,8 +1,8 @@
 #include "settings/setupserializableclass.h"
 
+#include "app/ratelimitedlog.h"
 #include "settings/signalemitter.h"
 
-#include <QDebug>
 #include <QMetaProperty>
 
 namespace {
@@ -25,8 +25,10 @@ SetupSerializableClass::SetupSerializableClass(const SetupSerializableClass &oth
 
 void SetupSerializableClass::initReceivedTimestampHash()
 {
+    // Run again at every pairing, which a received text can start.
     if (!qobject_cast<SerializableClass *>(parent()))
-        qDebug() << "SetupSerializableClass::initReceivedTimestampHash()";
+        RateLimitedLog::instance()->report(QStringLiteral("initReceivedTimestampHash"), objectName(),
+                                           QStringLiteral("SetupSerializableClass::initReceivedTimestampHash()"));
     const QList<SetupSerializableClass *> descendants = findChildren<SetupSerializableClass *>();
     if (!descendants.isEmpty()) {
         for (SetupSerializableClass *child : descendants)

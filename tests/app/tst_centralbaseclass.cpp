@@ -28,6 +28,7 @@
 #include "settings/serializableclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
+#include "settings/settingsfilewriter.h"
 #include "support/connectioncount.h"
 #include "support/messagecapture.h"
 #include "support/sentenceexchange.h"
@@ -154,6 +155,8 @@ private:
 
 void tst_centralbaseclass::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     m_dir = std::make_unique<TestWorkDir>();
     MessageCapture quiet;
     m_system = std::make_unique<ScriptedSystem>();

@@ -3,6 +3,7 @@
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esotherlocalsettings.h"
+#include "settings/settingsfilewriter.h"
 #include "support/barecentralsystem.h"
 #include "support/messagecapture.h"
 #include "support/pseudoterminal.h"
@@ -49,6 +50,8 @@ private:
 
 void tst_centralbaseclassloop::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     QVERIFY(SystemInformationTestSeam::useIdentity(
         SystemInformationTestSeam::identity(QStringLiteral("JB"), QStringLiteral("LINUX"), QStringLiteral("KVD430"))));
     QStringList devices;

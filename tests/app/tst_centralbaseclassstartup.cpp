@@ -26,6 +26,7 @@
 #include "settings/serializableclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
+#include "settings/settingsfilewriter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -136,6 +137,8 @@ private:
 
 void tst_centralbaseclassstartup::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     if (!loopback().isValid())
         QSKIP("No loopback interface named lo on this machine");
     m_dir = std::make_unique<TestWorkDir>();

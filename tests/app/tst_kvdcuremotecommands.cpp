@@ -1,5 +1,6 @@
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
+#include "settings/settingsfilewriter.h"
 #include "support/junctionboxpeer.h"
 #include "support/testworkdir.h"
 #include "support/unitprogram.h"
@@ -77,6 +78,11 @@ private:
     bool startAndPair(QString *why);
     // The picture speed in a page's settings file, -1 without one.
     int storedSpeed(const QString &page) const;
+    // Whether the page's settings file comes to hold the speed: the unit
+    // writes a change within its interval for settings files.
+    bool storedSpeedBecomes(const QString &page, int speed) const;
+    // Long enough for any change the unit holds to have reached its files.
+    void settleStorage() { QTest::qWait(SettingsFileWriter::defaultIntervalMs + 1000); }
     // The picture speeds the unit's echograms were set to since that much output.
     QStringList shownSpeeds(qint64 since) const;
     // Every text sent so far has been applied once this returns.
@@ -148,6 +154,12 @@ int tst_kvdcuremotecommands::storedSpeed(const QString &page) const
     return -1;
 }
 
+bool tst_kvdcuremotecommands::storedSpeedBecomes(const QString &page, int speed) const
+{
+    return UnitProgram::waitFor([&] { return storedSpeed(page) == speed; },
+                                SettingsFileWriter::defaultIntervalMs + 5000);
+}
+
 QStringList tst_kvdcuremotecommands::shownSpeeds(qint64 since) const
 {
     QStringList speeds;
@@ -185,6 +197,7 @@ void tst_kvdcuremotecommands::startsAndPairingsLeaveEveryPagesSpeed()
     QVERIFY2(startAndPair(&why), qPrintable(why));
     QVERIFY2(startAndPair(&why), qPrintable(why));
     barrier();
+    settleStorage();
     for (const auto &page : PageSpeeds)
         QCOMPARE(storedSpeed(page.first), page.second);
     QCOMPARE(shownSpeeds(0), held);
@@ -197,7 +210,7 @@ void tst_kvdcuremotecommands::eachSentPressStepsOnce()
     qint64 since = m_unit->outputSize();
     m_peer->sendSettingsText(PicSpeedUp);
     barrier();
-    QCOMPARE(storedSpeed(QStringLiteral("A")), 4);
+    QVERIFY(storedSpeedBecomes(QStringLiteral("A"), 4));
     // Page B held 4 already.
     QCOMPARE(storedSpeed(QStringLiteral("B")), 4);
     QCOMPARE(shownSpeeds(since), QStringList{QStringLiteral("1 hr")});
@@ -206,9 +219,9 @@ void tst_kvdcuremotecommands::eachSentPressStepsOnce()
     since = m_unit->outputSize();
     m_peer->sendSettingsText(PicSpeedUp);
     barrier();
-    QCOMPARE(storedSpeed(QStringLiteral("A")), 5);
+    QVERIFY(storedSpeedBecomes(QStringLiteral("A"), 5));
     // Page B follows page A's picture speed.
-    QCOMPARE(storedSpeed(QStringLiteral("B")), 5);
+    QVERIFY(storedSpeedBecomes(QStringLiteral("B"), 5));
     QCOMPARE(storedSpeed(QStringLiteral("C")), 5);
     QCOMPARE(shownSpeeds(since), QStringList{QStringLiteral("12 hr")});
 
@@ -216,6 +229,7 @@ void tst_kvdcuremotecommands::eachSentPressStepsOnce()
     QString why;
     QVERIFY2(startAndPair(&why), qPrintable(why));
     barrier();
+    settleStorage();
     QCOMPARE(storedSpeed(QStringLiteral("A")), 5);
     QCOMPARE(storedSpeed(QStringLiteral("B")), 5);
 }
@@ -231,7 +245,7 @@ void tst_kvdcuremotecommands::pressResentAfterPairingStepsOnce()
     m_peer->sendSettingsText(PicSpeedUp);
     const QByteArrayList press = m_peer->lastSettingsDatagrams();
     barrier();
-    QCOMPARE(storedSpeed(QStringLiteral("A")), before + 1);
+    QVERIFY(storedSpeedBecomes(QStringLiteral("A"), before + 1));
 
     // A setup of the box that fails to apply: the unit pairs again, and the
     // box answers with its complete setup.
@@ -249,6 +263,7 @@ void tst_kvdcuremotecommands::pressResentAfterPairingStepsOnce()
 
     m_peer->resend(press);
     barrier();
+    settleStorage();
     QCOMPARE(storedSpeed(QStringLiteral("A")), before + 1);
     QCOMPARE(shownSpeeds(since).size(), 1);
 }

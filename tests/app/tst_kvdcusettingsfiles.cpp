@@ -15,7 +15,7 @@ static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 namespace {
 
 const QString SettingsFolder = QStringLiteral("Setup_Files/KVD 410/");
-// Both saved by the program at every start.
+// Both saved by the program as it starts, when their content changed.
 const QString DisplaySetupFile = QStringLiteral("CU_DisplaySetup.txt");
 const QString OtherSettingsFile = QStringLiteral("CU_OtherLocalSettings.txt");
 
@@ -92,17 +92,23 @@ void tst_kvdcusettingsfiles::fullDiskStartKeepsEverySettingsFile()
     } // killed (SIGKILL)
     const QMap<QString, QByteArray> before = settingsFiles(volume.path());
     QVERIFY(before.contains(DisplaySetupFile));
+    // Left by an earlier version: the start has a change to save.
+    QByteArray earlier = before.value(DisplaySetupFile);
+    QVERIFY(earlier.contains("SoftwareVersion=SW-R557_1.1.0.9"));
+    earlier.replace("SoftwareVersion=SW-R557_1.1.0.9", "SoftwareVersion=SW-R557_1.1.0.8");
+    QVERIFY(writeBytes(displaySetup, earlier));
+    const QMap<QString, QByteArray> left = settingsFiles(volume.path());
     QVERIFY(volume.fill());
 
     {
         UnitProgram onFullDisk;
         QVERIFY2(start(onFullDisk, volume.path(), &why), qPrintable(why));
-        QCOMPARE(settingsFiles(volume.path()), before);
+        QCOMPARE(settingsFiles(volume.path()), left);
         QVERIFY2(onFullDisk.output().contains(QStringLiteral("File not saved, the old one is kept: ") + SettingsFolder
                                               + DisplaySetupFile + QStringLiteral(": No space left on device")),
                  qPrintable(onFullDisk.output().right(3000)));
     }
-    QCOMPARE(settingsFiles(volume.path()), before);
+    QCOMPARE(settingsFiles(volume.path()), left);
 
     // With space again the start-up's save writes the file anew, whole.
     volume.release();

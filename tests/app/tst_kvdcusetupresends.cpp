@@ -1,3 +1,4 @@
+#include "app/ratelimitedlog.h"
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
@@ -111,11 +112,17 @@ private:
     QList<Transducer> measured();
     QList<Transducer> held()
     {
+        awaitRoomForMeasurementLines();
         measureDrafts();
         return measured();
     }
     // The measurement goes the moment the box's held-back datagrams have gone.
     void measureOnArrival();
+    // The unit writes the lines of only a few sources of a kind in a period:
+    // a measurement waits until the sources of the one before are quiet. The
+    // box talks meanwhile, as it does all the time, so the link holds, unless
+    // it is to keep its line counts for the texts to come.
+    void awaitRoomForMeasurementLines(bool talking = true);
     QString unitOutput() const { return m_unit->output(); }
 
     std::unique_ptr<TestWorkDir> m_dir;
@@ -124,6 +131,7 @@ private:
     int m_life = 0;
     int m_readings = 0;
     bool m_measurePending = false;
+    QElapsedTimer m_sinceMeasured;
 };
 
 void tst_kvdcusetupresends::initTestCase()
@@ -155,8 +163,19 @@ void tst_kvdcusetupresends::cleanupTestCase()
     m_unit.reset();
 }
 
+void tst_kvdcusetupresends::awaitRoomForMeasurementLines(bool talking)
+{
+    const qint64 quietMs = RateLimitedLog::defaultSummaryPeriodMs + 1000;
+    while (m_sinceMeasured.isValid() && m_sinceMeasured.elapsed() < quietMs) {
+        if (talking)
+            m_peer->sendSettingsText(RuntimeText);
+        QTest::qWait(int(qMin<qint64>(1000, quietMs - m_sinceMeasured.elapsed())));
+    }
+}
+
 void tst_kvdcusetupresends::measureDrafts()
 {
+    m_sinceMeasured.start();
     ++m_readings;
     const QString xdr = QStringLiteral("IIXDR,D,%1.25,M,DRAFT_FWD_%2,D,%1.75,M,DRAFT_AFT_%2");
     m_peer->sendSentences({JunctionBoxPeer::sentence(xdr.arg(10 + m_readings % 30).arg(m_readings))});
@@ -186,7 +205,8 @@ QList<Transducer> tst_kvdcusetupresends::measured()
         return transducers;
     }
     for (int i = 0; i < 2; ++i) {
-        // Each measurement is a source of its own, so its line is never summed up.
+        // Each measurement is a source of its own, and the one before has been
+        // quiet for a period, so its line is written in full.
         const QRegularExpression report(
             QStringLiteral("HandlerXdr: TransducerSetup%1 Draft (\\S+) -> %2 m from .*\\(%3\\)")
                 .arg(i + 1)
@@ -230,6 +250,7 @@ void tst_kvdcusetupresends::restartWithDatagramsResentLate()
     const QList<Transducer> expected = transducersOfLife(++m_life);
     const QString text = completeSetup(expected);
     QVERIFY(lateCarrying.isEmpty() || text.contains(lateCarrying));
+    awaitRoomForMeasurementLines();
     m_peer->restart();
     m_peer->setCompleteSetup(text);
     if (lateCarrying.isEmpty())
@@ -312,11 +333,17 @@ void tst_kvdcusetupresends::unseenRestartWithLateDatagrams()
 // change nothing, and each setup is applied.
 void tst_kvdcusetupresends::strayAcknowledgementsWhileSetupsArePushed()
 {
+    // Three measurements of each transducer follow in a few seconds. The
+    // unit may pair while the box is silent meanwhile.
+    awaitRoomForMeasurementLines(false);
     // An SFIACK within a few seconds of the unit's last PAIR answers it.
-    const QList<qint64> pairs = m_peer->arrivalsOf(QStringLiteral("$PVRLPAIR,"));
-    QVERIFY(!pairs.isEmpty());
-    QVERIFY(UnitProgram::waitFor([&] { return m_peer->elapsedMs() - pairs.last() > PairAnswerWindowMs + 1000; },
-                                 PairAnswerWindowMs + 5000));
+    QList<qint64> pairs;
+    QVERIFY(UnitProgram::waitFor(
+        [&] {
+            pairs = m_peer->arrivalsOf(QStringLiteral("$PVRLPAIR,"));
+            return !pairs.isEmpty() && m_peer->elapsedMs() - pairs.last() > PairAnswerWindowMs + 1000;
+        },
+        PairAnswerWindowMs + 20000));
 
     const qint64 outputBefore = m_unit->outputSize();
     QElapsedTimer duration;

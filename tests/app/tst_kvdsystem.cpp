@@ -47,6 +47,7 @@
 #include "settings/serializationcontroller.h"
 #include "settings/validator.h"
 #include "support/junctionboxpeer.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -542,6 +543,8 @@ void tst_kvdsystem::historyFollowsTheDispatcherAndItsSettings()
     QVERIFY(download->isActive());
     download->stop();
 
+    // The line of a download asked for, in full, whatever the start-up said before.
+    LimitedLogClock clock;
     MessageCapture capture;
     setup()->getHistorySetup()->setNewFileReadyCounterCh1(7);
     QVERIFY(capture.contains(QStringLiteral("DOWNLOAD FILE entered, file ID, current file ID:  7")));

@@ -1,5 +1,6 @@
 #include "app/centralbaseclass.h"
 #include "app/programentry.h"
+#include "app/ratelimitedlog.h"
 #include "support/barecentralsystem.h"
 #include "support/messagecapture.h"
 #include "support/recordingcommandrunner.h"
@@ -21,7 +22,13 @@ class ObservedSystem : public BareCentralSystem
 {
 public:
     explicit ObservedSystem(bool *destroyed) : m_destroyed(destroyed) {}
-    ~ObservedSystem() override { *m_destroyed = true; }
+    ~ObservedSystem() override
+    {
+        *m_destroyed = true;
+        // A peer's texts still counted as the system goes.
+        RateLimitedLog::instance()->report(QStringLiteral("EPV operating mode out of range"), QString(),
+                                           QStringLiteral("EPV operating mode out of range, not stored: 9"));
+    }
 
 private:
     bool *m_destroyed;
@@ -110,6 +117,13 @@ void tst_programentry::stopSignalEndsThroughTheOrdinaryShutdown()
     QCOMPARE(::sigaction(SIGTERM, nullptr, &before), 0);
     MessageCapture capture;
     bool destroyed = false;
+    // A flood that the stop cuts short, well inside its summary period.
+    QTimer::singleShot(0, [] {
+        for (int mode = 2; mode < 9; ++mode)
+            RateLimitedLog::instance()->report(QStringLiteral("EPV operating mode out of range"), QString(),
+                                               QStringLiteral("EPV operating mode out of range, not stored: %1")
+                                                   .arg(mode));
+    });
     // Arrives while the event loop runs, as the system's stop does.
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
     char program[] = "kvd-cu";
@@ -120,6 +134,12 @@ void tst_programentry::stopSignalEndsThroughTheOrdinaryShutdown()
     QCOMPARE(result, 0);
     QVERIFY(destroyed);
     QCOMPARE(capture.count(QStringLiteral("Ending on SIGTERM: the program shuts down")), 1);
+    // What was counted is said before the program returns, not lost with it.
+    QVERIFY(capture.contains(QStringLiteral("EPV operating mode out of range, not stored: 2")));
+    const QStringList summaries =
+        capture.messages().filter(QStringLiteral("7 more of \"EPV operating mode out of range\" from an unknown sender"));
+    QCOMPARE(summaries.size(), 1);
+    QVERIFY(summaries.first().endsWith(QStringLiteral("the latest: EPV operating mode out of range, not stored: 9")));
     // The entry gives the handlers back as it found them.
     struct sigaction after;
     QCOMPARE(::sigaction(SIGTERM, nullptr, &after), 0);

@@ -12,7 +12,10 @@ private slots:
     void kindsAndSourcesAreLimitedApart();
     void burstThatEndsIsSummedUpByTheTimer();
     void reportsFromAnotherThreadAreSummedUpInTheOwnersThread();
-    void endlessNewSourcesKeepTheTableBounded();
+    void manySendersCostAFewLinesPerKind_data();
+    void manySendersCostAFewLinesPerKind();
+    void newSourceOfAFullKindGoesToTheSharedSummary();
+    void kindsBeyondTheTableShareOneSummary();
     void everyWrittenLineIsOneShortLine();
 };
 
@@ -110,26 +113,120 @@ void tst_ratelimitedlog::reportsFromAnotherThreadAreSummedUpInTheOwnersThread()
     QVERIFY(capture.messages().at(1).startsWith(QStringLiteral("99 more of \"No space\" from /logs/a.txt")));
 }
 
-void tst_ratelimitedlog::endlessNewSourcesKeepTheTableBounded()
+void tst_ratelimitedlog::manySendersCostAFewLinesPerKind_data()
+{
+    QTest::addColumn<int>("senders");
+    QTest::addColumn<int>("perSecond");
+    QTest::addColumn<int>("seconds");
+
+    QTest::newRow("one sender, 20 a second") << 1 << 20 << 60;
+    QTest::newRow("300 senders in turn, 20 a second") << 300 << 20 << 60;
+    QTest::newRow("2000 senders in turn, 100 a second") << 2000 << 100 << 60;
+    QTest::newRow("a new sender every line, 1000 a second") << 60000 << 1000 << 60;
+    QTest::newRow("4 senders in turn, 20 a second") << 4 << 20 << 60;
+}
+
+// Whatever the mix of senders, a kind writes a few lines a period, and every
+// line reported is either written or counted in a summary.
+void tst_ratelimitedlog::manySendersCostAFewLinesPerKind()
+{
+    QFETCH(int, senders);
+    QFETCH(int, perSecond);
+    QFETCH(int, seconds);
+
+    RateLimitedLog log;
+    DrivenClock clock;
+    log.setClock(clock.function());
+    MessageCapture capture;
+
+    const int reports = perSecond * seconds;
+    for (int i = 0; i < reports; ++i) {
+        const QString sfi = QStringLiteral("SD%1").arg(3000 + i % senders);
+        const bool written = log.report(
+            "SCF SystemName", sfi,
+            QStringLiteral("SCF from %1: SystemName \"Vessel%2\" -> \"Vessel%3\"").arg(sfi).arg(i).arg(i + 1));
+        if (i == 0)
+            QVERIFY(written);
+        clock.ms += 1000 / perSecond;
+        if (i % perSecond == 0)
+            log.writeDueSummaries();
+    }
+    clock.ms += RateLimitedLog::defaultSummaryPeriodMs;
+    log.writeDueSummaries();
+
+    const QStringList written = capture.messages();
+    static const QRegularExpression summary(QStringLiteral("^(\\d+) more of \"SCF SystemName\" from "));
+    int accounted = 0;
+    for (const QString &line : written) {
+        const QRegularExpressionMatch match = summary.match(line);
+        accounted += match.hasMatch() ? match.captured(1).toInt() : 1;
+    }
+    QCOMPARE(accounted, reports);
+    QCOMPARE(written.first(), QStringLiteral("SCF from SD3000: SystemName \"Vessel0\" -> \"Vessel1\""));
+    // Each of the few sources a line and a summary per period, and one
+    // summary for all the others.
+    const int periods = seconds * 1000 / RateLimitedLog::defaultSummaryPeriodMs + 1;
+    QVERIFY2(written.size() <= periods * (2 * RateLimitedLog::sourcesInFullPerKind + 1),
+             qPrintable(QString::number(written.size())));
+    if (senders > RateLimitedLog::sourcesInFullPerKind) {
+        QVERIFY2(written.filter(QRegularExpression(QStringLiteral(" from \\d+( or more)? other sources? in the last 10 s, "))).size()
+                     >= seconds * 1000 / RateLimitedLog::defaultSummaryPeriodMs - 1,
+                 qPrintable(written.join(QLatin1Char('\n'))));
+    }
+}
+
+void tst_ratelimitedlog::newSourceOfAFullKindGoesToTheSharedSummary()
 {
     RateLimitedLog log;
     DrivenClock clock;
     log.setClock(clock.function());
     MessageCapture capture;
 
-    // A station that makes up a new source name for every datagram within one period.
-    for (int i = 0; i < 10000; ++i)
-        log.report("Bad source", QStringLiteral("XX%1").arg(i), QStringLiteral("datagram %1").arg(i));
-    QCOMPARE(capture.messages().size(), RateLimitedLog::maxTrackedKeys + 1);
-    QCOMPARE(log.pendingCount("Bad source", "(other sources)"),
-             10000 - RateLimitedLog::maxTrackedKeys - 1);
+    QVERIFY(log.report("Bad source", "SD0001", "one"));
+    QVERIFY(log.report("Bad source", "SD0002", "two"));
+    QVERIFY(log.report("Bad source", "SD0003", "three"));
+    QVERIFY(!log.report("Bad source", "SD0004", "four"));
+    QVERIFY(!log.report("Bad source", "SD0005", "five"));
+    QVERIFY(!log.report("Bad source", "SD0004", "four again"));
+    // Another kind has room of its own.
+    QVERIFY(log.report("Unknown setting", "SD0004", "unknown"));
+    QCOMPARE(log.otherSourcesCount("Bad source"), 3);
+    QCOMPARE(log.pendingCount("Bad source", "SD0004"), 0);
 
-    // Once quiet for a period, room is made for new sources again.
+    // Still within the period of the first three: no room yet.
+    clock.ms += RateLimitedLog::defaultSummaryPeriodMs - 1;
+    QVERIFY(!log.report("Bad source", "SD0006", "six"));
+    clock.ms += 1;
+    log.writeDueSummaries();
+    QCOMPARE(capture.messages().mid(4),
+             QStringList{"4 more of \"Bad source\" from 3 other sources in the last 10 s, the latest: six"});
+
+    // SD0001 still sends, so keeps its place; the quiet two make room.
+    QVERIFY(log.report("Bad source", "SD0001", "one again"));
+    QVERIFY(log.report("Bad source", "SD0007", "seven"));
+    QVERIFY(log.report("Bad source", "SD0008", "eight"));
+    QVERIFY(!log.report("Bad source", "SD0009", "nine"));
+    QCOMPARE(log.otherSourcesCount("Bad source"), 1);
+}
+
+void tst_ratelimitedlog::kindsBeyondTheTableShareOneSummary()
+{
+    RateLimitedLog log;
+    DrivenClock clock;
+    log.setClock(clock.function());
+    MessageCapture capture;
+
+    for (int i = 0; i < RateLimitedLog::maxTrackedKinds + 10; ++i)
+        log.report(QStringLiteral("Kind %1").arg(i), "SD0001", QStringLiteral("line %1").arg(i));
+    QCOMPARE(capture.messages().size(), RateLimitedLog::maxTrackedKinds);
+    QCOMPARE(log.otherSourcesCount(RateLimitedLog::OtherKinds), 10);
+
+    // Kinds quiet for a period make room.
     clock.ms += RateLimitedLog::defaultSummaryPeriodMs;
     log.writeDueSummaries();
-    capture.clear();
-    QVERIFY(log.report("Bad source", "SD0001", "a new source, in full"));
-    QCOMPARE(capture.messages(), QStringList{"a new source, in full"});
+    QCOMPARE(capture.messages().last(),
+             QStringLiteral("10 more of \"(other kinds)\" from 1 other source in the last 10 s, the latest: line 73"));
+    QVERIFY(log.report("Kind 100", "SD0001", "a new kind, in full"));
 }
 
 // A caller that forgot its excerpt still writes one line each, short: the

@@ -15,6 +15,7 @@
 #include "settings/listofsfisonnetwork.h"
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
+#include "settings/settingsfilewriter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "widgets/runtimescreenbutton.h"
@@ -157,6 +158,8 @@ private:
 
 void tst_settingcommands::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))
         QSKIP("The loopback interface is not up here");
     m_dir = std::make_unique<TestWorkDir>();

@@ -12,6 +12,7 @@
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/sentences/handlerpvrlreboot.h"
 #include "screens/basescreen.h"
+#include "support/demosettings.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -111,6 +112,7 @@ private slots:
 
     void argumentsAreAList();
     void restartStartsTheCopyAndExits();
+    void copyReadsTheSettingsSavedJustBefore();
     void failedStartKeepsRunning();
     void restartEndsTheOldProcessLikeAClose();
     void interfaceNameIsProcessWide();
@@ -153,6 +155,29 @@ void tst_systemtyperestart::restartStartsTheCopyAndExits()
     QVERIFY(capture.contains(QStringLiteral("Restart command: \"") + program
                              + QStringLiteral("\" spec-net-interface \"my eth\" load-msg "
                                               "\"Restarting application with new system type...\"")));
+}
+
+// A value saved within the interval in which its file is written once waits
+// for its turn; the copy that starts reads it all the same.
+void tst_systemtyperestart::copyReadsTheSettingsSavedJustBefore()
+{
+    TestWorkDir dir;
+    DemoLimits limits(nullptr, QStringLiteral("Limits"));
+    limits.setHigh(1.0);
+    limits.saveToFile();
+    limits.setHigh(2.0);
+    limits.saveToFile();
+    QByteArray readByTheCopy;
+    setRestartHooks({[&](const QString &, const QStringList &) {
+                         QFile file(limits.getDirectory() + limits.getFileName());
+                         readByTheCopy = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                         return true;
+                     },
+                     [](int) {}});
+    MessageCapture quiet;
+
+    QVERIFY(restartApplication(QStringLiteral("lo")));
+    QCOMPARE(readByTheCopy, QByteArray("Type_Setup,Low=0.00,High=2.00"));
 }
 
 void tst_systemtyperestart::failedStartKeepsRunning()

@@ -13,6 +13,7 @@
 #include "instrument/esruntime.h"
 #include "instrument/esruntimescreensetup.h"
 #include "instrument/essetup.h"
+#include "settings/settingsfilewriter.h"
 #include "support/testworkdir.h"
 
 #include <QFile>
@@ -60,6 +61,8 @@ private:
 
 void tst_esdataclass::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     m_root = ESDataClass::getInstance();
     QCOMPARE(ESDataClass::getInstance(), m_root);
 }

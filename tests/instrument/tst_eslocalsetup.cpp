@@ -6,6 +6,7 @@
 #include "instrument/localdimmingsetup.h"
 #include "instrument/localdimmingsetupcontainer.h"
 #include "instrument/remotedimmingsetup.h"
+#include "settings/settingsfilewriter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -49,6 +50,7 @@ class tst_eslocalsetup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void firstStartGivesPageAndPresetDefaults();
     void firstStartOfOtherLocalSettingsAndDisplay();
     void constructorWritesNoFileAndTreeWritesElevenLeaves();
@@ -64,6 +66,12 @@ private slots:
     void refreshOfEveryValueCopiesNothing();
     void restoreOfDefaultsOverLiveTree();
 };
+
+void tst_eslocalsetup::initTestCase()
+{
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
+}
 
 void tst_eslocalsetup::firstStartGivesPageAndPresetDefaults()
 {

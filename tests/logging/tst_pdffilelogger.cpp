@@ -3,6 +3,7 @@
 #include "logging/esloggingdevicecontroller.h"
 #include "logging/pdffilelogger.h"
 #include "support/fakestoragevolume.h"
+#include "support/limitedlogclock.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
 #include "support/pdftools.h"
@@ -99,6 +100,9 @@ private slots:
 private:
     void build(qint64 totalFree);
 
+    // Each case files on a device of its own, a new source of the same
+    // lines: each its lines in full.
+    std::unique_ptr<LimitedLogClock> m_logClock;
     std::unique_ptr<TestWorkDir> m_work;
     std::unique_ptr<ESStorageDeviceController> m_storage;
     std::unique_ptr<ESHistorySetup> m_setup;
@@ -108,6 +112,7 @@ private:
 
 void tst_pdffilelogger::init()
 {
+    m_logClock.reset(new LimitedLogClock);
     m_work.reset(new TestWorkDir);
     m_storage.reset(new ESStorageDeviceController);
     m_storage->setDefaultDevicePath(m_work->filePath(QStringLiteral("device")));
@@ -121,6 +126,7 @@ void tst_pdffilelogger::cleanup()
     m_setup.reset();
     m_storage.reset();
     m_work.reset();
+    m_logClock.reset();
 }
 
 void tst_pdffilelogger::build(qint64 totalFree)

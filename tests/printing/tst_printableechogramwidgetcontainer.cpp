@@ -4,6 +4,7 @@
 #include "instrument/esdataclass.h"
 #include "printing/printableechogramwidget.h"
 #include "support/frozenechostore.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -89,6 +90,8 @@ void tst_printableechogramwidgetcontainer::everyPairLeavesThroughLoggingOnce_dat
 
 void tst_printableechogramwidgetcontainer::everyPairLeavesThroughLoggingOnce()
 {
+    // Each case's route lines in full, whatever the case before wrote.
+    LimitedLogClock clock;
     QFETCH(QString, change);
 
     MessageCapture messages;
@@ -155,6 +158,8 @@ void tst_printableechogramwidgetcontainer::printingRoutes_data()
 
 void tst_printableechogramwidgetcontainer::printingRoutes()
 {
+    // Each case's route lines in full, whatever the case before wrote.
+    LimitedLogClock clock;
     QFETCH(int, echoOrMarks);
     QFETCH(QString, digit);
     QFETCH(QStringList, printed);

@@ -1,5 +1,6 @@
 #include "settings/signalemitter.h"
 #include "support/demosettings.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/throwntext.h"
@@ -135,6 +136,18 @@ void tst_serializableclass::receivedTimestampsStartUnset()
     QCOMPARE(setup.getLimits()->receivedTimestamp(QStringLiteral("High")), qint64(42));
     setup.initReceivedTimestampHash();
     QCOMPARE(setup.getLimits()->receivedTimestamp(QStringLiteral("High")), qint64(-1));
+
+    // Every pairing resets them, and a station can start a pairing with each
+    // text it sends: the root says so in full once a period.
+    LimitedLogClock clock;
+    MessageCapture capture;
+    for (int i = 0; i < 100; ++i)
+        setup.initReceivedTimestampHash();
+    QCOMPARE(capture.count(QStringLiteral("SetupSerializableClass::initReceivedTimestampHash()")), 1);
+    clock.passPeriod();
+    QCOMPARE(capture.messages().last(),
+             QStringLiteral("99 more of \"initReceivedTimestampHash\" from DemoSetup in the last 10 s, the latest: "
+                            "SetupSerializableClass::initReceivedTimestampHash()"));
 
     DemoRuntime runtime(nullptr, QStringLiteral("Runtime"));
     runtime.setReceivedTimestamp(QStringLiteral("Depth"), 42);

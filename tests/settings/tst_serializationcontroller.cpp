@@ -648,6 +648,8 @@ void tst_serializationcontroller::textsTakeEffectInTheOrderSent()
     QCOMPARE(m_root->setup.getLimits()->getLow(), low);
     QCOMPARE(m_root->setup.getMode(), mode);
     QCOMPARE(m_root->mark.getLabel(), label);
+    // Refusals beyond the first few are summed up at the end of the period.
+    clock.passPeriod();
     const QStringList lines = m_messages->messages().filter(QStringLiteral("was sent before the value in force"));
     QCOMPARE(lines.size(), refused);
     if (refused > 0)
@@ -923,6 +925,7 @@ void tst_serializationcontroller::linkLossAndReturnLoggedOnce()
     QFETCH(bool, linkedFirst);
     QFETCH(int, loss);
     QFETCH(QString, cause);
+    LimitedLogClock clock;
     SerializationController *controller = build();
     controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
     if (linkedFirst)

@@ -1,4 +1,5 @@
 #include "app/ratelimitedlog.h"
+#include "settings/settingsfilewriter.h"
 #include "support/demosettings.h"
 #include "support/messagecapture.h"
 #include "support/smallvolume.h"
@@ -424,6 +425,8 @@ void tst_settingsfiles::restoreWritesDefaultsToFiles()
 
 void tst_settingsfiles::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     // Rows reuse file names: every line is written, none summed up.
     RateLimitedLog::instance()->setSummaryPeriodMs(0);
 }

@@ -7,6 +7,8 @@
 #include "instrument/esth35setup.h"
 #include "settings/explicitwrite.h"
 #include "settings/setupfilecontroller.h"
+#include "settings/settingsfilewriter.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -42,6 +44,7 @@ private:
 
     TestWorkDir m_workDir;
     MessageCapture *m_log = nullptr;
+    LimitedLogClock *m_logClock = nullptr;
     ESDataClass *m_root = nullptr;
     ESOptionsSetup *m_options = nullptr;
     ESStorageDeviceController *m_storage = nullptr;
@@ -52,6 +55,8 @@ private:
 
 void tst_setupfilecontroller::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     m_root = ESDataClass::getInstance();
     m_options = m_root->getESSetup()->getSetupSetup()->getOptionsSetup();
     m_device = m_workDir.filePath(QStringLiteral("device"));
@@ -66,10 +71,14 @@ void tst_setupfilecontroller::init()
     m_controller = new SetupFileController(m_storage, enum_LogToDevice::USB, QStringLiteral("/Saved_Setup_Files/"));
     m_sent = new QSignalSpy(m_root, &AbstractDataClass::parseData);
     m_log = new MessageCapture();
+    // Each case's refusals are lines of their own, not summed up with the last case's.
+    m_logClock = new LimitedLogClock();
 }
 
 void tst_setupfilecontroller::cleanup()
 {
+    delete m_logClock;
+    m_logClock = nullptr;
     delete m_log;
     delete m_sent;
     delete m_controller;

@@ -14,6 +14,7 @@
 #include "setup/colorbar.h"
 #include "setup/cur550setup.h"
 #include "setup/setupscreens.h"
+#include "settings/settingsfilewriter.h"
 #include "support/receivedsentence.h"
 #include "support/testworkdir.h"
 #include "widgets/customcolordefinitions.h"
@@ -76,6 +77,8 @@ private:
 
 void tst_dimmingsetupscreen::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     QVERIFY(m_workDir.isValid());
     m_dimming.init();
 }

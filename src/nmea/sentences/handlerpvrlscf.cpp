@@ -12,7 +12,6 @@
 #include "settings/serializableclass.h"
 #include "settings/validatedproperty.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -112,7 +111,7 @@ void HandlerPvrlScf::handleReceivedMessage(NmeaMessage *received)
             junctionBox->setSystemName(name);
         }
         if (addressAccepted) {
-            qDebug().noquote() << QStringLiteral("handler IP ") + address;
+            received->logReceived(QStringLiteral("SCF address"), QStringLiteral("handler IP ") + address);
             if (address != junctionBox->getIP()) {
                 logChange(sender, "IP", junctionBox->getIP(), address);
                 junctionBox->setIP(address);

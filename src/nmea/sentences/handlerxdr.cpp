@@ -148,7 +148,8 @@ void HandlerXdr::applyDraft(EsTransducerSetup *setup, float draft, const QString
                 + QString::number(double(range.maximum)) + QStringLiteral(" m; refused"));
         return;
     }
-    RateLimitedLog::instance()->report(QStringLiteral("XDR draft"), source,
+    // A kind per transducer: measurements of one do not hide the other's.
+    RateLimitedLog::instance()->report(QStringLiteral("XDR draft of ") + setup->objectName(), source,
                                        QStringLiteral("HandlerXdr: ") + setup->objectName()
                                            + QStringLiteral(" Draft ") + QString::number(setup->getDraft())
                                            + QStringLiteral(" -> ") + valueText + QStringLiteral(" m from ")

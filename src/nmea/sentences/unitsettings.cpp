@@ -1,5 +1,6 @@
 #include "nmea/sentences/unitsettings.h"
 
+#include "app/ratelimitedlog.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
@@ -12,7 +13,6 @@
 #include "settings/validatedintproperty.h"
 #include "settings/validatedproperty.h"
 
-#include <QDebug>
 
 namespace UnitSettings {
 
@@ -50,8 +50,11 @@ void setText(NmeaMessage *message, const char *field, const QString &value)
         return;
     property->setValid(false);
     if (!value.isEmpty() && property->setValueFromString(value) != ValidatedProperty::Accepted)
-        qDebug().noquote() << QStringLiteral("%1 field %2 refuses \"%3\"; sent empty")
-                                  .arg(message->getFormatter(), QString::fromLatin1(field), value);
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Outgoing field refuses a value"), message->getFormatter() + QLatin1Char(' ')
+                + QString::fromLatin1(field),
+            QStringLiteral("%1 field %2 refuses \"%3\"; sent empty")
+                .arg(message->getFormatter(), QString::fromLatin1(field), ReceivedText::excerpt(value)));
 }
 
 QString sender(NmeaMessage *received)

@@ -9,6 +9,7 @@
 #include "nmea/sentences/handlerxdr.h"
 #include "nmea/sentences/msgxdr.h"
 #include "settings/signalemitter.h"
+#include "settings/settingsfilewriter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -49,6 +50,7 @@ class tst_handlerxdr : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -70,6 +72,12 @@ private:
     EsTransducerSetup *m_first = nullptr;
     EsTransducerSetup *m_second = nullptr;
 };
+
+void tst_handlerxdr::initTestCase()
+{
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
+}
 
 void tst_handlerxdr::init()
 {

@@ -4,6 +4,7 @@
 #include "nmea/sentences/handlerpvrlpair.h"
 #include "nmea/sentences/unitsettings.h"
 #include "settings/listofsfisonnetwork.h"
+#include "settings/settingsfilewriter.h"
 #include "support/messagecapture.h"
 #include "support/sentenceexchange.h"
 #include "support/testworkdir.h"
@@ -49,6 +50,8 @@ private:
 
 void tst_unitconfiguration::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     // Each row reads its own lines.
     RateLimitedLog::instance()->setSummaryPeriodMs(0);
     qRegisterMetaType<Port>();

@@ -6,6 +6,7 @@
 #include "settings/listofsfisonnetwork.h"
 #include "settings/serializableclass.h"
 #include "settings/signalemitter.h"
+#include "settings/settingsfilewriter.h"
 #include "support/messagecapture.h"
 #include "support/sentenceexchange.h"
 #include "support/systeminformationtestseam.h"
@@ -65,6 +66,8 @@ private:
 
 void tst_unitprotocols_jb::initTestCase()
 {
+    // Each case reads the files it has just saved.
+    SettingsFileWriter::instance()->setIntervalMs(0);
     // Each row reads its own lines.
     RateLimitedLog::instance()->setSummaryPeriodMs(0);
     qRegisterMetaType<Port>();

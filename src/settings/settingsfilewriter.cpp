@@ -1,0 +1,193 @@
+#include "settings/settingsfilewriter.h"
+
+#include "app/filesaver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <limits>
+
+namespace {
+
+// One file, whatever folder a caller was in when it named it.
+QString absolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+SettingsFileWriter::SettingsFileWriter(QObject *parent)
+    : QObject(parent)
+{
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &SettingsFileWriter::writeDue);
+}
+
+SettingsFileWriter::~SettingsFileWriter()
+{
+    flushAll();
+}
+
+SettingsFileWriter *SettingsFileWriter::instance()
+{
+    static SettingsFileWriter *writer = new SettingsFileWriter;
+    return writer;
+}
+
+void SettingsFileWriter::setIntervalMs(int ms)
+{
+    m_intervalMs = qMax(0, ms);
+    armTimer();
+}
+
+void SettingsFileWriter::setClock(std::function<qint64()> nowMs)
+{
+    m_nowMs = std::move(nowMs);
+}
+
+qint64 SettingsFileWriter::now() const
+{
+    return m_nowMs ? m_nowMs() : m_clock.elapsed();
+}
+
+SettingsFileWriter::File &SettingsFileWriter::fileFor(const QString &path)
+{
+    auto it = m_files.find(path);
+    if (it == m_files.end()) {
+        if (m_files.size() >= maxRememberedFiles) {
+            auto oldest = m_files.begin();
+            for (auto each = m_files.begin(); each != m_files.end(); ++each) {
+                if (each->lastUse < oldest->lastUse)
+                    oldest = each;
+            }
+            // Forgetting a file costs at most one write of unchanged content
+            // later; what waits for it is written first.
+            if (oldest->hasPending)
+                write(oldest.key(), *oldest, now());
+            m_files.erase(oldest);
+        }
+        it = m_files.insert(path, File());
+    }
+    it->lastUse = ++m_uses;
+    return *it;
+}
+
+bool SettingsFileWriter::holds(const QString &path, const File &file, const QByteArray &bytes) const
+{
+    if (!file.known || file.content != bytes)
+        return false;
+    // Removed or replaced by someone else since: written again.
+    const QFileInfo info(path);
+    return info.exists() && info.size() == file.size && info.lastModified() == file.modified;
+}
+
+void SettingsFileWriter::save(const QString &given, const QByteArray &bytes)
+{
+    if (QThread::currentThread() != thread()) {
+        FileSaver::save(given, bytes);
+        return;
+    }
+    const QString path = absolute(given);
+    File &file = fileFor(path);
+    file.name = given;
+    if (holds(path, file, bytes)) {
+        file.hasPending = false;
+        file.pending.clear();
+        return;
+    }
+    const qint64 nowMs = now();
+    if (!file.everWritten || nowMs - file.lastWriteMs >= m_intervalMs) {
+        file.pending = bytes;
+        write(path, file, nowMs);
+        armTimer();
+        return;
+    }
+    file.pending = bytes;
+    file.hasPending = true;
+    armTimer();
+}
+
+void SettingsFileWriter::noteContent(const QString &given, const QByteArray &bytes)
+{
+    const QString path = absolute(given);
+    File &file = fileFor(path);
+    if (file.hasPending)
+        return;
+    const QFileInfo info(path);
+    file.content = bytes;
+    file.known = info.exists();
+    file.size = info.size();
+    file.modified = info.lastModified();
+}
+
+void SettingsFileWriter::write(const QString &path, File &file, qint64 nowMs)
+{
+    file.everWritten = true;
+    file.lastWriteMs = nowMs;
+    // Named as the caller named it, in its lines too, unless the working
+    // folder has changed since.
+    const QString target = !file.name.isEmpty() && absolute(file.name) == path ? file.name : path;
+    if (!FileSaver::save(target, file.pending)) {
+        // The old file is kept; what it holds now is left as it was. The
+        // content waits and is tried again when the next interval ends.
+        file.hasPending = true;
+        return;
+    }
+    const QFileInfo info(path);
+    file.content = file.pending;
+    file.known = true;
+    file.size = info.size();
+    file.modified = info.lastModified();
+    file.pending.clear();
+    file.hasPending = false;
+}
+
+void SettingsFileWriter::flush(const QString &given)
+{
+    const QString path = absolute(given);
+    auto it = m_files.find(path);
+    if (it != m_files.end() && it->hasPending)
+        write(path, *it, now());
+}
+
+void SettingsFileWriter::flushAll()
+{
+    const qint64 nowMs = now();
+    for (auto it = m_files.begin(); it != m_files.end(); ++it) {
+        if (it->hasPending)
+            write(it.key(), *it, nowMs);
+    }
+}
+
+bool SettingsFileWriter::isPending(const QString &path) const
+{
+    return m_files.value(absolute(path)).hasPending;
+}
+
+void SettingsFileWriter::writeDue()
+{
+    const qint64 nowMs = now();
+    for (auto it = m_files.begin(); it != m_files.end(); ++it) {
+        if (it->hasPending && nowMs - it->lastWriteMs >= m_intervalMs)
+            write(it.key(), *it, nowMs);
+    }
+    armTimer();
+}
+
+void SettingsFileWriter::armTimer()
+{
+    const qint64 nowMs = now();
+    qint64 nextDueMs = std::numeric_limits<qint64>::max();
+    for (const File &file : qAsConst(m_files)) {
+        if (file.hasPending)
+            nextDueMs = qMin(nextDueMs, file.lastWriteMs + m_intervalMs);
+    }
+    if (nextDueMs == std::numeric_limits<qint64>::max()) {
+        m_timer.stop();
+        return;
+    }
+    m_timer.start(int(qBound<qint64>(0, nextDueMs - nowMs, m_intervalMs)));
+}

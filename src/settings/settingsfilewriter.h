@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+// Settings files reach the storage through here, by the one save path
+// (FileSaver): a file is written when its content changed, at once when it
+// has not been written for an interval, else once at the end of that interval
+// with the last content handed over by then. However often a sender changes a
+// setting, its file is written at most once an interval. GUI thread; a save
+// from another thread is written at once.
+class SettingsFileWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A panel keeps its settings on a flash card, which wears with every
+    // write. Five seconds is short enough that a change reaches the card
+    // before anyone would switch the unit off after making it, and long
+    // enough that a peer changing a setting as fast as the network carries
+    // its texts costs one small write per file in that time, not one per text.
+    static constexpr int defaultIntervalMs = 5000;
+    // Saved setup sets name their folders after tags from outside: the table
+    // of files remembered is bounded, the least recently used forgotten.
+    static constexpr int maxRememberedFiles = 256;
+
+    explicit SettingsFileWriter(QObject *parent = nullptr);
+    ~SettingsFileWriter() override;
+
+    static SettingsFileWriter *instance();
+
+    // Hands over the content the file at `path` is to hold.
+    void save(const QString &path, const QByteArray &bytes);
+    // What a reader found in the file, so that saving it unchanged writes nothing.
+    void noteContent(const QString &path, const QByteArray &bytes);
+    // Writes what waits for the file now: before it is read.
+    void flush(const QString &path);
+    // Writes everything that waits now: at shutdown and before a restart.
+    void flushAll();
+    bool isPending(const QString &path) const;
+
+    void setIntervalMs(int ms);
+    int intervalMs() const { return m_intervalMs; }
+    // Tests drive time through this instead of waiting.
+    void setClock(std::function<qint64()> nowMs);
+
+public slots:
+    // Writes every file whose interval has ended with content waiting.
+    void writeDue();
+
+private:
+    struct File
+    {
+        QString name;
+        // What the file holds, as far as known, and how the system saw it then.
+        QByteArray content;
+        bool known = false;
+        qint64 size = -1;
+        QDateTime modified;
+        QByteArray pending;
+        bool hasPending = false;
+        bool everWritten = false;
+        qint64 lastWriteMs = 0;
+        quint64 lastUse = 0;
+    };
+
+    qint64 now() const;
+    File &fileFor(const QString &path);
+    bool holds(const QString &path, const File &file, const QByteArray &bytes) const;
+    void write(const QString &path, File &file, qint64 nowMs);
+    void armTimer();
+
+    QHash<QString, File> m_files;
+    quint64 m_uses = 0;
+    int m_intervalMs = defaultIntervalMs;
+    std::function<qint64()> m_nowMs;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+};
