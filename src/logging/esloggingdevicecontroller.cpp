@@ -9,6 +9,7 @@
 #include "logging/communicationslogging.h"
 #include "logging/echosounderdatalogger.h"
 #include "logging/folderpermissions.h"
+#include "settings/settingsfilewriter.h"
 
 #include <QDataStream>
 #include <QDebug>
@@ -123,6 +124,9 @@ ESLoggingDeviceController::~ESLoggingDeviceController()
     m_checkerThread.requestInterruption();
     m_checkerThread.quit();
     m_checkerThread.wait();
+    // The mode and rates kept last outlast the logging that kept them.
+    SettingsFileWriter::instance()->flush(getKeptModeFilePath());
+    SettingsFileWriter::instance()->flush(getKeptRatesFilePath());
 }
 
 void ESLoggingDeviceController::setVolumeProvider(const StorageVolumeProvider &provider)
@@ -207,7 +211,9 @@ bool ESLoggingDeviceController::loadKeptLoggingMode()
 
 void ESLoggingDeviceController::saveKeptLoggingMode()
 {
-    m_keptModeSaver.save(getKeptModeFilePath(),
+    // The junction box may flip the mode with every text: the file is written
+    // at most once an interval, with the mode received last.
+    SettingsFileWriter::instance()->save(getKeptModeFilePath(),
                          m_loggingMode == enum_LoggingMode::Loop ? QByteArray("Loop\n") : QByteArray("Stop\n"));
 }
 
@@ -242,7 +248,7 @@ void ESLoggingDeviceController::saveKeptRates(double mainBytesPerMs, double rawB
 {
     const QByteArray text = "main " + QByteArray::number(qint64(std::ceil(mainBytesPerMs * 1000))) + "\nraw "
                             + QByteArray::number(qint64(std::ceil(rawBytesPerMs * 1000))) + "\n";
-    m_keptRatesSaver.save(getKeptRatesFilePath(), text);
+    SettingsFileWriter::instance()->save(getKeptRatesFilePath(), text);
 }
 
 // The next folder goes above both the number kept and every log folder on the

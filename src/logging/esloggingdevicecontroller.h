@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/coalescedfilesaver.h"
 #include "logging/enum_loggingmode.h"
 #include "logging/enum_logtodevice.h"
 #include "logging/diskspacechecker.h"
@@ -72,8 +71,6 @@ public:
     QTimer *getRecheckTimer() { return m_recheckTimer; }
     QTimer *getTextCheckGapTimer() { return &m_textCheckGap; }
     // Logging_Mode and Logging_Rates are written at most once a gap.
-    CoalescedFileSaver *getKeptModeSaver() { return &m_keptModeSaver; }
-    CoalescedFileSaver *getKeptRatesSaver() { return &m_keptRatesSaver; }
     // Reached only through queued invocations: it lives in its own thread.
     DiskSpaceChecker *getDiskSpaceChecker() const { return m_diskSpaceChecker; }
     // Where pages wait to be filed: the room they take is the unit's own.
@@ -160,6 +157,4 @@ private:
     QStringList m_pathsForChecker;
     QTimer m_textCheckGap;
     TextCheck m_textCheckDue = TextCheck::None;
-    CoalescedFileSaver m_keptModeSaver;
-    CoalescedFileSaver m_keptRatesSaver;
 };

@@ -420,7 +420,14 @@ void SerializationController::setConnectingToJb()
     QString line = pendingPairReason;
     if (joinedPairRequests > 0)
         line += QStringLiteral(" (%1 more requests joined it)").arg(joinedPairRequests);
-    qDebug().noquote() << line;
+    // A stranger under the junction box's SFI can make the unit pair every
+    // second: each reason is a kind of its own, its counts not telling kinds apart.
+    QString kind = pendingPairReason;
+    for (QChar &c : kind) {
+        if (c.isDigit())
+            c = QLatin1Char('N');
+    }
+    RateLimitedLog::instance()->report(kind, peerSfi(), line);
     pendingPairReason.clear();
     joinedPairRequests = 0;
 }

@@ -99,7 +99,7 @@ void SettingsFileWriter::save(const QString &given, const QByteArray &bytes)
         return;
     }
     const qint64 nowMs = now();
-    if (!file.everWritten || nowMs - file.lastWriteMs >= m_intervalMs) {
+    if (!file.everWritten || nowMs - file.lastWriteMs >= gapOf(file)) {
         file.pending = bytes;
         write(path, file, nowMs);
         armTimer();
@@ -130,12 +130,15 @@ void SettingsFileWriter::write(const QString &path, File &file, qint64 nowMs)
     // Named as the caller named it, in its lines too, unless the working
     // folder has changed since.
     const QString target = !file.name.isEmpty() && absolute(file.name) == path ? file.name : path;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     if (!FileSaver::save(target, file.pending)) {
         // The old file is kept; what it holds now is left as it was. The
-        // content waits and is tried again when the next interval ends.
+        // content waits and is tried again when the retry gap ends.
         file.hasPending = true;
+        file.retryMs = file.retryMs > 0 ? qMin(2 * file.retryMs, qMax(m_intervalMs, longestRetryMs)) : m_intervalMs;
         return;
     }
+    file.retryMs = 0;
     const QFileInfo info(path);
     file.content = file.pending;
     file.known = true;
@@ -167,11 +170,17 @@ bool SettingsFileWriter::isPending(const QString &path) const
     return m_files.value(absolute(path)).hasPending;
 }
 
+int SettingsFileWriter::gapMs(const QString &path) const
+{
+    const auto it = m_files.constFind(absolute(path));
+    return it == m_files.constEnd() ? m_intervalMs : gapOf(*it);
+}
+
 void SettingsFileWriter::writeDue()
 {
     const qint64 nowMs = now();
     for (auto it = m_files.begin(); it != m_files.end(); ++it) {
-        if (it->hasPending && nowMs - it->lastWriteMs >= m_intervalMs)
+        if (it->hasPending && nowMs - it->lastWriteMs >= gapOf(*it))
             write(it.key(), *it, nowMs);
     }
     armTimer();
@@ -183,11 +192,11 @@ void SettingsFileWriter::armTimer()
     qint64 nextDueMs = std::numeric_limits<qint64>::max();
     for (const File &file : qAsConst(m_files)) {
         if (file.hasPending)
-            nextDueMs = qMin(nextDueMs, file.lastWriteMs + m_intervalMs);
+            nextDueMs = qMin(nextDueMs, file.lastWriteMs + gapOf(file));
     }
     if (nextDueMs == std::numeric_limits<qint64>::max()) {
         m_timer.stop();
         return;
     }
-    m_timer.start(int(qBound<qint64>(0, nextDueMs - nowMs, m_intervalMs)));
+    m_timer.start(int(qBound<qint64>(0, nextDueMs - nowMs, qMax(m_intervalMs, longestRetryMs))));
 }

@@ -10,7 +10,8 @@
 
 #include <functional>
 
-// Settings files reach the storage through here, by the one save path
+// Settings files, and the logging mode and rates the logging keeps, reach the
+// storage through here, by the one save path
 // (FileSaver): a file is written when its content changed, at once when it
 // has not been written for an interval, else once at the end of that interval
 // with the last content handed over by then. However often a sender changes a
@@ -30,6 +31,9 @@ public:
     // Saved setup sets name their folders after tags from outside: the table
     // of files remembered is bounded, the least recently used forgotten.
     static constexpr int maxRememberedFiles = 256;
+    // A volume that stays full is not tried, and said, every interval: after
+    // each failure in a row the next try waits twice as long, up to this.
+    static constexpr int longestRetryMs = 60000;
 
     explicit SettingsFileWriter(QObject *parent = nullptr);
     ~SettingsFileWriter() override;
@@ -45,6 +49,8 @@ public:
     // Writes everything that waits now: at shutdown and before a restart.
     void flushAll();
     bool isPending(const QString &path) const;
+    // How long after its last write, or try, the file may be written next.
+    int gapMs(const QString &path) const;
 
     void setIntervalMs(int ms);
     int intervalMs() const { return m_intervalMs; }
@@ -68,12 +74,15 @@ private:
         bool hasPending = false;
         bool everWritten = false;
         qint64 lastWriteMs = 0;
+        // After a failed write: how long until the next try.
+        int retryMs = 0;
         quint64 lastUse = 0;
     };
 
     qint64 now() const;
     File &fileFor(const QString &path);
     bool holds(const QString &path, const File &file, const QByteArray &bytes) const;
+    int gapOf(const File &file) const { return file.retryMs > 0 ? file.retryMs : m_intervalMs; }
     void write(const QString &path, File &file, qint64 nowMs);
     void armTimer();
 

@@ -1,6 +1,7 @@
 #include "devices/esstoragedevicecontroller.h"
 #include "devices/gpiopin.h"
 #include "logging/esloggingdevicecontroller.h"
+#include "settings/settingsfilewriter.h"
 #include "support/fakestoragevolume.h"
 #include "support/fileidentity.h"
 #include "support/loggingdevicesettle.h"
@@ -421,7 +422,8 @@ void tst_esloggingdevicecontroller::receivedModeKeptForTheNextStart()
     QCOMPARE(checks.count(), 1);
     QVERIFY(QFileInfo::exists(older.first()));
 
-    QVERIFY(TimerDriver::fire(controller->getKeptModeSaver()->gapTimer()));
+    // The interval's end writes the mode received last.
+    SettingsFileWriter::instance()->flush(keptFile);
     QCOMPARE(readAll(keptFile), QByteArray("Loop\n"));
     QVERIFY(TimerDriver::fire(controller->getTextCheckGapTimer()));
     settleLoggingDevice(controller.get());

@@ -2,9 +2,12 @@
 #include "support/demosettings.h"
 #include "support/fileidentity.h"
 #include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
 #include <QtTest>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -50,6 +53,7 @@ private slots:
     void unchangedContentIsNotWrittenAgain();
     void waitingContentIsWrittenBeforeAReadAndAtShutdown();
     void failedWriteIsTriedAgain();
+    void fullVolumeIsTriedLessOftenAndNothingLost();
 };
 
 void tst_settingsfilewriter::writtenAtMostOnceAnInterval_data()
@@ -181,6 +185,57 @@ void tst_settingsfilewriter::failedWriteIsTriedAgain()
     writer.writeDue();
     QCOMPARE(readBytes(path), QByteArray("A"));
     QVERIFY(!writer.isPending(path));
+}
+
+// A volume that stays full: the old file is kept, each try waits twice as
+// long as the one before, up to a minute, and the last content lands once
+// there is room again; what waits when the program ends is written then.
+void tst_settingsfilewriter::fullVolumeIsTriedLessOftenAndNothingLost()
+{
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    SettingsFileWriter writer;
+    DrivenClock clock;
+    writer.setClock(clock.function());
+    // A folder not there yet is made.
+    const QString path = volume.filePath(QStringLiteral("Kept/Logging_Mode"));
+
+    writer.save(path, "Loop\n");
+    QCOMPARE(readBytes(path), QByteArray("Loop\n"));
+    QVERIFY(volume.fill());
+    clock.ms = Interval;
+    writer.save(path, "Stop\n");
+    QCOMPARE(readBytes(path), QByteArray("Loop\n"));
+    QVERIFY(writer.isPending(path));
+
+    QList<int> gaps;
+    for (int failure = 0; failure < 6; ++failure) {
+        const int gap = writer.gapMs(path);
+        gaps << gap;
+        clock.ms += gap - 1;
+        writer.writeDue();
+        QCOMPARE(writer.gapMs(path), gap);
+        clock.ms += 1;
+        writer.writeDue();
+        QCOMPARE(readBytes(path), QByteArray("Loop\n"));
+    }
+    QCOMPARE(gaps, (QList<int>{5000, 10000, 20000, 40000, 60000, 60000}));
+    // A newer value while the volume is full waits for the same try.
+    writer.save(path, "Stop\n");
+    QVERIFY(writer.isPending(path));
+
+    volume.release();
+    clock.ms += writer.gapMs(path);
+    writer.writeDue();
+    QCOMPARE(readBytes(path), QByteArray("Stop\n"));
+    QCOMPARE(writer.gapMs(path), Interval);
+
+    clock.ms += 1;
+    writer.save(path, "Loop\n");
+    QCOMPARE(readBytes(path), QByteArray("Stop\n"));
+    writer.flushAll();
+    QCOMPARE(readBytes(path), QByteArray("Loop\n"));
 }
 
 QTEST_MAIN(tst_settingsfilewriter)
