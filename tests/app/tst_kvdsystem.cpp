@@ -797,7 +797,8 @@ void tst_kvdsystem::localOffsetBeyondTimeZonesLeavesTheClock()
     peer->sendSettingsText(runtimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset=7200"));
     peer->sendSettingsText(runtimeText + utc);
     QTRY_COMPARE_WITH_TIMEOUT(utcTaken.count(), 1, 10000);
-    QCOMPARE(ApplicationClock::localOffsetSecs(), 7200);
+    // The clock takes the time in a queued call after the runtime has it.
+    QTRY_COMPARE_WITH_TIMEOUT(ApplicationClock::localOffsetSecs(), 7200, 10000);
     const QString before = shownTime();
     QVERIFY2(before.startsWith(QStringLiteral("09 08 LOC")), qPrintable(before));
 
