@@ -228,6 +228,17 @@ QList<Transducer> tst_kvdcusetupresends::measured()
         transducer.power = tokenValue(file, QStringLiteral("PowerPercentage"));
         transducers << transducer;
     }
+    // The measured drafts are the unit's change, sent to the box. A box that
+    // pushes a setup before it has taken that change up holds the change, and
+    // the unit rightly refuses the setup's older drafts: the box here takes
+    // the change up before it sends anything more.
+    for (const QString &value : values) {
+        const QRegularExpression sent(QStringLiteral("Draft=%1(?![0-9])").arg(QRegularExpression::escape(value)));
+        if (!UnitProgram::waitFor([&] { return !m_peer->settingsTextsFromUnit().filter(sent).isEmpty(); }, 15000)) {
+            qWarning() << "The unit never sent the measured draft" << value;
+            return {};
+        }
+    }
     return transducers;
 }
 
