@@ -54,6 +54,7 @@ private slots:
     void waitingContentIsWrittenBeforeAReadAndAtShutdown();
     void failedWriteIsTriedAgain();
     void fullVolumeIsTriedLessOftenAndNothingLost();
+    void waitingFileOutlastsManyOthers();
 };
 
 void tst_settingsfilewriter::writtenAtMostOnceAnInterval_data()
@@ -236,6 +237,33 @@ void tst_settingsfilewriter::fullVolumeIsTriedLessOftenAndNothingLost()
     QCOMPARE(readBytes(path), QByteArray("Stop\n"));
     writer.flushAll();
     QCOMPARE(readBytes(path), QByteArray("Loop\n"));
+}
+
+// A file its volume refuses waits while the unit writes many other files
+// elsewhere (setup sets saved under new tags): it is not forgotten with its
+// content, which lands once the volume takes it.
+void tst_settingsfilewriter::waitingFileOutlastsManyOthers()
+{
+    TestWorkDir dir;
+    SettingsFileWriter writer;
+    DrivenClock clock;
+    writer.setClock(clock.function());
+    const QString path = dir.filePath(QStringLiteral("CU_DisplaySetup.txt"));
+    // A folder where the file should be: every write of it fails.
+    QVERIFY(QDir().mkpath(path));
+    writer.save(path, "SystemName=Kept");
+    QVERIFY(writer.isPending(path));
+
+    for (int n = 0; n < 2 * SettingsFileWriter::maxRememberedFiles; ++n) {
+        const QString other = dir.filePath(QStringLiteral("Sets/T%1/JB_Setup.txt").arg(n));
+        writer.save(other, "Type_Setup");
+        QCOMPARE(readBytes(other), QByteArray("Type_Setup"));
+    }
+    QVERIFY(writer.isPending(path));
+
+    QVERIFY(QDir(path).removeRecursively());
+    writer.flushAll();
+    QCOMPARE(readBytes(path), QByteArray("SystemName=Kept"));
 }
 
 QTEST_MAIN(tst_settingsfilewriter)
