@@ -8,9 +8,11 @@
 #include "alerts/signalextender.h"
 #include "alerts/singlealerttypecontroller.h"
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
 #include "instrument/esth35setup.h"
+#include "net450/receivedtext.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -205,8 +207,12 @@ void AlfController::handleAcm(QString msg_body, QString source)
     text = comma >= 0 ? text.mid(comma + 1) : QString();
 
     const QStringList fields = text.split(QLatin1Char(','), Qt::KeepEmptyParts);
+    // Any station may send ACN as often as it likes: its lines are limited
+    // per kind and source.
+    const QString shownSource = ReceivedText::excerpt(source);
     if (comma < 0 || fields.size() != 6) {
-        qDebug() << "Wrong ACM format!";
+        RateLimitedLog::instance()->report(QStringLiteral("Wrong ACM format"), shownSource,
+                                           QStringLiteral("Wrong ACM format!"));
         return;
     }
     acnCommand->time = fields.at(0);
@@ -217,8 +223,9 @@ void AlfController::handleAcm(QString msg_body, QString source)
     acnCommand->sentenceStatus = fields.at(5);
     acnCommand->source.clear();
     acnCommand->handled = false;
-    qDebug().noquote() << QStringLiteral("set ACN DATA: ") + text + QStringLiteral("   Inst; ")
-                              + QString::number(acnCommand->alertInstance);
+    RateLimitedLog::instance()->report(QStringLiteral("set ACN DATA"), shownSource,
+                                       QStringLiteral("set ACN DATA: ") + ReceivedText::excerpt(text)
+                                           + QStringLiteral("   Inst; ") + QString::number(acnCommand->alertInstance));
     acnCommand->source = source;
     acnCommand->talker = talker;
     handleAcm();
@@ -270,8 +277,9 @@ void AlfController::executeFor(SingleAlertTypeController *type)
 
     const bool changesState = command == QLatin1String("A") || command == QLatin1String("S");
     if (changesState && !isTrustedSource(source)) {
-        qDebug().noquote() << QStringLiteral("ACN command ") + command + QStringLiteral(" refused from source ")
-                                  + source;
+        RateLimitedLog::instance()->report(QStringLiteral("ACN command refused"), ReceivedText::excerpt(source),
+                                           QStringLiteral("ACN command ") + command
+                                               + QStringLiteral(" refused from source ") + ReceivedText::excerpt(source));
         createArcMessage(identifier, instance, command);
         return;
     }

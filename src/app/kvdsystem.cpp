@@ -284,8 +284,9 @@ void KvdSystem::simulationStateChanged(int v)
 
 void KvdSystem::newDisplayConnectedSlot(QString sfi)
 {
-    Q_UNUSED(sfi)
-    qDebug() << "new connected";
+    // Each PAIR a junction box receives, from any number of senders.
+    const QString shown = ReceivedText::excerpt(sfi);
+    RateLimitedLog::instance()->report(QStringLiteral("new connected"), shown, QStringLiteral("new connected: ") + shown);
     ESOtherSettings *other = setupRoot()->getOtherSettings();
     other->setKVD410WindowsConnectedCounter(other->getKVD410WindowsConnectedCounter() + 1);
     other->serializeSingleProperty(QStringLiteral("KVD410WindowsConnectedCounter"));
@@ -325,6 +326,15 @@ void KvdSystem::connectAlerts()
     connect(setupRoot()->getTestScreenSetup(), &ESTestScreenSetup::SensorMuteChanged, alarmWidget,
             &AlarmWidget::setAlarm);
 }
+
+namespace {
+
+QString alertSource(int index)
+{
+    return QStringLiteral("alert %1").arg(index);
+}
+
+} // namespace
 
 bool KvdSystem::checkAlertsForBuzzer(bool &sound_now, bool &alarm_active, int &warning_beeps)
 {
@@ -374,7 +384,9 @@ bool KvdSystem::checkAlertsForBuzzer(bool &sound_now, bool &alarm_active, int &w
                 if (previous == RectifiedUnacknowledged || previous == Normal) {
                     ++warning_beeps;
                     sound_now = true;
-                    qDebug().noquote() << " revchanged: NUM WAR:" << warning_beeps;
+                    // The alert's texts come as often as its source sends them.
+                    RateLimitedLog::instance()->report(QStringLiteral("revchanged"), alertSource(index),
+                                                       QStringLiteral(" revchanged: NUM WAR: %1").arg(warning_beeps));
                 } else if (previous == ActiveResponsibilityTransferred) {
                     ++warning_beeps;
                     sound_now = true;
@@ -387,7 +399,8 @@ bool KvdSystem::checkAlertsForBuzzer(bool &sound_now, bool &alarm_active, int &w
             alert->lastSeenEscalationCounter = escalation;
             ++warning_beeps;
             sound_now = true;
-            qDebug() << "is ESCALATED";
+            RateLimitedLog::instance()->report(QStringLiteral("is ESCALATED"), alertSource(index),
+                                               QStringLiteral("is ESCALATED"));
         }
     }
     return attention;

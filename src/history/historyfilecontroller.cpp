@@ -23,6 +23,14 @@ QString triesText(int tries)
     return tries == 1 ? QStringLiteral("1 try") : QStringLiteral("%1 tries").arg(tries);
 }
 
+// Every request of the junction box starts a download, as often as it sends
+// one: the lines of a download are limited per kind and file. The lines of
+// the retries the unit paces itself are not.
+void logRequested(const QString &kind, const QString &url, const QString &line)
+{
+    RateLimitedLog::instance()->report(kind, url, line);
+}
+
 // What a failure line adds when only interim answers came.
 QString interimText(const HistoryFileDownload *download)
 {
@@ -209,8 +217,8 @@ void HistoryFileController::downloadFile(QString ip, int channel, bool previous_
     url.setHost(host);
     url.setPort(m_port);
     url.setPath(path);
-    qDebug().noquote() << QStringLiteral("GET: ") + url.toString();
     transfer.url = url.toString();
+    logRequested(QStringLiteral("History file requested"), transfer.url, QStringLiteral("GET: ") + transfer.url);
     transfer.download = new HistoryFileDownload(m_maxBodySize, this);
     connect(transfer.download, &HistoryFileDownload::progress, this,
             [this, channel] { m_transfers.at(channel).stallTimer->start(m_stallTimeoutMs); });
@@ -269,7 +277,8 @@ void HistoryFileController::downloadFinished(int channel)
     transfer.stallTimer->stop();
     transfer.deadlineTimer->stop();
     download->deleteLater();
-    qDebug().noquote() << QStringLiteral("DOWNLOAD FINISHED: ") + transfer.url;
+    logRequested(QStringLiteral("History file download finished"), transfer.url,
+                 QStringLiteral("DOWNLOAD FINISHED: ") + transfer.url);
     const QByteArray body = download->takeBody();
     QString failure = download->failure();
     if (failure.isEmpty())
@@ -285,8 +294,9 @@ void HistoryFileController::downloadFinished(int channel)
             transfer.lastFailure.clear();
             emit newFileAvailable(channel);
         } else {
-            qDebug().noquote() << QStringLiteral("History file not downloaded. ") + transfer.url + QStringLiteral(": ")
-                                      + failure + QStringLiteral("; a newer file is fetched now");
+            logRequested(QStringLiteral("History file not downloaded, a newer one fetched"), transfer.url,
+                         QStringLiteral("History file not downloaded. ") + transfer.url + QStringLiteral(": ") + failure
+                             + QStringLiteral("; a newer file is fetched now"));
         }
         downloadFile(m_lastIp, channel, false);
         return;
@@ -316,8 +326,11 @@ void HistoryFileController::retryLater(int channel, const QString &failure)
         return;
     }
     if (tries <= MaxRetries) {
-        qDebug().noquote() << QStringLiteral("History file not downloaded. ") + transfer.url + QStringLiteral(": ")
-                                  + failure;
+        const QString line = QStringLiteral("History file not downloaded. ") + transfer.url + QStringLiteral(": ") + failure;
+        if (tries == 1)
+            logRequested(QStringLiteral("History file not downloaded"), transfer.url, line);
+        else
+            qDebug().noquote() << line;
         transfer.retryTimer->start(m_retryDelayMs);
     } else {
         if (tries == MaxRetries + 1 || failure != transfer.lastFailure)
@@ -334,10 +347,16 @@ void HistoryFileController::giveUpForNow(int channel)
 {
     Transfer &transfer = m_transfers[channel];
     transfer.retryTimer->stop();
-    qDebug().noquote() << QStringLiteral("History file not downloaded after ") + triesText(m_retryCounts[channel] + 1)
-                              + QStringLiteral(". ") + transfer.url + QStringLiteral(": ") + transfer.lastFailure
-                              + QStringLiteral("; given up while the junction box is not paired, fetched again at "
-                                               "the next pairing");
+    const int tries = m_retryCounts[channel] + 1;
+    const QString line = QStringLiteral("History file not downloaded after ") + triesText(tries) + QStringLiteral(". ")
+                         + transfer.url + QStringLiteral(": ") + transfer.lastFailure
+                         + QStringLiteral("; given up while the junction box is not paired, fetched again at "
+                                          "the next pairing");
+    // A request's only try, while not paired, comes as often as requests do.
+    if (tries == 1)
+        logRequested(QStringLiteral("History file given up while not paired"), transfer.url, line);
+    else
+        qDebug().noquote() << line;
     transfer.lastFailure.clear();
     m_retryCounts[channel] = 0;
 }

@@ -123,9 +123,20 @@ void HistoryLogger::countHistoryDepthPoints()
                                             [](const BasicHistoryPoint &p) { return !p.mark.isMark; }));
 }
 
+namespace {
+
+// A file is read after every download, which the junction box starts as
+// often as it announces one: these lines are limited per kind and file.
+void logRead(const QString &kind, const QString &path, const QString &line)
+{
+    RateLimitedLog::instance()->report(kind, path, line);
+}
+
+} // namespace
+
 void HistoryLogger::readFromFile()
 {
-    qDebug() << "READ FROM FILE";
+    logRead(QStringLiteral("READ FROM FILE"), m_filePath, QStringLiteral("READ FROM FILE"));
     clearAll();
     readHistoryFiles();
     m_historyPoints = m_readPoints;
@@ -146,7 +157,7 @@ bool HistoryLogger::readHistoryFile(const QString &path, const QString &errorPre
     stream >> header;
     const HistoryHeaderCheck result = header.check();
     if (result != HistoryHeaderCheck::None) {
-        qDebug().noquote() << errorPrefix + HistoryFileHeader::checkResultText(result);
+        logRead(errorPrefix.trimmed(), path, errorPrefix + HistoryFileHeader::checkResultText(result));
         return true;
     }
     stream >> points;
@@ -157,13 +168,15 @@ void HistoryLogger::readHistoryFiles()
 {
     m_readPoints.clear();
     readHistoryFile(m_filePath, QStringLiteral("History file header error: "), m_readPoints);
-    qDebug().noquote() << QStringLiteral("\n\n\n****** POINTS FROM FILE: ") + QString::number(m_readPoints.size());
+    // One line each: the limiter writes a line break as text.
+    logRead(QStringLiteral("POINTS FROM FILE"), m_filePath,
+            QStringLiteral("****** POINTS FROM FILE: ") + QString::number(m_readPoints.size()));
 
     QList<BasicHistoryPoint> shortPoints;
     if (readHistoryFile(m_filePath + m_shortFileSuffix, QStringLiteral("Short history file header error: "),
                         shortPoints)) {
         m_readPoints.append(shortPoints);
-        qDebug().noquote() << QStringLiteral("\nShort file: ") + QString::number(shortPoints.size())
-                                  + QStringLiteral("\n\n\n*****");
+        logRead(QStringLiteral("Short file"), m_filePath,
+                QStringLiteral("Short file: ") + QString::number(shortPoints.size()) + QStringLiteral(" *****"));
     }
 }

@@ -1,11 +1,13 @@
 #include "settings/listofsfisonnetwork.h"
 
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/essetup.h"
 #include "instrument/esth35setup.h"
+#include "net450/receivedtext.h"
 
 #include <QDebug>
 
@@ -138,7 +140,9 @@ void ListOfSfisOnNetwork::disconnectSfi(QString sfi)
 {
     if (identity->isTarnScreen && identity->platformIsLinux && sfi == localSfiText)
         return;
-    qDebug().noquote() << QStringLiteral("Disconnect SFI: ") + sfi;
+    // An unpairing is a received sentence, from any number of senders.
+    const QString shown = ReceivedText::excerpt(sfi);
+    RateLimitedLog::instance()->report(QStringLiteral("Disconnect SFI"), shown, QStringLiteral("Disconnect SFI: ") + shown);
     connectedSfisList.removeOne(sfi);
     pairedSfisList.removeOne(sfi);
     if (identity->isTarnScreen && pairedSfisList.isEmpty())

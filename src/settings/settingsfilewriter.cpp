@@ -58,9 +58,14 @@ SettingsFileWriter::File &SettingsFileWriter::fileFor(const QString &path)
     auto it = m_files.find(path);
     if (it == m_files.end()) {
         if (m_files.size() >= maxRememberedFiles) {
+            // A file with content waiting is forgotten last: on a full volume
+            // its write fails, and what it waited with would be lost.
+            const auto before = [](const File &one, const File &other) {
+                return one.hasPending != other.hasPending ? !one.hasPending : one.lastUse < other.lastUse;
+            };
             auto oldest = m_files.begin();
             for (auto each = m_files.begin(); each != m_files.end(); ++each) {
-                if (each->lastUse < oldest->lastUse)
+                if (before(*each, *oldest))
                     oldest = each;
             }
             // Forgetting a file costs at most one write of unchanged content

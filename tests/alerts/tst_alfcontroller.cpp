@@ -5,8 +5,10 @@
 #include "alerts/signalextender.h"
 #include "alerts/singlealerttypecontroller.h"
 #include "alerts/systemalerts.h"
+#include "app/ratelimitedlog.h"
 #include "instrument/esth35setup.h"
 #include "support/alerttable.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/timerdriver.h"
 
@@ -35,6 +37,8 @@ class tst_alfcontroller : public QObject
     Q_OBJECT
 
 private slots:
+    // Each case starts a period of the log limiter of its own.
+    void init() { m_logClock = std::make_unique<LimitedLogClock>(); }
     void cleanup();
     // Runs first: it needs the instance numbers 1 and 2.
     void alfOfTheExampleAlert();
@@ -56,6 +60,8 @@ private slots:
     void acnSelectionByInstance();
     void malformedAcnIsIgnored_data();
     void malformedAcnIsIgnored();
+    void acnFromManyStationsCostsAFewLines_data();
+    void acnFromManyStationsCostsAFewLines();
 
 private:
     void build(const QStringList &lines);
@@ -66,6 +72,7 @@ private:
     std::unique_ptr<SystemAlerts> m_system;
     ESTH35Setup m_th35{nullptr, QStringLiteral("TH35Setup")};
     bool m_clockValid = false;
+    std::unique_ptr<LimitedLogClock> m_logClock;
 };
 
 void tst_alfcontroller::build(const QStringList &lines)
@@ -84,6 +91,7 @@ void tst_alfcontroller::build(const QStringList &lines)
 void tst_alfcontroller::cleanup()
 {
     m_system.reset();
+    m_logClock.reset();
 }
 
 SingleAlertTypeController *tst_alfcontroller::type(const QString &name) const
@@ -454,4 +462,42 @@ void tst_alfcontroller::malformedAcnIsIgnored()
 }
 
 QTEST_GUILESS_MAIN(tst_alfcontroller)
+void tst_alfcontroller::acnFromManyStationsCostsAFewLines_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("silence from stations not trusted") << ",,3033,%1,S,C" << "ACN command S refused from source ";
+    QTest::newRow("malformed") << ",,3033,%1,S" << "Wrong ACM format!";
+}
+
+// Stations send ACN as fast as they like, each under its own SFI: the first
+// few have their lines, the rest are summed up, and what each asks is still
+// answered; a station's control characters stay out of the log.
+void tst_alfcontroller::acnFromManyStationsCostsAFewLines()
+{
+    QFETCH(QString, fields);
+    QFETCH(QString, line);
+
+    build(alertTableLines());
+    SingleAlertTypeController *deep = type(QStringLiteral("AlertDeep"));
+    deep->raiseAlert(QStringLiteral("Test"));
+    const int instance = deep->basicAlert()->getInstanceNumber();
+    MessageCapture capture;
+    const int stations = 200;
+    for (int n = 0; n < stations; ++n)
+        acn(fields.arg(instance), QStringLiteral("SD%1").arg(5000 + n));
+    acn(fields.arg(instance), QStringLiteral("SD\x1b[2J"));
+    QCOMPARE(deep->basicAlert()->getState(), ActiveUnacknowledged);
+
+    const QStringList written = capture.messages();
+    QVERIFY2(written.size() <= 3 * RateLimitedLog::sourcesInFullPerKind, qPrintable(written.join('\n')));
+    QCOMPARE(capture.count(line), RateLimitedLog::sourcesInFullPerKind);
+    m_logClock->passPeriod();
+    QVERIFY2(capture.contains(QStringLiteral("%1 more of ").arg(stations + 1 - RateLimitedLog::sourcesInFullPerKind)),
+             qPrintable(capture.messages().join('\n')));
+    for (const QString &each : capture.messages())
+        QVERIFY2(!each.contains(QChar(0x1b)), qPrintable(each));
+}
+
 #include "tst_alfcontroller.moc"

@@ -1,5 +1,6 @@
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
+#include "instrument/esth35setup.h"
 #include "support/junctionboxpeer.h"
 #include "support/privatenetwork.h"
 #include "support/unitprogram.h"
@@ -164,6 +165,9 @@ void tst_kvdcumanysenders::initTestCase()
     m_peer = std::make_unique<JunctionBoxPeer>();
     if (!m_peer->listen())
         QSKIP("Cannot join 239.192.0.4 on lo here");
+    // The box names an address on this lo where nothing serves its files: each
+    // new file it announces is a download tried and refused at once.
+    ESDataClass::getInstance()->getESSetup()->getTH35Setup()->setIP(QStringLiteral("127.0.0.1"));
     m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
     m_unit = std::make_unique<UnitProgram>();
     QString why;

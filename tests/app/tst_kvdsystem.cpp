@@ -132,6 +132,9 @@ private slots:
     void epvStandbyCommand();
     void buzzerDecision();
     void warningCountsOncePerRevision();
+    void pairingsOfManySendersCostAFewLines();
+    void alertRevisionsAsFastAsTheyComeCostAFewLines_data();
+    void alertRevisionsAsFastAsTheyComeCostAFewLines();
     void reassembledEchoReachesTheStore();
     void linkLostResetsCalibrationStatus();
     void slotsWithoutStartUpConnection();
@@ -405,6 +408,60 @@ void tst_kvdsystem::buzzerDecision()
     setAlert(first, Normal, Caution, Normal, 0, 0);
     setAlert(second, Normal, Warning, Normal, 0, 0);
     first->lastSeenEscalationCounter = second->lastSeenEscalationCounter = 0;
+}
+
+// Each unit that pairs with a junction box is counted; the line saying so
+// is written for the first few senders, the rest summed up.
+void tst_kvdsystem::pairingsOfManySendersCostAFewLines()
+{
+    LimitedLogClock clock;
+    ESOtherSettings *other = ESDataClass::getInstance()->getESSetup()->getOtherSettings();
+    const int before = other->getKVD410WindowsConnectedCounter();
+    MessageCapture capture;
+    for (int n = 0; n < 100; ++n)
+        m_system->newDisplayConnectedSlot(QStringLiteral("SD%1").arg(4000 + n));
+    QCOMPARE(other->getKVD410WindowsConnectedCounter(), before + 100);
+    QCOMPARE(capture.count(QStringLiteral("new connected")), RateLimitedLog::sourcesInFullPerKind);
+    QVERIFY(capture.contains(QStringLiteral("new connected: SD4000")));
+    clock.passPeriod();
+    QVERIFY2(capture.contains(QStringLiteral("97 more of \"new connected\" from 97 other sources")),
+             qPrintable(capture.messages().join('\n')));
+}
+
+void tst_kvdsystem::alertRevisionsAsFastAsTheyComeCostAFewLines_data()
+{
+    QTest::addColumn<bool>("escalating");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("new revisions") << false << QStringLiteral(" revchanged: NUM WAR: 1");
+    QTest::newRow("new escalations") << true << QStringLiteral("is ESCALATED");
+}
+
+// A warning's source may send a new revision, or escalate it, with every
+// text: each counts and sounds, and the line is written once a period.
+void tst_kvdsystem::alertRevisionsAsFastAsTheyComeCostAFewLines()
+{
+    QFETCH(bool, escalating);
+    QFETCH(QString, line);
+
+    LimitedLogClock clock;
+    SerializableAlertInfo *warning = ESDataClass::getInstance()->esAlerts->getAlert(1);
+    bool sound = false, alarm = false;
+    int warnings = 0;
+    MessageCapture capture;
+    const int texts = 50;
+    for (int n = 1; n <= texts; ++n) {
+        setAlert(warning, ActiveUnacknowledged, Warning, RectifiedUnacknowledged, n, escalating ? n : 0);
+        QVERIFY(m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+        QVERIFY(sound);
+        QCOMPARE(warnings, 1);
+    }
+    QCOMPARE(capture.count(line), 1);
+    clock.passPeriod();
+    QVERIFY2(capture.contains(QStringLiteral("%1 more of ").arg(texts - 1)), qPrintable(capture.messages().join('\n')));
+
+    setAlert(warning, Normal, Warning, Normal, 0, 0);
+    QVERIFY(!m_system->checkAlertsForBuzzer(sound, alarm, warnings));
+    warning->lastSeenEscalationCounter = 0;
 }
 
 void tst_kvdsystem::warningCountsOncePerRevision()

@@ -4,6 +4,7 @@
 #include "history/historyfileheader.h"
 #include "support/historyfilebytes.h"
 #include "support/httpstub.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
@@ -108,6 +109,10 @@ class tst_historyfilecontroller : public QObject
     Q_OBJECT
 
 private slots:
+    // Each case starts a period of the log limiter of its own: the first line
+    // of a download's kind and address is written in full.
+    void init() { m_logClock = std::make_unique<LimitedLogClock>(); }
+    void cleanup() { m_logClock.reset(); }
     void filesAndNumberedCopies();
     void validFileSavedAndAnnounced_data();
     void validFileSavedAndAnnounced();
@@ -122,9 +127,14 @@ private slots:
     void unpairedGivesUpForNow();
     void notAnAddressStartsNothing_data();
     void notAnAddressStartsNothing();
+    void requestsAsFastAsTheyComeCostAFewLines_data();
+    void requestsAsFastAsTheyComeCostAFewLines();
     void requestWhileDownloadingFollowsOnce();
     void newRequestReplacesWaitingRetry();
     void slowBodyGivenUpThenNewerFileFetched();
+
+private:
+    std::unique_ptr<LimitedLogClock> m_logClock;
 };
 
 void tst_historyfilecontroller::filesAndNumberedCopies()
@@ -674,11 +684,8 @@ void tst_historyfilecontroller::notAnAddressStartsNothing()
     QFETCH(QString, ip);
     QFETCH(QString, shown);
 
-    // Each row starts a period of its own, far from the last row's line.
-    static qint64 now = 0;
-    now += 3600000;
+    // Each row starts a period of its own (init), far from the last row's line.
     RateLimitedLog *log = RateLimitedLog::instance();
-    log->setClock([] { return now; });
     TestWorkDir work;
     HttpStub stub;
     QVERIFY(stub.listen());
@@ -704,8 +711,64 @@ void tst_historyfilecontroller::notAnAddressStartsNothing()
                                })),
              1);
     QCOMPARE(log->pendingCount(QStringLiteral("History file address"), QStringLiteral("the junction box")), 2);
-    log->setClock(nullptr);
     QCOMPARE(HistoryFileController::validatedIpAddress(QStringLiteral("010.000.000.001")), QStringLiteral("10.0.0.1"));
+}
+
+void tst_historyfilecontroller::requestsAsFastAsTheyComeCostAFewLines_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("paired");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("file served") << 200 << true
+                                 << QStringList{QStringLiteral("GET: "), QStringLiteral("DOWNLOAD FINISHED: ")};
+    QTest::newRow("file refused")
+        << 404 << true
+        << QStringList{QStringLiteral("GET: "), QStringLiteral("DOWNLOAD FINISHED: "),
+                       QStringLiteral("History file not downloaded. ")};
+    QTest::newRow("file refused, box not paired")
+        << 404 << false
+        << QStringList{QStringLiteral("GET: "), QStringLiteral("DOWNLOAD FINISHED: "),
+                       QStringLiteral("History file not downloaded after 1 try. ")};
+}
+
+// The junction box announces a new file as often as it likes, and each
+// announcement is one download: the lines of fifty are those of the first,
+// and one summary of the rest each.
+void tst_historyfilecontroller::requestsAsFastAsTheyComeCostAFewLines()
+{
+    QFETCH(int, status);
+    QFETCH(bool, paired);
+    QFETCH(QStringList, lines);
+
+    StubbedPeer peer;
+    QVERIFY(peer.listening);
+    peer.stub.setResponse(status, status == 200 ? historyFile(2) : QByteArray("gone"));
+    HistoryFileController &controller = peer.controller;
+    controller.setPeerPaired(paired);
+    QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
+    MessageCapture capture;
+    const int requests = 50;
+    for (int n = 1; n <= requests; ++n) {
+        controller.downloadFile(Ip, 0);
+        QTRY_COMPARE(peer.stub.requestCount(), n);
+        QTRY_VERIFY(!controller.isDownloading(0));
+    }
+    QCOMPARE(spy.count(), status == 200 ? requests : 0);
+
+    for (const QString &line : lines)
+        QVERIFY2(capture.count(line + peer.url()) == 1, qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    QVERIFY2(capture.messages().size() <= lines.size(), qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    m_logClock->passPeriod();
+    for (const QString &line : lines) {
+        const QString summary = QStringLiteral("%1 more of ").arg(requests - 1);
+        QVERIFY2(std::any_of(capture.messages().cbegin(), capture.messages().cend(),
+                             [&](const QString &written) {
+                                 return written.startsWith(summary) && written.contains(peer.url())
+                                        && written.contains(QStringLiteral("the latest: ") + line);
+                             }),
+                 qPrintable(line + QLatin1Char('\n') + capture.messages().join(QLatin1Char('\n'))));
+    }
 }
 
 // A newer file announced while one comes is fetched right after it, once

@@ -1,6 +1,7 @@
 #include "history/historylogger.h"
 
 #include "app/applicationclock.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -63,6 +64,7 @@ private slots:
     void recordedCountSaturates();
     void readReplacesHistory();
     void readTruncatedFileKeepsWholeSamples();
+    void readsAsOftenAsDownloadsCostAFewLines();
 
 private:
     // Made after the test framework has installed its own message handler.
@@ -254,6 +256,33 @@ void tst_historylogger::readTruncatedFileKeepsWholeSamples()
     logger.readFromFile();
     QCOMPARE(logger.historySize(), 2);
     QCOMPARE(logger.lastPoint().depths.depthTransducer, 2.0f);
+}
+
+// Every file the junction box announces is downloaded and read, as often as
+// it announces one: each of the lines a read writes is written once a period
+// and counted otherwise, and is one line.
+void tst_historylogger::readsAsOftenAsDownloadsCostAFewLines()
+{
+    LimitedLogClock clock;
+    TestWorkDir dir;
+    const QString path = dir.filePath(QStringLiteral("KVD_History_Ch1"));
+    writeHistoryFile(path, historyFileToken, {depthPoint(0), depthPoint(10)});
+    writeHistoryFile(path + QStringLiteral("_short"), historyFileToken, {depthPoint(20)});
+    HistoryLogger logger(1, true, path);
+    m_capture->clear();
+    for (int i = 0; i < 50; ++i)
+        logger.readFromFile();
+    QCOMPARE(logger.historySize(), 3);
+
+    const QStringList lines{QStringLiteral("READ FROM FILE"), QStringLiteral("****** POINTS FROM FILE: 2"),
+                            QStringLiteral("Short file: 1")};
+    QCOMPARE(m_capture->messages().size(), lines.size());
+    for (const QString &line : lines)
+        QCOMPARE(m_capture->count(line), 1);
+    clock.passPeriod();
+    QCOMPARE(m_capture->count(QStringLiteral("49 more of ")), lines.size());
+    for (const QString &written : m_capture->messages())
+        QVERIFY2(!written.contains(QLatin1Char('\n')), qPrintable(written));
 }
 
 QTEST_GUILESS_MAIN(tst_historylogger)

@@ -1,8 +1,11 @@
+#include "app/ratelimitedlog.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esth35setup.h"
 #include "settings/listofsfisonnetwork.h"
+#include "support/limitedlogclock.h"
+#include "support/messagecapture.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -55,6 +58,7 @@ private slots:
     void displayKeepsOnlyTheLastConnectedSfi();
     void firstConnectedSfiOfEmptyListIsEmpty();
     void junctionBoxConnectsAndPairs();
+    void unpairingsOfManySendersCostAFewLines();
     void windowsJunctionBoxKeepsItsLastSfi();
     void ownNetworkJunctionBoxReportsDisplayLink();
     void localSfiChangeOfDevice_data();
@@ -182,6 +186,26 @@ void tst_listofsfisonnetwork::firstConnectedSfiOfEmptyListIsEmpty()
     list->connectSfi(QStringLiteral("SD0105"));
     list->disconnectSfi(QStringLiteral("SD0105"));
     QCOMPARE(list->firstConnectedSfi(), QString());
+}
+
+// Every unpairing a junction box receives says so, from as many senders as
+// send one: the first few in full, the rest in one summary.
+void tst_listofsfisonnetwork::unpairingsOfManySendersCostAFewLines()
+{
+    LimitedLogClock clock;
+    Unit unit(QStringLiteral("JB"), QStringLiteral("LINUX"));
+    ListOfSfisOnNetwork *list = unit.build();
+    MessageCapture capture;
+    for (int n = 0; n < 200; ++n)
+        list->disconnectSfi(QStringLiteral("SD%1").arg(2000 + n));
+    list->disconnectSfi(QStringLiteral("SD\n9999"));
+    QCOMPARE(capture.count(QStringLiteral("Disconnect SFI: ")), RateLimitedLog::sourcesInFullPerKind);
+    QVERIFY(capture.contains(QStringLiteral("Disconnect SFI: SD2000")));
+    clock.passPeriod();
+    QVERIFY2(capture.contains(QStringLiteral("198 more of \"Disconnect SFI\" from 198 other sources in the last 10 s, "
+                                             "the latest: Disconnect SFI: SD\\n9999")),
+             qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(capture.messages().size(), RateLimitedLog::sourcesInFullPerKind + 1);
 }
 
 void tst_listofsfisonnetwork::junctionBoxConnectsAndPairs()

@@ -35,6 +35,23 @@ struct DrivenClock
     }
 };
 
+// A writer on a driven clock and a settings file it cannot write: a folder
+// stands where the file should be, until the test removes it.
+struct RefusedFile
+{
+    RefusedFile()
+    {
+        writer.setClock(clock.function());
+        refused = QDir().mkpath(path);
+    }
+
+    TestWorkDir dir;
+    SettingsFileWriter writer;
+    DrivenClock clock;
+    const QString path = dir.filePath(QStringLiteral("CU_DisplaySetup.txt"));
+    bool refused = false;
+};
+
 // One save: when, and what the file is to hold.
 using Steps = QList<QPair<int, QByteArray>>;
 
@@ -54,6 +71,7 @@ private slots:
     void waitingContentIsWrittenBeforeAReadAndAtShutdown();
     void failedWriteIsTriedAgain();
     void fullVolumeIsTriedLessOftenAndNothingLost();
+    void waitingFileOutlastsManyOthers();
 };
 
 void tst_settingsfilewriter::writtenAtMostOnceAnInterval_data()
@@ -165,12 +183,11 @@ void tst_settingsfilewriter::waitingContentIsWrittenBeforeAReadAndAtShutdown()
 
 void tst_settingsfilewriter::failedWriteIsTriedAgain()
 {
-    TestWorkDir dir;
-    SettingsFileWriter writer;
-    DrivenClock clock;
-    writer.setClock(clock.function());
-    const QString path = dir.filePath(QStringLiteral("CU_DisplaySetup.txt"));
-    QVERIFY(QDir().mkpath(path));
+    RefusedFile file;
+    QVERIFY(file.refused);
+    SettingsFileWriter &writer = file.writer;
+    DrivenClock &clock = file.clock;
+    const QString &path = file.path;
 
     MessageCapture capture;
     writer.save(path, "A");
@@ -236,6 +253,30 @@ void tst_settingsfilewriter::fullVolumeIsTriedLessOftenAndNothingLost()
     QCOMPARE(readBytes(path), QByteArray("Stop\n"));
     writer.flushAll();
     QCOMPARE(readBytes(path), QByteArray("Loop\n"));
+}
+
+// A file its volume refuses waits while the unit writes many other files
+// elsewhere (setup sets saved under new tags): it is not forgotten with its
+// content, which lands once the volume takes it.
+void tst_settingsfilewriter::waitingFileOutlastsManyOthers()
+{
+    RefusedFile file;
+    QVERIFY(file.refused);
+    SettingsFileWriter &writer = file.writer;
+    const QString &path = file.path;
+    writer.save(path, "SystemName=Kept");
+    QVERIFY(writer.isPending(path));
+
+    for (int n = 0; n < 2 * SettingsFileWriter::maxRememberedFiles; ++n) {
+        const QString other = file.dir.filePath(QStringLiteral("Sets/T%1/JB_Setup.txt").arg(n));
+        writer.save(other, "Type_Setup");
+        QCOMPARE(readBytes(other), QByteArray("Type_Setup"));
+    }
+    QVERIFY(writer.isPending(path));
+
+    QVERIFY(QDir(path).removeRecursively());
+    writer.flushAll();
+    QCOMPARE(readBytes(path), QByteArray("SystemName=Kept"));
 }
 
 QTEST_MAIN(tst_settingsfilewriter)
