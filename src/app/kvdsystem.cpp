@@ -286,7 +286,7 @@ void KvdSystem::newDisplayConnectedSlot(QString sfi)
 {
     // Each PAIR a junction box receives, from any number of senders.
     const QString shown = ReceivedText::excerpt(sfi);
-    RateLimitedLog::instance()->report(QStringLiteral("new connected"), shown, QStringLiteral("new connected: ") + shown);
+    RateLimitedLog::instance()->report(QStringLiteral("new connected"), shown, QStringLiteral("new connected"));
     ESOtherSettings *other = setupRoot()->getOtherSettings();
     other->setKVD410WindowsConnectedCounter(other->getKVD410WindowsConnectedCounter() + 1);
     other->serializeSingleProperty(QStringLiteral("KVD410WindowsConnectedCounter"));

@@ -422,7 +422,6 @@ void tst_kvdsystem::pairingsOfManySendersCostAFewLines()
         m_system->newDisplayConnectedSlot(QStringLiteral("SD%1").arg(4000 + n));
     QCOMPARE(other->getKVD410WindowsConnectedCounter(), before + 100);
     QCOMPARE(capture.count(QStringLiteral("new connected")), RateLimitedLog::sourcesInFullPerKind);
-    QVERIFY(capture.contains(QStringLiteral("new connected: SD4000")));
     clock.passPeriod();
     QVERIFY2(capture.contains(QStringLiteral("97 more of \"new connected\" from 97 other sources")),
              qPrintable(capture.messages().join('\n')));
