@@ -344,6 +344,18 @@ void tst_kvdcusetupresends::unseenRestartWithLateDatagrams()
 // change nothing, and each setup is applied.
 void tst_kvdcusetupresends::strayAcknowledgementsWhileSetupsArePushed()
 {
+    // The box before restarted unseen: its new life's numbers meet those the
+    // unit still remembers of the old one for a while. A box restarts in
+    // plain view here, so that the unit starts this box's order afresh.
+    awaitRoomForMeasurementLines();
+    m_peer->restart();
+    m_peer->setCompleteSetup(completeSetup(transducersOfLife(++m_life)));
+    const int answered = m_peer->pairsAnswered;
+    m_peer->announceStart();
+    QVERIFY(UnitProgram::waitFor([&] { return m_peer->pairsAnswered > answered; }, 15000));
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(answered));
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+
     // Three measurements of each transducer follow in a few seconds. The
     // unit may pair while the box is silent meanwhile.
     awaitRoomForMeasurementLines(false);
