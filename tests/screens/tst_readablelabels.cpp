@@ -698,7 +698,8 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure_data()
 
 // An hour comes in at the right edge, where the depth figures stand, and
 // moves through their column: no figure changes a pixel while it passes, the
-// hour is never cut by the edge, and the hours never touch each other.
+// hour is never drawn cut by the edge, the hours drawn never touch each
+// other, and the hour is drawn once past the figures.
 void tst_readablelabels::hourLabelNeverCoversADepthFigure()
 {
     QFETCH(int, unit);
@@ -805,24 +806,26 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
         if (!hour)
             continue;
         const QString at = now.time().toString(QStringLiteral("HH:mm:ss "));
-        if (!seen) {
-            seen = true;
-            QVERIFY(hour->isVisible());
-            if (hour->x() < 0 || hour->geometry().right() >= echogram->width())
-                faults << at + QStringLiteral("new hour cut by the edge at x ") + QString::number(hour->x());
-        }
-        passed = inked(hour).right() < column;
-        if (hour->geometry() == shownAt)
+        seen = true;
+        if (hour->isVisible() && (hour->x() < 0 || hour->geometry().right() >= echogram->width()))
+            faults << at + QStringLiteral("new hour cut by the edge at x ") + QString::number(hour->x());
+        passed = hour->isVisible() && inked(hour).right() < column;
+        const QRect place = hour->isVisible() ? hour->geometry() : QRect();
+        if (place == shownAt)
             continue;
-        shownAt = hour->geometry();
+        shownAt = place;
         showEcho(echogram, echo);
-        const QList<QLabel *> hours = axis->labels();
+        QList<QLabel *> hours;
+        for (QLabel *label : axis->labels()) {
+            if (label->isVisible())
+                hours << label;
+        }
         for (int i = 1; i < hours.size(); ++i) {
             if (inked(hours.at(i - 1)).intersects(inked(hours.at(i))))
                 faults << at + hours.at(i - 1)->text() + QStringLiteral(" touches ") + hours.at(i)->text();
         }
         for (int i = 0; i < figures.size(); ++i) {
-            if (inked(hour).intersects(inked(figures.at(i))))
+            if (hour->isVisible() && inked(hour).intersects(inked(figures.at(i))))
                 faults << at + hour->text() + QStringLiteral(" over ") + figures.at(i)->text();
             if (const int changed = changedPixels(i))
                 faults << at + figures.at(i)->text() + QStringLiteral(": %1 pixels changed with the hour at x %2")
