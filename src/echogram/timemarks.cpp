@@ -196,21 +196,21 @@ int TimeMarks::labelY(const QLabel *label) const
 // Each hour stands on its own tick: centred on it, or shifted to stand whole
 // inside the edge, but by a quarter of its width at most, so that the tick
 // stays under its middle. Where it would need more, or where its text and
-// outline would come within a character's width of an area kept out or of
-// the newer hour drawn to its right, it is not drawn: a label beside its
-// tick, or figures run together, would read as another time.
+// outline would come within a character's width of an area kept out (beside,
+// above or below it) or of the newer hour drawn to its right, it is not
+// drawn: a label beside its tick, or figures run together, would read as
+// another time or another depth.
 void TimeMarks::placeLabels()
 {
     if (!m_drawingWidget)
         return;
-    const int width = m_drawingWidget->width();
-    const int gap = ScaleLabel::outlineWidth;
+    const QRect area = m_drawingWidget->rect();
     int newerInkLeft = std::numeric_limits<int>::max();
     for (int i = m_labels.size() - 1; i >= 0; --i) {
         auto *label = static_cast<ScaleLabel *>(m_labels.at(i));
         const int tick = m_labelTicks.at(i);
         const int centred = tick - label->width() / 2;
-        const int x = std::max(0, std::min(centred, width - label->width()));
+        const int x = std::max(0, std::min(centred, area.width() - label->width()));
         const QPoint place(x, labelY(label));
         if (label->pos() != place)
             label->move(place);
@@ -218,8 +218,8 @@ void TimeMarks::placeLabels()
         const QRect inked = label->inkedRect().translated(place);
         const int spacing = label->fontMetrics().horizontalAdvance(QLatin1Char('0'));
         bool free = std::abs(x - centred) <= label->width() / 4;
-        for (const QRect &area : qAsConst(m_keepOut))
-            free = free && !inked.intersects(area.adjusted(-spacing, -gap, spacing, gap));
+        for (const QRect &keptOut : qAsConst(m_keepOut))
+            free = free && !inked.intersects(keptOut.adjusted(-spacing, -spacing, spacing, spacing));
         if (free && inked.right() + spacing >= newerInkLeft)
             free = false;
         if (free)

@@ -135,25 +135,31 @@ void tst_hourlabelsinmainwindow::hoursStandOnTheirTicks_data()
     QTest::addColumn<QString>("area");
     QTest::addColumn<QString>("split");
     QTest::addColumn<QString>("speed");
+    QTest::addColumn<bool>("bottomBars");
 
     for (const char *speed : {"12 hr", "24 hr"}) {
-        QTest::addRow("one echogram, %s", speed) << "es_runtime_1" << QString() << speed;
-        QTest::addRow("two stacked, %s", speed) << "es_runtime_3" << "Horizontal" << speed;
-        QTest::addRow("side by side, %s", speed) << "es_runtime_3" << "Vertical" << speed;
+        QTest::addRow("one echogram, %s", speed) << "es_runtime_1" << QString() << speed << true;
+        QTest::addRow("two stacked, %s", speed) << "es_runtime_3" << "Horizontal" << speed << true;
+        QTest::addRow("side by side, %s", speed) << "es_runtime_3" << "Vertical" << speed << true;
     }
+    // Without the bars the hours stand on the lower edge, just below the
+    // figure 80.
+    QTest::addRow("one echogram, 24 hr, no bars") << "es_runtime_1" << QString() << "24 hr" << false;
+    QTest::addRow("one echogram, 12 hr, no bars") << "es_runtime_1" << QString() << "12 hr" << false;
 }
 
 // 16:00 comes in at the right edge, where the figures of the 100 m scale
 // stand, and moves on. With its tick at the edge and 40 px in, every hour
-// drawn stands within 30 px of its own tick, whole, with 8 px of echo at
-// least between it and the next hour or a figure in its row, over no bar and
-// no figure pixel; and once clear of the figures 16:00 itself is drawn on
-// its tick.
+// drawn stands within 30 px of its own tick, whole, with a character's width
+// of echo at least between it and the next hour or a figure beside, above or
+// below it, over no bar and no figure pixel; and once clear of the figures
+// 16:00 itself is drawn on its tick.
 void tst_hourlabelsinmainwindow::hoursStandOnTheirTicks()
 {
     QFETCH(QString, area);
     QFETCH(QString, split);
     QFETCH(QString, speed);
+    QFETCH(bool, bottomBars);
 
     RuntimeScreens *runtime = m_window->getRuntimeScreens();
     auto *page = m_window->findChild<RuntimeWidgetES *>(area);
@@ -165,14 +171,17 @@ void tst_hourlabelsinmainwindow::hoursStandOnTheirTicks()
         setting->setCurrentValue(split);
     }
     QVERIFY(showPageOf(page));
-    runtime->showBottomInfo();
+    if (bottomBars)
+        runtime->showBottomInfo();
+    else
+        runtime->hideBottomInfo();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QList<QWidget *> bars;
     for (QWidget *bar : runtime->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^es_rt_BottomBar")))) {
         if (bar->isVisible())
             bars << bar;
     }
-    QVERIFY(!bars.isEmpty());
+    QCOMPARE(!bars.isEmpty(), bottomBars);
 
     ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
     QDateTime now(QDate(2026, 5, 4), QTime(15, 59, 59), Qt::UTC);
@@ -242,20 +251,23 @@ void tst_hourlabelsinmainwindow::hoursStandOnTheirTicks()
                     if (inWindow(echogram, hour->geometry()).intersects(inWindow(bar, bar->rect())))
                         faults << what + QStringLiteral("over ") + bar->objectName();
                 }
+                const int character = hour->fontMetrics().horizontalAdvance(QLatin1Char('0'));
                 if (newer) {
                     const int background = inked(newer).left() - inked(hour).right() - 1;
-                    if (background < 8)
+                    if (background < character)
                         faults << what + QStringLiteral("%1 px from ").arg(background) + newer->text();
                 }
                 newer = hour;
                 const QRect ink = inked(hour);
                 for (const Figure &figure : qAsConst(figures)) {
                     const QRect shape = inked(figure.label);
-                    if (figure.echogram != echogram || shape.bottom() < ink.top() || shape.top() > ink.bottom())
+                    if (figure.echogram != echogram)
                         continue;
-                    const int background = qMax(shape.left() - ink.right(), ink.left() - shape.right()) - 1;
-                    if (background < 8)
-                        faults << what + QStringLiteral("%1 px from ").arg(background) + figure.label->text();
+                    // Beside it, above or below.
+                    const int across = qMax(shape.left() - ink.right(), ink.left() - shape.right()) - 1;
+                    const int down = qMax(shape.top() - ink.bottom(), ink.top() - shape.bottom()) - 1;
+                    if (qMax(across, down) < character)
+                        faults << what + QStringLiteral("%1 px from ").arg(qMax(across, down)) + figure.label->text();
                 }
             }
         }

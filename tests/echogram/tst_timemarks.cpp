@@ -202,7 +202,7 @@ void tst_timemarks::hourUnseenWhileTooNearWhatIsKeptOut()
     const auto clear = [figure](const QLabel *label) {
         const QRect ink = static_cast<const ScaleLabel *>(label)->inkedRect().translated(label->pos());
         const int character = label->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-        return !ink.intersects(figure.adjusted(-character, -2, character, 2));
+        return !ink.intersects(figure.adjusted(-character, -character, character, character));
     };
     int appearances = 0;
     for (int s = 0; s < 300; ++s) {
@@ -270,6 +270,7 @@ void tst_timemarks::drawnHoursStandOnTheirTicksApart_data()
     const QSize one(628, 447);
     QTest::newRow("5 min") << one << 5.0 << 69 << false;
     QTest::newRow("10 min") << one << 10.0 << 69 << false;
+    QTest::newRow("10 min, no bars") << one << 10.0 << 0 << false;
     QTest::newRow("15 min") << one << 15.0 << 69 << false;
     QTest::newRow("30 min") << one << 30.0 << 69 << false;
     QTest::newRow("1 hr") << one << 60.0 << 69 << false;
@@ -328,7 +329,7 @@ void tst_timemarks::drawnHoursStandOnTheirTicksApart()
             const int character = hour->fontMetrics().horizontalAdvance(QLatin1Char('0'));
             bool touches = false;
             for (const QRect &figure : qAsConst(figures))
-                touches = touches || ink.intersects(figure.adjusted(-character, -2, character, 2));
+                touches = touches || ink.intersects(figure.adjusted(-character, -character, character, character));
             const int background = newerLeft - ink.right() - 1;
             const bool tooClose = background < character;
             // Whole inside the edges with its tick under its middle half.
@@ -344,7 +345,7 @@ void tst_timemarks::drawnHoursStandOnTheirTicksApart()
             const double offTick = qAbs(hour->x() + hour->width() / 2.0 - tick);
             if (offTick > quarter + 1)
                 faults << at + hour->text() + QStringLiteral(" %1 px off its tick").arg(offTick);
-            if (hour->x() < 0 || hour->x() + hour->width() > size.width())
+            if (hour->x() < 0 || hour->x() + hour->width() > size.width() || hour->y() < 0)
                 faults << at + hour->text() + QStringLiteral(" cut at x %1").arg(hour->x());
             if (touches)
                 faults << at + hour->text() + QStringLiteral(" beside a figure at x %1").arg(hour->x());
