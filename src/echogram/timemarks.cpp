@@ -195,11 +195,12 @@ int TimeMarks::labelY(const QLabel *label) const
 
 // Each hour stands on its own tick: centred on it, or shifted to stand whole
 // inside the edge, but by a quarter of its width at most, so that the tick
-// stays under its middle. Where it would need more, or where its text and
+// stays under its middle. Where it would need more, where the area (above
+// the covered band) is too small to hold it whole, or where its text and
 // outline would come within a character's width of an area kept out (beside,
 // above or below it) or of the newer hour drawn to its right, it is not
-// drawn: a label beside its tick, or figures run together, would read as
-// another time or another depth.
+// drawn: a label beside its tick, a cut one, or figures run together, would
+// read as another time or another depth.
 void TimeMarks::placeLabels()
 {
     if (!m_drawingWidget)
@@ -217,7 +218,7 @@ void TimeMarks::placeLabels()
 
         const QRect inked = label->inkedRect().translated(place);
         const int spacing = label->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-        bool free = std::abs(x - centred) <= label->width() / 4;
+        bool free = std::abs(x - centred) <= label->width() / 4 && area.contains(QRect(place, label->size()));
         for (const QRect &keptOut : qAsConst(m_keepOut))
             free = free && !inked.intersects(keptOut.adjusted(-spacing, -spacing, spacing, spacing));
         if (free && inked.right() + spacing >= newerInkLeft)

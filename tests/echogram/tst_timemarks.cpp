@@ -88,6 +88,8 @@ private slots:
     void hourUnseenWhileTooNearWhatIsKeptOut();
     void drawnHoursStandOnTheirTicksApart_data();
     void drawnHoursStandOnTheirTicksApart();
+    void noHourCutInASmallArea_data();
+    void noHourCutInASmallArea();
     void penWidth_data();
     void penWidth();
     void movesByWholePixels();
@@ -182,8 +184,7 @@ void tst_timemarks::labelsStandAboveACoveredBand()
 // A new hour comes in at the right edge. Where its text or outline would
 // come within a character's width of an area kept out it is not drawn,
 // though its tick is, and it is drawn on its tick as soon as it is clear,
-// unless the labels are switched off; an area outside its row changes
-// nothing.
+// unless the labels are switched off; an area far from it changes nothing.
 void tst_timemarks::hourUnseenWhileTooNearWhatIsKeptOut()
 {
     AxisFixture fixture(QSize(628, 500), 10.0, at(13, 59, 59));
@@ -357,6 +358,62 @@ void tst_timemarks::drawnHoursStandOnTheirTicksApart()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     QVERIFY(drawn > 0);
     QCOMPARE(crowdedOut > 0, crowded);
+}
+
+void tst_timemarks::noHourCutInASmallArea_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("range");
+    QTest::addColumn<int>("bottomBars");
+    QTest::addColumn<bool>("room");
+
+    // Fonts shrink with the area only by its square root: an hour may be
+    // wider or taller than the whole area, or than what the bars leave.
+    QTest::newRow("16 px wide, 10 min") << QSize(16, 500) << 10.0 << 0 << false;
+    QTest::newRow("24 px wide, 24 hr, 16:00 wider than it") << QSize(24, 300) << 1440.0 << 0 << true;
+    QTest::newRow("10 px high, 10 min") << QSize(628, 10) << 10.0 << 0 << false;
+    QTest::newRow("14 px high, 24 hr") << QSize(628, 14) << 1440.0 << 0 << false;
+    QTest::newRow("80 px high over the bars, 12 hr") << QSize(628, 80) << 720.0 << 69 << false;
+    QTest::newRow("40 x 30, 10 min") << QSize(40, 30) << 10.0 << 0 << true;
+    QTest::newRow("20 px high, 24 hr") << QSize(628, 20) << 1440.0 << 0 << true;
+    QTest::newRow("100 px high over the bars, 12 hr") << QSize(628, 100) << 720.0 << 69 << true;
+}
+
+// Over a whole range of time in a tiny area: an hour is drawn whole inside
+// it or not at all.
+void tst_timemarks::noHourCutInASmallArea()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, range);
+    QFETCH(int, bottomBars);
+    QFETCH(bool, room);
+
+    AxisFixture fixture(size, range, at(15, 59, 1));
+    fixture.marks->setLabelBottomMargin(bottomBars);
+    const QRect area(QPoint(0, 0), size);
+    const qint64 stepMs = range < 61 ? 1000 : 10000;
+    QStringList faults;
+    int drawn = 0;
+    for (qint64 elapsed = 0; elapsed < qint64(range * 60000) + 3600000 && faults.size() < 5; elapsed += stepMs) {
+        fixture.advance(stepMs);
+        fixture.marks->updateAndMove();
+        for (const QLabel *hour : fixture.marks->labels()) {
+            if (hour->isHidden())
+                continue;
+            ++drawn;
+            if (!area.contains(hour->geometry())) {
+                const QRect place = hour->geometry();
+                faults << fixture.displayTime.time().toString(QStringLiteral("HH:mm:ss ")) + hour->text()
+                        + QStringLiteral(" cut at %1, %2, %3 x %4")
+                              .arg(place.x())
+                              .arg(place.y())
+                              .arg(place.width())
+                              .arg(place.height());
+            }
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(drawn > 0, room);
 }
 
 void tst_timemarks::penWidth_data()
