@@ -113,6 +113,10 @@ private:
     TestWorkDir m_workDir;
     DimmingController m_dimming;
     std::unique_ptr<BaseScreen> m_window;
+    // The echograms' clocks, which outlive each row: the next row's layout
+    // changes lay their axes out anew before it sets the clocks again.
+    QDateTime m_now;
+    qint64 m_wall = 0;
 };
 
 void tst_hourlabelsinmainwindow::initTestCase()
@@ -184,8 +188,10 @@ void tst_hourlabelsinmainwindow::hoursStandOnTheirTicks()
     QCOMPARE(!bars.isEmpty(), bottomBars);
 
     ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
-    QDateTime now(QDate(2026, 5, 4), QTime(15, 59, 59), Qt::UTC);
-    qint64 wall = now.toMSecsSinceEpoch();
+    QDateTime &now = m_now;
+    qint64 &wall = m_wall;
+    now = QDateTime(QDate(2026, 5, 4), QTime(15, 59, 59), Qt::UTC);
+    wall = now.toMSecsSinceEpoch();
     QList<SingleES_TransducerRuntimeWidget *> timed;
     QList<Figure> figures;
     for (SingleES_TransducerRuntimeWidget *echogram : page->getEchograms()) {
@@ -196,8 +202,8 @@ void tst_hourlabelsinmainwindow::hoursStandOnTheirTicks()
         echogram->slotChangeDepthRange(4);
         echogram->slotChangeTimeRange(speed);
         TimeMarks *axis = echogram->timeMarks();
-        axis->setDisplayTimeSource([&now] { return now; });
-        axis->setWallClockSource([&wall] { return wall; });
+        axis->setDisplayTimeSource([this] { return m_now; });
+        axis->setWallClockSource([this] { return m_wall; });
         axis->resizeTimeMarks(echogram->width(), echogram->height());
         QImage echo(echogram->size(), QImage::Format_RGB32);
         echo.fill(QColor(40, 120, 252));

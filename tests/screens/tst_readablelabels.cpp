@@ -232,6 +232,10 @@ private:
     DimmingController m_dimming;
     std::unique_ptr<BaseScreen> m_window;
     std::unique_ptr<BareCentralSystem> m_system;
+    // The echogram's clocks, which outlive each row: the next row's layout
+    // changes lay its axis out anew before it sets the clocks again.
+    QDateTime m_now;
+    qint64 m_wall = 0;
 };
 
 void tst_readablelabels::initTestCase()
@@ -724,11 +728,13 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
     echogram->slotChangeDepthRange(rangeIndex);
     echogram->slotChangeTimeRange(speed);
 
-    QDateTime now(QDate(2026, 5, 4), QTime(7, 58), Qt::UTC);
-    qint64 wall = now.toMSecsSinceEpoch();
+    QDateTime &now = m_now;
+    qint64 &wall = m_wall;
+    now = QDateTime(QDate(2026, 5, 4), QTime(7, 58), Qt::UTC);
+    wall = now.toMSecsSinceEpoch();
     TimeMarks *axis = echogram->timeMarks();
-    axis->setDisplayTimeSource([&now] { return now; });
-    axis->setWallClockSource([&wall] { return wall; });
+    axis->setDisplayTimeSource([this] { return m_now; });
+    axis->setWallClockSource([this] { return m_wall; });
     axis->resizeTimeMarks(echogram->width(), echogram->height());
     const QColor echo(40, 120, 252);
     showEcho(echogram, echo);
