@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -142,7 +144,6 @@ void TimeMarks::placeMinuteMark(double x, const QDateTime &time)
     label->adjustSize();
     m_labelTicks.append(m_width > 0 ? int(x * m_drawingWidget->width() / m_width) : 0);
     placeLabels();
-    label->setVisible(m_labelsVisible);
 }
 
 void TimeMarks::updateTimeBase()
@@ -192,43 +193,39 @@ int TimeMarks::labelY(const QLabel *label) const
     return m_drawingWidget->height() - std::max(m_longTick, m_labelBottomMargin) - 2 - label->height();
 }
 
-// Centred on its tick, but whole inside the right edge, and with its text
-// and outline clear of every area kept out and of the next hour: a new hour
-// comes in beside the figures at the right edge and waits there until its
-// tick has passed them, and the hour before makes room where two would touch.
-int TimeMarks::labelX(int index, int inkRightLimit) const
-{
-    const auto *label = static_cast<const ScaleLabel *>(m_labels.at(index));
-    const QRect ink = label->inkedRect();
-    const int y = labelY(label);
-    const int gap = ScaleLabel::outlineWidth;
-    int x = std::min({m_labelTicks.at(index) - label->width() / 2, m_drawingWidget->width() - label->width(),
-                      inkRightLimit - gap - ink.right() - 1});
-    // Each step moves the label left only, past one area: it ends.
-    for (bool moved = true; moved;) {
-        moved = false;
-        const QRect inked = ink.translated(x, y);
-        for (const QRect &area : qAsConst(m_keepOut)) {
-            if (inked.intersects(area.adjusted(-gap, 0, 0, 0))) {
-                x = area.left() - gap - ink.right() - 1;
-                moved = true;
-            }
-        }
-    }
-    return x;
-}
-
+// Each hour stands on its own tick: centred on it, or shifted to stand whole
+// inside the edge, but by a quarter of its width at most, so that the tick
+// stays under its middle. Where it would need more, where the area (above
+// the covered band) is too small to hold it whole, or where its text and
+// outline would come within a character's width of an area kept out (beside,
+// above or below it) or of the newer hour drawn to its right, it is not
+// drawn: a label beside its tick, a cut one, or figures run together, would
+// read as another time or another depth.
 void TimeMarks::placeLabels()
 {
     if (!m_drawingWidget)
         return;
-    int inkRightLimit = m_drawingWidget->width() + ScaleLabel::outlineWidth;
+    const QRect area = m_drawingWidget->rect();
+    int newerInkLeft = std::numeric_limits<int>::max();
     for (int i = m_labels.size() - 1; i >= 0; --i) {
         auto *label = static_cast<ScaleLabel *>(m_labels.at(i));
-        const QPoint place(labelX(i, inkRightLimit), labelY(label));
+        const int tick = m_labelTicks.at(i);
+        const int centred = tick - label->width() / 2;
+        const int x = std::max(0, std::min(centred, area.width() - label->width()));
+        const QPoint place(x, labelY(label));
         if (label->pos() != place)
             label->move(place);
-        inkRightLimit = place.x() + label->inkedRect().left();
+
+        const QRect inked = label->inkedRect().translated(place);
+        const int spacing = label->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        bool free = std::abs(x - centred) <= label->width() / 4 && area.contains(QRect(place, label->size()));
+        for (const QRect &keptOut : qAsConst(m_keepOut))
+            free = free && !inked.intersects(keptOut.adjusted(-spacing, -spacing, spacing, spacing));
+        if (free && inked.right() + spacing >= newerInkLeft)
+            free = false;
+        if (free)
+            newerInkLeft = inked.left();
+        label->setVisible(free && m_labelsVisible);
     }
 }
 
@@ -295,8 +292,7 @@ void TimeMarks::drawMarkLines(QPainter *painter)
 void TimeMarks::setLabelsVisible(bool visible)
 {
     m_labelsVisible = visible;
-    for (QLabel *label : qAsConst(m_labels))
-        label->setVisible(visible);
+    placeLabels();
 }
 
 void TimeMarks::setColor(const QColor &color)

@@ -37,8 +37,9 @@ public:
     void setLabelBottomMargin(int pixels);
     int labelBottomMargin() const { return m_labelBottomMargin; }
     // Areas of the drawing widget that no hour label's text or outline
-    // covers (the depth scale's figures): a label whose row crosses one
-    // stands to its left until the label's tick has passed it.
+    // comes near (the depth scale's figures): a label that would come within
+    // a character's width of one is not drawn until its tick has moved on;
+    // the tick itself always is.
     void setLabelKeepOut(const QList<QRect> &areas);
 
     // The display time and the wall-clock milliseconds since the epoch; by
@@ -48,6 +49,7 @@ public:
 
     QList<QLineF> ticks() const { return m_ticks; }
     QList<QLabel *> labels() const { return m_labels; }
+    bool labelsVisible() const { return m_labelsVisible; }
     int shortTick() const { return m_shortTick; }
     int mediumTick() const { return m_mediumTick; }
     int longTick() const { return m_longTick; }
@@ -74,7 +76,6 @@ private:
     void dropExpiredMarks();
     void deleteLabels();
     int labelY(const QLabel *label) const;
-    int labelX(int index, int inkRightLimit) const;
     void placeLabels();
 
     bool m_labelsVisible = true;
@@ -98,7 +99,7 @@ private:
     QList<QLineF> m_ticks;
     QList<QLabel *> m_labels;
     // Per label, the x of its tick in the drawing widget: the label is
-    // centred on it where nothing keeps it out.
+    // centred on it.
     QList<int> m_labelTicks;
     QList<QRect> m_keepOut;
     QDateTime m_now;

@@ -1,5 +1,6 @@
 #include "echogram/timemarks.h"
 
+#include "echogram/depthmarks.h"
 #include "echogram/scalelabel.h"
 
 #include "widgets/themecolorsingleton.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -55,6 +57,17 @@ struct AxisFixture
         return lengths;
     }
 
+    // Where the long ticks stand, oldest first: one under each hour label.
+    QList<int> longTicks() const
+    {
+        QList<int> xs;
+        for (const QLineF &tick : marks->ticks()) {
+            if (int(std::lround(tick.y2() - tick.y1())) == marks->longTick())
+                xs.append(int(std::floor(tick.x1())));
+        }
+        return xs;
+    }
+
     QWidget drawing;
     QDateTime displayTime;
     qint64 wallClock = 1000000;
@@ -72,7 +85,11 @@ private slots:
     void fullLayout();
     void tickPositionsAndLabelPlace();
     void labelsStandAboveACoveredBand();
-    void newHourWaitsBesideWhatIsKeptOut();
+    void hourUnseenWhileTooNearWhatIsKeptOut();
+    void drawnHoursStandOnTheirTicksApart_data();
+    void drawnHoursStandOnTheirTicksApart();
+    void noHourCutInASmallArea_data();
+    void noHourCutInASmallArea();
     void penWidth_data();
     void penWidth();
     void movesByWholePixels();
@@ -164,53 +181,239 @@ void tst_timemarks::labelsStandAboveACoveredBand()
     QCOMPARE(next->y(), 447 - fixture.marks->longTick() - 2 - next->height());
 }
 
-// A new hour comes in whole at the right edge, left of an area kept out in
-// its row, waits there while its tick moves on, and is centred on its tick
-// again once that has passed; an area outside its row changes nothing.
-void tst_timemarks::newHourWaitsBesideWhatIsKeptOut()
+// A new hour comes in at the right edge. Where its text or outline would
+// come within a character's width of an area kept out it is not drawn,
+// though its tick is, and it is drawn on its tick as soon as it is clear,
+// unless the labels are switched off; an area far from it changes nothing.
+void tst_timemarks::hourUnseenWhileTooNearWhatIsKeptOut()
 {
     AxisFixture fixture(QSize(628, 500), 10.0, at(13, 59, 59));
     QVERIFY(fixture.marks->labels().isEmpty());
     const QRect figure(560, 460, 55, 40);
-    fixture.marks->setLabelKeepOut({figure, QRect(500, 10, 115, 40)});
+    fixture.marks->setLabelKeepOut({figure, QRect(100, 10, 515, 40)});
     fixture.advance(1000);
     fixture.marks->updateAndMove();
     QCOMPARE(fixture.labelTexts(), QStringList{QStringLiteral("14:00")});
+    QCOMPARE(fixture.longTicks(), QList<int>{628});
     const auto *hour = static_cast<const ScaleLabel *>(fixture.marks->labels().first());
-    const QRect ink = hour->inkedRect();
-    QVERIFY(ink.translated(hour->pos()).intersects(QRect(0, figure.top(), 628, figure.height())));
-    // Its outline two pixels from the area.
-    const int held = figure.left() - 2 - (ink.right() + 1);
-    QCOMPARE(hour->x(), held);
+    QCOMPARE(hour->x() + hour->width(), 628);
+    QVERIFY(hour->isHidden());
 
-    const auto hourTick = [&fixture] {
-        for (const QLineF &tick : fixture.marks->ticks()) {
-            if (int(std::lround(tick.y2() - tick.y1())) == fixture.marks->longTick())
-                return int(tick.x1());
-        }
-        return -1;
+    // A character's width of echo at least between the two.
+    const auto clear = [figure](const QLabel *label) {
+        const QRect ink = static_cast<const ScaleLabel *>(label)->inkedRect().translated(label->pos());
+        const int character = label->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        return !ink.intersects(figure.adjusted(-character, -character, character, character));
     };
-    // Held until its tick reaches the label's middle, then centred on it.
-    int followed = 0;
+    int appearances = 0;
     for (int s = 0; s < 300; ++s) {
+        const bool wasShown = !hour->isHidden();
         fixture.advance(1000);
         fixture.marks->updateAndMove();
-        const int centred = hourTick() - hour->width() / 2;
-        QCOMPARE(hour->x(), qMin(centred, held));
-        followed += centred < held;
+        const int tick = fixture.longTicks().first();
+        QCOMPARE(hour->x(), qMin(tick - hour->width() / 2, 628 - hour->width()));
+        QCOMPARE(!hour->isHidden(), clear(hour));
+        appearances += !hour->isHidden() && !wasShown;
     }
-    QVERIFY(followed > 100);
+    QCOMPARE(appearances, 1);
+    QVERIFY(!hour->isHidden());
 
-    // Nothing kept out: a new hour stands whole at the edge.
-    fixture.marks->setLabelKeepOut({});
-    fixture.marks->resizeTimeMarks(628, 500);
+    // Switched off, the next hour stays unseen once clear, and comes back
+    // with the switch.
     fixture.displayTime = at(14, 59, 59);
     fixture.marks->resizeTimeMarks(628, 500);
+    fixture.marks->setLabelsVisible(false);
     fixture.advance(1000);
     fixture.marks->updateAndMove();
     hour = static_cast<const ScaleLabel *>(fixture.marks->labels().last());
     QCOMPARE(hour->text(), QStringLiteral("15:00"));
+    for (int s = 0; s < 300 && !clear(hour); ++s) {
+        fixture.advance(1000);
+        fixture.marks->updateAndMove();
+        QVERIFY(hour->isHidden());
+    }
+    fixture.advance(1000);
+    fixture.marks->updateAndMove();
+    QVERIFY(hour->isHidden());
+    fixture.marks->setLabelsVisible(true);
+    QVERIFY(!hour->isHidden());
+    QCOMPARE(hour->x(), fixture.longTicks().last() - hour->width() / 2);
+
+    // Nothing kept out: a new hour is drawn whole at the edge as soon as its
+    // tick stands under its middle half.
+    fixture.marks->setLabelKeepOut({});
+    fixture.displayTime = at(15, 59, 59);
+    fixture.marks->resizeTimeMarks(628, 500);
+    fixture.advance(1000);
+    fixture.marks->updateAndMove();
+    hour = static_cast<const ScaleLabel *>(fixture.marks->labels().last());
+    QCOMPARE(hour->text(), QStringLiteral("16:00"));
     QCOMPARE(hour->x() + hour->width(), 628);
+    QVERIFY(hour->isHidden());
+    for (int s = 0; s < 60 && hour->isHidden(); ++s) {
+        fixture.advance(1000);
+        fixture.marks->updateAndMove();
+    }
+    QVERIFY(!hour->isHidden());
+    QCOMPARE(hour->x() + hour->width(), 628);
+    const int offTick = fixture.longTicks().last() - (hour->x() + hour->width() / 2);
+    QVERIFY2(offTick > hour->width() / 4 - 2 && offTick <= hour->width() / 4, qPrintable(QString::number(offTick)));
+}
+
+void tst_timemarks::drawnHoursStandOnTheirTicksApart_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("range");
+    QTest::addColumn<int>("bottomBars");
+    QTest::addColumn<bool>("crowded");
+
+    // An echogram of the panel's, with the bottom bars over its lower edge.
+    const QSize one(628, 447);
+    QTest::newRow("5 min") << one << 5.0 << 69 << false;
+    QTest::newRow("10 min") << one << 10.0 << 69 << false;
+    QTest::newRow("10 min, no bars") << one << 10.0 << 0 << false;
+    QTest::newRow("15 min") << one << 15.0 << 69 << false;
+    QTest::newRow("30 min") << one << 30.0 << 69 << false;
+    QTest::newRow("1 hr") << one << 60.0 << 69 << false;
+    QTest::newRow("12 hr") << one << 720.0 << 69 << false;
+    QTest::newRow("24 hr") << one << 1440.0 << 69 << false;
+    QTest::newRow("24 hr, no bars") << one << 1440.0 << 0 << false;
+    QTest::newRow("12 hr, stacked") << QSize(628, 218) << 720.0 << 69 << false;
+    QTest::newRow("24 hr, side by side") << QSize(309, 447) << 1440.0 << 69 << true;
+    QTest::newRow("12 hr, side by side, no bars") << QSize(309, 447) << 720.0 << 0 << true;
+    QTest::newRow("12 hr, small") << QSize(200, 150) << 720.0 << 0 << true;
+}
+
+// Over a whole range of time, with the depth figures of a 100 m scale at the
+// right edge: every drawn hour stands on its tick, whole, and a character's
+// width at least from every figure and from the next hour; an hour is left
+// out only at the edges or where it would come that close to a figure or to
+// the newer hour, which then stands alone.
+void tst_timemarks::drawnHoursStandOnTheirTicksApart()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, range);
+    QFETCH(int, bottomBars);
+    QFETCH(bool, crowded);
+
+    AxisFixture fixture(size, range, at(15, 0, 1));
+    fixture.marks->setLabelBottomMargin(bottomBars);
+    DepthMarks depth(&fixture.drawing);
+    depth.setDepthRange(100.0);
+    depth.setLabelsVisible(true);
+    depth.resizeDepthMarks();
+    QList<QRect> figures;
+    for (const QLabel *figure : depth.rightLabels())
+        figures << static_cast<const ScaleLabel *>(figure)->inkedRect().translated(figure->pos());
+    QVERIFY(figures.size() >= 4);
+    fixture.marks->setLabelKeepOut(figures);
+
+    const qint64 stepMs = qMin<qint64>(10000, qint64(1000 / fixture.marks->pixelsPerSecond()));
+    QStringList faults;
+    int drawn = 0;
+    int crowdedOut = 0;
+    for (qint64 elapsed = 0; elapsed < qint64(range * 60000) + 3600000 && faults.size() < 5; elapsed += stepMs) {
+        fixture.advance(stepMs);
+        fixture.marks->updateAndMove();
+        const QList<QLabel *> hours = fixture.marks->labels();
+        const QList<int> ticks = fixture.longTicks();
+        if (ticks.size() != hours.size()) {
+            faults << QStringLiteral("%1 hours on %2 long ticks").arg(hours.size()).arg(ticks.size());
+            continue;
+        }
+        const QString at = fixture.displayTime.time().toString(QStringLiteral("HH:mm:ss "));
+        int newerLeft = std::numeric_limits<int>::max();
+        for (int i = hours.size() - 1; i >= 0; --i) {
+            const auto *hour = static_cast<const ScaleLabel *>(hours.at(i));
+            const QRect ink = hour->inkedRect().translated(hour->pos());
+            const int tick = ticks.at(i);
+            const int character = hour->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+            bool touches = false;
+            for (const QRect &figure : qAsConst(figures))
+                touches = touches || ink.intersects(figure.adjusted(-character, -character, character, character));
+            const int background = newerLeft - ink.right() - 1;
+            const bool tooClose = background < character;
+            // Whole inside the edges with its tick under its middle half.
+            const int quarter = hour->width() / 4;
+            const bool inside = tick >= quarter + 2 && tick <= size.width() - quarter - 2;
+            if (hour->isHidden()) {
+                if (inside && !touches && !tooClose)
+                    faults << at + hour->text() + QStringLiteral(" left out at tick %1").arg(tick);
+                crowdedOut += inside && !touches && tooClose;
+                continue;
+            }
+            ++drawn;
+            const double offTick = qAbs(hour->x() + hour->width() / 2.0 - tick);
+            if (offTick > quarter + 1)
+                faults << at + hour->text() + QStringLiteral(" %1 px off its tick").arg(offTick);
+            if (hour->x() < 0 || hour->x() + hour->width() > size.width() || hour->y() < 0)
+                faults << at + hour->text() + QStringLiteral(" cut at x %1").arg(hour->x());
+            if (touches)
+                faults << at + hour->text() + QStringLiteral(" beside a figure at x %1").arg(hour->x());
+            if (tooClose)
+                faults << at + hour->text() + QStringLiteral(" %1 px from the next hour").arg(background);
+            newerLeft = ink.left();
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QVERIFY(drawn > 0);
+    QCOMPARE(crowdedOut > 0, crowded);
+}
+
+void tst_timemarks::noHourCutInASmallArea_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("range");
+    QTest::addColumn<int>("bottomBars");
+    QTest::addColumn<bool>("room");
+
+    // Fonts shrink with the area only by its square root: an hour may be
+    // wider or taller than the whole area, or than what the bars leave.
+    QTest::newRow("16 px wide, 10 min") << QSize(16, 500) << 10.0 << 0 << false;
+    QTest::newRow("24 px wide, 24 hr, 16:00 wider than it") << QSize(24, 300) << 1440.0 << 0 << true;
+    QTest::newRow("10 px high, 10 min") << QSize(628, 10) << 10.0 << 0 << false;
+    QTest::newRow("14 px high, 24 hr") << QSize(628, 14) << 1440.0 << 0 << false;
+    QTest::newRow("80 px high over the bars, 12 hr") << QSize(628, 80) << 720.0 << 69 << false;
+    QTest::newRow("40 x 30, 10 min") << QSize(40, 30) << 10.0 << 0 << true;
+    QTest::newRow("20 px high, 24 hr") << QSize(628, 20) << 1440.0 << 0 << true;
+    QTest::newRow("100 px high over the bars, 12 hr") << QSize(628, 100) << 720.0 << 69 << true;
+}
+
+// Over a whole range of time in a tiny area: an hour is drawn whole inside
+// it or not at all.
+void tst_timemarks::noHourCutInASmallArea()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, range);
+    QFETCH(int, bottomBars);
+    QFETCH(bool, room);
+
+    AxisFixture fixture(size, range, at(15, 59, 1));
+    fixture.marks->setLabelBottomMargin(bottomBars);
+    const QRect area(QPoint(0, 0), size);
+    const qint64 stepMs = range < 61 ? 1000 : 10000;
+    QStringList faults;
+    int drawn = 0;
+    for (qint64 elapsed = 0; elapsed < qint64(range * 60000) + 3600000 && faults.size() < 5; elapsed += stepMs) {
+        fixture.advance(stepMs);
+        fixture.marks->updateAndMove();
+        for (const QLabel *hour : fixture.marks->labels()) {
+            if (hour->isHidden())
+                continue;
+            ++drawn;
+            if (!area.contains(hour->geometry())) {
+                const QRect place = hour->geometry();
+                faults << fixture.displayTime.time().toString(QStringLiteral("HH:mm:ss ")) + hour->text()
+                        + QStringLiteral(" cut at %1, %2, %3 x %4")
+                              .arg(place.x())
+                              .arg(place.y())
+                              .arg(place.width())
+                              .arg(place.height());
+            }
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(drawn > 0, room);
 }
 
 void tst_timemarks::penWidth_data()

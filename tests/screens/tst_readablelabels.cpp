@@ -232,6 +232,10 @@ private:
     DimmingController m_dimming;
     std::unique_ptr<BaseScreen> m_window;
     std::unique_ptr<BareCentralSystem> m_system;
+    // The echogram's clocks, which outlive each row: the next row's layout
+    // changes lay its axis out anew before it sets the clocks again.
+    QDateTime m_now;
+    qint64 m_wall = 0;
 };
 
 void tst_readablelabels::initTestCase()
@@ -698,7 +702,8 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure_data()
 
 // An hour comes in at the right edge, where the depth figures stand, and
 // moves through their column: no figure changes a pixel while it passes, the
-// hour is never cut by the edge, and the hours never touch each other.
+// hour is never drawn cut by the edge, the hours drawn never touch each
+// other, and the hour is drawn once past the figures.
 void tst_readablelabels::hourLabelNeverCoversADepthFigure()
 {
     QFETCH(int, unit);
@@ -723,11 +728,13 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
     echogram->slotChangeDepthRange(rangeIndex);
     echogram->slotChangeTimeRange(speed);
 
-    QDateTime now(QDate(2026, 5, 4), QTime(7, 58), Qt::UTC);
-    qint64 wall = now.toMSecsSinceEpoch();
+    QDateTime &now = m_now;
+    qint64 &wall = m_wall;
+    now = QDateTime(QDate(2026, 5, 4), QTime(7, 58), Qt::UTC);
+    wall = now.toMSecsSinceEpoch();
     TimeMarks *axis = echogram->timeMarks();
-    axis->setDisplayTimeSource([&now] { return now; });
-    axis->setWallClockSource([&wall] { return wall; });
+    axis->setDisplayTimeSource([this] { return m_now; });
+    axis->setWallClockSource([this] { return m_wall; });
     axis->resizeTimeMarks(echogram->width(), echogram->height());
     const QColor echo(40, 120, 252);
     showEcho(echogram, echo);
@@ -805,24 +812,26 @@ void tst_readablelabels::hourLabelNeverCoversADepthFigure()
         if (!hour)
             continue;
         const QString at = now.time().toString(QStringLiteral("HH:mm:ss "));
-        if (!seen) {
-            seen = true;
-            QVERIFY(hour->isVisible());
-            if (hour->x() < 0 || hour->geometry().right() >= echogram->width())
-                faults << at + QStringLiteral("new hour cut by the edge at x ") + QString::number(hour->x());
-        }
-        passed = inked(hour).right() < column;
-        if (hour->geometry() == shownAt)
+        seen = true;
+        if (hour->isVisible() && (hour->x() < 0 || hour->geometry().right() >= echogram->width()))
+            faults << at + QStringLiteral("new hour cut by the edge at x ") + QString::number(hour->x());
+        passed = hour->isVisible() && inked(hour).right() < column;
+        const QRect place = hour->isVisible() ? hour->geometry() : QRect();
+        if (place == shownAt)
             continue;
-        shownAt = hour->geometry();
+        shownAt = place;
         showEcho(echogram, echo);
-        const QList<QLabel *> hours = axis->labels();
+        QList<QLabel *> hours;
+        for (QLabel *label : axis->labels()) {
+            if (label->isVisible())
+                hours << label;
+        }
         for (int i = 1; i < hours.size(); ++i) {
             if (inked(hours.at(i - 1)).intersects(inked(hours.at(i))))
                 faults << at + hours.at(i - 1)->text() + QStringLiteral(" touches ") + hours.at(i)->text();
         }
         for (int i = 0; i < figures.size(); ++i) {
-            if (inked(hour).intersects(inked(figures.at(i))))
+            if (hour->isVisible() && inked(hour).intersects(inked(figures.at(i))))
                 faults << at + hour->text() + QStringLiteral(" over ") + figures.at(i)->text();
             if (const int changed = changedPixels(i))
                 faults << at + figures.at(i)->text() + QStringLiteral(": %1 pixels changed with the hour at x %2")
