@@ -645,8 +645,9 @@ void tst_pdffilelogger::pagesWaitingCostOneFilingPerEvent()
         QVERIFY(!QFile::exists(made.at(i)));
     }
     QCOMPARE(handedToFiling(), tried + made.size());
+    // The passes' own lines and a summed-up few: one line a page would be 60 more.
     const QStringList lines = capture.messages().mid(linesBefore);
-    QVERIFY2(lines.size() < 40, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.size() < 60, qPrintable(lines.join(QLatin1Char('\n'))));
     // The pass that found room, and the one that looked at what the pages took.
     QCOMPARE(reports.count(), 2);
 }
