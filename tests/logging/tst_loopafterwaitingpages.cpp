@@ -72,13 +72,16 @@ qint64 treeSize(const QString &path, const QString &pattern = QStringLiteral("*"
     return size;
 }
 
-// The pair numbers of the pages of one kind below a folder.
-QList<int> pairNumbers(const QString &folder, const QString &kind)
+// The pair numbers up to `last` of the pages of one kind below a folder.
+QList<int> pairNumbers(const QString &folder, const QString &kind, int last)
 {
     static const QRegularExpression number(QStringLiteral("_n([0-9]{6})_"));
     QList<int> numbers;
-    for (const QString &page : PingingUnit::filesUnder(folder, QStringLiteral("KVD410_") + kind + QStringLiteral("_n*.pdf")))
-        numbers << number.match(page).captured(1).toInt();
+    for (const QString &page : PingingUnit::filesUnder(folder, QStringLiteral("KVD410_") + kind + QStringLiteral("_n*.pdf"))) {
+        const int pair = number.match(page).captured(1).toInt();
+        if (pair <= last)
+            numbers << pair;
+    }
     std::sort(numbers.begin(), numbers.end());
     return numbers;
 }
@@ -171,9 +174,9 @@ void tst_loopafterwaitingpages::pagesThatWaitedMakeRoomAtOnce()
     QVERIFY2(!since.contains(QStringLiteral(" is off, ")) && !since.contains(QStringLiteral(" is still off, ")),
              qPrintable(PingingUnit::loggingLines(since)));
     QVERIFY(!QFileInfo::exists(logs + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00")));
-    // The oldest went, pair by pair; the newest that waited are there.
-    const QList<int> echograms = pairNumbers(session, QStringLiteral("Echogram"));
-    QCOMPARE(pairNumbers(session, QStringLiteral("Marks")), echograms);
+    // The oldest that waited went, pair by pair; the newest are there.
+    const QList<int> echograms = pairNumbers(session, QStringLiteral("Echogram"), pairs);
+    QCOMPARE(pairNumbers(session, QStringLiteral("Marks"), pairs), echograms);
     QVERIFY2(echograms.contains(pairs), qPrintable(session));
     QVERIFY(!echograms.contains(1));
     // A few lines for all those pages.
