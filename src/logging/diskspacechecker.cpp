@@ -216,8 +216,15 @@ void DiskSpaceChecker::setPath(QString path)
 
 void DiskSpaceChecker::setDeleteDataIfFull(bool del)
 {
+    // Loop mode come: a kind that stays off says so once.
+    const bool loopCame = del && !canDelete();
     m_deleteDataIfFull = del;
     m_modeKnown = true;
+    for (Kind *kind : {&m_main, &m_raw}) {
+        kind->sayIfStillOff = del && (loopCame || kind->sayIfStillOff);
+        if (loopCame)
+            kind->failedSinceLoopCame = false;
+    }
 }
 
 void DiskSpaceChecker::setLoggingModeKnown(bool known)
@@ -633,8 +640,11 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFolder(const QString &p
 // Once the older sessions are gone, the session in use gives up its oldest
 // finished files, so that logging never stops for want of older folders. The
 // pages it filed lately go last: files put there at once by another writer
-// are not bought with them. One walk orders them all: a folder of thousands
-// of small files costs one walk a pass, not one a file.
+// are not bought with them. Pages that waited and were filed at once are
+// finished, however new their files: they go with the older pages, by their
+// pairs' numbers. The pages of a pair go together or not at all. One walk
+// orders them all: a folder of thousands of small files costs one walk a
+// pass, not one a file.
 DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint64 bytes)
 {
     if (logFolderNumber(m_currentLogFolder) < 0 || m_currentLogFolder.contains(QLatin1Char('/')))
@@ -646,15 +656,19 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint
     if (folderInfo.isSymLink() || !folderInfo.isDir())
         return Deletion::NothingToDelete;
     forgetPagesFiledBefore(m_clock() - recentPagesReachMs());
-    // Of the pages lately filed and of the rest: the other files by time, and
-    // each channel's pages by their pair numbers.
-    struct Finished
+    // What goes at once: one file, or the pages of one pair of a channel.
+    struct Unit
     {
-        QFileInfoList other;
-        QList<QPair<qint64, QFileInfo>> page[2];
+        QFileInfoList files;
+        qint64 pair = -1;
+        bool recent = false;
+        // A page of it may still be being written.
+        bool held = false;
     };
-    Finished finished[2];
+    QList<Unit> units;
+    QHash<QPair<int, qint64>, int> unitOfPair;
     bool otherInUse = false;
+    QSet<QString> waitedSeen;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -662,77 +676,123 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint
             return Deletion::Failed;
         it.next();
         const QFileInfo file = it.fileInfo();
-        const bool recent = m_recentPages.contains(QDir::cleanPath(file.filePath()));
-        if (isInUse(file)) {
-            otherInUse = otherInUse || !recent;
-            continue;
-        }
-        Finished &group = finished[recent ? 1 : 0];
+        const QString path = QDir::cleanPath(file.filePath());
+        const bool waited = m_waitedPages.contains(path);
+        if (waited)
+            waitedSeen.insert(path);
+        const bool recent = !waited && m_recentPages.contains(path);
+        const bool inUse = !waited && isInUse(file);
         qint64 pair = 0;
         const int channel = pageChannel(file, &pair);
-        if (channel < 0)
-            group.other.append(file);
+        if (channel < 0) {
+            if (inUse) {
+                otherInUse = otherInUse || !recent;
+                continue;
+            }
+            Unit unit;
+            unit.files.append(file);
+            unit.recent = recent;
+            units.append(unit);
+            continue;
+        }
+        otherInUse = otherInUse || (inUse && !recent);
+        const QPair<int, qint64> key(channel, pair);
+        int index = unitOfPair.value(key, -1);
+        if (index < 0) {
+            index = units.size();
+            unitOfPair.insert(key, index);
+            Unit unit;
+            unit.pair = pair;
+            units.append(unit);
+        }
+        Unit &unit = units[index];
+        unit.recent = unit.recent || recent;
+        unit.held = unit.held || inUse;
+        if (!inUse)
+            unit.files.append(file);
+    }
+    // Pages waited for that are gone from the folder in use are forgotten.
+    for (auto waited = m_waitedPages.begin(); waited != m_waitedPages.end();) {
+        if (!waitedSeen.contains(*waited) && waited->startsWith(folder + QLatin1Char('/')))
+            waited = m_waitedPages.erase(waited);
         else
-            group.page[channel].append(qMakePair(pair, file));
+            ++waited;
     }
     // Oldest first: each time the oldest by time of the oldest other file and
-    // of each channel's oldest page.
-    const auto oldestFirst = [](Finished &group) {
-        std::sort(group.other.begin(), group.other.end(), isOlder);
-        for (auto &pages : group.page) {
-            using Page = QPair<qint64, QFileInfo>;
-            std::sort(pages.begin(), pages.end(), [](const Page &a, const Page &b) {
-                return a.first < b.first || (a.first == b.first && isOlder(a.second, b.second));
+    // of each channel's oldest pair.
+    const auto oldestFirst = [&units, &unitOfPair](bool recent) {
+        QList<const Unit *> other;
+        QList<const Unit *> pages[2];
+        for (Unit &unit : units) {
+            if (unit.recent != recent || unit.held || unit.files.isEmpty())
+                continue;
+            std::sort(unit.files.begin(), unit.files.end(), isOlder);
+            if (unit.pair < 0)
+                other.append(&unit);
+        }
+        for (auto pair = unitOfPair.cbegin(); pair != unitOfPair.cend(); ++pair) {
+            const Unit &unit = units.at(pair.value());
+            if (unit.recent == recent && !unit.held && !unit.files.isEmpty())
+                pages[pair.key().first].append(&unit);
+        }
+        const auto byTime = [](const Unit *a, const Unit *b) { return isOlder(a->files.first(), b->files.first()); };
+        std::sort(other.begin(), other.end(), byTime);
+        for (auto &channel : pages) {
+            std::sort(channel.begin(), channel.end(), [&byTime](const Unit *a, const Unit *b) {
+                return a->pair < b->pair || (a->pair == b->pair && byTime(a, b));
             });
         }
-        QFileInfoList ordered;
+        QList<const Unit *> ordered;
         int next[3] = {0, 0, 0};
+        const QList<const Unit *> *lists[3] = {&other, &pages[0], &pages[1]};
         for (;;) {
-            QFileInfo heads[3] = {next[0] < group.other.size() ? group.other.at(next[0]) : QFileInfo(),
-                                  next[1] < group.page[0].size() ? group.page[0].at(next[1]).second : QFileInfo(),
-                                  next[2] < group.page[1].size() ? group.page[1].at(next[2]).second : QFileInfo()};
             int first = -1;
             for (int i = 0; i < 3; ++i) {
-                if (heads[i].exists() && (first < 0 || isOlder(heads[i], heads[first])))
+                if (next[i] < lists[i]->size()
+                    && (first < 0 || byTime(lists[i]->at(next[i]), lists[first]->at(next[first]))))
                     first = i;
             }
             if (first < 0)
                 return ordered;
-            ordered.append(heads[first]);
-            ++next[first];
+            ordered.append(lists[first]->at(next[first]++));
         }
     };
-    QFileInfoList ordered = oldestFirst(finished[0]);
+    QList<const Unit *> ordered = oldestFirst(false);
     // Files just put there go first once they are finished.
     if (!otherInUse)
-        ordered += oldestFirst(finished[1]);
+        ordered += oldestFirst(true);
     if (ordered.isEmpty()) {
         qDebug().noquote() << QStringLiteral("nothing to delete in the log folder in use, ") + folder;
         return Deletion::NothingToDelete;
     }
     qint64 freed = 0;
     int deleted = 0;
-    for (const QFileInfo &file : qAsConst(ordered)) {
+    QString newest;
+    for (const Unit *unit : qAsConst(ordered)) {
         if (freed >= bytes)
             break;
-        if (stopRequested())
-            return Deletion::Failed;
-        if (deleted == 0)
-            qDebug().noquote() << QStringLiteral("Deleting the oldest file of the log folder in use: ")
-                                      + file.filePath();
-        if (!QFile::remove(file.filePath())) {
-            qDebug().noquote() << QStringLiteral("Can't delete file: ") + file.filePath();
-            return Deletion::Failed;
+        for (const QFileInfo &file : unit->files) {
+            if (stopRequested())
+                return Deletion::Failed;
+            if (deleted == 0)
+                qDebug().noquote() << QStringLiteral("Deleting the oldest file of the log folder in use: ")
+                                          + file.filePath();
+            if (!QFile::remove(file.filePath())) {
+                qDebug().noquote() << QStringLiteral("Can't delete file: ") + file.filePath();
+                return Deletion::Failed;
+            }
+            m_waitedPages.remove(QDir::cleanPath(file.filePath()));
+            freed += file.size();
+            ++deleted;
+            newest = file.filePath();
         }
-        freed += file.size();
-        ++deleted;
     }
     if (deleted > 1)
         qDebug().noquote() << QStringLiteral("Deleted the %1 oldest files of the log folder in use, %2 bytes, the "
                                              "newest of them: %3")
                                   .arg(deleted)
                                   .arg(freed)
-                                  .arg(ordered.at(deleted - 1).filePath());
+                                  .arg(newest);
     return Deletion::Deleted;
 }
 
@@ -995,6 +1055,7 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
             kind->awaitingWrite = false;
     } else {
         kind->writeFailure = reason.isEmpty() ? QStringLiteral("a write failed") : reason;
+        kind->failedSinceLoopCame = true;
         // Its writers stop at a failure, mostly a full volume.
         kind->offInSample = true;
         kind->wantsRoom = true;
@@ -1007,12 +1068,25 @@ void DiskSpaceChecker::pageFiled(QString path, qint64 bytes, bool asMade)
     if (bytes <= 0)
         return;
     m_largestPage = std::max(m_largestPage, bytes);
-    if (asMade)
-        m_main.reportedBytes += bytes;
+    const QString page = QDir::cleanPath(path);
+    if (!asMade) {
+        // Those gone are forgotten; the rest, the newest, fall back to the
+        // rule for files another writer put there.
+        if (m_waitedPages.size() >= RecentPagesKept) {
+            for (auto it = m_waitedPages.begin(); it != m_waitedPages.end();)
+                it = QFileInfo::exists(*it) ? std::next(it) : m_waitedPages.erase(it);
+        }
+        if (m_waitedPages.size() < RecentPagesKept)
+            m_waitedPages.insert(page);
+        m_recentPages.remove(page);
+        return;
+    }
+    m_main.reportedBytes += bytes;
+    m_waitedPages.remove(page);
     if (m_recentPages.size() >= RecentPagesKept)
         forgetPagesFiledBefore(m_clock() - recentPagesReachMs());
     if (m_recentPages.size() < RecentPagesKept)
-        m_recentPages.insert(QDir::cleanPath(path), m_clock());
+        m_recentPages.insert(page, m_clock());
 }
 
 void DiskSpaceChecker::forgetPagesFiledBefore(qint64 ms)
@@ -1042,8 +1116,16 @@ void DiskSpaceChecker::reportChange(Kind *kind, qint64 freeBytes)
 {
     const bool on = kind->possible && kind->writeFailure.isEmpty() && !kind->awaitingWrite;
     const Reported now = on ? Reported::On : Reported::Off;
-    if (now == kind->reported)
+    // Off, and not only waiting for a write to tell: with a reason.
+    const bool offForAReason = !kind->possible || (kind->failedSinceLoopCame && !kind->writeFailure.isEmpty());
+    const bool stillOff = now == Reported::Off && kind->reported == Reported::Off && kind->sayIfStillOff
+                          && offForAReason && canDelete();
+    if (now == kind->reported && !stillOff) {
+        if (on)
+            kind->sayIfStillOff = false;
         return;
+    }
+    kind->sayIfStillOff = false;
     const QString figures = QStringLiteral("%1 bytes free on the volume, %2 of a budget of %3 bytes used, %4")
                                 .arg(freeBytes)
                                 .arg(kind->used)
@@ -1053,8 +1135,8 @@ void DiskSpaceChecker::reportChange(Kind *kind, qint64 freeBytes)
     if (on)
         state = kind->reported == Reported::Off ? QStringLiteral(" is on again: ") : QStringLiteral(" is on: ");
     else
-        state = QStringLiteral(" is off, ") + (kind->possible ? kind->writeFailure : kind->offReason) +
-                QStringLiteral(": ");
+        state = (stillOff ? QStringLiteral(" is still off, ") : QStringLiteral(" is off, ")) +
+                (kind->possible ? kind->writeFailure : kind->offReason) + QStringLiteral(": ");
     qDebug().noquote() << QLatin1String(kind->name) + state + figures;
     kind->reported = now;
     if (!on)

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -55,7 +56,8 @@ public:
     // What main logging off for want of room makes at least, knowing no
     // page of this run: a pair of pages.
     static constexpr qint64 DefaultPagePairBytes = 1000000;
-    // Pages filed lately that are remembered, at most.
+    // Pages filed lately, and pages filed after waiting, that are
+    // remembered, at most.
     static constexpr int RecentPagesKept = 4096;
 
     DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 freeBytesMin, QDir::Filters filters,
@@ -142,7 +144,9 @@ public slots:
     // A page the unit filed: where, its bytes, and whether it was filed as it
     // was made (not one that waited, or one left from an earlier run). Main
     // logging's rate is that of the pages filed as made; the pages filed
-    // within the rate's reach go last from the folder in use.
+    // within the rate's reach go last from the folder in use. A page that
+    // waited is finished however new its file: it goes with the older pages,
+    // by its pair's number.
     void pageFiled(QString path, qint64 bytes, bool asMade);
     // Folders where the unit's pages wait to be filed: the unit's own, not
     // another writer's, when they share the volume of the logs.
@@ -185,6 +189,10 @@ private:
         // Off for want of room: in Loop mode the next pass makes room for at
         // least one more file of it.
         bool wantsRoom = false;
+        // Loop mode came: if the kind stays off, one line says so and why; a
+        // write failure counts from then on only.
+        bool sayIfStillOff = false;
+        bool failedSinceLoopCame = false;
     };
 
     // The room other files take on one volume, followed from pass to pass:
@@ -282,6 +290,8 @@ private:
     QStringList m_waitingPagesPaths;
     // Pages filed lately, by clean path, with the time they were filed.
     QHash<QString, qint64> m_recentPages;
+    // Pages filed after waiting, by clean path.
+    QSet<QString> m_waitedPages;
     // The fastest rates last reported to be kept.
     double m_keptMainRate = 0;
     double m_keptRawRate = 0;

@@ -465,6 +465,11 @@ void ESLoggingDeviceController::pageFiled(QString path, qint64 bytes, bool asMad
                               Q_ARG(bool, asMade));
 }
 
+void ESLoggingDeviceController::waitingPagesFiled()
+{
+    recheckAvailableDiskSpace();
+}
+
 void ESLoggingDeviceController::rawWriteResult(bool written, QString reason)
 {
     QMetaObject::invokeMethod(m_diskSpaceChecker, "rawWriteResult", Q_ARG(bool, written), Q_ARG(QString, reason));

@@ -101,6 +101,9 @@ public slots:
     void rawPairInUse(int number);
     // A page filed: where, its bytes, and whether it was filed as it was made.
     void pageFiled(QString path, qint64 bytes, bool asMade);
+    // Pages that waited went into the logs at once: a pass looks at their
+    // room now, so that every kind of logging hears at once what room is left.
+    void waitingPagesFiled();
 
 private:
     void construct(bool modeKnown);

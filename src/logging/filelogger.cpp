@@ -79,39 +79,64 @@ bool FileLogger::processFile(QString src_path)
 
 bool FileLogger::processFile(QString src_path, bool log_file)
 {
-    qDebug() << "***Memory/Logging CU: processFile (copy to Logs)";
+    const Outcome outcome = fileSource(src_path, log_file, false);
+    return outcome == Outcome::Kept || outcome == Outcome::Refused;
+}
+
+// A waiting file's lines are limited per kind and the folder it waits in.
+FileLogger::Outcome FileLogger::fileSource(const QString &src_path, bool log_file, bool waited)
+{
+    const QString waitingIn = src_path.section(QLatin1Char('/'), 0, -2);
+    const auto say = [waited, &waitingIn](const QString &kind, const QString &line) {
+        if (waited)
+            RateLimitedLog::instance()->report(kind, waitingIn, line);
+        else
+            qDebug().noquote() << line;
+    };
+    const QString processing = QStringLiteral("***Memory/Logging CU: processFile (copy to Logs)");
+    say(processing, processing);
+    Outcome outcome = Outcome::NotFiled;
     if (log_file && m_loggingOn) {
         if (!m_loggingPossible) {
             RateLimitedLog::instance()->report(
                 NotFiled, m_devPath,
                 QStringLiteral("File not logged, logging is not possible now; kept to be tried again: ") + src_path);
-            return true;
+            return Outcome::Kept;
         }
         const QString destination = m_fullPath + QLatin1Char('/') + src_path.section(QLatin1Char('/'), -1);
         QString reason;
-        if (!copyWhole(src_path, destination, &reason)) {
+        bool refused = false;
+        if (!copyWhole(src_path, destination, &reason, &refused)) {
             RateLimitedLog::instance()->report(NotFiled, m_devPath,
                                                QStringLiteral("File not logged! Source path: ") + src_path +
                                                    QStringLiteral("    Destination path: ") + destination +
                                                    QStringLiteral(": ") + reason);
             reportResult(false, QStringLiteral("a file could not be filed: ") + reason);
-            return true;
+            return refused ? Outcome::Refused : Outcome::Kept;
         }
-        qDebug().noquote() << QStringLiteral("***OK: File logged! Source path: ") + src_path +
-                                  QStringLiteral("    Destination path: ") + destination;
+        say(QStringLiteral("***OK: File logged!"), QStringLiteral("***OK: File logged! Source path: ") + src_path +
+                                                       QStringLiteral("    Destination path: ") + destination);
         reportResult(true, QString());
+        outcome = Outcome::Filed;
     }
     if (!m_deleteAfterProcessing)
-        return false;
+        return outcome;
+    if (waited) {
+        say(QStringLiteral("Deleted after processFile"), QStringLiteral("Deleted after processFile: ") + src_path);
+        if (!QFile::remove(src_path))
+            say(QStringLiteral("Can't delete file"), QStringLiteral("Can't delete file: ") + src_path);
+        return outcome;
+    }
     m_pendingRemovals.append(src_path);
     QTimer::singleShot(m_deleteDelayMs, m_deleteDelayMs < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer, this,
                        [this, src_path] { removeSource(src_path); });
-    return false;
+    return outcome;
 }
 
 // The copy counts only when every byte reached the device: it is written
 // beside its place, checked and only then named; a failure leaves nothing.
-bool FileLogger::copyWhole(const QString &src_path, const QString &destination, QString *reason)
+// Refused: the device did not take it, as opposed to a fault of the file.
+bool FileLogger::copyWhole(const QString &src_path, const QString &destination, QString *reason, bool *refused)
 {
     QFile source(src_path);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -132,12 +157,14 @@ bool FileLogger::copyWhole(const QString &src_path, const QString &destination, 
         return false;
     }
 
+    *refused = true;
     if (!FileSaver::saveQuietly(destination, bytes, reason))
         return false;
     if (QFileInfo(destination).size() != bytes.size()) {
         *reason = QStringLiteral("the copy is not as long as the file");
         return false;
     }
+    *refused = false;
     return true;
 }
 

@@ -20,6 +20,21 @@ public:
     QString fullPath() const { return m_fullPath; }
     bool isLoggingPossible() const { return m_loggingPossible; }
 
+    enum class Outcome {
+        Filed,
+        // Not to be filed: the source is removed all the same.
+        NotFiled,
+        // Kept to be tried again: logging is not possible now, or the file
+        // itself could not be filed (unreadable, its name taken).
+        Kept,
+        // Kept to be tried again: the device refused the copy.
+        Refused
+    };
+    // As processFile, and a source that waited to be filed, or was left from
+    // an earlier run: its lines go through the log limiter, and once filed it
+    // is removed at once, so that many of them never take their room twice.
+    Outcome fileSource(const QString &src_path, bool log_file, bool waited);
+
 signals:
     // A file filed after none or after a failure, or a failure after filing:
     // said once per change.
@@ -36,7 +51,7 @@ public slots:
 private:
     void updatePath();
     void removeSource(const QString &src_path);
-    static bool copyWhole(const QString &src_path, const QString &destination, QString *reason);
+    static bool copyWhole(const QString &src_path, const QString &destination, QString *reason, bool *refused);
     void reportResult(bool filed, const QString &reason);
 
     bool m_loggingPossible = false;

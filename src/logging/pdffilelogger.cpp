@@ -11,6 +11,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// Pages of a pair share their channel and number; each channel counts its
+// pairs up in the order they are made.
+const QRegularExpression &pageName()
+{
+    static const QRegularExpression name(QStringLiteral("_(?:Echogram|Marks)_n([0-9]{1,10})[_.]"));
+    return name;
+}
+
+// A line a page caused: in full for a page filed as it was made, through the
+// log limiter for one that waited or was left from an earlier run.
+void say(bool limited, const QString &kind, const QString &path, const QString &line)
+{
+    if (limited)
+        RateLimitedLog::instance()->report(kind, path.section(QLatin1Char('/'), 0, -2), line);
+    else
+        qDebug().noquote() << line;
+}
+
+} // namespace
 
 PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistorySetup *history_setup,
                              QObject *parent)
@@ -19,7 +42,9 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
     , m_historySetup(history_setup)
 {
     qDebug() << "***Memory/Logging CU:  PdfFileLogger CU constructor";
-    m_fileLogger = new FileLogger(m_loggingDeviceController->isLoggingDevicePresent(),
+    // Nothing is filed before the device has told whether there is room: a
+    // start in Stop mode at the budget would file every page left waiting.
+    m_fileLogger = new FileLogger(m_loggingDeviceController->isMainLoggingPossible(),
                                   m_loggingDeviceController->getCurrentLogFolderPath(), QString(), true, true, 0,
                                   this);
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, m_fileLogger,
@@ -27,71 +52,82 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
     connect(m_fileLogger, &FileLogger::fileResult, m_loggingDeviceController,
             &ESLoggingDeviceController::mainWriteResult);
     connect(this, &PdfFileLogger::pageFiled, m_loggingDeviceController, &ESLoggingDeviceController::pageFiled);
+    connect(this, &PdfFileLogger::waitingPagesFiled, m_loggingDeviceController,
+            &ESLoggingDeviceController::waitingPagesFiled);
     // Connected after the filing's own, so that it already knows the device.
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
             [this](bool logging_possible, bool, const QString &) {
-                if (logging_possible && !m_waiting.isEmpty())
+                if (logging_possible)
                     fileWaiting();
             });
 }
 
+QStringList PdfFileLogger::waitingFiles() const
+{
+    QStringList paths;
+    for (const Page &page : m_waiting)
+        paths.append(page.path);
+    return paths;
+}
+
+QPair<int, qint64> PdfFileLogger::pairOf(const QString &path)
+{
+    const QRegularExpressionMatch match = pageName().match(path.section(QLatin1Char('/'), -1));
+    if (!match.hasMatch())
+        return {-1, -1};
+    return {path.contains(QLatin1String("ch1"), Qt::CaseInsensitive) ? 0 : 1, match.captured(1).toLongLong()};
+}
+
 void PdfFileLogger::logFile(QString file_path)
 {
+    const QFileInfo info(file_path);
+    Page page;
+    page.path = file_path;
+    page.bytes = info.size();
+    page.pair = pairOf(file_path);
+    // Pages left from an earlier run come as if new: their age tells.
+    const bool asMade = qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) < AsMadeAgeMs;
+    // In the order they came, ahead of anything newer: when the device
+    // refused one of them, this one waits behind them untried.
     fileWaiting();
-    fileOne(file_path, true);
+    const FileLogger::Outcome outcome = fileOne(page, asMade ? Origin::Made : Origin::LeftOver);
+    if (outcome == FileLogger::Outcome::Kept || outcome == FileLogger::Outcome::Refused)
+        keepWaiting(page);
 }
 
+// One filing of all that wait, until the device refuses one: the rest wait
+// untried for the next page or the device's next report.
 void PdfFileLogger::fileWaiting()
 {
-    // In the order they came, ahead of anything newer.
-    const QStringList waiting = m_waiting;
+    m_deviceRefused = false;
+    if (m_waiting.isEmpty() || !m_fileLogger->isLoggingPossible())
+        return;
+    const QList<Page> waiting = m_waiting;
     m_waiting.clear();
-    m_waitingBytes.clear();
     m_waitingTotal = 0;
-    // Those that wait on were kept before: they fit again. A Stop mode that
-    // refused pages goes on refusing until every one waiting is filed.
-    const bool closed = m_waitingClosed;
-    m_waitingClosed = false;
-    for (const QString &path : waiting)
-        fileOne(path, false);
-    if (!m_waiting.isEmpty())
-        m_waitingClosed = m_waitingClosed || closed;
-}
-
-void PdfFileLogger::keepWaiting(const QString &file_path, qint64 bytes)
-{
-    const bool loop = m_loggingDeviceController->isLoggingModeKnown()
-                      && m_loggingDeviceController->getLoggingMode() == enum_LoggingMode::Loop;
-    if (loop) {
-        m_waitingClosed = false;
-        while (!m_waiting.isEmpty() && m_waitingTotal + bytes > m_maxWaitingBytes) {
-            m_waitingTotal -= m_waitingBytes.takeFirst();
-            giveUp(m_waiting.takeFirst(), QStringLiteral("in Loop mode the earliest waiting gives way"));
+    int filed = 0;
+    for (const Page &page : waiting) {
+        const FileLogger::Outcome outcome =
+            m_deviceRefused ? FileLogger::Outcome::Kept : fileOne(page, Origin::Waited);
+        if (outcome == FileLogger::Outcome::Filed) {
+            ++filed;
+        } else if (outcome == FileLogger::Outcome::Kept || outcome == FileLogger::Outcome::Refused) {
+            // Kept before: it fits again.
+            m_waiting.append(page);
+            m_waitingTotal += page.bytes;
         }
     }
-    if (m_waitingClosed || m_waitingTotal + bytes > m_maxWaitingBytes) {
-        m_waitingClosed = !loop;
-        giveUp(file_path, loop ? QStringLiteral("the page alone is larger than that")
-                               : QStringLiteral("the logging mode is not Loop: the earliest waiting stay"));
-        return;
-    }
-    m_waiting.append(file_path);
-    m_waitingBytes.append(bytes);
-    m_waitingTotal += bytes;
+    // A Stop mode that refused pages goes on refusing until every one waiting is filed.
+    if (m_waiting.isEmpty())
+        m_waitingClosed = false;
+    if (filed > 0)
+        emit waitingPagesFiled();
 }
 
-void PdfFileLogger::giveUp(const QString &file_path, const QString &why)
+FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin)
 {
-    RateLimitedLog::instance()->report(
-        QStringLiteral("Page not kept to be filed"), m_loggingDeviceController->getLogsPath(),
-        QStringLiteral("File not logged and not kept, the pages waiting to be filed take their %1 bytes, %2: %3")
-            .arg(m_maxWaitingBytes)
-            .arg(why, file_path));
-    QFile::remove(file_path);
-}
-
-void PdfFileLogger::fileOne(const QString &file_path, bool handedOverNow)
-{
+    const QString &file_path = page.path;
+    const bool limited = origin != Origin::Made;
     QString folder;
     int switchValue = 0;
     if (file_path.contains(QLatin1String("echo"), Qt::CaseInsensitive)) {
@@ -101,7 +137,8 @@ void PdfFileLogger::fileOne(const QString &file_path, bool handedOverNow)
         folder = QStringLiteral("/KVD_Marks_Files");
         switchValue = m_historySetup->getMarksPdfLogging();
     } else {
-        qDebug() << "PdfFileLogger::logFile(): Unknown File!";
+        say(limited, QStringLiteral("PdfFileLogger::logFile(): Unknown File!"), file_path,
+            QStringLiteral("PdfFileLogger::logFile(): Unknown File!"));
     }
     bool fileIt = switchValue != 0;
     QString subfolder;
@@ -110,26 +147,153 @@ void PdfFileLogger::fileOne(const QString &file_path, bool handedOverNow)
         if (switchValue == 2)
             fileIt = false;
     }
-    qDebug().noquote() << QStringLiteral("LOG FILE (from CU app): ") + file_path +
-                              (fileIt ? QStringLiteral(" true") : QStringLiteral(" false"));
-    // A page the disk took only part of can never be filed whole.
+    say(limited, QStringLiteral("LOG FILE (from CU app)"), file_path,
+        QStringLiteral("LOG FILE (from CU app): ") + file_path +
+            (fileIt ? QStringLiteral(" true") : QStringLiteral(" false")));
+    // A page the disk took only part of can never be filed whole; one that
+    // waited was looked at when it came.
     QString damage;
-    if (fileIt && !PdfFileCheck::isWhole(file_path, &damage)) {
-        qDebug().noquote() << QStringLiteral("File not logged, the PDF was not written whole and is removed: ") +
-                                  file_path + QStringLiteral(": ") + damage;
+    if (fileIt && origin != Origin::Waited && !PdfFileCheck::isWhole(file_path, &damage)) {
+        say(limited, QStringLiteral("File not logged, the PDF was not written whole"), file_path,
+            QStringLiteral("File not logged, the PDF was not written whole and is removed: ") + file_path +
+                QStringLiteral(": ") + damage);
         QFile::remove(file_path);
+        return FileLogger::Outcome::NotFiled;
+    }
+    if (fileIt && m_fileLogger->isLoggingPossible()) {
+        if (m_deviceRefused) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged, the device refused a page before it; kept to be tried again: ")
+                    + file_path);
+            return FileLogger::Outcome::Kept;
+        }
+        m_fileLogger->setInterDevicePath(folder + subfolder);
+        if (limited && !logsHaveRoomFor(page)) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged, the volume of the logs keeps its %1 bytes free; kept to be tried "
+                               "again: %2")
+                    .arg(DiskSpaceChecker::FreeSpaceMargin)
+                    .arg(file_path));
+            m_deviceRefused = true;
+            return FileLogger::Outcome::Refused;
+        }
+    } else {
+        m_fileLogger->setInterDevicePath(folder + subfolder);
+    }
+    const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited);
+    if (outcome == FileLogger::Outcome::Refused)
+        m_deviceRefused = true;
+    if (outcome == FileLogger::Outcome::Filed)
+        emit pageFiled(m_fileLogger->fullPath() + QLatin1Char('/') + QFileInfo(file_path).fileName(), page.bytes,
+                       origin == Origin::Made);
+    return outcome;
+}
+
+bool PdfFileLogger::logsHaveRoomFor(const Page &page) const
+{
+    const StorageVolume logs = m_volumeProvider(m_fileLogger->fullPath());
+    if (!logs.valid || !logs.ready)
+        return true;
+    // On the page's own volume the room comes back as the page leaves it.
+    if (logs.id == m_volumeProvider(page.path).id)
+        return true;
+    return logs.bytesAvailable - page.bytes >= DiskSpaceChecker::FreeSpaceMargin;
+}
+
+qint64 PdfFileLogger::beyondCap(const Page &page, qint64 *cap) const
+{
+    const qint64 total = m_waitingTotal + page.bytes;
+    *cap = m_maxWaitingBytes;
+    // The page and those waiting lie on the volume already: what it has
+    // beyond the room the logs keep free is theirs to take.
+    const StorageVolume volume = m_volumeProvider(page.path);
+    if (volume.valid && volume.ready)
+        *cap = std::min(*cap, std::max<qint64>(0, total + volume.bytesAvailable - DiskSpaceChecker::FreeSpaceMargin));
+    return total - *cap;
+}
+
+void PdfFileLogger::keepWaiting(const Page &page)
+{
+    if (page.pair.first >= 0 && m_givenUpPairs.contains(page.pair)) {
+        giveUp(page, QStringLiteral("the other page of its pair was not kept"));
         return;
     }
-    m_fileLogger->setInterDevicePath(folder + subfolder);
-    const QFileInfo page(file_path);
-    const qint64 bytes = page.size();
-    // Pages left from an earlier run come as if new: their age tells.
-    const bool asMade = handedOverNow
-                        && qAbs(page.lastModified().msecsTo(QDateTime::currentDateTime())) < AsMadeAgeMs;
-    if (m_fileLogger->processFile(file_path, fileIt))
-        keepWaiting(file_path, bytes);
-    else if (fileIt)
-        emit pageFiled(m_fileLogger->fullPath() + QLatin1Char('/') + page.fileName(), bytes, asMade);
+    const bool loop = m_loggingDeviceController->isLoggingModeKnown()
+                      && m_loggingDeviceController->getLoggingMode() == enum_LoggingMode::Loop;
+    qint64 cap = 0;
+    qint64 beyond = beyondCap(page, &cap);
+    if (loop) {
+        m_waitingClosed = false;
+        while (beyond > 0) {
+            // The earliest pair, never the page's own.
+            int earliest = 0;
+            while (earliest < m_waiting.size() && page.pair.first >= 0 && m_waiting.at(earliest).pair == page.pair)
+                ++earliest;
+            if (earliest == m_waiting.size())
+                break;
+            const QString why = QStringLiteral("in Loop mode the earliest waiting gives way");
+            if (m_waiting.at(earliest).pair.first < 0) {
+                const Page alone = m_waiting.takeAt(earliest);
+                m_waitingTotal -= alone.bytes;
+                giveUp(alone, why);
+            } else {
+                giveUpWaitingPair(m_waiting.at(earliest).pair, why);
+            }
+            beyond = beyondCap(page, &cap);
+        }
+    }
+    if (m_waitingClosed || beyond > 0) {
+        m_waitingClosed = !loop;
+        const QString why = loop ? QStringLiteral("the page alone is larger than that")
+                                 : QStringLiteral("the logging mode is not Loop: the earliest waiting stay");
+        // Its pair goes with it.
+        if (page.pair.first >= 0)
+            giveUpWaitingPair(page.pair, why);
+        giveUp(page, why);
+        return;
+    }
+    m_waiting.append(page);
+    m_waitingTotal += page.bytes;
+}
+
+qint64 PdfFileLogger::giveUpWaitingPair(const QPair<int, qint64> &pair, const QString &why)
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < m_waiting.size();) {
+        if (m_waiting.at(i).pair != pair) {
+            ++i;
+            continue;
+        }
+        const Page page = m_waiting.takeAt(i);
+        m_waitingTotal -= page.bytes;
+        bytes += page.bytes;
+        giveUp(page, why);
+    }
+    return bytes;
+}
+
+void PdfFileLogger::giveUp(const Page &page, const QString &why)
+{
+    qint64 cap = 0;
+    beyondCap(page, &cap);
+    const QString limit = cap < m_maxWaitingBytes
+                              ? QStringLiteral("%1 bytes, all their volume has beyond the %2 bytes kept free")
+                                    .arg(cap)
+                                    .arg(DiskSpaceChecker::FreeSpaceMargin)
+                              : QStringLiteral("%1 bytes").arg(cap);
+    RateLimitedLog::instance()->report(
+        QStringLiteral("Page not kept to be filed"), m_loggingDeviceController->getLogsPath(),
+        QStringLiteral("File not logged and not kept, the pages waiting to be filed take their %1, %2: %3")
+            .arg(limit, why, page.path));
+    QFile::remove(page.path);
+    if (page.pair.first >= 0) {
+        // Only lately given up pairs can still have a page to come.
+        if (m_givenUpPairs.size() >= 64)
+            m_givenUpPairs.clear();
+        m_givenUpPairs.insert(page.pair);
+    }
 }
 
 QStringList PdfFileLogger::filedPageFolders(int channel) const

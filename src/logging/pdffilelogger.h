@@ -1,19 +1,27 @@
 #pragma once
 
+#include "logging/diskspacechecker.h"
+#include "logging/filelogger.h"
+
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 class ESHistorySetup;
 class ESLoggingDeviceController;
-class FileLogger;
 
 // Files the echogram and marks PDFs of the printing side into the current log
 // folder, as the HistorySetup switches ask, and removes the temporary file. A
-// page that could not be filed stays where it is and is tried again at the
-// next filing, or as soon as the device reports room for logging, as long as
-// the pages waiting stay within their cap: past it, Loop mode gives up the
-// earliest waiting, Stop mode the pages that come after.
+// page that could not be filed stays where it is and is tried again, in one
+// filing of all that wait, at the next page or as soon as the device reports
+// room for logging; a filing ends at the first page the device refuses.
+// The pages waiting stay within their cap, the smaller of 40 MB and the room
+// their volume has above what the logs keep free: past it, Loop mode gives up
+// the earliest waiting, Stop mode the pages that come after. The two pages of
+// a pair are kept, filed and given up together.
 class PdfFileLogger : public QObject
 {
     Q_OBJECT
@@ -23,7 +31,7 @@ public:
                   QObject *parent = nullptr);
 
     FileLogger *getFileLogger() const { return m_fileLogger; }
-    QStringList waitingFiles() const { return m_waiting; }
+    QStringList waitingFiles() const;
     // Every folder on the logging device where pages of the channel (0 or 1)
     // were filed, in all sessions.
     QStringList filedPageFolders(int channel) const;
@@ -34,29 +42,56 @@ public:
     // budget of main logging could never lie in the logs together.
     static constexpr qint64 DefaultMaxWaitingBytes = 40000000;
     void setMaxWaitingBytes(qint64 bytes) { m_maxWaitingBytes = bytes; }
+    // The volumes that hold the pages waiting and the logs; the system's own
+    // unless a test gives others.
+    void setVolumeProvider(StorageVolumeProvider provider) { m_volumeProvider = std::move(provider); }
 
 signals:
     // A page filed: where it now lies, its bytes, and whether it was filed as
     // it was made rather than after waiting or as left from an earlier run.
     void pageFiled(QString path, qint64 bytes, bool asMade);
+    // Pages that waited went into the logs at once: their room is to be
+    // looked at now, not at the next check.
+    void waitingPagesFiled();
 
 public slots:
     void logFile(QString file_path);
 
 private:
+    struct Page
+    {
+        QString path;
+        qint64 bytes = 0;
+        // Channel and pair number: the pages of a pair share them; -1 for a
+        // file not named as a page.
+        QPair<int, qint64> pair{-1, -1};
+    };
+    enum class Origin { Made, LeftOver, Waited };
+    static QPair<int, qint64> pairOf(const QString &path);
     void fileWaiting();
-    void fileOne(const QString &file_path, bool handedOverNow);
-    void keepWaiting(const QString &file_path, qint64 bytes);
-    void giveUp(const QString &file_path, const QString &why);
+    FileLogger::Outcome fileOne(const Page &page, Origin origin);
+    void keepWaiting(const Page &page);
+    // What the pages waiting and this one take beyond their cap.
+    qint64 beyondCap(const Page &page, qint64 *cap) const;
+    // Gives up the waiting pages of the pair; their bytes.
+    qint64 giveUpWaitingPair(const QPair<int, qint64> &pair, const QString &why);
+    void giveUp(const Page &page, const QString &why);
+    // The logs have room for a page that waited: on another volume than the
+    // page, the copy must leave the room the logs keep free.
+    bool logsHaveRoomFor(const Page &page) const;
 
     ESLoggingDeviceController *m_loggingDeviceController;
     ESHistorySetup *m_historySetup;
     FileLogger *m_fileLogger = nullptr;
-    QStringList m_waiting;
-    QList<qint64> m_waitingBytes;
+    QList<Page> m_waiting;
     qint64 m_waitingTotal = 0;
     // Stop mode refused a page: the later ones are not kept either, so that
     // no page waits without its pair, until the waiting ones are filed.
     bool m_waitingClosed = false;
+    // The device refused a page in this filing: the others wait untried.
+    bool m_deviceRefused = false;
+    // Pairs given up lately: a page of one that comes later goes too.
+    QSet<QPair<int, qint64>> m_givenUpPairs;
     qint64 m_maxWaitingBytes = DefaultMaxWaitingBytes;
+    StorageVolumeProvider m_volumeProvider = &DiskSpaceChecker::systemVolume;
 };

@@ -35,6 +35,7 @@
 #include <QTransform>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -213,10 +214,30 @@ void PrintableEchogramWidget::announceLeftovers(const QStringList &echograms, co
     qDebug().noquote() << QStringLiteral("***Memory/Logging CU: files left from an earlier run: %1 echogram, %2 marks")
                               .arg(echograms.size())
                               .arg(marks.size());
+    // Pair by pair in the order they were made, each echogram with its marks
+    // page, as they are announced when made: the filing keeps and gives up the
+    // pages of a pair together.
+    static const QRegularExpression pairNumber(QStringLiteral("_(?:Echogram|Marks)_n([0-9]{1,10})[_.][^/]*$"));
+    struct Leftover
+    {
+        qint64 pair;
+        bool marks;
+        QString path;
+    };
+    QList<Leftover> pages;
     for (const QString &path : echograms)
-        emit echogramFileReady(path);
+        pages.append({pairNumber.match(path).captured(1).toLongLong(), false, path});
     for (const QString &path : marks)
-        emit marksFileReady(path);
+        pages.append({pairNumber.match(path).captured(1).toLongLong(), true, path});
+    std::stable_sort(pages.begin(), pages.end(), [](const Leftover &a, const Leftover &b) {
+        return a.pair < b.pair || (a.pair == b.pair && !a.marks && b.marks);
+    });
+    for (const Leftover &page : qAsConst(pages)) {
+        if (page.marks)
+            emit marksFileReady(page.path);
+        else
+            emit echogramFileReady(page.path);
+    }
 }
 
 // The next pair goes above both the number kept and every page found, filed or

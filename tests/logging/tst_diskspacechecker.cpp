@@ -155,6 +155,8 @@ private slots:
     void oddNamesPlantedInAnOldFolderDoNotStopLoop();
     void loopModeTrimsTheFolderInUse_data();
     void loopModeTrimsTheFolderInUse();
+    void pagesThatWaitedAreNoFilesInUse_data();
+    void pagesThatWaitedAreNoFilesInUse();
     void manySmallFilesInTheFolderInUseGoInOneWalk();
     void budgetsFollowTheVolumeAtEveryPass();
     void failedWriteSaysOffUntilAWriteSucceeds();
@@ -163,6 +165,8 @@ private slots:
     void loopAfterStopFreesWhatLetsItWriteAgain_data();
     void loopAfterStopFreesWhatLetsItWriteAgain();
     void loopAfterStopMakesRoomForAPairOfPages();
+    void kindStillOffInLoopSaysWhy_data();
+    void kindStillOffInLoopSaysWhy();
     void aBurstIsNoRate_data();
     void aBurstIsNoRate();
     void filesJustPutAmongTheLogsWaitTheirTurn();
@@ -551,8 +555,8 @@ void tst_diskspacechecker::loopModeTrimsTheFolderInUse_data()
     // 5000000 in an older folder and 50000000 in the one in use, 40000000 budget.
     QTest::newRow("oldest finished files first, the newest being written stays")
         << pages << QList<int>{180, 120, 60, 30, 0} << QList<bool>{false, false, true, true, true} << true;
-    QTest::newRow("other files by time, a channel's pages in their pairs' order")
-        << pages << QList<int>{30, 60, 120, 180, 0} << QList<bool>{true, false, true, false, true} << true;
+    QTest::newRow("other files by time, a channel's pages in their pairs' order, a pair whole")
+        << pages << QList<int>{30, 60, 120, 180, 0} << QList<bool>{false, false, true, false, true} << true;
     // Pairs 3 and 4 were made after the clock was set back by an hour and a half.
     QStringList setBack;
     for (const char *made : {"n000001_utc2024_Mar_06-13_10_00", "n000002_utc2024_Mar_06-13_20_00",
@@ -603,6 +607,75 @@ void tst_diskspacechecker::loopModeTrimsTheFolderInUse()
                                                 "budget of 40000000 bytes used, Loop mode")));
         QVERIFY(capture.contains(QStringLiteral("Raw data logging is off, main logging is off: ")));
     }
+}
+
+// Pages that waited and were filed at once are new files, yet finished: in
+// Loop mode they go by their pairs' numbers like any older page of the folder
+// in use, and main logging never goes off for them. The pages of the last
+// minute made as they come stay, and the two pages of a pair go together or
+// wait together.
+void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
+{
+    QTest::addColumn<qint64>("pageBytes");
+    // Per pair, echogram and marks page: seconds since each was filed, and
+    // whether it waited; the pairs kept.
+    QTest::addColumn<QList<int>>("secondsAgo");
+    QTest::addColumn<QList<bool>>("waited");
+    QTest::addColumn<QList<int>>("keptPairs");
+
+    // 64 MB in the folder in use against a budget of 40 MB: 24000001 to go.
+    QTest::newRow("the oldest pairs first, those that waited among them")
+        << qint64(4000000) << QList<int>{600, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+        << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true, true, false,
+                       false}
+        << QList<int>{5, 6, 7, 8};
+    // 48 MB: 8000001 to go, one page more than 8 MB.
+    QTest::newRow("a pair one of whose pages may still be written waits whole")
+        << qint64(8000000) << QList<int>{600, 30, 600, 600, 600, 600} << QList<bool>{false, false, false, false,
+                                                                                     false, false}
+        << QList<int>{1, 3};
+}
+
+void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
+{
+    QFETCH(qint64, pageBytes);
+    QFETCH(QList<int>, secondsAgo);
+    QFETCH(QList<bool>, waited);
+    QFETCH(QList<int>, keptPairs);
+
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    QVERIFY(makeOldFile(logs + QStringLiteral("/Log_n00001_utc2024_Mar_04-13_07_09/a.pdf"), 5000000));
+    const QString inUse = QStringLiteral("Log_n00002_utc2024_Mar_06-13_07_09");
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, inUse] { run.checker->setCurrentLogFolder(inUse); });
+    QList<QStringList> pairs;
+    for (int page = 0; page < secondsAgo.size(); ++page) {
+        const int pair = page / 2 + 1;
+        if (page % 2 == 0)
+            pairs.append(QStringList());
+        const QString kind = page % 2 == 0 ? QStringLiteral("Echogram") : QStringLiteral("Marks");
+        pairs.last() << logs + QStringLiteral("/%1/KVD_%2_Files/Ch1/KVD410_%2_n%3_utc2024_Mar_06-13_10_00.pdf")
+                                   .arg(inUse, kind)
+                                   .arg(pair, 6, 10, QLatin1Char('0'));
+        QVERIFY(makeSparseFile(pairs.last().last(), pageBytes));
+        QVERIFY(setAgeSeconds(pairs.last().last(), secondsAgo.at(page)));
+        // Pages filed long ago the checker no longer remembers.
+        const QString path = pairs.last().last();
+        const bool asMade = !waited.at(page);
+        if (secondsAgo.at(page) < 180)
+            run.call([&run, path, pageBytes, asMade] { run.checker->pageFiled(path, pageBytes, asMade); });
+    }
+    MessageCapture capture;
+
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    for (int pair = 1; pair <= pairs.size(); ++pair) {
+        for (const QString &page : pairs.at(pair - 1))
+            QVERIFY2(QFile::exists(page) == keptPairs.contains(pair), qPrintable(page));
+    }
+    QVERIFY(run.checker->getUsedForLogFiles() < 40000000);
+    QVERIFY2(!capture.contains(QStringLiteral(" logging is off")), qPrintable(capture.messages().join('\n')));
 }
 
 // Thousands of small files another writer left in the folder in use go in
@@ -915,6 +988,67 @@ void tst_diskspacechecker::loopAfterStopMakesRoomForAPairOfPages()
     QCOMPARE(run.checker->getUsedForLogFiles(), qint64(36000000));
     QVERIFY(!QFile::exists(pages.at(4)));
     QVERIFY(QFile::exists(pages.at(5)));
+}
+
+// When Loop mode comes, a kind of logging that stays off says so once, with
+// its reason: the one its pass found, or the one its writer met since.
+void tst_diskspacechecker::kindStillOffInLoopSaysWhy_data()
+{
+    QTest::addColumn<qint64>("totalFree");
+    QTest::addColumn<qint64>("olderSession");
+    QTest::addColumn<bool>("rawWriterRefuses");
+    QTest::addColumn<QStringList>("stillOff");
+
+    QTest::newRow("no room for the budgets")
+        << qint64(1000) << qint64(0) << false
+        << QStringList{QStringLiteral("Main logging is still off, the volume has no room for its budget: 1000 bytes "
+                                      "free on the volume, 0 of a budget of 0 bytes used, Loop mode"),
+                       QStringLiteral("Raw data logging is still off, main logging is off: 1000 bytes free on the "
+                                      "volume, 0 of a budget of 0 bytes used, Loop mode")};
+    QTest::newRow("room made, the raw data writer finds none")
+        << qint64(2000000000) << qint64(45000000) << true
+        << QStringList{QStringLiteral("Raw data logging is still off, its volume has no room beyond the 30000000 "
+                                      "bytes kept free: 2000000000 bytes free on the volume, 0 of a budget of ")};
+}
+
+void tst_diskspacechecker::kindStillOffInLoopSaysWhy()
+{
+    QFETCH(qint64, totalFree);
+    QFETCH(qint64, olderSession);
+    QFETCH(bool, rawWriterRefuses);
+    QFETCH(QStringList, stillOff);
+
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    QVERIFY(QDir().mkpath(logs));
+    if (olderSession > 0)
+        QVERIFY(makeOldFile(logs + QStringLiteral("/Log_n00001_utc2024_Mar_04-13_07_09/a.pdf"), olderSession));
+    FakeStorageVolume volume(totalFree);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), false, volume.provider());
+    run.call([&run] { run.checker->setCurrentLogFolder(QStringLiteral("Log_n00002_utc2024_Mar_06-13_07_09")); });
+    QCOMPARE(run.reserve(), qMakePair(false, false));
+
+    MessageCapture capture;
+    run.call([&run] {
+        run.checker->setDeleteDataIfFull(true);
+        run.checker->refreshSpaceInfo();
+    });
+    QCOMPARE(run.checker->isMainLogSpaceAvailable(), rawWriterRefuses);
+    if (rawWriterRefuses) {
+        run.call([&run] {
+            run.checker->mainWriteResult(true, QString());
+            run.checker->rawWriteResult(false,
+                                        QStringLiteral("its volume has no room beyond the 30000000 bytes kept free"));
+        });
+    }
+    // Said once, not at every pass.
+    run.call([&run] { run.checker->refreshSpaceInfo(); });
+    const QStringList said = capture.messages().filter(QStringLiteral(" is still off, "));
+    QCOMPARE(said.size(), stillOff.size());
+    for (int i = 0; i < said.size(); ++i)
+        QVERIFY2(said.at(i).startsWith(stillOff.at(i)), qPrintable(said.at(i)));
+    QCOMPARE(capture.count(QStringLiteral(" is off, ")), 0);
+    QCOMPARE(capture.count(QStringLiteral("Main logging is on again: ")), rawWriterRefuses ? 1 : 0);
 }
 
 // Main logging's rate is that of the pages the unit files as they are made:

@@ -1,3 +1,4 @@
+#include "app/ratelimitedlog.h"
 #include "devices/esstoragedevicecontroller.h"
 #include "instrument/eshistorysetup.h"
 #include "logging/esloggingdevicecontroller.h"
@@ -86,6 +87,7 @@ private slots:
     void filing_data();
     void filing();
     void sameNameTwiceKeepsSecondSource();
+    void nothingFiledBeforeTheDeviceTellsOfRoom();
     void fullDeviceKeepsThePageUntilThereIsRoom_data();
     void fullDeviceKeepsThePageUntilThereIsRoom();
     void damagedPageIsNotFiled_data();
@@ -96,6 +98,10 @@ private slots:
     void pagesFiledAsMadeAreTold();
     void pagesWaitingKeepWithinTheirCap_data();
     void pagesWaitingKeepWithinTheirCap();
+    void pagesWaitingLeaveTheirVolumeItsMargin_data();
+    void pagesWaitingLeaveTheirVolumeItsMargin();
+    void pagesWaitingCostOneFilingPerEvent_data();
+    void pagesWaitingCostOneFilingPerEvent();
 
 private:
     void build(qint64 totalFree);
@@ -221,6 +227,29 @@ void tst_pdffilelogger::sameNameTwiceKeepsSecondSource()
     QVERIFY(fileBytes(filed) == page());
 }
 
+// A start in Stop mode with the logs at their budget: a page left from an
+// earlier run, handed over before the device has first reported, waits for
+// that report and is not filed into logs that have no room for it.
+void tst_pdffilelogger::nothingFiledBeforeTheDeviceTellsOfRoom()
+{
+    m_setup->setEchogramPdfLogging(3);
+    const QString logs = m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs");
+    QVERIFY(makeSparseFile(logs + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00/a.pdf"), 45000000));
+    QVERIFY(makeSource(EchogramCh1));
+    m_device.reset(new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal, enum_LoggingMode::Stop));
+    m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    m_logger.reset(new PdfFileLogger(m_device.get(), m_setup.get()));
+
+    m_logger->logFile(EchogramCh1);
+    settleLoggingDevice(m_device.get());
+
+    QVERIFY(!m_device->isMainLoggingPossible());
+    QCOMPARE(m_logger->waitingFiles(), QStringList{EchogramCh1});
+    QVERIFY(fileBytes(EchogramCh1) == page());
+    QVERIFY(!QFileInfo::exists(m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/")
+                               + QFileInfo(EchogramCh1).fileName()));
+}
+
 void tst_pdffilelogger::fullDeviceKeepsThePageUntilThereIsRoom_data()
 {
     QTest::addColumn<qint64>("leaveFree");
@@ -236,7 +265,8 @@ void tst_pdffilelogger::fullDeviceKeepsThePageUntilThereIsRoom()
     QFETCH(qint64, leaveFree);
     QFETCH(bool, byNextFiling);
 
-    SmallVolume volume(1024 * 1024);
+    // Room, once there is, beyond what the logs keep free.
+    SmallVolume volume(DiskSpaceChecker::FreeSpaceMargin + 2 * 1024 * 1024);
     if (!volume.isValid())
         QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
     QVERIFY(page().size() > 2 * leaveFree + 4096);
@@ -421,8 +451,9 @@ void tst_pdffilelogger::pagesWaitingKeepWithinTheirCap_data()
     QTest::addColumn<bool>("loop");
     QTest::addColumn<QList<int>>("kept");
 
-    // Made in pairs, echogram first: the indexes of those kept.
-    QTest::newRow("Loop: the newest") << true << QList<int>{5, 6, 7, 8, 9};
+    // Made in pairs, echogram first: the indexes of those kept. A pair's
+    // marks page never waits without its echogram.
+    QTest::newRow("Loop: the newest pairs") << true << QList<int>{6, 7, 8, 9};
     QTest::newRow("Stop: the earliest") << false << QList<int>{0, 1, 2, 3};
 }
 
@@ -484,6 +515,141 @@ void tst_pdffilelogger::pagesWaitingKeepWithinTheirCap()
     filed.sort();
     names.sort();
     QCOMPARE(filed, names);
+}
+
+// A long Stop at the budget, with the pages waiting on the volume that holds
+// the settings too: they never take it under the room the logs keep free.
+// Loop mode gives up the earliest pairs, Stop mode the later ones.
+void tst_pdffilelogger::pagesWaitingLeaveTheirVolumeItsMargin_data()
+{
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<QList<int>>("keptPairs");
+
+    QTest::newRow("Loop: the newest pairs") << true << QList<int>{4, 5};
+    QTest::newRow("Stop: the earliest pairs") << false << QList<int>{1, 2};
+}
+
+void tst_pdffilelogger::pagesWaitingLeaveTheirVolumeItsMargin()
+{
+    QFETCH(bool, loop);
+    QFETCH(QList<int>, keptPairs);
+
+    SmallVolume volume(DiskSpaceChecker::FreeSpaceMargin + 4 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    if (!loop)
+        m_device->setLoggingMode(enum_LoggingMode::Stop);
+    const QByteArray marks = pagePdf(3);
+    const qint64 pairBytes = page().size() + marks.size();
+    // Room above the margin for two pairs and half a page.
+    QVERIFY(volume.fill(DiskSpaceChecker::FreeSpaceMargin + 2 * pairBytes + page().size() / 2));
+    MessageCapture capture;
+    QList<QStringList> pairs;
+    for (int n = 1; n <= 5; ++n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        pairs.append({volume.filePath(QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix),
+                      volume.filePath(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix)});
+        for (int kind = 0; kind < 2; ++kind) {
+            QVERIFY(makeSource(pairs.last().at(kind), kind == 0 ? page() : marks));
+            m_logger->logFile(pairs.last().at(kind));
+            QVERIFY2(volume.freeBytes() >= DiskSpaceChecker::FreeSpaceMargin,
+                     qPrintable(QString::number(volume.freeBytes())));
+        }
+    }
+
+    QStringList waiting;
+    for (int pair = 1; pair <= pairs.size(); ++pair) {
+        if (keptPairs.contains(pair))
+            waiting += pairs.at(pair - 1);
+        for (const QString &path : pairs.at(pair - 1))
+            QCOMPARE(QFile::exists(path), keptPairs.contains(pair));
+    }
+    QCOMPARE(m_logger->waitingFiles(), waiting);
+    QVERIFY2(capture.contains(QStringLiteral("all their volume has beyond the 30000000 bytes kept free, ")),
+             qPrintable(capture.messages().join(QLatin1Char('\n'))));
+}
+
+// Many pages waiting: a new page tries none of them while the logs have no
+// room or since the device last refused one; a report with room files them
+// all in one go, in their pairs' order, with a few lines, and has their room
+// looked at at once.
+void tst_pdffilelogger::pagesWaitingCostOneFilingPerEvent_data()
+{
+    QTest::addColumn<bool>("deviceRefuses");
+    // Pages handed to the filing while they wait, of 60.
+    QTest::addColumn<int>("tried");
+
+    QTest::newRow("main logging off: each page once") << false << 60;
+    QTest::newRow("the device full: the first page only") << true << 1;
+}
+
+void tst_pdffilelogger::pagesWaitingCostOneFilingPerEvent()
+{
+    QFETCH(bool, deviceRefuses);
+    QFETCH(int, tried);
+
+    SmallVolume volume(DiskSpaceChecker::FreeSpaceMargin + 32 * 1024 * 1024);
+    if (deviceRefuses) {
+        if (!volume.isValid())
+            QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+        m_storage->setDefaultDevicePath(volume.path());
+    }
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(deviceRefuses ? 2000000000 : 0);
+    if (deviceRefuses) {
+        QVERIFY(QDir().mkpath(m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1")));
+        QVERIFY(volume.fill());
+    }
+    MessageCapture capture;
+    // Every page handed to the filing says so; a waiting one's lines are counted by the log limiter.
+    const auto handedToFiling = [&capture] {
+        const QString processed = QStringLiteral("***Memory/Logging CU: processFile (copy to Logs)");
+        int count = capture.count(processed);
+        for (const QString &folder : {QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1"), QStringLiteral("Tmp_Pdf_Marks_Files/Ch1")})
+            count += RateLimitedLog::instance()->pendingCount(processed, folder);
+        return count;
+    };
+    QStringList made;
+    for (int n = 1; n <= 30; ++n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        made << QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix
+             << QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix;
+        for (const QString &path : made.mid(made.size() - 2)) {
+            QVERIFY(makeSource(path));
+            m_logger->logFile(path);
+        }
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(m_logger->waitingFiles(), made);
+    QCOMPARE(handedToFiling(), tried);
+
+    QSignalSpy reports(m_device.get(), &ESLoggingDeviceController::deviceInfoChanged);
+    QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
+    const int linesBefore = capture.messages().size();
+    if (deviceRefuses)
+        volume.release();
+    else
+        m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+    settleLoggingDevice(m_device.get());
+
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    QCOMPARE(filed.count(), made.size());
+    for (int i = 0; i < made.size(); ++i) {
+        QVERIFY2(filed.at(i).at(0).toString().endsWith(QFileInfo(made.at(i)).fileName()), qPrintable(made.at(i)));
+        QVERIFY(!filed.at(i).at(2).toBool());
+        QVERIFY(!QFile::exists(made.at(i)));
+    }
+    QCOMPARE(handedToFiling(), tried + made.size());
+    // The passes' own lines and a summed-up few: one line a page would be 60 more.
+    const QStringList lines = capture.messages().mid(linesBefore);
+    QVERIFY2(lines.size() < 60, qPrintable(lines.join(QLatin1Char('\n'))));
+    // The pass that found room, and the one that looked at what the pages took.
+    QCOMPARE(reports.count(), 2);
 }
 
 QTEST_MAIN(tst_pdffilelogger)

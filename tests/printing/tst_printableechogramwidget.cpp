@@ -153,6 +153,7 @@ private slots:
     void firstPairNamedCountedAndAnnouncedOnDestruction();
     void storedCounterContinues_data();
     void storedCounterContinues();
+    void pagesLeftFromAnEarlierRunComePairByPair();
     void fullDiskKeepsTheStoredCounter();
     void completedPageStartsNextPair();
     void fileLimitStartsNextPairWithPageNotFull();
@@ -367,6 +368,29 @@ void tst_printableechogramwidget::storedCounterContinues()
     QVERIFY2(pair.at(0).startsWith(QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram")),
              qPrintable(pair.at(0)));
     QVERIFY2(pair.at(1).startsWith(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks")), qPrintable(pair.at(1)));
+}
+
+// The filing keeps and gives up the pages of a pair together: what an earlier
+// run left comes as pages come when made, each echogram with its marks page,
+// in the order the pairs were made.
+void tst_printableechogramwidget::pagesLeftFromAnEarlierRunComePairByPair()
+{
+    const QString echogram = QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram_n%1_utc2024_Mar_05-13_07_09.pdf");
+    const QString marks = QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks_n%1_utc2024_Mar_05-13_07_09.pdf");
+    QStringList expected;
+    for (const char *number : {"000009", "000010", "000011"})
+        expected << echogram.arg(QLatin1String(number)) << marks.arg(QLatin1String(number));
+    // A marks page whose echogram was lost.
+    expected << marks.arg(QStringLiteral("000012"));
+    for (const QString &page : expected) {
+        QDir().mkpath(QFileInfo(page).path());
+        QFile pdf(page);
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+    }
+
+    makeWidget();
+    QTRY_COMPARE(m_announced, expected);
 }
 
 void tst_printableechogramwidget::fullDiskKeepsTheStoredCounter()
