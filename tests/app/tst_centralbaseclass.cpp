@@ -29,6 +29,7 @@
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
 #include "settings/settingsfilewriter.h"
+#include "support/beepgeneratorsettle.h"
 #include "support/connectioncount.h"
 #include "support/messagecapture.h"
 #include "support/sentenceexchange.h"
@@ -224,7 +225,7 @@ void tst_centralbaseclass::warningsPlayOneSeriesPerPendingBeep()
     m_system->answer = {true, true, false, 1};
     m_system->soundCheck();
     QCOMPARE(m_system->pendingWarningBeeps(), 3);
-    QCoreApplication::processEvents();
+    settleBeepGenerator(m_system->generator());
     QCOMPARE(m_log.states, oneWarning);
 
     // Each beep period plays the next pending warning once.
@@ -237,7 +238,7 @@ void tst_centralbaseclass::warningsPlayOneSeriesPerPendingBeep()
     QVERIFY(TimerDriver::fire(m_system->alertBeepTimer()));
     QVERIFY(!m_system->alertBeepTimer()->isActive());
     QVERIFY(!m_system->warningSeriesRunning());
-    QCoreApplication::processEvents();
+    settleBeepGenerator(m_system->generator());
     QCOMPARE(m_log.states.size(), 4 * oneWarning.size());
 }
 
@@ -259,7 +260,9 @@ void tst_centralbaseclass::alarmReplacesWarningsAndStopsWhenOnlyWarningsRemain()
     m_system->answer = {true, false, false, 0};
     m_system->soundCheck();
     QVERIFY(!m_system->alarmPatternActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_system->generator()->isRunning() && m_log.lastStateOff(), 300);
+    settleBeepGenerator(m_system->generator());
+    QVERIFY(!m_system->generator()->isRunning());
+    QVERIFY(m_log.lastStateOff());
 
     // A new warning after the alarm sounds: the alarm ended the earlier series.
     m_log = {};
@@ -278,14 +281,16 @@ void tst_centralbaseclass::sounderOffStopsAlarmAndIgnoresAlerts()
 
     // The setting's own change signal reaches the buzzer slot.
     m_display->setAlarmSounder(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_system->generator()->isRunning() && m_log.lastStateOff(), 300);
+    settleBeepGenerator(m_system->generator());
+    QVERIFY(!m_system->generator()->isRunning());
+    QVERIFY(m_log.lastStateOff());
 
     m_log = {};
     m_system->answer = {true, true, false, 3};
     m_system->soundCheck();
     QCOMPARE(m_system->pendingWarningBeeps(), 0);
     QVERIFY(!m_system->alertBeepTimer()->isActive());
-    QCoreApplication::processEvents();
+    settleBeepGenerator(m_system->generator());
     QVERIFY(!m_log.states.contains(true));
 }
 
@@ -300,7 +305,9 @@ void tst_centralbaseclass::noAlertStopsEverything()
     QCOMPARE(m_system->pendingWarningBeeps(), 0);
     QVERIFY(!m_system->warningSeriesRunning());
     QVERIFY(!m_system->alertBeepTimer()->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_system->generator()->isRunning() && m_log.lastStateOff(), 300);
+    settleBeepGenerator(m_system->generator());
+    QVERIFY(!m_system->generator()->isRunning());
+    QVERIFY(m_log.lastStateOff());
 }
 
 void tst_centralbaseclass::clockTakesValidIsoTimeOnly()

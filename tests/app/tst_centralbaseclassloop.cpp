@@ -82,6 +82,9 @@ void tst_centralbaseclassloop::portResultsBecomeStatuses()
     settings->setNmeaPort3Status(0);
     settings->setNMEALoopTest(1);
     LoopTest *test = m_system->loopTest();
+    // Only the test moves the test's time: its sends and its end are fired below.
+    test->sendTimer()->setInterval(3600000);
+    test->evaluationTimer()->setInterval(3600000);
     MessageCapture quiet;
 
     QVERIFY(QMetaObject::invokeMethod(m_system.get(), "loopTestChanged", Q_ARG(int, 1)));

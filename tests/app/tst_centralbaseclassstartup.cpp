@@ -27,6 +27,7 @@
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
 #include "settings/settingsfilewriter.h"
+#include "support/beepgeneratorsettle.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -325,13 +326,15 @@ void tst_centralbaseclassstartup::sounderOffStopsTheAlarmRoad()
     QTRY_VERIFY(m_system->generator()->isRunning());
 
     m_display->setAlarmSounder(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_system->generator()->isRunning(), 300);
+    settleBeepGenerator(m_system->generator());
+    QVERIFY(!m_system->generator()->isRunning());
     emit alerts->dataReceivedFromCommunication();
-    QCoreApplication::processEvents();
+    settleBeepGenerator(m_system->generator());
     QVERIFY(!m_system->generator()->isRunning());
 
     m_system->alarm = false;
     m_display->setAlarmSounder(0);
+    settleBeepGenerator(m_system->generator());
     QVERIFY(!m_system->generator()->isRunning());
 }
 

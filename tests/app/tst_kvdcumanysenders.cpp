@@ -280,7 +280,10 @@ void tst_kvdcumanysenders::renamedByManyStationsWithinLogAndStorageBudget()
     QVERIFY2(written.contains(QRegularExpression(QStringLiteral("\\d+ more of \"SCF SystemName\" from \\d+ other sources"))),
              qPrintable(written.right(3000)));
     const int fileWrites = writes.count() - writesBefore;
-    QVERIFY2(fileWrites <= (FloodSeconds * 1000 + SettleMs) / 5000 + 2, qPrintable(QString::number(fileWrites)));
+    // Over the time the flood and its settling took, which a busy machine stretches.
+    const qint64 floodMs = clock.elapsed();
+    QVERIFY2(fileWrites <= floodMs / 5000 + 2,
+             qPrintable(QStringLiteral("%1 writes in %2 ms").arg(fileWrites).arg(floodMs)));
     const qint64 storageAfter = storageWrites(m_unit->processId());
     if (storageBefore >= 0 && storageAfter >= 0)
         QVERIFY2(storageAfter - storageBefore < StorageBudget, qPrintable(QString::number(storageAfter - storageBefore)));

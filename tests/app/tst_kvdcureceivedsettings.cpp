@@ -127,6 +127,8 @@ QStringList tst_kvdcureceivedsettings::startAndPair()
 QString tst_kvdcureceivedsettings::draftBeforeMeasurement(QString *file)
 {
     const QString measured = QStringLiteral("%1.25").arg(++m_measurements);
+    const QRegularExpression sent(QStringLiteral("Draft=%1(?![0-9])").arg(QRegularExpression::escape(measured)));
+    const int sentBefore = m_peer->settingsTextsFromUnit().filter(sent).size();
     m_peer->sendSentences({JunctionBoxPeer::sentence(QStringLiteral("IIXDR,D,") + measured
                                                      + QStringLiteral(",M,DRAFT_FWD"))});
     const QRegularExpression report(QStringLiteral("HandlerXdr: TransducerSetup1 Draft (\\S+) -> ") + measured);
@@ -143,6 +145,12 @@ QString tst_kvdcureceivedsettings::draftBeforeMeasurement(QString *file)
         *file = saved.open(QIODevice::ReadOnly) ? QString::fromLatin1(saved.readAll()) : QString();
         return holdsToken(*file, QStringLiteral("Draft=") + measured);
     }, 15000);
+    // The measured draft is the unit's change, sent to the box, which takes
+    // it up before it sends anything more: on a busy machine the box's next
+    // texts could otherwise cross the change, and the unit rightly refuses
+    // their older drafts.
+    if (!waitFor([&] { return m_peer->settingsTextsFromUnit().filter(sent).size() > sentBefore; }, 15000))
+        qWarning() << "The unit never sent the measured draft" << measured;
     return before;
 }
 

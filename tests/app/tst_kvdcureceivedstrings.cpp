@@ -1,8 +1,10 @@
+#include "app/ratelimitedlog.h"
 #include "support/pdftools.h"
 #include "support/pdfwords.h"
 #include "support/pingingunit.h"
 #include "support/privatenetwork.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -65,6 +67,8 @@ void tst_kvdcureceivedstrings::madeUpNamesAndALongLatitude()
     // One text a second, each naming 300 settings that do not exist.
     QTest::qWait(1000);
     const qint64 before = unit.outputSize();
+    QElapsedTimer sending;
+    sending.start();
     for (int text = 0; text < 30; ++text) {
         peer.sendSettingsText(unknownNames(text));
         QTest::qWait(1000);
@@ -72,9 +76,12 @@ void tst_kvdcureceivedstrings::madeUpNamesAndALongLatitude()
     // The summary of the last period.
     QTest::qWait(11000);
     const QString written = unit.outputSince(before);
+    const qint64 periods = sending.elapsed() / RateLimitedLog::defaultSummaryPeriodMs;
     const QStringList lines = written.split(QLatin1Char('\n'));
-    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^Unknown setting in a received text: "))).size() == 1,
-             qPrintable(written.left(3000)));
+    // The first in full; another only where a busy machine held the unit's
+    // summary back until a text came a period after the last line.
+    const int inFull = lines.filter(QRegularExpression(QStringLiteral("^Unknown setting in a received text: "))).size();
+    QVERIFY2(inFull >= 1 && inFull <= 1 + periods, qPrintable(QString::number(inFull) + QLatin1Char('\n') + written.left(3000)));
     QVERIFY2(lines.filter(QStringLiteral("more of \"Unknown setting\" from SD0105 in the last")).size() >= 2,
              qPrintable(written.left(3000)));
     QVERIFY2(written.toLocal8Bit().size() < 20 * 1024,

@@ -113,6 +113,8 @@ QString tst_kvdcusettingstexts::heldDraft()
     ++m_readings;
     const QString value = QStringLiteral("%1.25").arg(10 + m_readings % 30);
     const QString name = QStringLiteral("DRAFT_FWD_%1").arg(m_readings);
+    const QRegularExpression sent(QStringLiteral("Draft=%1(?![0-9])").arg(QRegularExpression::escape(value)));
+    const int sentBefore = m_peer->settingsTextsFromUnit().filter(sent).size();
     m_peer->sendSentences({JunctionBoxPeer::sentence(QStringLiteral("IIXDR,D,%1,M,%2").arg(value, name))});
     // Each measurement is a source of its own, so its line is never summed up.
     const QRegularExpression report(QStringLiteral("HandlerXdr: TransducerSetup1 Draft (\\S+) -> %1 m from .*\\(%2\\)")
@@ -122,6 +124,12 @@ QString tst_kvdcusettingstexts::heldDraft()
         draft = report.match(unitOutput()).captured(1);
         return !draft.isEmpty();
     }, 15000);
+    // The measured draft is the unit's change, sent to the box, which takes
+    // it up before it sends anything more: on a busy machine the box's next
+    // texts could otherwise cross the change, and the unit rightly refuses
+    // their older drafts.
+    if (!UnitProgram::waitFor([&] { return m_peer->settingsTextsFromUnit().filter(sent).size() > sentBefore; }, 15000))
+        qWarning() << "The unit never sent the measured draft" << value;
     return draft;
 }
 

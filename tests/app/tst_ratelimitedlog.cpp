@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
+
 class tst_ratelimitedlog : public QObject
 {
     Q_OBJECT
@@ -21,12 +23,13 @@ private slots:
 
 namespace {
 
+// Read under the log's lock from whichever thread reports, moved by the test.
 struct DrivenClock
 {
-    qint64 ms = 1000;
+    std::atomic<qint64> ms{1000};
     std::function<qint64()> function()
     {
-        return [this] { return ms; };
+        return [this] { return ms.load(); };
     }
 };
 
@@ -77,26 +80,38 @@ void tst_ratelimitedlog::kindsAndSourcesAreLimitedApart()
 
 void tst_ratelimitedlog::burstThatEndsIsSummedUpByTheTimer()
 {
+    // The timer runs in real time, the period on the driven clock: however
+    // long the reports take, the period ends when the test moves the clock.
     RateLimitedLog log;
+    DrivenClock clock;
+    log.setClock(clock.function());
     log.setSummaryPeriodMs(50);
     MessageCapture capture;
 
     log.report("Unknown property", "SD0105", "first");
     log.report("Unknown property", "SD0105", "second");
     log.report("Unknown property", "SD0105", "third");
+    QCOMPARE(capture.messages().size(), 1);
+    clock.ms += 50;
     QTRY_COMPARE(capture.messages().size(), 2);
     QCOMPARE(capture.messages().at(1).left(38), QStringLiteral("2 more of \"Unknown property\" from SD01"));
     QVERIFY(capture.messages().at(1).endsWith(QStringLiteral("the latest: third")));
     QCOMPARE(log.pendingCount("Unknown property", "SD0105"), 0);
 
     // Nothing more was counted, so no further summary.
+    clock.ms += 150;
     QTest::qWait(150);
     QCOMPARE(capture.messages().size(), 2);
 }
 
 void tst_ratelimitedlog::reportsFromAnotherThreadAreSummedUpInTheOwnersThread()
 {
+    // All of the worker's reports fall within one period on the driven clock,
+    // however long a busy machine makes them take; the worker has no event
+    // loop, so only the owner's timer can write the summary.
     RateLimitedLog log;
+    DrivenClock clock;
+    log.setClock(clock.function());
     log.setSummaryPeriodMs(50);
     MessageCapture capture;
 
@@ -105,9 +120,11 @@ void tst_ratelimitedlog::reportsFromAnotherThreadAreSummedUpInTheOwnersThread()
             log.report("No space", "/logs/a.txt", QStringLiteral("write %1 failed").arg(i));
     });
     worker->start();
-    QVERIFY(worker->wait(5000));
+    QVERIFY(worker->wait(30000));
     delete worker;
+    QCOMPARE(capture.messages(), QStringList{QStringLiteral("write 0 failed")});
 
+    clock.ms += 50;
     QTRY_COMPARE(capture.messages().size(), 2);
     QCOMPARE(capture.messages().at(0), QStringLiteral("write 0 failed"));
     QVERIFY(capture.messages().at(1).startsWith(QStringLiteral("99 more of \"No space\" from /logs/a.txt")));

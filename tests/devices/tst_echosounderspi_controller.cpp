@@ -467,6 +467,9 @@ void tst_echosounderspi_controller::spiThreadRunsTheControllerAndIsWatched()
     auto *controller = new EchosounderSPI_Controller;
     auto *device = new ScriptedTq517Device(controller);
     controller->setDevice(device);
+    // The next ping is a state period away: on a busy machine a real second
+    // could pass before this thread counts the first.
+    controller->setDelayTime(3600000);
     controller->startThread();
 
     QThread *thread = controller->thread();

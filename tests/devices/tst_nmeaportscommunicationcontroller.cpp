@@ -215,6 +215,10 @@ void tst_nmeaportscommunicationcontroller::loopTestBorrowsThePorts()
     MessageCapture quiet;
     QVERIFY(m_ports->getFirstPort()->setBaudRate(38400));
     QVERIFY(m_ports->getSecondPort()->setBaudRate(115200));
+    // Only the test moves the test's time: on a busy machine a real 200 ms
+    // send would slip in while the lines are read.
+    test->sendTimer()->setInterval(3600000);
+    test->evaluationTimer()->setInterval(3600000);
 
     test->runTest();
     QCOMPARE(m_ptys.at(0)->baudRate(), 4800);

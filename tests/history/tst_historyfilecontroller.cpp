@@ -65,6 +65,15 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// Holds a retry that waits for the test to fire it: its real 2 s could pass
+// while a busy machine lets the test see the connection closed.
+void holdRetry(HistoryFileController &controller)
+{
+    QTimer *retry = controller.getRetryTimer(0);
+    QVERIFY(retry->isActive());
+    retry->setInterval(3600000);
+}
+
 const QString Ip = QStringLiteral("127.0.0.1");
 const QString LocalFile = QStringLiteral("History/KVD_History_Ch1");
 
@@ -231,7 +240,7 @@ void tst_historyfilecontroller::validFileSavedAndAnnounced()
                                      + "\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n");
     QCOMPARE(readAll(LocalFile), file);
     QVERIFY(!controller.getRetryTimer(0)->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
+    QTRY_COMPARE(stub.openConnections(), 0);
 }
 
 void tst_historyfilecontroller::failureKeepsLastGoodFile_data()
@@ -431,7 +440,8 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile()
                              .arg(stub.port());
     QVERIFY2(capture.contains(line + logged),
              qPrintable(capture.messages().filter(QStringLiteral("not downloaded")).join(QLatin1Char('\n'))));
-    QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
+    holdRetry(controller);
+    QTRY_COMPARE(stub.openConnections(), 0);
 }
 
 void tst_historyfilecontroller::framingHeldToItsCapExactly_data()
@@ -540,7 +550,8 @@ void tst_historyfilecontroller::floodGivenUpClosedAndTriedAnew()
     const QString line = QStringLiteral("History file not downloaded. ") + peer.url() + QStringLiteral(": ") + logged;
     QTRY_VERIFY_WITH_TIMEOUT(capture.contains(line), 30000);
     QVERIFY(!controller.isDownloading(0));
-    QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
+    holdRetry(controller);
+    QTRY_COMPARE(stub.openConnections(), 0);
     // What the kernel buffers on loopback besides the cap, far from the flood.
     QVERIFY2(stub.bytesFlooded() < 64 << 20, qPrintable(QString::number(stub.bytesFlooded())));
 
@@ -570,7 +581,8 @@ void tst_historyfilecontroller::interimAnswersEachTryOnANewConnection()
         QTRY_COMPARE(stub.requestCount(), tries);
         QCOMPARE(stub.connectionCount(), tries);
         QVERIFY(TimerDriver::fire(controller.getStallTimer(0)));
-        QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, 1000);
+        holdRetry(controller);
+        QTRY_COMPARE(stub.openConnections(), 0);
         QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
     }
     QCOMPARE(capture.count(QStringLiteral("History file not downloaded. ") + peer.url()

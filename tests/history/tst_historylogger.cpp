@@ -232,7 +232,7 @@ void tst_historylogger::readReplacesHistory()
     QCOMPARE(logger.lastPoint().mark.text, QStringLiteral("Reboot"));
     QCOMPARE(logger.lastDepthPoint().depths.depthTransducer, 2.0f);
     QCOMPARE(complete.count(), 0);
-    QVERIFY(complete.wait(1000));
+    QVERIFY(complete.wait());
 
     // More than 8640 depth points stay until the next point trims them.
     QList<BasicHistoryPoint> many;

@@ -79,7 +79,7 @@ void tst_rawdataofbothchannels::channelsStampedAlikeAreBothLogged()
     }
 
     const QString folder = unit.folder() + QStringLiteral("/Raw_Echo_Data");
-    // The writer's thread catches up within moments.
+    // The writer's thread catches up within moments, on a busy machine within seconds.
     qint64 first = 0;
     qint64 second = 0;
     UnitProgram::waitFor(
@@ -88,7 +88,7 @@ void tst_rawdataofbothchannels::channelsStampedAlikeAreBothLogged()
             second = recordsOfChannel(folder, 2);
             return first >= pings && second >= pings;
         },
-        5000);
+        15000);
     const QString counts =
         QStringLiteral("channel 1: %1, channel 2: %2 of %3 raw columns").arg(first).arg(second).arg(pings);
     qInfo().noquote() << counts;

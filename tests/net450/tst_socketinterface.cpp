@@ -383,11 +383,15 @@ void tst_socketinterface::binaryDatagrams()
     QVERIFY(sfis->connectedSfis().isEmpty());
     QVERIFY(m_sender->send(threeBytes, QStringLiteral("239.192.0.24"), base + 24));
     QVERIFY(m_sender->send(fromConnected, QStringLiteral("239.192.0.24"), base + 24));
-    QTest::qWait(100);
+    // An oversize datagram is counted whoever sends it: once it is, the
+    // socket has read every datagram sent before it.
+    QVERIFY(m_sender->send(tooLong, QStringLiteral("239.192.0.24"), base + 24));
+    QTRY_COMPARE(binaryCount(BinaryDatagramTooLongError), tooLongCount + 2);
+    QCOMPARE(binary.count(), 1);
     sfis->connectSfi(Connected);
     QVERIFY(m_sender->send(fromConnected, QStringLiteral("239.192.0.24"), base + 24));
-    QTRY_COMPARE(binary.count(), 2);
-    QTest::qWait(20);
+    QVERIFY(m_sender->send(tooLong, QStringLiteral("239.192.0.24"), base + 24));
+    QTRY_COMPARE(binaryCount(BinaryDatagramTooLongError), tooLongCount + 3);
     QCOMPARE(binary.count(), 2);
 }
 
@@ -531,9 +535,11 @@ void tst_socketinterface::sendSlots()
     QTRY_VERIFY(!(logging += take(loggingListener)).isEmpty());
     QCOMPARE(binary, QByteArrayList{QByteArray("internal")});
     QCOMPARE(logging, QByteArrayList{QByteArray("logging")});
-    // The unit hears its own datagrams and drops them as its own.
-    QTest::qWait(20);
+    // The unit hears its own datagrams and drops them as its own: they came
+    // to its socket before a datagram sent after them.
+    sendAndSettle(from(Connected, sentence(QStringLiteral("GPTXT,after own"))));
     QVERIFY(!received(*m_messages).contains(one));
+    QVERIFY(!received(*m_messages).contains(two));
 }
 
 void tst_socketinterface::alertSocketDetached()

@@ -280,7 +280,9 @@ void JunctionBoxPeer::write(const QStringList &sentences, CounterKey key, const 
     if (late.isEmpty() || m_holdBackMs < 0)
         return;
     m_heldBack += late.size();
-    QTimer::singleShot(m_holdBackMs, this, [this, send, late] {
+    // Never early: a coarse timer may fire a twentieth of a long hold before
+    // its time, which could put the resend back inside the unit's window.
+    QTimer::singleShot(m_holdBackMs, Qt::PreciseTimer, this, [this, send, late] {
         send(late);
         m_heldBack -= late.size();
         emit heldBackSent();
