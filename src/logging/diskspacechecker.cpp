@@ -777,12 +777,15 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint
             if (deleted == 0)
                 qDebug().noquote() << QStringLiteral("Deleting the oldest file of the log folder in use: ")
                                           + file.filePath();
+            // Read before it goes: a file the walk has not looked at yet
+            // would count as nothing freed, and every later one would go too.
+            const qint64 size = file.size();
             if (!QFile::remove(file.filePath())) {
                 qDebug().noquote() << QStringLiteral("Can't delete file: ") + file.filePath();
                 return Deletion::Failed;
             }
             m_waitedPages.remove(QDir::cleanPath(file.filePath()));
-            freed += file.size();
+            freed += size;
             ++deleted;
             newest = file.filePath();
         }
