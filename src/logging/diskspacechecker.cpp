@@ -1073,14 +1073,19 @@ void DiskSpaceChecker::pageFiled(QString path, qint64 bytes, bool asMade)
     m_largestPage = std::max(m_largestPage, bytes);
     const QString page = QDir::cleanPath(path);
     if (!asMade) {
-        // Those gone are forgotten; the rest, the newest, fall back to the
-        // rule for files another writer put there.
-        if (m_waitedPages.size() >= RecentPagesKept) {
-            for (auto it = m_waitedPages.begin(); it != m_waitedPages.end();)
-                it = QFileInfo::exists(*it) ? std::next(it) : m_waitedPages.erase(it);
+        // A page that waited is told apart only while its file is new: every
+        // one of a filing is remembered, however many, or the newest would be
+        // held as files still being written. Those gone or no longer new are
+        // forgotten once the set has doubled, so a filing of thousands costs
+        // a look at each page once, not at all of them for each.
+        if (m_waitedPages.size() >= m_waitedPagesPruneAt) {
+            for (auto it = m_waitedPages.begin(); it != m_waitedPages.end();) {
+                const QFileInfo file(*it);
+                it = file.exists() && isInUse(file) ? std::next(it) : m_waitedPages.erase(it);
+            }
+            m_waitedPagesPruneAt = std::max(RecentPagesKept, 2 * m_waitedPages.size());
         }
-        if (m_waitedPages.size() < RecentPagesKept)
-            m_waitedPages.insert(page);
+        m_waitedPages.insert(page);
         m_recentPages.remove(page);
         return;
     }

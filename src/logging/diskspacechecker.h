@@ -56,8 +56,9 @@ public:
     // What main logging off for want of room makes at least, knowing no
     // page of this run: a pair of pages.
     static constexpr qint64 DefaultPagePairBytes = 1000000;
-    // Pages filed lately, and pages filed after waiting, that are
-    // remembered, at most.
+    // Pages filed lately that are remembered, at most; pages filed after
+    // waiting are looked over again each time their number reaches this or
+    // twice what the last look kept.
     static constexpr int RecentPagesKept = 4096;
 
     DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 freeBytesMin, QDir::Filters filters,
@@ -292,6 +293,7 @@ private:
     QHash<QString, qint64> m_recentPages;
     // Pages filed after waiting, by clean path.
     QSet<QString> m_waitedPages;
+    int m_waitedPagesPruneAt = RecentPagesKept;
     // The fastest rates last reported to be kept.
     double m_keptMainRate = 0;
     double m_keptRawRate = 0;

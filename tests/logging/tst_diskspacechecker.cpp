@@ -636,6 +636,18 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
         << QList<bool>{false, true, true, true, true, true, true, true, true, true, true, true, true, true, true,
                        false}
         << QList<int>{8, 9, 10, 11, 12, 13, 14, 15, 16};
+    // 460 MB of small pages that waited, filed at once: 420000001 to go, the
+    // oldest 4201 of them.
+    QList<int> atOnce;
+    QList<bool> thousandsWaited;
+    QList<int> newest;
+    for (int page = 1; page <= 4600; ++page) {
+        atOnce << 0;
+        thousandsWaited << (page < 4600);
+        if (page > 4201)
+            newest << page;
+    }
+    QTest::newRow("thousands of pages that waited") << qint64(100000) << 1 << atOnce << thousandsWaited << newest;
     // 48 MB: 8000001 to go, one page more than 8 MB.
     QTest::newRow("a pair one of whose pages may still be written waits whole")
         << qint64(8000000) << 2 << QList<int>{600, 30, 600, 600, 600, 600}
