@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,12 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
     connect(this, &PdfFileLogger::pageFiled, m_loggingDeviceController, &ESLoggingDeviceController::pageFiled);
     connect(this, &PdfFileLogger::waitingPagesFiled, m_loggingDeviceController,
             &ESLoggingDeviceController::waitingPagesFiled);
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(0);
+    connect(&m_nextSlice, &QTimer::timeout, this, [this] {
+        if (m_filingUnderWay)
+            fileSlice();
+    });
     // Connected after the filing's own, so that it already knows the device.
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
             [this](bool logging_possible, bool, const QString &) {
@@ -100,28 +107,62 @@ void PdfFileLogger::logFile(QString file_path)
 void PdfFileLogger::fileWaiting()
 {
     m_deviceRefused = false;
-    if (m_waiting.isEmpty() || !m_fileLogger->isLoggingPossible())
-        return;
-    const QList<Page> waiting = m_waiting;
-    m_waiting.clear();
-    m_waitingTotal = 0;
-    int filed = 0;
-    for (const Page &page : waiting) {
-        const FileLogger::Outcome outcome =
-            m_deviceRefused ? FileLogger::Outcome::Kept : fileOne(page, Origin::Waited);
-        if (outcome == FileLogger::Outcome::Filed) {
-            ++filed;
-        } else if (outcome == FileLogger::Outcome::Kept || outcome == FileLogger::Outcome::Refused) {
-            // Kept before: it fits again.
-            m_waiting.append(page);
-            m_waitingTotal += page.bytes;
+    if (!m_filingUnderWay) {
+        ++m_filing;
+        m_filingUnderWay = true;
+        m_filingFoundPages = !m_waiting.isEmpty();
+        m_filedInFiling = 0;
+    }
+    fileSlice();
+}
+
+// Thousands of small pages take longer than the thread's watchdog waits: a
+// slice files pages while it lasts, and the next goes on after the events
+// that came meanwhile, a page made among them behind those waiting.
+void PdfFileLogger::fileSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    int next = 0;
+    for (int tried = 0;; ++tried) {
+        while (next < m_waiting.size() && m_waiting.at(next).triedInFiling == m_filing)
+            ++next;
+        if (next == m_waiting.size() || m_deviceRefused || !m_fileLogger->isLoggingPossible()) {
+            endFiling();
+            return;
+        }
+        if (tried > 0 && slice.elapsed() >= m_filingSliceMs) {
+            m_nextSlice.start();
+            return;
+        }
+        const Page page = m_waiting.at(next);
+        const FileLogger::Outcome outcome = fileOne(page, Origin::Waited);
+        // Where it is now: a line said on the way may have changed the list.
+        const int at = next < m_waiting.size() && m_waiting.at(next).path == page.path ? next : -1;
+        if (outcome == FileLogger::Outcome::Filed || outcome == FileLogger::Outcome::NotFiled) {
+            if (outcome == FileLogger::Outcome::Filed)
+                ++m_filedInFiling;
+            if (at >= 0) {
+                m_waiting.removeAt(at);
+                m_waitingTotal -= page.bytes;
+            }
+        } else if (at >= 0) {
+            m_waiting[at].triedInFiling = m_filing;
         }
     }
+}
+
+void PdfFileLogger::endFiling()
+{
+    m_nextSlice.stop();
+    m_filingUnderWay = false;
     // A Stop mode that refused pages goes on refusing until every one waiting is filed.
-    if (m_waiting.isEmpty())
+    if (m_filingFoundPages && m_waiting.isEmpty())
         m_waitingClosed = false;
-    if (filed > 0)
+    if (m_filedInFiling > 0) {
+        m_filedInFiling = 0;
         emit waitingPagesFiled();
+    }
 }
 
 FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin)
@@ -165,6 +206,14 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin)
             RateLimitedLog::instance()->report(
                 QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
                 QStringLiteral("File not logged, the device refused a page before it; kept to be tried again: ")
+                    + file_path);
+            return FileLogger::Outcome::Kept;
+        }
+        if (origin != Origin::Waited && m_filingUnderWay) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged yet"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged yet, the pages waiting before it are being filed; kept to be filed "
+                               "after them: ")
                     + file_path);
             return FileLogger::Outcome::Kept;
         }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class ESHistorySetup;
 class ESLoggingDeviceController;
@@ -17,7 +18,8 @@ class ESLoggingDeviceController;
 // folder, as the HistorySetup switches ask, and removes the temporary file. A
 // page that could not be filed stays where it is and is tried again, in one
 // filing of all that wait, at the next page or as soon as the device reports
-// room for logging; a filing ends at the first page the device refuses.
+// room for logging; a filing ends at the first page the device refuses. A
+// long filing goes in slices, between which the event loop turns.
 // The pages waiting stay within their cap, the smaller of 40 MB and the room
 // their volume has above what the logs keep free: past it, Loop mode gives up
 // the earliest waiting, Stop mode the pages that come after. The two pages of
@@ -42,6 +44,10 @@ public:
     // budget of main logging could never lie in the logs together.
     static constexpr qint64 DefaultMaxWaitingBytes = 40000000;
     void setMaxWaitingBytes(qint64 bytes) { m_maxWaitingBytes = bytes; }
+    // A filing files at least one page in each slice, and more while the
+    // slice lasts.
+    static const int DefaultFilingSliceMs = 200;
+    void setFilingSliceMs(int ms) { m_filingSliceMs = ms; }
     // The volumes that hold the pages waiting and the logs; the system's own
     // unless a test gives others.
     void setVolumeProvider(StorageVolumeProvider provider) { m_volumeProvider = std::move(provider); }
@@ -65,10 +71,16 @@ private:
         // Channel and pair number: the pages of a pair share them; -1 for a
         // file not named as a page.
         QPair<int, qint64> pair{-1, -1};
+        // The filing that tried it and kept it: it waits for the next one.
+        int triedInFiling = 0;
     };
     enum class Origin { Made, LeftOver, Waited };
     static QPair<int, qint64> pairOf(const QString &path);
+    // An event that may file the pages waiting: a filing begins, or the one
+    // under way goes on at once.
     void fileWaiting();
+    void fileSlice();
+    void endFiling();
     FileLogger::Outcome fileOne(const Page &page, Origin origin);
     void keepWaiting(const Page &page);
     // What the pages waiting and this one take beyond their cap.
@@ -94,4 +106,11 @@ private:
     QSet<QPair<int, qint64>> m_givenUpPairs;
     qint64 m_maxWaitingBytes = DefaultMaxWaitingBytes;
     StorageVolumeProvider m_volumeProvider = &DiskSpaceChecker::systemVolume;
+    int m_filingSliceMs = DefaultFilingSliceMs;
+    // The filing under way, by number, and what it has filed so far.
+    int m_filing = 0;
+    bool m_filingUnderWay = false;
+    bool m_filingFoundPages = false;
+    int m_filedInFiling = 0;
+    QTimer m_nextSlice;
 };

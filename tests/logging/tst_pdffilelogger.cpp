@@ -102,6 +102,7 @@ private slots:
     void pagesWaitingLeaveTheirVolumeItsMargin();
     void pagesWaitingCostOneFilingPerEvent_data();
     void pagesWaitingCostOneFilingPerEvent();
+    void aLongFilingLetsTheEventLoopTurn();
 
 private:
     void build(qint64 totalFree);
@@ -140,6 +141,8 @@ void tst_pdffilelogger::build(qint64 totalFree)
     m_device.reset(new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal, enum_LoggingMode::Loop));
     m_device->setVolumeProvider(FakeStorageVolume(totalFree).provider());
     m_logger.reset(new PdfFileLogger(m_device.get(), m_setup.get()));
+    // The few pages of a case in one slice, also on a busy machine.
+    m_logger->setFilingSliceMs(60000);
     settleLoggingDevice(m_device.get());
 }
 
@@ -648,6 +651,63 @@ void tst_pdffilelogger::pagesWaitingCostOneFilingPerEvent()
     // The passes' own lines and a summed-up few: one line a page would be 60 more.
     const QStringList lines = capture.messages().mid(linesBefore);
     QVERIFY2(lines.size() < 60, qPrintable(lines.join(QLatin1Char('\n'))));
+    // The pass that found room, and the one that looked at what the pages took.
+    QCOMPARE(reports.count(), 2);
+}
+
+// Thousands of small pages that waited take longer to file than the thread's
+// watchdog waits: the filing goes in slices, between which the event loop
+// turns. It is still one filing, in the pages' order, with one look at their
+// room at its end; a page made meanwhile goes behind those waiting.
+void tst_pdffilelogger::aLongFilingLetsTheEventLoopTurn()
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    m_logger->setFilingSliceMs(0);
+    QStringList made;
+    for (int n = 1; n <= 10; ++n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        made << QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix
+             << QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix;
+        for (const QString &path : made.mid(made.size() - 2)) {
+            QVERIFY(makeSource(path));
+            m_logger->logFile(path);
+        }
+    }
+    QCOMPARE(m_logger->waitingFiles(), made);
+
+    const QString meanwhile =
+        QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram_n000011_utc2021_Mar_05-14_10_09.pdf");
+    QVERIFY(makeSource(meanwhile));
+    QStringList waitingBetweenSlices;
+    QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
+    connect(m_logger.get(), &PdfFileLogger::pageFiled, this, [&] {
+        if (filed.count() != 1)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                waitingBetweenSlices = m_logger->waitingFiles();
+                m_logger->logFile(meanwhile);
+            },
+            Qt::QueuedConnection);
+    });
+    QSignalSpy filings(m_logger.get(), &PdfFileLogger::waitingPagesFiled);
+    QSignalSpy reports(m_device.get(), &ESLoggingDeviceController::deviceInfoChanged);
+    m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+    QTRY_VERIFY(m_logger->waitingFiles().isEmpty() && filings.count() > 0);
+    settleLoggingDevice(m_device.get());
+
+    QCOMPARE(waitingBetweenSlices, made.mid(1));
+    QCOMPARE(filed.count(), made.size() + 1);
+    for (int i = 0; i < filed.count(); ++i) {
+        const QString page = i < made.size() ? made.at(i) : meanwhile;
+        QVERIFY2(filed.at(i).at(0).toString().endsWith(QFileInfo(page).fileName()), qPrintable(page));
+        QVERIFY(!QFile::exists(page));
+    }
+    QCOMPARE(filings.count(), 1);
     // The pass that found room, and the one that looked at what the pages took.
     QCOMPARE(reports.count(), 2);
 }
