@@ -99,7 +99,7 @@ void PdfFileLogger::logFile(QString file_path)
     fileWaiting();
     const FileLogger::Outcome outcome = fileOne(page, asMade ? Origin::Made : Origin::LeftOver);
     if (outcome == FileLogger::Outcome::Kept || outcome == FileLogger::Outcome::Refused)
-        keepWaiting(page);
+        keepWaiting(page, m_filingUnderWay);
 }
 
 // One filing of all that wait, until the device refuses one: the rest wait
@@ -110,7 +110,6 @@ void PdfFileLogger::fileWaiting()
     if (!m_filingUnderWay) {
         ++m_filing;
         m_filingUnderWay = true;
-        m_filingFoundPages = !m_waiting.isEmpty();
         m_filedInFiling = 0;
     }
     fileSlice();
@@ -156,9 +155,6 @@ void PdfFileLogger::endFiling()
 {
     m_nextSlice.stop();
     m_filingUnderWay = false;
-    // A Stop mode that refused pages goes on refusing until every one waiting is filed.
-    if (m_filingFoundPages && m_waiting.isEmpty())
-        m_waitingClosed = false;
     if (m_filedInFiling > 0) {
         m_filedInFiling = 0;
         emit waitingPagesFiled();
@@ -263,12 +259,15 @@ qint64 PdfFileLogger::beyondCap(const Page &page, qint64 *cap) const
     return total - *cap;
 }
 
-void PdfFileLogger::keepWaiting(const Page &page)
+void PdfFileLogger::keepWaiting(const Page &page, bool behindFiling)
 {
     if (page.pair.first >= 0 && m_givenUpPairs.contains(page.pair)) {
         giveUp(page, QStringLiteral("the other page of its pair was not kept"));
         return;
     }
+    // With none waiting there are no earlier pages to keep the room for.
+    if (m_waiting.isEmpty())
+        m_waitingClosed = false;
     const bool loop = m_loggingDeviceController->isLoggingModeKnown()
                       && m_loggingDeviceController->getLoggingMode() == enum_LoggingMode::Loop;
     qint64 cap = 0;
@@ -293,7 +292,8 @@ void PdfFileLogger::keepWaiting(const Page &page)
             beyond = beyondCap(page, &cap);
         }
     }
-    if (m_waitingClosed || beyond > 0) {
+    // A page that only waits for the filing under way is kept within the cap.
+    if ((m_waitingClosed && !behindFiling) || beyond > 0) {
         m_waitingClosed = !loop;
         const QString why = loop ? QStringLiteral("the page alone is larger than that")
                                  : QStringLiteral("the logging mode is not Loop: the earliest waiting stay");

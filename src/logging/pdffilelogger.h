@@ -82,7 +82,8 @@ private:
     void fileSlice();
     void endFiling();
     FileLogger::Outcome fileOne(const Page &page, Origin origin);
-    void keepWaiting(const Page &page);
+    // behindFiling: kept only until the filing under way reaches it.
+    void keepWaiting(const Page &page, bool behindFiling);
     // What the pages waiting and this one take beyond their cap.
     qint64 beyondCap(const Page &page, qint64 *cap) const;
     // Gives up the waiting pages of the pair; their bytes.
@@ -98,7 +99,7 @@ private:
     QList<Page> m_waiting;
     qint64 m_waitingTotal = 0;
     // Stop mode refused a page: the later ones are not kept either, so that
-    // no page waits without its pair, until the waiting ones are filed.
+    // no page waits without its pair, until none waits.
     bool m_waitingClosed = false;
     // The device refused a page in this filing: the others wait untried.
     bool m_deviceRefused = false;
@@ -110,7 +111,6 @@ private:
     // The filing under way, by number, and what it has filed so far.
     int m_filing = 0;
     bool m_filingUnderWay = false;
-    bool m_filingFoundPages = false;
     int m_filedInFiling = 0;
     QTimer m_nextSlice;
 };

@@ -103,6 +103,8 @@ private slots:
     void pagesWaitingCostOneFilingPerEvent_data();
     void pagesWaitingCostOneFilingPerEvent();
     void aLongFilingLetsTheEventLoopTurn();
+    void stopModeGivesUpOnlyPagesPastTheCap_data();
+    void stopModeGivesUpOnlyPagesPastTheCap();
 
 private:
     void build(qint64 totalFree);
@@ -710,6 +712,81 @@ void tst_pdffilelogger::aLongFilingLetsTheEventLoopTurn()
     QCOMPARE(filings.count(), 1);
     // The pass that found room, and the one that looked at what the pages took.
     QCOMPARE(reports.count(), 2);
+}
+
+// Stop mode gave up a pair past the cap: pages that come later are given
+// up too while earlier ones wait, yet not once none waits any more, nor while
+// those waiting are being filed.
+void tst_pdffilelogger::stopModeGivesUpOnlyPagesPastTheCap_data()
+{
+    QTest::addColumn<bool>("filingUnderWay");
+
+    QTest::newRow("nothing waits any more") << false;
+    QTest::newRow("those waiting are being filed") << true;
+}
+
+void tst_pdffilelogger::stopModeGivesUpOnlyPagesPastTheCap()
+{
+    QFETCH(bool, filingUnderWay);
+
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    m_device->setLoggingMode(enum_LoggingMode::Stop);
+    FakeStorageVolume pagesVolume(2000000000);
+    m_logger->setVolumeProvider(pagesVolume.provider());
+    m_logger->setFilingSliceMs(0);
+    const auto pair = [](int n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        return QStringList{QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix,
+                           QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix};
+    };
+    const auto make = [this](const QStringList &pages) {
+        for (const QString &path : pages) {
+            if (!makeSource(path))
+                return false;
+            m_logger->logFile(path);
+        }
+        return true;
+    };
+    QStringList kept;
+    if (filingUnderWay) {
+        // Room for three pairs.
+        m_logger->setMaxWaitingBytes(6 * page().size() + 40000);
+        kept = pair(1) + pair(2) + pair(3);
+        QVERIFY(make(kept));
+    } else {
+        // The volume of the pages at the room it keeps free.
+        pagesVolume.setBytesAvailable(DiskSpaceChecker::FreeSpaceMargin - 1);
+    }
+    QVERIFY(make(pair(4)));
+    for (const QString &path : pair(4))
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QCOMPARE(m_logger->waitingFiles(), kept);
+
+    if (!filingUnderWay) {
+        pagesVolume.setBytesAvailable(2000000000);
+        QVERIFY(make(pair(5)));
+        QCOMPARE(m_logger->waitingFiles(), pair(5));
+        return;
+    }
+    bool handed = false;
+    connect(m_logger.get(), &PdfFileLogger::pageFiled, this, [&] {
+        if (!handed) {
+            handed = true;
+            QMetaObject::invokeMethod(this, [&] { QVERIFY(make(pair(5))); }, Qt::QueuedConnection);
+        }
+    });
+    m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+    QTRY_VERIFY(handed && m_logger->waitingFiles().isEmpty());
+    settleLoggingDevice(m_device.get());
+    for (const QString &path : kept + pair(5)) {
+        const QString kind = path.contains(QLatin1String("Echogram")) ? QStringLiteral("/KVD_Echogram_Files/Ch1/")
+                                                                       : QStringLiteral("/KVD_Marks_Files/Ch1/");
+        QVERIFY2(fileBytes(m_device->getCurrentLogFolderPath() + kind + QFileInfo(path).fileName()) == page(),
+                 qPrintable(path));
+    }
 }
 
 QTEST_MAIN(tst_pdffilelogger)
