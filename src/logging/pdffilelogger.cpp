@@ -135,7 +135,14 @@ void PdfFileLogger::fileSlice()
             return;
         }
         const Page page = m_waiting.at(next);
-        const FileLogger::Outcome outcome = fileOne(page, Origin::Waited);
+        // The pages of a pair go into the logs together or wait together.
+        qint64 pairRest = 0;
+        for (int rest = next + 1; page.pair.first >= 0 && rest < m_waiting.size()
+                                  && m_waiting.at(rest).pair == page.pair
+                                  && m_waiting.at(rest).triedInFiling != m_filing;
+             ++rest)
+            pairRest += m_waiting.at(rest).bytes;
+        const FileLogger::Outcome outcome = fileOne(page, Origin::Waited, pairRest);
         // Where it is now: a line said on the way may have changed the list.
         const int at = next < m_waiting.size() && m_waiting.at(next).path == page.path ? next : -1;
         if (outcome == FileLogger::Outcome::Filed || outcome == FileLogger::Outcome::NotFiled) {
@@ -161,7 +168,7 @@ void PdfFileLogger::endFiling()
     }
 }
 
-FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin)
+FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint64 pairRest)
 {
     const QString &file_path = page.path;
     const bool limited = origin != Origin::Made;
@@ -214,7 +221,7 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin)
             return FileLogger::Outcome::Kept;
         }
         m_fileLogger->setInterDevicePath(folder + subfolder);
-        if (limited && !logsHaveRoomFor(page)) {
+        if (limited && !logsHaveRoomFor(page, pairRest)) {
             RateLimitedLog::instance()->report(
                 QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
                 QStringLiteral("File not logged, the volume of the logs keeps its %1 bytes free; kept to be tried "
@@ -236,7 +243,7 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin)
     return outcome;
 }
 
-bool PdfFileLogger::logsHaveRoomFor(const Page &page) const
+bool PdfFileLogger::logsHaveRoomFor(const Page &page, qint64 pairRest) const
 {
     const StorageVolume logs = m_volumeProvider(m_fileLogger->fullPath());
     if (!logs.valid || !logs.ready)
@@ -244,7 +251,7 @@ bool PdfFileLogger::logsHaveRoomFor(const Page &page) const
     // On the page's own volume the room comes back as the page leaves it.
     if (logs.id == m_volumeProvider(page.path).id)
         return true;
-    return logs.bytesAvailable - page.bytes >= DiskSpaceChecker::FreeSpaceMargin;
+    return logs.bytesAvailable - page.bytes - pairRest >= DiskSpaceChecker::FreeSpaceMargin;
 }
 
 qint64 PdfFileLogger::beyondCap(const Page &page, qint64 *cap) const

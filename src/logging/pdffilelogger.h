@@ -81,7 +81,8 @@ private:
     void fileWaiting();
     void fileSlice();
     void endFiling();
-    FileLogger::Outcome fileOne(const Page &page, Origin origin);
+    // pairRest: the bytes of the pages of its pair waiting right behind it.
+    FileLogger::Outcome fileOne(const Page &page, Origin origin, qint64 pairRest = 0);
     // behindFiling: kept only until the filing under way reaches it.
     void keepWaiting(const Page &page, bool behindFiling);
     // What the pages waiting and this one take beyond their cap.
@@ -89,9 +90,10 @@ private:
     // Gives up the waiting pages of the pair; their bytes.
     qint64 giveUpWaitingPair(const QPair<int, qint64> &pair, const QString &why);
     void giveUp(const Page &page, const QString &why);
-    // The logs have room for a page that waited: on another volume than the
-    // page, the copy must leave the room the logs keep free.
-    bool logsHaveRoomFor(const Page &page) const;
+    // The logs have room for a page that waited and the rest of its pair: on
+    // another volume than the page, the copies must leave the room the logs
+    // keep free.
+    bool logsHaveRoomFor(const Page &page, qint64 pairRest) const;
 
     ESLoggingDeviceController *m_loggingDeviceController;
     ESHistorySetup *m_historySetup;

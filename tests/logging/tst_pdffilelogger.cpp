@@ -105,6 +105,7 @@ private slots:
     void aLongFilingLetsTheEventLoopTurn();
     void stopModeGivesUpOnlyPagesPastTheCap_data();
     void stopModeGivesUpOnlyPagesPastTheCap();
+    void pagesOfAPairWaitTogetherForRoom();
 
 private:
     void build(qint64 totalFree);
@@ -787,6 +788,61 @@ void tst_pdffilelogger::stopModeGivesUpOnlyPagesPastTheCap()
         QVERIFY2(fileBytes(m_device->getCurrentLogFolderPath() + kind + QFileInfo(path).fileName()) == page(),
                  qPrintable(path));
     }
+}
+
+// The logs on a volume of their own that has room above its margin for an
+// echogram, not for its marks page too: the pair waits whole, and Loop mode
+// gives it up whole, instead of an echogram filed whose marks page is lost.
+void tst_pdffilelogger::pagesOfAPairWaitTogetherForRoom()
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    const QByteArray marks = pagePdf(3);
+    const QString device = m_storage->getDevicePath(enum_LogToDevice::Internal);
+    qint64 logsFree = DiskSpaceChecker::FreeSpaceMargin + 2 * page().size() + marks.size() + marks.size() / 2;
+    m_logger->setVolumeProvider([&device, &logsFree](const QString &path) {
+        StorageVolume volume;
+        volume.valid = volume.ready = true;
+        const bool logs = QFileInfo(path).absoluteFilePath().startsWith(device);
+        volume.id = logs ? QStringLiteral("logs") : QStringLiteral("pages");
+        volume.bytesAvailable = logs ? logsFree : 2000000000;
+        return volume;
+    });
+    QList<QStringList> pairs;
+    for (int n = 1; n <= 2; ++n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        pairs.append({QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix,
+                      QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix});
+        QVERIFY(makeSource(pairs.last().first()));
+        QVERIFY(makeSource(pairs.last().last(), marks));
+        for (const QString &path : pairs.last())
+            m_logger->logFile(path);
+    }
+    QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
+    connect(m_logger.get(), &PdfFileLogger::pageFiled, this,
+            [&logsFree](const QString &, qint64 bytes) { logsFree -= bytes; });
+    m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+    settleLoggingDevice(m_device.get());
+
+    QCOMPARE(filed.count(), 2);
+    QCOMPARE(m_logger->waitingFiles(), pairs.at(1));
+    QVERIFY(!QFileInfo::exists(m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/")
+                               + QFileInfo(pairs.at(1).first()).fileName()));
+
+    // Past the cap: the earliest pair goes whole.
+    m_logger->setMaxWaitingBytes(2 * page().size() + 2 * marks.size() - 1);
+    pairs.append(pairs.at(1));
+    for (QString &path : pairs.last())
+        path.replace(QStringLiteral("_n000002_"), QStringLiteral("_n000003_"));
+    QVERIFY(makeSource(pairs.last().first()));
+    QVERIFY(makeSource(pairs.last().last(), marks));
+    for (const QString &path : pairs.last())
+        m_logger->logFile(path);
+    QCOMPARE(m_logger->waitingFiles(), pairs.at(2));
+    for (const QString &path : pairs.at(1))
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
 }
 
 QTEST_MAIN(tst_pdffilelogger)
