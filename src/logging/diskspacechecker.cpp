@@ -591,13 +591,15 @@ bool DiskSpaceChecker::isInUse(const QFileInfo &file) const
     return qAbs(file.lastModified().toUTC().msecsTo(QDateTime::currentDateTimeUtc())) < m_inUseAgeMs;
 }
 
+// Pages that waited and were filed there are finished, however new, also
+// once a later session has begun.
 bool DiskSpaceChecker::holdsFileInUse(const QString &folder) const
 {
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        if (isInUse(it.fileInfo()))
+        if (isInUse(it.fileInfo()) && !m_waitedPages.contains(QDir::cleanPath(it.filePath())))
             return true;
     }
     return false;

@@ -623,19 +623,26 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
     QTest::addColumn<QList<int>>("secondsAgo");
     QTest::addColumn<QList<bool>>("waited");
     QTest::addColumn<QList<int>>("keptPairs");
+    // A session begun since they were filed: their folder is an older one.
+    QTest::addColumn<bool>("newSession");
 
     // 64 MB in the folder in use against a budget of 40 MB: 24000001 to go.
     QTest::newRow("the oldest pairs first, those that waited among them")
         << qint64(4000000) << 2 << QList<int>{600, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
         << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true, true, false,
                        false}
-        << QList<int>{5, 6, 7, 8};
+        << QList<int>{5, 6, 7, 8} << false;
+    QTest::newRow("a session begun since: their folder goes whole")
+        << qint64(4000000) << 2 << QList<int>{600, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+        << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true, true, true,
+                       true}
+        << QList<int>{} << true;
     // Seven pages of 4 MB make the 24000001 bytes.
     QTest::newRow("pages alone: no more of those that waited than the budget asks")
         << qint64(4000000) << 1 << QList<int>{600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
         << QList<bool>{false, true, true, true, true, true, true, true, true, true, true, true, true, true, true,
                        false}
-        << QList<int>{8, 9, 10, 11, 12, 13, 14, 15, 16};
+        << QList<int>{8, 9, 10, 11, 12, 13, 14, 15, 16} << false;
     // 460 MB of small pages that waited, filed at once: 420000001 to go, the
     // oldest 4201 of them.
     QList<int> atOnce;
@@ -647,11 +654,12 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
         if (page > 4201)
             newest << page;
     }
-    QTest::newRow("thousands of pages that waited") << qint64(100000) << 1 << atOnce << thousandsWaited << newest;
+    QTest::newRow("thousands of pages that waited")
+        << qint64(100000) << 1 << atOnce << thousandsWaited << newest << false;
     // 48 MB: 8000001 to go, one page more than 8 MB.
     QTest::newRow("a pair one of whose pages may still be written waits whole")
         << qint64(8000000) << 2 << QList<int>{600, 30, 600, 600, 600, 600}
-        << QList<bool>{false, false, false, false, false, false} << QList<int>{1, 3};
+        << QList<bool>{false, false, false, false, false, false} << QList<int>{1, 3} << false;
 }
 
 void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
@@ -661,6 +669,7 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
     QFETCH(QList<int>, secondsAgo);
     QFETCH(QList<bool>, waited);
     QFETCH(QList<int>, keptPairs);
+    QFETCH(bool, newSession);
 
     TestWorkDir work;
     const QString logs = work.filePath(QStringLiteral("Logs"));
@@ -686,6 +695,8 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
         if (secondsAgo.at(page) < 180)
             run.call([&run, path, pageBytes, asMade] { run.checker->pageFiled(path, pageBytes, asMade); });
     }
+    if (newSession)
+        run.call([&run] { run.checker->setCurrentLogFolder(QStringLiteral("Log_n00003_utc2024_Mar_06-13_20_00")); });
     MessageCapture capture;
 
     QCOMPARE(run.reserve(), qMakePair(true, true));
