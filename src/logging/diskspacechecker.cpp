@@ -996,6 +996,7 @@ void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
     qDebug() << "!!!! DiskSpaceChecker::reserveSpace: !!! Logging device is not present, disable logging";
     disableAllLogging(QStringLiteral("the logging device is not present"));
     reportChanges();
+    emit mainRoomLeft(0);
     emit sigDiskInfoChanged(false, false);
 }
 
@@ -1038,6 +1039,7 @@ void DiskSpaceChecker::refreshSpaceInfo()
             kind->offInSample = true;
     }
     reportChanges();
+    emit mainRoomLeft(m_main.possible ? std::max<qint64>(0, m_main.budget - m_main.used) : 0);
     emit sigDiskInfoChanged(m_main.possible, m_raw.possible);
 }
 

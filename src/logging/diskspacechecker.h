@@ -114,6 +114,9 @@ signals:
     void availableBytesCalculated(QList<qint64> disks_space);
     // The rates last written at while on changed: to be kept for the next run.
     void ratesKept(double mainBytesPerMs, double rawBytesPerMs);
+    // What main logging's budget has left after a pass, 0 while it is off;
+    // sent just before sigDiskInfoChanged.
+    void mainRoomLeft(qint64 bytes);
 
 public slots:
     void setPath(QString path);

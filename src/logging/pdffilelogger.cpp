@@ -64,6 +64,7 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
     // Connected after the filing's own, so that it already knows the device.
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
             [this](bool logging_possible, bool, const QString &) {
+                m_mainRoom = m_loggingDeviceController->getMainLoggingRoom();
                 if (logging_possible)
                     fileWaiting();
             });
@@ -208,7 +209,7 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         if (m_deviceRefused) {
             RateLimitedLog::instance()->report(
                 QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
-                QStringLiteral("File not logged, the device refused a page before it; kept to be tried again: ")
+                QStringLiteral("File not logged, a page before it could not be filed; kept to be tried again: ")
                     + file_path);
             return FileLogger::Outcome::Kept;
         }
@@ -231,15 +232,31 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
             m_deviceRefused = true;
             return FileLogger::Outcome::Refused;
         }
+        // Only Loop mode makes room in the logs for what waited: otherwise
+        // the pages the budget has no room left for wait, and those after them.
+        const bool loop = m_loggingDeviceController->isLoggingModeKnown()
+                          && m_loggingDeviceController->getLoggingMode() == enum_LoggingMode::Loop;
+        if (limited && !loop && page.bytes + pairRest > m_mainRoom) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged, the logs' budget has %1 bytes left and the logging mode is not "
+                               "Loop; kept to be tried again: %2")
+                    .arg(m_mainRoom)
+                    .arg(file_path));
+            m_deviceRefused = true;
+            return FileLogger::Outcome::Refused;
+        }
     } else {
         m_fileLogger->setInterDevicePath(folder + subfolder);
     }
     const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited);
     if (outcome == FileLogger::Outcome::Refused)
         m_deviceRefused = true;
-    if (outcome == FileLogger::Outcome::Filed)
+    if (outcome == FileLogger::Outcome::Filed) {
+        m_mainRoom -= page.bytes;
         emit pageFiled(m_fileLogger->fullPath() + QLatin1Char('/') + QFileInfo(file_path).fileName(), page.bytes,
                        origin == Origin::Made);
+    }
     return outcome;
 }
 

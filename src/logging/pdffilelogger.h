@@ -103,7 +103,8 @@ private:
     // Stop mode refused a page: the later ones are not kept either, so that
     // no page waits without its pair, until none waits.
     bool m_waitingClosed = false;
-    // The device refused a page in this filing: the others wait untried.
+    // The device, or the logs' budget in Stop mode, refused a page in this
+    // filing: the others wait untried.
     bool m_deviceRefused = false;
     // Pairs given up lately: a page of one that comes later goes too.
     QSet<QPair<int, qint64>> m_givenUpPairs;
@@ -114,5 +115,8 @@ private:
     int m_filing = 0;
     bool m_filingUnderWay = false;
     int m_filedInFiling = 0;
+    // What the logs' budget has left, as the device last reported it less
+    // what was filed since.
+    qint64 m_mainRoom = 0;
     QTimer m_nextSlice;
 };

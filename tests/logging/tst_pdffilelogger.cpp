@@ -106,6 +106,7 @@ private slots:
     void stopModeGivesUpOnlyPagesPastTheCap_data();
     void stopModeGivesUpOnlyPagesPastTheCap();
     void pagesOfAPairWaitTogetherForRoom();
+    void stopModeFilesWhatWaitedWithinTheBudget();
 
 private:
     void build(qint64 totalFree);
@@ -843,6 +844,51 @@ void tst_pdffilelogger::pagesOfAPairWaitTogetherForRoom()
     QCOMPARE(m_logger->waitingFiles(), pairs.at(2));
     for (const QString &path : pairs.at(1))
         QVERIFY2(!QFile::exists(path), qPrintable(path));
+}
+
+// Stop mode with room coming back in the logs' budget for two pairs and a
+// half: the earliest two pairs that waited are filed, the rest wait, and the
+// logs stay within their budget, so logging goes on.
+void tst_pdffilelogger::stopModeFilesWhatWaitedWithinTheBudget()
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    const qint64 room = 5 * page().size();
+    const QString logs = m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs");
+    const QString older = logs + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00/a.pdf");
+    QVERIFY(makeSparseFile(older, 40000000 - room));
+    QFile file(older);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    file.close();
+    m_device.reset(new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal, enum_LoggingMode::Stop));
+    FakeStorageVolume volume(0);
+    m_device->setVolumeProvider(volume.provider());
+    m_logger.reset(new PdfFileLogger(m_device.get(), m_setup.get()));
+    m_logger->setFilingSliceMs(60000);
+    settleLoggingDevice(m_device.get());
+    QVERIFY(!m_device->isMainLoggingPossible());
+    QStringList made;
+    for (int n = 1; n <= 5; ++n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        made << QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix
+             << QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix;
+        for (const QString &path : made.mid(made.size() - 2)) {
+            QVERIFY(makeSource(path));
+            m_logger->logFile(path);
+        }
+    }
+    QCOMPARE(m_logger->waitingFiles(), made);
+
+    QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
+    volume.setBytesAvailable(2000000000);
+    QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+    settleLoggingDevice(m_device.get());
+
+    QCOMPARE(filed.count(), 4);
+    QCOMPARE(m_logger->waitingFiles(), made.mid(4));
+    QVERIFY(m_device->isMainLoggingPossible());
+    QVERIFY(m_device->isRawDataLoggingPossible());
 }
 
 QTEST_MAIN(tst_pdffilelogger)
