@@ -591,13 +591,15 @@ bool DiskSpaceChecker::isInUse(const QFileInfo &file) const
     return qAbs(file.lastModified().toUTC().msecsTo(QDateTime::currentDateTimeUtc())) < m_inUseAgeMs;
 }
 
+// Pages that waited and were filed there are finished, however new, also
+// once a later session has begun.
 bool DiskSpaceChecker::holdsFileInUse(const QString &folder) const
 {
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        if (isInUse(it.fileInfo()))
+        if (isInUse(it.fileInfo()) && !m_waitedPages.contains(QDir::cleanPath(it.filePath())))
             return true;
     }
     return false;
@@ -777,12 +779,15 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint
             if (deleted == 0)
                 qDebug().noquote() << QStringLiteral("Deleting the oldest file of the log folder in use: ")
                                           + file.filePath();
+            // Read before it goes: a file the walk has not looked at yet
+            // would count as nothing freed, and every later one would go too.
+            const qint64 size = file.size();
             if (!QFile::remove(file.filePath())) {
                 qDebug().noquote() << QStringLiteral("Can't delete file: ") + file.filePath();
                 return Deletion::Failed;
             }
             m_waitedPages.remove(QDir::cleanPath(file.filePath()));
-            freed += file.size();
+            freed += size;
             ++deleted;
             newest = file.filePath();
         }
@@ -991,6 +996,7 @@ void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
     qDebug() << "!!!! DiskSpaceChecker::reserveSpace: !!! Logging device is not present, disable logging";
     disableAllLogging(QStringLiteral("the logging device is not present"));
     reportChanges();
+    emit mainRoomLeft(0);
     emit sigDiskInfoChanged(false, false);
 }
 
@@ -1033,6 +1039,7 @@ void DiskSpaceChecker::refreshSpaceInfo()
             kind->offInSample = true;
     }
     reportChanges();
+    emit mainRoomLeft(m_main.possible ? std::max<qint64>(0, m_main.budget - m_main.used) : 0);
     emit sigDiskInfoChanged(m_main.possible, m_raw.possible);
 }
 
@@ -1070,14 +1077,19 @@ void DiskSpaceChecker::pageFiled(QString path, qint64 bytes, bool asMade)
     m_largestPage = std::max(m_largestPage, bytes);
     const QString page = QDir::cleanPath(path);
     if (!asMade) {
-        // Those gone are forgotten; the rest, the newest, fall back to the
-        // rule for files another writer put there.
-        if (m_waitedPages.size() >= RecentPagesKept) {
-            for (auto it = m_waitedPages.begin(); it != m_waitedPages.end();)
-                it = QFileInfo::exists(*it) ? std::next(it) : m_waitedPages.erase(it);
+        // A page that waited is told apart only while its file is new: every
+        // one of a filing is remembered, however many, or the newest would be
+        // held as files still being written. Those gone or no longer new are
+        // forgotten once the set has doubled, so a filing of thousands costs
+        // a look at each page once, not at all of them for each.
+        if (m_waitedPages.size() >= m_waitedPagesPruneAt) {
+            for (auto it = m_waitedPages.begin(); it != m_waitedPages.end();) {
+                const QFileInfo file(*it);
+                it = file.exists() && isInUse(file) ? std::next(it) : m_waitedPages.erase(it);
+            }
+            m_waitedPagesPruneAt = std::max(RecentPagesKept, 2 * m_waitedPages.size());
         }
-        if (m_waitedPages.size() < RecentPagesKept)
-            m_waitedPages.insert(page);
+        m_waitedPages.insert(page);
         m_recentPages.remove(page);
         return;
     }

@@ -56,8 +56,9 @@ public:
     // What main logging off for want of room makes at least, knowing no
     // page of this run: a pair of pages.
     static constexpr qint64 DefaultPagePairBytes = 1000000;
-    // Pages filed lately, and pages filed after waiting, that are
-    // remembered, at most.
+    // Pages filed lately that are remembered, at most; pages filed after
+    // waiting are looked over again each time their number reaches this or
+    // twice what the last look kept.
     static constexpr int RecentPagesKept = 4096;
 
     DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 freeBytesMin, QDir::Filters filters,
@@ -113,6 +114,9 @@ signals:
     void availableBytesCalculated(QList<qint64> disks_space);
     // The rates last written at while on changed: to be kept for the next run.
     void ratesKept(double mainBytesPerMs, double rawBytesPerMs);
+    // What main logging's budget has left after a pass, 0 while it is off;
+    // sent just before sigDiskInfoChanged.
+    void mainRoomLeft(qint64 bytes);
 
 public slots:
     void setPath(QString path);
@@ -292,6 +296,7 @@ private:
     QHash<QString, qint64> m_recentPages;
     // Pages filed after waiting, by clean path.
     QSet<QString> m_waitedPages;
+    int m_waitedPagesPruneAt = RecentPagesKept;
     // The fastest rates last reported to be kept.
     double m_keptMainRate = 0;
     double m_keptRawRate = 0;

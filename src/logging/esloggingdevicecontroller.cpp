@@ -91,6 +91,9 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     m_diskSpaceChecker->moveToThread(&m_checkerThread);
     m_checkerThread.start();
 
+    // Queued like the answer it comes with, and ahead of it.
+    connect(m_diskSpaceChecker, &DiskSpaceChecker::mainRoomLeft, this,
+            [this](qint64 bytes) { m_mainLoggingRoom = bytes; });
     connect(m_diskSpaceChecker, &DiskSpaceChecker::sigDiskInfoChanged, this,
             &ESLoggingDeviceController::diskInfoChanged);
     connect(&m_checkerThread, &QThread::finished, m_diskSpaceChecker, &QObject::deleteLater);
@@ -483,6 +486,8 @@ void ESLoggingDeviceController::diskInfoChanged(bool mainLogSpaceAvaiable, bool 
         m_logMainLog_possible = false;
         m_logRawData_possible = false;
     }
+    if (!m_logMainLog_possible)
+        m_mainLoggingRoom = 0;
     qDebug().noquote() << QStringLiteral("ESLoggingDeviceController, m_logMainLog_possible: ") +
                               boolText(m_logMainLog_possible) + QStringLiteral(", m_logRawData_possible: ") +
                               boolText(m_logRawData_possible);

@@ -67,6 +67,8 @@ public:
     bool isLoggingModeKnown() const { return m_loggingModeKnown; }
     bool isMainLoggingPossible() const { return m_logMainLog_possible; }
     bool isRawDataLoggingPossible() const { return m_logRawData_possible; }
+    // What main logging's budget had left at the last answer of the checker.
+    qint64 getMainLoggingRoom() const { return m_mainLoggingRoom; }
     QTimer *getLedTimer() { return &m_ledTimer; }
     QTimer *getRecheckTimer() { return m_recheckTimer; }
     QTimer *getTextCheckGapTimer() { return &m_textCheckGap; }
@@ -145,6 +147,7 @@ private:
     DiskSpaceChecker *m_diskSpaceChecker = nullptr;
     bool m_logMainLog_possible = false;
     bool m_logRawData_possible = false;
+    qint64 m_mainLoggingRoom = 0;
     QThread m_checkerThread;
     QTimer *m_recheckTimer = nullptr;
     // Set while a pass, a reservation or a hand-over waits in the checker's

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,9 +55,16 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
     connect(this, &PdfFileLogger::pageFiled, m_loggingDeviceController, &ESLoggingDeviceController::pageFiled);
     connect(this, &PdfFileLogger::waitingPagesFiled, m_loggingDeviceController,
             &ESLoggingDeviceController::waitingPagesFiled);
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(0);
+    connect(&m_nextSlice, &QTimer::timeout, this, [this] {
+        if (m_filingUnderWay)
+            fileSlice();
+    });
     // Connected after the filing's own, so that it already knows the device.
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
             [this](bool logging_possible, bool, const QString &) {
+                m_mainRoom = m_loggingDeviceController->getMainLoggingRoom();
                 if (logging_possible)
                     fileWaiting();
             });
@@ -92,7 +100,7 @@ void PdfFileLogger::logFile(QString file_path)
     fileWaiting();
     const FileLogger::Outcome outcome = fileOne(page, asMade ? Origin::Made : Origin::LeftOver);
     if (outcome == FileLogger::Outcome::Kept || outcome == FileLogger::Outcome::Refused)
-        keepWaiting(page);
+        keepWaiting(page, m_filingUnderWay);
 }
 
 // One filing of all that wait, until the device refuses one: the rest wait
@@ -100,31 +108,68 @@ void PdfFileLogger::logFile(QString file_path)
 void PdfFileLogger::fileWaiting()
 {
     m_deviceRefused = false;
-    if (m_waiting.isEmpty() || !m_fileLogger->isLoggingPossible())
-        return;
-    const QList<Page> waiting = m_waiting;
-    m_waiting.clear();
-    m_waitingTotal = 0;
-    int filed = 0;
-    for (const Page &page : waiting) {
-        const FileLogger::Outcome outcome =
-            m_deviceRefused ? FileLogger::Outcome::Kept : fileOne(page, Origin::Waited);
-        if (outcome == FileLogger::Outcome::Filed) {
-            ++filed;
-        } else if (outcome == FileLogger::Outcome::Kept || outcome == FileLogger::Outcome::Refused) {
-            // Kept before: it fits again.
-            m_waiting.append(page);
-            m_waitingTotal += page.bytes;
-        }
+    if (!m_filingUnderWay) {
+        ++m_filing;
+        m_filingUnderWay = true;
+        m_filedInFiling = 0;
     }
-    // A Stop mode that refused pages goes on refusing until every one waiting is filed.
-    if (m_waiting.isEmpty())
-        m_waitingClosed = false;
-    if (filed > 0)
-        emit waitingPagesFiled();
+    fileSlice();
 }
 
-FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin)
+// Thousands of small pages take longer than the thread's watchdog waits: a
+// slice files pages while it lasts, and the next goes on after the events
+// that came meanwhile, a page made among them behind those waiting.
+void PdfFileLogger::fileSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    int next = 0;
+    for (int tried = 0;; ++tried) {
+        while (next < m_waiting.size() && m_waiting.at(next).triedInFiling == m_filing)
+            ++next;
+        if (next == m_waiting.size() || m_deviceRefused || !m_fileLogger->isLoggingPossible()) {
+            endFiling();
+            return;
+        }
+        if (tried > 0 && slice.elapsed() >= m_filingSliceMs) {
+            m_nextSlice.start();
+            return;
+        }
+        const Page page = m_waiting.at(next);
+        // The pages of a pair go into the logs together or wait together.
+        qint64 pairRest = 0;
+        for (int rest = next + 1; page.pair.first >= 0 && rest < m_waiting.size()
+                                  && m_waiting.at(rest).pair == page.pair
+                                  && m_waiting.at(rest).triedInFiling != m_filing;
+             ++rest)
+            pairRest += m_waiting.at(rest).bytes;
+        const FileLogger::Outcome outcome = fileOne(page, Origin::Waited, pairRest);
+        // Where it is now: a line said on the way may have changed the list.
+        const int at = next < m_waiting.size() && m_waiting.at(next).path == page.path ? next : -1;
+        if (outcome == FileLogger::Outcome::Filed || outcome == FileLogger::Outcome::NotFiled) {
+            if (outcome == FileLogger::Outcome::Filed)
+                ++m_filedInFiling;
+            if (at >= 0) {
+                m_waiting.removeAt(at);
+                m_waitingTotal -= page.bytes;
+            }
+        } else if (at >= 0) {
+            m_waiting[at].triedInFiling = m_filing;
+        }
+    }
+}
+
+void PdfFileLogger::endFiling()
+{
+    m_nextSlice.stop();
+    m_filingUnderWay = false;
+    if (m_filedInFiling > 0) {
+        m_filedInFiling = 0;
+        emit waitingPagesFiled();
+    }
+}
+
+FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint64 pairRest)
 {
     const QString &file_path = page.path;
     const bool limited = origin != Origin::Made;
@@ -164,17 +209,39 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin)
         if (m_deviceRefused) {
             RateLimitedLog::instance()->report(
                 QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
-                QStringLiteral("File not logged, the device refused a page before it; kept to be tried again: ")
+                QStringLiteral("File not logged, a page before it could not be filed; kept to be tried again: ")
+                    + file_path);
+            return FileLogger::Outcome::Kept;
+        }
+        if (origin != Origin::Waited && m_filingUnderWay) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged yet"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged yet, the pages waiting before it are being filed; kept to be filed "
+                               "after them: ")
                     + file_path);
             return FileLogger::Outcome::Kept;
         }
         m_fileLogger->setInterDevicePath(folder + subfolder);
-        if (limited && !logsHaveRoomFor(page)) {
+        if (limited && !logsHaveRoomFor(page, pairRest)) {
             RateLimitedLog::instance()->report(
                 QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
                 QStringLiteral("File not logged, the volume of the logs keeps its %1 bytes free; kept to be tried "
                                "again: %2")
                     .arg(DiskSpaceChecker::FreeSpaceMargin)
+                    .arg(file_path));
+            m_deviceRefused = true;
+            return FileLogger::Outcome::Refused;
+        }
+        // Only Loop mode makes room in the logs for what waited: otherwise
+        // the pages the budget has no room left for wait, and those after them.
+        const bool loop = m_loggingDeviceController->isLoggingModeKnown()
+                          && m_loggingDeviceController->getLoggingMode() == enum_LoggingMode::Loop;
+        if (limited && !loop && page.bytes + pairRest > m_mainRoom) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged, the logs' budget has %1 bytes left and the logging mode is not "
+                               "Loop; kept to be tried again: %2")
+                    .arg(m_mainRoom)
                     .arg(file_path));
             m_deviceRefused = true;
             return FileLogger::Outcome::Refused;
@@ -185,13 +252,15 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin)
     const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited);
     if (outcome == FileLogger::Outcome::Refused)
         m_deviceRefused = true;
-    if (outcome == FileLogger::Outcome::Filed)
+    if (outcome == FileLogger::Outcome::Filed) {
+        m_mainRoom -= page.bytes;
         emit pageFiled(m_fileLogger->fullPath() + QLatin1Char('/') + QFileInfo(file_path).fileName(), page.bytes,
                        origin == Origin::Made);
+    }
     return outcome;
 }
 
-bool PdfFileLogger::logsHaveRoomFor(const Page &page) const
+bool PdfFileLogger::logsHaveRoomFor(const Page &page, qint64 pairRest) const
 {
     const StorageVolume logs = m_volumeProvider(m_fileLogger->fullPath());
     if (!logs.valid || !logs.ready)
@@ -199,7 +268,7 @@ bool PdfFileLogger::logsHaveRoomFor(const Page &page) const
     // On the page's own volume the room comes back as the page leaves it.
     if (logs.id == m_volumeProvider(page.path).id)
         return true;
-    return logs.bytesAvailable - page.bytes >= DiskSpaceChecker::FreeSpaceMargin;
+    return logs.bytesAvailable - page.bytes - pairRest >= DiskSpaceChecker::FreeSpaceMargin;
 }
 
 qint64 PdfFileLogger::beyondCap(const Page &page, qint64 *cap) const
@@ -214,12 +283,15 @@ qint64 PdfFileLogger::beyondCap(const Page &page, qint64 *cap) const
     return total - *cap;
 }
 
-void PdfFileLogger::keepWaiting(const Page &page)
+void PdfFileLogger::keepWaiting(const Page &page, bool behindFiling)
 {
     if (page.pair.first >= 0 && m_givenUpPairs.contains(page.pair)) {
         giveUp(page, QStringLiteral("the other page of its pair was not kept"));
         return;
     }
+    // With none waiting there are no earlier pages to keep the room for.
+    if (m_waiting.isEmpty())
+        m_waitingClosed = false;
     const bool loop = m_loggingDeviceController->isLoggingModeKnown()
                       && m_loggingDeviceController->getLoggingMode() == enum_LoggingMode::Loop;
     qint64 cap = 0;
@@ -244,7 +316,8 @@ void PdfFileLogger::keepWaiting(const Page &page)
             beyond = beyondCap(page, &cap);
         }
     }
-    if (m_waitingClosed || beyond > 0) {
+    // A page that only waits for the filing under way is kept within the cap.
+    if ((m_waitingClosed && !behindFiling) || beyond > 0) {
         m_waitingClosed = !loop;
         const QString why = loop ? QStringLiteral("the page alone is larger than that")
                                  : QStringLiteral("the logging mode is not Loop: the earliest waiting stay");

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class ESHistorySetup;
 class ESLoggingDeviceController;
@@ -17,7 +18,8 @@ class ESLoggingDeviceController;
 // folder, as the HistorySetup switches ask, and removes the temporary file. A
 // page that could not be filed stays where it is and is tried again, in one
 // filing of all that wait, at the next page or as soon as the device reports
-// room for logging; a filing ends at the first page the device refuses.
+// room for logging; a filing ends at the first page the device refuses. A
+// long filing goes in slices, between which the event loop turns.
 // The pages waiting stay within their cap, the smaller of 40 MB and the room
 // their volume has above what the logs keep free: past it, Loop mode gives up
 // the earliest waiting, Stop mode the pages that come after. The two pages of
@@ -42,6 +44,10 @@ public:
     // budget of main logging could never lie in the logs together.
     static constexpr qint64 DefaultMaxWaitingBytes = 40000000;
     void setMaxWaitingBytes(qint64 bytes) { m_maxWaitingBytes = bytes; }
+    // A filing files at least one page in each slice, and more while the
+    // slice lasts.
+    static const int DefaultFilingSliceMs = 200;
+    void setFilingSliceMs(int ms) { m_filingSliceMs = ms; }
     // The volumes that hold the pages waiting and the logs; the system's own
     // unless a test gives others.
     void setVolumeProvider(StorageVolumeProvider provider) { m_volumeProvider = std::move(provider); }
@@ -65,20 +71,29 @@ private:
         // Channel and pair number: the pages of a pair share them; -1 for a
         // file not named as a page.
         QPair<int, qint64> pair{-1, -1};
+        // The filing that tried it and kept it: it waits for the next one.
+        int triedInFiling = 0;
     };
     enum class Origin { Made, LeftOver, Waited };
     static QPair<int, qint64> pairOf(const QString &path);
+    // An event that may file the pages waiting: a filing begins, or the one
+    // under way goes on at once.
     void fileWaiting();
-    FileLogger::Outcome fileOne(const Page &page, Origin origin);
-    void keepWaiting(const Page &page);
+    void fileSlice();
+    void endFiling();
+    // pairRest: the bytes of the pages of its pair waiting right behind it.
+    FileLogger::Outcome fileOne(const Page &page, Origin origin, qint64 pairRest = 0);
+    // behindFiling: kept only until the filing under way reaches it.
+    void keepWaiting(const Page &page, bool behindFiling);
     // What the pages waiting and this one take beyond their cap.
     qint64 beyondCap(const Page &page, qint64 *cap) const;
     // Gives up the waiting pages of the pair; their bytes.
     qint64 giveUpWaitingPair(const QPair<int, qint64> &pair, const QString &why);
     void giveUp(const Page &page, const QString &why);
-    // The logs have room for a page that waited: on another volume than the
-    // page, the copy must leave the room the logs keep free.
-    bool logsHaveRoomFor(const Page &page) const;
+    // The logs have room for a page that waited and the rest of its pair: on
+    // another volume than the page, the copies must leave the room the logs
+    // keep free.
+    bool logsHaveRoomFor(const Page &page, qint64 pairRest) const;
 
     ESLoggingDeviceController *m_loggingDeviceController;
     ESHistorySetup *m_historySetup;
@@ -86,12 +101,22 @@ private:
     QList<Page> m_waiting;
     qint64 m_waitingTotal = 0;
     // Stop mode refused a page: the later ones are not kept either, so that
-    // no page waits without its pair, until the waiting ones are filed.
+    // no page waits without its pair, until none waits.
     bool m_waitingClosed = false;
-    // The device refused a page in this filing: the others wait untried.
+    // The device, or the logs' budget in Stop mode, refused a page in this
+    // filing: the others wait untried.
     bool m_deviceRefused = false;
     // Pairs given up lately: a page of one that comes later goes too.
     QSet<QPair<int, qint64>> m_givenUpPairs;
     qint64 m_maxWaitingBytes = DefaultMaxWaitingBytes;
     StorageVolumeProvider m_volumeProvider = &DiskSpaceChecker::systemVolume;
+    int m_filingSliceMs = DefaultFilingSliceMs;
+    // The filing under way, by number, and what it has filed so far.
+    int m_filing = 0;
+    bool m_filingUnderWay = false;
+    int m_filedInFiling = 0;
+    // What the logs' budget has left, as the device last reported it less
+    // what was filed since.
+    qint64 m_mainRoom = 0;
+    QTimer m_nextSlice;
 };

@@ -617,31 +617,59 @@ void tst_diskspacechecker::loopModeTrimsTheFolderInUse()
 void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
 {
     QTest::addColumn<qint64>("pageBytes");
-    // Per pair, echogram and marks page: seconds since each was filed, and
-    // whether it waited; the pairs kept.
+    // 2: echogram and marks page; 1: the echogram alone, marks pages not logged.
+    QTest::addColumn<int>("pagesPerPair");
+    // Per page: seconds since it was filed, and whether it waited; the pairs kept.
     QTest::addColumn<QList<int>>("secondsAgo");
     QTest::addColumn<QList<bool>>("waited");
     QTest::addColumn<QList<int>>("keptPairs");
+    // A session begun since they were filed: their folder is an older one.
+    QTest::addColumn<bool>("newSession");
 
     // 64 MB in the folder in use against a budget of 40 MB: 24000001 to go.
     QTest::newRow("the oldest pairs first, those that waited among them")
-        << qint64(4000000) << QList<int>{600, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+        << qint64(4000000) << 2 << QList<int>{600, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
         << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true, true, false,
                        false}
-        << QList<int>{5, 6, 7, 8};
+        << QList<int>{5, 6, 7, 8} << false;
+    QTest::newRow("a session begun since: their folder goes whole")
+        << qint64(4000000) << 2 << QList<int>{600, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+        << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true, true, true,
+                       true}
+        << QList<int>{} << true;
+    // Seven pages of 4 MB make the 24000001 bytes.
+    QTest::newRow("pages alone: no more of those that waited than the budget asks")
+        << qint64(4000000) << 1 << QList<int>{600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
+        << QList<bool>{false, true, true, true, true, true, true, true, true, true, true, true, true, true, true,
+                       false}
+        << QList<int>{8, 9, 10, 11, 12, 13, 14, 15, 16} << false;
+    // 460 MB of small pages that waited, filed at once: 420000001 to go, the
+    // oldest 4201 of them.
+    QList<int> atOnce;
+    QList<bool> thousandsWaited;
+    QList<int> newest;
+    for (int page = 1; page <= 4600; ++page) {
+        atOnce << 0;
+        thousandsWaited << (page < 4600);
+        if (page > 4201)
+            newest << page;
+    }
+    QTest::newRow("thousands of pages that waited")
+        << qint64(100000) << 1 << atOnce << thousandsWaited << newest << false;
     // 48 MB: 8000001 to go, one page more than 8 MB.
     QTest::newRow("a pair one of whose pages may still be written waits whole")
-        << qint64(8000000) << QList<int>{600, 30, 600, 600, 600, 600} << QList<bool>{false, false, false, false,
-                                                                                     false, false}
-        << QList<int>{1, 3};
+        << qint64(8000000) << 2 << QList<int>{600, 30, 600, 600, 600, 600}
+        << QList<bool>{false, false, false, false, false, false} << QList<int>{1, 3} << false;
 }
 
 void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
 {
     QFETCH(qint64, pageBytes);
+    QFETCH(int, pagesPerPair);
     QFETCH(QList<int>, secondsAgo);
     QFETCH(QList<bool>, waited);
     QFETCH(QList<int>, keptPairs);
+    QFETCH(bool, newSession);
 
     TestWorkDir work;
     const QString logs = work.filePath(QStringLiteral("Logs"));
@@ -652,10 +680,10 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
     run.call([&run, inUse] { run.checker->setCurrentLogFolder(inUse); });
     QList<QStringList> pairs;
     for (int page = 0; page < secondsAgo.size(); ++page) {
-        const int pair = page / 2 + 1;
-        if (page % 2 == 0)
+        const int pair = page / pagesPerPair + 1;
+        if (page % pagesPerPair == 0)
             pairs.append(QStringList());
-        const QString kind = page % 2 == 0 ? QStringLiteral("Echogram") : QStringLiteral("Marks");
+        const QString kind = page % pagesPerPair == 0 ? QStringLiteral("Echogram") : QStringLiteral("Marks");
         pairs.last() << logs + QStringLiteral("/%1/KVD_%2_Files/Ch1/KVD410_%2_n%3_utc2024_Mar_06-13_10_00.pdf")
                                    .arg(inUse, kind)
                                    .arg(pair, 6, 10, QLatin1Char('0'));
@@ -667,6 +695,8 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
         if (secondsAgo.at(page) < 180)
             run.call([&run, path, pageBytes, asMade] { run.checker->pageFiled(path, pageBytes, asMade); });
     }
+    if (newSession)
+        run.call([&run] { run.checker->setCurrentLogFolder(QStringLiteral("Log_n00003_utc2024_Mar_06-13_20_00")); });
     MessageCapture capture;
 
     QCOMPARE(run.reserve(), qMakePair(true, true));

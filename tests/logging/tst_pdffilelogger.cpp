@@ -102,6 +102,11 @@ private slots:
     void pagesWaitingLeaveTheirVolumeItsMargin();
     void pagesWaitingCostOneFilingPerEvent_data();
     void pagesWaitingCostOneFilingPerEvent();
+    void aLongFilingLetsTheEventLoopTurn();
+    void stopModeGivesUpOnlyPagesPastTheCap_data();
+    void stopModeGivesUpOnlyPagesPastTheCap();
+    void pagesOfAPairWaitTogetherForRoom();
+    void stopModeFilesWhatWaitedWithinTheBudget();
 
 private:
     void build(qint64 totalFree);
@@ -140,6 +145,8 @@ void tst_pdffilelogger::build(qint64 totalFree)
     m_device.reset(new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal, enum_LoggingMode::Loop));
     m_device->setVolumeProvider(FakeStorageVolume(totalFree).provider());
     m_logger.reset(new PdfFileLogger(m_device.get(), m_setup.get()));
+    // The few pages of a case in one slice, also on a busy machine.
+    m_logger->setFilingSliceMs(60000);
     settleLoggingDevice(m_device.get());
 }
 
@@ -650,6 +657,238 @@ void tst_pdffilelogger::pagesWaitingCostOneFilingPerEvent()
     QVERIFY2(lines.size() < 60, qPrintable(lines.join(QLatin1Char('\n'))));
     // The pass that found room, and the one that looked at what the pages took.
     QCOMPARE(reports.count(), 2);
+}
+
+// Thousands of small pages that waited take longer to file than the thread's
+// watchdog waits: the filing goes in slices, between which the event loop
+// turns. It is still one filing, in the pages' order, with one look at their
+// room at its end; a page made meanwhile goes behind those waiting.
+void tst_pdffilelogger::aLongFilingLetsTheEventLoopTurn()
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    m_logger->setFilingSliceMs(0);
+    QStringList made;
+    for (int n = 1; n <= 10; ++n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        made << QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix
+             << QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix;
+        for (const QString &path : made.mid(made.size() - 2)) {
+            QVERIFY(makeSource(path));
+            m_logger->logFile(path);
+        }
+    }
+    QCOMPARE(m_logger->waitingFiles(), made);
+
+    const QString meanwhile =
+        QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram_n000011_utc2021_Mar_05-14_10_09.pdf");
+    QVERIFY(makeSource(meanwhile));
+    QStringList waitingBetweenSlices;
+    QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
+    connect(m_logger.get(), &PdfFileLogger::pageFiled, this, [&] {
+        if (filed.count() != 1)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                waitingBetweenSlices = m_logger->waitingFiles();
+                m_logger->logFile(meanwhile);
+            },
+            Qt::QueuedConnection);
+    });
+    QSignalSpy filings(m_logger.get(), &PdfFileLogger::waitingPagesFiled);
+    QSignalSpy reports(m_device.get(), &ESLoggingDeviceController::deviceInfoChanged);
+    m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+    QTRY_VERIFY(m_logger->waitingFiles().isEmpty() && filings.count() > 0);
+    settleLoggingDevice(m_device.get());
+
+    QCOMPARE(waitingBetweenSlices, made.mid(1));
+    QCOMPARE(filed.count(), made.size() + 1);
+    for (int i = 0; i < filed.count(); ++i) {
+        const QString page = i < made.size() ? made.at(i) : meanwhile;
+        QVERIFY2(filed.at(i).at(0).toString().endsWith(QFileInfo(page).fileName()), qPrintable(page));
+        QVERIFY(!QFile::exists(page));
+    }
+    QCOMPARE(filings.count(), 1);
+    // The pass that found room, and the one that looked at what the pages took.
+    QCOMPARE(reports.count(), 2);
+}
+
+// Stop mode gave up a pair past the cap: pages that come later are given
+// up too while earlier ones wait, yet not once none waits any more, nor while
+// those waiting are being filed.
+void tst_pdffilelogger::stopModeGivesUpOnlyPagesPastTheCap_data()
+{
+    QTest::addColumn<bool>("filingUnderWay");
+
+    QTest::newRow("nothing waits any more") << false;
+    QTest::newRow("those waiting are being filed") << true;
+}
+
+void tst_pdffilelogger::stopModeGivesUpOnlyPagesPastTheCap()
+{
+    QFETCH(bool, filingUnderWay);
+
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    m_device->setLoggingMode(enum_LoggingMode::Stop);
+    FakeStorageVolume pagesVolume(2000000000);
+    m_logger->setVolumeProvider(pagesVolume.provider());
+    m_logger->setFilingSliceMs(0);
+    const auto pair = [](int n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        return QStringList{QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix,
+                           QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix};
+    };
+    const auto make = [this](const QStringList &pages) {
+        for (const QString &path : pages) {
+            if (!makeSource(path))
+                return false;
+            m_logger->logFile(path);
+        }
+        return true;
+    };
+    QStringList kept;
+    if (filingUnderWay) {
+        // Room for three pairs.
+        m_logger->setMaxWaitingBytes(6 * page().size() + 40000);
+        kept = pair(1) + pair(2) + pair(3);
+        QVERIFY(make(kept));
+    } else {
+        // The volume of the pages at the room it keeps free.
+        pagesVolume.setBytesAvailable(DiskSpaceChecker::FreeSpaceMargin - 1);
+    }
+    QVERIFY(make(pair(4)));
+    for (const QString &path : pair(4))
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QCOMPARE(m_logger->waitingFiles(), kept);
+
+    if (!filingUnderWay) {
+        pagesVolume.setBytesAvailable(2000000000);
+        QVERIFY(make(pair(5)));
+        QCOMPARE(m_logger->waitingFiles(), pair(5));
+        return;
+    }
+    bool handed = false;
+    connect(m_logger.get(), &PdfFileLogger::pageFiled, this, [&] {
+        if (!handed) {
+            handed = true;
+            QMetaObject::invokeMethod(this, [&] { QVERIFY(make(pair(5))); }, Qt::QueuedConnection);
+        }
+    });
+    m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+    QTRY_VERIFY(handed && m_logger->waitingFiles().isEmpty());
+    settleLoggingDevice(m_device.get());
+    for (const QString &path : kept + pair(5)) {
+        const QString kind = path.contains(QLatin1String("Echogram")) ? QStringLiteral("/KVD_Echogram_Files/Ch1/")
+                                                                       : QStringLiteral("/KVD_Marks_Files/Ch1/");
+        QVERIFY2(fileBytes(m_device->getCurrentLogFolderPath() + kind + QFileInfo(path).fileName()) == page(),
+                 qPrintable(path));
+    }
+}
+
+// The logs on a volume of their own that has room above its margin for an
+// echogram, not for its marks page too: the pair waits whole, and Loop mode
+// gives it up whole, instead of an echogram filed whose marks page is lost.
+void tst_pdffilelogger::pagesOfAPairWaitTogetherForRoom()
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    const QByteArray marks = pagePdf(3);
+    const QString device = m_storage->getDevicePath(enum_LogToDevice::Internal);
+    qint64 logsFree = DiskSpaceChecker::FreeSpaceMargin + 2 * page().size() + marks.size() + marks.size() / 2;
+    m_logger->setVolumeProvider([&device, &logsFree](const QString &path) {
+        StorageVolume volume;
+        volume.valid = volume.ready = true;
+        const bool logs = QFileInfo(path).absoluteFilePath().startsWith(device);
+        volume.id = logs ? QStringLiteral("logs") : QStringLiteral("pages");
+        volume.bytesAvailable = logs ? logsFree : 2000000000;
+        return volume;
+    });
+    QList<QStringList> pairs;
+    for (int n = 1; n <= 2; ++n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        pairs.append({QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix,
+                      QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix});
+        QVERIFY(makeSource(pairs.last().first()));
+        QVERIFY(makeSource(pairs.last().last(), marks));
+        for (const QString &path : pairs.last())
+            m_logger->logFile(path);
+    }
+    QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
+    connect(m_logger.get(), &PdfFileLogger::pageFiled, this,
+            [&logsFree](const QString &, qint64 bytes) { logsFree -= bytes; });
+    m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+    settleLoggingDevice(m_device.get());
+
+    QCOMPARE(filed.count(), 2);
+    QCOMPARE(m_logger->waitingFiles(), pairs.at(1));
+    QVERIFY(!QFileInfo::exists(m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/")
+                               + QFileInfo(pairs.at(1).first()).fileName()));
+
+    // Past the cap: the earliest pair goes whole.
+    m_logger->setMaxWaitingBytes(2 * page().size() + 2 * marks.size() - 1);
+    pairs.append(pairs.at(1));
+    for (QString &path : pairs.last())
+        path.replace(QStringLiteral("_n000002_"), QStringLiteral("_n000003_"));
+    QVERIFY(makeSource(pairs.last().first()));
+    QVERIFY(makeSource(pairs.last().last(), marks));
+    for (const QString &path : pairs.last())
+        m_logger->logFile(path);
+    QCOMPARE(m_logger->waitingFiles(), pairs.at(2));
+    for (const QString &path : pairs.at(1))
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+}
+
+// Stop mode with room coming back in the logs' budget for two pairs and a
+// half: the earliest two pairs that waited are filed, the rest wait, and the
+// logs stay within their budget, so logging goes on.
+void tst_pdffilelogger::stopModeFilesWhatWaitedWithinTheBudget()
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    const qint64 room = 5 * page().size();
+    const QString logs = m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs");
+    const QString older = logs + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00/a.pdf");
+    QVERIFY(makeSparseFile(older, 40000000 - room));
+    QFile file(older);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    file.close();
+    m_device.reset(new ESLoggingDeviceController(m_storage.get(), enum_LogToDevice::Internal, enum_LoggingMode::Stop));
+    FakeStorageVolume volume(0);
+    m_device->setVolumeProvider(volume.provider());
+    m_logger.reset(new PdfFileLogger(m_device.get(), m_setup.get()));
+    m_logger->setFilingSliceMs(60000);
+    settleLoggingDevice(m_device.get());
+    QVERIFY(!m_device->isMainLoggingPossible());
+    QStringList made;
+    for (int n = 1; n <= 5; ++n) {
+        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+        made << QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix
+             << QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix;
+        for (const QString &path : made.mid(made.size() - 2)) {
+            QVERIFY(makeSource(path));
+            m_logger->logFile(path);
+        }
+    }
+    QCOMPARE(m_logger->waitingFiles(), made);
+
+    QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
+    volume.setBytesAvailable(2000000000);
+    QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+    settleLoggingDevice(m_device.get());
+
+    QCOMPARE(filed.count(), 4);
+    QCOMPARE(m_logger->waitingFiles(), made.mid(4));
+    QVERIFY(m_device->isMainLoggingPossible());
+    QVERIFY(m_device->isRawDataLoggingPossible());
 }
 
 QTEST_MAIN(tst_pdffilelogger)
