@@ -433,6 +433,8 @@ void tst_pdffilelogger::pagesFiledAsMadeAreTold()
     m_logger->logFile(EchogramCh1);
     if (waits) {
         QCOMPARE(spy.count(), 0);
+        // Passes still queued run first: one would otherwise stand in for the recheck and miss the new volume.
+        settleLoggingDevice(m_device.get());
         m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
         QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
         settleLoggingDevice(m_device.get());
@@ -509,6 +511,8 @@ void tst_pdffilelogger::pagesWaitingKeepWithinTheirCap()
                            + QString::number(2 * page().size() + 40000) + QStringLiteral(" bytes, ")),
              1);
 
+    // Passes still queued run first: one would otherwise stand in for the recheck and miss the new volume.
+    settleLoggingDevice(m_device.get());
     m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
     QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
     settleLoggingDevice(m_device.get());
@@ -634,6 +638,8 @@ void tst_pdffilelogger::pagesWaitingCostOneFilingPerEvent()
     QCOMPARE(m_logger->waitingFiles(), made);
     QCOMPARE(handedToFiling(), tried);
 
+    // Passes still queued run first: one would otherwise stand in for the recheck and miss the new volume.
+    settleLoggingDevice(m_device.get());
     QSignalSpy reports(m_device.get(), &ESLoggingDeviceController::deviceInfoChanged);
     QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
     const int linesBefore = capture.messages().size();
@@ -697,6 +703,8 @@ void tst_pdffilelogger::aLongFilingLetsTheEventLoopTurn()
             },
             Qt::QueuedConnection);
     });
+    // Passes still queued run first: one would otherwise stand in for the recheck and miss the new volume.
+    settleLoggingDevice(m_device.get());
     QSignalSpy filings(m_logger.get(), &PdfFileLogger::waitingPagesFiled);
     QSignalSpy reports(m_device.get(), &ESLoggingDeviceController::deviceInfoChanged);
     m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
@@ -779,6 +787,8 @@ void tst_pdffilelogger::stopModeGivesUpOnlyPagesPastTheCap()
             QMetaObject::invokeMethod(this, [&] { QVERIFY(make(pair(5))); }, Qt::QueuedConnection);
         }
     });
+    // Passes still queued run first: one would otherwise stand in for the recheck and miss the new volume.
+    settleLoggingDevice(m_device.get());
     m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
     QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
     QTRY_VERIFY(handed && m_logger->waitingFiles().isEmpty());
@@ -823,6 +833,8 @@ void tst_pdffilelogger::pagesOfAPairWaitTogetherForRoom()
     QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
     connect(m_logger.get(), &PdfFileLogger::pageFiled, this,
             [&logsFree](const QString &, qint64 bytes) { logsFree -= bytes; });
+    // Passes still queued run first: one would otherwise stand in for the recheck and miss the new volume.
+    settleLoggingDevice(m_device.get());
     m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
     QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
     settleLoggingDevice(m_device.get());
