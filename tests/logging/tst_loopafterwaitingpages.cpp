@@ -1,14 +1,10 @@
+#include "support/pdftools.h"
 #include "support/pingingunit.h"
 #include "support/privatenetwork.h"
 #include "support/smallvolume.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
-#include <QImage>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -18,26 +14,6 @@ static const bool privateNetwork = PrivateNetwork::enter();
 namespace {
 
 const QString ModeText = QStringLiteral("Type_Setup,SingleProperty,ESSetup,HistorySetup,Mode=");
-
-// A real page of some hundred kilobytes: an image of noise, which no
-// compression makes small.
-QByteArray noisePage()
-{
-    QImage noise(300, 300, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < noise.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(noise.scanLine(y));
-        for (int x = 0; x < noise.width(); ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    QPainter painter(&writer);
-    painter.drawImage(QRect(0, 0, 3000, 3000), noise);
-    painter.end();
-    return buffer.data();
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes, const QDateTime &written)
 {
@@ -130,7 +106,7 @@ void tst_loopafterwaitingpages::pagesThatWaitedMakeRoomAtOnce()
     QVERIFY(plantSparse(logs + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00/a.pdf"), 21000000));
     const QString kept = unit.folder() + QStringLiteral("/Logging_Ordinal_Number/Logging_Mode");
     QVERIFY(writeFile(kept, "Stop\n", QDateTime::currentDateTimeUtc()));
-    const QByteArray page = noisePage();
+    const QByteArray page = noisePdfPage(7);
     const int pairs = int(24000000 / (2 * page.size())) + 1;
     const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
     for (int n = 1; n <= pairs; ++n) {

@@ -15,10 +15,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -34,24 +32,17 @@ const QString EchogramCh2 =
     QStringLiteral("Tmp_Pdf_Echogram_Files/Ch2/KVD410_Echogram_n000001_ch2_utc2021_Mar_05-14_07_09.pdf");
 const QString Unknown = QStringLiteral("Tmp_Pdf_Files/KVD410_Page_n000001_utc2021_Mar_05-14_07_09.pdf");
 
-// A real PDF page of some hundred kilobytes: an image of noise, which no
-// compression makes small.
 QByteArray pagePdf(quint32 seed = 1)
 {
-    QImage noise(300, 300, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < noise.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(noise.scanLine(y));
-        for (int x = 0; x < noise.width(); ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    QPainter painter(&writer);
-    painter.drawImage(QRect(0, 0, 3000, 3000), noise);
-    painter.end();
-    return buffer.data();
+    return noisePdfPage(seed);
+}
+
+// The sources of page pair n, its echogram first.
+QStringList pairPages(int n)
+{
+    const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
+    return {QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix,
+            QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix};
 }
 
 // Made once the application exists.
@@ -110,6 +101,8 @@ private slots:
 
 private:
     void build(qint64 totalFree);
+    // Pairs 1 to count made and handed to the logger in their order.
+    bool logPairs(int count, QStringList *made);
 
     // Each case files on a device of its own, a new source of the same
     // lines: each its lines in full.
@@ -148,6 +141,19 @@ void tst_pdffilelogger::build(qint64 totalFree)
     // The few pages of a case in one slice, also on a busy machine.
     m_logger->setFilingSliceMs(60000);
     settleLoggingDevice(m_device.get());
+}
+
+bool tst_pdffilelogger::logPairs(int count, QStringList *made)
+{
+    for (int n = 1; n <= count; ++n) {
+        for (const QString &path : pairPages(n)) {
+            if (!makeSource(path))
+                return false;
+            *made << path;
+            m_logger->logFile(path);
+        }
+    }
+    return true;
 }
 
 void tst_pdffilelogger::filing_data()
@@ -490,10 +496,8 @@ void tst_pdffilelogger::pagesWaitingKeepWithinTheirCap()
     QStringList made;
     MessageCapture capture;
     for (int n = 1; n <= 5; ++n) {
-        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
         // The third pair's marks page would still fit, without its echogram.
-        made << QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix
-             << QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix;
+        made << pairPages(n);
         QVERIFY(makeSource(made.at(made.size() - 2), page()));
         QVERIFY(makeSource(made.last(), marks));
         m_logger->logFile(made.at(made.size() - 2));
@@ -560,9 +564,7 @@ void tst_pdffilelogger::pagesWaitingLeaveTheirVolumeItsMargin()
     MessageCapture capture;
     QList<QStringList> pairs;
     for (int n = 1; n <= 5; ++n) {
-        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
-        pairs.append({volume.filePath(QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix),
-                      volume.filePath(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix)});
+        pairs.append({volume.filePath(pairPages(n).first()), volume.filePath(pairPages(n).last())});
         for (int kind = 0; kind < 2; ++kind) {
             QVERIFY(makeSource(pairs.last().at(kind), kind == 0 ? page() : marks));
             m_logger->logFile(pairs.last().at(kind));
@@ -625,15 +627,7 @@ void tst_pdffilelogger::pagesWaitingCostOneFilingPerEvent()
         return count;
     };
     QStringList made;
-    for (int n = 1; n <= 30; ++n) {
-        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
-        made << QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix
-             << QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix;
-        for (const QString &path : made.mid(made.size() - 2)) {
-            QVERIFY(makeSource(path));
-            m_logger->logFile(path);
-        }
-    }
+    QVERIFY(logPairs(30, &made));
     QCoreApplication::processEvents();
     QCOMPARE(m_logger->waitingFiles(), made);
     QCOMPARE(handedToFiling(), tried);
@@ -676,15 +670,7 @@ void tst_pdffilelogger::aLongFilingLetsTheEventLoopTurn()
     build(0);
     m_logger->setFilingSliceMs(0);
     QStringList made;
-    for (int n = 1; n <= 10; ++n) {
-        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
-        made << QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix
-             << QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix;
-        for (const QString &path : made.mid(made.size() - 2)) {
-            QVERIFY(makeSource(path));
-            m_logger->logFile(path);
-        }
-    }
+    QVERIFY(logPairs(10, &made));
     QCOMPARE(m_logger->waitingFiles(), made);
 
     const QString meanwhile =
@@ -746,11 +732,7 @@ void tst_pdffilelogger::stopModeGivesUpOnlyPagesPastTheCap()
     FakeStorageVolume pagesVolume(2000000000);
     m_logger->setVolumeProvider(pagesVolume.provider());
     m_logger->setFilingSliceMs(0);
-    const auto pair = [](int n) {
-        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
-        return QStringList{QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix,
-                           QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix};
-    };
+    const auto pair = pairPages;
     const auto make = [this](const QStringList &pages) {
         for (const QString &path : pages) {
             if (!makeSource(path))
@@ -822,9 +804,7 @@ void tst_pdffilelogger::pagesOfAPairWaitTogetherForRoom()
     });
     QList<QStringList> pairs;
     for (int n = 1; n <= 2; ++n) {
-        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
-        pairs.append({QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix,
-                      QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix});
+        pairs.append(pairPages(n));
         QVERIFY(makeSource(pairs.last().first()));
         QVERIFY(makeSource(pairs.last().last(), marks));
         for (const QString &path : pairs.last())
@@ -881,15 +861,7 @@ void tst_pdffilelogger::stopModeFilesWhatWaitedWithinTheBudget()
     settleLoggingDevice(m_device.get());
     QVERIFY(!m_device->isMainLoggingPossible());
     QStringList made;
-    for (int n = 1; n <= 5; ++n) {
-        const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
-        made << QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix
-             << QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix;
-        for (const QString &path : made.mid(made.size() - 2)) {
-            QVERIFY(makeSource(path));
-            m_logger->logFile(path);
-        }
-    }
+    QVERIFY(logPairs(5, &made));
     QCOMPARE(m_logger->waitingFiles(), made);
 
     QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);

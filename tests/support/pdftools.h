@@ -13,3 +13,7 @@ QByteArray fileHead(const QString &path);
 
 // The page count pdfinfo reads in a PDF; 0 when it reads none.
 int pdfPageCount(const QString &path);
+
+// A real PDF page of some hundred kilobytes: an image of noise, which no
+// compression makes small. The same seed gives the same bytes.
+QByteArray noisePdfPage(quint32 seed);
