@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unistd.h>
 
 // The unit and its junction box on an lo of their own, which the test may
 // take down.
@@ -98,41 +97,6 @@ QByteArray damagedSettings(int n)
 QString completeSetup()
 {
     return ESDataClass::getInstance()->getESSetup()->serialize();
-}
-
-// What the kernel holds for the program's sockets on the NMEA port: bytes
-// not yet read and datagrams dropped for want of room.
-struct SocketQueues
-{
-    qint64 unread = 0;
-    qint64 dropped = 0;
-};
-
-SocketQueues queuesOf(qint64 pid)
-{
-    QSet<QByteArray> inodes;
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
-        char target[64] = {};
-        const QByteArray path = fds.filePath(fd).toLocal8Bit();
-        const ssize_t size = ::readlink(path.constData(), target, sizeof target - 1);
-        const QByteArray link(target, int(qMax<ssize_t>(size, 0)));
-        if (link.startsWith("socket:["))
-            inodes.insert(link.mid(8, link.size() - 9));
-    }
-    SocketQueues queues;
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return queues;
-    const QByteArray port = ':' + QByteArray::number(Port, 16).toUpper();
-    for (const QByteArray &row : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = row.simplified().split(' ');
-        if (fields.size() < 13 || !fields.at(1).endsWith(port) || !inodes.contains(fields.at(9)))
-            continue;
-        queues.unread += fields.at(4).split(':').value(1).toLongLong(nullptr, 16);
-        queues.dropped += fields.at(12).toLongLong();
-    }
-    return queues;
 }
 
 // The lines of the program's debug output that match.
@@ -229,7 +193,7 @@ void tst_kvdcuerrorlines::sendPaced(const QByteArrayList &datagrams)
     for (int i = 0; i < datagrams.size(); ++i) {
         QCOMPARE(m_station.writeDatagram(datagrams.at(i), Group, Port), qint64(datagrams.at(i).size()));
         if ((i + 1) % batch == 0)
-            QVERIFY(UnitProgram::waitFor([this] { return queuesOf(m_unit->processId()).unread == 0; }, 5000));
+            QVERIFY(UnitProgram::waitFor([this] { return m_unit->socketQueues(Port).unread == 0; }, 5000));
     }
 }
 
@@ -304,7 +268,7 @@ void tst_kvdcuerrorlines::floodsOfBadDatagramsCountedButWrittenShort()
 {
     const QMap<int, int> before = errorTable();
     QVERIFY(!before.isEmpty());
-    const SocketQueues queuesBefore = queuesOf(m_unit->processId());
+    const UnitProgram::SocketQueues queuesBefore = m_unit->socketQueues(Port);
     QByteArrayList datagrams;
     for (int n = 0; n < FloodSize; ++n)
         datagrams << oversize(n) << truncated(n);
@@ -330,7 +294,7 @@ void tst_kvdcuerrorlines::floodsOfBadDatagramsCountedButWrittenShort()
                  },
                  20000),
              qPrintable(table(before) + QStringLiteral(" / ") + table(after)));
-    QCOMPARE(queuesOf(m_unit->processId()).dropped, queuesBefore.dropped);
+    QCOMPARE(m_unit->socketQueues(Port).dropped, queuesBefore.dropped);
     QCOMPARE(after.value(75) - before.value(75), FloodSize);
     QCOMPARE(after.value(78) - before.value(78), 2 * FloodSize);
 

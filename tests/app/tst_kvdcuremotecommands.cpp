@@ -81,8 +81,9 @@ private:
     // Whether the page's settings file comes to hold the speed: the unit
     // writes a change within its interval for settings files.
     bool storedSpeedBecomes(const QString &page, int speed) const;
-    // Long enough for any change the unit holds to have reached its files.
-    void settleStorage() { QTest::qWait(SettingsFileWriter::defaultIntervalMs + 1000); }
+    // Long enough for any change the unit holds to have reached its files,
+    // with the margin a busy machine needs that the waits for a change have.
+    void settleStorage() { QTest::qWait(SettingsFileWriter::defaultIntervalMs + 5000); }
     // The picture speeds the unit's echograms were set to since that much output.
     QStringList shownSpeeds(qint64 since) const;
     // Every text sent so far has been applied once this returns.

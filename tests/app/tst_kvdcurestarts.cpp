@@ -88,8 +88,12 @@ void tst_kvdcurestarts::floodRejectedDatagrams(int count)
         const QByteArray number = QByteArray::number(i);
         const QByteArray datagram = "UdPbX" + number + QByteArray(1400 - number.size(), 'x');
         QCOMPARE(m_station.writeDatagram(datagram, group, 60004), qint64(datagram.size()));
-        if (i % 20 == 19)
-            QTest::qWait(20);
+        // The unit takes each batch up before the next comes, however slowly a
+        // busy machine lets it read: none is lost for want of room, and all
+        // have been read before the restart that follows.
+        if (i % 20 == 19 || i == count - 1)
+            QVERIFY(UnitProgram::waitFor(
+                [this] { return m_pinging->unit().socketQueues(60004).unread == 0; }, 10000));
     }
     QTest::qWait(500);
 }

@@ -98,9 +98,10 @@ void tst_ratelimitedlog::burstThatEndsIsSummedUpByTheTimer()
     QVERIFY(capture.messages().at(1).endsWith(QStringLiteral("the latest: third")));
     QCOMPARE(log.pendingCount("Unknown property", "SD0105"), 0);
 
-    // Nothing more was counted, so no further summary.
+    // Nothing more was counted, so no further summary: a look at what is
+    // due, as the timer would take, however late a busy machine runs it.
     clock.ms += 150;
-    QTest::qWait(150);
+    log.writeDueSummaries();
     QCOMPARE(capture.messages().size(), 2);
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 class tst_storagedevicecontroller : public QObject
@@ -144,7 +145,9 @@ void tst_storagedevicecontroller::deviceChangesAreSignalled()
 
     // A device that stays mounted is not reported again.
     TimerDriver::fire(controller.getCheckTimer(), 3);
-    QTest::qWait(0);
+    // A listing one of them started would have ended and been heard by now.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(changes.count(), 2);
     MessageCapture capture;
     QVERIFY(controller.isPresent(false));

@@ -188,7 +188,10 @@ void tst_historylogger::lastDepthPointOfMarksOnly()
     logger.addMarkData(markPoint(0, QStringLiteral("M")));
     const QDateTime before = ApplicationClock::currentDisplayTime();
     const BasicHistoryPoint point = logger.lastDepthPoint();
-    QVERIFY(qAbs(before.secsTo(point.dateTime)) <= 2);
+    const QDateTime after = ApplicationClock::currentDisplayTime();
+    // Made at the call, however long a busy machine takes over it.
+    QVERIFY2(before.addSecs(-1) <= point.dateTime && point.dateTime <= after.addSecs(1),
+             qPrintable(point.dateTime.toString(Qt::ISODateWithMs)));
     QVERIFY(!point.mark.isMark);
     QVERIFY(!point.mark.text.isNull() && point.mark.text.isEmpty());
     QCOMPARE(point.depths.depthTransducer, -FLT_MAX);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -85,7 +86,14 @@ void touchTable(QTableWidget *table, TableTouch touch)
         QTest::keyClick(window, Qt::Key_Right);
         break;
     }
-    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    // Timers fire in the order they are due: once one started after the
+    // touch and due later than the views' delayed scrolling has fired, that
+    // scrolling has had its turn, however late a busy machine came to it.
+    QObject guard;
+    bool passed = false;
+    QTimer::singleShot(QApplication::doubleClickInterval() + 300, Qt::PreciseTimer, &guard,
+                       [&passed] { passed = true; });
+    QVERIFY2(QTest::qWaitFor([&passed] { return passed; }, 60000), "the views' delayed scrolling was never due");
 }
 
 } // namespace PanelTouches

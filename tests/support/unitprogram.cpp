@@ -1,12 +1,15 @@
 #include "support/unitprogram.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QTest>
 
 #include <signal.h>
+#include <unistd.h>
 
 UnitProgram::UnitProgram(QObject *parent)
     : QObject(parent)
@@ -81,4 +84,31 @@ bool UnitProgram::waitFor(const std::function<bool()> &condition, int timeoutMs)
         QTest::qWait(20);
     }
     return true;
+}
+
+UnitProgram::SocketQueues UnitProgram::socketQueues(quint16 port) const
+{
+    QSet<QByteArray> inodes;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(processId()));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = fds.filePath(fd).toLocal8Bit();
+        const ssize_t size = ::readlink(path.constData(), target, sizeof target - 1);
+        const QByteArray link(target, int(qMax<ssize_t>(size, 0)));
+        if (link.startsWith("socket:["))
+            inodes.insert(link.mid(8, link.size() - 9));
+    }
+    SocketQueues queues;
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return queues;
+    const QByteArray local = ':' + QByteArray::number(port, 16).toUpper();
+    for (const QByteArray &row : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = row.simplified().split(' ');
+        if (fields.size() < 13 || !fields.at(1).endsWith(local) || !inodes.contains(fields.at(9)))
+            continue;
+        queues.unread += fields.at(4).split(':').value(1).toLongLong(nullptr, 16);
+        queues.dropped += fields.at(12).toLongLong();
+    }
+    return queues;
 }

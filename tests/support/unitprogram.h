@@ -44,6 +44,14 @@ public:
     qint64 outputSize() const { return m_output.size(); }
     QString outputSince(qint64 size) const { return QString::fromLocal8Bit(m_output.mid(int(size))); }
     qint64 processId() const { return m_process.processId(); }
+    // What the kernel holds for the program's UDP sockets on a port: bytes
+    // not yet read and datagrams dropped for want of room.
+    struct SocketQueues
+    {
+        qint64 unread = 0;
+        qint64 dropped = 0;
+    };
+    SocketQueues socketQueues(quint16 port) const;
 
     // Waits for a condition while the event loop runs; the program is another
     // process, which a busy machine can hold up for seconds.

@@ -23,6 +23,9 @@
 namespace {
 
 const QString testPassword = QStringLiteral("sesame");
+// The taps after a notice's close are guarded for the test to end: only the
+// test ends the guard, never a busy machine's pause before the bounced tap.
+const int HeldGuardMs = 3600000;
 
 // Letter page: 26 letters, then Shift, Backspace, "123", "Space", "Cancel", "Enter".
 const int shiftKey = 26;
@@ -40,6 +43,8 @@ struct LoginFixture
         panel->resize(800, 480);
         panel->passwordSetup()->setAccessPasswordHash(
             AccessPasswordSetup::hashPassword(testPassword, QByteArray(16, '\x5a'), 10000));
+        defaultNoticeGuardMs = panel->noticeTapGuardMs();
+        panel->setNoticeTapGuardMs(HeldGuardMs);
         window.show();
         panel->show();
         panel->keyboard()->show();
@@ -67,6 +72,7 @@ struct LoginFixture
     QWidget window;
     CustomDialog *dialog = nullptr;
     PasswordWidget *panel = nullptr;
+    int defaultNoticeGuardMs = 0;
 };
 
 } // namespace
@@ -300,9 +306,10 @@ void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing()
     QVERIFY(fixture.buffer()->text().isEmpty());
     QVERIFY(fixture.panel->keyboard()->text().isEmpty());
     QVERIFY(guard->isActive());
-    QCOMPARE(guard->interval(), 500);
+    QCOMPARE(fixture.defaultNoticeGuardMs, 500);
+    QCOMPARE(guard->interval(), HeldGuardMs);
 
-    // Half a second on, the keys take taps again.
+    // Once the guard time has passed, the keys take taps again.
     QVERIFY(TimerDriver::fire(guard));
     for (const QChar c : testPassword)
         PanelTouches::tap(fixture.key(QString(c)));
