@@ -84,19 +84,6 @@ bool isOlder(const QFileInfo &file, const QFileInfo &than)
     return a < b || (a == b && file.filePath() < than.filePath());
 }
 
-// A page the printing side made: 0 for channel 1 (filed in "Ch1"), 1 for
-// channel 2, with its pair number, which each channel counts up in the
-// order its pairs are made, whatever the clock says; -1 for any other file.
-int pageChannel(const QFileInfo &file, qint64 *pair)
-{
-    static const QRegularExpression pageName(QStringLiteral("^[A-Za-z0-9]+_(Echogram|Marks)_n([0-9]{6,10})[_.]"));
-    const QRegularExpressionMatch match = pageName.match(file.fileName());
-    if (!match.hasMatch())
-        return -1;
-    *pair = match.captured(2).toLongLong();
-    return file.dir().dirName() == QLatin1String("Ch1") ? 0 : 1;
-}
-
 QString modeText(bool loop, bool known)
 {
     if (!known)
@@ -207,6 +194,18 @@ StorageVolume DiskSpaceChecker::systemVolume(const QString &path)
     else
         volume.id = QString::fromLocal8Bit(info.device()) + QLatin1Char(':') + info.rootPath();
     return volume;
+}
+
+// Pages of the printing side are filed in "Ch1" or "Ch2"; the pair number
+// counts up whatever the clock says.
+int DiskSpaceChecker::pageChannel(const QString &path, qint64 *pair)
+{
+    static const QRegularExpression pageName(QStringLiteral("^[A-Za-z0-9]+_(Echogram|Marks)_n([0-9]{6,10})[_.]"));
+    const QRegularExpressionMatch match = pageName.match(path.section(QLatin1Char('/'), -1));
+    if (!match.hasMatch())
+        return -1;
+    *pair = match.captured(2).toLongLong();
+    return path.section(QLatin1Char('/'), -2, -2) == QLatin1String("Ch1") ? 0 : 1;
 }
 
 void DiskSpaceChecker::setPath(QString path)
@@ -685,7 +684,7 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint
         const bool recent = !waited && m_recentPages.contains(path);
         const bool inUse = !waited && isInUse(file);
         qint64 pair = 0;
-        const int channel = pageChannel(file, &pair);
+        const int channel = pageChannel(file.filePath(), &pair);
         if (channel < 0) {
             if (inUse) {
                 otherInUse = otherInUse || !recent;

@@ -80,6 +80,10 @@ public:
     static qint64 rawFileNumber(const QString &name);
     // The volume that holds `path`, or would hold it once it is made.
     static StorageVolume systemVolume(const QString &path);
+    // The channel of an echogram or marks page, 0 in the folder "Ch1" and 1
+    // otherwise, with its pair number, which each channel counts up in the
+    // order its pairs are made; -1 for any other file.
+    static int pageChannel(const QString &path, qint64 *pair);
     // Only before the checker is moved into its thread, or from inside it.
     void setVolumeProvider(StorageVolumeProvider provider) { m_volumeProvider = std::move(provider); }
     void setClock(MonotonicClock clock) { m_clock = std::move(clock); }

@@ -12,17 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
-
-// Pages of a pair share their channel and number; each channel counts its
-// pairs up in the order they are made.
-const QRegularExpression &pageName()
-{
-    static const QRegularExpression name(QStringLiteral("_(?:Echogram|Marks)_n([0-9]{1,10})[_.]"));
-    return name;
-}
 
 // A line a page caused: in full for a page filed as it was made, through the
 // log limiter for one that waited or was left from an earlier run.
@@ -80,10 +71,9 @@ QStringList PdfFileLogger::waitingFiles() const
 
 QPair<int, qint64> PdfFileLogger::pairOf(const QString &path)
 {
-    const QRegularExpressionMatch match = pageName().match(path.section(QLatin1Char('/'), -1));
-    if (!match.hasMatch())
-        return {-1, -1};
-    return {path.contains(QLatin1String("ch1"), Qt::CaseInsensitive) ? 0 : 1, match.captured(1).toLongLong()};
+    qint64 pair = -1;
+    const int channel = DiskSpaceChecker::pageChannel(path, &pair);
+    return {channel, channel < 0 ? -1 : pair};
 }
 
 void PdfFileLogger::logFile(QString file_path)
