@@ -154,6 +154,12 @@ void TimeMarks::updateTimeBase()
     const qint64 displayStep = m_previousNow.msecsTo(m_now);
     const qint64 wallNow = m_wallClock();
     const qint64 sinceCheck = wallNow - m_lastCheck;
+    // A new zone moves no instant, yet every hour label names another hour
+    // and stands on another tick: the axis is laid out anew as for a jump.
+    if (m_now.offsetFromUtc() != m_previousNow.offsetFromUtc()) {
+        resizeTimeMarks(m_width, m_height);
+        return;
+    }
     if (displayStep > 0 && displayStep < limit && sinceCheck < limit) {
         m_lastCheck = wallNow;
         return;
