@@ -5,6 +5,7 @@
 #include "echogram/multiplees_transducersbuffer.h"
 #include "history/basichistorypoint.h"
 #include "instrument/esdataclass.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -482,14 +483,7 @@ void tst_markswidget::renderToPicture()
 // time stays cut. The history screen's marks stay in UTC.
 void tst_markswidget::timesFollowTheDisplayZone()
 {
-    struct ClockReset
-    {
-        ~ClockReset()
-        {
-            ApplicationClock::setLocalTimeValid(false);
-            ApplicationClock::setUtcValid(false);
-        }
-    } reset;
+    MachineClockAfter machineClock;
     ApplicationClock::setUtcValid(true);
     auto live = liveOverlay();
     live->setLiveMarksEnabled(true);

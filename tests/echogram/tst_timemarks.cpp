@@ -4,6 +4,7 @@
 #include "echogram/scalelabel.h"
 
 #include "app/applicationclock.h"
+#include "support/machineclockafter.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
@@ -634,14 +635,7 @@ void tst_timemarks::hoursFollowTheDisplayZone()
 // moves none.
 void tst_timemarks::hoursFollowTheApplicationClocksZone()
 {
-    struct ClockReset
-    {
-        ~ClockReset()
-        {
-            ApplicationClock::setLocalTimeValid(false);
-            ApplicationClock::setUtcValid(false);
-        }
-    } reset;
+    MachineClockAfter machineClock;
     const QSize size(628, 447);
     QWidget drawing;
     drawing.resize(size);
