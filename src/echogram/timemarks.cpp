@@ -94,11 +94,16 @@ void TimeMarks::layOutAnew()
     if (m_pixelsPerSecond <= 0)
         return;
 
+    // From the first full minute at or after the left edge: the milliseconds
+    // count too, or a layout in the first second of a minute (a daylight-saving
+    // change, a new offset at the full hour) puts every tick up to a second
+    // late and loses that minute's own, which no later move adds. Rounded up
+    // by elapsed time: setting the clock reading may pick the other pass of an
+    // hour that a daylight-saving change repeats.
     QDateTime t = m_now.addSecs(-qint64(m_width / m_pixelsPerSecond));
-    if (t.time().second() != 0) {
-        t.setTime(QTime(t.time().hour(), t.time().minute()));
-        t = t.addSecs(60);
-    }
+    const int intoMinuteMs = t.time().second() * 1000 + t.time().msec();
+    if (intoMinuteMs != 0)
+        t = t.addMSecs(60000 - intoMinuteMs);
     while (t < m_now) {
         placeMinuteMark(xOfTime(t), t);
         t = t.addSecs(60);

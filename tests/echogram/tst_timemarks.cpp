@@ -117,6 +117,8 @@ private slots:
     void hoursFollowTheDisplayZone_data();
     void hoursFollowTheDisplayZone();
     void hoursFollowTheApplicationClocksZone();
+    void zoneChangeAtTheFullHourKeepsItsTick_data();
+    void zoneChangeAtTheFullHourKeepsItsTick();
     void labelVisibilityAndTheme();
 };
 
@@ -689,6 +691,67 @@ void tst_timemarks::hoursFollowTheApplicationClocksZone()
     QCOMPARE(check(QStringLiteral("UTC only")), QString());
     ApplicationClock::setUtcValid(false);
     QCOMPARE(check(QStringLiteral("machine's zone again")), QString());
+}
+
+void tst_timemarks::zoneChangeAtTheFullHourKeepsItsTick_data()
+{
+    QTest::addColumn<QByteArray>("zoneBefore");
+    QTest::addColumn<QByteArray>("zoneAfter");
+    QTest::addColumn<QDateTime>("change");
+    QTest::addColumn<double>("range");
+    QTest::addColumn<QStringList>("labels");
+
+    // Daylight-saving changes come at the full hour, and so do the new
+    // offsets of a ship's clocks put forward or back.
+    const QDateTime osloSpring(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC);
+    const QDateTime osloAutumn(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC);
+    const QDateTime stJohnsAutumn(QDate(2026, 11, 1), QTime(4, 30), Qt::UTC);
+    QTest::newRow("summer time begins, 5 min")
+        << QByteArray("Europe/Oslo") << QByteArray("Europe/Oslo") << osloSpring << 5.0 << QStringList{"3:00"};
+    QTest::newRow("summer time ends, 1 hr")
+        << QByteArray("Europe/Oslo") << QByteArray("Europe/Oslo") << osloAutumn << 60.0 << QStringList{"2:00"};
+    QTest::newRow("half-hour zone's summer time ends, 10 min")
+        << QByteArray("America/St_Johns") << QByteArray("America/St_Johns") << stJohnsAutumn << 10.0
+        << QStringList{"1:00"};
+    QTest::newRow("new offset -12 h, 12 hr") << QByteArray("UTC") << QByteArray("UTC-12:00") << at(0, 0, 0)
+                                             << 720.0 << QStringList{"4:00", "8:00", "12:00"};
+    QTest::newRow("new offset +1 h, 30 min")
+        << QByteArray("UTC") << QByteArray("UTC+01:00") << at(13, 0, 0) << 30.0 << QStringList{"14:00"};
+}
+
+// The display time's offset changes at a full hour and the axis is laid out
+// anew within that hour's first second: the hour's own tick and label stand
+// where they belong and a later layout moves none of them.
+void tst_timemarks::zoneChangeAtTheFullHourKeepsItsTick()
+{
+    QFETCH(QByteArray, zoneBefore);
+    QFETCH(QByteArray, zoneAfter);
+    QFETCH(QDateTime, change);
+    QFETCH(double, range);
+    QFETCH(QStringList, labels);
+
+    const QTimeZone before(zoneBefore);
+    const QTimeZone after(zoneAfter);
+    if (!before.isValid() || !after.isValid())
+        QSKIP("This machine has no time zone data");
+    // A paint 300 ms into each second, the last one just after the change.
+    const QSize size(628, 447);
+    AxisFixture fixture(size, range, change.addMSecs(-59700).toTimeZone(before));
+    for (int s = 0; s < 60; ++s) {
+        fixture.advance(1000);
+        if (fixture.displayTime >= change)
+            fixture.displayTime = fixture.displayTime.toTimeZone(after);
+        fixture.marks->updateAndMove();
+    }
+    QVERIFY(fixture.displayTime.offsetFromUtc() != change.addSecs(-1).toTimeZone(before).offsetFromUtc());
+
+    QCOMPARE(fixture.labelTexts(), labels);
+    const int hourTick = int(std::floor(size.width() - 0.3 * fixture.marks->pixelsPerSecond()));
+    QCOMPARE(fixture.longTicks().last(), hourTick);
+    const QStringList placed = placedLabels(*fixture.marks);
+    fixture.marks->resizeTimeMarks(size.width(), size.height());
+    QCOMPARE(placedLabels(*fixture.marks), placed);
+    QCOMPARE(fixture.longTicks().last(), hourTick);
 }
 
 void tst_timemarks::labelVisibilityAndTheme()
