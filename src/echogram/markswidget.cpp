@@ -92,7 +92,7 @@ MarksWidget::MarksWidget(int channel, int timeScaleSeconds, const QSize &areaSiz
     , m_channel(channel)
     , m_areaSize(areaSize)
 {
-    m_textZoneOffset = ApplicationClock::currentDisplayTime().offsetFromUtc();
+    m_textZone = ApplicationClock::currentDisplayTime();
     if (MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer()) {
         connect(store, &MultipleES_TransducersBuffer::sigES_NewData, this,
                 QOverload<int>::of(&MarksWidget::updateMarkIndexes));
@@ -184,9 +184,10 @@ bool MarksWidget::followDisplayZone()
     if (m_showUtc)
         return false;
     const QDateTime now = ApplicationClock::currentDisplayTime();
-    if (now.offsetFromUtc() == m_textZoneOffset)
+    const bool moved = now.offsetFromUtc() != m_textZone.offsetFromUtc();
+    m_textZone = now;
+    if (!moved)
         return false;
-    m_textZoneOffset = now.offsetFromUtc();
     for (int i = 0; i < m_times.size(); ++i) {
         const QString full = inZoneOf(m_times.at(i), now).toString(timeFormat());
         for (View &view : m_views) {
@@ -308,7 +309,13 @@ void MarksWidget::addLabelAtTime(int channel_no, QString text, QDateTime date_ti
     if (channel_no != m_channel && channel_no != -1 && m_channel != -1)
         return;
 
-    const QDateTime time = m_showUtc ? date_time.toUTC() : date_time;
+    // A mark stamped just before the zone changed may come after the other
+    // texts were written anew: it is written in their zone, not its own.
+    QDateTime time = date_time.toUTC();
+    if (!m_showUtc) {
+        followDisplayZone();
+        time = inZoneOf(date_time, m_textZone);
+    }
     int markClass = BasicClass;
     int kind = BasicKind;
     classifyMark(text, &markClass, &kind);

@@ -123,8 +123,9 @@ private:
     int m_boxHeight = 30;
     QDateTime m_newestHistoryTime;
     bool m_showUtc = false;
-    // Offset from UTC of the display clock when the time texts were written.
-    int m_textZoneOffset = 0;
+    // The display clock's reading when the time texts were last checked:
+    // they are written in its zone.
+    QDateTime m_textZone;
     int m_pendingAge = 0;
     int m_channel;
     bool m_linesVisible = true;

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -86,6 +87,8 @@ private slots:
     void visibilityAndShownClass();
     void renderToPicture();
     void timesFollowTheDisplayZone();
+    void markStampedBeforeANewZoneReadsInIt_data();
+    void markStampedBeforeANewZoneReadsInIt();
 
 private:
     std::unique_ptr<TestWorkDir> m_workDir;
@@ -93,6 +96,9 @@ private:
 
 void tst_markswidget::initTestCase()
 {
+    // Marks read in the zone of the panel's clock, here the machine's: UTC.
+    qputenv("TZ", "UTC");
+    ::tzset();
     m_workDir = std::make_unique<TestWorkDir>();
     QVERIFY(ESDataClass::getInstance()->getMarkObject());
 }
@@ -547,6 +553,46 @@ void tst_markswidget::timesFollowTheDisplayZone()
     changeTo(7200, true);
     QCOMPARE(updated.count(), before);
     QCOMPARE(live->timeTexts(allView).mid(0, 3), (QStringList{"14:00", "14:00", "14:00:12"}));
+}
+
+void tst_markswidget::markStampedBeforeANewZoneReadsInIt_data()
+{
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<bool>("fromMarkObject");
+
+    QTest::newRow("live echogram") << false << false;
+    QTest::newRow("live echogram, from the mark object") << false << true;
+    QTest::newRow("printed strip") << true << false;
+}
+
+// A mark stamped just before the panel's clock takes a new zone can reach
+// the overlay after the echogram has been drawn in that zone: it reads in
+// the new zone like every other mark.
+void tst_markswidget::markStampedBeforeANewZoneReadsInIt()
+{
+    QFETCH(bool, printed);
+    QFETCH(bool, fromMarkObject);
+
+    MachineClockAfter machineClock;
+    ApplicationClock::setUtcValid(true);
+    auto overlay = liveOverlay();
+    overlay->setRenderToPicture(printed);
+    overlay->setLiveMarksEnabled(true);
+    const QDateTime stamp = at(12, 0, 5);
+    if (fromMarkObject) {
+        emit ESDataClass::getInstance()->getMarkObject()->markReceived(-1, QStringLiteral("Manual Mark"), stamp,
+                                                                       QString());
+    }
+    ApplicationClock::setLocalOffsetSecs(-12600);
+    ApplicationClock::setLocalTimeValid(true);
+    overlay->layoutMarks();
+    if (fromMarkObject)
+        QCoreApplication::processEvents();
+    else
+        overlay->addLabelAtTime(-1, QStringLiteral("Manual Mark"), stamp);
+    QCOMPARE(overlay->timeTexts(allView), QStringList{"08:30:05"});
+    overlay->layoutMarks();
+    QCOMPARE(overlay->timeTexts(allView), QStringList{"08:30:05"});
 }
 
 QTEST_MAIN(tst_markswidget)
