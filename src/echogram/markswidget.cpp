@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <limits>
@@ -60,6 +61,28 @@ QString withoutSeconds(const QString &timeText)
 
 constexpr int leftOfAreaX = -80;
 
+const QString &timeFormat()
+{
+    static const QString format = QStringLiteral("hh:mm:ss");
+    return format;
+}
+
+// The instant as a clock in the zone of the other time shows it.
+QDateTime inZoneOf(const QDateTime &time, const QDateTime &zoneOf)
+{
+    switch (zoneOf.timeSpec()) {
+    case Qt::UTC:
+        return time.toUTC();
+    case Qt::OffsetFromUTC:
+        return time.toOffsetFromUtc(zoneOf.offsetFromUtc());
+    case Qt::TimeZone:
+        return time.toTimeZone(zoneOf.timeZone());
+    case Qt::LocalTime:
+        break;
+    }
+    return time.toLocalTime();
+}
+
 } // namespace
 
 MarksWidget::MarksWidget(int channel, int timeScaleSeconds, const QSize &areaSize, int maxMarks, QObject *parent)
@@ -69,6 +92,7 @@ MarksWidget::MarksWidget(int channel, int timeScaleSeconds, const QSize &areaSiz
     , m_channel(channel)
     , m_areaSize(areaSize)
 {
+    m_textZone = ApplicationClock::currentDisplayTime();
     if (MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer()) {
         connect(store, &MultipleES_TransducersBuffer::sigES_NewData, this,
                 QOverload<int>::of(&MarksWidget::updateMarkIndexes));
@@ -143,10 +167,37 @@ void MarksWidget::setLiveMarksEnabled(bool enabled)
 void MarksWidget::updateMarkIndexes(int channel_no, bool update_all_indexes)
 {
     Q_UNUSED(channel_no)
-    if (update_all_indexes)
+    if (update_all_indexes) {
         layoutMarks();
-    else
-        ++m_pendingAge;
+        return;
+    }
+    ++m_pendingAge;
+    // The echogram keeps the texts as it drew them: it draws them anew.
+    if (followDisplayZone() && !m_classes.isEmpty() && isShown())
+        emit widgetUpdated();
+}
+
+// A mark's time reads in the zone of the panel's clock, like the hours of
+// the time axis beside it: a new local offset writes every text anew.
+bool MarksWidget::followDisplayZone()
+{
+    if (m_showUtc)
+        return false;
+    const QDateTime now = ApplicationClock::currentDisplayTime();
+    const bool moved = now.offsetFromUtc() != m_textZone.offsetFromUtc();
+    m_textZone = now;
+    if (!moved)
+        return false;
+    for (int i = 0; i < m_times.size(); ++i) {
+        const QString full = inZoneOf(m_times.at(i), now).toString(timeFormat());
+        for (View &view : m_views) {
+            if (i >= view.timeTexts.size() || view.timeTexts.at(i).isEmpty())
+                continue;
+            const bool cut = view.timeTexts.at(i).size() < full.size();
+            view.timeTexts[i] = cut ? withoutSeconds(full) : full;
+        }
+    }
+    return true;
 }
 
 void MarksWidget::updateMarkIndexes(int channel_no)
@@ -258,13 +309,20 @@ void MarksWidget::addLabelAtTime(int channel_no, QString text, QDateTime date_ti
     if (channel_no != m_channel && channel_no != -1 && m_channel != -1)
         return;
 
-    const QDateTime time = m_showUtc ? date_time.toUTC() : date_time;
+    // A mark stamped just before the zone changed may come after the other
+    // texts were written anew: it is written in their zone, not its own.
+    QDateTime time = date_time.toUTC();
+    if (!m_showUtc) {
+        followDisplayZone();
+        time = inZoneOf(date_time, m_textZone);
+    }
     int markClass = BasicClass;
     int kind = BasicKind;
     classifyMark(text, &markClass, &kind);
     m_classes.append(markClass);
     m_kinds.append(kind);
-    const QString timeText = time.toString(QStringLiteral("hh:mm:ss"));
+    m_times.append(date_time);
+    const QString timeText = time.toString(timeFormat());
 
     for (int v = 0; v < viewCount; ++v) {
         View &view = m_views[size_t(v)];
@@ -323,6 +381,7 @@ void MarksWidget::removeMark(int index)
     removeFrom(m_kinds);
     removeFrom(m_ages);
     removeFrom(m_xPositions);
+    removeFrom(m_times);
     for (View &view : m_views) {
         removeFrom(view.timeTexts);
         removeFrom(view.labelTexts);
@@ -351,12 +410,14 @@ void MarksWidget::clearMarks()
     m_kinds.clear();
     m_ages.clear();
     m_xPositions.clear();
+    m_times.clear();
     for (View &view : m_views)
         view = View();
 }
 
 void MarksWidget::layoutMarks()
 {
+    followDisplayZone();
     const int width = m_areaSize.width();
     int i = 0;
     while (i < m_ages.size()) {

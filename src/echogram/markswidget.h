@@ -92,6 +92,9 @@ private:
         QList<int> rowPositions;
     };
 
+    // Writes every time text anew from its mark's time when the display
+    // clock's zone has changed since they were written; true when it did.
+    bool followDisplayZone();
     void appendLabel(View &view, const QString &text, int fromFile);
     void shortenLiveMark(View &view, int index, const QString &code);
     void appendRowPosition(View &view, bool placing) const;
@@ -107,6 +110,7 @@ private:
     QList<int> m_kinds;
     QList<int> m_ages;
     QList<int> m_xPositions;
+    QList<QDateTime> m_times;
 
     bool m_pictureMode = false;
     QPaintDevice *m_paintDevice = nullptr;
@@ -119,6 +123,9 @@ private:
     int m_boxHeight = 30;
     QDateTime m_newestHistoryTime;
     bool m_showUtc = false;
+    // The display clock's reading when the time texts were last checked:
+    // they are written in its zone.
+    QDateTime m_textZone;
     int m_pendingAge = 0;
     int m_channel;
     bool m_linesVisible = true;

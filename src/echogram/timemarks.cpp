@@ -94,11 +94,16 @@ void TimeMarks::layOutAnew()
     if (m_pixelsPerSecond <= 0)
         return;
 
+    // From the first full minute at or after the left edge: the milliseconds
+    // count too, or a layout in the first second of a minute (a daylight-saving
+    // change, a new offset at the full hour) puts every tick up to a second
+    // late and loses that minute's own, which no later move adds. Rounded up
+    // by elapsed time: setting the clock reading may pick the other pass of an
+    // hour that a daylight-saving change repeats.
     QDateTime t = m_now.addSecs(-qint64(m_width / m_pixelsPerSecond));
-    if (t.time().second() != 0) {
-        t.setTime(QTime(t.time().hour(), t.time().minute()));
-        t = t.addSecs(60);
-    }
+    const int intoMinuteMs = t.time().second() * 1000 + t.time().msec();
+    if (intoMinuteMs != 0)
+        t = t.addMSecs(60000 - intoMinuteMs);
     while (t < m_now) {
         placeMinuteMark(xOfTime(t), t);
         t = t.addSecs(60);
@@ -154,6 +159,12 @@ void TimeMarks::updateTimeBase()
     const qint64 displayStep = m_previousNow.msecsTo(m_now);
     const qint64 wallNow = m_wallClock();
     const qint64 sinceCheck = wallNow - m_lastCheck;
+    // A new zone moves no instant, yet every hour label names another hour
+    // and stands on another tick: the axis is laid out anew as for a jump.
+    if (m_now.offsetFromUtc() != m_previousNow.offsetFromUtc()) {
+        resizeTimeMarks(m_width, m_height);
+        return;
+    }
     if (displayStep > 0 && displayStep < limit && sinceCheck < limit) {
         m_lastCheck = wallNow;
         return;

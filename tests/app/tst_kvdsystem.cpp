@@ -10,6 +10,7 @@
 #include "echogram/depthmarks.h"
 #include "echogram/multiplees_transducersbuffer.h"
 #include "echogram/singlees_transducerruntimewidget.h"
+#include "echogram/timemarks.h"
 #include "history/historyloggercontainer.h"
 #include "instrument/cu_r550_setup.h"
 #include "instrument/es_alerts.h"
@@ -43,6 +44,7 @@
 #include "presentation/setuppropertyinfo.h"
 #include "printing/printableechogramwidgetcontainer.h"
 #include "screens/basescreen.h"
+#include "screens/runtimescreens.h"
 #include "settings/abstractdataclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/validator.h"
@@ -60,6 +62,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -151,6 +154,7 @@ private slots:
     void lastRangeLabelsTheDepthScale();
     void tapCrossingAnOlderResendOfTheBoxStays();
     void tapsFasterThanTheBoxAcknowledgesNeverStepBack();
+    void hourLabelsNameTheBoxsZone();
 
 private:
     // A junction box on lo, or a skip when this machine cannot play one.
@@ -604,6 +608,96 @@ void tst_kvdsystem::historyFollowsTheDispatcherAndItsSettings()
     MessageCapture capture;
     setup()->getHistorySetup()->setNewFileReadyCounterCh1(7);
     QVERIFY(capture.contains(QStringLiteral("DOWNLOAD FILE entered, file ID, current file ID:  7")));
+}
+
+// The box's UTC agrees with the machine's, and its local offset is +1 h, later
+// +2 h (the ship's clocks put forward): at 12 hr the hour labels of the
+// echogram name their ticks in that zone at once, and a new layout (PIC Speed
+// down and up, as the box's remote buttons step it) moves none of them.
+void tst_kvdsystem::hourLabelsNameTheBoxsZone()
+{
+    JunctionBoxPeer *peer = junctionBox();
+    if (!peer)
+        QSKIP("No junction box on 239.192.0.4 on lo here");
+    BaseScreen *window = m_system->mainWindow();
+    RuntimeScreens *screens = window->getRuntimeScreens();
+    const QString page(QChar(QLatin1Char('A').unicode() + screens->getCurrentChannel()));
+    ESRuntimeScreenSetup *pageSetup = ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetup(page);
+    QVERIFY(pageSetup);
+    const int twelveHours = 5;
+    pageSetup->setPicSpeed(twelveHours);
+    SingleES_TransducerRuntimeWidget *echogram = nullptr;
+    for (SingleES_TransducerRuntimeWidget *shown : window->findChildren<SingleES_TransducerRuntimeWidget *>()) {
+        if (shown->isVisible() && shown->timeMarks()->labelsVisible())
+            echogram = shown;
+    }
+    QVERIFY(echogram);
+    TimeMarks *axis = echogram->timeMarks();
+    QTRY_COMPARE_WITH_TIMEOUT(axis->pixelsPerSecond(), echogram->width() / 43200.0, 10000);
+
+    const auto placed = [&] {
+        echogram->repaint();
+        QList<QPair<QString, int>> labels;
+        for (const QLabel *label : axis->labels())
+            labels.append({label->text(), label->x()});
+        return labels;
+    };
+    // The hour nearest to each label's tick, in the zone of the panel's clock.
+    const auto misnamed = [&] {
+        QStringList faults;
+        const QDateTime now = ApplicationClock::currentDisplayTime();
+        QList<double> ticks;
+        for (const QLineF &tick : axis->ticks()) {
+            if (int(std::lround(tick.y2() - tick.y1())) == axis->longTick())
+                ticks << tick.x1();
+        }
+        if (ticks.size() != axis->labels().size())
+            return QStringList{
+                QStringLiteral("%1 hours on %2 long ticks").arg(axis->labels().size()).arg(ticks.size())};
+        for (int i = 0; i < ticks.size(); ++i) {
+            const qint64 back = qint64((echogram->width() - ticks.at(i)) / axis->pixelsPerSecond());
+            const QString hour = QString::number(now.addSecs(1800 - back).time().hour()) + QStringLiteral(":00");
+            if (axis->labels().at(i)->text() != hour)
+                faults << axis->labels().at(i)->text() + QStringLiteral(" on the tick of ") + hour;
+        }
+        return faults;
+    };
+    QSignalSpy speeds(pageSetup, &ESRuntimeScreenSetup::PicSpeedChanged);
+    const QString runtimeText = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,");
+    const QString speedButton =
+        QStringLiteral("Type_Setup,SingleProperty,ESSetup,TestScreenSetup,ChangePicSpeedOnScreen=");
+    for (int offset : {3600, 7200}) {
+        peer->sendSettingsText(runtimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset=%1").arg(offset));
+        peer->sendSettingsText(runtimeText + QStringLiteral("UtcDateTime=")
+                               + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::isLocalTimeValid() && ApplicationClock::localOffsetSecs() == offset,
+                                 10000);
+        QVERIFY(qAbs(ApplicationClock::utcOffsetSecs()) <= 30);
+        const QList<QPair<QString, int>> before = placed();
+        QCOMPARE(axis->now().offsetFromUtc(), offset);
+        QCOMPARE(before.size(), 3);
+        QCOMPARE(misnamed(), QStringList());
+
+        speeds.clear();
+        peer->sendSettingsText(speedButton + QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(speeds.count(), 1, 10000);
+        QCOMPARE(pageSetup->getPicSpeed(), twelveHours - 1);
+        peer->sendSettingsText(speedButton + QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(speeds.count(), 2, 10000);
+        QCOMPARE(pageSetup->getPicSpeed(), twelveHours);
+        const QList<QPair<QString, int>> after = placed();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i) {
+            QCOMPARE(after.at(i).first, before.at(i).first);
+            // The clock runs on meanwhile: a pixel at most.
+            QVERIFY2(qAbs(after.at(i).second - before.at(i).second) <= 1,
+                     qPrintable(QStringLiteral("%1 from x %2 to %3")
+                                    .arg(after.at(i).first)
+                                    .arg(before.at(i).second)
+                                    .arg(after.at(i).second)));
+        }
+    }
+    echogram->grab().save(m_dir->path() + QStringLiteral("/hours-plus-2-h.png"));
 }
 
 JunctionBoxPeer *tst_kvdsystem::junctionBox()

@@ -1,9 +1,11 @@
 #include "echogram/markswidget.h"
 
+#include "app/applicationclock.h"
 #include "echogram/markclass.h"
 #include "echogram/multiplees_transducersbuffer.h"
 #include "history/basichistorypoint.h"
 #include "instrument/esdataclass.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 
@@ -11,6 +13,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -83,6 +86,9 @@ private slots:
     void lineColours();
     void visibilityAndShownClass();
     void renderToPicture();
+    void timesFollowTheDisplayZone();
+    void markStampedBeforeANewZoneReadsInIt_data();
+    void markStampedBeforeANewZoneReadsInIt();
 
 private:
     std::unique_ptr<TestWorkDir> m_workDir;
@@ -90,6 +96,9 @@ private:
 
 void tst_markswidget::initTestCase()
 {
+    // Marks read in the zone of the panel's clock, here the machine's: UTC.
+    qputenv("TZ", "UTC");
+    ::tzset();
     m_workDir = std::make_unique<TestWorkDir>();
     QVERIFY(ESDataClass::getInstance()->getMarkObject());
 }
@@ -473,6 +482,117 @@ void tst_markswidget::renderToPicture()
     noDevice->setRenderToPicture(true);
     noDevice->renderToPicture();
     QCOMPARE(capture.count(QStringLiteral("Bug in MarksWidget::renderToPicture()!")), 2);
+}
+
+// Marks received while the panel's clock is in one zone read in the next
+// one as soon as it changes, like the hours of the axis beside them; a cut
+// time stays cut. The history screen's marks stay in UTC.
+void tst_markswidget::timesFollowTheDisplayZone()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setUtcValid(true);
+    auto live = liveOverlay();
+    live->setLiveMarksEnabled(true);
+    auto printed = liveOverlay();
+    printed->setRenderToPicture(true);
+    MarksWidget history(-1, 86400, QSize(600, 300), 200);
+    history.setShowUtcTime(true);
+    history.changeShownMarkType(3);
+    for (MarksWidget *overlay : {live.get(), printed.get(), &history}) {
+        overlay->addLabelAtTime(-1, QStringLiteral("Range=100m"), at(12, 0, 5));
+        overlay->addLabelAtTime(-1, QStringLiteral("Range=200m"), at(12, 0, 10));
+        overlay->addLabelAtTime(-1, QStringLiteral("Deep Alarm"), at(12, 0, 12));
+    }
+    QSignalSpy updated(live.get(), &MarksWidget::widgetUpdated);
+    const QStringList utc{"12:00", "12:00:10", "12:00:12"};
+    live->updateMarkIndexes(0);
+    QCOMPARE(updated.count(), 0);
+    QCOMPARE(live->timeTexts(allView), utc);
+
+    const auto changeTo = [&](int offset, bool valid) {
+        if (valid)
+            ApplicationClock::setLocalOffsetSecs(offset);
+        ApplicationClock::setLocalTimeValid(valid);
+        // The next echo column finds the new zone.
+        live->updateMarkIndexes(0);
+        history.updateMarkIndexes(0);
+        // A printed strip takes its marks as it is drawn.
+        printed->layoutMarks();
+    };
+    changeTo(3600, true);
+    const QStringList plusOne{"13:00", "13:00:10", "13:00:12"};
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(live->timeTexts(allView), plusOne);
+    QCOMPARE(live->timeTexts(basicView), (QStringList{"13:00", "13:00:10", ""}));
+    QCOMPARE(live->timeTexts(alertView), (QStringList{"", "", "13:00:12"}));
+    // A printed strip cuts no time.
+    QCOMPARE(printed->timeTexts(allView), (QStringList{"13:00:05", "13:00:10", "13:00:12"}));
+    QCOMPARE(history.timeTexts(allView), utc);
+
+    live->updateMarkIndexes(0);
+    QCOMPARE(updated.count(), 1);
+    live->addLabelAtTime(-1, QStringLiteral("Range=300m"), ApplicationClock::currentDisplayTime());
+    QCOMPARE(updated.count(), 2);
+    QCOMPARE(live->timeTexts(allView).at(1), QStringLiteral("13:00"));
+
+    changeTo(19800, true);
+    QCOMPARE(updated.count(), 3);
+    QCOMPARE(live->timeTexts(allView).mid(0, 3), (QStringList{"17:30", "17:30", "17:30:12"}));
+    QCOMPARE(printed->timeTexts(allView), (QStringList{"17:30:05", "17:30:10", "17:30:12"}));
+
+    changeTo(0, false);
+    QCOMPARE(updated.count(), 4);
+    QCOMPARE(live->timeTexts(allView).mid(0, 3), (QStringList{"12:00", "12:00", "12:00:12"}));
+    QCOMPARE(printed->timeTexts(allView), (QStringList{"12:00:05", "12:00:10", "12:00:12"}));
+    QCOMPARE(history.timeTexts(allView), utc);
+
+    // Nothing shown, nothing to draw anew.
+    changeTo(3600, true);
+    live->changeMarkVisibility(0);
+    const int before = updated.count();
+    changeTo(7200, true);
+    QCOMPARE(updated.count(), before);
+    QCOMPARE(live->timeTexts(allView).mid(0, 3), (QStringList{"14:00", "14:00", "14:00:12"}));
+}
+
+void tst_markswidget::markStampedBeforeANewZoneReadsInIt_data()
+{
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<bool>("fromMarkObject");
+
+    QTest::newRow("live echogram") << false << false;
+    QTest::newRow("live echogram, from the mark object") << false << true;
+    QTest::newRow("printed strip") << true << false;
+}
+
+// A mark stamped just before the panel's clock takes a new zone can reach
+// the overlay after the echogram has been drawn in that zone: it reads in
+// the new zone like every other mark.
+void tst_markswidget::markStampedBeforeANewZoneReadsInIt()
+{
+    QFETCH(bool, printed);
+    QFETCH(bool, fromMarkObject);
+
+    MachineClockAfter machineClock;
+    ApplicationClock::setUtcValid(true);
+    auto overlay = liveOverlay();
+    overlay->setRenderToPicture(printed);
+    overlay->setLiveMarksEnabled(true);
+    const QDateTime stamp = at(12, 0, 5);
+    if (fromMarkObject) {
+        emit ESDataClass::getInstance()->getMarkObject()->markReceived(-1, QStringLiteral("Manual Mark"), stamp,
+                                                                       QString());
+    }
+    ApplicationClock::setLocalOffsetSecs(-12600);
+    ApplicationClock::setLocalTimeValid(true);
+    overlay->layoutMarks();
+    if (fromMarkObject)
+        QCoreApplication::processEvents();
+    else
+        overlay->addLabelAtTime(-1, QStringLiteral("Manual Mark"), stamp);
+    QCOMPARE(overlay->timeTexts(allView), QStringList{"08:30:05"});
+    overlay->layoutMarks();
+    QCOMPARE(overlay->timeTexts(allView), QStringList{"08:30:05"});
 }
 
 QTEST_MAIN(tst_markswidget)

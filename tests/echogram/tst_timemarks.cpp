@@ -3,11 +3,14 @@
 #include "echogram/depthmarks.h"
 #include "echogram/scalelabel.h"
 
+#include "app/applicationclock.h"
+#include "support/machineclockafter.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <cmath>
@@ -19,6 +22,21 @@ namespace {
 QDateTime at(int hour, int minute, int second, int msec = 0)
 {
     return QDateTime(QDate(2026, 5, 4), QTime(hour, minute, second, msec), Qt::UTC);
+}
+
+// The same instant as a clock in the zone of that offset shows it; 0 is UTC.
+QDateTime inZone(const QDateTime &time, int offsetSecs)
+{
+    return offsetSecs == 0 ? time.toUTC() : time.toTimeZone(QTimeZone(offsetSecs));
+}
+
+// Each hour label's text and place, oldest first.
+QStringList placedLabels(const TimeMarks &marks)
+{
+    QStringList placed;
+    for (const QLabel *label : marks.labels())
+        placed << QStringLiteral("%1 at %2").arg(label->text()).arg(label->x());
+    return placed;
 }
 
 // An echogram-sized drawing widget with its axis on a clock the test moves.
@@ -96,6 +114,11 @@ private slots:
     void newMinuteAddsTickAndDropsExpired();
     void laysOutAnew_data();
     void laysOutAnew();
+    void hoursFollowTheDisplayZone_data();
+    void hoursFollowTheDisplayZone();
+    void hoursFollowTheApplicationClocksZone();
+    void zoneChangeAtTheFullHourKeepsItsTick_data();
+    void zoneChangeAtTheFullHourKeepsItsTick();
     void labelVisibilityAndTheme();
 };
 
@@ -533,6 +556,202 @@ void tst_timemarks::laysOutAnew()
 
     QCOMPARE(old.isNull(), anew);
     QCOMPARE(fixture.labelTexts(), QStringList{label});
+}
+
+void tst_timemarks::hoursFollowTheDisplayZone_data()
+{
+    QTest::addColumn<double>("range");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<int>("zoneBefore");
+    QTest::addColumn<int>("zoneAfter");
+    QTest::addColumn<qint64>("displayStep");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+
+    // The axis first runs in the machine's zone (UTC here) until the first
+    // local time comes: the same ticks, another hour named.
+    QTest::newRow("1 hr, first local time +1 h") << 60.0 << at(23, 19, 0) << 0 << 3600 << qint64(200)
+                                                 << QStringList{"23:00"} << QStringList{"0:00"};
+    // The same names on other ticks, 52 px off.
+    QTest::newRow("12 hr, first local time +1 h") << 720.0 << at(20, 30, 0) << 0 << 3600 << qint64(200)
+                                                  << QStringList{"12:00", "16:00", "20:00"}
+                                                  << QStringList{"12:00", "16:00", "20:00"};
+    QTest::newRow("12 hr, offset +1 h to +2 h") << 720.0 << at(20, 30, 0) << 3600 << 7200 << qint64(200)
+                                                << QStringList{"12:00", "16:00", "20:00"}
+                                                << QStringList{"12:00", "16:00", "20:00"};
+    QTest::newRow("24 hr, local time no longer valid") << 1440.0 << at(20, 30, 0) << 7200 << 0 << qint64(200)
+                                                       << QStringList{"0:00", "8:00", "16:00"}
+                                                       << QStringList{"0:00", "8:00", "16:00"};
+    QTest::newRow("1 hr, half-hour zone") << 60.0 << at(23, 19, 0) << 0 << 19800 << qint64(200)
+                                          << QStringList{"23:00"} << QStringList{"4:00"};
+    QTest::newRow("10 min, new offset while the clock stands still")
+        << 10.0 << at(13, 5, 20) << 3600 << 7200 << qint64(0) << QStringList{"14:00"} << QStringList{"15:00"};
+    QTest::newRow("5 min, offset back to the machine's") << 5.0 << at(13, 2, 0) << -3600 << 0 << qint64(200)
+                                                         << QStringList{"12:00"} << QStringList{"13:00"};
+}
+
+// The display time's zone changes (the first local time, a new offset,
+// local time no longer valid) while no instant moves: every hour at once
+// names its tick in the new zone, where a new layout (a new speed picked)
+// would put it, and stays there.
+void tst_timemarks::hoursFollowTheDisplayZone()
+{
+    QFETCH(double, range);
+    QFETCH(QDateTime, now);
+    QFETCH(int, zoneBefore);
+    QFETCH(int, zoneAfter);
+    QFETCH(qint64, displayStep);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+
+    const QSize size(628, 447);
+    AxisFixture fixture(size, range, inZone(now, zoneBefore));
+    QCOMPARE(fixture.labelTexts(), before);
+
+    fixture.displayTime = inZone(now.addMSecs(displayStep), zoneAfter);
+    fixture.wallClock += 200;
+    fixture.marks->updateAndMove();
+    QCOMPARE(fixture.labelTexts(), after);
+    const QStringList placed = placedLabels(*fixture.marks);
+    const QList<int> ticks = fixture.longTicks();
+    fixture.marks->resizeTimeMarks(size.width(), size.height());
+    QCOMPARE(placedLabels(*fixture.marks), placed);
+    QCOMPARE(fixture.longTicks(), ticks);
+
+    // Then it moves on as before, laid out anew no more.
+    QPointer<QLabel> newest = fixture.marks->labels().last();
+    fixture.advance(200);
+    fixture.marks->updateAndMove();
+    QVERIFY(!newest.isNull());
+
+    // The same offset in another form (a local offset of 0 becoming valid on
+    // a machine in UTC) changes no hour.
+    fixture.displayTime = fixture.displayTime.toTimeZone(QTimeZone(fixture.displayTime.offsetFromUtc()));
+    fixture.advance(200);
+    fixture.marks->updateAndMove();
+    QVERIFY(!newest.isNull());
+}
+
+// The application clock itself, as the junction box sets it: each hour
+// label is the hour of its own tick in the clock's zone, and a new layout
+// moves none.
+void tst_timemarks::hoursFollowTheApplicationClocksZone()
+{
+    MachineClockAfter machineClock;
+    const QSize size(628, 447);
+    QWidget drawing;
+    drawing.resize(size);
+    TimeMarks marks(&drawing, size.width(), size.height());
+    qint64 wallClock = 1000000;
+    marks.setWallClockSource([&wallClock] { return wallClock; });
+    marks.setTimeRangeMinutes(720);
+    marks.resizeTimeMarks(size.width(), size.height());
+
+    const auto check = [&](const QString &step) {
+        wallClock += 200;
+        marks.updateAndMove();
+        const QDateTime now = ApplicationClock::currentDisplayTime();
+        QList<double> longTicks;
+        for (const QLineF &tick : marks.ticks()) {
+            if (int(std::lround(tick.y2() - tick.y1())) == marks.longTick())
+                longTicks << tick.x1();
+        }
+        if (marks.labels().size() != longTicks.size())
+            return step
+                + QStringLiteral(": %1 hours on %2 long ticks").arg(marks.labels().size()).arg(longTicks.size());
+        for (int i = 0; i < longTicks.size(); ++i) {
+            // The hour nearest to the tick's time, however far the clock ran.
+            const qint64 secondsBack = qint64((size.width() - longTicks.at(i)) / marks.pixelsPerSecond());
+            const QDateTime tick = now.addSecs(1800 - secondsBack);
+            const QString named = QString::number(tick.time().hour()) + QStringLiteral(":00");
+            if (marks.labels().at(i)->text() != named)
+                return step + QStringLiteral(": %1 on the tick of %2").arg(marks.labels().at(i)->text(), named);
+        }
+        const QStringList placed = placedLabels(marks);
+        marks.resizeTimeMarks(size.width(), size.height());
+        const QStringList again = placedLabels(marks);
+        // The clock runs on meanwhile: a pixel at most, as a new minute may begin.
+        for (int i = 0; i < qMin(placed.size(), again.size()); ++i) {
+            const QStringList was = placed.at(i).split(QLatin1Char(' '));
+            const QStringList is = again.at(i).split(QLatin1Char(' '));
+            if (was.first() != is.first() || qAbs(was.last().toInt() - is.last().toInt()) > 1)
+                return step + QStringLiteral(": %1 moved to %2 by a new layout").arg(placed.at(i), again.at(i));
+        }
+        return QString();
+    };
+
+    QCOMPARE(check(QStringLiteral("machine's zone")), QString());
+    ApplicationClock::setLocalOffsetSecs(3600);
+    ApplicationClock::setLocalTimeValid(true);
+    QCOMPARE(check(QStringLiteral("+1 h")), QString());
+    ApplicationClock::setLocalOffsetSecs(7200);
+    QCOMPARE(check(QStringLiteral("+2 h")), QString());
+    ApplicationClock::setUtcValid(true);
+    ApplicationClock::setLocalTimeValid(false);
+    QCOMPARE(check(QStringLiteral("UTC only")), QString());
+    ApplicationClock::setUtcValid(false);
+    QCOMPARE(check(QStringLiteral("machine's zone again")), QString());
+}
+
+void tst_timemarks::zoneChangeAtTheFullHourKeepsItsTick_data()
+{
+    QTest::addColumn<QByteArray>("zoneBefore");
+    QTest::addColumn<QByteArray>("zoneAfter");
+    QTest::addColumn<QDateTime>("change");
+    QTest::addColumn<double>("range");
+    QTest::addColumn<QStringList>("labels");
+
+    // Daylight-saving changes come at the full hour, and so do the new
+    // offsets of a ship's clocks put forward or back.
+    const QDateTime osloSpring(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC);
+    const QDateTime osloAutumn(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC);
+    const QDateTime stJohnsAutumn(QDate(2026, 11, 1), QTime(4, 30), Qt::UTC);
+    QTest::newRow("summer time begins, 5 min")
+        << QByteArray("Europe/Oslo") << QByteArray("Europe/Oslo") << osloSpring << 5.0 << QStringList{"3:00"};
+    QTest::newRow("summer time ends, 1 hr")
+        << QByteArray("Europe/Oslo") << QByteArray("Europe/Oslo") << osloAutumn << 60.0 << QStringList{"2:00"};
+    QTest::newRow("half-hour zone's summer time ends, 10 min")
+        << QByteArray("America/St_Johns") << QByteArray("America/St_Johns") << stJohnsAutumn << 10.0
+        << QStringList{"1:00"};
+    QTest::newRow("new offset -12 h, 12 hr") << QByteArray("UTC") << QByteArray("UTC-12:00") << at(0, 0, 0)
+                                             << 720.0 << QStringList{"4:00", "8:00", "12:00"};
+    QTest::newRow("new offset +1 h, 30 min")
+        << QByteArray("UTC") << QByteArray("UTC+01:00") << at(13, 0, 0) << 30.0 << QStringList{"14:00"};
+}
+
+// The display time's offset changes at a full hour and the axis is laid out
+// anew within that hour's first second: the hour's own tick and label stand
+// where they belong and a later layout moves none of them.
+void tst_timemarks::zoneChangeAtTheFullHourKeepsItsTick()
+{
+    QFETCH(QByteArray, zoneBefore);
+    QFETCH(QByteArray, zoneAfter);
+    QFETCH(QDateTime, change);
+    QFETCH(double, range);
+    QFETCH(QStringList, labels);
+
+    const QTimeZone before(zoneBefore);
+    const QTimeZone after(zoneAfter);
+    if (!before.isValid() || !after.isValid())
+        QSKIP("This machine has no time zone data");
+    // A paint 300 ms into each second, the last one just after the change.
+    const QSize size(628, 447);
+    AxisFixture fixture(size, range, change.addMSecs(-59700).toTimeZone(before));
+    for (int s = 0; s < 60; ++s) {
+        fixture.advance(1000);
+        if (fixture.displayTime >= change)
+            fixture.displayTime = fixture.displayTime.toTimeZone(after);
+        fixture.marks->updateAndMove();
+    }
+    QVERIFY(fixture.displayTime.offsetFromUtc() != change.addSecs(-1).toTimeZone(before).offsetFromUtc());
+
+    QCOMPARE(fixture.labelTexts(), labels);
+    const int hourTick = int(std::floor(size.width() - 0.3 * fixture.marks->pixelsPerSecond()));
+    QCOMPARE(fixture.longTicks().last(), hourTick);
+    const QStringList placed = placedLabels(*fixture.marks);
+    fixture.marks->resizeTimeMarks(size.width(), size.height());
+    QCOMPARE(placedLabels(*fixture.marks), placed);
+    QCOMPARE(fixture.longTicks().last(), hourTick);
 }
 
 void tst_timemarks::labelVisibilityAndTheme()

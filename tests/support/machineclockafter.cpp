@@ -1,0 +1,9 @@
+#include "support/machineclockafter.h"
+
+#include "app/applicationclock.h"
+
+MachineClockAfter::~MachineClockAfter()
+{
+    ApplicationClock::setLocalTimeValid(false);
+    ApplicationClock::setUtcValid(false);
+}

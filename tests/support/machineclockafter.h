@@ -1,0 +1,13 @@
+#pragma once
+
+// While alive a test sets the process-wide application clock as it likes;
+// at the end the clock shows the machine's own time again: no local offset
+// and neither local time nor UTC in force.
+class MachineClockAfter
+{
+public:
+    MachineClockAfter() = default;
+    ~MachineClockAfter();
+    MachineClockAfter(const MachineClockAfter &) = delete;
+    MachineClockAfter &operator=(const MachineClockAfter &) = delete;
+};
