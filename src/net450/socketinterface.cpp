@@ -154,6 +154,8 @@ socketInterface::socketInterface(Udp61162450Controller *controller)
 {
     connect(controller, &Udp61162450Controller::nmeaGroupChanged, this,
             &socketInterface::updateNmeaGroup);
+    connect(controller, &Udp61162450Controller::socketAboutToRebind, this,
+            &socketInterface::readBeforeRebind);
     connect(jamTimer, &QTimer::timeout, this, &socketInterface::checkForJammedSockets);
     jamTimer->start(JamCheckPeriod);
 
@@ -230,6 +232,19 @@ void socketInterface::updateNmeaGroup()
                     Qt::UniqueConnection);
         alertSocketDetached = false;
     }
+}
+
+void socketInterface::readBeforeRebind(QUdpSocket *socket)
+{
+    // Served as readyRead would serve it: a group change costs nothing that came before it.
+    if (!socket)
+        return;
+    if (socket == binaryLocalSocket || socket == binarySocketForWindowsLogging)
+        processPendingBinaryDatagrams(socket);
+    else if (socket == alertOverUdpSocket && alertSocketDetached)
+        discardPendingDatagrams(socket); // copies of what the NMEA socket hands on
+    else
+        processPendingDatagrams(socket);
 }
 
 void socketInterface::processPendingDatagrams()

@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -127,6 +128,34 @@ bool listen(QUdpSocket &socket, const QString &group, int port)
         && socket.joinMulticastGroup(QHostAddress(group), loopback());
 }
 
+// Sends the datagrams to a group of the unit and waits, the event loop not
+// turning, until a listener beside the unit's socket has them all: the
+// unit's socket got them in the same pass and has not read them.
+bool sendUnread(Sender &sender, const QByteArrayList &datagrams, int group, int base)
+{
+    const QString address = QStringLiteral("239.192.0.%1").arg(group);
+    QUdpSocket beside;
+    if (!listen(beside, address, base + group))
+        return false;
+    for (const QByteArray &bytes : datagrams) {
+        if (!sender.send(bytes, address, base + group))
+            return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    int heard = 0;
+    while (heard < datagrams.size() && waited.elapsed() < 10000) {
+        if (!beside.hasPendingDatagrams()) {
+            QThread::usleep(200);
+            continue;
+        }
+        QByteArray bytes(int(beside.pendingDatagramSize()), '\0');
+        beside.readDatagram(bytes.data(), bytes.size());
+        ++heard;
+    }
+    return heard == datagrams.size();
+}
+
 QByteArrayList received(const QSignalSpy &spy)
 {
     QByteArrayList datagrams;
@@ -156,6 +185,8 @@ private slots:
     void datagramWithoutSentenceCounted();
     void binaryImageEndToEnd();
     void jammedSocketsServed();
+    void groupSettingKeepsWhatIsQueued_data();
+    void groupSettingKeepsWhatIsQueued();
     void receptionDisabledKeepsQueue();
     void sendSlots();
     void alertSocketDetached();
@@ -485,6 +516,47 @@ void tst_socketinterface::jammedSocketsServed()
     binarySocket->blockSignals(false);
 }
 
+void tst_socketinterface::groupSettingKeepsWhatIsQueued_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("nmeaGroup");
+    QTest::newRow("sentences, the group in force") << 4 << 3;
+    QTest::newRow("sentences, another group") << 4 << 5;
+    QTest::newRow("echo images, the group in force") << 24 << 3;
+    QTest::newRow("echo images, another NMEA group") << 24 << 5;
+    QTest::newRow("logged images, another NMEA group") << 23 << 5;
+}
+
+// Datagrams in a socket when the unit takes up an NMEA group setting are
+// handed on once each, in order, whether or not the socket has to move.
+void tst_socketinterface::groupSettingKeepsWhatIsQueued()
+{
+    QFETCH(int, group);
+    QFETCH(int, nmeaGroup);
+    const int base = m_unit->base;
+    const bool images = group != 4;
+    QSignalSpy binary(&m_unit->sockets, &socketInterface::recievedBinaryMessage);
+    QSignalSpy &handed = images ? binary : *m_messages;
+    const auto datagramOf = [images](const QString &text) {
+        return images ? BinaryDatagramHeader(5, 1, Connected, 1).headerForDatagram(1) + text.toLatin1()
+                      : from(Connected, sentence(QStringLiteral("GPTXT,") + text));
+    };
+    QByteArrayList queued;
+    for (int i = 1; i <= 3; ++i)
+        queued << datagramOf(QStringLiteral("queued %1").arg(i));
+    QVERIFY(sendUnread(*m_sender, queued, group, base));
+
+    MessageCapture capture;
+    m_unit->controller.updateNmeaGroup(nmeaGroup);
+    const int now = images ? group : nmeaGroup + 1;
+    const QByteArray after = datagramOf(QStringLiteral("after"));
+    QVERIFY(m_sender->send(after, QStringLiteral("239.192.0.%1").arg(now), base + now));
+    QTRY_VERIFY(received(handed).contains(after));
+    QCOMPARE(received(handed), queued + QByteArrayList{after});
+    // Only a socket whose group moved was bound again.
+    QCOMPARE(capture.count(QStringLiteral("JOIN MULTICAST OK!")), nmeaGroup == 3 ? 0 : 1);
+}
+
 void tst_socketinterface::receptionDisabledKeepsQueue()
 {
     m_unit->sockets.setReceptionEnabled(false);
@@ -566,12 +638,27 @@ void tst_socketinterface::alertSocketDetached()
     QCOMPARE(received(*m_messages).count(alert), 1);
     QVERIFY(!m_unit->controller.getAlertOverUdpSocket()->hasPendingDatagrams());
 
-    // An alert group of its own is read by the alert socket again.
+    // An alert group of its own is read by the alert socket again. The
+    // copies it held when it moved are not handed on a second time.
+    const int base = m_unit->base;
+    const QByteArray copied = from(Connected, sentence(QStringLiteral("VRALF,1,3")));
+    QVERIFY(sendUnread(*m_sender, {copied}, 4, base));
     m_unit->controller.updateAlertGroup(1);
     QCOMPARE(m_unit->controller.getAlertGroupAddress(), QHostAddress(QStringLiteral("239.192.0.17")));
     const QByteArray own = from(Connected, sentence(QStringLiteral("VRALF,3,4")));
-    QVERIFY(m_sender->send(own, QStringLiteral("239.192.0.17"), m_unit->base + 17));
+    QVERIFY(m_sender->send(own, QStringLiteral("239.192.0.17"), base + 17));
     QTRY_COMPARE(received(*m_messages).count(own), 1);
+    QCOMPARE(received(*m_messages).count(copied), 1);
+
+    // What it holds when the alert group changes again is still read, once.
+    const QByteArray queued = from(Connected, sentence(QStringLiteral("VRALF,5,6")));
+    QVERIFY(sendUnread(*m_sender, {queued}, 17, base));
+    m_unit->controller.updateAlertGroup(2);
+    QCOMPARE(m_unit->controller.getAlertOverUdpSocket()->localPort(), quint16(base + 18));
+    const QByteArray later = from(Connected, sentence(QStringLiteral("VRALF,7,8")));
+    QVERIFY(m_sender->send(later, QStringLiteral("239.192.0.18"), base + 18));
+    QTRY_COMPARE(received(*m_messages).count(later), 1);
+    QCOMPARE(received(*m_messages).count(queued), 1);
 }
 
 void tst_socketinterface::rejectedDatagramsLogged()
