@@ -245,6 +245,14 @@ void socketInterface::readBeforeRebind(QUdpSocket *socket)
         discardPendingDatagrams(socket); // copies of what the NMEA socket hands on
     else
         processPendingDatagrams(socket);
+    // The NMEA socket's move may attach or detach the alert socket: copies it
+    // holds now would be served again once attached, its own dropped once detached.
+    if (socket == nmeaSocket && alertOverUdpSocket) {
+        if (alertSocketDetached)
+            discardPendingDatagrams(alertOverUdpSocket);
+        else
+            processPendingDatagrams(alertOverUdpSocket);
+    }
 }
 
 void socketInterface::processPendingDatagrams()

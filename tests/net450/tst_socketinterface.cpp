@@ -190,6 +190,7 @@ private slots:
     void receptionDisabledKeepsQueue();
     void sendSlots();
     void alertSocketDetached();
+    void alertSocketAcrossNmeaGroupChanges();
     void rejectedDatagramsLogged();
     void floodWritesOneLinePerKindAndSender_data();
     void floodWritesOneLinePerKindAndSender();
@@ -198,6 +199,8 @@ private slots:
 private:
     // Sends to the unit's NMEA group and waits until the unit has read it.
     void sendAndSettle(const QByteArray &bytes);
+    // The unit again as a junction box, which has an alert socket.
+    std::unique_ptr<SystemInformation> startAsJunctionBox();
     bool prime();
 
     std::unique_ptr<TestWorkDir> m_workDir;
@@ -614,14 +617,20 @@ void tst_socketinterface::sendSlots()
     QVERIFY(!received(*m_messages).contains(two));
 }
 
-void tst_socketinterface::alertSocketDetached()
+std::unique_ptr<SystemInformation> tst_socketinterface::startAsJunctionBox()
 {
     cleanup();
-    const auto jb = SystemInformationTestSeam::construct(SystemInformationTestSeam::identity(
+    auto jb = SystemInformationTestSeam::construct(SystemInformationTestSeam::identity(
         QStringLiteral("JB"), QStringLiteral("WINDOWS"), QStringLiteral("KVD410")));
     m_unit.reset(new Unit(jb.get()));
     m_sender.reset(new Sender);
     m_messages.reset(new QSignalSpy(&m_unit->sockets, &socketInterface::recievedMessage));
+    return jb;
+}
+
+void tst_socketinterface::alertSocketDetached()
+{
+    const auto jb = startAsJunctionBox();
     if (!prime())
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
 
@@ -659,6 +668,40 @@ void tst_socketinterface::alertSocketDetached()
     QVERIFY(m_sender->send(later, QStringLiteral("239.192.0.18"), base + 18));
     QTRY_COMPARE(received(*m_messages).count(later), 1);
     QCOMPARE(received(*m_messages).count(queued), 1);
+}
+
+// On the default alert group the alert socket stays on the group the NMEA
+// socket leaves, and the NMEA socket may come back to it: what either holds
+// at the move is handed on once.
+void tst_socketinterface::alertSocketAcrossNmeaGroupChanges()
+{
+    const auto jb = startAsJunctionBox();
+    if (!prime())
+        QSKIP("Multicast datagrams on lo do not arrive on this machine");
+    const int base = m_unit->base;
+    m_unit->controller.setAlertGroupToDefault();
+    QTimer *jam = m_unit->sockets.getJamTimer();
+
+    // In both sockets when the NMEA socket moves away; the alert socket is attached again.
+    const QByteArray both = from(Connected, sentence(QStringLiteral("VRALF,1,2")));
+    QVERIFY(sendUnread(*m_sender, {both}, 4, base));
+    m_unit->controller.updateNmeaGroup(5);
+    QCOMPARE(m_unit->controller.getAlertOverUdpSocket()->localPort(), quint16(base + 4));
+    const QByteArray alertOnly = from(Connected, sentence(QStringLiteral("VRALF,3,4")));
+    QVERIFY(m_sender->send(alertOnly, QStringLiteral("239.192.0.4"), base + 4));
+    QTRY_COMPARE(received(*m_messages).count(alertOnly), 1);
+    QVERIFY(TimerDriver::fire(jam, 2));
+    QCOMPARE(received(*m_messages), (QByteArrayList{both, alertOnly}));
+
+    // In the alert socket alone when the NMEA socket comes back and it is detached.
+    const QByteArray waiting = from(Connected, sentence(QStringLiteral("VRALF,5,6")));
+    QVERIFY(sendUnread(*m_sender, {waiting}, 4, base));
+    m_unit->controller.updateNmeaGroup(3);
+    const QByteArray after = from(Connected, sentence(QStringLiteral("VRALF,7,8")));
+    QVERIFY(m_sender->send(after, QStringLiteral("239.192.0.4"), base + 4));
+    QTRY_COMPARE(received(*m_messages).count(after), 1);
+    QVERIFY(TimerDriver::fire(jam, 2));
+    QCOMPARE(received(*m_messages), (QByteArrayList{both, alertOnly, waiting, after}));
 }
 
 void tst_socketinterface::rejectedDatagramsLogged()
