@@ -190,6 +190,9 @@ void socketInterface::init()
                                   controller->getNetworkAdministrationGroupPort()};
     alertGroup = {controller->getAlertGroupAddress(), controller->getAlertGroupPort()};
     connectSockets();
+    // An alert group that is the NMEA group is read through the NMEA socket
+    // from the start, not only after the first group change.
+    updateNmeaGroup();
 }
 
 void socketInterface::connectSockets()

@@ -84,6 +84,8 @@ struct Unit
           sockets((configure(), &controller))
     {
         controller.setMulticastGroups(QStringLiteral("239.192.0.4"), base + 4);
+        // As the central object starts it: a junction box on the default alert group.
+        controller.setAlertGroup(QStringLiteral("239.192.0.4"), base + 4);
         sockets.init();
         sockets.setReceptionEnabled(true);
     }
@@ -630,11 +632,16 @@ std::unique_ptr<SystemInformation> tst_socketinterface::startAsJunctionBox()
 
 void tst_socketinterface::alertSocketDetached()
 {
+    // Alert and NMEA group are one from the start: only the NMEA socket reads
+    // them, and what queued before the unit was ready is stale on both sockets.
     const auto jb = startAsJunctionBox();
-    if (!prime())
-        QSKIP("Multicast datagrams on lo do not arrive on this machine");
+    QVERIFY(prime());
+    const QByteArray first = from(Connected, sentence(QStringLiteral("VRALF,0,1")));
+    sendAndSettle(first);
+    QVERIFY(TimerDriver::fire(m_unit->sockets.getJamTimer(), 2));
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(received(*m_messages).count(first), 1);
 
-    // Alert and NMEA group are one: only the NMEA socket reads them.
     m_unit->controller.setAlertGroupToDefault();
     QCOMPARE(m_unit->controller.getAlertGroupPort(), quint16(m_unit->base + 4));
     const QByteArray alert = from(Connected, sentence(QStringLiteral("VRALF,1,2")));
@@ -676,10 +683,8 @@ void tst_socketinterface::alertSocketDetached()
 void tst_socketinterface::alertSocketAcrossNmeaGroupChanges()
 {
     const auto jb = startAsJunctionBox();
-    if (!prime())
-        QSKIP("Multicast datagrams on lo do not arrive on this machine");
+    QVERIFY(prime());
     const int base = m_unit->base;
-    m_unit->controller.setAlertGroupToDefault();
     QTimer *jam = m_unit->sockets.getJamTimer();
 
     // In both sockets when the NMEA socket moves away; the alert socket is attached again.
