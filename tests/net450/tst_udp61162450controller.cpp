@@ -4,6 +4,7 @@
 #include "net450/nmeaoverudpcontroller.h"
 #include "net450/udp61162450controller.h"
 #include "support/messagecapture.h"
+#include "support/privatenetwork.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
 
@@ -13,6 +14,9 @@
 #include <QtTest>
 
 #include <memory>
+
+// lo's address is taken away and given back: on a lo of the test's own.
+static const bool privateNetwork = PrivateNetwork::enter();
 
 namespace {
 
@@ -46,6 +50,7 @@ private slots:
     void nmeaGroups_data();
     void nmeaGroups();
     void groupSettingsRebindOnlyWhatMoves();
+    void failedJoinRetriedByTheFirstGroupSetting();
     void portBase();
     void alertGroups();
     void alertGroupStaysEmptyOnControlUnit();
@@ -194,6 +199,34 @@ void tst_udp61162450controller::groupSettingsRebindOnlyWhatMoves()
     QCOMPARE(changed.count(), 3);
     QCOMPARE(controller.getNmeaGroupPort(), quint16(60004));
     QCOMPARE(capture.count(nmeaJoin), 3);
+}
+
+// A join that failed at start is tried again by the first group setting,
+// although that binds nothing again.
+void tst_udp61162450controller::failedJoinRetriedByTheFirstGroupSetting()
+{
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("lo's address cannot be taken without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    Udp61162450Controller controller(m_interfaces.get());
+    controller.setMulticastTtl(0);
+    MessageCapture capture;
+    QString why;
+    QVERIFY2(PrivateNetwork::setLoopbackAddress(false, &why), qPrintable(why));
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    QVERIFY2(PrivateNetwork::setLoopbackAddress(true, &why), qPrintable(why));
+    const QString joined = QStringLiteral("JOIN MULTICAST OK!");
+    QCOMPARE(capture.count(joined), 0);
+    QCOMPARE(capture.count(QStringLiteral(" ---- Error! ")), 3);
+    QCOMPARE(controller.getNmeaSocket()->state(), QAbstractSocket::BoundState);
+
+    controller.updateNmeaGroup(3);
+    QCOMPARE(capture.count(joined), 3);
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    sender.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    QCOMPARE(sender.writeDatagram(QByteArray("UdPbC"), QHostAddress(QStringLiteral("239.192.0.4")), 60004), qint64(5));
+    QTRY_VERIFY(controller.getNmeaSocket()->hasPendingDatagrams());
 }
 
 void tst_udp61162450controller::portBase()
