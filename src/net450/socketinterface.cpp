@@ -154,6 +154,8 @@ socketInterface::socketInterface(Udp61162450Controller *controller)
 {
     connect(controller, &Udp61162450Controller::nmeaGroupChanged, this,
             &socketInterface::updateNmeaGroup);
+    connect(controller, &Udp61162450Controller::socketAboutToRebind, this,
+            &socketInterface::readBeforeRebind);
     connect(jamTimer, &QTimer::timeout, this, &socketInterface::checkForJammedSockets);
     jamTimer->start(JamCheckPeriod);
 
@@ -188,6 +190,9 @@ void socketInterface::init()
                                   controller->getNetworkAdministrationGroupPort()};
     alertGroup = {controller->getAlertGroupAddress(), controller->getAlertGroupPort()};
     connectSockets();
+    // An alert group that is the NMEA group is read through the NMEA socket
+    // from the start, not only after the first group change.
+    updateNmeaGroup();
 }
 
 void socketInterface::connectSockets()
@@ -229,6 +234,27 @@ void socketInterface::updateNmeaGroup()
             connect(alertOverUdpSocket, &QUdpSocket::readyRead, this, sentences,
                     Qt::UniqueConnection);
         alertSocketDetached = false;
+    }
+}
+
+void socketInterface::readBeforeRebind(QUdpSocket *socket)
+{
+    // Served as readyRead would serve it: a group change costs nothing that came before it.
+    if (!socket)
+        return;
+    if (socket == binaryLocalSocket || socket == binarySocketForWindowsLogging)
+        processPendingBinaryDatagrams(socket);
+    else if (socket == alertOverUdpSocket && alertSocketDetached)
+        discardPendingDatagrams(socket); // copies of what the NMEA socket hands on
+    else
+        processPendingDatagrams(socket);
+    // The NMEA socket's move may attach or detach the alert socket: copies it
+    // holds now would be served again once attached, its own dropped once detached.
+    if (socket == nmeaSocket && alertOverUdpSocket) {
+        if (alertSocketDetached)
+            discardPendingDatagrams(alertOverUdpSocket);
+        else
+            processPendingDatagrams(alertOverUdpSocket);
     }
 }
 

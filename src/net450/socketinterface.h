@@ -65,6 +65,8 @@ public slots:
 
 private slots:
     void checkForJammedSockets();
+    // Before the controller closes a socket to bind it again.
+    void readBeforeRebind(QUdpSocket *socket);
 
 private:
     struct Group

@@ -115,24 +115,47 @@ bool Udp61162450Controller::joinMulticastGroup(QUdpSocket *socket, const QHostAd
 {
     if (!socket)
         return false;
-    if (socket->state() == QAbstractSocket::BoundState)
-        socket->close();
+    const QNetworkInterface interface = interfaceFor(socket);
     bool joined = false;
-    if (socket->bind(QHostAddress::AnyIPv4, port,
-                     QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
-        const QNetworkInterface interface = interfaceFor(socket);
-        joined = socket->joinMulticastGroup(address, interface);
-        qDebug().noquote() << QStringLiteral("Socket: ") + socket->objectName()
-                                  + QStringLiteral(" Address: ") + address.toString()
-                                  + QStringLiteral(" Port: ") + QString::number(port)
-                                  + QStringLiteral(" Interface: ") + interface.name()
-                                  + QStringLiteral(" ---- ")
-                                  + (joined ? QStringLiteral("JOIN MULTICAST OK!")
-                                            : QStringLiteral("Error! ") + socket->errorString());
+    if (socket->state() == QAbstractSocket::BoundState && socket->localPort() == port) {
+        // Bound to that port already: it keeps its queue, only its membership may change.
+        const auto held = memberships.constFind(socket);
+        if (held != memberships.cend() && held->group == address
+            && held->interface.index() == interface.index())
+            return true;
+        if (held != memberships.cend())
+            socket->leaveMulticastGroup(held->group, held->interface);
+        memberships.remove(socket);
+        joined = join(socket, address, port, interface);
+    } else {
+        if (socket->state() == QAbstractSocket::BoundState) {
+            emit socketAboutToRebind(socket);
+            socket->close();
+        }
+        memberships.remove(socket);
+        if (socket->bind(QHostAddress::AnyIPv4, port,
+                         QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+            joined = join(socket, address, port, interface);
     }
     if (identity->platformIsLinux)
         socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption,
                                 socket->objectName().contains(QLatin1String("Local")) ? 1 : 0);
+    return joined;
+}
+
+bool Udp61162450Controller::join(QUdpSocket *socket, const QHostAddress &address, quint16 port,
+                                 const QNetworkInterface &interface)
+{
+    const bool joined = socket->joinMulticastGroup(address, interface);
+    if (joined)
+        memberships.insert(socket, {address, interface});
+    qDebug().noquote() << QStringLiteral("Socket: ") + socket->objectName()
+                              + QStringLiteral(" Address: ") + address.toString()
+                              + QStringLiteral(" Port: ") + QString::number(port)
+                              + QStringLiteral(" Interface: ") + interface.name()
+                              + QStringLiteral(" ---- ")
+                              + (joined ? QStringLiteral("JOIN MULTICAST OK!")
+                                        : QStringLiteral("Error! ") + socket->errorString());
     return joined;
 }
 

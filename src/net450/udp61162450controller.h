@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QObject>
@@ -15,6 +16,8 @@ class SystemInformation;
 // the identity; each is bound and joined to its multicast group on the
 // interface its object name asks for ("Local": internal, else external).
 // Owns the sentence and binary-image transfers. Reads and writes no datagram.
+// A socket is closed and bound again only when its port changes; before that
+// its reader is told, so that nothing already received is lost.
 class Udp61162450Controller : public QObject
 {
     Q_OBJECT
@@ -67,6 +70,9 @@ public:
 
 signals:
     void nmeaGroupChanged();
+    // The socket is about to be closed and bound to another port: what it
+    // holds now must be read before this returns, or it is lost.
+    void socketAboutToRebind(QUdpSocket *socket);
 
 public slots:
     void setMulticastInterfaces();
@@ -80,8 +86,16 @@ private:
         QHostAddress address;
         quint16 port = 0;
     };
+    // The group a bound socket has joined, and on which interface.
+    struct Membership
+    {
+        QHostAddress group;
+        QNetworkInterface interface;
+    };
 
     bool joinMulticastGroup(QUdpSocket *socket, const QHostAddress &address, quint16 port);
+    bool join(QUdpSocket *socket, const QHostAddress &address, quint16 port,
+              const QNetworkInterface &interface);
     void joinMulticastGroups();
     QNetworkInterface interfaceFor(const QUdpSocket *socket) const;
     void setOutgoingInterface(QUdpSocket *socket, const QNetworkInterface &interface);
@@ -108,6 +122,7 @@ private:
     Group networkAdministrationGroup;
     NmeaOverUdpController *nmeaOverUdpController = nullptr;
     BinaryTransmissionController *binaryTransmissionController = nullptr;
+    QHash<const QUdpSocket *, Membership> memberships;
 
     int portBase = DefaultPortBase;
     int multicastTtl = -1;

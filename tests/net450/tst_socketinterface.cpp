@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -83,6 +84,8 @@ struct Unit
           sockets((configure(), &controller))
     {
         controller.setMulticastGroups(QStringLiteral("239.192.0.4"), base + 4);
+        // As the central object starts it: a junction box on the default alert group.
+        controller.setAlertGroup(QStringLiteral("239.192.0.4"), base + 4);
         sockets.init();
         sockets.setReceptionEnabled(true);
     }
@@ -127,6 +130,34 @@ bool listen(QUdpSocket &socket, const QString &group, int port)
         && socket.joinMulticastGroup(QHostAddress(group), loopback());
 }
 
+// Sends the datagrams to a group of the unit and waits, the event loop not
+// turning, until a listener beside the unit's socket has them all: the
+// unit's socket got them in the same pass and has not read them.
+bool sendUnread(Sender &sender, const QByteArrayList &datagrams, int group, int base)
+{
+    const QString address = QStringLiteral("239.192.0.%1").arg(group);
+    QUdpSocket beside;
+    if (!listen(beside, address, base + group))
+        return false;
+    for (const QByteArray &bytes : datagrams) {
+        if (!sender.send(bytes, address, base + group))
+            return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    int heard = 0;
+    while (heard < datagrams.size() && waited.elapsed() < 10000) {
+        if (!beside.hasPendingDatagrams()) {
+            QThread::usleep(200);
+            continue;
+        }
+        QByteArray bytes(int(beside.pendingDatagramSize()), '\0');
+        beside.readDatagram(bytes.data(), bytes.size());
+        ++heard;
+    }
+    return heard == datagrams.size();
+}
+
 QByteArrayList received(const QSignalSpy &spy)
 {
     QByteArrayList datagrams;
@@ -156,9 +187,12 @@ private slots:
     void datagramWithoutSentenceCounted();
     void binaryImageEndToEnd();
     void jammedSocketsServed();
+    void groupSettingKeepsWhatIsQueued_data();
+    void groupSettingKeepsWhatIsQueued();
     void receptionDisabledKeepsQueue();
     void sendSlots();
     void alertSocketDetached();
+    void alertSocketAcrossNmeaGroupChanges();
     void rejectedDatagramsLogged();
     void floodWritesOneLinePerKindAndSender_data();
     void floodWritesOneLinePerKindAndSender();
@@ -167,6 +201,8 @@ private slots:
 private:
     // Sends to the unit's NMEA group and waits until the unit has read it.
     void sendAndSettle(const QByteArray &bytes);
+    // The unit again as a junction box, which has an alert socket.
+    std::unique_ptr<SystemInformation> startAsJunctionBox();
     bool prime();
 
     std::unique_ptr<TestWorkDir> m_workDir;
@@ -485,6 +521,47 @@ void tst_socketinterface::jammedSocketsServed()
     binarySocket->blockSignals(false);
 }
 
+void tst_socketinterface::groupSettingKeepsWhatIsQueued_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("nmeaGroup");
+    QTest::newRow("sentences, the group in force") << 4 << 3;
+    QTest::newRow("sentences, another group") << 4 << 5;
+    QTest::newRow("echo images, the group in force") << 24 << 3;
+    QTest::newRow("echo images, another NMEA group") << 24 << 5;
+    QTest::newRow("logged images, another NMEA group") << 23 << 5;
+}
+
+// Datagrams in a socket when the unit takes up an NMEA group setting are
+// handed on once each, in order, whether or not the socket has to move.
+void tst_socketinterface::groupSettingKeepsWhatIsQueued()
+{
+    QFETCH(int, group);
+    QFETCH(int, nmeaGroup);
+    const int base = m_unit->base;
+    const bool images = group != 4;
+    QSignalSpy binary(&m_unit->sockets, &socketInterface::recievedBinaryMessage);
+    QSignalSpy &handed = images ? binary : *m_messages;
+    const auto datagramOf = [images](const QString &text) {
+        return images ? BinaryDatagramHeader(5, 1, Connected, 1).headerForDatagram(1) + text.toLatin1()
+                      : from(Connected, sentence(QStringLiteral("GPTXT,") + text));
+    };
+    QByteArrayList queued;
+    for (int i = 1; i <= 3; ++i)
+        queued << datagramOf(QStringLiteral("queued %1").arg(i));
+    QVERIFY(sendUnread(*m_sender, queued, group, base));
+
+    MessageCapture capture;
+    m_unit->controller.updateNmeaGroup(nmeaGroup);
+    const int now = images ? group : nmeaGroup + 1;
+    const QByteArray after = datagramOf(QStringLiteral("after"));
+    QVERIFY(m_sender->send(after, QStringLiteral("239.192.0.%1").arg(now), base + now));
+    QTRY_VERIFY(received(handed).contains(after));
+    QCOMPARE(received(handed), queued + QByteArrayList{after});
+    // Only a socket whose group moved was bound again.
+    QCOMPARE(capture.count(QStringLiteral("JOIN MULTICAST OK!")), nmeaGroup == 3 ? 0 : 1);
+}
+
 void tst_socketinterface::receptionDisabledKeepsQueue()
 {
     m_unit->sockets.setReceptionEnabled(false);
@@ -542,18 +619,29 @@ void tst_socketinterface::sendSlots()
     QVERIFY(!received(*m_messages).contains(two));
 }
 
-void tst_socketinterface::alertSocketDetached()
+std::unique_ptr<SystemInformation> tst_socketinterface::startAsJunctionBox()
 {
     cleanup();
-    const auto jb = SystemInformationTestSeam::construct(SystemInformationTestSeam::identity(
+    auto jb = SystemInformationTestSeam::construct(SystemInformationTestSeam::identity(
         QStringLiteral("JB"), QStringLiteral("WINDOWS"), QStringLiteral("KVD410")));
     m_unit.reset(new Unit(jb.get()));
     m_sender.reset(new Sender);
     m_messages.reset(new QSignalSpy(&m_unit->sockets, &socketInterface::recievedMessage));
-    if (!prime())
-        QSKIP("Multicast datagrams on lo do not arrive on this machine");
+    return jb;
+}
 
-    // Alert and NMEA group are one: only the NMEA socket reads them.
+void tst_socketinterface::alertSocketDetached()
+{
+    // Alert and NMEA group are one from the start: only the NMEA socket reads
+    // them, and what queued before the unit was ready is stale on both sockets.
+    const auto jb = startAsJunctionBox();
+    QVERIFY(prime());
+    const QByteArray first = from(Connected, sentence(QStringLiteral("VRALF,0,1")));
+    sendAndSettle(first);
+    QVERIFY(TimerDriver::fire(m_unit->sockets.getJamTimer(), 2));
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(received(*m_messages).count(first), 1);
+
     m_unit->controller.setAlertGroupToDefault();
     QCOMPARE(m_unit->controller.getAlertGroupPort(), quint16(m_unit->base + 4));
     const QByteArray alert = from(Connected, sentence(QStringLiteral("VRALF,1,2")));
@@ -566,12 +654,59 @@ void tst_socketinterface::alertSocketDetached()
     QCOMPARE(received(*m_messages).count(alert), 1);
     QVERIFY(!m_unit->controller.getAlertOverUdpSocket()->hasPendingDatagrams());
 
-    // An alert group of its own is read by the alert socket again.
+    // An alert group of its own is read by the alert socket again. The
+    // copies it held when it moved are not handed on a second time.
+    const int base = m_unit->base;
+    const QByteArray copied = from(Connected, sentence(QStringLiteral("VRALF,1,3")));
+    QVERIFY(sendUnread(*m_sender, {copied}, 4, base));
     m_unit->controller.updateAlertGroup(1);
     QCOMPARE(m_unit->controller.getAlertGroupAddress(), QHostAddress(QStringLiteral("239.192.0.17")));
     const QByteArray own = from(Connected, sentence(QStringLiteral("VRALF,3,4")));
-    QVERIFY(m_sender->send(own, QStringLiteral("239.192.0.17"), m_unit->base + 17));
+    QVERIFY(m_sender->send(own, QStringLiteral("239.192.0.17"), base + 17));
     QTRY_COMPARE(received(*m_messages).count(own), 1);
+    QCOMPARE(received(*m_messages).count(copied), 1);
+
+    // What it holds when the alert group changes again is still read, once.
+    const QByteArray queued = from(Connected, sentence(QStringLiteral("VRALF,5,6")));
+    QVERIFY(sendUnread(*m_sender, {queued}, 17, base));
+    m_unit->controller.updateAlertGroup(2);
+    QCOMPARE(m_unit->controller.getAlertOverUdpSocket()->localPort(), quint16(base + 18));
+    const QByteArray later = from(Connected, sentence(QStringLiteral("VRALF,7,8")));
+    QVERIFY(m_sender->send(later, QStringLiteral("239.192.0.18"), base + 18));
+    QTRY_COMPARE(received(*m_messages).count(later), 1);
+    QCOMPARE(received(*m_messages).count(queued), 1);
+}
+
+// On the default alert group the alert socket stays on the group the NMEA
+// socket leaves, and the NMEA socket may come back to it: what either holds
+// at the move is handed on once.
+void tst_socketinterface::alertSocketAcrossNmeaGroupChanges()
+{
+    const auto jb = startAsJunctionBox();
+    QVERIFY(prime());
+    const int base = m_unit->base;
+    QTimer *jam = m_unit->sockets.getJamTimer();
+
+    // In both sockets when the NMEA socket moves away; the alert socket is attached again.
+    const QByteArray both = from(Connected, sentence(QStringLiteral("VRALF,1,2")));
+    QVERIFY(sendUnread(*m_sender, {both}, 4, base));
+    m_unit->controller.updateNmeaGroup(5);
+    QCOMPARE(m_unit->controller.getAlertOverUdpSocket()->localPort(), quint16(base + 4));
+    const QByteArray alertOnly = from(Connected, sentence(QStringLiteral("VRALF,3,4")));
+    QVERIFY(m_sender->send(alertOnly, QStringLiteral("239.192.0.4"), base + 4));
+    QTRY_COMPARE(received(*m_messages).count(alertOnly), 1);
+    QVERIFY(TimerDriver::fire(jam, 2));
+    QCOMPARE(received(*m_messages), (QByteArrayList{both, alertOnly}));
+
+    // In the alert socket alone when the NMEA socket comes back and it is detached.
+    const QByteArray waiting = from(Connected, sentence(QStringLiteral("VRALF,5,6")));
+    QVERIFY(sendUnread(*m_sender, {waiting}, 4, base));
+    m_unit->controller.updateNmeaGroup(3);
+    const QByteArray after = from(Connected, sentence(QStringLiteral("VRALF,7,8")));
+    QVERIFY(m_sender->send(after, QStringLiteral("239.192.0.4"), base + 4));
+    QTRY_COMPARE(received(*m_messages).count(after), 1);
+    QVERIFY(TimerDriver::fire(jam, 2));
+    QCOMPARE(received(*m_messages), (QByteArrayList{both, alertOnly, waiting, after}));
 }
 
 void tst_socketinterface::rejectedDatagramsLogged()

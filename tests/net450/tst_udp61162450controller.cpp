@@ -1,8 +1,10 @@
 #include "app/systeminformation.h"
 #include "devices/ethernetinterfaces.h"
 #include "devices/ethinterfacedata.h"
+#include "net450/nmeaoverudpcontroller.h"
 #include "net450/udp61162450controller.h"
 #include "support/messagecapture.h"
+#include "support/privatenetwork.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
 
@@ -12,6 +14,9 @@
 #include <QtTest>
 
 #include <memory>
+
+// lo's address is taken away and given back: on a lo of the test's own.
+static const bool privateNetwork = PrivateNetwork::enter();
 
 namespace {
 
@@ -44,7 +49,8 @@ private slots:
     void socketsOfIdentity();
     void nmeaGroups_data();
     void nmeaGroups();
-    void sameGroupRejoinsOnce();
+    void groupSettingsRebindOnlyWhatMoves();
+    void failedJoinRetriedByTheFirstGroupSetting();
     void portBase();
     void alertGroups();
     void alertGroupStaysEmptyOnControlUnit();
@@ -148,31 +154,79 @@ void tst_udp61162450controller::nmeaGroups()
     QCOMPARE(controller.getNmeaSocket()->socketOption(QAbstractSocket::MulticastTtlOption).toInt(), 0);
 }
 
-void tst_udp61162450controller::sameGroupRejoinsOnce()
+void tst_udp61162450controller::groupSettingsRebindOnlyWhatMoves()
 {
     Udp61162450Controller controller(m_interfaces.get());
     controller.setMulticastTtl(0);
     QSignalSpy changed(&controller, &Udp61162450Controller::nmeaGroupChanged);
+    qRegisterMetaType<QUdpSocket *>();
+    QSignalSpy rebinds(&controller, &Udp61162450Controller::socketAboutToRebind);
     MessageCapture capture;
     controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
     const QString nmeaJoin = QStringLiteral("Socket: nmeaSocket Address: ");
+    const QString joined = QStringLiteral("JOIN MULTICAST OK!");
     QCOMPARE(capture.count(nmeaJoin), 1);
-    if (capture.count(QStringLiteral("JOIN MULTICAST OK!")) != 3)
+    if (capture.count(joined) != 3)
         QSKIP("This machine cannot join multicast groups on lo");
+    QCOMPARE(rebinds.count(), 0);
 
-    // The first call runs even for the group already set.
+    // The first setting, to the group set at start: new line-counter keys and
+    // the signal, but every socket stays as bound, with what it holds.
+    NmeaOverUdpController *sentences = controller.getNmeaOverUdpController();
     controller.updateNmeaGroup(3);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(capture.count(nmeaJoin), 2);
+    QCOMPARE(capture.count(joined), 3);
+    QCOMPARE(rebinds.count(), 0);
+    QCOMPARE(controller.getNmeaSocket()->state(), QAbstractSocket::BoundState);
+    QCOMPARE(sentences->nextLineCount(StandardMessage), 1);
+    QCOMPARE(sentences->getLineCounter(4), 1);
+    QCOMPARE(sentences->getLineCounter(5), 0);
+
+    // Another group moves the NMEA socket alone; the binary groups stay.
     controller.updateNmeaGroup(5);
     controller.updateNmeaGroup(5);
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(capture.count(nmeaJoin), 3);
+    QCOMPARE(capture.count(nmeaJoin), 2);
+    QCOMPARE(capture.count(joined), 4);
     QVERIFY(capture.contains(QStringLiteral(
         "Socket: nmeaSocket Address: 239.192.0.6 Port: 60006 Interface: lo ---- JOIN MULTICAST OK!")));
+    QCOMPARE(rebinds.count(), 1);
+    QCOMPARE(rebinds.first().first().value<QUdpSocket *>(), controller.getNmeaSocket());
+    QCOMPARE(controller.getNmeaSocket()->localPort(), quint16(60006));
+    QCOMPARE(controller.getBinaryLocalSocket()->localPort(), quint16(60024));
+    QCOMPARE(controller.getBinarySocketForWindowsLogging()->localPort(), quint16(60023));
     controller.updateNmeaGroup(3);
     QCOMPARE(changed.count(), 3);
     QCOMPARE(controller.getNmeaGroupPort(), quint16(60004));
+    QCOMPARE(capture.count(nmeaJoin), 3);
+}
+
+// A join that failed at start is tried again by the first group setting,
+// although that binds nothing again.
+void tst_udp61162450controller::failedJoinRetriedByTheFirstGroupSetting()
+{
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("lo's address cannot be taken without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    Udp61162450Controller controller(m_interfaces.get());
+    controller.setMulticastTtl(0);
+    MessageCapture capture;
+    QString why;
+    QVERIFY2(PrivateNetwork::setLoopbackAddress(false, &why), qPrintable(why));
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    QVERIFY2(PrivateNetwork::setLoopbackAddress(true, &why), qPrintable(why));
+    const QString joined = QStringLiteral("JOIN MULTICAST OK!");
+    QCOMPARE(capture.count(joined), 0);
+    QCOMPARE(capture.count(QStringLiteral(" ---- Error! ")), 3);
+    QCOMPARE(controller.getNmeaSocket()->state(), QAbstractSocket::BoundState);
+
+    controller.updateNmeaGroup(3);
+    QCOMPARE(capture.count(joined), 3);
+    QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    sender.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
+    QCOMPARE(sender.writeDatagram(QByteArray("UdPbC"), QHostAddress(QStringLiteral("239.192.0.4")), 60004), qint64(5));
+    QTRY_VERIFY(controller.getNmeaSocket()->hasPendingDatagrams());
 }
 
 void tst_udp61162450controller::portBase()

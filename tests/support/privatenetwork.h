@@ -19,4 +19,7 @@ public:
     static QString unavailableReason();
 
     static bool setLoopbackUp(bool up, QString *why);
+    // Takes 127.0.0.1 off lo or gives it back: without it lo stays up but no
+    // group can be joined on it.
+    static bool setLoopbackAddress(bool present, QString *why);
 };
