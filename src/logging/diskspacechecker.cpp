@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QThread>
@@ -585,9 +586,12 @@ bool DiskSpaceChecker::isDeletionAllowed(const QString &folder, const QString &e
     return false;
 }
 
+// Only this run may still be writing a file: one an earlier run left, however
+// new, is finished.
 bool DiskSpaceChecker::isInUse(const QFileInfo &file) const
 {
-    return qAbs(file.lastModified().toUTC().msecsTo(QDateTime::currentDateTimeUtc())) < m_inUseAgeMs;
+    const QDateTime changed = file.lastModified().toUTC();
+    return changed >= m_runStartedUtc && qAbs(changed.msecsTo(QDateTime::currentDateTimeUtc())) < m_inUseAgeMs;
 }
 
 // Pages that waited and were filed there are finished, however new, also
@@ -871,9 +875,13 @@ bool DiskSpaceChecker::cleanMainLoggingSpace()
     while (quint64(m_main.used) + quint64(m_main.needed) >= quint64(m_main.budget)) {
         qDebug() << "To much used for main logging. Used: " << m_main.used << ", needed next: " << m_main.needed
                  << ", Reserved: " << m_main.budget << ". Delete oldest folder";
-        Deletion deletion = deleteOldestFolder(m_path);
-        if (deletion == Deletion::NothingToDelete)
-            deletion = deleteOldestFilesOfFolderInUse(m_main.used + m_main.needed - m_main.budget + 1);
+        Deletion deletion;
+        {
+            QMutexLocker deleting(m_deletionLock);
+            deletion = deleteOldestFolder(m_path);
+            if (deletion == Deletion::NothingToDelete)
+                deletion = deleteOldestFilesOfFolderInUse(m_main.used + m_main.needed - m_main.budget + 1);
+        }
         if (deletion != Deletion::Deleted) {
             if (deletion == Deletion::NothingToDelete && quint64(m_main.used) < quint64(m_main.budget))
                 break;

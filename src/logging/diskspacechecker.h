@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDir>
 #include <QHash>
 #include <QList>
@@ -9,6 +10,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class QMutex;
 
 // What the checker needs to know of a storage volume.
 struct StorageVolume
@@ -89,6 +92,12 @@ public:
     void setClock(MonotonicClock clock) { m_clock = std::move(clock); }
     void setInUseAgeMs(int ms) { m_inUseAgeMs = ms; }
     int inUseAgeMs() const { return m_inUseAgeMs; }
+    // When this run began, by the clock files are stamped with: what changed
+    // before it an earlier run wrote, and nothing writes it any more.
+    void setRunStartedAt(const QDateTime &utc) { m_runStartedUtc = utc; }
+    // Held while logs are deleted, so that the filing never puts a page beside
+    // its pair's other page as that one goes; none by default.
+    void setDeletionLock(QMutex *lock) { m_deletionLock = lock; }
     void setCheckPeriodMs(int ms) { m_checkPeriodMs = ms; }
     // The raw data writer's file size limit: what raw logging off for want of
     // room makes at least.
@@ -292,6 +301,8 @@ private:
     StorageVolumeProvider m_volumeProvider = &DiskSpaceChecker::systemVolume;
     MonotonicClock m_clock;
     int m_inUseAgeMs = DefaultInUseAgeMs;
+    QDateTime m_runStartedUtc = QDateTime::currentDateTimeUtc();
+    QMutex *m_deletionLock = nullptr;
     int m_checkPeriodMs = DefaultCheckPeriodMs;
     qint64 m_rawFileBytes = 0;
     qint64 m_largestPage = 0;
