@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
 
 namespace {
 
@@ -23,6 +25,21 @@ void say(bool limited, const QString &kind, const QString &path, const QString &
         RateLimitedLog::instance()->report(kind, path.section(QLatin1Char('/'), 0, -2), line);
     else
         qDebug().noquote() << line;
+}
+
+// Pairs with one page filed remembered, at most: a pair's pages are filed
+// one after the other, so only a page that had to wait has its other page
+// filed long before it.
+const int FiledHalvesKept = 256;
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    const QByteArray bytes = first.readAll();
+    return first.error() == QFileDevice::NoError && bytes.size() == first.size() && second.readAll() == bytes;
 }
 
 } // namespace
@@ -61,6 +78,102 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
             });
 }
 
+PdfFileLogger::~PdfFileLogger()
+{
+    // Their files stay where they wait and are handed over again at the next start.
+    if (m_waiting.isEmpty())
+        return;
+    qDebug().noquote() << (m_filingUnderWay ? QStringLiteral("The filing was cut short: %1 pages wait to be filed "
+                                                             "at the next start")
+                                            : QStringLiteral("%1 pages wait to be filed at the next start"))
+                              .arg(m_waiting.size());
+}
+
+// Nothing deletes logs yet: what lies there now is what the earlier run left.
+void PdfFileLogger::settleLeftovers(const QStringList &pageFolders)
+{
+    QStringList leftovers;
+    for (const QString &folder : pageFolders) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+            leftovers << QDir::cleanPath(dir.absoluteFilePath(name));
+    }
+    if (leftovers.isEmpty())
+        return;
+    // A copy is written beside its place under a name of its own and named
+    // only once whole: one that kept that name was cut short.
+    static const QRegularExpression cutCopy(QStringLiteral("\\.pdf\\.[A-Za-z0-9]{6}$"));
+    const QString logs = m_loggingDeviceController->getLogsPath();
+    QHash<QString, QString> filedByName;
+    QHash<QPair<int, qint64>, QStringList> filedByPair;
+    for (int channel : {0, 1}) {
+        for (const QString &folder : filedPageFolders(channel)) {
+            const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+            for (const QFileInfo &file : files) {
+                const QPair<int, qint64> pair = pairOf(file.filePath());
+                if (pair.first < 0)
+                    continue;
+                if (cutCopy.match(file.fileName()).hasMatch()) {
+                    const bool removed = QFile::remove(file.filePath());
+                    RateLimitedLog::instance()->report(
+                        QStringLiteral("Copy cut short"), logs,
+                        (removed ? QStringLiteral("A page's copy cut short is removed from the logs: ")
+                                 : QStringLiteral("A page's copy cut short could not be removed from the logs: "))
+                            + file.filePath());
+                    continue;
+                }
+                const QString path = QDir::cleanPath(file.absoluteFilePath());
+                filedByName.insert(QString::number(pair.first) + QLatin1Char('/') + file.fileName(), path);
+                filedByPair[pair].append(path);
+            }
+        }
+    }
+    QStringList unfiled;
+    for (const QString &leftover : qAsConst(leftovers)) {
+        const QPair<int, qint64> pair = pairOf(leftover);
+        const QString filed =
+            pair.first < 0 ? QString()
+                           : filedByName.value(QString::number(pair.first) + QLatin1Char('/')
+                                               + leftover.section(QLatin1Char('/'), -1));
+        if (filed.isEmpty()) {
+            unfiled << leftover;
+            continue;
+        }
+        if (sameBytes(leftover, filed)) {
+            m_settledLeftovers.insert(leftover);
+            const bool removed = QFile::remove(leftover);
+            RateLimitedLog::instance()->report(
+                QStringLiteral("Page already filed"), logs,
+                (removed ? QStringLiteral("Page left waiting is already in the logs whole, not filed again and "
+                                          "removed: %1, filed as %2")
+                         : QStringLiteral("Page left waiting is already in the logs whole, not filed again; it could "
+                                          "not be removed: %1, filed as %2"))
+                    .arg(leftover, filed));
+            continue;
+        }
+        unfiled << leftover;
+        // Another page of that name stays; only a copy cut short goes.
+        QString damage;
+        if (PdfFileCheck::isWhole(filed, &damage))
+            continue;
+        const bool removed = QFile::remove(filed);
+        if (removed)
+            filedByPair[pair].removeAll(filed);
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Copy cut short"), logs,
+            (removed ? QStringLiteral("A page's copy cut short (%1) is removed from the logs and the page filed "
+                                      "again: %2")
+                     : QStringLiteral("A page's copy cut short (%1) could not be removed from the logs: %2"))
+                .arg(damage, filed));
+    }
+    for (const QString &leftover : qAsConst(unfiled)) {
+        const QPair<int, qint64> pair = pairOf(leftover);
+        const QStringList filed = filedByPair.value(pair);
+        if (pair.first >= 0 && !filed.isEmpty() && !m_filedHalves.contains(pair))
+            rememberFiledHalf(pair, filed.first());
+    }
+}
+
 QStringList PdfFileLogger::waitingFiles() const
 {
     QStringList paths;
@@ -79,6 +192,11 @@ QPair<int, qint64> PdfFileLogger::pairOf(const QString &path)
 void PdfFileLogger::logFile(QString file_path)
 {
     const QFileInfo info(file_path);
+    // Its copy in the logs stands for it.
+    if (!m_settledLeftovers.isEmpty() && m_settledLeftovers.remove(QDir::cleanPath(info.absoluteFilePath()))) {
+        QFile::remove(file_path);
+        return;
+    }
     Page page;
     page.path = file_path;
     page.bytes = info.size();
@@ -114,6 +232,8 @@ void PdfFileLogger::fileSlice()
     QElapsedTimer slice;
     slice.start();
     int next = 0;
+    // A slice never ends between the pages of a pair.
+    QPair<int, qint64> lastPair(-1, -1);
     for (int tried = 0;; ++tried) {
         while (next < m_waiting.size() && m_waiting.at(next).triedInFiling == m_filing)
             ++next;
@@ -121,11 +241,13 @@ void PdfFileLogger::fileSlice()
             endFiling();
             return;
         }
-        if (tried > 0 && slice.elapsed() >= m_filingSliceMs) {
+        if (tried > 0 && slice.elapsed() >= m_filingSliceMs
+            && (lastPair.first < 0 || m_waiting.at(next).pair != lastPair)) {
             m_nextSlice.start();
             return;
         }
         const Page page = m_waiting.at(next);
+        lastPair = page.pair;
         // The pages of a pair go into the logs together or wait together.
         qint64 pairRest = 0;
         for (int rest = next + 1; page.pair.first >= 0 && rest < m_waiting.size()
@@ -239,15 +361,83 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
     } else {
         m_fileLogger->setInterDevicePath(folder + subfolder);
     }
-    const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited);
+    // The other page of its pair lies in the logs: this one goes into the same
+    // session's folder, and is given up once that page is gone. The checker
+    // deletes nothing meanwhile, so that neither goes as the other comes.
+    const QString half = page.pair.first >= 0 ? m_filedHalves.value(page.pair) : QString();
+    const QString session = half.isEmpty() ? QString() : sessionFolderOf(half);
+    QMutex *deletion = nullptr;
+    QString into;
+    if (fileIt && m_fileLogger->isLoggingPossible() && !session.isEmpty()) {
+        deletion = m_loggingDeviceController->logsDeletionLock();
+        if (!deletion->tryLock(DeletionWaitMs)) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged yet"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged yet, older logs are being deleted; kept to be tried again: ")
+                    + file_path);
+            m_deviceRefused = true;
+            return FileLogger::Outcome::Refused;
+        }
+        if (!QFileInfo::exists(half)) {
+            deletion->unlock();
+            forgetFiledHalf(page.pair);
+            drop(page, QStringLiteral("Page not filed, the other page of its pair is gone"),
+                 QStringLiteral("File not logged and not kept, the other page of its pair is no longer in the logs, "
+                                "%1: %2")
+                     .arg(half, file_path));
+            return FileLogger::Outcome::NotFiled;
+        }
+        into = session + folder + subfolder;
+    }
+    const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
+    if (deletion) {
+        // The pair keeps the time its first page was filed: a late page in an
+        // older session's folder must not make the checker take it as written now.
+        if (outcome == FileLogger::Outcome::Filed) {
+            QFile late(into + QLatin1Char('/') + QFileInfo(file_path).fileName());
+            if (late.open(QIODevice::ReadWrite))
+                late.setFileTime(QFileInfo(half).lastModified(), QFileDevice::FileModificationTime);
+        }
+        deletion->unlock();
+    }
     if (outcome == FileLogger::Outcome::Refused)
         m_deviceRefused = true;
     if (outcome == FileLogger::Outcome::Filed) {
         m_mainRoom -= page.bytes;
-        emit pageFiled(m_fileLogger->fullPath() + QLatin1Char('/') + QFileInfo(file_path).fileName(), page.bytes,
-                       origin == Origin::Made);
+        const QString filed = (into.isEmpty() ? m_fileLogger->fullPath() : into) + QLatin1Char('/')
+                              + QFileInfo(file_path).fileName();
+        if (!half.isEmpty())
+            forgetFiledHalf(page.pair);
+        else if (page.pair.first >= 0)
+            rememberFiledHalf(page.pair, filed);
+        emit pageFiled(filed, page.bytes, origin == Origin::Made);
     }
     return outcome;
+}
+
+QString PdfFileLogger::sessionFolderOf(const QString &filedPage) const
+{
+    const QString logs = QDir::cleanPath(m_loggingDeviceController->getLogsPath()) + QLatin1Char('/');
+    const QString page = QDir::cleanPath(filedPage);
+    if (!page.startsWith(logs))
+        return QString();
+    const QString session = page.mid(logs.size()).section(QLatin1Char('/'), 0, 0);
+    return session.isEmpty() ? QString() : logs + session;
+}
+
+void PdfFileLogger::rememberFiledHalf(const QPair<int, qint64> &pair, const QString &filedPage)
+{
+    if (!m_filedHalves.contains(pair))
+        m_filedHalvesOrder.append(pair);
+    m_filedHalves.insert(pair, filedPage);
+    while (m_filedHalvesOrder.size() > FiledHalvesKept)
+        m_filedHalves.remove(m_filedHalvesOrder.takeFirst());
+}
+
+void PdfFileLogger::forgetFiledHalf(const QPair<int, qint64> &pair)
+{
+    if (m_filedHalves.remove(pair) > 0)
+        m_filedHalvesOrder.removeOne(pair);
 }
 
 bool PdfFileLogger::logsHaveRoomFor(const Page &page, qint64 pairRest) const
@@ -289,9 +479,12 @@ void PdfFileLogger::keepWaiting(const Page &page, bool behindFiling)
     if (loop) {
         m_waitingClosed = false;
         while (beyond > 0) {
-            // The earliest pair, never the page's own.
+            // The earliest pair, never the page's own, nor one whose other
+            // page is in the logs already: that one goes with its pair.
             int earliest = 0;
-            while (earliest < m_waiting.size() && page.pair.first >= 0 && m_waiting.at(earliest).pair == page.pair)
+            while (earliest < m_waiting.size()
+                   && ((page.pair.first >= 0 && m_waiting.at(earliest).pair == page.pair)
+                       || m_filedHalves.contains(m_waiting.at(earliest).pair)))
                 ++earliest;
             if (earliest == m_waiting.size())
                 break;
@@ -346,10 +539,14 @@ void PdfFileLogger::giveUp(const Page &page, const QString &why)
                                     .arg(cap)
                                     .arg(DiskSpaceChecker::FreeSpaceMargin)
                               : QStringLiteral("%1 bytes").arg(cap);
-    RateLimitedLog::instance()->report(
-        QStringLiteral("Page not kept to be filed"), m_loggingDeviceController->getLogsPath(),
-        QStringLiteral("File not logged and not kept, the pages waiting to be filed take their %1, %2: %3")
-            .arg(limit, why, page.path));
+    drop(page, QStringLiteral("Page not kept to be filed"),
+         QStringLiteral("File not logged and not kept, the pages waiting to be filed take their %1, %2: %3")
+             .arg(limit, why, page.path));
+}
+
+void PdfFileLogger::drop(const Page &page, const QString &kind, const QString &line)
+{
+    RateLimitedLog::instance()->report(kind, m_loggingDeviceController->getLogsPath(), line);
     QFile::remove(page.path);
     if (page.pair.first >= 0) {
         // Only lately given up pairs can still have a page to come.

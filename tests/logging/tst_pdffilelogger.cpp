@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -65,6 +66,35 @@ bool makeSource(const QString &path, const QByteArray &content = page())
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+// The folders where the printable echogram leaves its pages to be filed.
+QStringList pageFolders()
+{
+    return {QFileInfo(QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1")).absoluteFilePath(),
+            QFileInfo(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1")).absoluteFilePath()};
+}
+
+// Where a channel 1 page is filed in a session's log folder.
+QString filedIn(const QString &session, const QString &source)
+{
+    const QString kind = source.contains(QLatin1String("Echogram")) ? QStringLiteral("/KVD_Echogram_Files/Ch1/")
+                                                                     : QStringLiteral("/KVD_Marks_Files/Ch1/");
+    return session + kind + QFileInfo(source).fileName();
+}
+
+// Every file below the logs whose name begins as the page's, in any session.
+QStringList copiesInLogs(const QString &logs, const QString &source)
+{
+    QStringList copies;
+    QDirIterator it(logs, {QFileInfo(source).fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        copies << it.next();
+    copies.sort();
+    return copies;
+}
+
+const QString EarlierSession = QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00");
+
 } // namespace
 
 class tst_pdffilelogger : public QObject
@@ -98,6 +128,13 @@ private slots:
     void stopModeGivesUpOnlyPagesPastTheCap();
     void pagesOfAPairWaitTogetherForRoom();
     void stopModeFilesWhatWaitedWithinTheBudget();
+    void leftoverAlreadyInTheLogs_data();
+    void leftoverAlreadyInTheLogs();
+    void pairOfAnEarlierRunStaysInItsFolder_data();
+    void pairOfAnEarlierRunStaysInItsFolder();
+    void pairFiledAcrossANewSessionStaysInItsFolder();
+    void pagesLeftWaitingAreCounted_data();
+    void pagesLeftWaitingAreCounted();
 
 private:
     void build(qint64 totalFree);
@@ -698,7 +735,8 @@ void tst_pdffilelogger::aLongFilingLetsTheEventLoopTurn()
     QTRY_VERIFY(m_logger->waitingFiles().isEmpty() && filings.count() > 0);
     settleLoggingDevice(m_device.get());
 
-    QCOMPARE(waitingBetweenSlices, made.mid(1));
+    // A slice never ends between the two pages of a pair.
+    QCOMPARE(waitingBetweenSlices, made.mid(2));
     QCOMPARE(filed.count(), made.size() + 1);
     for (int i = 0; i < filed.count(); ++i) {
         const QString page = i < made.size() ? made.at(i) : meanwhile;
@@ -873,6 +911,211 @@ void tst_pdffilelogger::stopModeFilesWhatWaitedWithinTheBudget()
     QCOMPARE(m_logger->waitingFiles(), made.mid(4));
     QVERIFY(m_device->isMainLoggingPossible());
     QVERIFY(m_device->isRawDataLoggingPossible());
+}
+
+// A page copied into the logs before the program stopped, but not yet removed
+// where it waited, is the same page: at the next start it is not filed again,
+// wherever its copy lies. A copy cut short is none: it goes, and the page is
+// filed whole.
+void tst_pdffilelogger::leftoverAlreadyInTheLogs_data()
+{
+    QTest::addColumn<bool>("inFolderInUse");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<bool>("filedAgain");
+
+    QTest::newRow("filed whole by the earlier run") << false << QStringLiteral("whole") << false;
+    QTest::newRow("filed whole in a folder of the name now in use") << true << QStringLiteral("whole") << false;
+    QTest::newRow("cut short under its name") << false << QStringLiteral("cut short") << true;
+    QTest::newRow("cut short under a name of its own") << false << QStringLiteral("temporary") << true;
+}
+
+void tst_pdffilelogger::leftoverAlreadyInTheLogs()
+{
+    QFETCH(bool, inFolderInUse);
+    QFETCH(QString, copy);
+    QFETCH(bool, filedAgain);
+
+    m_setup->setEchogramPdfLogging(3);
+    const QString logs = m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs");
+    QVERIFY(QDir().mkpath(logs + EarlierSession));
+    build(2000000000);
+    const QString session = inFolderInUse ? m_device->getCurrentLogFolderPath() : logs + EarlierSession;
+    QString copyPath = filedIn(session, EchogramCh1);
+    QByteArray copyBytes = page();
+    if (copy != QLatin1String("whole"))
+        copyBytes = page().left(page().size() / 2);
+    if (copy == QLatin1String("temporary"))
+        copyPath += QStringLiteral(".Xq3b9Z");
+    QVERIFY(makeSource(copyPath, copyBytes));
+    QVERIFY(makeSource(EchogramCh1));
+    MessageCapture capture;
+
+    m_logger->settleLeftovers(pageFolders());
+    m_logger->logFile(EchogramCh1);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!QFile::exists(EchogramCh1));
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    const QString filed = filedIn(filedAgain ? m_device->getCurrentLogFolderPath() : session, EchogramCh1);
+    QCOMPARE(copiesInLogs(logs, EchogramCh1), QStringList{filed});
+    QVERIFY(fileBytes(filed) == page());
+    QCOMPARE(capture.contains(QStringLiteral("***OK: File logged! Source path: ") + EchogramCh1), filedAgain);
+    QCOMPARE(capture.contains(QStringLiteral("Page left waiting is already in the logs whole, not filed again and "
+                                             "removed: ")),
+             !filedAgain);
+}
+
+// The program stopped between the two pages of a pair: its echogram lies in
+// the earlier run's folder. The marks page goes there too, or, once that page
+// is gone from the logs, is given up with it.
+void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder_data()
+{
+    QTest::addColumn<bool>("echogramAlsoWaiting");
+    QTest::addColumn<bool>("echogramGone");
+    QTest::addColumn<bool>("deletionUnderWay");
+
+    QTest::newRow("the marks page left waiting") << false << false << false;
+    QTest::newRow("the echogram left waiting too") << true << false << false;
+    QTest::newRow("the echogram given up since") << false << true << false;
+    QTest::newRow("older logs being deleted as it comes") << false << false << true;
+}
+
+void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
+{
+    QFETCH(bool, echogramAlsoWaiting);
+    QFETCH(bool, echogramGone);
+    QFETCH(bool, deletionUnderWay);
+
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    const QString earlier =
+        m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs") + EarlierSession;
+    const QStringList cut = pairPages(1);
+    const QStringList next = pairPages(2);
+    QVERIFY(makeSource(filedIn(earlier, cut.first())));
+    const QStringList left = (echogramAlsoWaiting ? cut : QStringList(cut.mid(1))) + next;
+    for (const QString &path : left)
+        QVERIFY(makeSource(path));
+    build(2000000000);
+    MessageCapture capture;
+    m_logger->settleLeftovers(pageFolders());
+    if (echogramGone)
+        QVERIFY(QFile::remove(filedIn(earlier, cut.first())));
+    std::unique_ptr<QMutexLocker> deleting;
+    if (deletionUnderWay)
+        deleting.reset(new QMutexLocker(m_device->logsDeletionLock()));
+
+    for (const QString &path : left)
+        m_logger->logFile(path);
+    QCoreApplication::processEvents();
+    if (deletionUnderWay) {
+        QCOMPARE(m_logger->waitingFiles(), left);
+        QVERIFY(capture.contains(QStringLiteral("File not logged yet, older logs are being deleted; kept to be tried "
+                                                "again: ")
+                                 + cut.last()));
+        deleting.reset();
+        QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+        settleLoggingDevice(m_device.get());
+    }
+
+    for (const QString &path : left)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    const QString logs = m_device->getLogsPath();
+    QCOMPARE(copiesInLogs(logs, cut.first()), echogramGone ? QStringList() : QStringList{filedIn(earlier, cut.first())});
+    QCOMPARE(copiesInLogs(logs, cut.last()), echogramGone ? QStringList() : QStringList{filedIn(earlier, cut.last())});
+    QCOMPARE(capture.contains(QStringLiteral("File not logged and not kept, the other page of its pair is no longer "
+                                             "in the logs, ")
+                              + filedIn(earlier, cut.first()) + QStringLiteral(": ") + cut.last()),
+             echogramGone);
+    for (const QString &path : next) {
+        QCOMPARE(copiesInLogs(logs, path), QStringList{filedIn(m_device->getCurrentLogFolderPath(), path)});
+        QVERIFY(fileBytes(filedIn(m_device->getCurrentLogFolderPath(), path)) == page());
+    }
+}
+
+// A new session begins between the two pages of a pair this run files: the
+// second page still goes beside the first.
+void tst_pdffilelogger::pairFiledAcrossANewSessionStaysInItsFolder()
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(2000000000);
+    const QString first = m_device->getCurrentLogFolderPath();
+    const QStringList pair = pairPages(1);
+    for (const QString &path : pair)
+        QVERIFY(makeSource(path));
+    {
+        QMutexLocker deleting(m_device->logsDeletionLock());
+        for (const QString &path : pair)
+            m_logger->logFile(path);
+        QCOMPARE(m_logger->waitingFiles(), pair.mid(1));
+        m_device->incrementOrdinalNumber();
+    }
+    settleLoggingDevice(m_device.get());
+    QVERIFY(m_device->getCurrentLogFolderPath() != first);
+
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    for (const QString &path : pair) {
+        QCOMPARE(copiesInLogs(m_device->getLogsPath(), path), QStringList{filedIn(first, path)});
+        QVERIFY(!QFile::exists(path));
+    }
+    // The pair keeps its first page's time.
+    QCOMPARE(QFileInfo(filedIn(first, pair.last())).lastModified(), QFileInfo(filedIn(first, pair.first())).lastModified());
+}
+
+// The program ends while pages wait, as on SIGTERM or SIGINT in the middle of
+// a filing: one line says how many wait for the next start.
+void tst_pdffilelogger::pagesLeftWaitingAreCounted_data()
+{
+    QTest::addColumn<bool>("filing");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("main logging off") << false << QStringLiteral("20 pages wait to be filed at the next start");
+    QTest::newRow("a filing under way")
+        << true << QStringLiteral("The filing was cut short: 18 pages wait to be filed at the next start");
+}
+
+void tst_pdffilelogger::pagesLeftWaitingAreCounted()
+{
+    QFETCH(bool, filing);
+    QFETCH(QString, line);
+
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    m_logger->setFilingSliceMs(0);
+    QStringList made;
+    QVERIFY(logPairs(10, &made));
+    MessageCapture capture;
+    if (filing) {
+        bool ended = false;
+        connect(m_logger.get(), &PdfFileLogger::pageFiled, this, [&] {
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    if (!ended)
+                        m_logger.reset();
+                    ended = true;
+                },
+                Qt::QueuedConnection);
+        });
+        settleLoggingDevice(m_device.get());
+        m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+        QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+        QTRY_VERIFY(ended);
+    } else {
+        m_logger.reset();
+    }
+
+    QStringList left;
+    for (const QString &path : made) {
+        if (QFile::exists(path))
+            left << path;
+    }
+    QCOMPARE(left, made.mid(filing ? 2 : 0));
+    QCOMPARE(capture.count(QStringLiteral(" pages wait to be filed at the next start")), 1);
+    QVERIFY2(capture.contains(line), qPrintable(capture.messages().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_pdffilelogger)
