@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <functional>
+
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 static const bool privateNetwork = PrivateNetwork::enter();
 
@@ -155,6 +157,35 @@ QString checkPairs(const QString &unitFolder, const QString &logs, int last, QLi
     return QString();
 }
 
+// The unit's logs on the volume, and Loop mode kept from its last run.
+bool keepLogsInLoopMode(PingingUnit &pinging, SmallVolume &volume, QString *why)
+{
+    if (!pinging.keepLogsOn(volume, why))
+        return false;
+    *why = QStringLiteral("the logging mode could not be kept");
+    return writeFile(pinging.unit().folder() + QStringLiteral("/Logging_Ordinal_Number/Logging_Mode"), "Loop\n",
+                     QDateTime::currentDateTimeUtc());
+}
+
+// Waits until the pairs up to `last` pass checkPairs and `settled` holds:
+// while the checker deletes, a pair can be half gone. Empty, or what was
+// wrong at the end.
+QString waitForPairs(UnitProgram &unit, int last, QList<int> *kept, const std::function<bool()> &settled)
+{
+    const QString logs = unit.folder() + QStringLiteral("/Logs");
+    QString fault;
+    const bool passed = UnitProgram::waitFor(
+        [&] {
+            kept->clear();
+            fault = checkPairs(unit.folder(), logs, last, kept);
+            return fault.isEmpty() && settled();
+        },
+        30000);
+    return passed ? QString()
+                  : fault + QStringLiteral(", %1 pairs kept\n").arg(kept->size())
+                        + PingingUnit::loggingLines(unit.output());
+}
+
 } // namespace
 
 // The built program started in Stop mode at its budget with page pairs of an
@@ -265,27 +296,17 @@ void tst_loopafterwaitingpages::restartsAfterACutFilingFileEachPageOnce()
     if (!volume.isValid())
         QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
     UnitProgram &unit = pinging.unit();
-    const QString logs = unit.folder() + QStringLiteral("/Logs");
     QString why;
-    QVERIFY2(pinging.keepLogsOn(volume, &why), qPrintable(why));
-    QVERIFY(writeFile(unit.folder() + QStringLiteral("/Logging_Ordinal_Number/Logging_Mode"), "Loop\n",
-                      QDateTime::currentDateTimeUtc()));
-    const QString cut = logs + QStringLiteral("/Log_n00001_utc2024_Jan_02-00_00_00");
+    QVERIFY2(keepLogsInLoopMode(pinging, volume, &why), qPrintable(why));
+    const QString cut = unit.folder() + QStringLiteral("/Logs/Log_n00001_utc2024_Jan_02-00_00_00");
     QVERIFY(plantCutFiling(unit.folder(), cut, 10, 20, noisePdfPage(7)));
 
     QVERIFY2(pinging.start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
     unit.kill();
     QVERIFY2(pinging.start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
     QList<int> kept;
-    QString fault;
-    const auto filed = [&] {
-        kept.clear();
-        fault = checkPairs(unit.folder(), logs, 20, &kept);
-        return fault.isEmpty() && kept.size() == 20;
-    };
-    QVERIFY2(UnitProgram::waitFor(filed, 30000),
-             qPrintable(fault + QStringLiteral(", %1 pairs kept\n").arg(kept.size())
-                        + PingingUnit::loggingLines(unit.output())));
+    const QString fault = waitForPairs(unit, 20, &kept, [&kept] { return kept.size() == 20; });
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     for (const QString &name : pairNames(11))
         QVERIFY2(QFileInfo::exists(filedAt(cut, name)), qPrintable(name));
 }
@@ -305,9 +326,7 @@ void tst_loopafterwaitingpages::restartInLoopGivesUpTheOldestPairs()
     UnitProgram &unit = pinging.unit();
     const QString logs = unit.folder() + QStringLiteral("/Logs");
     QString why;
-    QVERIFY2(pinging.keepLogsOn(volume, &why), qPrintable(why));
-    QVERIFY(writeFile(unit.folder() + QStringLiteral("/Logging_Ordinal_Number/Logging_Mode"), "Loop\n",
-                      QDateTime::currentDateTimeUtc()));
+    QVERIFY2(keepLogsInLoopMode(pinging, volume, &why), qPrintable(why));
     QVERIFY(plantSparse(logs + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00/a.pdf"), 15000000));
     // 6 MB filed in the cut run's folder, 24 MB waiting.
     const QByteArray page = noisePdfPage(7);
@@ -317,16 +336,9 @@ void tst_loopafterwaitingpages::restartInLoopGivesUpTheOldestPairs()
     QVERIFY(plantCutFiling(unit.folder(), cut, filed, last, page));
 
     QVERIFY2(pinging.start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
-    // Until the deletions are over: a pair is half gone only while they run.
     QList<int> kept;
-    QString fault;
-    const auto filedAndChecked = [&] {
-        kept.clear();
-        fault = checkPairs(unit.folder(), logs, last, &kept);
-        return fault.isEmpty() && treeSize(logs) < 20000000;
-    };
-    QVERIFY2(UnitProgram::waitFor(filedAndChecked, 30000),
-             qPrintable(fault + QLatin1Char('\n') + PingingUnit::loggingLines(unit.output())));
+    const QString fault = waitForPairs(unit, last, &kept, [&logs] { return treeSize(logs) < 20000000; });
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY2(kept.contains(last), qPrintable(PingingUnit::loggingLines(unit.output())));
     QVERIFY(!kept.contains(filed + 1));
     QVERIFY(!QFileInfo::exists(cut));
