@@ -6,6 +6,7 @@
 #include "logging/filelogger.h"
 #include "logging/pdffilecheck.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -66,9 +67,13 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
     m_nextSlice.setSingleShot(true);
     m_nextSlice.setInterval(0);
     connect(&m_nextSlice, &QTimer::timeout, this, [this] {
-        if (m_filingUnderWay)
+        if (m_filingUnderWay && !m_ending)
             fileSlice();
     });
+    // The program ends: what waits is filed at the next start, so that the
+    // end is not held up by a filing.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { m_ending = true; });
     // Connected after the filing's own, so that it already knows the device.
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
             [this](bool logging_possible, bool, const QString &) {
@@ -215,6 +220,8 @@ void PdfFileLogger::logFile(QString file_path)
 // untried for the next page or the device's next report.
 void PdfFileLogger::fileWaiting()
 {
+    if (m_ending)
+        return;
     m_deviceRefused = false;
     if (!m_filingUnderWay) {
         ++m_filing;
@@ -322,6 +329,14 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
             RateLimitedLog::instance()->report(
                 QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
                 QStringLiteral("File not logged, a page before it could not be filed; kept to be tried again: ")
+                    + file_path);
+            return FileLogger::Outcome::Kept;
+        }
+        if (origin != Origin::Waited && m_ending && !m_waiting.isEmpty()) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged yet"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged, the program ends with pages waiting before it; kept to be filed "
+                               "after them at the next start: ")
                     + file_path);
             return FileLogger::Outcome::Kept;
         }

@@ -142,6 +142,8 @@ private:
     int m_filing = 0;
     bool m_filingUnderWay = false;
     int m_filedInFiling = 0;
+    // The event loop has ended: nothing that waits is filed any more.
+    bool m_ending = false;
     // What the logs' budget has left, as the device last reported it less
     // what was filed since.
     qint64 m_mainRoom = 0;

@@ -140,6 +140,8 @@ private:
     void build(qint64 totalFree);
     // Pairs 1 to count made and handed to the logger in their order.
     bool logPairs(int count, QStringList *made);
+    // Ten pairs made while main logging is off, to be filed in slices as short as can be.
+    bool tenPairsWaitForRoom(QStringList *made);
 
     // Each case files on a device of its own, a new source of the same
     // lines: each its lines in full.
@@ -191,6 +193,15 @@ bool tst_pdffilelogger::logPairs(int count, QStringList *made)
         }
     }
     return true;
+}
+
+bool tst_pdffilelogger::tenPairsWaitForRoom(QStringList *made)
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    m_logger->setFilingSliceMs(0);
+    return logPairs(10, made);
 }
 
 void tst_pdffilelogger::filing_data()
@@ -702,12 +713,8 @@ void tst_pdffilelogger::pagesWaitingCostOneFilingPerEvent()
 // room at its end; a page made meanwhile goes behind those waiting.
 void tst_pdffilelogger::aLongFilingLetsTheEventLoopTurn()
 {
-    m_setup->setEchogramPdfLogging(3);
-    m_setup->setMarksPdfLogging(3);
-    build(0);
-    m_logger->setFilingSliceMs(0);
     QStringList made;
-    QVERIFY(logPairs(10, &made));
+    QVERIFY(tenPairsWaitForRoom(&made));
     QCOMPARE(m_logger->waitingFiles(), made);
 
     const QString meanwhile =
@@ -1065,57 +1072,83 @@ void tst_pdffilelogger::pairFiledAcrossANewSessionStaysInItsFolder()
 }
 
 // The program ends while pages wait, as on SIGTERM or SIGINT in the middle of
-// a filing: one line says how many wait for the next start.
+// a filing: the filing stops with the event loop, a page made as the program
+// ends waits behind the others, and one line says how many wait for the next
+// start.
 void tst_pdffilelogger::pagesLeftWaitingAreCounted_data()
 {
-    QTest::addColumn<bool>("filing");
+    QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("main logging off") << false << QStringLiteral("20 pages wait to be filed at the next start");
-    QTest::newRow("a filing under way")
-        << true << QStringLiteral("The filing was cut short: 18 pages wait to be filed at the next start");
+    QTest::newRow("main logging off") << QStringLiteral("none")
+                                      << QStringLiteral("%1 pages wait to be filed at the next start");
+    QTest::newRow("the filing under way")
+        << QStringLiteral("filing") << QStringLiteral("The filing was cut short: %1 pages wait to be filed at the next start");
+    QTest::newRow("the event loop ended during the filing, a page made since")
+        << QStringLiteral("event loop")
+        << QStringLiteral("The filing was cut short: %1 pages wait to be filed at the next start");
 }
 
 void tst_pdffilelogger::pagesLeftWaitingAreCounted()
 {
-    QFETCH(bool, filing);
+    QFETCH(QString, end);
     QFETCH(QString, line);
 
-    m_setup->setEchogramPdfLogging(3);
-    m_setup->setMarksPdfLogging(3);
-    build(0);
-    m_logger->setFilingSliceMs(0);
     QStringList made;
-    QVERIFY(logPairs(10, &made));
+    QVERIFY(tenPairsWaitForRoom(&made));
     MessageCapture capture;
-    if (filing) {
+    QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
+    const QString last =
+        QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram_n000011_utc2021_Mar_05-14_10_09.pdf");
+    if (end != QLatin1String("none")) {
+        // Ended where the first slice of the filing left off.
         bool ended = false;
         connect(m_logger.get(), &PdfFileLogger::pageFiled, this, [&] {
             QMetaObject::invokeMethod(
                 this,
                 [&] {
-                    if (!ended)
-                        m_logger.reset();
+                    if (ended)
+                        return;
                     ended = true;
+                    if (end == QLatin1String("filing"))
+                        m_logger.reset();
+                    else
+                        QCoreApplication::exit(0);
                 },
                 Qt::QueuedConnection);
         });
         settleLoggingDevice(m_device.get());
         m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
         QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
-        QTRY_VERIFY(ended);
-    } else {
-        m_logger.reset();
+        if (end == QLatin1String("filing")) {
+            QTRY_VERIFY(ended);
+        } else {
+            QCoreApplication::exec();
+            const int filedAtTheEnd = filed.count();
+            QVERIFY(makeSource(last));
+            made << last;
+            m_logger->logFile(last);
+            QCoreApplication::processEvents();
+            QCOMPARE(filed.count(), filedAtTheEnd);
+            QVERIFY(capture.contains(QStringLiteral("File not logged, the program ends with pages waiting before it; "
+                                                    "kept to be filed after them at the next start: ")
+                                     + last));
+        }
     }
+    const int filedCount = filed.count();
+    m_logger.reset();
 
     QStringList left;
     for (const QString &path : made) {
         if (QFile::exists(path))
             left << path;
     }
-    QCOMPARE(left, made.mid(filing ? 2 : 0));
+    // Whole pairs filed, and not all.
+    QCOMPARE(filedCount % 2, 0);
+    QVERIFY(filedCount < 20);
+    QCOMPARE(left, made.mid(filedCount));
     QCOMPARE(capture.count(QStringLiteral(" pages wait to be filed at the next start")), 1);
-    QVERIFY2(capture.contains(line), qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    QVERIFY2(capture.contains(line.arg(left.size())), qPrintable(capture.messages().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_pdffilelogger)
