@@ -157,15 +157,25 @@ QString checkPairs(const QString &unitFolder, const QString &logs, int last, QLi
     return QString();
 }
 
-// The unit's logs on the volume, and Loop mode kept from its last run.
-bool keepLogsInLoopMode(PingingUnit &pinging, SmallVolume &volume, QString *why)
+// The built program on lo with its logs on a volume of 96 MiB, a budget of
+// 20000000 bytes, and Loop mode kept from its last run.
+struct LoopModeUnit
 {
-    if (!pinging.keepLogsOn(volume, why))
-        return false;
-    *why = QStringLiteral("the logging mode could not be kept");
-    return writeFile(pinging.unit().folder() + QStringLiteral("/Logging_Ordinal_Number/Logging_Mode"), "Loop\n",
-                     QDateTime::currentDateTimeUtc());
-}
+    PingingUnit pinging{QStringLiteral(KVD_CU_PROGRAM)};
+    SmallVolume volume{96 * 1024 * 1024};
+    UnitProgram &unit = pinging.unit();
+    const QString logs = unit.folder() + QStringLiteral("/Logs");
+
+    bool prepare(QString *why)
+    {
+        *why = QStringLiteral("no group on lo");
+        if (!pinging.listen() || !pinging.keepLogsOn(volume, why))
+            return false;
+        *why = QStringLiteral("the logging mode could not be kept");
+        return writeFile(unit.folder() + QStringLiteral("/Logging_Ordinal_Number/Logging_Mode"), "Loop\n",
+                         QDateTime::currentDateTimeUtc());
+    }
+};
 
 // Waits until the pairs up to `last` pass checkPairs and `settled` holds:
 // while the checker deletes, a pair can be half gone. Empty, or what was
@@ -290,15 +300,14 @@ void tst_loopafterwaitingpages::pagesThatWaitedMakeRoomAtOnce()
 // the cut run's folder, the copy cut short is gone and no page is lost.
 void tst_loopafterwaitingpages::restartsAfterACutFilingFileEachPageOnce()
 {
-    PingingUnit pinging(QStringLiteral(KVD_CU_PROGRAM));
-    QVERIFY(pinging.listen());
-    SmallVolume volume(96 * 1024 * 1024);
-    if (!volume.isValid())
-        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
-    UnitProgram &unit = pinging.unit();
+    LoopModeUnit loop;
+    if (!loop.volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + loop.volume.why()));
     QString why;
-    QVERIFY2(keepLogsInLoopMode(pinging, volume, &why), qPrintable(why));
-    const QString cut = unit.folder() + QStringLiteral("/Logs/Log_n00001_utc2024_Jan_02-00_00_00");
+    QVERIFY2(loop.prepare(&why), qPrintable(why));
+    PingingUnit &pinging = loop.pinging;
+    UnitProgram &unit = loop.unit;
+    const QString cut = loop.logs + QStringLiteral("/Log_n00001_utc2024_Jan_02-00_00_00");
     QVERIFY(plantCutFiling(unit.folder(), cut, 10, 20, noisePdfPage(7)));
 
     QVERIFY2(pinging.start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
@@ -317,16 +326,14 @@ void tst_loopafterwaitingpages::restartsAfterACutFilingFileEachPageOnce()
 // folder and this run's own.
 void tst_loopafterwaitingpages::restartInLoopGivesUpTheOldestPairs()
 {
-    PingingUnit pinging(QStringLiteral(KVD_CU_PROGRAM));
-    QVERIFY(pinging.listen());
-    // 96 MiB: a budget of 20000000 bytes for the logs.
-    SmallVolume volume(96 * 1024 * 1024);
-    if (!volume.isValid())
-        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
-    UnitProgram &unit = pinging.unit();
-    const QString logs = unit.folder() + QStringLiteral("/Logs");
+    LoopModeUnit loop;
+    if (!loop.volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + loop.volume.why()));
     QString why;
-    QVERIFY2(keepLogsInLoopMode(pinging, volume, &why), qPrintable(why));
+    QVERIFY2(loop.prepare(&why), qPrintable(why));
+    PingingUnit &pinging = loop.pinging;
+    UnitProgram &unit = loop.unit;
+    const QString logs = loop.logs;
     QVERIFY(plantSparse(logs + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00/a.pdf"), 15000000));
     // 6 MB filed in the cut run's folder, 24 MB waiting.
     const QByteArray page = noisePdfPage(7);
