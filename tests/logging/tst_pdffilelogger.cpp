@@ -132,6 +132,7 @@ private slots:
     void leftoverAlreadyInTheLogs();
     void pairOfAnEarlierRunStaysInItsFolder_data();
     void pairOfAnEarlierRunStaysInItsFolder();
+    void pairFiledAcrossANewSessionStaysInItsFolder_data();
     void pairFiledAcrossANewSessionStaysInItsFolder();
     void pagesLeftWaitingAreCounted_data();
     void pagesLeftWaitingAreCounted();
@@ -1041,10 +1042,27 @@ void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
     }
 }
 
-// A new session begins between the two pages of a pair this run files: the
-// second page still goes beside the first.
+// A new session begins between the two pages of a pair this run files, the
+// second kept back by a deletion of older logs or a full volume: it still goes
+// beside the first.
+void tst_pdffilelogger::pairFiledAcrossANewSessionStaysInItsFolder_data()
+{
+    QTest::addColumn<bool>("volumeFull");
+
+    QTest::newRow("older logs being deleted") << false;
+    QTest::newRow("the volume full after the echogram") << true;
+}
+
 void tst_pdffilelogger::pairFiledAcrossANewSessionStaysInItsFolder()
 {
+    QFETCH(bool, volumeFull);
+
+    SmallVolume volume(DiskSpaceChecker::FreeSpaceMargin + 2 * 1024 * 1024);
+    if (volumeFull) {
+        if (!volume.isValid())
+            QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+        m_storage->setDefaultDevicePath(volume.path());
+    }
     m_setup->setEchogramPdfLogging(3);
     m_setup->setMarksPdfLogging(3);
     build(2000000000);
@@ -1053,11 +1071,18 @@ void tst_pdffilelogger::pairFiledAcrossANewSessionStaysInItsFolder()
     for (const QString &path : pair)
         QVERIFY(makeSource(path));
     {
-        QMutexLocker deleting(m_device->logsDeletionLock());
+        std::unique_ptr<QMutexLocker> deleting;
+        if (volumeFull) {
+            QVERIFY(QDir().mkpath(first + QStringLiteral("/KVD_Marks_Files/Ch1")));
+            QVERIFY(volume.fill(page().size() + page().size() / 2));
+        } else {
+            deleting.reset(new QMutexLocker(m_device->logsDeletionLock()));
+        }
         for (const QString &path : pair)
             m_logger->logFile(path);
         QCOMPARE(m_logger->waitingFiles(), pair.mid(1));
         m_device->incrementOrdinalNumber();
+        volume.release();
     }
     settleLoggingDevice(m_device.get());
     QVERIFY(m_device->getCurrentLogFolderPath() != first);
@@ -1065,6 +1090,7 @@ void tst_pdffilelogger::pairFiledAcrossANewSessionStaysInItsFolder()
     QVERIFY(m_logger->waitingFiles().isEmpty());
     for (const QString &path : pair) {
         QCOMPARE(copiesInLogs(m_device->getLogsPath(), path), QStringList{filedIn(first, path)});
+        QVERIFY(fileBytes(filedIn(first, path)) == page());
         QVERIFY(!QFile::exists(path));
     }
     // The pair keeps its first page's time.
