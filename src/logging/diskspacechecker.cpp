@@ -127,7 +127,21 @@ DiskSpaceChecker::DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 f
     , m_filters(filters)
     , m_sortFlags(sortFlags)
     , m_clock(&steadyMs)
+    , m_runStartedMs(steadyMs())
 {
+}
+
+void DiskSpaceChecker::setClock(MonotonicClock clock)
+{
+    const qint64 sinceStart = m_clock() - m_runStartedMs;
+    m_clock = std::move(clock);
+    m_runStartedMs = m_clock() - sinceStart;
+}
+
+void DiskSpaceChecker::setRunStartedAt(const QDateTime &utc)
+{
+    m_runStartedUtc = utc;
+    m_runStartedMs = m_clock() - utc.msecsTo(m_wallClock());
 }
 
 qint64 DiskSpaceChecker::usableFree(qint64 totalFree)
@@ -591,7 +605,9 @@ bool DiskSpaceChecker::isDeletionAllowed(const QString &folder, const QString &e
 bool DiskSpaceChecker::isInUse(const QFileInfo &file) const
 {
     const QDateTime changed = file.lastModified().toUTC();
-    return changed >= m_runStartedUtc && qAbs(changed.msecsTo(QDateTime::currentDateTimeUtc())) < m_inUseAgeMs;
+    const QDateTime now = m_wallClock();
+    const QDateTime began = std::min(m_runStartedUtc, now.addMSecs(m_runStartedMs - m_clock()));
+    return changed >= began && qAbs(changed.msecsTo(now)) < m_inUseAgeMs;
 }
 
 // Pages that waited and were filed there are finished, however new, also

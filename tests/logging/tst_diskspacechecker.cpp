@@ -161,6 +161,7 @@ private slots:
     void pagesThatWaitedAreNoFilesInUse();
     void filesOfAnEarlierRunAreFinished_data();
     void filesOfAnEarlierRunAreFinished();
+    void aClockSetBackKeepsTheFileBeingWritten();
     void manySmallFilesInTheFolderInUseGoInOneWalk();
     void budgetsFollowTheVolumeAtEveryPass();
     void failedWriteSaysOffUntilAWriteSucceeds();
@@ -769,6 +770,42 @@ void tst_diskspacechecker::filesOfAnEarlierRunAreFinished()
     }
     QVERIFY(run.checker->getUsedForLogFiles() < 40000000);
     QVERIFY2(!capture.contains(QStringLiteral(" logging is off")), qPrintable(capture.messages().join('\n')));
+}
+
+// The clock set back an hour while the unit runs: the file written now looks
+// older than the run and than the pages written before the step, yet it is
+// still being written and stays; the oldest finished pair goes instead.
+void tst_diskspacechecker::aClockSetBackKeepsTheFileBeingWritten()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString inUse = QStringLiteral("Log_n00002_utc2024_Mar_06-13_08_00");
+    const QString folder = logs + QLatin1Char('/') + inUse;
+    QStringList pages;
+    for (int pair = 1; pair <= 2; ++pair) {
+        for (const QString &kind : {QStringLiteral("Echogram"), QStringLiteral("Marks")})
+            pages << folder + QStringLiteral("/KVD_%1_Files/Ch1/KVD410_%1_n%2_utc2024_Mar_06-13_10_00.pdf")
+                                  .arg(kind)
+                                  .arg(pair, 6, 10, QLatin1Char('0'));
+    }
+    // 30 MB of pages written five minutes ago, before the step, and 15 MB
+    // being written since, stamped an hour earlier: 45 MB, a budget of 40 MB.
+    for (const QString &page : pages)
+        QVERIFY(makeFileOfAge(page, 7500000, 5));
+    const QString written = folder + QStringLiteral("/KVD_Long_Term_History/Ch1/archive");
+    QVERIFY(makeFileOfAge(written, 15000000, 60));
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, inUse] {
+        run.checker->setCurrentLogFolder(inUse);
+        run.checker->setRunStartedAt(QDateTime::currentDateTimeUtc().addSecs(-600));
+        run.checker->setWallClock([] { return QDateTime::currentDateTimeUtc().addSecs(-3600); });
+    });
+
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    QVERIFY(QFile::exists(written));
+    for (int i = 0; i < pages.size(); ++i)
+        QVERIFY2(QFile::exists(pages.at(i)) == (i >= 2), qPrintable(pages.at(i)));
 }
 
 // Thousands of small files another writer left in the folder in use go in
