@@ -144,23 +144,25 @@ void PdfFileLogger::settleLeftovers(const QStringList &pageFolders)
             unfiled << leftover;
             continue;
         }
-        if (sameBytes(leftover, filed)) {
+        // A whole page under its name is the page, also with other bytes: filed
+        // again it would lie in the logs twice, or apart from its pair.
+        const bool same = sameBytes(leftover, filed);
+        QString damage;
+        if (same || PdfFileCheck::isWhole(filed, &damage)) {
             m_settledLeftovers.insert(leftover);
             const bool removed = QFile::remove(leftover);
+            const QString already = same ? QStringLiteral("Page left waiting is already in the logs whole")
+                                         : QStringLiteral("Page left waiting is already in the logs whole under its "
+                                                          "name, with other bytes");
             RateLimitedLog::instance()->report(
                 QStringLiteral("Page already filed"), logs,
-                (removed ? QStringLiteral("Page left waiting is already in the logs whole, not filed again and "
-                                          "removed: %1, filed as %2")
-                         : QStringLiteral("Page left waiting is already in the logs whole, not filed again; it could "
-                                          "not be removed: %1, filed as %2"))
-                    .arg(leftover, filed));
+                already
+                    + (removed ? QStringLiteral(", not filed again and removed: %1, filed as %2")
+                               : QStringLiteral(", not filed again; it could not be removed: %1, filed as %2"))
+                          .arg(leftover, filed));
             continue;
         }
         unfiled << leftover;
-        // Another page of that name stays; only a copy cut short goes.
-        QString damage;
-        if (PdfFileCheck::isWhole(filed, &damage))
-            continue;
         const bool removed = QFile::remove(filed);
         if (removed)
             filedByPair[pair].removeAll(filed);

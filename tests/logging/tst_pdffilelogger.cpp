@@ -981,11 +981,18 @@ void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder_data()
     QTest::addColumn<bool>("echogramAlsoWaiting");
     QTest::addColumn<bool>("echogramGone");
     QTest::addColumn<bool>("deletionUnderWay");
+    // Other bytes than the echogram left waiting lie in the logs under its
+    // name, whole: the page is there and is not filed again.
+    QTest::addColumn<bool>("otherBytesFiled");
+    QTest::addColumn<bool>("marksFiled");
 
-    QTest::newRow("the marks page left waiting") << false << false << false;
-    QTest::newRow("the echogram left waiting too") << true << false << false;
-    QTest::newRow("the echogram given up since") << false << true << false;
-    QTest::newRow("older logs being deleted as it comes") << false << false << true;
+    QTest::newRow("the marks page left waiting") << false << false << false << false << false;
+    QTest::newRow("the echogram left waiting too") << true << false << false << false << false;
+    QTest::newRow("the echogram given up since") << false << true << false << false << false;
+    QTest::newRow("older logs being deleted as it comes") << false << false << true << false << false;
+    QTest::newRow("the echogram left waiting too, filed with other bytes") << true << false << false << true << false;
+    QTest::newRow("the whole pair left waiting and filed, the echogram with other bytes")
+        << true << false << false << true << true;
 }
 
 void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
@@ -993,6 +1000,8 @@ void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
     QFETCH(bool, echogramAlsoWaiting);
     QFETCH(bool, echogramGone);
     QFETCH(bool, deletionUnderWay);
+    QFETCH(bool, otherBytesFiled);
+    QFETCH(bool, marksFiled);
 
     m_setup->setEchogramPdfLogging(3);
     m_setup->setMarksPdfLogging(3);
@@ -1000,7 +1009,10 @@ void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
         m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs") + EarlierSession;
     const QStringList cut = pairPages(1);
     const QStringList next = pairPages(2);
-    QVERIFY(makeSource(filedIn(earlier, cut.first())));
+    const QByteArray echogramFiled = otherBytesFiled ? pagePdf(2) : page();
+    QVERIFY(makeSource(filedIn(earlier, cut.first()), echogramFiled));
+    if (marksFiled)
+        QVERIFY(makeSource(filedIn(earlier, cut.last())));
     const QStringList left = (echogramAlsoWaiting ? cut : QStringList(cut.mid(1))) + next;
     for (const QString &path : left)
         QVERIFY(makeSource(path));
@@ -1036,6 +1048,11 @@ void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
                                              "in the logs, ")
                               + filedIn(earlier, cut.first()) + QStringLiteral(": ") + cut.last()),
              echogramGone);
+    if (!echogramGone)
+        QVERIFY(fileBytes(filedIn(earlier, cut.first())) == echogramFiled);
+    QCOMPARE(capture.contains(QStringLiteral("Page left waiting is already in the logs whole under its name, with other "
+                                             "bytes, not filed again and removed: ")),
+             otherBytesFiled);
     for (const QString &path : next) {
         QCOMPARE(copiesInLogs(logs, path), QStringList{filedIn(m_device->getCurrentLogFolderPath(), path)});
         QVERIFY(fileBytes(filedIn(m_device->getCurrentLogFolderPath(), path)) == page());
