@@ -417,6 +417,21 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         }
         deletion->unlock();
     }
+    // Its pair's folder takes no files though the volume has room: waiting
+    // would hold up every page after it for good.
+    if (outcome == FileLogger::Outcome::Refused && !into.isEmpty()) {
+        const QFileInfo there(into);
+        const StorageVolume volume = m_volumeProvider(into);
+        if ((!there.isDir() || !there.isWritable()) && volume.valid && volume.ready
+            && volume.bytesAvailable - page.bytes >= DiskSpaceChecker::FreeSpaceMargin) {
+            forgetFiledHalf(page.pair);
+            drop(page, QStringLiteral("Page not filed, the folder of its pair takes no files"),
+                 QStringLiteral("File not logged and not kept, the folder of the other page of its pair takes no "
+                                "files, %1: %2")
+                     .arg(into, file_path));
+            return FileLogger::Outcome::NotFiled;
+        }
+    }
     if (outcome == FileLogger::Outcome::Refused)
         m_deviceRefused = true;
     if (outcome == FileLogger::Outcome::Filed) {

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+#include <sys/mount.h>
+
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
@@ -95,6 +97,33 @@ QStringList copiesInLogs(const QString &logs, const QString &source)
 
 const QString EarlierSession = QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00");
 
+// A folder shown read-only over itself in the test's own mount namespace, as
+// long as this lives.
+class ReadOnlyFolder
+{
+public:
+    ReadOnlyFolder() = default;
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+    ~ReadOnlyFolder()
+    {
+        if (!m_path.isEmpty())
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+
+    bool make(const QString &folder)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        if (!QDir().mkpath(folder) || ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        m_path = path;
+        return ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray m_path;
+};
+
 } // namespace
 
 class tst_pdffilelogger : public QObject
@@ -132,6 +161,8 @@ private slots:
     void leftoverAlreadyInTheLogs();
     void pairOfAnEarlierRunStaysInItsFolder_data();
     void pairOfAnEarlierRunStaysInItsFolder();
+    void secondPageGivenUpWhereItsPairsFolderTakesNoFiles_data();
+    void secondPageGivenUpWhereItsPairsFolderTakesNoFiles();
     void pairFiledAcrossANewSessionStaysInItsFolder_data();
     void pairFiledAcrossANewSessionStaysInItsFolder();
     void pagesLeftWaitingAreCounted_data();
@@ -1057,6 +1088,59 @@ void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
         QCOMPARE(copiesInLogs(logs, path), QStringList{filedIn(m_device->getCurrentLogFolderPath(), path)});
         QVERIFY(fileBytes(filedIn(m_device->getCurrentLogFolderPath(), path)) == page());
     }
+}
+
+// The earlier run's folder that holds a pair's echogram takes no more files
+// while its volume has room: the marks page is given up with a line, not kept
+// waiting for good ahead of every page after it.
+void tst_pdffilelogger::secondPageGivenUpWhereItsPairsFolderTakesNoFiles_data()
+{
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("a file where its folder goes") << false;
+    QTest::newRow("the folder read-only") << true;
+}
+
+void tst_pdffilelogger::secondPageGivenUpWhereItsPairsFolderTakesNoFiles()
+{
+    QFETCH(bool, readOnly);
+
+    if (readOnly && !privateMounts)
+        QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    const QString earlier =
+        m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs") + EarlierSession;
+    const QStringList cut = pairPages(1);
+    const QStringList left = cut.mid(1) + pairPages(2);
+    QVERIFY(makeSource(filedIn(earlier, cut.first())));
+    ReadOnlyFolder shown;
+    if (readOnly)
+        QVERIFY(shown.make(earlier));
+    else
+        QVERIFY(makeSource(earlier + QStringLiteral("/KVD_Marks_Files"), "not a folder"));
+    for (const QString &path : left)
+        QVERIFY(makeSource(path));
+    build(2000000000);
+    MessageCapture capture;
+    m_logger->settleLeftovers(pageFolders());
+
+    for (const QString &path : left)
+        m_logger->logFile(path);
+    QCoreApplication::processEvents();
+
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    for (const QString &path : left)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    const QString logs = m_device->getLogsPath();
+    QCOMPARE(copiesInLogs(logs, cut.first()), QStringList{filedIn(earlier, cut.first())});
+    QCOMPARE(copiesInLogs(logs, cut.last()), QStringList());
+    QVERIFY2(capture.contains(QStringLiteral("File not logged and not kept, the folder of the other page of its pair "
+                                             "takes no files, ")
+                              + earlier + QStringLiteral("/KVD_Marks_Files/Ch1: ") + cut.last()),
+             qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    for (const QString &path : pairPages(2))
+        QCOMPARE(copiesInLogs(logs, path), QStringList{filedIn(m_device->getCurrentLogFolderPath(), path)});
 }
 
 // A new session begins between the two pages of a pair this run files, the
