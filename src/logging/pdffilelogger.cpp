@@ -16,6 +16,8 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 // A line a page caused: in full for a page filed as it was made, through the
@@ -78,6 +80,8 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
             [this](bool logging_possible, bool, const QString &) {
                 m_mainRoom = m_loggingDeviceController->getMainLoggingRoom();
+                if (logging_possible && !m_foldersToSettle.isEmpty())
+                    settleLeftovers(std::exchange(m_foldersToSettle, QStringList()));
                 if (logging_possible)
                     fileWaiting();
             });
@@ -95,8 +99,14 @@ PdfFileLogger::~PdfFileLogger()
 }
 
 // Nothing deletes logs yet: what lies there now is what the earlier run left.
+// The logs of a device not there at the start are looked at as it comes,
+// before a page is filed there.
 void PdfFileLogger::settleLeftovers(const QStringList &pageFolders)
 {
+    if (!m_loggingDeviceController->isLoggingDevicePresent()) {
+        m_foldersToSettle = pageFolders;
+        return;
+    }
     QStringList leftovers;
     for (const QString &folder : pageFolders) {
         const QDir dir(folder);
@@ -178,6 +188,15 @@ void PdfFileLogger::settleLeftovers(const QStringList &pageFolders)
         const QStringList filed = filedByPair.value(pair);
         if (pair.first >= 0 && !filed.isEmpty() && !m_filedHalves.contains(pair))
             rememberFiledHalf(pair, filed.first());
+    }
+    // Those handed over already wait no more.
+    for (int i = 0; i < m_waiting.size();) {
+        if (m_settledLeftovers.remove(QDir::cleanPath(QFileInfo(m_waiting.at(i).path).absoluteFilePath()))) {
+            m_waitingTotal -= m_waiting.at(i).bytes;
+            m_waiting.removeAt(i);
+        } else {
+            ++i;
+        }
     }
 }
 

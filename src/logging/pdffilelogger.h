@@ -42,6 +42,7 @@ public:
     // folders where pages wait are looked for in the logs: one filed there
     // whole already is removed, a copy cut short is removed from the logs,
     // and one whose pair's other page lies there is to go into that folder.
+    // With the logs' device not there, as soon as it comes.
     void settleLeftovers(const QStringList &pageFolders);
 
     FileLogger *getFileLogger() const { return m_fileLogger; }
@@ -135,6 +136,8 @@ private:
     QList<QPair<int, qint64>> m_filedHalvesOrder;
     // Pages left from an earlier run that the logs held whole at start.
     QSet<QString> m_settledLeftovers;
+    // Where pages left from an earlier run wait, while the logs' device is not there.
+    QStringList m_foldersToSettle;
     qint64 m_maxWaitingBytes = DefaultMaxWaitingBytes;
     StorageVolumeProvider m_volumeProvider = &DiskSpaceChecker::systemVolume;
     int m_filingSliceMs = DefaultFilingSliceMs;
