@@ -183,11 +183,20 @@ void PdfFileLogger::settleLeftovers(const QStringList &pageFolders)
                      : QStringLiteral("A page's copy cut short (%1) could not be removed from the logs: %2"))
                 .arg(damage, filed));
     }
+    // The pages of a pair share their names past the kind: a page of that
+    // number made at another time, the numbering begun again, is another pair's.
+    static const QRegularExpression pairName(QStringLiteral("_(?:Echogram|Marks)(_n[0-9]+[_.][^/]*)$"));
     for (const QString &leftover : qAsConst(unfiled)) {
         const QPair<int, qint64> pair = pairOf(leftover);
-        const QStringList filed = filedByPair.value(pair);
-        if (pair.first >= 0 && !filed.isEmpty() && !m_filedHalves.contains(pair))
-            rememberFiledHalf(pair, filed.first());
+        if (pair.first < 0 || m_filedHalves.contains(pair))
+            continue;
+        const QString name = pairName.match(leftover).captured(1);
+        for (const QString &filed : filedByPair.value(pair)) {
+            if (!name.isEmpty() && pairName.match(filed).captured(1) == name) {
+                rememberFiledHalf(pair, filed);
+                break;
+            }
+        }
     }
     // Those handed over already wait no more.
     for (int i = 0; i < m_waiting.size();) {

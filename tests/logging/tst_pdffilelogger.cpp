@@ -161,6 +161,7 @@ private slots:
     void leftoverAlreadyInTheLogs();
     void pairOfAnEarlierRunStaysInItsFolder_data();
     void pairOfAnEarlierRunStaysInItsFolder();
+    void olderPairOfTheSameNumberIsAnotherPair();
     void secondPageGivenUpWhereItsPairsFolderTakesNoFiles_data();
     void secondPageGivenUpWhereItsPairsFolderTakesNoFiles();
     void pairFiledAcrossANewSessionStaysInItsFolder_data();
@@ -1087,6 +1088,37 @@ void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
     for (const QString &path : next) {
         QCOMPARE(copiesInLogs(logs, path), QStringList{filedIn(m_device->getCurrentLogFolderPath(), path)});
         QVERIFY(fileBytes(filedIn(m_device->getCurrentLogFolderPath(), path)) == page());
+    }
+}
+
+// The numbering begun again: an older pair in the logs bears the number of a
+// pair left waiting, made at another time. It is another pair: the pair left
+// waiting goes into the folder in use, both its pages.
+void tst_pdffilelogger::olderPairOfTheSameNumberIsAnotherPair()
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    const QString earlier =
+        m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs") + EarlierSession;
+    const QStringList left = pairPages(1);
+    for (const QString &path : left) {
+        QString older = path;
+        older.replace(QStringLiteral("_utc2021_"), QStringLiteral("_utc2019_"));
+        QVERIFY(makeSource(filedIn(earlier, older), pagePdf(3)));
+        QVERIFY(makeSource(path));
+    }
+    build(2000000000);
+    m_logger->settleLeftovers(pageFolders());
+
+    for (const QString &path : left)
+        m_logger->logFile(path);
+    QCoreApplication::processEvents();
+
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    for (const QString &path : left) {
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+        QCOMPARE(copiesInLogs(m_device->getLogsPath(), path),
+                 QStringList{filedIn(m_device->getCurrentLogFolderPath(), path)});
     }
 }
 
