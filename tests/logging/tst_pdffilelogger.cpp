@@ -7,6 +7,7 @@
 #include "support/limitedlogclock.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
+#include "support/pagepairpaths.h"
 #include "support/pdftools.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
@@ -14,7 +15,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -38,14 +38,6 @@ const QString Unknown = QStringLiteral("Tmp_Pdf_Files/KVD410_Page_n000001_utc202
 QByteArray pagePdf(quint32 seed = 1)
 {
     return noisePdfPage(seed);
-}
-
-// The sources of page pair n, its echogram first.
-QStringList pairPages(int n)
-{
-    const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
-    return {QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix,
-            QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix};
 }
 
 // Made once the application exists.
@@ -73,26 +65,6 @@ QStringList pageFolders()
 {
     return {QFileInfo(QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1")).absoluteFilePath(),
             QFileInfo(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1")).absoluteFilePath()};
-}
-
-// Where a channel 1 page is filed in a session's log folder.
-QString filedIn(const QString &session, const QString &source)
-{
-    const QString kind = source.contains(QLatin1String("Echogram")) ? QStringLiteral("/KVD_Echogram_Files/Ch1/")
-                                                                     : QStringLiteral("/KVD_Marks_Files/Ch1/");
-    return session + kind + QFileInfo(source).fileName();
-}
-
-// Every file below the logs whose name begins as the page's, in any session.
-QStringList copiesInLogs(const QString &logs, const QString &source)
-{
-    QStringList copies;
-    QDirIterator it(logs, {QFileInfo(source).fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        copies << it.next();
-    copies.sort();
-    return copies;
 }
 
 const QString EarlierSession = QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00");

@@ -5,6 +5,7 @@
 #include "support/fakestoragevolume.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
+#include "support/pagepairpaths.h"
 #include "support/pdftools.h"
 #include "support/smallvolume.h"
 #include "support/systeminformationtestseam.h"
@@ -12,7 +13,6 @@
 #include "support/timerdriver.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QtTest>
 
@@ -25,31 +25,6 @@ bool makeFile(const QString &path, const QByteArray &content)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush();
-}
-
-// The sources of page pair n, its echogram first.
-QStringList pairPages(int n)
-{
-    const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
-    return {QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix,
-            QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix};
-}
-
-QString filedIn(const QString &session, const QString &source)
-{
-    const QString kind = source.contains(QLatin1String("Echogram")) ? QStringLiteral("/KVD_Echogram_Files/Ch1/")
-                                                                     : QStringLiteral("/KVD_Marks_Files/Ch1/");
-    return session + kind + QFileInfo(source).fileName();
-}
-
-// Every file below the logs named as the page, in any session.
-QStringList copiesInLogs(const QString &logs, const QString &source)
-{
-    QStringList copies;
-    QDirIterator it(logs, {QFileInfo(source).fileName()}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        copies << it.next();
-    return copies;
 }
 
 } // namespace
