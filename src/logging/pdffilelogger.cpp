@@ -80,7 +80,7 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
             [this](bool logging_possible, bool, const QString &) {
                 m_mainRoom = m_loggingDeviceController->getMainLoggingRoom();
-                if (logging_possible && !m_foldersToSettle.isEmpty())
+                if (!m_foldersToSettle.isEmpty())
                     settleLeftovers(std::exchange(m_foldersToSettle, QStringList()));
                 if (logging_possible)
                     fileWaiting();

@@ -36,6 +36,7 @@ class tst_pdffilelogger_linux : public QObject
 
 private slots:
     void initTestCase();
+    void leftoversWaitForTheLogsOfAStickMountedLate_data();
     void leftoversWaitForTheLogsOfAStickMountedLate();
 };
 
@@ -48,9 +49,18 @@ void tst_pdffilelogger_linux::initTestCase()
 // The stick that holds the logs is mounted only after the start, as after a
 // power cut that stopped a filing: the pages left waiting are looked for in
 // its logs before any is filed there, so that none lies there twice and the
-// pair cut in two is completed in its folder.
+// pair cut in two is completed in its folder. A full stick's logs are looked
+// at as it comes too, before anything can be made room for.
+void tst_pdffilelogger_linux::leftoversWaitForTheLogsOfAStickMountedLate_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("with room") << false;
+    QTest::newRow("full") << true;
+}
+
 void tst_pdffilelogger_linux::leftoversWaitForTheLogsOfAStickMountedLate()
 {
+    QFETCH(bool, full);
     if (!privateMounts)
         QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
     // The unit keeps its logging number below /opt.
@@ -68,8 +78,10 @@ void tst_pdffilelogger_linux::leftoversWaitForTheLogsOfAStickMountedLate()
     ESHistorySetup setup(nullptr, QStringLiteral("HistorySetup"));
     setup.setEchogramPdfLogging(3);
     setup.setMarksPdfLogging(3);
-    ESLoggingDeviceController device(&storage, enum_LogToDevice::USB, enum_LoggingMode::Loop);
-    device.setVolumeProvider(FakeStorageVolume(2000000000).provider());
+    ESLoggingDeviceController device(&storage, enum_LogToDevice::USB,
+                                     full ? enum_LoggingMode::Stop : enum_LoggingMode::Loop);
+    FakeStorageVolume volume(full ? 0 : 2000000000);
+    device.setVolumeProvider(volume.provider());
     PdfFileLogger logger(&device, &setup);
     logger.setFilingSliceMs(60000);
     const QByteArray page = noisePdfPage(1);
@@ -90,6 +102,16 @@ void tst_pdffilelogger_linux::leftoversWaitForTheLogsOfAStickMountedLate()
     QVERIFY(makeFile(filedIn(earlier, cut.first()), page));
     QVERIFY(makeFile(table, (QStringLiteral("/dev/sda1 ") + mountPoint + QStringLiteral(" vfat rw 0 0\n")).toLocal8Bit()));
     QVERIFY(TimerDriver::fire(storage.getCheckTimer()));
+    if (full) {
+        QTRY_VERIFY(device.isLoggingDevicePresent());
+        settleLoggingDevice(&device);
+        QVERIFY(!device.isMainLoggingPossible());
+        QTRY_VERIFY2(!QFile::exists(cut.first()), "the page already in the logs still waits");
+        for (const QString &path : cut.mid(1) + pairPages(2))
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+        volume.setBytesAvailable(2000000000);
+        QVERIFY(TimerDriver::fire(device.getRecheckTimer()));
+    }
     QTRY_VERIFY(device.isMainLoggingPossible());
     settleLoggingDevice(&device);
 
