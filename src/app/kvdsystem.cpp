@@ -440,8 +440,10 @@ void KvdSystem::constructCentralBaseClass(QString intrfaceName)
 
     PdfFileLogger *pdfLogger = m_fileLogging->getPdfFileLogger();
     m_printableEchogramContainer = new PrintableEchogramWidgetContainer(this, pdfLogger->filedPageFolders(0));
-    m_fileLogging->getLoggingDeviceController()->setWaitingPagesFolders(
-        m_printableEchogramContainer->printableEchogram()->pageFolders());
+    const QStringList pageFolders = m_printableEchogramContainer->printableEchogram()->pageFolders();
+    m_fileLogging->getLoggingDeviceController()->setWaitingPagesFolders(pageFolders);
+    // While the event loop has not run, nothing of the logs has been deleted.
+    pdfLogger->settleLeftovers(pageFolders);
     ESTH35Setup *th35 = th35Setup();
     connect(th35, SIGNAL(PrintChannelChanged(int)), m_printableEchogramContainer, SLOT(setPrintingChannel(int)));
     connect(th35, SIGNAL(PrintEchoMarksChanged(int)), m_printableEchogramContainer,

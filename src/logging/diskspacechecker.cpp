@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QThread>
@@ -126,7 +127,21 @@ DiskSpaceChecker::DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 f
     , m_filters(filters)
     , m_sortFlags(sortFlags)
     , m_clock(&steadyMs)
+    , m_runStartedMs(steadyMs())
 {
+}
+
+void DiskSpaceChecker::setClock(MonotonicClock clock)
+{
+    const qint64 sinceStart = m_clock() - m_runStartedMs;
+    m_clock = std::move(clock);
+    m_runStartedMs = m_clock() - sinceStart;
+}
+
+void DiskSpaceChecker::setRunStartedAt(const QDateTime &utc)
+{
+    m_runStartedUtc = utc;
+    m_runStartedMs = m_clock() - utc.msecsTo(m_wallClock());
 }
 
 qint64 DiskSpaceChecker::usableFree(qint64 totalFree)
@@ -585,9 +600,14 @@ bool DiskSpaceChecker::isDeletionAllowed(const QString &folder, const QString &e
     return false;
 }
 
+// Only this run may still be writing a file: one an earlier run left, however
+// new, is finished.
 bool DiskSpaceChecker::isInUse(const QFileInfo &file) const
 {
-    return qAbs(file.lastModified().toUTC().msecsTo(QDateTime::currentDateTimeUtc())) < m_inUseAgeMs;
+    const QDateTime changed = file.lastModified().toUTC();
+    const QDateTime now = m_wallClock();
+    const QDateTime began = std::min(m_runStartedUtc, now.addMSecs(m_runStartedMs - m_clock()));
+    return changed >= began && qAbs(changed.msecsTo(now)) < m_inUseAgeMs;
 }
 
 // Pages that waited and were filed there are finished, however new, also
@@ -871,9 +891,13 @@ bool DiskSpaceChecker::cleanMainLoggingSpace()
     while (quint64(m_main.used) + quint64(m_main.needed) >= quint64(m_main.budget)) {
         qDebug() << "To much used for main logging. Used: " << m_main.used << ", needed next: " << m_main.needed
                  << ", Reserved: " << m_main.budget << ". Delete oldest folder";
-        Deletion deletion = deleteOldestFolder(m_path);
-        if (deletion == Deletion::NothingToDelete)
-            deletion = deleteOldestFilesOfFolderInUse(m_main.used + m_main.needed - m_main.budget + 1);
+        Deletion deletion;
+        {
+            QMutexLocker deleting(m_deletionLock);
+            deletion = deleteOldestFolder(m_path);
+            if (deletion == Deletion::NothingToDelete)
+                deletion = deleteOldestFilesOfFolderInUse(m_main.used + m_main.needed - m_main.budget + 1);
+        }
         if (deletion != Deletion::Deleted) {
             if (deletion == Deletion::NothingToDelete && quint64(m_main.used) < quint64(m_main.budget))
                 break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDir>
 #include <QHash>
 #include <QList>
@@ -9,6 +10,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class QMutex;
 
 // What the checker needs to know of a storage volume.
 struct StorageVolume
@@ -27,6 +30,8 @@ struct StorageVolume
 using StorageVolumeProvider = std::function<StorageVolume(const QString &path)>;
 // Milliseconds on a clock that never goes back.
 using MonotonicClock = std::function<qint64()>;
+// The time of day files are stamped with, which can be set back or on.
+using WallClock = std::function<QDateTime()>;
 
 // Keeps the logging device within two budgets, one for the program's log
 // folders and one for the raw echo data, each measured on the volume that
@@ -86,9 +91,20 @@ public:
     static int pageChannel(const QString &path, qint64 *pair);
     // Only before the checker is moved into its thread, or from inside it.
     void setVolumeProvider(StorageVolumeProvider provider) { m_volumeProvider = std::move(provider); }
-    void setClock(MonotonicClock clock) { m_clock = std::move(clock); }
+    // The run's start keeps its distance on the new clock.
+    void setClock(MonotonicClock clock);
     void setInUseAgeMs(int ms) { m_inUseAgeMs = ms; }
     int inUseAgeMs() const { return m_inUseAgeMs; }
+    // The clock files are stamped with; the system's unless a test sets it.
+    void setWallClock(WallClock clock) { m_wallClock = std::move(clock); }
+    // When this run began, by the clock files are stamped with: what changed
+    // before it an earlier run wrote, and nothing writes it any more. Kept on
+    // the checker's own clock too: the time of day set back since stamps
+    // this run's files before it.
+    void setRunStartedAt(const QDateTime &utc);
+    // Held while logs are deleted, so that the filing never puts a page beside
+    // its pair's other page as that one goes; none by default.
+    void setDeletionLock(QMutex *lock) { m_deletionLock = lock; }
     void setCheckPeriodMs(int ms) { m_checkPeriodMs = ms; }
     // The raw data writer's file size limit: what raw logging off for want of
     // room makes at least.
@@ -292,6 +308,10 @@ private:
     StorageVolumeProvider m_volumeProvider = &DiskSpaceChecker::systemVolume;
     MonotonicClock m_clock;
     int m_inUseAgeMs = DefaultInUseAgeMs;
+    WallClock m_wallClock = &QDateTime::currentDateTimeUtc;
+    QDateTime m_runStartedUtc = QDateTime::currentDateTimeUtc();
+    qint64 m_runStartedMs = 0;
+    QMutex *m_deletionLock = nullptr;
     int m_checkPeriodMs = DefaultCheckPeriodMs;
     qint64 m_rawFileBytes = 0;
     qint64 m_largestPage = 0;

@@ -87,6 +87,7 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     m_diskSpaceChecker->setLoggingModeKnown(m_loggingModeKnown);
     m_diskSpaceChecker->setCheckPeriodMs(RecheckIntervalMs);
     m_diskSpaceChecker->setRawFileBytes(EchosounderDataLogger::fileSizeLimit(getRawFileSizeFactor()));
+    m_diskSpaceChecker->setDeletionLock(&m_logsDeletionLock);
     loadKeptRates();
     m_diskSpaceChecker->moveToThread(&m_checkerThread);
     m_checkerThread.start();

@@ -79,6 +79,8 @@ public:
     void setWaitingPagesFolders(const QStringList &folders);
     // Hands the checker the volume figures to use from its next pass on.
     void setVolumeProvider(const StorageVolumeProvider &provider);
+    // Held by the checker while it deletes logs.
+    QMutex *logsDeletionLock() { return &m_logsDeletionLock; }
 
 signals:
     void deviceInfoChanged(bool logging_space_available, bool reserved_space_available, QString dev_path);
@@ -160,6 +162,7 @@ private:
     QAtomicInt m_modeForChecker = -1;
     QAtomicInt m_presentForChecker = 0;
     QMutex m_pathsMutex;
+    QMutex m_logsDeletionLock;
     QStringList m_pathsForChecker;
     QTimer m_textCheckGap;
     TextCheck m_textCheckDue = TextCheck::None;

@@ -84,7 +84,7 @@ bool FileLogger::processFile(QString src_path, bool log_file)
 }
 
 // A waiting file's lines are limited per kind and the folder it waits in.
-FileLogger::Outcome FileLogger::fileSource(const QString &src_path, bool log_file, bool waited)
+FileLogger::Outcome FileLogger::fileSource(const QString &src_path, bool log_file, bool waited, const QString &into)
 {
     const QString waitingIn = src_path.section(QLatin1Char('/'), 0, -2);
     const auto say = [waited, &waitingIn](const QString &kind, const QString &line) {
@@ -103,7 +103,13 @@ FileLogger::Outcome FileLogger::fileSource(const QString &src_path, bool log_fil
                 QStringLiteral("File not logged, logging is not possible now; kept to be tried again: ") + src_path);
             return Outcome::Kept;
         }
-        const QString destination = m_fullPath + QLatin1Char('/') + src_path.section(QLatin1Char('/'), -1);
+        if (!into.isEmpty()) {
+            if (!QDir().mkpath(into))
+                qDebug().noquote() << QStringLiteral("Can't create folder: ") + into;
+            FolderPermissions::applyLoggingFolderPermissions(into + QLatin1Char('/'));
+        }
+        const QString destination = (into.isEmpty() ? m_fullPath : into) + QLatin1Char('/')
+                                    + src_path.section(QLatin1Char('/'), -1);
         QString reason;
         bool refused = false;
         if (!copyWhole(src_path, destination, &reason, &refused)) {

@@ -33,7 +33,8 @@ public:
     // As processFile, and a source that waited to be filed, or was left from
     // an earlier run: its lines go through the log limiter, and once filed it
     // is removed at once, so that many of them never take their room twice.
-    Outcome fileSource(const QString &src_path, bool log_file, bool waited);
+    // into: a folder to file it in instead of the full path, made when missing.
+    Outcome fileSource(const QString &src_path, bool log_file, bool waited, const QString &into = QString());
 
 signals:
     // A file filed after none or after a failure, or a failure after filing:

@@ -6,12 +6,17 @@
 #include "logging/filelogger.h"
 #include "logging/pdffilecheck.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <utility>
 
 namespace {
 
@@ -23,6 +28,21 @@ void say(bool limited, const QString &kind, const QString &path, const QString &
         RateLimitedLog::instance()->report(kind, path.section(QLatin1Char('/'), 0, -2), line);
     else
         qDebug().noquote() << line;
+}
+
+// Pairs with one page filed remembered, at most: a pair's pages are filed
+// one after the other, so only a page that had to wait has its other page
+// filed long before it.
+const int FiledHalvesKept = 256;
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    const QByteArray bytes = first.readAll();
+    return first.error() == QFileDevice::NoError && bytes.size() == first.size() && second.readAll() == bytes;
 }
 
 } // namespace
@@ -49,16 +69,144 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
     m_nextSlice.setSingleShot(true);
     m_nextSlice.setInterval(0);
     connect(&m_nextSlice, &QTimer::timeout, this, [this] {
-        if (m_filingUnderWay)
+        if (m_filingUnderWay && !m_ending)
             fileSlice();
     });
+    // The program ends: what waits is filed at the next start, so that the
+    // end is not held up by a filing.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { m_ending = true; });
     // Connected after the filing's own, so that it already knows the device.
     connect(m_loggingDeviceController, &ESLoggingDeviceController::deviceInfoChanged, this,
             [this](bool logging_possible, bool, const QString &) {
                 m_mainRoom = m_loggingDeviceController->getMainLoggingRoom();
+                if (!m_foldersToSettle.isEmpty())
+                    settleLeftovers(std::exchange(m_foldersToSettle, QStringList()));
                 if (logging_possible)
                     fileWaiting();
             });
+}
+
+PdfFileLogger::~PdfFileLogger()
+{
+    // Their files stay where they wait and are handed over again at the next start.
+    if (m_waiting.isEmpty())
+        return;
+    qDebug().noquote() << (m_filingUnderWay ? QStringLiteral("The filing was cut short: %1 pages wait to be filed "
+                                                             "at the next start")
+                                            : QStringLiteral("%1 pages wait to be filed at the next start"))
+                              .arg(m_waiting.size());
+}
+
+// Nothing deletes logs yet: what lies there now is what the earlier run left.
+// The logs of a device not there at the start are looked at as it comes,
+// before a page is filed there.
+void PdfFileLogger::settleLeftovers(const QStringList &pageFolders)
+{
+    if (!m_loggingDeviceController->isLoggingDevicePresent()) {
+        m_foldersToSettle = pageFolders;
+        return;
+    }
+    QStringList leftovers;
+    for (const QString &folder : pageFolders) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+            leftovers << QDir::cleanPath(dir.absoluteFilePath(name));
+    }
+    if (leftovers.isEmpty())
+        return;
+    // A copy is written beside its place under a name of its own and named
+    // only once whole: one that kept that name was cut short.
+    static const QRegularExpression cutCopy(QStringLiteral("\\.pdf\\.[A-Za-z0-9]{6}$"));
+    const QString logs = m_loggingDeviceController->getLogsPath();
+    QHash<QString, QString> filedByName;
+    QHash<QPair<int, qint64>, QStringList> filedByPair;
+    for (int channel : {0, 1}) {
+        for (const QString &folder : filedPageFolders(channel)) {
+            const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+            for (const QFileInfo &file : files) {
+                const QPair<int, qint64> pair = pairOf(file.filePath());
+                if (pair.first < 0)
+                    continue;
+                if (cutCopy.match(file.fileName()).hasMatch()) {
+                    const bool removed = QFile::remove(file.filePath());
+                    RateLimitedLog::instance()->report(
+                        QStringLiteral("Copy cut short"), logs,
+                        (removed ? QStringLiteral("A page's copy cut short is removed from the logs: ")
+                                 : QStringLiteral("A page's copy cut short could not be removed from the logs: "))
+                            + file.filePath());
+                    continue;
+                }
+                const QString path = QDir::cleanPath(file.absoluteFilePath());
+                filedByName.insert(QString::number(pair.first) + QLatin1Char('/') + file.fileName(), path);
+                filedByPair[pair].append(path);
+            }
+        }
+    }
+    QStringList unfiled;
+    for (const QString &leftover : qAsConst(leftovers)) {
+        const QPair<int, qint64> pair = pairOf(leftover);
+        const QString filed =
+            pair.first < 0 ? QString()
+                           : filedByName.value(QString::number(pair.first) + QLatin1Char('/')
+                                               + leftover.section(QLatin1Char('/'), -1));
+        if (filed.isEmpty()) {
+            unfiled << leftover;
+            continue;
+        }
+        // A whole page under its name is the page, also with other bytes: filed
+        // again it would lie in the logs twice, or apart from its pair.
+        const bool same = sameBytes(leftover, filed);
+        QString damage;
+        if (same || PdfFileCheck::isWhole(filed, &damage)) {
+            m_settledLeftovers.insert(leftover);
+            const bool removed = QFile::remove(leftover);
+            const QString already = same ? QStringLiteral("Page left waiting is already in the logs whole")
+                                         : QStringLiteral("Page left waiting is already in the logs whole under its "
+                                                          "name, with other bytes");
+            RateLimitedLog::instance()->report(
+                QStringLiteral("Page already filed"), logs,
+                already
+                    + (removed ? QStringLiteral(", not filed again and removed: %1, filed as %2")
+                               : QStringLiteral(", not filed again; it could not be removed: %1, filed as %2"))
+                          .arg(leftover, filed));
+            continue;
+        }
+        unfiled << leftover;
+        const bool removed = QFile::remove(filed);
+        if (removed)
+            filedByPair[pair].removeAll(filed);
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Copy cut short"), logs,
+            (removed ? QStringLiteral("A page's copy cut short (%1) is removed from the logs and the page filed "
+                                      "again: %2")
+                     : QStringLiteral("A page's copy cut short (%1) could not be removed from the logs: %2"))
+                .arg(damage, filed));
+    }
+    // The pages of a pair share their names past the kind: a page of that
+    // number made at another time, the numbering begun again, is another pair's.
+    static const QRegularExpression pairName(QStringLiteral("_(?:Echogram|Marks)(_n[0-9]+[_.][^/]*)$"));
+    for (const QString &leftover : qAsConst(unfiled)) {
+        const QPair<int, qint64> pair = pairOf(leftover);
+        if (pair.first < 0 || m_filedHalves.contains(pair))
+            continue;
+        const QString name = pairName.match(leftover).captured(1);
+        for (const QString &filed : filedByPair.value(pair)) {
+            if (!name.isEmpty() && pairName.match(filed).captured(1) == name) {
+                rememberFiledHalf(pair, filed);
+                break;
+            }
+        }
+    }
+    // Those handed over already wait no more.
+    for (int i = 0; i < m_waiting.size();) {
+        if (m_settledLeftovers.remove(QDir::cleanPath(QFileInfo(m_waiting.at(i).path).absoluteFilePath()))) {
+            m_waitingTotal -= m_waiting.at(i).bytes;
+            m_waiting.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
 }
 
 QStringList PdfFileLogger::waitingFiles() const
@@ -79,6 +227,11 @@ QPair<int, qint64> PdfFileLogger::pairOf(const QString &path)
 void PdfFileLogger::logFile(QString file_path)
 {
     const QFileInfo info(file_path);
+    // Its copy in the logs stands for it.
+    if (!m_settledLeftovers.isEmpty() && m_settledLeftovers.remove(QDir::cleanPath(info.absoluteFilePath()))) {
+        QFile::remove(file_path);
+        return;
+    }
     Page page;
     page.path = file_path;
     page.bytes = info.size();
@@ -97,6 +250,8 @@ void PdfFileLogger::logFile(QString file_path)
 // untried for the next page or the device's next report.
 void PdfFileLogger::fileWaiting()
 {
+    if (m_ending)
+        return;
     m_deviceRefused = false;
     if (!m_filingUnderWay) {
         ++m_filing;
@@ -114,6 +269,8 @@ void PdfFileLogger::fileSlice()
     QElapsedTimer slice;
     slice.start();
     int next = 0;
+    // A slice never ends between the pages of a pair.
+    QPair<int, qint64> lastPair(-1, -1);
     for (int tried = 0;; ++tried) {
         while (next < m_waiting.size() && m_waiting.at(next).triedInFiling == m_filing)
             ++next;
@@ -121,11 +278,13 @@ void PdfFileLogger::fileSlice()
             endFiling();
             return;
         }
-        if (tried > 0 && slice.elapsed() >= m_filingSliceMs) {
+        if (tried > 0 && slice.elapsed() >= m_filingSliceMs
+            && (lastPair.first < 0 || m_waiting.at(next).pair != lastPair)) {
             m_nextSlice.start();
             return;
         }
         const Page page = m_waiting.at(next);
+        lastPair = page.pair;
         // The pages of a pair go into the logs together or wait together.
         qint64 pairRest = 0;
         for (int rest = next + 1; page.pair.first >= 0 && rest < m_waiting.size()
@@ -203,6 +362,14 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
                     + file_path);
             return FileLogger::Outcome::Kept;
         }
+        if (origin != Origin::Waited && m_ending && !m_waiting.isEmpty()) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged yet"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged, the program ends with pages waiting before it; kept to be filed "
+                               "after them at the next start: ")
+                    + file_path);
+            return FileLogger::Outcome::Kept;
+        }
         if (origin != Origin::Waited && m_filingUnderWay) {
             RateLimitedLog::instance()->report(
                 QStringLiteral("File not logged yet"), m_loggingDeviceController->getLogsPath(),
@@ -239,15 +406,98 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
     } else {
         m_fileLogger->setInterDevicePath(folder + subfolder);
     }
-    const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited);
+    // The other page of its pair lies in the logs: this one goes into the same
+    // session's folder, and is given up once that page is gone. The checker
+    // deletes nothing meanwhile, so that neither goes as the other comes.
+    const QString half = page.pair.first >= 0 ? m_filedHalves.value(page.pair) : QString();
+    const QString session = half.isEmpty() ? QString() : sessionFolderOf(half);
+    QMutex *deletion = nullptr;
+    QString into;
+    if (fileIt && m_fileLogger->isLoggingPossible() && !session.isEmpty()) {
+        deletion = m_loggingDeviceController->logsDeletionLock();
+        if (!deletion->tryLock(DeletionWaitMs)) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged yet"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged yet, older logs are being deleted; kept to be tried again: ")
+                    + file_path);
+            m_deviceRefused = true;
+            return FileLogger::Outcome::Refused;
+        }
+        if (!QFileInfo::exists(half)) {
+            deletion->unlock();
+            forgetFiledHalf(page.pair);
+            drop(page, QStringLiteral("Page not filed, the other page of its pair is gone"),
+                 QStringLiteral("File not logged and not kept, the other page of its pair is no longer in the logs, "
+                                "%1: %2")
+                     .arg(half, file_path));
+            return FileLogger::Outcome::NotFiled;
+        }
+        into = session + folder + subfolder;
+    }
+    const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
+    if (deletion) {
+        // The pair keeps the time its first page was filed: a late page in an
+        // older session's folder must not make the checker take it as written now.
+        if (outcome == FileLogger::Outcome::Filed) {
+            QFile late(into + QLatin1Char('/') + QFileInfo(file_path).fileName());
+            if (late.open(QIODevice::ReadWrite))
+                late.setFileTime(QFileInfo(half).lastModified(), QFileDevice::FileModificationTime);
+        }
+        deletion->unlock();
+    }
+    // Its pair's folder takes no files though the volume has room: waiting
+    // would hold up every page after it for good.
+    if (outcome == FileLogger::Outcome::Refused && !into.isEmpty()) {
+        const QFileInfo there(into);
+        const StorageVolume volume = m_volumeProvider(into);
+        if ((!there.isDir() || !there.isWritable()) && volume.valid && volume.ready
+            && volume.bytesAvailable - page.bytes >= DiskSpaceChecker::FreeSpaceMargin) {
+            forgetFiledHalf(page.pair);
+            drop(page, QStringLiteral("Page not filed, the folder of its pair takes no files"),
+                 QStringLiteral("File not logged and not kept, the folder of the other page of its pair takes no "
+                                "files, %1: %2")
+                     .arg(into, file_path));
+            return FileLogger::Outcome::NotFiled;
+        }
+    }
     if (outcome == FileLogger::Outcome::Refused)
         m_deviceRefused = true;
     if (outcome == FileLogger::Outcome::Filed) {
         m_mainRoom -= page.bytes;
-        emit pageFiled(m_fileLogger->fullPath() + QLatin1Char('/') + QFileInfo(file_path).fileName(), page.bytes,
-                       origin == Origin::Made);
+        const QString filed = (into.isEmpty() ? m_fileLogger->fullPath() : into) + QLatin1Char('/')
+                              + QFileInfo(file_path).fileName();
+        if (!half.isEmpty())
+            forgetFiledHalf(page.pair);
+        else if (page.pair.first >= 0)
+            rememberFiledHalf(page.pair, filed);
+        emit pageFiled(filed, page.bytes, origin == Origin::Made);
     }
     return outcome;
+}
+
+QString PdfFileLogger::sessionFolderOf(const QString &filedPage) const
+{
+    const QString logs = QDir::cleanPath(m_loggingDeviceController->getLogsPath()) + QLatin1Char('/');
+    const QString page = QDir::cleanPath(filedPage);
+    if (!page.startsWith(logs))
+        return QString();
+    const QString session = page.mid(logs.size()).section(QLatin1Char('/'), 0, 0);
+    return session.isEmpty() ? QString() : logs + session;
+}
+
+void PdfFileLogger::rememberFiledHalf(const QPair<int, qint64> &pair, const QString &filedPage)
+{
+    if (!m_filedHalves.contains(pair))
+        m_filedHalvesOrder.append(pair);
+    m_filedHalves.insert(pair, filedPage);
+    while (m_filedHalvesOrder.size() > FiledHalvesKept)
+        m_filedHalves.remove(m_filedHalvesOrder.takeFirst());
+}
+
+void PdfFileLogger::forgetFiledHalf(const QPair<int, qint64> &pair)
+{
+    if (m_filedHalves.remove(pair) > 0)
+        m_filedHalvesOrder.removeOne(pair);
 }
 
 bool PdfFileLogger::logsHaveRoomFor(const Page &page, qint64 pairRest) const
@@ -289,9 +539,12 @@ void PdfFileLogger::keepWaiting(const Page &page, bool behindFiling)
     if (loop) {
         m_waitingClosed = false;
         while (beyond > 0) {
-            // The earliest pair, never the page's own.
+            // The earliest pair, never the page's own, nor one whose other
+            // page is in the logs already: that one goes with its pair.
             int earliest = 0;
-            while (earliest < m_waiting.size() && page.pair.first >= 0 && m_waiting.at(earliest).pair == page.pair)
+            while (earliest < m_waiting.size()
+                   && ((page.pair.first >= 0 && m_waiting.at(earliest).pair == page.pair)
+                       || m_filedHalves.contains(m_waiting.at(earliest).pair)))
                 ++earliest;
             if (earliest == m_waiting.size())
                 break;
@@ -346,10 +599,14 @@ void PdfFileLogger::giveUp(const Page &page, const QString &why)
                                     .arg(cap)
                                     .arg(DiskSpaceChecker::FreeSpaceMargin)
                               : QStringLiteral("%1 bytes").arg(cap);
-    RateLimitedLog::instance()->report(
-        QStringLiteral("Page not kept to be filed"), m_loggingDeviceController->getLogsPath(),
-        QStringLiteral("File not logged and not kept, the pages waiting to be filed take their %1, %2: %3")
-            .arg(limit, why, page.path));
+    drop(page, QStringLiteral("Page not kept to be filed"),
+         QStringLiteral("File not logged and not kept, the pages waiting to be filed take their %1, %2: %3")
+             .arg(limit, why, page.path));
+}
+
+void PdfFileLogger::drop(const Page &page, const QString &kind, const QString &line)
+{
+    RateLimitedLog::instance()->report(kind, m_loggingDeviceController->getLogsPath(), line);
     QFile::remove(page.path);
     if (page.pair.first >= 0) {
         // Only lately given up pairs can still have a page to come.

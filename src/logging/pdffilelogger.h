@@ -3,6 +3,7 @@
 #include "logging/diskspacechecker.h"
 #include "logging/filelogger.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -23,7 +24,10 @@ class ESLoggingDeviceController;
 // The pages waiting stay within their cap, the smaller of 40 MB and the room
 // their volume has above what the logs keep free: past it, Loop mode gives up
 // the earliest waiting, Stop mode the pages that come after. The two pages of
-// a pair are kept, filed and given up together.
+// a pair are kept, filed and given up together, and lie in one session's
+// folder: a page whose pair's other page is in the logs goes beside it, or is
+// given up once that one is gone. A page left from an earlier run that the
+// logs already hold whole is not filed again.
 class PdfFileLogger : public QObject
 {
     Q_OBJECT
@@ -31,6 +35,15 @@ class PdfFileLogger : public QObject
 public:
     PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistorySetup *history_setup,
                   QObject *parent = nullptr);
+    // Says how many pages wait for the next start, when any do.
+    ~PdfFileLogger() override;
+
+    // At start, before any of the logs may be deleted, the pages left in the
+    // folders where pages wait are looked for in the logs: one filed there
+    // whole already is removed, a copy cut short is removed from the logs,
+    // and one whose pair's other page lies there is to go into that folder.
+    // With the logs' device not there, as soon as it comes.
+    void settleLeftovers(const QStringList &pageFolders);
 
     FileLogger *getFileLogger() const { return m_fileLogger; }
     QStringList waitingFiles() const;
@@ -48,6 +61,9 @@ public:
     // slice lasts.
     static const int DefaultFilingSliceMs = 200;
     void setFilingSliceMs(int ms) { m_filingSliceMs = ms; }
+    // The second page of a pair waits at most this long for the logs'
+    // deletion under way; past it, it waits for the next filing.
+    static const int DeletionWaitMs = 100;
     // The volumes that hold the pages waiting and the logs; the system's own
     // unless a test gives others.
     void setVolumeProvider(StorageVolumeProvider provider) { m_volumeProvider = std::move(provider); }
@@ -90,6 +106,12 @@ private:
     // Gives up the waiting pages of the pair; their bytes.
     qint64 giveUpWaitingPair(const QPair<int, qint64> &pair, const QString &why);
     void giveUp(const Page &page, const QString &why);
+    // Removes the page and remembers its pair as given up.
+    void drop(const Page &page, const QString &kind, const QString &line);
+    // The session folder below the logs that a filed page lies in.
+    QString sessionFolderOf(const QString &filedPage) const;
+    void rememberFiledHalf(const QPair<int, qint64> &pair, const QString &filedPage);
+    void forgetFiledHalf(const QPair<int, qint64> &pair);
     // The logs have room for a page that waited and the rest of its pair: on
     // another volume than the page, the copies must leave the room the logs
     // keep free.
@@ -108,6 +130,14 @@ private:
     bool m_deviceRefused = false;
     // Pairs given up lately: a page of one that comes later goes too.
     QSet<QPair<int, qint64>> m_givenUpPairs;
+    // Pairs one page of which lies in the logs, where, while the other may
+    // still come; the latest few, in the order they were filed.
+    QHash<QPair<int, qint64>, QString> m_filedHalves;
+    QList<QPair<int, qint64>> m_filedHalvesOrder;
+    // Pages left from an earlier run that the logs held whole at start.
+    QSet<QString> m_settledLeftovers;
+    // Where pages left from an earlier run wait, while the logs' device is not there.
+    QStringList m_foldersToSettle;
     qint64 m_maxWaitingBytes = DefaultMaxWaitingBytes;
     StorageVolumeProvider m_volumeProvider = &DiskSpaceChecker::systemVolume;
     int m_filingSliceMs = DefaultFilingSliceMs;
@@ -115,6 +145,8 @@ private:
     int m_filing = 0;
     bool m_filingUnderWay = false;
     int m_filedInFiling = 0;
+    // The event loop has ended: nothing that waits is filed any more.
+    bool m_ending = false;
     // What the logs' budget has left, as the device last reported it less
     // what was filed since.
     qint64 m_mainRoom = 0;

@@ -35,6 +35,8 @@ public:
                                        QDir::Name))
     {
         checker->setRawDataPath(rawPath);
+        // The run began long before the files a case makes as this run's.
+        checker->setRunStartedAt(QDateTime::currentDateTimeUtc().addSecs(-3600));
         if (volume)
             checker->setVolumeProvider(volume);
         checker->moveToThread(&thread);
@@ -157,6 +159,9 @@ private slots:
     void loopModeTrimsTheFolderInUse();
     void pagesThatWaitedAreNoFilesInUse_data();
     void pagesThatWaitedAreNoFilesInUse();
+    void filesOfAnEarlierRunAreFinished_data();
+    void filesOfAnEarlierRunAreFinished();
+    void aClockSetBackKeepsTheFileBeingWritten();
     void manySmallFilesInTheFolderInUseGoInOneWalk();
     void budgetsFollowTheVolumeAtEveryPass();
     void failedWriteSaysOffUntilAWriteSucceeds();
@@ -706,6 +711,101 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
     }
     QVERIFY(run.checker->getUsedForLogFiles() < 40000000);
     QVERIFY2(!capture.contains(QStringLiteral(" logging is off")), qPrintable(capture.messages().join('\n')));
+}
+
+// After a start, what the earlier run wrote is finished, however new: a stop
+// in the middle of a filing leaves pages copied seconds before. Loop mode
+// gives up the earlier run's folder, the older pairs, before any page of this
+// run; only what this run wrote is kept as still being written.
+void tst_diskspacechecker::filesOfAnEarlierRunAreFinished_data()
+{
+    QTest::addColumn<bool>("writtenSinceStart");
+    QTest::addColumn<QList<int>>("keptPairs");
+
+    QTest::newRow("written seconds before this run began") << false << QList<int>{2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("written since this run began") << true << QList<int>{1, 4, 5, 6, 7, 8};
+}
+
+void tst_diskspacechecker::filesOfAnEarlierRunAreFinished()
+{
+    QFETCH(bool, writtenSinceStart);
+    QFETCH(QList<int>, keptPairs);
+
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString inUse = QStringLiteral("Log_n00002_utc2024_Mar_06-13_08_00");
+    const auto page = [&logs](const QString &session, const QString &kind, int pair) {
+        return logs + QStringLiteral("/%1/KVD_%2_Files/Ch1/KVD410_%2_n%3_utc2024_Mar_06-13_07_00.pdf")
+                          .arg(session, kind)
+                          .arg(pair, 6, 10, QLatin1Char('0'));
+    };
+    QList<QStringList> pairs;
+    // Pair 1 in the earlier run's folder, 10 MB copied 5 s ago; pairs 2 to 8
+    // that waited, filed by this run in the folder in use: 35 MB.
+    for (int pair = 1; pair <= 8; ++pair) {
+        const QString session = pair == 1 ? QStringLiteral("Log_n00001_utc2024_Mar_06-13_07_09") : inUse;
+        pairs.append({page(session, QStringLiteral("Echogram"), pair), page(session, QStringLiteral("Marks"), pair)});
+        for (const QString &path : pairs.last()) {
+            QVERIFY(makeSparseFile(path, pair == 1 ? 5000000 : 2500000));
+            QVERIFY(setAgeSeconds(path, pair == 1 ? 5 : 0));
+        }
+    }
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(writtenSinceStart ? -10 : -2);
+    run.call([&run, &pairs, inUse, started] {
+        run.checker->setRunStartedAt(started);
+        run.checker->setCurrentLogFolder(inUse);
+        for (int pair = 2; pair <= 8; ++pair) {
+            for (const QString &path : pairs.at(pair - 1))
+                run.checker->pageFiled(path, 2500000, false);
+        }
+    });
+    MessageCapture capture;
+
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    for (int pair = 1; pair <= pairs.size(); ++pair) {
+        for (const QString &path : pairs.at(pair - 1))
+            QVERIFY2(QFile::exists(path) == keptPairs.contains(pair), qPrintable(path));
+    }
+    QVERIFY(run.checker->getUsedForLogFiles() < 40000000);
+    QVERIFY2(!capture.contains(QStringLiteral(" logging is off")), qPrintable(capture.messages().join('\n')));
+}
+
+// The clock set back an hour while the unit runs: the file written now looks
+// older than the run and than the pages written before the step, yet it is
+// still being written and stays; the oldest finished pair goes instead.
+void tst_diskspacechecker::aClockSetBackKeepsTheFileBeingWritten()
+{
+    TestWorkDir work;
+    const QString logs = work.filePath(QStringLiteral("Logs"));
+    const QString inUse = QStringLiteral("Log_n00002_utc2024_Mar_06-13_08_00");
+    const QString folder = logs + QLatin1Char('/') + inUse;
+    QStringList pages;
+    for (int pair = 1; pair <= 2; ++pair) {
+        for (const QString &kind : {QStringLiteral("Echogram"), QStringLiteral("Marks")})
+            pages << folder + QStringLiteral("/KVD_%1_Files/Ch1/KVD410_%1_n%2_utc2024_Mar_06-13_10_00.pdf")
+                                  .arg(kind)
+                                  .arg(pair, 6, 10, QLatin1Char('0'));
+    }
+    // 30 MB of pages written five minutes ago, before the step, and 15 MB
+    // being written since, stamped an hour earlier: 45 MB, a budget of 40 MB.
+    for (const QString &page : pages)
+        QVERIFY(makeFileOfAge(page, 7500000, 5));
+    const QString written = folder + QStringLiteral("/KVD_Long_Term_History/Ch1/archive");
+    QVERIFY(makeFileOfAge(written, 15000000, 60));
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
+    run.call([&run, inUse] {
+        run.checker->setCurrentLogFolder(inUse);
+        run.checker->setRunStartedAt(QDateTime::currentDateTimeUtc().addSecs(-600));
+        run.checker->setWallClock([] { return QDateTime::currentDateTimeUtc().addSecs(-3600); });
+    });
+
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    QVERIFY(QFile::exists(written));
+    for (int i = 0; i < pages.size(); ++i)
+        QVERIFY2(QFile::exists(pages.at(i)) == (i >= 2), qPrintable(pages.at(i)));
 }
 
 // Thousands of small files another writer left in the folder in use go in

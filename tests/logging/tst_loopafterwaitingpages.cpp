@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <functional>
+
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 static const bool privateNetwork = PrivateNetwork::enter();
 
@@ -62,6 +64,138 @@ QList<int> pairNumbers(const QString &folder, const QString &kind, int last)
     return numbers;
 }
 
+// Page pair n of channel 1 as the printable echogram names it, echogram first.
+QStringList pairNames(int n)
+{
+    const QString suffix = QStringLiteral("_n%1_utc2024_Jan_02-00_00_00.pdf").arg(n, 6, 10, QLatin1Char('0'));
+    return {QStringLiteral("KVD410_Echogram") + suffix, QStringLiteral("KVD410_Marks") + suffix};
+}
+
+// Where a page of channel 1 waits to be filed, or lies in a session's folder.
+QString waitingAt(const QString &unitFolder, const QString &name)
+{
+    return unitFolder + (name.contains(QLatin1String("Echogram")) ? QStringLiteral("/Tmp_Pdf_Echogram_Files/Ch1/")
+                                                                   : QStringLiteral("/Tmp_Pdf_Marks_Files/Ch1/"))
+           + name;
+}
+
+QString filedAt(const QString &session, const QString &name)
+{
+    return session + (name.contains(QLatin1String("Echogram")) ? QStringLiteral("/KVD_Echogram_Files/Ch1/")
+                                                                : QStringLiteral("/KVD_Marks_Files/Ch1/"))
+           + name;
+}
+
+// What the logs hold after a restart, by page name: the folders each lies in.
+QHash<QString, QStringList> pagesInLogs(const QString &logs)
+{
+    QHash<QString, QStringList> pages;
+    QDirIterator it(logs, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        pages[it.fileName()].append(it.filePath().mid(logs.size() + 1).section(QLatin1Char('/'), 0, 0));
+    }
+    return pages;
+}
+
+// The state a stop in the middle of a filing leaves, seconds before the next
+// start: pairs 1 to `filed` and the echogram of the next pair copied into the
+// cut run's folder, that echogram still waiting too, and its marks page and
+// the pairs up to `last` waiting, made a day ago. A copy cut short lies beside
+// it as a file system without unnamed temporary files leaves one.
+bool plantCutFiling(const QString &unitFolder, const QString &cutSession, int filed, int last,
+                    const QByteArray &page)
+{
+    const QDateTime copied = QDateTime::currentDateTimeUtc().addSecs(-2);
+    const QDateTime made = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (int n = 1; n <= last; ++n) {
+        const QStringList pair = pairNames(n);
+        for (const QString &name : pair) {
+            const bool inLogs = n <= filed || (n == filed + 1 && name == pair.first());
+            const bool waiting = n > filed;
+            if (inLogs && !writeFile(filedAt(cutSession, name), page, copied))
+                return false;
+            if (waiting && !writeFile(waitingAt(unitFolder, name), page, made))
+                return false;
+        }
+    }
+    return writeFile(filedAt(cutSession, pairNames(filed + 1).last()) + QStringLiteral(".Ab3dE9"),
+                     page.left(page.size() / 3), copied);
+}
+
+// Every page in the logs once, each pair in one session's folder and whole;
+// what is not there is given up below every pair kept and waits no more.
+QString checkPairs(const QString &unitFolder, const QString &logs, int last, QList<int> *kept)
+{
+    const QHash<QString, QStringList> pages = pagesInLogs(logs);
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+        if (it.value().size() != 1)
+            return QStringLiteral("%1 lies in %2").arg(it.key(), it.value().join(QStringLiteral(", ")));
+        if (it.key().startsWith(QLatin1String("KVD410_")) && !it.key().endsWith(QLatin1String(".pdf")))
+            return QStringLiteral("%1 is left in %2").arg(it.key(), it.value().first());
+    }
+    int highestGivenUp = 0;
+    for (int n = 1; n <= last; ++n) {
+        const QStringList pair = pairNames(n);
+        const QStringList echogram = pages.value(pair.first());
+        const QStringList marks = pages.value(pair.last());
+        for (const QString &name : pair) {
+            if (QFileInfo::exists(waitingAt(unitFolder, name)))
+                return name + QStringLiteral(" still waits");
+        }
+        if (echogram != marks)
+            return QStringLiteral("pair %1 lies in [%2] and [%3]")
+                .arg(n)
+                .arg(echogram.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        if (echogram.isEmpty())
+            highestGivenUp = n;
+        else
+            kept->append(n);
+    }
+    if (!kept->isEmpty() && highestGivenUp > kept->first())
+        return QStringLiteral("pair %1 given up above pair %2 kept").arg(highestGivenUp).arg(kept->first());
+    return QString();
+}
+
+// The built program on lo with its logs on a volume of 96 MiB, a budget of
+// 20000000 bytes, and Loop mode kept from its last run.
+struct LoopModeUnit
+{
+    PingingUnit pinging{QStringLiteral(KVD_CU_PROGRAM)};
+    SmallVolume volume{96 * 1024 * 1024};
+    UnitProgram &unit = pinging.unit();
+    const QString logs = unit.folder() + QStringLiteral("/Logs");
+
+    bool prepare(QString *why)
+    {
+        *why = QStringLiteral("no group on lo");
+        if (!pinging.listen() || !pinging.keepLogsOn(volume, why))
+            return false;
+        *why = QStringLiteral("the logging mode could not be kept");
+        return writeFile(unit.folder() + QStringLiteral("/Logging_Ordinal_Number/Logging_Mode"), "Loop\n",
+                         QDateTime::currentDateTimeUtc());
+    }
+};
+
+// Waits until the pairs up to `last` pass checkPairs and `settled` holds:
+// while the checker deletes, a pair can be half gone. Empty, or what was
+// wrong at the end.
+QString waitForPairs(UnitProgram &unit, int last, QList<int> *kept, const std::function<bool()> &settled)
+{
+    const QString logs = unit.folder() + QStringLiteral("/Logs");
+    QString fault;
+    const bool passed = UnitProgram::waitFor(
+        [&] {
+            kept->clear();
+            fault = checkPairs(unit.folder(), logs, last, kept);
+            return fault.isEmpty() && settled();
+        },
+        30000);
+    return passed ? QString()
+                  : fault + QStringLiteral(", %1 pairs kept\n").arg(kept->size())
+                        + PingingUnit::loggingLines(unit.output());
+}
+
 } // namespace
 
 // The built program started in Stop mode at its budget with page pairs of an
@@ -75,6 +209,8 @@ class tst_loopafterwaitingpages : public QObject
 private slots:
     void initTestCase();
     void pagesThatWaitedMakeRoomAtOnce();
+    void restartsAfterACutFilingFileEachPageOnce();
+    void restartInLoopGivesUpTheOldestPairs();
 };
 
 void tst_loopafterwaitingpages::initTestCase()
@@ -157,6 +293,63 @@ void tst_loopafterwaitingpages::pagesThatWaitedMakeRoomAtOnce()
     QVERIFY(!echograms.contains(1));
     // A few lines for all those pages.
     QVERIFY2(unit.output().count(QLatin1Char('\n')) < 3000, qPrintable(QString::number(unit.output().count('\n'))));
+}
+
+// Started twice after a stop cut a filing short, the first time killed at
+// once: each page lies in the logs once, the pair cut in two is completed in
+// the cut run's folder, the copy cut short is gone and no page is lost.
+void tst_loopafterwaitingpages::restartsAfterACutFilingFileEachPageOnce()
+{
+    LoopModeUnit loop;
+    if (!loop.volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + loop.volume.why()));
+    QString why;
+    QVERIFY2(loop.prepare(&why), qPrintable(why));
+    PingingUnit &pinging = loop.pinging;
+    UnitProgram &unit = loop.unit;
+    const QString cut = loop.logs + QStringLiteral("/Log_n00001_utc2024_Jan_02-00_00_00");
+    QVERIFY(plantCutFiling(unit.folder(), cut, 10, 20, noisePdfPage(7)));
+
+    QVERIFY2(pinging.start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
+    unit.kill();
+    QVERIFY2(pinging.start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
+    QList<int> kept;
+    const QString fault = waitForPairs(unit, 20, &kept, [&kept] { return kept.size() == 20; });
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    for (const QString &name : pairNames(11))
+        QVERIFY2(QFileInfo::exists(filedAt(cut, name)), qPrintable(name));
+}
+
+// Started again at once after a stop cut short a filing in Loop mode at the
+// budget: the cut run's pages, copied seconds before, are finished pages of an
+// older session, so the oldest pairs are given up first, whole, across that
+// folder and this run's own.
+void tst_loopafterwaitingpages::restartInLoopGivesUpTheOldestPairs()
+{
+    LoopModeUnit loop;
+    if (!loop.volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + loop.volume.why()));
+    QString why;
+    QVERIFY2(loop.prepare(&why), qPrintable(why));
+    PingingUnit &pinging = loop.pinging;
+    UnitProgram &unit = loop.unit;
+    const QString logs = loop.logs;
+    QVERIFY(plantSparse(logs + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00/a.pdf"), 15000000));
+    // 6 MB filed in the cut run's folder, 24 MB waiting.
+    const QByteArray page = noisePdfPage(7);
+    const int filed = int(6000000 / (2 * page.size()));
+    const int last = filed + int(24000000 / (2 * page.size())) + 1;
+    const QString cut = logs + QStringLiteral("/Log_n00002_utc2024_Jan_02-00_00_00");
+    QVERIFY(plantCutFiling(unit.folder(), cut, filed, last, page));
+
+    QVERIFY2(pinging.start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
+    QList<int> kept;
+    const QString fault = waitForPairs(unit, last, &kept, [&logs] { return treeSize(logs) < 20000000; });
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY2(kept.contains(last), qPrintable(PingingUnit::loggingLines(unit.output())));
+    QVERIFY(!kept.contains(filed + 1));
+    QVERIFY(!QFileInfo::exists(cut));
+    QVERIFY2(!unit.output().contains(QStringLiteral(" is off, ")), qPrintable(PingingUnit::loggingLines(unit.output())));
 }
 
 QTEST_MAIN(tst_loopafterwaitingpages)

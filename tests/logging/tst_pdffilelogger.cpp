@@ -7,6 +7,7 @@
 #include "support/limitedlogclock.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
+#include "support/pagepairpaths.h"
 #include "support/pdftools.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
@@ -22,6 +23,8 @@
 
 #include <memory>
 
+#include <sys/mount.h>
+
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
@@ -35,14 +38,6 @@ const QString Unknown = QStringLiteral("Tmp_Pdf_Files/KVD410_Page_n000001_utc202
 QByteArray pagePdf(quint32 seed = 1)
 {
     return noisePdfPage(seed);
-}
-
-// The sources of page pair n, its echogram first.
-QStringList pairPages(int n)
-{
-    const QString suffix = QStringLiteral("_n%1_utc2021_Mar_05-14_07_09.pdf").arg(n, 6, 10, QLatin1Char('0'));
-    return {QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix,
-            QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix};
 }
 
 // Made once the application exists.
@@ -64,6 +59,42 @@ bool makeSource(const QString &path, const QByteArray &content = page())
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
+
+// The folders where the printable echogram leaves its pages to be filed.
+QStringList pageFolders()
+{
+    return {QFileInfo(QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1")).absoluteFilePath(),
+            QFileInfo(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1")).absoluteFilePath()};
+}
+
+const QString EarlierSession = QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00");
+
+// A folder shown read-only over itself in the test's own mount namespace, as
+// long as this lives.
+class ReadOnlyFolder
+{
+public:
+    ReadOnlyFolder() = default;
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+    ~ReadOnlyFolder()
+    {
+        if (!m_path.isEmpty())
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+
+    bool make(const QString &folder)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        if (!QDir().mkpath(folder) || ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        m_path = path;
+        return ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray m_path;
+};
 
 } // namespace
 
@@ -98,11 +129,24 @@ private slots:
     void stopModeGivesUpOnlyPagesPastTheCap();
     void pagesOfAPairWaitTogetherForRoom();
     void stopModeFilesWhatWaitedWithinTheBudget();
+    void leftoverAlreadyInTheLogs_data();
+    void leftoverAlreadyInTheLogs();
+    void pairOfAnEarlierRunStaysInItsFolder_data();
+    void pairOfAnEarlierRunStaysInItsFolder();
+    void olderPairOfTheSameNumberIsAnotherPair();
+    void secondPageGivenUpWhereItsPairsFolderTakesNoFiles_data();
+    void secondPageGivenUpWhereItsPairsFolderTakesNoFiles();
+    void pairFiledAcrossANewSessionStaysInItsFolder_data();
+    void pairFiledAcrossANewSessionStaysInItsFolder();
+    void pagesLeftWaitingAreCounted_data();
+    void pagesLeftWaitingAreCounted();
 
 private:
     void build(qint64 totalFree);
     // Pairs 1 to count made and handed to the logger in their order.
     bool logPairs(int count, QStringList *made);
+    // Ten pairs made while main logging is off, to be filed in slices as short as can be.
+    bool tenPairsWaitForRoom(QStringList *made);
 
     // Each case files on a device of its own, a new source of the same
     // lines: each its lines in full.
@@ -154,6 +198,15 @@ bool tst_pdffilelogger::logPairs(int count, QStringList *made)
         }
     }
     return true;
+}
+
+bool tst_pdffilelogger::tenPairsWaitForRoom(QStringList *made)
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(0);
+    m_logger->setFilingSliceMs(0);
+    return logPairs(10, made);
 }
 
 void tst_pdffilelogger::filing_data()
@@ -665,12 +718,8 @@ void tst_pdffilelogger::pagesWaitingCostOneFilingPerEvent()
 // room at its end; a page made meanwhile goes behind those waiting.
 void tst_pdffilelogger::aLongFilingLetsTheEventLoopTurn()
 {
-    m_setup->setEchogramPdfLogging(3);
-    m_setup->setMarksPdfLogging(3);
-    build(0);
-    m_logger->setFilingSliceMs(0);
     QStringList made;
-    QVERIFY(logPairs(10, &made));
+    QVERIFY(tenPairsWaitForRoom(&made));
     QCOMPARE(m_logger->waitingFiles(), made);
 
     const QString meanwhile =
@@ -698,7 +747,8 @@ void tst_pdffilelogger::aLongFilingLetsTheEventLoopTurn()
     QTRY_VERIFY(m_logger->waitingFiles().isEmpty() && filings.count() > 0);
     settleLoggingDevice(m_device.get());
 
-    QCOMPARE(waitingBetweenSlices, made.mid(1));
+    // A slice never ends between the two pages of a pair.
+    QCOMPARE(waitingBetweenSlices, made.mid(2));
     QCOMPARE(filed.count(), made.size() + 1);
     for (int i = 0; i < filed.count(); ++i) {
         const QString page = i < made.size() ? made.at(i) : meanwhile;
@@ -873,6 +923,363 @@ void tst_pdffilelogger::stopModeFilesWhatWaitedWithinTheBudget()
     QCOMPARE(m_logger->waitingFiles(), made.mid(4));
     QVERIFY(m_device->isMainLoggingPossible());
     QVERIFY(m_device->isRawDataLoggingPossible());
+}
+
+// A page copied into the logs before the program stopped, but not yet removed
+// where it waited, is the same page: at the next start it is not filed again,
+// wherever its copy lies. A copy cut short is none: it goes, and the page is
+// filed whole.
+void tst_pdffilelogger::leftoverAlreadyInTheLogs_data()
+{
+    QTest::addColumn<bool>("inFolderInUse");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<bool>("filedAgain");
+
+    QTest::newRow("filed whole by the earlier run") << false << QStringLiteral("whole") << false;
+    QTest::newRow("filed whole in a folder of the name now in use") << true << QStringLiteral("whole") << false;
+    QTest::newRow("cut short under its name") << false << QStringLiteral("cut short") << true;
+    QTest::newRow("cut short under a name of its own") << false << QStringLiteral("temporary") << true;
+}
+
+void tst_pdffilelogger::leftoverAlreadyInTheLogs()
+{
+    QFETCH(bool, inFolderInUse);
+    QFETCH(QString, copy);
+    QFETCH(bool, filedAgain);
+
+    m_setup->setEchogramPdfLogging(3);
+    const QString logs = m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs");
+    QVERIFY(QDir().mkpath(logs + EarlierSession));
+    build(2000000000);
+    const QString session = inFolderInUse ? m_device->getCurrentLogFolderPath() : logs + EarlierSession;
+    QString copyPath = filedIn(session, EchogramCh1);
+    QByteArray copyBytes = page();
+    if (copy != QLatin1String("whole"))
+        copyBytes = page().left(page().size() / 2);
+    if (copy == QLatin1String("temporary"))
+        copyPath += QStringLiteral(".Xq3b9Z");
+    QVERIFY(makeSource(copyPath, copyBytes));
+    QVERIFY(makeSource(EchogramCh1));
+    MessageCapture capture;
+
+    m_logger->settleLeftovers(pageFolders());
+    m_logger->logFile(EchogramCh1);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!QFile::exists(EchogramCh1));
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    const QString filed = filedIn(filedAgain ? m_device->getCurrentLogFolderPath() : session, EchogramCh1);
+    QCOMPARE(copiesInLogs(logs, EchogramCh1), QStringList{filed});
+    QVERIFY(fileBytes(filed) == page());
+    QCOMPARE(capture.contains(QStringLiteral("***OK: File logged! Source path: ") + EchogramCh1), filedAgain);
+    QCOMPARE(capture.contains(QStringLiteral("Page left waiting is already in the logs whole, not filed again and "
+                                             "removed: ")),
+             !filedAgain);
+}
+
+// The program stopped between the two pages of a pair: its echogram lies in
+// the earlier run's folder. The marks page goes there too, or, once that page
+// is gone from the logs, is given up with it.
+void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder_data()
+{
+    QTest::addColumn<bool>("echogramAlsoWaiting");
+    QTest::addColumn<bool>("echogramGone");
+    QTest::addColumn<bool>("deletionUnderWay");
+    // Other bytes than the echogram left waiting lie in the logs under its
+    // name, whole: the page is there and is not filed again.
+    QTest::addColumn<bool>("otherBytesFiled");
+    QTest::addColumn<bool>("marksFiled");
+
+    QTest::newRow("the marks page left waiting") << false << false << false << false << false;
+    QTest::newRow("the echogram left waiting too") << true << false << false << false << false;
+    QTest::newRow("the echogram given up since") << false << true << false << false << false;
+    QTest::newRow("older logs being deleted as it comes") << false << false << true << false << false;
+    QTest::newRow("the echogram left waiting too, filed with other bytes") << true << false << false << true << false;
+    QTest::newRow("the whole pair left waiting and filed, the echogram with other bytes")
+        << true << false << false << true << true;
+}
+
+void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
+{
+    QFETCH(bool, echogramAlsoWaiting);
+    QFETCH(bool, echogramGone);
+    QFETCH(bool, deletionUnderWay);
+    QFETCH(bool, otherBytesFiled);
+    QFETCH(bool, marksFiled);
+
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    const QString earlier =
+        m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs") + EarlierSession;
+    const QStringList cut = pairPages(1);
+    const QStringList next = pairPages(2);
+    const QByteArray echogramFiled = otherBytesFiled ? pagePdf(2) : page();
+    QVERIFY(makeSource(filedIn(earlier, cut.first()), echogramFiled));
+    if (marksFiled)
+        QVERIFY(makeSource(filedIn(earlier, cut.last())));
+    const QStringList left = (echogramAlsoWaiting ? cut : QStringList(cut.mid(1))) + next;
+    for (const QString &path : left)
+        QVERIFY(makeSource(path));
+    build(2000000000);
+    MessageCapture capture;
+    m_logger->settleLeftovers(pageFolders());
+    if (echogramGone)
+        QVERIFY(QFile::remove(filedIn(earlier, cut.first())));
+    std::unique_ptr<QMutexLocker> deleting;
+    if (deletionUnderWay)
+        deleting.reset(new QMutexLocker(m_device->logsDeletionLock()));
+
+    for (const QString &path : left)
+        m_logger->logFile(path);
+    QCoreApplication::processEvents();
+    if (deletionUnderWay) {
+        QCOMPARE(m_logger->waitingFiles(), left);
+        QVERIFY(capture.contains(QStringLiteral("File not logged yet, older logs are being deleted; kept to be tried "
+                                                "again: ")
+                                 + cut.last()));
+        deleting.reset();
+        QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+        settleLoggingDevice(m_device.get());
+    }
+
+    for (const QString &path : left)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    const QString logs = m_device->getLogsPath();
+    QCOMPARE(copiesInLogs(logs, cut.first()), echogramGone ? QStringList() : QStringList{filedIn(earlier, cut.first())});
+    QCOMPARE(copiesInLogs(logs, cut.last()), echogramGone ? QStringList() : QStringList{filedIn(earlier, cut.last())});
+    QCOMPARE(capture.contains(QStringLiteral("File not logged and not kept, the other page of its pair is no longer "
+                                             "in the logs, ")
+                              + filedIn(earlier, cut.first()) + QStringLiteral(": ") + cut.last()),
+             echogramGone);
+    if (!echogramGone)
+        QVERIFY(fileBytes(filedIn(earlier, cut.first())) == echogramFiled);
+    QCOMPARE(capture.contains(QStringLiteral("Page left waiting is already in the logs whole under its name, with other "
+                                             "bytes, not filed again and removed: ")),
+             otherBytesFiled);
+    for (const QString &path : next) {
+        QCOMPARE(copiesInLogs(logs, path), QStringList{filedIn(m_device->getCurrentLogFolderPath(), path)});
+        QVERIFY(fileBytes(filedIn(m_device->getCurrentLogFolderPath(), path)) == page());
+    }
+}
+
+// The numbering begun again: an older pair in the logs bears the number of a
+// pair left waiting, made at another time. It is another pair: the pair left
+// waiting goes into the folder in use, both its pages.
+void tst_pdffilelogger::olderPairOfTheSameNumberIsAnotherPair()
+{
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    const QString earlier =
+        m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs") + EarlierSession;
+    const QStringList left = pairPages(1);
+    for (const QString &path : left) {
+        QString older = path;
+        older.replace(QStringLiteral("_utc2021_"), QStringLiteral("_utc2019_"));
+        QVERIFY(makeSource(filedIn(earlier, older), pagePdf(3)));
+        QVERIFY(makeSource(path));
+    }
+    build(2000000000);
+    m_logger->settleLeftovers(pageFolders());
+
+    for (const QString &path : left)
+        m_logger->logFile(path);
+    QCoreApplication::processEvents();
+
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    for (const QString &path : left) {
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+        QCOMPARE(copiesInLogs(m_device->getLogsPath(), path),
+                 QStringList{filedIn(m_device->getCurrentLogFolderPath(), path)});
+    }
+}
+
+// The earlier run's folder that holds a pair's echogram takes no more files
+// while its volume has room: the marks page is given up with a line, not kept
+// waiting for good ahead of every page after it.
+void tst_pdffilelogger::secondPageGivenUpWhereItsPairsFolderTakesNoFiles_data()
+{
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("a file where its folder goes") << false;
+    QTest::newRow("the folder read-only") << true;
+}
+
+void tst_pdffilelogger::secondPageGivenUpWhereItsPairsFolderTakesNoFiles()
+{
+    QFETCH(bool, readOnly);
+
+    if (readOnly && !privateMounts)
+        QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    const QString earlier =
+        m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs") + EarlierSession;
+    const QStringList cut = pairPages(1);
+    const QStringList left = cut.mid(1) + pairPages(2);
+    QVERIFY(makeSource(filedIn(earlier, cut.first())));
+    ReadOnlyFolder shown;
+    if (readOnly)
+        QVERIFY(shown.make(earlier));
+    else
+        QVERIFY(makeSource(earlier + QStringLiteral("/KVD_Marks_Files"), "not a folder"));
+    for (const QString &path : left)
+        QVERIFY(makeSource(path));
+    build(2000000000);
+    MessageCapture capture;
+    m_logger->settleLeftovers(pageFolders());
+
+    for (const QString &path : left)
+        m_logger->logFile(path);
+    QCoreApplication::processEvents();
+
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    for (const QString &path : left)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    const QString logs = m_device->getLogsPath();
+    QCOMPARE(copiesInLogs(logs, cut.first()), QStringList{filedIn(earlier, cut.first())});
+    QCOMPARE(copiesInLogs(logs, cut.last()), QStringList());
+    QVERIFY2(capture.contains(QStringLiteral("File not logged and not kept, the folder of the other page of its pair "
+                                             "takes no files, ")
+                              + earlier + QStringLiteral("/KVD_Marks_Files/Ch1: ") + cut.last()),
+             qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    for (const QString &path : pairPages(2))
+        QCOMPARE(copiesInLogs(logs, path), QStringList{filedIn(m_device->getCurrentLogFolderPath(), path)});
+}
+
+// A new session begins between the two pages of a pair this run files, the
+// second kept back by a deletion of older logs or a full volume: it still goes
+// beside the first.
+void tst_pdffilelogger::pairFiledAcrossANewSessionStaysInItsFolder_data()
+{
+    QTest::addColumn<bool>("volumeFull");
+
+    QTest::newRow("older logs being deleted") << false;
+    QTest::newRow("the volume full after the echogram") << true;
+}
+
+void tst_pdffilelogger::pairFiledAcrossANewSessionStaysInItsFolder()
+{
+    QFETCH(bool, volumeFull);
+
+    SmallVolume volume(DiskSpaceChecker::FreeSpaceMargin + 2 * 1024 * 1024);
+    if (volumeFull) {
+        if (!volume.isValid())
+            QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+        m_storage->setDefaultDevicePath(volume.path());
+    }
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(2000000000);
+    const QString first = m_device->getCurrentLogFolderPath();
+    const QStringList pair = pairPages(1);
+    for (const QString &path : pair)
+        QVERIFY(makeSource(path));
+    {
+        std::unique_ptr<QMutexLocker> deleting;
+        if (volumeFull) {
+            QVERIFY(QDir().mkpath(first + QStringLiteral("/KVD_Marks_Files/Ch1")));
+            QVERIFY(volume.fill(page().size() + page().size() / 2));
+        } else {
+            deleting.reset(new QMutexLocker(m_device->logsDeletionLock()));
+        }
+        for (const QString &path : pair)
+            m_logger->logFile(path);
+        QCOMPARE(m_logger->waitingFiles(), pair.mid(1));
+        m_device->incrementOrdinalNumber();
+        volume.release();
+    }
+    settleLoggingDevice(m_device.get());
+    QVERIFY(m_device->getCurrentLogFolderPath() != first);
+
+    QVERIFY(m_logger->waitingFiles().isEmpty());
+    for (const QString &path : pair) {
+        QCOMPARE(copiesInLogs(m_device->getLogsPath(), path), QStringList{filedIn(first, path)});
+        QVERIFY(fileBytes(filedIn(first, path)) == page());
+        QVERIFY(!QFile::exists(path));
+    }
+    // The pair keeps its first page's time.
+    QCOMPARE(QFileInfo(filedIn(first, pair.last())).lastModified(), QFileInfo(filedIn(first, pair.first())).lastModified());
+}
+
+// The program ends while pages wait, as on SIGTERM or SIGINT in the middle of
+// a filing: the filing stops with the event loop, a page made as the program
+// ends waits behind the others, and one line says how many wait for the next
+// start.
+void tst_pdffilelogger::pagesLeftWaitingAreCounted_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("main logging off") << QStringLiteral("none")
+                                      << QStringLiteral("%1 pages wait to be filed at the next start");
+    QTest::newRow("the filing under way")
+        << QStringLiteral("filing") << QStringLiteral("The filing was cut short: %1 pages wait to be filed at the next start");
+    QTest::newRow("the event loop ended during the filing, a page made since")
+        << QStringLiteral("event loop")
+        << QStringLiteral("The filing was cut short: %1 pages wait to be filed at the next start");
+}
+
+void tst_pdffilelogger::pagesLeftWaitingAreCounted()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, line);
+
+    QStringList made;
+    QVERIFY(tenPairsWaitForRoom(&made));
+    MessageCapture capture;
+    QSignalSpy filed(m_logger.get(), &PdfFileLogger::pageFiled);
+    const QString last =
+        QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram_n000011_utc2021_Mar_05-14_10_09.pdf");
+    if (end != QLatin1String("none")) {
+        // Ended where the first slice of the filing left off.
+        bool ended = false;
+        connect(m_logger.get(), &PdfFileLogger::pageFiled, this, [&] {
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    if (ended)
+                        return;
+                    ended = true;
+                    if (end == QLatin1String("filing"))
+                        m_logger.reset();
+                    else
+                        QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
+        });
+        settleLoggingDevice(m_device.get());
+        m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
+        QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+        if (end == QLatin1String("filing")) {
+            QTRY_VERIFY(ended);
+        } else {
+            QCoreApplication::exec();
+            const int filedAtTheEnd = filed.count();
+            QVERIFY(makeSource(last));
+            made << last;
+            m_logger->logFile(last);
+            QCoreApplication::processEvents();
+            QCOMPARE(filed.count(), filedAtTheEnd);
+            QVERIFY(capture.contains(QStringLiteral("File not logged, the program ends with pages waiting before it; "
+                                                    "kept to be filed after them at the next start: ")
+                                     + last));
+        }
+    }
+    const int filedCount = filed.count();
+    m_logger.reset();
+
+    QStringList left;
+    for (const QString &path : made) {
+        if (QFile::exists(path))
+            left << path;
+    }
+    // Whole pairs filed, and not all.
+    QCOMPARE(filedCount % 2, 0);
+    QVERIFY(filedCount < 20);
+    QCOMPARE(left, made.mid(filedCount));
+    QCOMPARE(capture.count(QStringLiteral(" pages wait to be filed at the next start")), 1);
+    QVERIFY2(capture.contains(line.arg(left.size())), qPrintable(capture.messages().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_pdffilelogger)
