@@ -52,6 +52,8 @@ private slots:
     void pageBeingDrawnIsThereAfterTheNextStart();
     void filingCutShortSaysHowManyPagesWait_data();
     void filingCutShortSaysHowManyPagesWait();
+    void signalWhileStartingEndsTheProgram_data();
+    void signalWhileStartingEndsTheProgram();
 };
 
 void tst_kvdcustopsignal::pageBeingDrawnIsThereAfterTheNextStart()
@@ -164,6 +166,54 @@ void tst_kvdcustopsignal::filingCutShortSaysHowManyPagesWait()
         names.insert(QFileInfo(path).fileName());
     QCOMPARE(filed.size(), 2 * pairs);
     QCOMPARE(names.size(), 2 * pairs);
+}
+
+// Stopped while the system is still being built, pages of an earlier run
+// waiting: the program ends all the same, and says how many pages still wait.
+void tst_kvdcustopsignal::signalWhileStartingEndsTheProgram_data()
+{
+    filingCutShortSaysHowManyPagesWait_data();
+}
+
+void tst_kvdcustopsignal::signalWhileStartingEndsTheProgram()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, name);
+
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no network of the test's own: ") + PrivateNetwork::unavailableReason()));
+    UnitProgram unit;
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (int n = 1; n <= 20; ++n) {
+        for (const QString &kind : {QStringLiteral("Echogram"), QStringLiteral("Marks")}) {
+            QVERIFY(writeFile(unit.folder()
+                                  + QStringLiteral("/Tmp_Pdf_%1_Files/Ch1/KVD410_%1_n%2_utc2024_Jan_02-00_00_00.pdf")
+                                        .arg(kind)
+                                        .arg(n, 6, 10, QLatin1Char('0')),
+                              smallPage(n), dayAgo));
+        }
+    }
+    // The signal as soon as the filing of pages is being built.
+    QTimer signal;
+    signal.setInterval(1);
+    connect(&signal, &QTimer::timeout, this, [&] {
+        if (unit.processId() > 0 && unit.output().contains(QStringLiteral("PdfFileLogger CU constructor"))) {
+            signal.stop();
+            ::kill(pid_t(unit.processId()), signalNumber);
+        }
+    });
+    signal.start();
+    QString why;
+    unit.startCopy(QStringLiteral(KVD_CU_PROGRAM), &why);
+    QVERIFY2(UnitProgram::waitFor([&] { return unit.processId() <= 0; }, 30000),
+             "the program did not end within 30 s of the signal");
+    QCOMPARE(unit.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(unit.exitCode(), 0);
+    QVERIFY2(unit.output().contains(QStringLiteral("Ending on ") + name), qPrintable(unit.output().right(3000)));
+    static const QRegularExpression said(QStringLiteral("([0-9]+) pages wait to be filed at the next start"));
+    // None when the pages were filed before the event loop ended.
+    QVERIFY(unit.output().count(said) <= 1);
+    QCOMPARE(said.match(unit.output()).captured(1).toInt(), waitingPages(unit.folder()).size());
 }
 
 QTEST_MAIN(tst_kvdcustopsignal)
