@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 #include <signal.h>
 
 static const bool privateNetwork = PrivateNetwork::enter();
@@ -37,6 +39,24 @@ QStringList waitingPages(const QString &unitFolder)
 {
     return PingingUnit::filesUnder(unitFolder + QStringLiteral("/Tmp_Pdf_Echogram_Files"), QStringLiteral("*.pdf"))
            + PingingUnit::filesUnder(unitFolder + QStringLiteral("/Tmp_Pdf_Marks_Files"), QStringLiteral("*.pdf"));
+}
+
+// Starts a copy of the program and sends it the signal once `when` holds;
+// false when it has not ended within the time.
+bool startAndSignalWhen(UnitProgram &unit, const std::function<bool()> &when, int signalNumber, int timeoutMs)
+{
+    QTimer signal;
+    signal.setInterval(1);
+    QObject::connect(&signal, &QTimer::timeout, [&] {
+        if (unit.processId() > 0 && when()) {
+            signal.stop();
+            ::kill(pid_t(unit.processId()), signalNumber);
+        }
+    });
+    signal.start();
+    QString why;
+    unit.startCopy(QStringLiteral(KVD_CU_PROGRAM), &why);
+    return UnitProgram::waitFor([&] { return unit.processId() <= 0; }, timeoutMs);
 }
 
 } // namespace
@@ -126,19 +146,10 @@ void tst_kvdcustopsignal::filingCutShortSaysHowManyPagesWait()
         QVERIFY(writeFile(waitingAt(QStringLiteral("Marks"), n), smallPage(n), dayAgo));
     }
     // The signal as soon as the first page is filed: the filing goes on in slices.
-    QTimer signal;
-    signal.setInterval(5);
-    connect(&signal, &QTimer::timeout, this, [&] {
-        if (unit.processId() > 0 && !QFileInfo::exists(waitingAt(QStringLiteral("Echogram"), 1))) {
-            signal.stop();
-            ::kill(pid_t(unit.processId()), signalNumber);
-        }
-    });
-    signal.start();
-    QString why;
-    unit.startCopy(QStringLiteral(KVD_CU_PROGRAM), &why);
-    QVERIFY2(UnitProgram::waitFor([&] { return unit.processId() <= 0; }, 60000),
+    QVERIFY2(startAndSignalWhen(unit, [&] { return !QFileInfo::exists(waitingAt(QStringLiteral("Echogram"), 1)); },
+                                signalNumber, 60000),
              "the program did not end within a minute of the signal");
+    QString why;
     QCOMPARE(unit.exitStatus(), QProcess::NormalExit);
     QVERIFY2(unit.output().contains(QStringLiteral("Ending on ") + name), qPrintable(unit.output().right(3000)));
 
@@ -194,18 +205,9 @@ void tst_kvdcustopsignal::signalWhileStartingEndsTheProgram()
         }
     }
     // The signal as soon as the filing of pages is being built.
-    QTimer signal;
-    signal.setInterval(1);
-    connect(&signal, &QTimer::timeout, this, [&] {
-        if (unit.processId() > 0 && unit.output().contains(QStringLiteral("PdfFileLogger CU constructor"))) {
-            signal.stop();
-            ::kill(pid_t(unit.processId()), signalNumber);
-        }
-    });
-    signal.start();
-    QString why;
-    unit.startCopy(QStringLiteral(KVD_CU_PROGRAM), &why);
-    QVERIFY2(UnitProgram::waitFor([&] { return unit.processId() <= 0; }, 30000),
+    QVERIFY2(startAndSignalWhen(
+                 unit, [&] { return unit.output().contains(QStringLiteral("PdfFileLogger CU constructor")); },
+                 signalNumber, 30000),
              "the program did not end within 30 s of the signal");
     QCOMPARE(unit.exitStatus(), QProcess::NormalExit);
     QCOMPARE(unit.exitCode(), 0);
