@@ -61,17 +61,29 @@ int run(qint64 startMsecs, int argc, char *argv[], const std::function<std::uniq
     RateLimitedLog::instance();
     // A stop asked for by the system ends the event loop as a restart does, so
     // the system shuts down as when its main window closes.
+    // One that comes while the system is being built, whose events are
+    // processed before the event loop runs, would end nothing: it ends the
+    // event loop as soon as that runs.
+    bool looping = false;
+    bool stopAsked = false;
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, [](int signalNumber) {
+    QObject::connect(&termination, &TerminationSignals::received, [&looping, &stopAsked](int signalNumber) {
         qDebug().noquote() << QStringLiteral("Ending on ") + TerminationSignals::signalName(signalNumber)
                                   + QStringLiteral(": the program shuts down");
-        QCoreApplication::exit(0);
+        if (looping)
+            QCoreApplication::exit(0);
+        else
+            stopAsked = true;
     });
     try {
         std::unique_ptr<CentralBaseClass> system = makeSystem();
         system->parseCommandLine(argc, argv);
         const qint64 elapsed = msecsSinceMidnight(QTime::currentTime()) - startMsecs;
         qDebug().noquote() << "Main total:" << elapsed;
+        if (stopAsked)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                                      Qt::QueuedConnection);
+        looping = true;
         result = QCoreApplication::exec();
     } catch (const char *text) {
         qDebug().noquote() << text;

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 #include <signal.h>
 
 static const bool privateNetwork = PrivateNetwork::enter();
@@ -39,6 +41,24 @@ QStringList waitingPages(const QString &unitFolder)
            + PingingUnit::filesUnder(unitFolder + QStringLiteral("/Tmp_Pdf_Marks_Files"), QStringLiteral("*.pdf"));
 }
 
+// Starts a copy of the program and sends it the signal once `when` holds;
+// false when it has not ended within the time.
+bool startAndSignalWhen(UnitProgram &unit, const std::function<bool()> &when, int signalNumber, int timeoutMs)
+{
+    QTimer signal;
+    signal.setInterval(1);
+    QObject::connect(&signal, &QTimer::timeout, [&] {
+        if (unit.processId() > 0 && when()) {
+            signal.stop();
+            ::kill(pid_t(unit.processId()), signalNumber);
+        }
+    });
+    signal.start();
+    QString why;
+    unit.startCopy(QStringLiteral(KVD_CU_PROGRAM), &why);
+    return UnitProgram::waitFor([&] { return unit.processId() <= 0; }, timeoutMs);
+}
+
 } // namespace
 
 // The built program stopped as the system stops a service: while the junction
@@ -52,6 +72,8 @@ private slots:
     void pageBeingDrawnIsThereAfterTheNextStart();
     void filingCutShortSaysHowManyPagesWait_data();
     void filingCutShortSaysHowManyPagesWait();
+    void signalWhileStartingEndsTheProgram_data();
+    void signalWhileStartingEndsTheProgram();
 };
 
 void tst_kvdcustopsignal::pageBeingDrawnIsThereAfterTheNextStart()
@@ -124,19 +146,10 @@ void tst_kvdcustopsignal::filingCutShortSaysHowManyPagesWait()
         QVERIFY(writeFile(waitingAt(QStringLiteral("Marks"), n), smallPage(n), dayAgo));
     }
     // The signal as soon as the first page is filed: the filing goes on in slices.
-    QTimer signal;
-    signal.setInterval(5);
-    connect(&signal, &QTimer::timeout, this, [&] {
-        if (unit.processId() > 0 && !QFileInfo::exists(waitingAt(QStringLiteral("Echogram"), 1))) {
-            signal.stop();
-            ::kill(pid_t(unit.processId()), signalNumber);
-        }
-    });
-    signal.start();
-    QString why;
-    unit.startCopy(QStringLiteral(KVD_CU_PROGRAM), &why);
-    QVERIFY2(UnitProgram::waitFor([&] { return unit.processId() <= 0; }, 60000),
+    QVERIFY2(startAndSignalWhen(unit, [&] { return !QFileInfo::exists(waitingAt(QStringLiteral("Echogram"), 1)); },
+                                signalNumber, 60000),
              "the program did not end within a minute of the signal");
+    QString why;
     QCOMPARE(unit.exitStatus(), QProcess::NormalExit);
     QVERIFY2(unit.output().contains(QStringLiteral("Ending on ") + name), qPrintable(unit.output().right(3000)));
 
@@ -164,6 +177,45 @@ void tst_kvdcustopsignal::filingCutShortSaysHowManyPagesWait()
         names.insert(QFileInfo(path).fileName());
     QCOMPARE(filed.size(), 2 * pairs);
     QCOMPARE(names.size(), 2 * pairs);
+}
+
+// Stopped while the system is still being built, pages of an earlier run
+// waiting: the program ends all the same, and says how many pages still wait.
+void tst_kvdcustopsignal::signalWhileStartingEndsTheProgram_data()
+{
+    filingCutShortSaysHowManyPagesWait_data();
+}
+
+void tst_kvdcustopsignal::signalWhileStartingEndsTheProgram()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, name);
+
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no network of the test's own: ") + PrivateNetwork::unavailableReason()));
+    UnitProgram unit;
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (int n = 1; n <= 20; ++n) {
+        for (const QString &kind : {QStringLiteral("Echogram"), QStringLiteral("Marks")}) {
+            QVERIFY(writeFile(unit.folder()
+                                  + QStringLiteral("/Tmp_Pdf_%1_Files/Ch1/KVD410_%1_n%2_utc2024_Jan_02-00_00_00.pdf")
+                                        .arg(kind)
+                                        .arg(n, 6, 10, QLatin1Char('0')),
+                              smallPage(n), dayAgo));
+        }
+    }
+    // The signal as soon as the filing of pages is being built.
+    QVERIFY2(startAndSignalWhen(
+                 unit, [&] { return unit.output().contains(QStringLiteral("PdfFileLogger CU constructor")); },
+                 signalNumber, 30000),
+             "the program did not end within 30 s of the signal");
+    QCOMPARE(unit.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(unit.exitCode(), 0);
+    QVERIFY2(unit.output().contains(QStringLiteral("Ending on ") + name), qPrintable(unit.output().right(3000)));
+    static const QRegularExpression said(QStringLiteral("([0-9]+) pages wait to be filed at the next start"));
+    // None when the pages were filed before the event loop ended.
+    QVERIFY(unit.output().count(said) <= 1);
+    QCOMPARE(said.match(unit.output()).captured(1).toInt(), waitingPages(unit.folder()).size());
 }
 
 QTEST_MAIN(tst_kvdcustopsignal)
