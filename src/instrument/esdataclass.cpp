@@ -26,11 +26,15 @@
 #include "instrument/serializablealertinfo.h"
 #include "settings/settingsfileset.h"
 #include "settings/settingsfilewriter.h"
+#include "settings/signalemitter.h"
 
 #include <QDebug>
 #include <QMetaProperty>
 #include <QMetaType>
+#include <QSignalBlocker>
 #include <QVector>
+
+#include <vector>
 
 namespace {
 
@@ -243,40 +247,55 @@ bool ESDataClass::restoreDefaults(const QList<RestoredTree> &trees)
     QStringList paths;
     for (SerializableClass *leaf : qAsConst(leaves))
         paths << directory + leaf->getFileName();
-    // What the defaults make anyone save waits: the files take them all at once.
-    const SettingsFileWriter::Hold hold(paths);
-    for (const RestoredTree &tree : trees)
-        tree.root->setDefaultValuesFromClassInfo_RecursivelyForAllChildren(tree.exclusions);
+    const auto setDefaults = [&trees] {
+        for (const RestoredTree &tree : trees)
+            tree.root->setDefaultValuesFromClassInfo_RecursivelyForAllChildren(tree.exclusions);
+    };
 
+    // The defaults are worked out unheard first: a restore the files cannot
+    // take is told to no screen, peer or settings file.
     SettingsFileSet files(directory);
     QList<QByteArray> contents;
-    for (SerializableClass *leaf : qAsConst(leaves)) {
-        contents << leaf->fileContent();
-        files.add(leaf->getFileName(), contents.last());
+    {
+        std::vector<QSignalBlocker> silence;
+        silence.reserve(size_t(before.size()) + 1);
+        silence.emplace_back(SerializableClass::signalEmitter());
+        for (const HeldValues &entry : qAsConst(before))
+            silence.emplace_back(entry.object);
+        setDefaults();
+        for (SerializableClass *leaf : qAsConst(leaves)) {
+            contents << leaf->fileContent();
+            files.add(leaf->getFileName(), contents.last());
+        }
+        putBack(before);
     }
     QString reason;
     if (!files.prepare(&reason)) {
-        putBack(before);
-        // What waits for the files is what they are to hold now, as ever:
-        // an ordinary change made before still lands, the defaults do not.
-        for (SerializableClass *leaf : qAsConst(leaves))
-            leaf->saveToFile();
         RateLimitedLog::instance()->report(QStringLiteral("Defaults not restored"), directory,
                                            QStringLiteral("Defaults not restored, the settings in force are kept: ")
                                                + reason);
         return false;
     }
-    for (const RestoredTree &tree : trees) {
-        if (tree.send)
-            tree.root->serializeAndSend(QStringList());
+    {
+        // What the defaults make anyone save waits: the files take them all at once.
+        const SettingsFileWriter::Hold hold(paths);
+        setDefaults();
+        for (const RestoredTree &tree : trees) {
+            if (tree.send)
+                tree.root->serializeAndSend(QStringList());
+        }
+        if (!files.replace(&reason))
+            RateLimitedLog::instance()->report(QStringLiteral("Defaults restored late"), directory,
+                                               QStringLiteral("Defaults restored, their files are put in place at the "
+                                                              "next start: ")
+                                                   + reason);
+        for (int i = 0; i < paths.size(); ++i)
+            SettingsFileWriter::instance()->replaced(paths.at(i), contents.at(i));
     }
-    if (!files.replace(&reason))
-        RateLimitedLog::instance()->report(QStringLiteral("Defaults restored late"), directory,
-                                           QStringLiteral("Defaults restored, their files are put in place at the "
-                                                          "next start: ")
-                                               + reason);
-    for (int i = 0; i < paths.size(); ++i)
-        SettingsFileWriter::instance()->replaced(paths.at(i), contents.at(i));
+    // What heard the defaults may have carried one further, as a change
+    // made just after them: saved as such.
+    for (SerializableClass *leaf : qAsConst(leaves))
+        leaf->saveToFile();
     return true;
 }
 

@@ -208,7 +208,7 @@ void tst_centralbaseclass_jb::restoreClearsRequestsThenReboots_data()
 {
     QTest::addColumn<bool>("roomForDefaults");
     QTest::newRow("restored") << true;
-    // Not done: the request it put back is no new one, and nothing follows it.
+    // Not done: nothing is told of it, and nothing follows it.
     QTest::newRow("settings volume full") << false;
 }
 
@@ -272,7 +272,7 @@ void tst_centralbaseclass_jb::restoreClearsRequestsThenReboots()
     QVERIFY(TimerDriver::fire(m_system->restoreResetTimer()));
     QCOMPARE(m_th35->getRestoreAllSetups(), 0);
     QCOMPARE(m_th35->getRestoreAllSetupsExceptIO(), 0);
-    QCOMPARE(cleared.count(), roomForDefaults ? 2 : 4);
+    QCOMPARE(cleared.count(), 2);
     QCOMPARE(clearedExceptIO.count(), 1);
     QVERIFY(!(text += sent()).contains(QStringLiteral("PVRLREBOOT")));
     if (!roomForDefaults) {

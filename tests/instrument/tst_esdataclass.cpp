@@ -13,7 +13,10 @@
 #include "instrument/esruntime.h"
 #include "instrument/esruntimescreensetup.h"
 #include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "instrument/estransducerselectsetup.h"
 #include "settings/settingsfilewriter.h"
+#include "settings/signalemitter.h"
 #include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/smallvolume.h"
@@ -23,6 +26,9 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
@@ -313,9 +319,17 @@ void tst_esdataclass::restoreTheFilesCannotTakeChangesNothing()
         local->getRuntimeScreenSetupB()->setPicSpeed(4);
     }
     setup->getAlertSetup()->setProperty("AlarmShallow", 33.0);
+    // A second display's own SFI and a junction box of its own: their change is told at once.
+    local->getDisplaySetup()->setLocalSFI(QStringLiteral("SD1236"));
+    local->getDisplaySetup()->setPairedSFI(QStringLiteral("SD0106"));
+    setup->getSetupSetup()->getTransducerSelectSetup()->getTransducerSetup1()->setProperty("Range", 9);
     tree->writeAllToFiles();
     const QString values = tree->serialize();
     QVERIFY(values.contains(QStringLiteral("ButtonBeep=1")) || values.contains(QStringLiteral("AlarmShallow=33.00")));
+    // A leaf whose file the unit never wrote, as on a new unit: nothing writes one now.
+    SerializableClass *neverSaved =
+        restore == Setup ? static_cast<SerializableClass *>(setup->getTestScreenSetup()) : local->getRuntimeScreenSetupD();
+    QVERIFY(QFile::remove(settings + neverSaved->getFileName()));
     const QMap<QString, QByteArray> files = entriesOf(settings);
     if (readOnly)
         QVERIFY2(volume.setReadOnly(true), qPrintable(volume.why()));
@@ -330,7 +344,26 @@ void tst_esdataclass::restoreTheFilesCannotTakeChangesNothing()
     LimitedLogClock clock;
     MessageCapture capture;
     QSignalSpy sent(m_root, &AbstractDataClass::parseData);
+    // Every notify signal of the tree and the marks of the settings hub.
+    std::vector<std::unique_ptr<QSignalSpy>> heard;
+    QList<SerializableClass *> objects{tree};
+    objects += tree->findChildren<SerializableClass *>();
+    for (SerializableClass *object : qAsConst(objects)) {
+        const QMetaObject *meta = object->metaObject();
+        for (int i = 1; i < meta->propertyCount(); ++i) {
+            if (meta->property(i).hasNotifySignal())
+                heard.emplace_back(std::make_unique<QSignalSpy>(
+                    object, QByteArray("2" + meta->property(i).notifySignal().methodSignature()).constData()));
+        }
+    }
+    heard.emplace_back(std::make_unique<QSignalSpy>(SerializableClass::signalEmitter(), &SignalEmitter::signalMarkString));
     QVERIFY(!restoreTree());
+    QStringList told;
+    for (const auto &spy : heard) {
+        if (!spy->isEmpty())
+            told << QString::fromLatin1(spy->signal()) + QLatin1Char('x') + QString::number(spy->count());
+    }
+    QCOMPARE(told, QStringList());
     QCOMPARE(tree->serialize(), values);
     QCOMPARE(local->getRuntimeScreenSetupA()->getPicSpeed(), 3);
     QCOMPARE(local->getRuntimeScreenSetupB()->getPicSpeed(), 4);
@@ -342,7 +375,10 @@ void tst_esdataclass::restoreTheFilesCannotTakeChangesNothing()
                                                     "Setup_Files/KVD 410/"))
                  && said.first().endsWith(QStringLiteral(": ") + reason),
              qPrintable(said.first()));
+    QVERIFY(!SettingsFileWriter::instance()->isPending(settings + neverSaved->getFileName()));
+    SettingsFileWriter::instance()->writeDue();
     QCOMPARE(capture.messages().filter(QStringLiteral("File not saved")), QStringList());
+    QCOMPARE(entriesOf(settings), files);
 
     // With room again it is done, whole.
     QVERIFY(volume.setReadOnly(false));
