@@ -513,9 +513,10 @@ void CentralBaseClass::startRestoreResetWait()
 
 void CentralBaseClass::runRestore(const std::function<bool()> &restore)
 {
-    // A restore that is undone writes its request back: that is no new one.
+    // The restore's own writes of a request, under the request's write, are no new one.
     const QScopedValueRollback<bool> running(m_restoring, true);
-    m_restoreDone = restore();
+    // One not done after one done leaves the defaults of that one in force.
+    m_restoreDone = restore() || m_restoreDone;
 }
 
 void CentralBaseClass::restoreAllSetups(int v)
@@ -551,6 +552,7 @@ void CentralBaseClass::resetSetupRestoreSettings()
     // A restore that could not be done changed nothing to restart for.
     if (m_restoreDone)
         m_rebootTimer->start(m_rebootDelayMs);
+    m_restoreDone = false;
 }
 
 void CentralBaseClass::rebootSystemAfterRestore()

@@ -168,7 +168,7 @@ private:
     ESRuntime *m_runtimeRoot = nullptr;
     int m_nmeaGroupDelayMs = defaultNmeaGroupDelayMs;
     int m_alertBeepPeriodMs = defaultAlertBeepPeriodMs;
-    // Whether the latest restore was done: only one that was ends in the reboot.
+    // Whether a restore was done since the last wait ended: only then comes the reboot.
     bool m_restoreDone = false;
     bool m_restoring = false;
     int m_restoreResetDelayMs = defaultRestoreResetDelayMs;
