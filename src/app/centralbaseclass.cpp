@@ -72,6 +72,7 @@
 #include <QMetaClassInfo>
 #include <QSignalBlocker>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
 
@@ -510,27 +511,35 @@ void CentralBaseClass::startRestoreResetWait()
     m_restoreResetTimer->start(m_restoreResetDelayMs);
 }
 
+void CentralBaseClass::runRestore(const std::function<bool()> &restore)
+{
+    // The restore's own writes of a request, under the request's write, are no new one.
+    const QScopedValueRollback<bool> running(m_restoring, true);
+    // One not done after one done leaves the defaults of that one in force.
+    m_restoreDone = restore() || m_restoreDone;
+}
+
 void CentralBaseClass::restoreAllSetups(int v)
 {
-    if (v != 1)
+    if (v != 1 || m_restoring)
         return;
     ESDataClass *root = ESDataClass::getInstance();
     if (SystemInformation::getInstance()->softwareIsJb)
-        root->restoreSetupDefaults();
+        runRestore([root] { return root->restoreSetupDefaults(); });
     else
-        QTimer::singleShot(0, root, [root] { root->restoreLocalSetupDefaults(); });
+        QTimer::singleShot(0, this, [this, root] { runRestore([root] { return root->restoreLocalSetupDefaults(); }); });
     startRestoreResetWait();
 }
 
 void CentralBaseClass::restoreAllSetupsExceptIO(int v)
 {
-    if (v != 1)
+    if (v != 1 || m_restoring)
         return;
     ESDataClass *root = ESDataClass::getInstance();
     if (SystemInformation::getInstance()->softwareIsJb)
-        root->restoreSetupDefaultsExceptIO();
+        runRestore([root] { return root->restoreSetupDefaultsExceptIO(); });
     else
-        root->restoreLocalSetupDefaultsExceptIO();
+        runRestore([root] { return root->restoreLocalSetupDefaultsExceptIO(); });
     startRestoreResetWait();
 }
 
@@ -540,7 +549,10 @@ void CentralBaseClass::resetSetupRestoreSettings()
         th35->setRestoreAllSetups(0);
         th35->setRestoreAllSetupsExceptIO(0);
     }
-    m_rebootTimer->start(m_rebootDelayMs);
+    // A restore that could not be done changed nothing to restart for.
+    if (m_restoreDone)
+        m_rebootTimer->start(m_rebootDelayMs);
+    m_restoreDone = false;
 }
 
 void CentralBaseClass::rebootSystemAfterRestore()

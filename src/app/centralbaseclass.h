@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class BaseScreen;
 class BeepGenerator;
 class CommunicationForwardingController;
@@ -159,12 +161,16 @@ private:
     void connectPeerStarts(NmeaInputBuffer *input);
     void switchAlarmOutput(bool on);
     void startRestoreResetWait();
+    void runRestore(const std::function<bool()> &restore);
     void stopGenerator();
 
     ES_Alerts *m_alertMirror = nullptr;
     ESRuntime *m_runtimeRoot = nullptr;
     int m_nmeaGroupDelayMs = defaultNmeaGroupDelayMs;
     int m_alertBeepPeriodMs = defaultAlertBeepPeriodMs;
+    // Whether a restore was done since the last wait ended: only then comes the reboot.
+    bool m_restoreDone = false;
+    bool m_restoring = false;
     int m_restoreResetDelayMs = defaultRestoreResetDelayMs;
     int m_rebootDelayMs = defaultRebootDelayMs;
 

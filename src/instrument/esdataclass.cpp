@@ -1,5 +1,6 @@
 #include "instrument/esdataclass.h"
 
+#include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "diagnostics/noiseselftestresults.h"
 #include "echogram/echocolourpalettes.h"
@@ -23,9 +24,17 @@
 #include "instrument/localdimmingsetupcontainer.h"
 #include "instrument/remotedimmingsetup.h"
 #include "instrument/serializablealertinfo.h"
+#include "settings/settingsfileset.h"
+#include "settings/settingsfilewriter.h"
+#include "settings/signalemitter.h"
 
 #include <QDebug>
+#include <QMetaProperty>
 #include <QMetaType>
+#include <QSignalBlocker>
+#include <QVector>
+
+#include <vector>
 
 namespace {
 
@@ -39,6 +48,48 @@ void registerByValueAndPointer(const char *name, const char *pointerName)
 }
 
 #define CU_REGISTER(Class) registerByValueAndPointer<Class>(#Class, #Class "*")
+
+// The plain values of one settings object, to be put back as they were.
+struct HeldValues
+{
+    SerializableClass *object;
+    QVector<QPair<int, QVariant>> values;
+};
+
+QList<HeldValues> heldValuesOf(SerializableClass *root)
+{
+    QList<SerializableClass *> objects{root};
+    objects += root->findChildren<SerializableClass *>();
+    QList<HeldValues> held;
+    for (SerializableClass *object : qAsConst(objects)) {
+        HeldValues entry{object, {}};
+        const QMetaObject *meta = object->metaObject();
+        for (int i = 1; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            const QVariant value = property.read(object);
+            if (property.isWritable() && !SerializableClass::objectFromValue(value))
+                entry.values.append({i, value});
+        }
+        held.append(entry);
+    }
+    return held;
+}
+
+// Every value that is no longer as held is written back, as a settings file
+// is read: links between settings copy nothing of it.
+void putBack(const QList<HeldValues> &held)
+{
+    for (const HeldValues &entry : held) {
+        const SerializableClass::ValueOrigin origin(SerializableClass::ValueOrigin::File,
+                                                    entry.object->getDirectory() + entry.object->getFileName());
+        const QMetaObject *meta = entry.object->metaObject();
+        for (const auto &value : entry.values) {
+            const QMetaProperty property = meta->property(value.first);
+            if (property.read(entry.object) != value.second)
+                property.write(entry.object, value.second);
+        }
+    }
+}
 
 SerializableClass *settingsObject(QObject *root, const char *name)
 {
@@ -114,6 +165,8 @@ void ESDataClass::registerSettingsMetaTypes()
 
 void ESDataClass::createDataObjects()
 {
+    // A restore of defaults cut short is finished, or undone, before any of its files is read.
+    SettingsFileSet::finishLeftOver(SerializableClass::settingsDirectory());
     setupRoot = new ESSetup(nullptr, QStringLiteral("ESSetup"));
     runtimeRoot = new ESRuntime(nullptr, QStringLiteral("ESRuntime"));
     runtimeRoot->initPropertyValidity(false);
@@ -182,49 +235,99 @@ void ESDataClass::initRestoreExclusionMaps()
                                                                      QStringLiteral("SystemName"), QStringLiteral("Group")});
 }
 
-void ESDataClass::restoreSetup(const SerializableClass::ExclusionMap &exclusions)
+bool ESDataClass::restoreDefaults(const QList<RestoredTree> &trees)
 {
-    setupRoot->setDefaultValuesFromClassInfo_RecursivelyForAllChildren(exclusions);
-    setupRoot->serializeAndSend(QStringList());
-    setupRoot->writeAllToFiles();
+    QList<HeldValues> before;
+    QList<SerializableClass *> leaves;
+    for (const RestoredTree &tree : trees) {
+        before += heldValuesOf(tree.root);
+        leaves += tree.root->leavesWithFiles();
+    }
+    const QString directory = trees.first().root->getDirectory();
+    QStringList paths;
+    for (SerializableClass *leaf : qAsConst(leaves))
+        paths << directory + leaf->getFileName();
+    const auto setDefaults = [&trees] {
+        for (const RestoredTree &tree : trees)
+            tree.root->setDefaultValuesFromClassInfo_RecursivelyForAllChildren(tree.exclusions);
+    };
+
+    // The defaults are worked out unheard first: a restore the files cannot
+    // take is told to no screen, peer or settings file.
+    SettingsFileSet files(directory);
+    QList<QByteArray> contents;
+    {
+        std::vector<QSignalBlocker> silence;
+        silence.reserve(size_t(before.size()) + 1);
+        silence.emplace_back(SerializableClass::signalEmitter());
+        for (const HeldValues &entry : qAsConst(before))
+            silence.emplace_back(entry.object);
+        setDefaults();
+        for (SerializableClass *leaf : qAsConst(leaves)) {
+            contents << leaf->fileContent();
+            files.add(leaf->getFileName(), contents.last());
+        }
+        putBack(before);
+    }
+    QString reason;
+    if (!files.prepare(&reason)) {
+        RateLimitedLog::instance()->report(QStringLiteral("Defaults not restored"), directory,
+                                           QStringLiteral("Defaults not restored, the settings in force are kept: ")
+                                               + reason);
+        return false;
+    }
+    {
+        // What the defaults make anyone save waits: the files take them all at once.
+        const SettingsFileWriter::Hold hold(paths);
+        setDefaults();
+        for (const RestoredTree &tree : trees) {
+            if (tree.send)
+                tree.root->serializeAndSend(QStringList());
+        }
+        if (!files.replace(&reason))
+            RateLimitedLog::instance()->report(QStringLiteral("Defaults restored late"), directory,
+                                               QStringLiteral("Defaults restored, their files are put in place at the "
+                                                              "next start: ")
+                                                   + reason);
+        for (int i = 0; i < paths.size(); ++i)
+            SettingsFileWriter::instance()->replaced(paths.at(i), contents.at(i));
+    }
+    // What heard the defaults may have carried one further, as a change
+    // made just after them: saved as such.
+    for (SerializableClass *leaf : qAsConst(leaves))
+        leaf->saveToFile();
+    return true;
 }
 
-void ESDataClass::restoreLocalSetup(const SerializableClass::ExclusionMap &exclusions)
+bool ESDataClass::restoreSetupDefaults()
 {
-    localSetupRoot->setDefaultValuesFromClassInfo_RecursivelyForAllChildren(exclusions);
-    localSetupRoot->writeAllToFiles();
+    return restoreDefaults({{setupRoot, setupExclusions, true}});
 }
 
-void ESDataClass::restoreSetupDefaults()
+bool ESDataClass::restoreSetupDefaultsExceptIO()
 {
-    restoreSetup(setupExclusions);
+    return restoreDefaults({{setupRoot, setupExclusionsExceptIO, true}});
 }
 
-void ESDataClass::restoreSetupDefaultsExceptIO()
+bool ESDataClass::restoreLocalSetupDefaults()
 {
-    restoreSetup(setupExclusionsExceptIO);
+    return restoreDefaults({{localSetupRoot, localExclusions, false}});
 }
 
-void ESDataClass::restoreLocalSetupDefaults()
+bool ESDataClass::restoreLocalSetupDefaultsExceptIO()
 {
-    restoreLocalSetup(localExclusions);
+    return restoreDefaults({{localSetupRoot, localExclusionsExceptIO, false}});
 }
 
-void ESDataClass::restoreLocalSetupDefaultsExceptIO()
+bool ESDataClass::restoreAllDefaults()
 {
-    restoreLocalSetup(localExclusionsExceptIO);
+    return restoreDefaults({{localSetupRoot, localExclusions, false}, {setupRoot, setupExclusions, true}});
 }
 
-void ESDataClass::restoreAllDefaults()
+bool ESDataClass::restoreAllDefaultsExceptIO()
 {
-    restoreLocalSetupDefaults();
-    restoreSetupDefaults();
-}
-
-void ESDataClass::restoreAllDefaultsExceptIO()
-{
-    restoreLocalSetupDefaultsExceptIO();
-    restoreSetupDefaultsExceptIO();
+    return restoreDefaults(
+        {{localSetupRoot, localExclusionsExceptIO, false}, {setupRoot, setupExclusionsExceptIO, true}});
 }
 
 void ESDataClass::initReceivedTimestampHashes()

@@ -38,12 +38,15 @@ public:
     MarkClass *getMarkObject() const { return markObject; }
     EchoColourPalettes *getEchoPalettes() const { return echoPalettes; }
 
-    void restoreSetupDefaults();
-    void restoreSetupDefaultsExceptIO();
-    void restoreLocalSetupDefaults();
-    void restoreLocalSetupDefaultsExceptIO();
-    void restoreAllDefaults();
-    void restoreAllDefaultsExceptIO();
+    // Each restore is whole or none: true when its defaults are in force and
+    // in the files; false, with a line that says why, when the files cannot
+    // take them, and then the values in force before it are in force again.
+    bool restoreSetupDefaults();
+    bool restoreSetupDefaultsExceptIO();
+    bool restoreLocalSetupDefaults();
+    bool restoreLocalSetupDefaultsExceptIO();
+    bool restoreAllDefaults();
+    bool restoreAllDefaultsExceptIO();
 
     void initReceivedTimestampHashes();
 
@@ -61,8 +64,14 @@ private:
 
     void registerSettingsMetaTypes();
     void initRestoreExclusionMaps();
-    void restoreSetup(const SerializableClass::ExclusionMap &exclusions);
-    void restoreLocalSetup(const SerializableClass::ExclusionMap &exclusions);
+    struct RestoredTree
+    {
+        SerializableClass *root;
+        SerializableClass::ExclusionMap exclusions;
+        // A setup tree goes to the peer once its files are sure to follow.
+        bool send;
+    };
+    bool restoreDefaults(const QList<RestoredTree> &trees);
 
     ESSetup *setupRoot = nullptr;
     ESRuntime *runtimeRoot = nullptr;

@@ -67,6 +67,9 @@ void linkPages(ESRuntimeScreenSetup *source, ESRuntimeScreenSetup *target, const
             if (value == *announced)
                 return;
             *announced = value;
+            // Values a file holds copy nothing: each page has its own, as at start.
+            if (SerializableClass::ValueOrigin::isFromFile())
+                return;
             // Equal values end the round trip between the two pages.
             if ((target->*link.get)() == value)
                 return;

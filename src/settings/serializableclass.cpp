@@ -242,10 +242,14 @@ QString defaultTextOf(const DefaultDescription &parsed)
 SerializableClass::SerializableClass(QObject *parent, const QString &objectName)
     : ValidatedObject(parent, objectName)
 {
-    const QString path = QStringLiteral("Setup_Files/") + SystemInformation::getInstance()->getDisplayName();
-    if (!QDir().mkpath(path))
-        qDebug().noquote() << QStringLiteral("Problem creating settings directory: ") + path;
-    directory = path + QLatin1Char('/');
+    directory = settingsDirectory();
+    if (!QDir().mkpath(directory))
+        qDebug().noquote() << QStringLiteral("Problem creating settings directory: ") + directory.chopped(1);
+}
+
+QString SerializableClass::settingsDirectory()
+{
+    return QStringLiteral("Setup_Files/") + SystemInformation::getInstance()->getDisplayName() + QLatin1Char('/');
 }
 
 SerializableClass::SerializableClass(const SerializableClass &)
@@ -487,6 +491,11 @@ QString SerializableClass::ValueOrigin::phrase()
 bool SerializableClass::ValueOrigin::isFromSender()
 {
     return g_valueOrigin && g_valueOrigin->m_kind == Sender;
+}
+
+bool SerializableClass::ValueOrigin::isFromFile()
+{
+    return g_valueOrigin && g_valueOrigin->m_kind == File;
 }
 
 QString SerializableClass::ValueOrigin::kind(const QString &kind)
@@ -805,10 +814,26 @@ void SerializableClass::writeToFile(const QString &directory)
 {
     if (findChild<SerializableClass *>() || fileName.isEmpty())
         return;
-    // The locale's encoding, which the reader decodes; a failed save keeps the
-    // old file and says why. Written when changed, at most once an interval.
-    SettingsFileWriter::instance()->save(directory + fileName,
-                                         QTextCodec::codecForLocale()->fromUnicode(serialize()));
+    // A failed save keeps the old file and says why. Written when changed, at
+    // most once an interval.
+    SettingsFileWriter::instance()->save(directory + fileName, fileContent());
+}
+
+QByteArray SerializableClass::fileContent()
+{
+    // The locale's encoding, which the reader decodes.
+    return QTextCodec::codecForLocale()->fromUnicode(serialize());
+}
+
+QList<SerializableClass *> SerializableClass::leavesWithFiles()
+{
+    const QList<SerializableClass *> children = directSettingsChildren(this);
+    if (children.isEmpty())
+        return fileName.isEmpty() ? QList<SerializableClass *>() : QList<SerializableClass *>{this};
+    QList<SerializableClass *> leaves;
+    for (SerializableClass *child : children)
+        leaves += child->leavesWithFiles();
+    return leaves;
 }
 
 void SerializableClass::writeAllChildrenToFiles(const QString &directory)

@@ -2,6 +2,7 @@
 
 #include "settings/validatedobject.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -35,6 +36,9 @@ public:
     QString getTypeHeader() const { return typeHeader; }
     QString getDirectory() const { return directory; }
     QString getFileName() const { return fileName; }
+
+    // Where settings objects keep their files: "Setup_Files/" + product + "/".
+    static QString settingsDirectory();
 
     // The settings hub: setup and runtime objects emit their outgoing texts on it.
     static SignalEmitter *signalEmitter();
@@ -70,6 +74,10 @@ public:
 
     void saveToFile();
     void writeAllToFiles();
+    // The objects at or below this one that writeAllToFiles writes a file of, in its order.
+    QList<SerializableClass *> leavesWithFiles();
+    // The bytes writeToFile puts in the file.
+    QByteArray fileContent();
     void readAllFromFiles(const ExclusionMap &exclusions);
     void setDefaultValuesFromClassInfo(const QStringList &excluded);
     void setDefaultValuesFromClassInfo_RecursivelyForAllChildren(const ExclusionMap &exclusions);
@@ -100,6 +108,8 @@ public:
         static QString sourceOf(const QString &setting);
         // Whether the values being applied now came in a text from another unit.
         static bool isFromSender();
+        // Whether they are what a settings file holds.
+        static bool isFromFile();
         // The log limiter's kind for a line about such values: a settings
         // file's own, so that what files say as the unit starts leaves room
         // for what senders cause.

@@ -26,6 +26,25 @@ SettingsFileWriter::SettingsFileWriter(QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &SettingsFileWriter::writeDue);
 }
 
+SettingsFileWriter::Hold::Hold(const QStringList &paths, SettingsFileWriter *writer)
+    : m_writer(writer)
+{
+    for (const QString &given : paths) {
+        const QString path = absolute(given);
+        if (!m_writer->m_held.contains(path)) {
+            m_writer->m_held.insert(path);
+            m_paths << path;
+        }
+    }
+}
+
+SettingsFileWriter::Hold::~Hold()
+{
+    for (const QString &path : qAsConst(m_paths))
+        m_writer->m_held.remove(path);
+    m_writer->armTimer();
+}
+
 SettingsFileWriter::~SettingsFileWriter()
 {
     flushAll();
@@ -104,6 +123,11 @@ void SettingsFileWriter::save(const QString &given, const QByteArray &bytes)
         return;
     }
     const qint64 nowMs = now();
+    if (m_held.contains(path)) {
+        file.pending = bytes;
+        file.hasPending = true;
+        return;
+    }
     if (!file.everWritten || nowMs - file.lastWriteMs >= gapOf(file)) {
         file.pending = bytes;
         write(path, file, nowMs);
@@ -130,6 +154,8 @@ void SettingsFileWriter::noteContent(const QString &given, const QByteArray &byt
 
 void SettingsFileWriter::write(const QString &path, File &file, qint64 nowMs)
 {
+    if (m_held.contains(path))
+        return;
     file.everWritten = true;
     file.lastWriteMs = nowMs;
     // Named as the caller named it, in its lines too, unless the working
@@ -168,6 +194,23 @@ void SettingsFileWriter::flushAll()
         if (it->hasPending)
             write(it.key(), *it, nowMs);
     }
+}
+
+void SettingsFileWriter::replaced(const QString &given, const QByteArray &bytes)
+{
+    const QString path = absolute(given);
+    File &file = fileFor(path);
+    const QFileInfo info(path);
+    file.content = bytes;
+    file.known = info.exists();
+    file.size = info.size();
+    file.modified = info.lastModified();
+    file.pending.clear();
+    file.hasPending = false;
+    file.everWritten = true;
+    file.lastWriteMs = now();
+    file.retryMs = 0;
+    armTimer();
 }
 
 bool SettingsFileWriter::isPending(const QString &path) const

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -35,6 +37,21 @@ public:
     // each failure in a row the next try waits twice as long, up to this.
     static constexpr int longestRetryMs = 60000;
 
+    // While it lives, saves of these files are kept and none is written:
+    // they are being replaced another way, and nothing may land between.
+    class Hold
+    {
+    public:
+        explicit Hold(const QStringList &paths, SettingsFileWriter *writer = instance());
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        SettingsFileWriter *m_writer;
+        QStringList m_paths;
+    };
+
     explicit SettingsFileWriter(QObject *parent = nullptr);
     ~SettingsFileWriter() override;
 
@@ -48,6 +65,9 @@ public:
     void flush(const QString &path);
     // Writes everything that waits now: at shutdown and before a restart.
     void flushAll();
+    // The file now holds these bytes, put there another way: what waited
+    // for it is dropped, and its next write is an interval away.
+    void replaced(const QString &path, const QByteArray &bytes);
     bool isPending(const QString &path) const;
     // How long after its last write, or try, the file may be written next.
     int gapMs(const QString &path) const;
@@ -87,6 +107,7 @@ private:
     void armTimer();
 
     QHash<QString, File> m_files;
+    QSet<QString> m_held;
     quint64 m_uses = 0;
     int m_intervalMs = defaultIntervalMs;
     std::function<qint64()> m_nowMs;

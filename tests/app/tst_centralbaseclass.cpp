@@ -31,11 +31,14 @@
 #include "settings/settingsfilewriter.h"
 #include "support/beepgeneratorsettle.h"
 #include "support/connectioncount.h"
+#include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
 #include "support/sentenceexchange.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +47,8 @@
 #include <QtTest>
 
 #include <memory>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -138,6 +143,8 @@ private slots:
     void silenceAllIsSentToJunctionBox();
     void sfiChanges();
     void restoreClearsRequestsThenReboots();
+    void restartFollowsAnyRestoreDone_data();
+    void restartFollowsAnyRestoreDone();
     void initialGroups();
     void nmeaGroupFollowsJunctionBoxAfterQuiet();
     void standbyTwiceLeavesOneConnectionPerRoad();
@@ -506,6 +513,55 @@ void tst_centralbaseclass::restoreClearsRequestsThenReboots()
     QVERIFY(TimerDriver::fire(m_system->rebootTimer()));
     reboot->getRepeatTimer()->stop();
     QCOMPARE(exchange.sentences(), QStringList{QStringLiteral("$PVRLREBOOT,SD1235,C*48\r\n")});
+}
+
+void tst_centralbaseclass::restartFollowsAnyRestoreDone_data()
+{
+    // Whether the settings volume has room for each restore in turn, the
+    // requests coming a moment apart; with `waitBetween`, the first one's
+    // wait ends before the second comes.
+    QTest::addColumn<QList<bool>>("room");
+    QTest::addColumn<bool>("waitBetween");
+    QTest::addColumn<bool>("restart");
+
+    QTest::newRow("not done") << QList<bool>{false} << false << false;
+    QTest::newRow("done, then one not done") << QList<bool>{true, false} << false << true;
+    QTest::newRow("not done, then one done") << QList<bool>{false, true} << false << true;
+    QTest::newRow("done and waited for, then one not done") << QList<bool>{true, false} << true << false;
+}
+
+void tst_centralbaseclass::restartFollowsAnyRestoreDone()
+{
+    QFETCH(QList<bool>, room);
+    QFETCH(bool, waitBetween);
+    QFETCH(bool, restart);
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    QVERIFY(volume.showFolderAt(QStringLiteral("Settings"),
+                                QDir::current().absoluteFilePath(SerializableClass::settingsDirectory())));
+
+    LimitedLogClock clock;
+    MessageCapture capture;
+    for (int i = 0; i < room.size(); ++i) {
+        if (room.at(i))
+            volume.release();
+        else
+            QVERIFY(volume.fill());
+        if (i > 0 && waitBetween) {
+            QVERIFY(TimerDriver::fire(m_system->restoreResetTimer()));
+            m_system->rebootTimer()->stop();
+        }
+        // All but the I/O settings, then all: the control unit's own restore of all runs from the event loop.
+        QVERIFY(QMetaObject::invokeMethod(m_system.get(), i % 2 ? "restoreAllSetups" : "restoreAllSetupsExceptIO",
+                                          Q_ARG(int, 1)));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(capture.count(QStringLiteral("Defaults not restored")), room.count(false));
+
+    QVERIFY(TimerDriver::fire(m_system->restoreResetTimer()));
+    QCOMPARE(m_system->rebootTimer()->isActive(), restart);
+    m_system->rebootTimer()->stop();
 }
 
 void tst_centralbaseclass::initialGroups()

@@ -14,20 +14,25 @@
 #include "nmea/sentences/handlerpvrlreboot.h"
 #include "settings/abstractdataclass.h"
 #include "settings/explicitwrite.h"
+#include "settings/serializableclass.h"
 #include "settings/signalemitter.h"
 #include "support/barecentralsystem.h"
 #include "support/connectioncount.h"
 #include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QUdpSocket>
 #include <QtTest>
 
 #include <memory>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -65,6 +70,7 @@ private slots:
     void alertGroupFollowsSetting();
     void alertCoreBuilt();
     void standbyTwiceLeavesOneConnectionPerRoad();
+    void restoreClearsRequestsThenReboots_data();
     void restoreClearsRequestsThenReboots();
 
 private:
@@ -198,8 +204,25 @@ void tst_centralbaseclass_jb::standbyTwiceLeavesOneConnectionPerRoad()
     }
 }
 
+void tst_centralbaseclass_jb::restoreClearsRequestsThenReboots_data()
+{
+    QTest::addColumn<bool>("roomForDefaults");
+    QTest::newRow("restored") << true;
+    // Not done: nothing is told of it, and nothing follows it.
+    QTest::newRow("settings volume full") << false;
+}
+
 void tst_centralbaseclass_jb::restoreClearsRequestsThenReboots()
 {
+    QFETCH(bool, roomForDefaults);
+    SmallVolume volume;
+    if (!roomForDefaults) {
+        if (!volume.isValid())
+            QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+        QVERIFY(volume.showFolderAt(QStringLiteral("Settings"),
+                                    QDir::current().absoluteFilePath(SerializableClass::settingsDirectory())));
+        QVERIFY(volume.fill());
+    }
     QUdpSocket listener;
     const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
     if (!listener.bind(QHostAddress::AnyIPv4, 60004, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
@@ -221,37 +244,46 @@ void tst_centralbaseclass_jb::restoreClearsRequestsThenReboots()
         NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("REBOOT")));
     QVERIFY(reboot);
     m_th35->setGroup(5);
+    sent();
     QSignalSpy cleared(m_th35, &ESTH35Setup::RestoreAllSetupsChanged);
 
     // A junction box restores its setup at once, the request flag with it;
     // the flags are still cleared after the wait, for a request that survived.
-    MessageCapture quiet;
+    MessageCapture capture;
     {
         const ExplicitWrite displaysRequest(m_th35, QStringLiteral("RestoreAllSetups"));
         m_th35->setRestoreAllSetups(1);
     }
-    QCOMPARE(m_th35->getGroup(), 3);
-    QCOMPARE(m_th35->getRestoreAllSetups(), 0);
+    QCOMPARE(m_th35->getGroup(), roomForDefaults ? 3 : 5);
+    QCOMPARE(m_th35->getRestoreAllSetups(), roomForDefaults ? 0 : 1);
+    QCOMPARE(capture.count(QStringLiteral("Defaults not restored")), roomForDefaults ? 0 : 1);
     QVERIFY(m_system->restoreResetTimer()->isActive());
     QCOMPARE(m_system->restoreResetTimer()->interval(), 5000);
+    // The restored setup goes to the peer.
+    QString text;
+    if (roomForDefaults)
+        QTRY_VERIFY((text += sent()).contains(QStringLiteral("$PVRLAVG,")));
     {
         const QSignalBlocker keep(m_th35);
         m_th35->setRestoreAllSetupsExceptIO(1);
     }
     QSignalSpy clearedExceptIO(m_th35, &ESTH35Setup::RestoreAllSetupsExceptIOChanged);
-    sent();
 
     QVERIFY(TimerDriver::fire(m_system->restoreResetTimer()));
     QCOMPARE(m_th35->getRestoreAllSetups(), 0);
     QCOMPARE(m_th35->getRestoreAllSetupsExceptIO(), 0);
     QCOMPARE(cleared.count(), 2);
     QCOMPARE(clearedExceptIO.count(), 1);
-    QVERIFY(!sent().contains(QStringLiteral("PVRLREBOOT")));
+    QVERIFY(!(text += sent()).contains(QStringLiteral("PVRLREBOOT")));
+    if (!roomForDefaults) {
+        QVERIFY(!m_system->rebootTimer()->isActive());
+        QVERIFY(!text.contains(QStringLiteral("$PVRLAVG,")));
+        return;
+    }
     QCOMPARE(m_system->rebootTimer()->interval(), 3000);
 
     QVERIFY(TimerDriver::fire(m_system->rebootTimer()));
     reboot->getRepeatTimer()->stop();
-    QString text;
     QTRY_VERIFY((text += sent()).contains(QStringLiteral("$PVRLREBOOT,SD1235,C*48")));
     QCOMPARE(m_exits, QList<int>());
 }

@@ -3,6 +3,7 @@
 #include "support/fileidentity.h"
 #include "support/pingingunit.h"
 #include "support/privatenetwork.h"
+#include "support/unitreadings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,13 +73,7 @@ void tst_kvdcurestarts::cleanupTestCase()
 
 QString tst_kvdcurestarts::reportedName()
 {
-    JunctionBoxPeer &peer = m_pinging->peer();
-    const auto reports = [&peer] { return peer.sentencesFromUnit(QStringLiteral("$PVRLCFGR,1,")); };
-    const int before = reports().size();
-    peer.sendSentences({JunctionBoxPeer::sentence(QStringLiteral("PVRLGCF,"))});
-    if (!UnitProgram::waitFor([&] { return reports().size() > before; }, 10000))
-        return QStringLiteral("<no report>");
-    return reports().last().section(QLatin1Char(','), 3, 3);
+    return UnitReadings::systemName(m_pinging->peer());
 }
 
 void tst_kvdcurestarts::floodRejectedDatagrams(int count)

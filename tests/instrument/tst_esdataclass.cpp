@@ -13,13 +13,24 @@
 #include "instrument/esruntime.h"
 #include "instrument/esruntimescreensetup.h"
 #include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "instrument/estransducerselectsetup.h"
 #include "settings/settingsfilewriter.h"
+#include "settings/signalemitter.h"
+#include "support/limitedlogclock.h"
+#include "support/messagecapture.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
 #include <QFile>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -28,6 +39,19 @@ QString fileText(SerializableClass *leaf)
     QFile file(leaf->getDirectory() + leaf->getFileName());
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
+
+// Every entry of a folder, folders too, with the bytes of each file.
+QMap<QString, QByteArray> entriesOf(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QFile file(entry.filePath());
+        entries.insert(entry.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<folder>"));
+    }
+    return entries;
+}
+
+enum Restore { Local, LocalExceptIO, Setup };
 
 struct Value
 {
@@ -51,6 +75,8 @@ private slots:
     void setupRestoreSparesIdentityAndSendsBeforeWriting();
     void localRestoreSparesIdentityAndSendsNothing_data();
     void localRestoreSparesIdentityAndSendsNothing();
+    void restoreTheFilesCannotTakeChangesNothing_data();
+    void restoreTheFilesCannotTakeChangesNothing();
     void receivedTimestampsAreReset();
     void dataSingletonSelectsTheEchoSounder();
 
@@ -257,6 +283,113 @@ void tst_esdataclass::localRestoreSparesIdentityAndSendsNothing()
         QVERIFY2((value.object->property(value.name) == value.changed) == exceptIO, value.name);
     QVERIFY(fileText(display).contains(QStringLiteral("ButtonBeep=0")));
     QVERIFY(fileText(display).contains(QStringLiteral("IP=10.0.0.8")));
+}
+
+void tst_esdataclass::restoreTheFilesCannotTakeChangesNothing_data()
+{
+    QTest::addColumn<int>("restore");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("local, full volume") << int(Local) << false << "No space left on device";
+    QTest::newRow("local except IO, read-only folder") << int(LocalExceptIO) << true << "Read-only file system";
+    QTest::newRow("setup, full volume") << int(Setup) << false << "No space left on device";
+}
+
+// Whole or not at all: values, files and the peer as before, and one line.
+void tst_esdataclass::restoreTheFilesCannotTakeChangesNothing()
+{
+    QFETCH(int, restore);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString settings = QDir::current().absoluteFilePath(SerializableClass::settingsDirectory());
+    QVERIFY(volume.showFolderAt(QStringLiteral("Settings"), settings));
+
+    ESLocalSetup *local = m_root->getESLocalSetup();
+    ESSetup *setup = m_root->getESSetup();
+    SerializableClass *tree = restore == Setup ? static_cast<SerializableClass *>(setup) : local;
+    local->getDisplaySetup()->setProperty("ButtonBeep", 1);
+    local->getRuntimeScreenSetupA()->setPicSpeed(3);
+    {
+        // Pages A and B apart, as their files can leave them.
+        const QSignalBlocker apart(local->getRuntimeScreenSetupB());
+        local->getRuntimeScreenSetupB()->setPicSpeed(4);
+    }
+    setup->getAlertSetup()->setProperty("AlarmShallow", 33.0);
+    // A second display's own SFI and a junction box of its own: their change is told at once.
+    local->getDisplaySetup()->setLocalSFI(QStringLiteral("SD1236"));
+    local->getDisplaySetup()->setPairedSFI(QStringLiteral("SD0106"));
+    setup->getSetupSetup()->getTransducerSelectSetup()->getTransducerSetup1()->setProperty("Range", 9);
+    tree->writeAllToFiles();
+    const QString values = tree->serialize();
+    QVERIFY(values.contains(QStringLiteral("ButtonBeep=1")) || values.contains(QStringLiteral("AlarmShallow=33.00")));
+    // A leaf whose file the unit never wrote, as on a new unit: nothing writes one now.
+    SerializableClass *neverSaved =
+        restore == Setup ? static_cast<SerializableClass *>(setup->getTestScreenSetup()) : local->getRuntimeScreenSetupD();
+    QVERIFY(QFile::remove(settings + neverSaved->getFileName()));
+    const QMap<QString, QByteArray> files = entriesOf(settings);
+    if (readOnly)
+        QVERIFY2(volume.setReadOnly(true), qPrintable(volume.why()));
+    else
+        QVERIFY(volume.fill());
+
+    const auto restoreTree = [this, restore] {
+        return restore == Local ? m_root->restoreLocalSetupDefaults()
+            : restore == LocalExceptIO ? m_root->restoreLocalSetupDefaultsExceptIO()
+                                       : m_root->restoreSetupDefaults();
+    };
+    LimitedLogClock clock;
+    MessageCapture capture;
+    QSignalSpy sent(m_root, &AbstractDataClass::parseData);
+    // Every notify signal of the tree and the marks of the settings hub.
+    std::vector<std::unique_ptr<QSignalSpy>> heard;
+    QList<SerializableClass *> objects{tree};
+    objects += tree->findChildren<SerializableClass *>();
+    for (SerializableClass *object : qAsConst(objects)) {
+        const QMetaObject *meta = object->metaObject();
+        for (int i = 1; i < meta->propertyCount(); ++i) {
+            if (meta->property(i).hasNotifySignal())
+                heard.emplace_back(std::make_unique<QSignalSpy>(
+                    object, QByteArray("2" + meta->property(i).notifySignal().methodSignature()).constData()));
+        }
+    }
+    heard.emplace_back(std::make_unique<QSignalSpy>(SerializableClass::signalEmitter(), &SignalEmitter::signalMarkString));
+    QVERIFY(!restoreTree());
+    QStringList told;
+    for (const auto &spy : heard) {
+        if (!spy->isEmpty())
+            told << QString::fromLatin1(spy->signal()) + QLatin1Char('x') + QString::number(spy->count());
+    }
+    QCOMPARE(told, QStringList());
+    QCOMPARE(tree->serialize(), values);
+    QCOMPARE(local->getRuntimeScreenSetupA()->getPicSpeed(), 3);
+    QCOMPARE(local->getRuntimeScreenSetupB()->getPicSpeed(), 4);
+    QCOMPARE(entriesOf(settings), files);
+    QCOMPARE(sent.count(), 0);
+    const QStringList said = capture.messages().filter(QStringLiteral("restored"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith(QStringLiteral("Defaults not restored, the settings in force are kept: "
+                                                    "Setup_Files/KVD 410/"))
+                 && said.first().endsWith(QStringLiteral(": ") + reason),
+             qPrintable(said.first()));
+    QVERIFY(!SettingsFileWriter::instance()->isPending(settings + neverSaved->getFileName()));
+    SettingsFileWriter::instance()->writeDue();
+    QCOMPARE(capture.messages().filter(QStringLiteral("File not saved")), QStringList());
+    QCOMPARE(entriesOf(settings), files);
+
+    // With room again it is done, whole.
+    QVERIFY(volume.setReadOnly(false));
+    volume.release();
+    QVERIFY(restoreTree());
+    QCOMPARE(sent.count(), restore == Setup ? 1 : 0);
+    const QString restored = tree->serialize();
+    QVERIFY(restored.contains(QStringLiteral("ButtonBeep=0"))
+            || restored.contains(QStringLiteral("AlarmShallow=10.00")));
+    for (SerializableClass *leaf : tree->leavesWithFiles())
+        QCOMPARE(entriesOf(settings).value(leaf->getFileName()), leaf->fileContent());
 }
 
 void tst_esdataclass::receivedTimestampsAreReset()

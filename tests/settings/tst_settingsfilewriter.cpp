@@ -72,6 +72,7 @@ private slots:
     void failedWriteIsTriedAgain();
     void fullVolumeIsTriedLessOftenAndNothingLost();
     void waitingFileOutlastsManyOthers();
+    void heldFilesTakeNoSaveUntilReleased();
 };
 
 void tst_settingsfilewriter::writtenAtMostOnceAnInterval_data()
@@ -277,6 +278,48 @@ void tst_settingsfilewriter::waitingFileOutlastsManyOthers()
     QVERIFY(QDir(path).removeRecursively());
     writer.flushAll();
     QCOMPARE(readBytes(path), QByteArray("SystemName=Kept"));
+}
+
+// Files being replaced another way take none of the saves made meanwhile,
+// not even at a flush; what waited for a file that was replaced is dropped,
+// what waits for another is written once the hold ends.
+void tst_settingsfilewriter::heldFilesTakeNoSaveUntilReleased()
+{
+    TestWorkDir dir;
+    SettingsFileWriter writer;
+    DrivenClock clock;
+    writer.setClock(clock.function());
+    const QString display = dir.filePath(QStringLiteral("CU_DisplaySetup.txt"));
+    const QString page = dir.filePath(QStringLiteral("CU_RuntimeScreenSetupB.txt"));
+    writer.save(display, "SystemName=C000051");
+    clock.ms = 100;
+    // A change just before: it waits for the interval.
+    writer.save(display, "SystemName=C000102");
+    QVERIFY(writer.isPending(display));
+    {
+        const SettingsFileWriter::Hold hold({display, page}, &writer);
+        writer.save(page, "PicSpeed=2");
+        clock.ms = 3 * Interval;
+        writer.writeDue();
+        writer.flush(page);
+        writer.flushAll();
+        QCOMPARE(readBytes(display), QByteArray("SystemName=C000051"));
+        QCOMPARE(readBytes(page), QByteArray("<missing>"));
+        QVERIFY(writeBytes(display, "SystemName=Vorlund_Display"));
+        writer.replaced(display, "SystemName=Vorlund_Display");
+    }
+    QVERIFY(!writer.isPending(display));
+    writer.writeDue();
+    QCOMPARE(readBytes(page), QByteArray("PicSpeed=2"));
+    QCOMPARE(readBytes(display), QByteArray("SystemName=Vorlund_Display"));
+
+    // The replacement counts as a write: the next change waits an interval.
+    clock.ms += Interval - 1;
+    writer.save(display, "SystemName=C000153");
+    QVERIFY(writer.isPending(display));
+    clock.ms += 1;
+    writer.writeDue();
+    QCOMPARE(readBytes(display), QByteArray("SystemName=C000153"));
 }
 
 QTEST_MAIN(tst_settingsfilewriter)

@@ -135,3 +135,15 @@ void SmallVolume::release()
 {
     QFile::remove(filePath(QLatin1String(fillerName)));
 }
+
+bool SmallVolume::setReadOnly(bool readOnly)
+{
+    if (!m_mounted)
+        return false;
+    const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+    if (::mount(nullptr, QFile::encodeName(path()).constData(), nullptr, flags, nullptr) != 0) {
+        m_why = PrivateNamespace::systemError("cannot remount the volume");
+        return false;
+    }
+    return true;
+}

@@ -42,6 +42,8 @@ public:
     bool fill(qint64 leaveFreeBytes = 0);
     // Gives the filler's space back.
     void release();
+    // Makes the whole volume, wherever it is shown, refuse writes, or take them again.
+    bool setReadOnly(bool readOnly);
     qint64 freeBytes() const;
 
 private:

@@ -27,4 +27,14 @@ int newConnectionAnswers(const JunctionBoxPeer &peer)
     return peer.settingsTextsFromUnit().filter(QStringLiteral("OtherSettings,AutoTvgDialog=")).size();
 }
 
+QString systemName(JunctionBoxPeer &peer)
+{
+    const auto reports = [&peer] { return peer.sentencesFromUnit(QStringLiteral("$PVRLCFGR,1,")); };
+    const int before = reports().size();
+    peer.sendSentences({JunctionBoxPeer::sentence(QStringLiteral("PVRLGCF,"))});
+    if (!UnitProgram::waitFor([&] { return reports().size() > before; }, 10000))
+        return QStringLiteral("<no report>");
+    return reports().last().section(QLatin1Char(','), 3, 3);
+}
+
 } // namespace UnitReadings

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class JunctionBoxPeer;
 class UnitProgram;
 
@@ -15,5 +17,9 @@ int shownRange(JunctionBoxPeer &peer, const UnitProgram &unit);
 // (and, with the recommended TVG already set, reports the question closed):
 // how many such texts it has sent the junction box.
 int newConnectionAnswers(const JunctionBoxPeer &peer);
+
+// The system name the unit reports to a configuration tool; "<no report>"
+// when it reports none.
+QString systemName(JunctionBoxPeer &peer);
 
 } // namespace UnitReadings
