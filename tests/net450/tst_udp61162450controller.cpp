@@ -7,9 +7,11 @@
 #include "support/privatenetwork.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
+#include "support/timerdriver.h"
 
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -51,6 +53,8 @@ private slots:
     void nmeaGroups();
     void groupSettingsRebindOnlyWhatMoves();
     void failedJoinRetriedByTheFirstGroupSetting();
+    void setAgainOnceTheInterfaceHasItsAddress_data();
+    void setAgainOnceTheInterfaceHasItsAddress();
     void portBase();
     void alertGroups();
     void alertGroupStaysEmptyOnControlUnit();
@@ -227,6 +231,65 @@ void tst_udp61162450controller::failedJoinRetriedByTheFirstGroupSetting()
     sender.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
     QCOMPARE(sender.writeDatagram(QByteArray("UdPbC"), QHostAddress(QStringLiteral("239.192.0.4")), 60004), qint64(5));
     QTRY_VERIFY(controller.getNmeaSocket()->hasPendingDatagrams());
+}
+
+void tst_udp61162450controller::setAgainOnceTheInterfaceHasItsAddress_data()
+{
+    QTest::addColumn<QString>("atStart");
+    QTest::addColumn<QStringList>("later");
+    QTest::newRow("address after the start") << QString() << QStringList{"127.0.0.1"};
+    QTest::newRow("address changed") << "127.0.0.1" << QStringList{"127.0.0.2"};
+    QTest::newRow("address away and back") << "127.0.0.1" << QStringList{QString(), "127.0.0.1"};
+}
+
+// lo's address as it is at the start (none: empty) and then, one after the
+// other, as it is later: every socket ends a member of its group, said once,
+// and sends from lo's address, with nothing bound again.
+void tst_udp61162450controller::setAgainOnceTheInterfaceHasItsAddress()
+{
+    QFETCH(QString, atStart);
+    QFETCH(QStringList, later);
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("lo's address cannot be changed without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    const auto giveBack = qScopeGuard([] {
+        QString ignored;
+        PrivateNetwork::setLoopbackAddress(true, &ignored);
+    });
+    QString why;
+    QVERIFY2(PrivateNetwork::setLoopbackAddress(QHostAddress(atStart), &why), qPrintable(why));
+    // Made now, as the unit makes it at its start.
+    EthernetInterfaces interfaces(nullptr, QStringLiteral("lo"));
+    EthInterfaceData *lo = interfaces.getExternalInterface();
+    Udp61162450Controller controller(&interfaces);
+    connect(lo, &EthInterfaceData::changedIP, &controller, &Udp61162450Controller::setMulticastInterfaces);
+    controller.setMulticastTtl(0);
+    qRegisterMetaType<QUdpSocket *>();
+    QSignalSpy rebinds(&controller, &Udp61162450Controller::socketAboutToRebind);
+    MessageCapture capture;
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    const QString joined = QStringLiteral("JOIN MULTICAST OK!");
+    QCOMPARE(capture.count(joined), atStart.isEmpty() ? 0 : 3);
+
+    for (const QString &address : later) {
+        QVERIFY2(PrivateNetwork::setLoopbackAddress(QHostAddress(address), &why), qPrintable(why));
+        QVERIFY(TimerDriver::fire(lo->getAddressPollTimer()));
+        TimerDriver::fire(controller.getRetryTimer());
+    }
+    QCOMPARE(capture.count(joined), 3);
+    QVERIFY(!controller.getRetryTimer()->isActive());
+    QCOMPARE(rebinds.count(), 0);
+    for (const char *group : {"239.192.0.4", "239.192.0.24", "239.192.0.23"})
+        QCOMPARE(PrivateNetwork::loopbackMembers(QHostAddress(QLatin1String(group))), 1);
+
+    // The NMEA socket hears its own datagram through the group, from lo's address.
+    QUdpSocket *nmea = controller.getNmeaSocket();
+    QCOMPARE(nmea->writeDatagram(QByteArray("UdPbC"), QHostAddress(QStringLiteral("239.192.0.4")), 60004), qint64(5));
+    QTRY_VERIFY(nmea->hasPendingDatagrams());
+    QHostAddress sender;
+    char datagram[8];
+    QCOMPARE(nmea->readDatagram(datagram, sizeof datagram, &sender), qint64(5));
+    QCOMPARE(sender, QHostAddress(later.last()));
 }
 
 void tst_udp61162450controller::portBase()

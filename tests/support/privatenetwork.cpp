@@ -3,6 +3,7 @@
 #include "support/privatenamespace.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -79,14 +80,40 @@ bool PrivateNetwork::setLoopbackUp(bool up, QString *why)
 
 bool PrivateNetwork::setLoopbackAddress(bool present, QString *why)
 {
-    return onLoopback(why, present ? "cannot give lo its address" : "cannot take lo's address",
-                      [present](int fd, ifreq &request) {
-                          sockaddr_in address;
-                          std::memset(&address, 0, sizeof address);
-                          address.sin_family = AF_INET;
+    return setLoopbackAddress(QHostAddress(quint32(present ? INADDR_LOOPBACK : INADDR_ANY)), why);
+}
+
+bool PrivateNetwork::setLoopbackAddress(const QHostAddress &address, QString *why)
+{
+    const quint32 given = address.toIPv4Address();
+    return onLoopback(why, given != INADDR_ANY ? "cannot give lo an address" : "cannot take lo's address",
+                      [given](int fd, ifreq &request) {
+                          sockaddr_in socketAddress;
+                          std::memset(&socketAddress, 0, sizeof socketAddress);
+                          socketAddress.sin_family = AF_INET;
                           // The address 0.0.0.0 removes the interface's address.
-                          address.sin_addr.s_addr = htonl(present ? INADDR_LOOPBACK : INADDR_ANY);
-                          std::memcpy(&request.ifr_addr, &address, sizeof address);
+                          socketAddress.sin_addr.s_addr = htonl(given);
+                          std::memcpy(&request.ifr_addr, &socketAddress, sizeof socketAddress);
                           return ::ioctl(fd, SIOCSIFADDR, &request) == 0;
                       });
+}
+
+int PrivateNetwork::loopbackMembers(const QHostAddress &group)
+{
+    // Lines of a device ("1\tlo        :     2      V3"), each followed by
+    // its groups as the bytes of the address in memory, in hex, and their users.
+    QFile igmp(QStringLiteral("/proc/net/igmp"));
+    if (!igmp.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    const QString wanted = QStringLiteral("%1").arg(htonl(group.toIPv4Address()), 8, 16, QLatin1Char('0')).toUpper();
+    bool onLoopback = false;
+    for (const QByteArray &line : igmp.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (!line.startsWith('\t')) {
+            onLoopback = fields.size() > 1 && fields.at(1) == "lo";
+        } else if (onLoopback && fields.size() > 1 && QString::fromLatin1(fields.at(0)) == wanted) {
+            return fields.at(1).toInt();
+        }
+    }
+    return 0;
 }

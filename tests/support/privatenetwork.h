@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QString>
 
 // A network namespace private to the test process, with a loopback interface
@@ -22,4 +23,10 @@ public:
     // Takes 127.0.0.1 off lo or gives it back: without it lo stays up but no
     // group can be joined on it.
     static bool setLoopbackAddress(bool present, QString *why);
+    // Gives lo this address in place of the one it has (0.0.0.0: none), as a
+    // network that numbers the unit anew.
+    static bool setLoopbackAddress(const QHostAddress &address, QString *why);
+    // How many sockets of this network are members of the group on lo, as
+    // the kernel counts them; 0 when it lists no such membership.
+    static int loopbackMembers(const QHostAddress &group);
 };
