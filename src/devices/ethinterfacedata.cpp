@@ -46,7 +46,10 @@ EthInterfaceData::EthInterfaceData(const QString &name, QObject *parent)
 void EthInterfaceData::readAddresses()
 {
     const QNetworkInterface now = interfaceNamed(m_name);
-    if (!now.isValid() || ipv4Addresses(now) == ipv4Addresses(m_networkInterface))
+    // A new index is an interface made again under the name (an adapter
+    // plugged in again), whatever its addresses.
+    if (!now.isValid()
+        || (now.index() == m_networkInterface.index() && ipv4Addresses(now) == ipv4Addresses(m_networkInterface)))
         return;
     m_networkInterface = now;
     emit changedIP();

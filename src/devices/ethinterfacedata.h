@@ -43,8 +43,9 @@ public slots:
     void restart();
     void stopInterface();
     void startInterface();
-    // Finds the interface by its name again; when its IPv4 addresses are no
-    // longer those of the record held, takes the new record and emits changedIP().
+    // Finds the interface by its name again; when its index or its IPv4
+    // addresses are no longer those of the record held, takes the new record
+    // and emits changedIP().
     void readAddresses();
 
 private:

@@ -121,12 +121,15 @@ bool Udp61162450Controller::joinMulticastGroup(QUdpSocket *socket, const QHostAd
     if (!socket)
         return false;
     const QNetworkInterface interface = interfaceFor(socket);
+    const auto held = memberships.constFind(socket);
+    // A membership on an interface since made again is dropped by closing: a
+    // leave names the interface by its address only, and would leave the old
+    // membership in the socket's short list of them.
+    const bool interfaceMadeAgain = held != memberships.cend() && held->interface.index() != interface.index();
     bool joined = false;
-    if (socket->state() == QAbstractSocket::BoundState && socket->localPort() == port) {
+    if (socket->state() == QAbstractSocket::BoundState && socket->localPort() == port && !interfaceMadeAgain) {
         // Bound to that port already: it keeps its queue, only its membership may change.
-        const auto held = memberships.constFind(socket);
-        if (held != memberships.cend() && held->group == address
-            && held->interface.index() == interface.index())
+        if (isMember(socket, address))
             return true;
         if (held != memberships.cend())
             socket->leaveMulticastGroup(held->group, held->interface);
@@ -211,7 +214,8 @@ void Udp61162450Controller::setOutgoingInterface(QUdpSocket *socket, const QNetw
 bool Udp61162450Controller::isMember(const QUdpSocket *socket, const QHostAddress &group) const
 {
     const auto held = memberships.constFind(socket);
-    return held != memberships.cend() && held->group == group;
+    return held != memberships.cend() && held->group == group
+        && held->interface.index() == interfaceFor(socket).index();
 }
 
 bool Udp61162450Controller::isMissingSomething() const
@@ -235,12 +239,22 @@ void Udp61162450Controller::startOrStopRetries()
 
 void Udp61162450Controller::setAgainWhatIsMissing()
 {
-    // Joined only: a bound socket keeps its port and what it holds.
+    // Joined only: a bound socket keeps its port and what it holds, unless
+    // its membership is on an interface that has been made again.
+    QList<QUdpSocket *> moved;
     for (auto wanted = wantedGroups.cbegin(); wanted != wantedGroups.cend(); ++wanted) {
-        if (!isMember(wanted.key(), wanted->address))
+        if (isMember(wanted.key(), wanted->address))
+            continue;
+        if (memberships.contains(wanted.key()))
+            moved.append(wanted.key());
+        else
             join(wanted.key(), wanted->address, wanted->port, interfaceFor(wanted.key()), false);
     }
-    if (!outgoingInterfaceUnset.isEmpty())
+    for (QUdpSocket *socket : qAsConst(moved)) {
+        const Group group = wantedGroups.value(socket);
+        joinMulticastGroup(socket, group.address, group.port);
+    }
+    if (!outgoingInterfaceUnset.isEmpty() || !moved.isEmpty())
         setMulticastInterfaces();
     startOrStopRetries();
 }

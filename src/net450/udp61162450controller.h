@@ -18,8 +18,9 @@ class SystemInformation;
 // the identity; each is bound and joined to its multicast group on the
 // interface its object name asks for ("Local": internal, else external).
 // Owns the sentence and binary-image transfers. Reads and writes no datagram.
-// A socket is closed and bound again only when its port changes; before that
-// its reader is told, so that nothing already received is lost.
+// A socket is closed and bound again only when its port changes or its
+// interface has been made again; before that its reader is told, so that
+// nothing already received is lost.
 // A join refused, or an outgoing interface set while the interface had no
 // address, is tried again every retry period until it holds: a unit started
 // before its network has an address would otherwise stay deaf and send from
