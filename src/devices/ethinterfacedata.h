@@ -4,15 +4,23 @@
 #include <QObject>
 #include <QString>
 
+class QTimer;
+
 // One network interface of the unit: its name and the system interface found
 // for it. Address settings are not configured by this unit, so the setters and
-// the restart operations do nothing.
+// the restart operations do nothing. The interface's addresses are read again
+// every poll period: an address that comes after the start (DHCP, a slow link)
+// or changes is told by changedIP().
 class EthInterfaceData : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int DefaultAddressPollPeriodMs = 2000;
+
     explicit EthInterfaceData(const QString &name, QObject *parent = nullptr);
+
+    QTimer *getAddressPollTimer() const { return m_addressPoll; }
 
     QNetworkInterface getNetworkInterface() const { return m_networkInterface; }
     QString getName() const { return m_name; }
@@ -35,6 +43,10 @@ public slots:
     void restart();
     void stopInterface();
     void startInterface();
+    // Finds the interface by its name again; when its index or its IPv4
+    // addresses are no longer those of the record held, takes the new record
+    // and emits changedIP().
+    void readAddresses();
 
 private:
     QString m_name;
@@ -44,4 +56,5 @@ private:
     QString m_gateway;
     QString m_mac;
     QNetworkInterface m_networkInterface;
+    QTimer *m_addressPoll;
 };

@@ -12,6 +12,7 @@
 #include "net450/nmeaoverudperrortype.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <QUdpSocket>
 
 namespace {
@@ -47,8 +48,12 @@ void reportDatagramWithoutSentence(NmeaErrorType kind, Port port, int log_code, 
 Udp61162450Controller::Udp61162450Controller(EthernetInterfaces *network_interfaces,
                                              const SystemInformation *identity)
     : networkInterfaces(network_interfaces),
-      identity(identity ? identity : SystemInformation::getInstance())
+      identity(identity ? identity : SystemInformation::getInstance()),
+      retryTimer(new QTimer(this))
 {
+    retryTimer->setInterval(DefaultRetryPeriodMs);
+    connect(retryTimer, &QTimer::timeout, this, &Udp61162450Controller::setAgainWhatIsMissing);
+
     networkAdministrationGroup.address = groupAddress(NetworkAdministrationGroupNumber);
     networkAdministrationGroup.port = portOf(NetworkAdministrationGroupNumber);
 
@@ -116,12 +121,15 @@ bool Udp61162450Controller::joinMulticastGroup(QUdpSocket *socket, const QHostAd
     if (!socket)
         return false;
     const QNetworkInterface interface = interfaceFor(socket);
+    const auto held = memberships.constFind(socket);
+    // A membership on an interface since made again is dropped by closing: a
+    // leave names the interface by its address only, and would leave the old
+    // membership in the socket's short list of them.
+    const bool interfaceMadeAgain = held != memberships.cend() && held->interface.index() != interface.index();
     bool joined = false;
-    if (socket->state() == QAbstractSocket::BoundState && socket->localPort() == port) {
+    if (socket->state() == QAbstractSocket::BoundState && socket->localPort() == port && !interfaceMadeAgain) {
         // Bound to that port already: it keeps its queue, only its membership may change.
-        const auto held = memberships.constFind(socket);
-        if (held != memberships.cend() && held->group == address
-            && held->interface.index() == interface.index())
+        if (isMember(socket, address))
             return true;
         if (held != memberships.cend())
             socket->leaveMulticastGroup(held->group, held->interface);
@@ -133,22 +141,31 @@ bool Udp61162450Controller::joinMulticastGroup(QUdpSocket *socket, const QHostAd
             socket->close();
         }
         memberships.remove(socket);
+        outgoingInterfaceUnset.remove(socket);
         if (socket->bind(QHostAddress::AnyIPv4, port,
                          QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
             joined = join(socket, address, port, interface);
     }
+    // A socket whose bind failed receives nothing, whatever it joins.
+    if (socket->state() == QAbstractSocket::BoundState)
+        wantedGroups.insert(socket, {address, port});
+    else
+        wantedGroups.remove(socket);
     if (identity->platformIsLinux)
         socket->setSocketOption(QAbstractSocket::MulticastLoopbackOption,
                                 socket->objectName().contains(QLatin1String("Local")) ? 1 : 0);
+    startOrStopRetries();
     return joined;
 }
 
 bool Udp61162450Controller::join(QUdpSocket *socket, const QHostAddress &address, quint16 port,
-                                 const QNetworkInterface &interface)
+                                 const QNetworkInterface &interface, bool reportRefusal)
 {
     const bool joined = socket->joinMulticastGroup(address, interface);
     if (joined)
         memberships.insert(socket, {address, interface});
+    else if (!reportRefusal)
+        return false;
     qDebug().noquote() << QStringLiteral("Socket: ") + socket->objectName()
                               + QStringLiteral(" Address: ") + address.toString()
                               + QStringLiteral(" Port: ") + QString::number(port)
@@ -185,6 +202,61 @@ void Udp61162450Controller::setOutgoingInterface(QUdpSocket *socket, const QNetw
     socket->setMulticastInterface(interface);
     if (multicastTtl >= 0)
         socket->setSocketOption(QAbstractSocket::MulticastTtlOption, multicastTtl);
+    // Read back: an interface without an address, or without the one its record
+    // names, is not set, and datagrams would leave from 0.0.0.0 or an old address.
+    if (interface.isValid() && socket->multicastInterface().index() != interface.index())
+        outgoingInterfaceUnset.insert(socket);
+    else
+        outgoingInterfaceUnset.remove(socket);
+    startOrStopRetries();
+}
+
+bool Udp61162450Controller::isMember(const QUdpSocket *socket, const QHostAddress &group) const
+{
+    const auto held = memberships.constFind(socket);
+    return held != memberships.cend() && held->group == group
+        && held->interface.index() == interfaceFor(socket).index();
+}
+
+bool Udp61162450Controller::isMissingSomething() const
+{
+    if (!outgoingInterfaceUnset.isEmpty())
+        return true;
+    for (auto wanted = wantedGroups.cbegin(); wanted != wantedGroups.cend(); ++wanted) {
+        if (!isMember(wanted.key(), wanted->address))
+            return true;
+    }
+    return false;
+}
+
+void Udp61162450Controller::startOrStopRetries()
+{
+    if (!isMissingSomething())
+        retryTimer->stop();
+    else if (!retryTimer->isActive())
+        retryTimer->start();
+}
+
+void Udp61162450Controller::setAgainWhatIsMissing()
+{
+    // Joined only: a bound socket keeps its port and what it holds, unless
+    // its membership is on an interface that has been made again.
+    QList<QUdpSocket *> moved;
+    for (auto wanted = wantedGroups.cbegin(); wanted != wantedGroups.cend(); ++wanted) {
+        if (isMember(wanted.key(), wanted->address))
+            continue;
+        if (memberships.contains(wanted.key()))
+            moved.append(wanted.key());
+        else
+            join(wanted.key(), wanted->address, wanted->port, interfaceFor(wanted.key()), false);
+    }
+    for (QUdpSocket *socket : qAsConst(moved)) {
+        const Group group = wantedGroups.value(socket);
+        joinMulticastGroup(socket, group.address, group.port);
+    }
+    if (!outgoingInterfaceUnset.isEmpty() || !moved.isEmpty())
+        setMulticastInterfaces();
+    startOrStopRetries();
 }
 
 void Udp61162450Controller::setMulticastInterfaces()

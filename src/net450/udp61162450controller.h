@@ -4,11 +4,13 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class BinaryTransmissionController;
 class EthernetInterfaces;
 class NmeaOverUdpController;
+class QTimer;
 class QUdpSocket;
 class SystemInformation;
 
@@ -16,14 +18,20 @@ class SystemInformation;
 // the identity; each is bound and joined to its multicast group on the
 // interface its object name asks for ("Local": internal, else external).
 // Owns the sentence and binary-image transfers. Reads and writes no datagram.
-// A socket is closed and bound again only when its port changes; before that
-// its reader is told, so that nothing already received is lost.
+// A socket is closed and bound again only when its port changes or its
+// interface has been made again; before that its reader is told, so that
+// nothing already received is lost.
+// A join refused, or an outgoing interface set while the interface had no
+// address, is tried again every retry period until it holds: a unit started
+// before its network has an address would otherwise stay deaf and send from
+// no address for good.
 class Udp61162450Controller : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int DefaultPortBase = 60000;
+    static constexpr int DefaultRetryPeriodMs = 2000;
 
     // The interfaces object is not owned; the identity is the process's own
     // when none is given.
@@ -67,6 +75,9 @@ public:
     // negative leaves the system's value.
     int getMulticastTtl() const { return multicastTtl; }
     void setMulticastTtl(int ttl) { multicastTtl = ttl; }
+    // Runs while a bound socket is not a member of its group or its outgoing
+    // interface is not set with an address.
+    QTimer *getRetryTimer() const { return retryTimer; }
 
 signals:
     void nmeaGroupChanged();
@@ -79,6 +90,9 @@ public slots:
     void updateNmeaGroup(int newGroup);
     void updateAlertGroup(int newGroup);
     void setAlertGroupToDefault();
+
+private slots:
+    void setAgainWhatIsMissing();
 
 private:
     struct Group
@@ -94,11 +108,15 @@ private:
     };
 
     bool joinMulticastGroup(QUdpSocket *socket, const QHostAddress &address, quint16 port);
+    // A refusal is said only when reportRefusal is set.
     bool join(QUdpSocket *socket, const QHostAddress &address, quint16 port,
-              const QNetworkInterface &interface);
+              const QNetworkInterface &interface, bool reportRefusal = true);
     void joinMulticastGroups();
     QNetworkInterface interfaceFor(const QUdpSocket *socket) const;
     void setOutgoingInterface(QUdpSocket *socket, const QNetworkInterface &interface);
+    bool isMember(const QUdpSocket *socket, const QHostAddress &group) const;
+    bool isMissingSomething() const;
+    void startOrStopRetries();
     QNetworkInterface externalInterface() const;
     QNetworkInterface internalInterface() const;
     QUdpSocket *createSocket(const QString &name);
@@ -123,6 +141,11 @@ private:
     NmeaOverUdpController *nmeaOverUdpController = nullptr;
     BinaryTransmissionController *binaryTransmissionController = nullptr;
     QHash<const QUdpSocket *, Membership> memberships;
+    // The group each bound socket is to be a member of.
+    QHash<QUdpSocket *, Group> wantedGroups;
+    // Bound sockets whose outgoing interface is not set with an address.
+    QSet<const QUdpSocket *> outgoingInterfaceUnset;
+    QTimer *retryTimer;
 
     int portBase = DefaultPortBase;
     int multicastTtl = -1;

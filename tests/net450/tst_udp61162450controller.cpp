@@ -7,9 +7,11 @@
 #include "support/privatenetwork.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
+#include "support/timerdriver.h"
 
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -36,6 +38,19 @@ std::unique_ptr<SystemInformation> identity(const QString &role, const QString &
         SystemInformationTestSeam::identity(role, platform, QStringLiteral("KVD410")));
 }
 
+// The address a datagram the socket writes to the group comes from, as the
+// socket itself hears it through the group; null when it hears nothing.
+QHostAddress ownDatagramSender(QUdpSocket *socket, const QString &group, quint16 port)
+{
+    if (socket->writeDatagram(QByteArray("UdPbC"), QHostAddress(group), port) != 5
+        || !QTest::qWaitFor([socket] { return socket->hasPendingDatagrams(); }))
+        return QHostAddress();
+    QHostAddress sender;
+    char datagram[8];
+    socket->readDatagram(datagram, sizeof datagram, &sender);
+    return sender;
+}
+
 } // namespace
 
 // Only group addresses and bindings are looked at here; nothing is sent.
@@ -51,6 +66,10 @@ private slots:
     void nmeaGroups();
     void groupSettingsRebindOnlyWhatMoves();
     void failedJoinRetriedByTheFirstGroupSetting();
+    void setAgainOnceTheInterfaceHasItsAddress_data();
+    void setAgainOnceTheInterfaceHasItsAddress();
+    void joinsAgainOnTheInterfaceMadeAgain_data();
+    void joinsAgainOnTheInterfaceMadeAgain();
     void portBase();
     void alertGroups();
     void alertGroupStaysEmptyOnControlUnit();
@@ -227,6 +246,120 @@ void tst_udp61162450controller::failedJoinRetriedByTheFirstGroupSetting()
     sender.setMulticastInterface(QNetworkInterface::interfaceFromName(QStringLiteral("lo")));
     QCOMPARE(sender.writeDatagram(QByteArray("UdPbC"), QHostAddress(QStringLiteral("239.192.0.4")), 60004), qint64(5));
     QTRY_VERIFY(controller.getNmeaSocket()->hasPendingDatagrams());
+}
+
+void tst_udp61162450controller::setAgainOnceTheInterfaceHasItsAddress_data()
+{
+    QTest::addColumn<QString>("atStart");
+    QTest::addColumn<QStringList>("later");
+    QTest::newRow("address after the start") << QString() << QStringList{"127.0.0.1"};
+    QTest::newRow("address changed") << "127.0.0.1" << QStringList{"127.0.0.2"};
+    QTest::newRow("address away and back") << "127.0.0.1" << QStringList{QString(), "127.0.0.1"};
+}
+
+// lo's address as it is at the start (none: empty) and then, one after the
+// other, as it is later: every socket ends a member of its group, said once,
+// and sends from lo's address, with nothing bound again.
+void tst_udp61162450controller::setAgainOnceTheInterfaceHasItsAddress()
+{
+    QFETCH(QString, atStart);
+    QFETCH(QStringList, later);
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("lo's address cannot be changed without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    const auto giveBack = qScopeGuard([] {
+        QString ignored;
+        PrivateNetwork::setLoopbackAddress(true, &ignored);
+    });
+    QString why;
+    QVERIFY2(PrivateNetwork::setLoopbackAddress(QHostAddress(atStart), &why), qPrintable(why));
+    // Made now, as the unit makes it at its start.
+    EthernetInterfaces interfaces(nullptr, QStringLiteral("lo"));
+    EthInterfaceData *lo = interfaces.getExternalInterface();
+    Udp61162450Controller controller(&interfaces);
+    connect(lo, &EthInterfaceData::changedIP, &controller, &Udp61162450Controller::setMulticastInterfaces);
+    controller.setMulticastTtl(0);
+    qRegisterMetaType<QUdpSocket *>();
+    QSignalSpy rebinds(&controller, &Udp61162450Controller::socketAboutToRebind);
+    MessageCapture capture;
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    const QString joined = QStringLiteral("JOIN MULTICAST OK!");
+    QCOMPARE(capture.count(joined), atStart.isEmpty() ? 0 : 3);
+
+    for (const QString &address : later) {
+        QVERIFY2(PrivateNetwork::setLoopbackAddress(QHostAddress(address), &why), qPrintable(why));
+        QVERIFY(TimerDriver::fire(lo->getAddressPollTimer()));
+        TimerDriver::fire(controller.getRetryTimer());
+    }
+    QCOMPARE(capture.count(joined), 3);
+    QVERIFY(!controller.getRetryTimer()->isActive());
+    QCOMPARE(rebinds.count(), 0);
+    for (const char *group : {"239.192.0.4", "239.192.0.24", "239.192.0.23"})
+        QCOMPARE(PrivateNetwork::loopbackMembers(QHostAddress(QLatin1String(group))), 1);
+
+    // The NMEA socket hears its own datagram through the group, from lo's address.
+    QCOMPARE(ownDatagramSender(controller.getNmeaSocket(), QStringLiteral("239.192.0.4"), 60004),
+             QHostAddress(later.last()));
+}
+
+void tst_udp61162450controller::joinsAgainOnTheInterfaceMadeAgain_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QStringList>("memberships");
+    const QStringList ofThisBuild{"239.192.0.4", "239.192.0.24", "239.192.0.23"};
+    QTest::newRow("same address") << QString() << "10.9.0.1" << 1 << ofThisBuild;
+    QTest::newRow("another address") << QString() << "10.9.0.2" << 1 << ofThisBuild;
+    // More times than a socket may hold memberships.
+    QTest::newRow("many times") << QString() << "10.9.0.1" << 25 << ofThisBuild;
+    // Its alert socket shares the NMEA group.
+    QTest::newRow("junction box") << "JB" << "10.9.0.1" << 1
+                                  << QStringList{"239.192.0.4", "239.192.0.4", "239.192.0.24", "239.192.0.23",
+                                                 "239.192.0.56"};
+}
+
+// The interface taken away and made again under its name (a new index), as an
+// adapter unplugged and plugged in again, with that address, so many times:
+// every socket ends a member of its group on the new interface and sends
+// from it.
+void tst_udp61162450controller::joinsAgainOnTheInterfaceMadeAgain()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, address);
+    QFETCH(int, times);
+    QFETCH(QStringList, memberships);
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    const QString name = QStringLiteral("kvdtest0");
+    auto adapter = std::make_unique<PrivateNetwork::Interface>(name, QHostAddress(QStringLiteral("10.9.0.1")));
+    if (!adapter->isMade())
+        QSKIP(qPrintable(adapter->why()));
+    EthernetInterfaces interfaces(nullptr, name);
+    EthInterfaceData *external = interfaces.getExternalInterface();
+    const auto other = role.isEmpty() ? nullptr : identity(role, QStringLiteral("WINDOWS"));
+    Udp61162450Controller controller(&interfaces, other.get());
+    connect(external, &EthInterfaceData::changedIP, &controller, &Udp61162450Controller::setMulticastInterfaces);
+    controller.setMulticastTtl(0);
+    MessageCapture capture;
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    controller.setAlertGroup(QStringLiteral("239.192.0.4"), 60004);
+
+    for (int i = 0; i < times; ++i) {
+        adapter.reset();
+        TimerDriver::fire(external->getAddressPollTimer());
+        adapter = std::make_unique<PrivateNetwork::Interface>(name, QHostAddress(address));
+        QVERIFY2(adapter->isMade(), qPrintable(adapter->why()));
+        QVERIFY(TimerDriver::fire(external->getAddressPollTimer()));
+        TimerDriver::fire(controller.getRetryTimer());
+    }
+    QVERIFY(!controller.getRetryTimer()->isActive());
+    QCOMPARE(capture.count(QStringLiteral("Error!")), 0);
+    for (const QString &group : memberships)
+        QCOMPARE(PrivateNetwork::members(QHostAddress(group), name), int(memberships.count(group)));
+    QCOMPARE(ownDatagramSender(controller.getNmeaSocket(), QStringLiteral("239.192.0.4"), 60004),
+             QHostAddress(address));
 }
 
 void tst_udp61162450controller::portBase()

@@ -358,12 +358,14 @@ void JunctionBoxPeer::read()
 {
     while (m_socket.hasPendingDatagrams()) {
         QByteArray datagram(int(m_socket.pendingDatagramSize()), Qt::Uninitialized);
-        m_socket.readDatagram(datagram.data(), datagram.size());
+        QHostAddress sender;
+        m_socket.readDatagram(datagram.data(), datagram.size(), &sender);
         const QStringList tags = tagBlocks(datagram);
         if (tags.isEmpty() || tagField(tags.last(), QStringLiteral("s")) != m_unit)
             continue;
         fromUnit << datagram;
         fromUnitAtMs << m_clock.elapsed() - receivedAgoMs(m_socket.socketDescriptor());
+        fromUnitSenders << sender;
         answer(datagram);
     }
 }

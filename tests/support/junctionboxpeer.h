@@ -118,6 +118,8 @@ public:
     // held up by a busy machine reads them late but dates them right.
     QByteArrayList fromUnit;
     QList<qint64> fromUnitAtMs;
+    // The address each of them came from.
+    QList<QHostAddress> fromUnitSenders;
     // The message tags of the settings datagrams this junction box wrote.
     QStringList settingsTagsSent;
     int pairsAnswered = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QString>
 
 // A network namespace private to the test process, with a loopback interface
@@ -22,4 +23,32 @@ public:
     // Takes 127.0.0.1 off lo or gives it back: without it lo stays up but no
     // group can be joined on it.
     static bool setLoopbackAddress(bool present, QString *why);
+    // Gives lo this address in place of the one it has (0.0.0.0: none), as a
+    // network that numbers the unit anew.
+    static bool setLoopbackAddress(const QHostAddress &address, QString *why);
+    // How many sockets of this network are members of the group on lo (or on
+    // the interface named), as the kernel counts them; 0 when it lists no such
+    // membership.
+    static int loopbackMembers(const QHostAddress &group);
+    static int members(const QHostAddress &group, const QString &interfaceName);
+
+    // An interface of the network besides lo, as an adapter that is plugged
+    // in: a tap device of that name, up, with the address given. It goes with
+    // the object, as the adapter unplugged; made again, it has a new index.
+    class Interface
+    {
+    public:
+        Interface(const QString &name, const QHostAddress &address);
+        ~Interface();
+        Interface(const Interface &) = delete;
+        Interface &operator=(const Interface &) = delete;
+
+        bool isMade() const { return m_fd >= 0; }
+        // Why it was not made (empty when it was).
+        QString why() const { return m_why; }
+
+    private:
+        int m_fd = -1;
+        QString m_why;
+    };
 };
