@@ -60,6 +60,7 @@ void LongTermLogger::createArchiveFolder()
 
 void LongTermLogger::readNewestFileNumber()
 {
+    FileSaver::removeCopiesCutShort(m_newestNumberFilePath);
     QFile file(m_newestNumberFilePath);
     if (!file.open(QIODevice::ReadOnly))
         return;

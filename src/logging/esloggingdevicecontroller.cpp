@@ -64,6 +64,8 @@ void ESLoggingDeviceController::construct(bool modeKnown)
         m_ordinalFolder = getStorageRootPath() + QStringLiteral("/Logging_Ordinal_Number");
     else
         m_ordinalFolder = QStringLiteral("/opt/Logging_Ordinal_Number");
+    for (const QString &path : {getOrdinalFilePath(), getKeptModeFilePath(), getKeptRatesFilePath()})
+        FileSaver::removeCopiesCutShort(path);
     // The junction box answers only after the first checks: until then the
     // mode it gave last holds, and with none nothing may be deleted.
     m_loggingModeKnown = modeKnown || loadKeptLoggingMode();

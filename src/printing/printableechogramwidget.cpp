@@ -252,6 +252,7 @@ void PrintableEchogramWidget::readFileCounter(const QStringList &pages)
         highestFound = qMax(highestFound, pageNumber.match(page).captured(1).toInt());
 
     fileCounter = highestFound;
+    FileSaver::removeCopiesCutShort(counterFilePath);
     QFile file(counterFilePath);
     if (!file.open(QIODevice::ReadOnly))
         return;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QtTest>
 
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
@@ -17,6 +18,7 @@ private slots:
     void fullVolumeKeepsTheOldFileAndSaysWhy_data();
     void fullVolumeKeepsTheOldFileAndSaysWhy();
     void unwritableFolderKeepsTheOldFile();
+    void copiesCutShortGoTheFileStays();
 };
 
 namespace {
@@ -81,6 +83,45 @@ void tst_filesaver::unwritableFolderKeepsTheOldFile()
     QVERIFY(!FileSaver::save(path, "text", &reason));
     QVERIFY(!reason.isEmpty());
     QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + path));
+}
+
+// Killed before its copy took the old file's place, a save leaves the copy
+// beside the file under the name the save file gave it.
+void tst_filesaver::copiesCutShortGoTheFileStays()
+{
+    TestWorkDir dir;
+    const QString path = dir.filePath("CU_DisplaySetup.txt");
+    QVERIFY(FileSaver::save(path, "Brightness=5"));
+    QStringList cut;
+    for (int n = 0; n < 2; ++n) {
+        QTemporaryFile copy(path + QStringLiteral(".XXXXXX"));
+        QVERIFY(copy.open());
+        copy.setAutoRemove(false);
+        copy.write("Brightness=9");
+        cut << copy.fileName();
+    }
+    const QStringList others = {"CU_DisplaySetup.txt.backup1", "CU_DisplaySetup.txt.bak",
+                                "CU_DisplaySetup.txt.AbCdEfG", "CU_DisplaySetup.txt.AbC1Ef",
+                                "XCU_DisplaySetup.txt.AbCdEf", "JB_AlertSetup.txt.AbCdEf"};
+    for (const QString &name : others) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("CU_DisplaySetup.txt.QwErTy")));
+
+    MessageCapture capture;
+    QCOMPARE(FileSaver::removeCopiesCutShort(path), 2);
+
+    for (const QString &copy : cut) {
+        QVERIFY2(!QFile::exists(copy), qPrintable(copy));
+        const QString line = QStringLiteral("A save cut short left a temporary copy beside %1; removed: %2");
+        QCOMPARE(capture.count(line.arg(path, copy)), 1);
+    }
+    QCOMPARE(capture.messages().size(), 2);
+    QCOMPARE(fileContent(path), QByteArray("Brightness=5"));
+    for (const QString &name : others)
+        QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("CU_DisplaySetup.txt.QwErTy"))).isDir());
 }
 
 QTEST_MAIN(tst_filesaver)

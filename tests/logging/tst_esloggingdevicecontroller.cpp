@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +46,7 @@ private slots:
     void ordinalNumber_data();
     void ordinalNumber();
     void failedOrdinalSaveIsLogged();
+    void copiesOfSavesCutShortGoAtStart();
     void fullDiskKeepsTheOrdinalNumber();
     void folderInUseNeverDeleted();
     void firstReservationFollowsConstruction();
@@ -195,6 +197,35 @@ void tst_esloggingdevicecontroller::ordinalNumber()
     controller->incrementOrdinalNumber();
     QVERIFY(controller->getOrdinalNumber() >= number);
     QVERIFY(!controller->getCurrentLogFolderPath().contains(QStringLiteral("Log_n-")));
+}
+
+// Killed before a save's copy took the file's place, a unit leaves the copy
+// beside it: the next start removes it and reads the file in force as it is.
+void tst_esloggingdevicecontroller::copiesOfSavesCutShortGoAtStart()
+{
+    const QString folder = QFileInfo(ordinalFile()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    QFile number(ordinalFile());
+    QVERIFY(number.open(QIODevice::WriteOnly) && number.write(QByteArray::fromHex("00000029")) == 4);
+    number.close();
+    QStringList copies;
+    for (const QString &path : {ordinalFile(), folder + QStringLiteral("/Logging_Mode")}) {
+        QTemporaryFile copy(path + QStringLiteral(".XXXXXX"));
+        QVERIFY(copy.open());
+        copy.setAutoRemove(false);
+        copy.write(QByteArray::fromHex("00000063"));
+        copies << copy.fileName();
+    }
+
+    MessageCapture capture;
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+
+    QCOMPARE(controller->getOrdinalNumber(), 42);
+    QCOMPARE(readAll(ordinalFile()), QByteArray::fromHex("0000002A"));
+    for (const QString &copy : copies) {
+        QVERIFY2(!QFile::exists(copy), qPrintable(copy));
+        QCOMPARE(capture.count(QStringLiteral("; removed: ") + copy), 1);
+    }
 }
 
 void tst_esloggingdevicecontroller::failedOrdinalSaveIsLogged()
