@@ -284,7 +284,7 @@ void tst_esloggingdevicecontroller::folderInUseNeverDeleted()
     }
 
     std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
-    const QString current = controller->getCurrentLogFolderPath();
+    const QString current = controller->useCurrentLogFolder();
     QVERIFY2(current.contains(QStringLiteral("/Log_n00042_utc")), qPrintable(current));
     QVERIFY(makeSparseFile(current + QStringLiteral("/KVD_Echogram_Files/a.pdf"), 45000000));
     QSignalSpy spy(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
@@ -304,7 +304,10 @@ void tst_esloggingdevicecontroller::firstReservationFollowsConstruction()
     settleLoggingDevice(controller.get());
 
     QVERIFY(!spy.isEmpty());
-    QCOMPARE(spy.last(), (QList<QVariant>{true, true, controller->getCurrentLogFolderPath()}));
+    QCOMPARE(spy.last().mid(0, 2), (QList<QVariant>{true, true}));
+    // Named by the time of its first file, which it has not had yet.
+    QVERIFY2(spy.last().at(2).toString().startsWith(controller->getLogsPath() + QStringLiteral("/Log_n00001_utc")),
+             qPrintable(spy.last().at(2).toString()));
     QVERIFY(controller->isMainLoggingPossible());
     QVERIFY(controller->isRawDataLoggingPossible());
     QVERIFY(!QFileInfo::exists(controller->getLogsPath()));
