@@ -1,11 +1,11 @@
 #include "app/filesaver.h"
+#include "support/copycutshort.h"
 #include "support/messagecapture.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QtTest>
 
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
@@ -92,14 +92,8 @@ void tst_filesaver::copiesCutShortGoTheFileStays()
     TestWorkDir dir;
     const QString path = dir.filePath("CU_DisplaySetup.txt");
     QVERIFY(FileSaver::save(path, "Brightness=5"));
-    QStringList cut;
-    for (int n = 0; n < 2; ++n) {
-        QTemporaryFile copy(path + QStringLiteral(".XXXXXX"));
-        QVERIFY(copy.open());
-        copy.setAutoRemove(false);
-        copy.write("Brightness=9");
-        cut << copy.fileName();
-    }
+    const QStringList cut = {plantCopyCutShort(path, "Brightness=9"), plantCopyCutShort(path, "Brightness=7")};
+    QVERIFY(!cut.contains(QString()));
     const QStringList others = {"CU_DisplaySetup.txt.backup1", "CU_DisplaySetup.txt.bak",
                                 "CU_DisplaySetup.txt.AbCdEfG", "CU_DisplaySetup.txt.AbC1Ef",
                                 "XCU_DisplaySetup.txt.AbCdEf", "JB_AlertSetup.txt.AbCdEf"};

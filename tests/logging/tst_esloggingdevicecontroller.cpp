@@ -2,6 +2,7 @@
 #include "devices/gpiopin.h"
 #include "logging/esloggingdevicecontroller.h"
 #include "settings/settingsfilewriter.h"
+#include "support/copycutshort.h"
 #include "support/fakestoragevolume.h"
 #include "support/fileidentity.h"
 #include "support/loggingdevicesettle.h"
@@ -18,7 +19,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryFile>
 #include <QtTest>
 
 #include <memory>
@@ -208,14 +208,9 @@ void tst_esloggingdevicecontroller::copiesOfSavesCutShortGoAtStart()
     QFile number(ordinalFile());
     QVERIFY(number.open(QIODevice::WriteOnly) && number.write(QByteArray::fromHex("00000029")) == 4);
     number.close();
-    QStringList copies;
-    for (const QString &path : {ordinalFile(), folder + QStringLiteral("/Logging_Mode")}) {
-        QTemporaryFile copy(path + QStringLiteral(".XXXXXX"));
-        QVERIFY(copy.open());
-        copy.setAutoRemove(false);
-        copy.write(QByteArray::fromHex("00000063"));
-        copies << copy.fileName();
-    }
+    const QStringList copies = {plantCopyCutShort(ordinalFile(), QByteArray::fromHex("00000063")),
+                                plantCopyCutShort(folder + QStringLiteral("/Logging_Mode"), "Stop\n")};
+    QVERIFY(!copies.contains(QString()));
 
     MessageCapture capture;
     std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);

@@ -1,3 +1,4 @@
+#include "support/copycutshort.h"
 #include "support/pdfwords.h"
 #include "support/pingingunit.h"
 #include "support/privatenetwork.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QtTest>
 
 static const bool privateNetwork = PrivateNetwork::enter();
@@ -49,18 +49,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// A copy beside the file, as its save leaves it when killed before the copy
-// takes the file's place.
-QString plantCopyCutShort(const QString &path)
-{
-    QTemporaryFile copy(path + QStringLiteral(".XXXXXX"));
-    if (!copy.open())
-        return QString();
-    copy.setAutoRemove(false);
-    copy.write("cut short");
-    return copy.fileName();
 }
 
 } // namespace
