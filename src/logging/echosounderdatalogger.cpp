@@ -254,7 +254,7 @@ void EchosounderDataLogger::namePair()
 {
     m_pairBegan = QDateTime::currentDateTimeUtc();
     m_pairNamedByOwnClock = !ApplicationClock::isUtcValid();
-    setPairNames(ApplicationClock::currentUtc());
+    setPairNames(m_pairNamedByOwnClock ? m_pairBegan : ApplicationClock::currentUtc());
 }
 
 void EchosounderDataLogger::setPairNames(const QDateTime &utc)
@@ -274,6 +274,9 @@ void EchosounderDataLogger::renamePair()
     m_pairNamedByOwnClock = false;
     const QString from[2] = {m_file1->fileName(), m_file2->fileName()};
     setPairNames(m_pairBegan.addSecs(ApplicationClock::utcOffsetSecs()));
+    // The box's time agreed with the unit's own.
+    if (m_file1->fileName() == from[0])
+        return;
     QFile *files[2] = {m_file1, m_file2};
     for (int i = 0; i < 2; ++i) {
         if (!QFile::exists(from[i]))

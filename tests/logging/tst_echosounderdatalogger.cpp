@@ -383,9 +383,15 @@ void tst_echosounderdatalogger::switchingOffAndOnStartsNextPair()
 void tst_echosounderdatalogger::pairNamedByTheClockAtItsFirstRecord_data()
 {
     QTest::addColumn<bool>("timeFirst");
-    QTest::newRow("the box's time taken before the first record") << true;
+    QTest::addColumn<QDateTime>("boxTime");
+    QTest::addColumn<int>("renamed");
+    const QDateTime boxTime(QDate(2027, 1, 1), QTime(0, 0, 10), Qt::UTC);
+    QTest::newRow("the box's time taken before the first record") << true << boxTime << 0;
     // Raw columns come from the start on, the box's time once paired.
-    QTest::newRow("the box's time taken after the first record") << false;
+    QTest::newRow("the box's time taken after the first record") << false << boxTime << 1;
+    // Within the half minute the clock lets pass: the name is the one it has.
+    QTest::newRow("the box's time agreeing with the unit's own")
+        << false << QDateTime::currentDateTimeUtc().addSecs(3) << 0;
 }
 
 // A record holds only the second of the day: its pair's name dates it. The
@@ -394,12 +400,15 @@ void tst_echosounderdatalogger::pairNamedByTheClockAtItsFirstRecord_data()
 void tst_echosounderdatalogger::pairNamedByTheClockAtItsFirstRecord()
 {
     QFETCH(bool, timeFirst);
+    QFETCH(QDateTime, boxTime);
+    QFETCH(int, renamed);
     MachineClockAfter machineClock;
+    // No offset from the unit's own clock, whatever an earlier test left.
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), false);
     // As the unit starts: logging on as stored, then the device allows raw logging.
     m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
     m_writer->startStopLogging(true);
     m_writer->setDeviceInfo(true, m_raw);
-    const QDateTime boxTime(QDate(2027, 1, 1), QTime(0, 0, 10), Qt::UTC);
     const auto takeBoxTime = [&boxTime] {
         ApplicationClock::setUtc(boxTime, true);
         ApplicationClock::setUtcValid(true);
@@ -414,12 +423,12 @@ void tst_echosounderdatalogger::pairNamedByTheClockAtItsFirstRecord()
 
     QStringList files = rawFiles();
     QCOMPARE(files.size(), 2);
-    QVERIFY2(files.at(0).startsWith(QStringLiteral("EchoData_ch1_n0000000_utc2027_Jan_01-00_00_")),
-             qPrintable(files.at(0)));
+    QVERIFY2(files.at(0).startsWith(QStringLiteral("EchoData_ch1_n0000000_utc")), qPrintable(files.at(0)));
     QCOMPARE(files.at(1), QString(files.at(0)).replace(QStringLiteral("_ch1_"), QStringLiteral("_ch2_")));
     QVERIFY2(qAbs(boxTime.secsTo(nameTime(files.at(0)))) <= 5, qPrintable(files.at(0)));
     QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.at(1)).size(), 1);
-    QCOMPARE(capture.count(QStringLiteral("renamed by the junction box's time: ")), timeFirst ? 0 : 1);
+    QCOMPARE(capture.count(QStringLiteral("renamed by the junction box's time: ")), renamed);
+    QVERIFY2(!capture.contains(QStringLiteral("could not be renamed")), qPrintable(capture.messages().join('\n')));
 
     // The box's clock stepped back an hour: the next pair is told apart by its number.
     m_writer->startStopLogging(false);
@@ -428,8 +437,8 @@ void tst_echosounderdatalogger::pairNamedByTheClockAtItsFirstRecord()
     column();
     files = rawFiles();
     QCOMPARE(files.size(), 3);
-    QVERIFY2(files.at(1).startsWith(QStringLiteral("EchoData_ch1_n0000001_utc2026_Dec_31-23_00_")),
-             qPrintable(files.at(1)));
+    QVERIFY2(files.at(1).startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")), qPrintable(files.at(1)));
+    QVERIFY2(qAbs(boxTime.addSecs(-3600).secsTo(nameTime(files.at(1)))) <= 5, qPrintable(files.at(1)));
 }
 
 // Killed between a raw file's creation and its first record, a write leaves
