@@ -137,13 +137,15 @@ void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &
         }
         m_bytesSinceRoomCheck = 0;
     }
-    if (m_file1->fileName().isEmpty())
+    // A record refused leaves no file: the name is that of the first one written.
+    if (!m_pairHoldsRecord)
         namePair();
     else if (m_pairNamedByOwnClock && ApplicationClock::isUtcValid())
         renamePair();
     QFile *file = channel == 0 ? m_file1 : m_file2;
     // The pair is kept: writing goes on in it once there is room again.
     if (writeRecord(file, record)) {
+        m_pairHoldsRecord = true;
         m_bytesSinceRoomCheck += record.size();
         reportWritten();
     }
@@ -244,6 +246,7 @@ void EchosounderDataLogger::createNewFiles()
     qDebug() << "creating new files, new file No.: " << m_fileNumber;
     m_file1 = new QFile(this);
     m_file2 = new QFile(this);
+    m_pairHoldsRecord = false;
     emit pairInUse(m_fileNumber);
 }
 

@@ -90,4 +90,6 @@ private:
     // and whether the pair was named before the unit had a network time.
     QDateTime m_pairBegan;
     bool m_pairNamedByOwnClock = false;
+    // A record of the open pair is written: its name stays, bar the box's time.
+    bool m_pairHoldsRecord = false;
 };

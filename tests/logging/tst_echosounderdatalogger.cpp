@@ -104,6 +104,7 @@ private slots:
     void switchingOffAndOnStartsNextPair();
     void pairNamedByTheClockAtItsFirstRecord_data();
     void pairNamedByTheClockAtItsFirstRecord();
+    void pairNamedByItsFirstRecordThatWentIn();
     void whatACutStepLeftIsSettledAtTheNextStart();
 
 private:
@@ -439,6 +440,40 @@ void tst_echosounderdatalogger::pairNamedByTheClockAtItsFirstRecord()
     QCOMPARE(files.size(), 3);
     QVERIFY2(files.at(1).startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")), qPrintable(files.at(1)));
     QVERIFY2(qAbs(boxTime.addSecs(-3600).secsTo(nameTime(files.at(1)))) <= 5, qPrintable(files.at(1)));
+}
+
+// A record the full volume refused leaves no file: the pair is named by the
+// first record that goes in, which is what its name dates, not by the one
+// refused before midnight.
+void tst_echosounderdatalogger::pairNamedByItsFirstRecordThatWentIn()
+{
+    MachineClockAfter machineClock;
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    m_raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    startWriter();
+    m_writer->setKeepFreeBytes(0);
+    ApplicationClock::setUtc(QDateTime(QDate(2027, 1, 1), QTime(23, 59, 50), Qt::UTC), true);
+    ApplicationClock::setUtcValid(true);
+    column();
+    m_writer->startStopLogging(false);
+    m_writer->startStopLogging(true);
+    QVERIFY(volume.fill());
+    column();
+    QVERIFY(m_writer->isWritingPaused());
+    QCOMPARE(rawFiles().size(), 1);
+
+    const QDateTime afterMidnight(QDate(2027, 1, 2), QTime(0, 0, 40), Qt::UTC);
+    ApplicationClock::setUtc(afterMidnight, true);
+    volume.release();
+    m_writer->setDeviceInfo(true, m_raw);
+    column();
+    const QStringList files = rawFiles();
+    QCOMPARE(files.size(), 2);
+    QVERIFY2(files.at(1).startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")), qPrintable(files.at(1)));
+    QVERIFY2(qAbs(afterMidnight.secsTo(nameTime(files.at(1)))) <= 5, qPrintable(files.at(1)));
+    QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.at(1)).size(), 1);
 }
 
 // Killed between a raw file's creation and its first record, a write leaves
