@@ -227,6 +227,9 @@ void EchosounderDataLogger::changeFile()
 
 void EchosounderDataLogger::closeFiles()
 {
+    // The box's time may have come after the pair's last record.
+    if (m_file1 && m_file2 && m_pairHoldsRecord && m_pairNamedByOwnClock && ApplicationClock::isUtcValid())
+        renamePair();
     if (m_file1 || m_file2)
         emit pairInUse(-1);
     for (QFile **file : {&m_file1, &m_file2}) {

@@ -104,6 +104,8 @@ private slots:
     void switchingOffAndOnStartsNextPair();
     void pairNamedByTheClockAtItsFirstRecord_data();
     void pairNamedByTheClockAtItsFirstRecord();
+    void pairClosedAfterTheBoxTimeCameTakesIt_data();
+    void pairClosedAfterTheBoxTimeCameTakesIt();
     void pairNamedByItsFirstRecordThatWentIn();
     void whatACutStepLeftIsSettledAtTheNextStart();
 
@@ -440,6 +442,50 @@ void tst_echosounderdatalogger::pairNamedByTheClockAtItsFirstRecord()
     QCOMPARE(files.size(), 3);
     QVERIFY2(files.at(1).startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")), qPrintable(files.at(1)));
     QVERIFY2(qAbs(boxTime.addSecs(-3600).secsTo(nameTime(files.at(1)))) <= 5, qPrintable(files.at(1)));
+}
+
+void tst_echosounderdatalogger::pairClosedAfterTheBoxTimeCameTakesIt_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("switched off") << QStringLiteral("off");
+    QTest::newRow("the device's report names another folder") << QStringLiteral("folder");
+    QTest::newRow("a file of the pair full") << QStringLiteral("full");
+    QTest::newRow("the writer ends") << QStringLiteral("end");
+}
+
+// The box's time came while the pair was open, but no record went into the
+// pair after it: the pair still takes the name that time gives its first record.
+void tst_echosounderdatalogger::pairClosedAfterTheBoxTimeCameTakesIt()
+{
+    QFETCH(QString, ending);
+    MachineClockAfter machineClock;
+    // A file of 5069 bytes at most: one column of 5040 fills it.
+    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1));
+    m_writer->startStopLogging(true);
+    m_writer->setDeviceInfo(true, m_raw);
+    column(QByteArray(10, 'c'), 1);
+    column(QByteArray(5040, 'c'), 0);
+    const QDateTime boxTime(QDate(2027, 1, 1), QTime(0, 0, 10), Qt::UTC);
+    ApplicationClock::setUtc(boxTime, true);
+    ApplicationClock::setUtcValid(true);
+
+    MessageCapture capture;
+    if (ending == QLatin1String("off"))
+        m_writer->startStopLogging(false);
+    else if (ending == QLatin1String("folder"))
+        m_writer->setDeviceInfo(true, m_work->filePath(QStringLiteral("Other_Raw_Echo_Data")));
+    else if (ending == QLatin1String("full"))
+        column();
+    else
+        m_writer.reset();
+
+    const QStringList pair = QDir(m_raw).entryList({QStringLiteral("EchoData_ch?_n0000000_*")}, QDir::Files,
+                                                   QDir::Name);
+    QCOMPARE(pair.size(), 2);
+    for (const QString &name : pair)
+        QVERIFY2(qAbs(boxTime.secsTo(nameTime(name))) <= 5, qPrintable(name));
+    QCOMPARE(pair.at(1), QString(pair.at(0)).replace(QStringLiteral("_ch1_"), QStringLiteral("_ch2_")));
+    QCOMPARE(capture.count(QStringLiteral("renamed by the junction box's time: ")), 2);
 }
 
 // A record the full volume refused leaves no file: the pair is named by the
