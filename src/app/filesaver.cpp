@@ -52,9 +52,11 @@ bool FileSaver::save(const QString &path, const QByteArray &bytes, QString *reas
     return false;
 }
 
+namespace {
+
 // The save file's copy lies beside the file under its name, a dot and six
 // random letters, until it takes the file's place.
-int FileSaver::removeCopiesCutShort(const QString &path)
+int removeCopiesBeside(const QString &path)
 {
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
@@ -78,5 +80,19 @@ int FileSaver::removeCopiesCutShort(const QString &path)
                                       .arg(path, copy, file.errorString());
         }
     }
+    return removed;
+}
+
+} // namespace
+
+int FileSaver::removeCopiesCutShort(const QString &path)
+{
+    int removed = removeCopiesBeside(path);
+    // A save through a link replaces the file linked to, beside which it writes.
+    QString linked = path;
+    for (int hops = 0; hops < 40 && QFileInfo(linked).isSymLink(); ++hops)
+        linked = QFileInfo(linked).symLinkTarget();
+    if (linked != path)
+        removed += removeCopiesBeside(linked);
     return removed;
 }

@@ -19,6 +19,8 @@ private slots:
     void fullVolumeKeepsTheOldFileAndSaysWhy();
     void unwritableFolderKeepsTheOldFile();
     void copiesCutShortGoTheFileStays();
+    void copiesCutShortOfALinkedFileGo_data();
+    void copiesCutShortOfALinkedFileGo();
 };
 
 namespace {
@@ -116,6 +118,41 @@ void tst_filesaver::copiesCutShortGoTheFileStays()
     for (const QString &name : others)
         QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("CU_DisplaySetup.txt.QwErTy"))).isDir());
+}
+
+void tst_filesaver::copiesCutShortOfALinkedFileGo_data()
+{
+    QTest::addColumn<int>("links");
+    QTest::newRow("a link to a file in another folder") << 1;
+    QTest::newRow("a link to a link") << 2;
+}
+
+// A save through a link replaces the file linked to: its copy lies beside that file.
+void tst_filesaver::copiesCutShortOfALinkedFileGo()
+{
+    QFETCH(int, links);
+    TestWorkDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("kept/more")));
+    const QString target = dir.filePath("kept/more/Current_Ordinal_Number");
+    QVERIFY(FileSaver::save(target, QByteArray::fromHex("00000029")));
+    QString path = target;
+    for (int i = 0; i < links; ++i) {
+        const QString link = dir.filePath(QStringLiteral("Link%1").arg(i));
+        QVERIFY(QFile::link(path, link));
+        path = link;
+    }
+    QVERIFY(FileSaver::save(path, QByteArray::fromHex("0000002A")));
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(fileContent(target), QByteArray::fromHex("0000002A"));
+    const QString copy = plantCopyCutShort(target, QByteArray::fromHex("0000002B"));
+    QVERIFY(!copy.isEmpty());
+
+    MessageCapture capture;
+    QCOMPARE(FileSaver::removeCopiesCutShort(path), 1);
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(capture.count(QStringLiteral("; removed: ") + copy), 1);
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(fileContent(path), QByteArray::fromHex("0000002A"));
 }
 
 QTEST_MAIN(tst_filesaver)
