@@ -111,6 +111,7 @@ private slots:
 
 private:
     void startWriter();
+    void startWriterOn(const SmallVolume &volume);
     QStringList rawFiles() const { return QDir(m_raw).entryList(QDir::Files | QDir::System, QDir::Name); }
     void column(const QByteArray &bytes = QByteArray(100, 'c'), int channel = 0)
     {
@@ -139,6 +140,14 @@ void tst_echosounderdatalogger::startWriter()
     m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
     m_writer->setDeviceInfo(true, m_raw);
     m_writer->startStopLogging(true);
+}
+
+void tst_echosounderdatalogger::startWriterOn(const SmallVolume &volume)
+{
+    m_raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    startWriter();
+    // A volume this small has no margin to keep: the system's refusal is met.
+    m_writer->setKeepFreeBytes(0);
 }
 
 void tst_echosounderdatalogger::record_data()
@@ -319,10 +328,7 @@ void tst_echosounderdatalogger::fullVolumePausesThePairUntilThereIsRoom()
     SmallVolume volume;
     if (!volume.isValid())
         QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
-    m_raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
-    startWriter();
-    // A volume this small has no margin to keep: the system's refusal is met.
-    m_writer->setKeepFreeBytes(0);
+    startWriterOn(volume);
     column();
     const QString first = m_raw + QLatin1Char('/') + rawFiles().first();
     QString target = first;
@@ -497,9 +503,7 @@ void tst_echosounderdatalogger::pairNamedByItsFirstRecordThatWentIn()
     SmallVolume volume;
     if (!volume.isValid())
         QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
-    m_raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
-    startWriter();
-    m_writer->setKeepFreeBytes(0);
+    startWriterOn(volume);
     ApplicationClock::setUtc(QDateTime(QDate(2027, 1, 1), QTime(23, 59, 50), Qt::UTC), true);
     ApplicationClock::setUtcValid(true);
     column();
