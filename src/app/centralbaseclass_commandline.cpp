@@ -58,6 +58,7 @@ void CentralBaseClass::selectNetworkInterface(QString interface_name, QString me
     if (!message.isEmpty())
         m_chooser->setMessageText(message);
 
+    FileSaver::removeCopiesCutShort(networkInterfaceFileName());
     if (load) {
         QFile file(networkInterfaceFileName());
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {

@@ -2,6 +2,10 @@
 
 #include "app/ratelimitedlog.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 bool FileSaver::saveQuietly(const QString &path, const QByteArray &bytes, QString *reasonOut)
@@ -46,4 +50,49 @@ bool FileSaver::save(const QString &path, const QByteArray &bytes, QString *reas
     if (reason)
         *reason = why;
     return false;
+}
+
+namespace {
+
+// The save file's copy lies beside the file under its name, a dot and six
+// random letters, until it takes the file's place.
+int removeCopiesBeside(const QString &path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const QRegularExpression copyName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
+    int removed = 0;
+    const QStringList candidates = folder.entryList({target.fileName() + QStringLiteral(".??????")},
+                                                    QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : candidates) {
+        if (!copyName.match(name).hasMatch())
+            continue;
+        const QString copy = folder.filePath(name);
+        QFile file(copy);
+        if (file.remove()) {
+            ++removed;
+            qDebug().noquote() << QStringLiteral("A save cut short left a temporary copy beside %1; removed: %2")
+                                      .arg(path, copy);
+        } else {
+            qDebug().noquote() << QStringLiteral("A save cut short left a temporary copy beside %1; it could not "
+                                                 "be removed: %2: %3")
+                                      .arg(path, copy, file.errorString());
+        }
+    }
+    return removed;
+}
+
+} // namespace
+
+int FileSaver::removeCopiesCutShort(const QString &path)
+{
+    int removed = removeCopiesBeside(path);
+    // A save through a link replaces the file linked to, beside which it writes.
+    QString linked = path;
+    for (int hops = 0; hops < 40 && QFileInfo(linked).isSymLink(); ++hops)
+        linked = QFileInfo(linked).symLinkTarget();
+    if (linked != path)
+        removed += removeCopiesBeside(linked);
+    return removed;
 }

@@ -18,4 +18,10 @@ public:
     static bool save(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
     // The same without the line, for callers that report the failure in their own words.
     static bool saveQuietly(const QString &path, const QByteArray &bytes, QString *reason);
+    // Removes the temporary copies that saves of `path` cut short (a kill or a
+    // power cut before the copy took the old file's place) left beside it,
+    // each said in a line; the file itself stays as it is. For the file's
+    // owner, at start or before it reads the file, never while one of its
+    // saves may be under way. Returns how many went.
+    static int removeCopiesCutShort(const QString &path);
 };

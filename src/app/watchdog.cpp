@@ -30,6 +30,7 @@ Watchdog::Watchdog(QObject *parent)
 {
     qRegisterMetaType<QThread *>();
     QDir().mkpath(m_reportFolder);
+    FileSaver::removeCopiesCutShort(m_reportFolder + m_reportFileName);
     // Precise, so that the time since the last check, which a registration
     // adds, is the real one: a coarse timer's remaining time may be off by a
     // good part of the period.

@@ -55,6 +55,9 @@ HistoryFileController::HistoryFileController(int channelCount, QObject *parent)
     m_fileNames.append(QStringLiteral("KVD_History_Ch1"));
     if (m_channelCount == 2)
         m_fileNames.append(QStringLiteral("KVD_History_Ch2"));
+    // A copy a save cut short left is said as it goes, before the numbered ones.
+    for (int channel = 0; channel < m_fileNames.size(); ++channel)
+        FileSaver::removeCopiesCutShort(channelFilePath(channel));
     removeNumberedCopies();
 }
 

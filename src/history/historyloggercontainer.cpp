@@ -71,6 +71,8 @@ void HistoryLoggerContainer::createLongTermLoggers(const QList<bool> &channels)
         m_longTermLoggers.append(new LongTermLogger(index + 1, present, folder, channels.value(index), root, this));
     for (int index = 0; index < 2; ++index) {
         LongTermLogger *writer = m_longTermLoggers.at(index);
+        ESLoggingDeviceController *device = m_loggingDevice;
+        writer->setLogFolderSource([device] { return device->useCurrentLogFolder(); });
         if (channels.value(index))
             writer->copyShortHistoryFiles(m_fileController->channelFilePath(index));
         connect(m_loggingDevice, &ESLoggingDeviceController::deviceInfoChanged, writer, &LongTermLogger::setDevice);

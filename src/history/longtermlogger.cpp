@@ -19,8 +19,6 @@ LongTermLogger::LongTermLogger(int channel, bool logging_possible, const QString
 {
     setPaths(storage_root_path);
     createRootFolder(storage_root_path);
-    if (m_loggingPossible)
-        createArchiveFolder();
     m_ordinalNumber = 0;
     readNewestFileNumber();
     writeNewestFileNumber();
@@ -58,8 +56,18 @@ void LongTermLogger::createArchiveFolder()
     FolderPermissions::applyLoggingFolderPermissions(m_archiveDir + QLatin1Char('/'));
 }
 
+void LongTermLogger::prepareArchiveFolder()
+{
+    if (m_logFolderSource) {
+        m_logFolderPath = m_logFolderSource();
+        updateArchivePaths();
+    }
+    createArchiveFolder();
+}
+
 void LongTermLogger::readNewestFileNumber()
 {
+    FileSaver::removeCopiesCutShort(m_newestNumberFilePath);
     QFile file(m_newestNumberFilePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -85,8 +93,6 @@ void LongTermLogger::setDevice(bool logging_possible, bool, QString dev_path)
     m_loggingPossible = logging_possible;
     m_logFolderPath = dev_path;
     updateArchivePaths();
-    if (m_loggingPossible)
-        createArchiveFolder();
     qDebug().noquote() << QStringLiteral("LongTermLogger, full dir path: ") + m_archiveDir;
 }
 
@@ -100,6 +106,7 @@ void LongTermLogger::recordToFile(QList<BasicHistoryPoint> points)
 {
     if (!m_loggingPossible || !m_recordingOn)
         return;
+    prepareArchiveFolder();
     if (points.isEmpty())
         m_header.setTimes(QDateTime(), QDateTime());
     else
@@ -140,8 +147,9 @@ void LongTermLogger::copyShortHistoryFiles(const QString &path)
     qDebug().noquote() << QStringLiteral("1 copyShortHistoryFiles: ") + path;
     if (path.isEmpty() || !m_loggingPossible)
         return;
-    qDebug().noquote() << QStringLiteral("2 copyShortHistoryFiles: ") + m_fileBasePath;
     if (QFile::exists(path)) {
+        prepareArchiveFolder();
+        qDebug().noquote() << QStringLiteral("2 copyShortHistoryFiles: ") + m_fileBasePath;
         const QString shortPath = path + QStringLiteral("_short");
         const QString fullTarget = m_fileBasePath + archiveNameFor(path) + QStringLiteral("_OL");
         ++m_ordinalNumber;

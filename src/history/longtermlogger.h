@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // Archives the depth history of one channel on the logging device: every
 // long-term batch becomes one numbered history file in the channel's archive
 // folder of the current log folder, written on the global thread pool. The
@@ -22,6 +24,9 @@ public:
     // Copies the last downloaded history file and its "_short" twin into the
     // archive, marked "_OL".
     void copyShortHistoryFiles(const QString &path);
+    // Asked for the log folder as each archive is written: the current log
+    // folder is named by the time of its first file.
+    void setLogFolderSource(std::function<QString()> source) { m_logFolderSource = std::move(source); }
 
     quint32 ordinalNumber() const { return m_ordinalNumber; }
     QString archiveDir() const { return m_archiveDir; }
@@ -40,6 +45,8 @@ private:
     void updateArchivePaths();
     void createRootFolder(const QString &storage_root_path);
     void createArchiveFolder();
+    // The archive folder an archive goes into now, made.
+    void prepareArchiveFolder();
     void readNewestFileNumber();
     void writeNewestFileNumber();
     QString archiveNameFor(const QString &file) const;
@@ -56,4 +63,5 @@ private:
     QString m_archiveDir;
     quint32 m_ordinalNumber = 0;
     QString m_newestNumberFilePath;
+    std::function<QString()> m_logFolderSource;
 };

@@ -18,6 +18,7 @@ const int MaxEmptyReads = 10;
 BufferedRecorder::BufferedRecorder(const QString &file_name, int max_entries, qint64 append_cap_bytes)
     : m_fileName(file_name), m_maxEntries(max_entries), m_appendCap(qMax<qint64>(0, append_cap_bytes))
 {
+    FileSaver::removeCopiesCutShort(m_fileName);
     if (m_appendCap == 0)
         loadFromFile(m_fileName);
     m_changed = false;

@@ -624,13 +624,24 @@ bool DiskSpaceChecker::holdsFileInUse(const QString &folder) const
     return false;
 }
 
+// Named by its first file: the folder made for it may be there a moment
+// before the name is.
+bool DiskSpaceChecker::isCurrentLogFolder(const QString &name) const
+{
+    if (m_currentLogFolder.endsWith(QLatin1String("_utc")))
+        return name.startsWith(m_currentLogFolder);
+    return name == m_currentLogFolder;
+}
+
 // An older folder that something still writes into waits for a later pass.
 DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFolder(const QString &path)
 {
     if (!isDeletionAllowed(path, LogsEnding))
         return Deletion::Failed;
     QStringList older = logFolders();
-    older.removeAll(m_currentLogFolder);
+    older.erase(std::remove_if(older.begin(), older.end(),
+                               [this](const QString &name) { return isCurrentLogFolder(name); }),
+                older.end());
     const QStringList folders = logFoldersOldestFirst(older);
     QString listing = QStringLiteral("folder list: ");
     for (const QString &name : folders)

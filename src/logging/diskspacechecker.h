@@ -149,7 +149,9 @@ public slots:
     void setSortFlags(QDir::SortFlags sort_flags);
     void setRawDataReservedBytesMax(qlonglong size);
     void setRawDataPath(QString path);
-    // The log folder in use, by name: never deleted to make room.
+    // The log folder in use, by name: never deleted to make room. A name that
+    // ends at "_utc", of a folder its first file has not named yet, stands for
+    // every folder of that number.
     void setCurrentLogFolder(QString name);
     // The raw pair the writer has open, or -1: never deleted, and the others
     // go in the order they were begun, whatever the clock said then.
@@ -261,6 +263,7 @@ private:
     QString rawFolder() const;
     bool isInUse(const QFileInfo &file) const;
     bool holdsFileInUse(const QString &folder) const;
+    bool isCurrentLogFolder(const QString &name) const;
     Deletion deleteOldestFolder(const QString &path);
     // Deletes the oldest finished files of the folder in use, oldest first,
     // until at least `bytes` are freed.

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
@@ -110,8 +112,10 @@ QByteArray EchosounderDataLogger::buildRecordHeader(const QString &info) const
 
 void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &info, int channel)
 {
-    const qint64 size1 = QFileInfo(m_file1->fileName()).size();
-    const qint64 size2 = QFileInfo(m_file2->fileName()).size();
+    // A pair not named yet holds no record.
+    const bool named = !m_file1->fileName().isEmpty();
+    const qint64 size1 = named ? QFileInfo(m_file1->fileName()).size() : 0;
+    const qint64 size2 = named ? QFileInfo(m_file2->fileName()).size() : 0;
     if (size1 >= m_loggingFileMaxSize || size2 >= m_loggingFileMaxSize) {
         qDebug() << "Change file (logSensorData), file1: size: " << size1 << "file2: size: " << size2
                  << ". Max size: " << m_loggingFileMaxSize;
@@ -133,9 +137,15 @@ void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &
         }
         m_bytesSinceRoomCheck = 0;
     }
+    // A record refused leaves no file: the name is that of the first one written.
+    if (!m_pairHoldsRecord)
+        namePair();
+    else if (m_pairNamedByOwnClock && ApplicationClock::isUtcValid())
+        renamePair();
     QFile *file = channel == 0 ? m_file1 : m_file2;
     // The pair is kept: writing goes on in it once there is room again.
     if (writeRecord(file, record)) {
+        m_pairHoldsRecord = true;
         m_bytesSinceRoomCheck += record.size();
         reportWritten();
     }
@@ -217,6 +227,9 @@ void EchosounderDataLogger::changeFile()
 
 void EchosounderDataLogger::closeFiles()
 {
+    // The box's time may have come after the pair's last record.
+    if (m_file1 && m_file2 && m_pairHoldsRecord && m_pairNamedByOwnClock && ApplicationClock::isUtcValid())
+        renamePair();
     if (m_file1 || m_file2)
         emit pairInUse(-1);
     for (QFile **file : {&m_file1, &m_file2}) {
@@ -234,11 +247,99 @@ void EchosounderDataLogger::createNewFiles()
         qDebug().noquote() << QStringLiteral("Can't create raw data folder: ") + m_path;
     m_fileNumber = m_fileNumber >= MaxFileNumber || m_fileNumber < -1 ? 0 : m_fileNumber + 1;
     qDebug() << "creating new files, new file No.: " << m_fileNumber;
-    const QString number = QStringLiteral("%1").arg(m_fileNumber, 7, 10, QLatin1Char('0'));
-    const QString time = ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
-    m_file1 = new QFile(m_path + QLatin1Char('/') + m_fileNamePattern.arg(1).arg(number, time), this);
-    m_file2 = new QFile(m_path + QLatin1Char('/') + m_fileNamePattern.arg(2).arg(number, time), this);
+    m_file1 = new QFile(this);
+    m_file2 = new QFile(this);
+    m_pairHoldsRecord = false;
     emit pairInUse(m_fileNumber);
+}
+
+// A record holds only the second of the day: a replay dates it by its file's
+// name, which is therefore the time of the pair's first record, not of the
+// moment raw logging became possible, and by the clock in force then.
+void EchosounderDataLogger::namePair()
+{
+    m_pairBegan = QDateTime::currentDateTimeUtc();
+    m_pairNamedByOwnClock = !ApplicationClock::isUtcValid();
+    setPairNames(m_pairNamedByOwnClock ? m_pairBegan : ApplicationClock::currentUtc());
+}
+
+void EchosounderDataLogger::setPairNames(const QDateTime &utc)
+{
+    const QString number = QStringLiteral("%1").arg(m_fileNumber, 7, 10, QLatin1Char('0'));
+    const QString time = QLocale(QLocale::English).toString(utc.toUTC(), QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+    m_file1->setFileName(m_path + QLatin1Char('/') + m_fileNamePattern.arg(1).arg(number, time));
+    m_file2->setFileName(m_path + QLatin1Char('/') + m_fileNamePattern.arg(2).arg(number, time));
+}
+
+// Raw columns come from the start on, the junction box's time only once the
+// unit is paired: a pair begun before it would carry the unit's own clock,
+// days off its records maybe, for as long as it fills. It takes the name that
+// time gives its first record, channel 1's file first (see settleCutPairs).
+void EchosounderDataLogger::renamePair()
+{
+    m_pairNamedByOwnClock = false;
+    const QString from[2] = {m_file1->fileName(), m_file2->fileName()};
+    setPairNames(m_pairBegan.addSecs(ApplicationClock::utcOffsetSecs()));
+    // The box's time agreed with the unit's own.
+    if (m_file1->fileName() == from[0])
+        return;
+    QFile *files[2] = {m_file1, m_file2};
+    for (int i = 0; i < 2; ++i) {
+        if (!QFile::exists(from[i]))
+            continue;
+        if (!QFile::rename(from[i], files[i]->fileName())) {
+            qDebug().noquote() << QStringLiteral("Raw data file named by the unit's own clock could not be renamed: ")
+                                      + from[i];
+            for (int rest = i; rest < 2; ++rest)
+                files[rest]->setFileName(from[rest]);
+            return;
+        }
+        qDebug().noquote() << QStringLiteral("Raw data file named by the unit's own clock renamed by the junction "
+                                             "box's time: %1 as %2")
+                                  .arg(from[i], files[i]->fileName());
+    }
+}
+
+// What a write or a rename cut short left: a file begun but never written,
+// empty, holds nothing and would only take a number; a pair whose channel 2
+// file kept its old name takes channel 1's, which is renamed first.
+void EchosounderDataLogger::settleCutPairs()
+{
+    const QDir dir(m_path);
+    const QStringList filters = {m_fileNamePattern.arg(1).arg(QStringLiteral("*"), QStringLiteral("*")),
+                                 m_fileNamePattern.arg(2).arg(QStringLiteral("*"), QStringLiteral("*"))};
+    // By name: every channel 1 file before any of channel 2.
+    const QFileInfoList files = dir.entryInfoList(filters, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    QHash<qint64, QString> firstTimes;
+    for (const QFileInfo &file : files) {
+        if (file.size() == 0) {
+            if (QFile::remove(file.filePath()))
+                qDebug().noquote() << QStringLiteral("Empty raw data file left by a write cut short removed: ")
+                                          + file.filePath();
+            else
+                qDebug().noquote() << QStringLiteral("Empty raw data file left by a write cut short could not be "
+                                                     "removed: ")
+                                          + file.filePath();
+            continue;
+        }
+        const qint64 number = DiskSpaceChecker::rawFileNumber(file.fileName());
+        if (number < 0)
+            continue;
+        const QString time = file.fileName().section(QStringLiteral("_utc"), 1);
+        if (file.fileName().startsWith(QLatin1String("EchoData_ch1_"))) {
+            firstTimes.insert(number, time);
+            continue;
+        }
+        const QString first = firstTimes.value(number);
+        if (first.isEmpty() || first == time)
+            continue;
+        const QString renamed = dir.filePath(file.fileName().section(QStringLiteral("_utc"), 0, 0)
+                                             + QStringLiteral("_utc") + first);
+        if (QFile::rename(file.filePath(), renamed))
+            qDebug().noquote() << QStringLiteral("Raw data file left with its pair's old name by a rename cut "
+                                                 "short renamed: %1 as %2")
+                                      .arg(file.filePath(), renamed);
+    }
 }
 
 void EchosounderDataLogger::startStopLogging(bool logging_on)
@@ -284,6 +385,7 @@ void EchosounderDataLogger::setDeviceInfo(bool bLoggingPossible, QString path)
             return;
         }
     }
+    settleCutPairs();
     qDebug() << "getLatestFileIndex";
     m_fileNumber = getLatestFileIndex(0);
     qDebug() << "NEWEST RAW DATA FILE No.: " << m_fileNumber;

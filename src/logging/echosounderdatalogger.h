@@ -3,6 +3,7 @@
 #include "logging/rawdatanavigation.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -59,6 +60,10 @@ private:
     void changeFile();
     void closeFiles();
     void createNewFiles();
+    void namePair();
+    void setPairNames(const QDateTime &utc);
+    void renamePair();
+    void settleCutPairs();
     bool writeRecord(QFile *file, const QByteArray &record);
     void reportNotWritten(const QString &fileName, const QString &reason) const;
     bool hasRoom() const;
@@ -81,4 +86,10 @@ private:
     enum class Result { None, Written, Failed };
     Result m_lastResult = Result::None;
     RawDataNavigation m_navigation;
+    // When the open pair's first record was written, by the machine's clock,
+    // and whether the pair was named before the unit had a network time.
+    QDateTime m_pairBegan;
+    bool m_pairNamedByOwnClock = false;
+    // A record of the open pair is written: its name stays, bar the box's time.
+    bool m_pairHoldsRecord = false;
 };

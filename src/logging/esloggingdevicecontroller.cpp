@@ -64,6 +64,8 @@ void ESLoggingDeviceController::construct(bool modeKnown)
         m_ordinalFolder = getStorageRootPath() + QStringLiteral("/Logging_Ordinal_Number");
     else
         m_ordinalFolder = QStringLiteral("/opt/Logging_Ordinal_Number");
+    for (const QString &path : {getOrdinalFilePath(), getKeptModeFilePath(), getKeptRatesFilePath()})
+        FileSaver::removeCopiesCutShort(path);
     // The junction box answers only after the first checks: until then the
     // mode it gave last holds, and with none nothing may be deleted.
     m_loggingModeKnown = modeKnown || loadKeptLoggingMode();
@@ -168,7 +170,30 @@ QString ESLoggingDeviceController::getInputErrorLogPath() const
 
 QString ESLoggingDeviceController::getCurrentLogFolderPath() const
 {
+    if (!m_currentSubfolder.isEmpty())
+        return getLogsPath() + m_currentSubfolder;
+    return getLogsPath() + QLatin1Char('/') + subfolderPrefix()
+           + ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+}
+
+// A folder made at the start would keep the unit's own clock in its name for
+// good when the junction box's time comes later.
+QString ESLoggingDeviceController::useCurrentLogFolder()
+{
+    if (m_currentSubfolder.isEmpty()) {
+        m_currentSubfolder = QLatin1Char('/') + subfolderPrefix()
+                             + ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+        qDebug().noquote() << QStringLiteral("New current loging subfolder: ") + m_currentSubfolder;
+        QMetaObject::invokeMethod(m_diskSpaceChecker, "setCurrentLogFolder",
+                                  Q_ARG(QString, m_currentSubfolder.mid(1)));
+    }
     return getLogsPath() + m_currentSubfolder;
+}
+
+QString ESLoggingDeviceController::subfolderPrefix() const
+{
+    return QStringLiteral("Log_n") + QStringLiteral("%1").arg(m_ordinalNumber, 5, 10, QLatin1Char('0'))
+           + QStringLiteral("_utc");
 }
 
 bool ESLoggingDeviceController::isLoggingDevicePresent() const
@@ -319,14 +344,15 @@ void ESLoggingDeviceController::saveCurrentOrdinalNumber()
     FileSaver::save(getOrdinalFilePath(), bytes);
 }
 
+// The checker keeps every folder of the new number as the one in use until
+// its first file gives it its whole name.
 void ESLoggingDeviceController::updateSubfolderName()
 {
     qDebug() << "CU: ***************updateSubfolderName";
-    m_currentSubfolder = QStringLiteral("/Log_n") + QStringLiteral("%1").arg(m_ordinalNumber, 5, 10, QLatin1Char('0')) +
-                         QStringLiteral("_utc") +
-                         ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
-    qDebug().noquote() << QStringLiteral("New current loging subfolder: ") + m_currentSubfolder;
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setCurrentLogFolder", Q_ARG(QString, m_currentSubfolder.mid(1)));
+    m_currentSubfolder.clear();
+    qDebug().noquote() << QStringLiteral("Next log folder: /%1, named by the time of its first file")
+                              .arg(subfolderPrefix());
+    QMetaObject::invokeMethod(m_diskSpaceChecker, "setCurrentLogFolder", Q_ARG(QString, subfolderPrefix()));
 }
 
 void ESLoggingDeviceController::incrementOrdinalNumber()

@@ -49,7 +49,12 @@ public:
     // The input-error logs on the logging device, which count with the logs.
     QString getInputErrorLogPath() const;
     QString getRawDataPath() const;
+    // The current log folder. Its name takes the time of its first file:
+    // until one goes in, the name it would take now.
     QString getCurrentLogFolderPath() const;
+    // The current log folder for a file that goes into it now: named by the
+    // application clock when its first file comes. The writer makes it.
+    QString useCurrentLogFolder();
     bool isLoggingDevicePresent() const;
     int getRawFileSizeFactor() const { return 1800; }
     void setStatusLed(GpioPin *led) { m_statusLed = led; }
@@ -121,6 +126,8 @@ private:
     void saveCurrentOrdinalNumber();
     void createOrdinalNumberFolder();
     void updateSubfolderName();
+    // "Log_n" and the ordinal number, then "_utc", to which the time is added.
+    QString subfolderPrefix() const;
     enum class TextCheck { None, Refresh, Reserve };
     // A check the junction box's texts ask for: at once, or at the end of
     // the gap when one ran lately.
@@ -133,6 +140,7 @@ private:
 
     ESStorageDeviceController *m_storage;
     const QString m_logsFolder = QStringLiteral("/Logs");
+    // With its leading "/"; empty until its first file names it.
     QString m_currentSubfolder;
     qint32 m_ordinalNumber = 0;
     enum_LogToDevice m_device;

@@ -62,14 +62,10 @@ void FileLogger::setLoggingOn(bool logging_on)
     updatePath();
 }
 
+// The folder is made by the first file that goes into it.
 void FileLogger::updatePath()
 {
     m_fullPath = m_devPath + m_interDevicePath;
-    if (!m_loggingPossible)
-        return;
-    if (!QDir().mkpath(m_fullPath))
-        qDebug().noquote() << QStringLiteral("Can't create folder: ") + m_fullPath;
-    FolderPermissions::applyLoggingFolderPermissions(m_fullPath + QLatin1Char('/'));
 }
 
 bool FileLogger::processFile(QString src_path)
@@ -103,13 +99,11 @@ FileLogger::Outcome FileLogger::fileSource(const QString &src_path, bool log_fil
                 QStringLiteral("File not logged, logging is not possible now; kept to be tried again: ") + src_path);
             return Outcome::Kept;
         }
-        if (!into.isEmpty()) {
-            if (!QDir().mkpath(into))
-                qDebug().noquote() << QStringLiteral("Can't create folder: ") + into;
-            FolderPermissions::applyLoggingFolderPermissions(into + QLatin1Char('/'));
-        }
-        const QString destination = (into.isEmpty() ? m_fullPath : into) + QLatin1Char('/')
-                                    + src_path.section(QLatin1Char('/'), -1);
+        const QString folder = into.isEmpty() ? m_fullPath : into;
+        if (!QDir().mkpath(folder))
+            qDebug().noquote() << QStringLiteral("Can't create folder: ") + folder;
+        FolderPermissions::applyLoggingFolderPermissions(folder + QLatin1Char('/'));
+        const QString destination = folder + QLatin1Char('/') + src_path.section(QLatin1Char('/'), -1);
         QString reason;
         bool refused = false;
         if (!copyWhole(src_path, destination, &reason, &refused)) {

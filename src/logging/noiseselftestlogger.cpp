@@ -1,5 +1,6 @@
 #include "logging/noiseselftestlogger.h"
 
+#include "app/filesaver.h"
 #include "app/threadedfilewriter.h"
 #include "devices/esstoragedevicecontroller.h"
 
@@ -18,6 +19,7 @@ NoiseSelfTestLogger::NoiseSelfTestLogger(ESStorageDeviceController *storage, enu
     m_writer->setDropOldestLines(true);
     m_writer->setMaxNumberOfLines(MaxLines);
     m_writer->setFilePath(m_storage->getDevicePath(m_device) + m_folder + m_fileName);
+    FileSaver::removeCopiesCutShort(m_storage->getDevicePath(m_device) + m_folder + m_fileName);
     devicePresenceChanged(m_device, isDevicePresent());
     connect(m_storage, &ESStorageDeviceController::esDevicePresenceChanged, this,
             &NoiseSelfTestLogger::devicePresenceChanged);

@@ -433,6 +433,8 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
             return FileLogger::Outcome::NotFiled;
         }
         into = session + folder + subfolder;
+    } else if (fileIt && m_fileLogger->isLoggingPossible()) {
+        into = m_loggingDeviceController->useCurrentLogFolder() + folder + subfolder;
     }
     const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
     if (deletion) {
@@ -447,7 +449,7 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
     }
     // Its pair's folder takes no files though the volume has room: waiting
     // would hold up every page after it for good.
-    if (outcome == FileLogger::Outcome::Refused && !into.isEmpty()) {
+    if (outcome == FileLogger::Outcome::Refused && deletion) {
         const QFileInfo there(into);
         const StorageVolume volume = m_volumeProvider(into);
         if ((!there.isDir() || !there.isWritable()) && volume.valid && volume.ready

@@ -252,6 +252,7 @@ void PrintableEchogramWidget::readFileCounter(const QStringList &pages)
         highestFound = qMax(highestFound, pageNumber.match(page).captured(1).toInt());
 
     fileCounter = highestFound;
+    FileSaver::removeCopiesCutShort(counterFilePath);
     QFile file(counterFilePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -446,6 +447,8 @@ void PrintableEchogramWidget::flushStrip(bool *pageComplete)
                           ESUnitConverter::depthUnitName(stripUnit), continuesPrevious);
     if (stripObserver)
         stripObserver(image);
+    if (printer && !pairNamed)
+        namePair(image.startTime);
     if (printer)
         QMetaObject::invokeMethod(printer, "appendImage", Qt::BlockingQueuedConnection, Q_ARG(ImageData, image));
 
@@ -657,30 +660,48 @@ void PrintableEchogramWidget::processMark(int channel, QString mark, QDateTime d
     const float value = depth.toFloat(&isNumber);
     if (isNumber)
         depth = ESUnitConverter::depthToString(value, depthUnit, 1, true, QStringLiteral(" "));
+    const QDateTime now = ApplicationClock::currentUtc();
+    if (!pairNamed && !pairFirstMark.isValid())
+        pairFirstMark = now;
     const QString dateTime = QLocale(QLocale::English, QLocale::UnitedKingdom)
-                                 .toString(ApplicationClock::currentUtc(), QStringLiteral("dd MMM yyyy   hh:mm:ss"))
+                                 .toString(now, QStringLiteral("dd MMM yyyy   hh:mm:ss"))
                              + QStringLiteral(" (UTC)");
     QMetaObject::invokeMethod(printer, "appendMark", Qt::QueuedConnection,
                               Q_ARG(MarkData, MarkData(mark, dateTime, depth)));
 }
 
-void PrintableEchogramWidget::makeFileNames(QString *echogramPath, QString *marksPath)
+void PrintableEchogramWidget::makeFileNames(const QDateTime &utc, QString *echogramPath, QString *marksPath)
 {
-    // At the last number the pairs go on under it, told apart by their time.
-    if (fileCounter < std::numeric_limits<qint32>::max())
-        ++fileCounter;
-    saveFileCounter();
-    const QString stamp = ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+    // As the page header writes the time.
+    const QString stamp =
+        QLocale(QLocale::English, QLocale::UnitedKingdom).toString(utc.toUTC(), QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
     const QString suffix = QStringLiteral("_n") + QString::number(fileCounter).rightJustified(6, QLatin1Char('0'))
                            + QStringLiteral("_utc") + stamp;
     *echogramPath = echogramFolder + QStringLiteral("KVD410_Echogram") + suffix + QStringLiteral(".pdf");
     *marksPath = marksFolder + QStringLiteral("KVD410_Marks") + suffix + QStringLiteral(".pdf");
 }
 
+// A pair named when it begins would carry the clock of a moment before any
+// of its content, and the unit's own clock for good where the junction box's
+// time came meanwhile: its header would tell another time than its name.
+void PrintableEchogramWidget::namePair(const QDateTime &utc)
+{
+    QString echogramPath;
+    QString marksPath;
+    makeFileNames(utc, &echogramPath, &marksPath);
+    unannouncedPairs.insert(fileCounter, qMakePair(echogramPath, marksPath));
+    QMetaObject::invokeMethod(printer, "setFilePaths", Qt::QueuedConnection, Q_ARG(QString, echogramPath),
+                              Q_ARG(QString, marksPath));
+    pairNamed = true;
+}
+
 void PrintableEchogramWidget::retirePrinter()
 {
     if (!printer)
         return;
+    // Without a strip: named by its first mark, or as it ends.
+    if (!pairNamed)
+        namePair(pairFirstMark.isValid() ? pairFirstMark : ApplicationClock::currentUtc());
     QMetaObject::invokeMethod(printer, "deleteLater", Qt::QueuedConnection);
     printer = nullptr;
     printerThread = nullptr;
@@ -708,9 +729,16 @@ void PrintableEchogramWidget::startNewPdfFiles()
 {
     retirePrinter();
     columnsInFile = 0;
+    // At the last number the pairs go on under it, told apart by their time.
+    if (fileCounter < std::numeric_limits<qint32>::max())
+        ++fileCounter;
+    saveFileCounter();
+    pairNamed = false;
+    pairFirstMark = QDateTime();
+    // Replaced by the names of its first content.
     QString echogramPath;
     QString marksPath;
-    makeFileNames(&echogramPath, &marksPath);
+    makeFileNames(ApplicationClock::currentUtc(), &echogramPath, &marksPath);
     const qint32 pairNumber = fileCounter;
     unannouncedPairs.insert(pairNumber, qMakePair(echogramPath, marksPath));
 

@@ -76,8 +76,10 @@ private:
     // pages: pages of an earlier run, filed or waiting.
     void readFileCounter(const QStringList &pages);
     void saveFileCounter();
-    void makeFileNames(QString *echogramPath, QString *marksPath);
+    void makeFileNames(const QDateTime &utc, QString *echogramPath, QString *marksPath);
     void startNewPdfFiles();
+    // Names the current pair by the time of its first content.
+    void namePair(const QDateTime &utc);
     void retirePrinter();
     void announcePair(qint32 pairNumber);
     void takeSensorSnapshot();
@@ -124,6 +126,11 @@ private:
     TransducerTexts transducerTexts;
     QList<float> alarmValues;
     QList<int> alarmStartColumns;
+
+    // The current pair has its names, from its first strip; before one, the
+    // first mark's time stands in.
+    bool pairNamed = false;
+    QDateTime pairFirstMark;
 
     // Pairs whose announcement is still due, by number: the last ones are
     // announced by the destructor once their Printer threads have ended.

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,14 @@ void Printer::appendImage(ImageData image)
         rowsUsed += blockGap;
         rowsUsed = 0;
     }
+}
+
+// The output file is set only when the pair is written: the page accounting
+// reads the printer under the page mutex meanwhile.
+void Printer::setFilePaths(QString echogram, QString marks)
+{
+    echogramPath = std::move(echogram);
+    marksPath = std::move(marks);
 }
 
 void Printer::appendMark(MarkData mark)
@@ -273,6 +282,7 @@ void Printer::drawPageHeader(QPainter *painter, QPoint point, const ImageData &i
 // page mutex is left to the Printer that now takes the strips.
 void Printer::renderEchogramPdf()
 {
+    pdfPrinter.setOutputFileName(echogramPath);
     QPainter painter;
     if (!painter.begin(&pdfPrinter)) {
         reportNotWritten(echogramPath);

@@ -48,6 +48,8 @@ public:
 public slots:
     void appendImage(ImageData image);
     void appendMark(MarkData mark);
+    // The names the pair is written under, known once its first content has come.
+    void setFilePaths(QString echogram, QString marks);
 
 private:
     void renderEchogramPdf();

@@ -1,6 +1,7 @@
 #include "settings/serializableclass.h"
 
 #include "app/applicationclock.h"
+#include "app/filesaver.h"
 #include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "history/eshistorypoint.h"
@@ -866,6 +867,7 @@ void SerializableClass::readFromFile(const QString &directory, const QStringList
     const QString path = directory + fileName;
     // A value saved a moment ago is read back, not the one before it.
     SettingsFileWriter::instance()->flush(path);
+    FileSaver::removeCopiesCutShort(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << QStringLiteral("Problem opening file for reading: ") + path;

@@ -72,7 +72,7 @@ void tst_kvdsystemshutdown::lastPairIsFiledAndNoTemporaryFileStays()
     history->setMarksPdfLogging(3);
 
     bool mainLogging = false;
-    QString logFolder;
+    QString logs;
     const auto built = [&](ObservedKvdSystem *system) {
         // Runs once the event loop turns: the log folder goes into the test's
         // folder, and the operator closes the main window while the printable
@@ -83,7 +83,7 @@ void tst_kvdsystemshutdown::lastPairIsFiledAndNoTemporaryFileStays()
             device->setLoggingDevice(enum_LogToDevice::Internal);
             settleLoggingDevice(device);
             mainLogging = device->isMainLoggingPossible();
-            logFolder = device->getCurrentLogFolderPath();
+            logs = device->getLogsPath();
             system->mainWindow()->close();
         });
     };
@@ -95,7 +95,11 @@ void tst_kvdsystemshutdown::lastPairIsFiledAndNoTemporaryFileStays()
                                          [&] { return std::make_unique<ObservedKvdSystem>(built); });
     QCOMPARE(result, 0);
     QVERIFY(mainLogging);
-    QVERIFY(logFolder.startsWith(dir.filePath(QStringLiteral("device"))));
+    QVERIFY(logs.startsWith(dir.filePath(QStringLiteral("device"))));
+    // The session's folder, made by the pair filed as the program ends.
+    const QStringList sessions = QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(sessions.size(), 1);
+    const QString logFolder = logs + QLatin1Char('/') + sessions.first();
 
     const QStringList echograms = pdfFilesIn(logFolder + QStringLiteral("/KVD_Echogram_Files/Ch1"));
     const QStringList marks = pdfFilesIn(logFolder + QStringLiteral("/KVD_Marks_Files/Ch1"));

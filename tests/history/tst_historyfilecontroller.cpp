@@ -2,6 +2,7 @@
 #include "history/basichistorypoint.h"
 #include "history/historyfilecontroller.h"
 #include "history/historyfileheader.h"
+#include "support/copycutshort.h"
 #include "support/historyfilebytes.h"
 #include "support/httpstub.h"
 #include "support/limitedlogclock.h"
@@ -153,12 +154,16 @@ void tst_historyfilecontroller::filesAndNumberedCopies()
     for (const QString &name : {QStringLiteral("KVD_History_Ch1"), QStringLiteral("KVD_History_Ch1_short"),
                                 QStringLiteral("KVD_History_Ch1.2")})
         writeFile(QStringLiteral("History/") + name, "x");
+    // A save of a downloaded file cut short: said as it goes.
+    const QString copy = QFileInfo(plantCopyCutShort(QStringLiteral("History/KVD_History_Ch1"))).absoluteFilePath();
 
+    MessageCapture removals;
     HistoryFileController controller(1);
     controller.createDownloadProcesses();
 
     QCOMPARE(QDir(QStringLiteral("History")).entryList(QDir::Files),
              (QStringList{QStringLiteral("KVD_History_Ch1"), QStringLiteral("KVD_History_Ch1_short")}));
+    QCOMPARE(removals.count(QStringLiteral("; removed: ") + copy), 1);
     QCOMPARE(controller.channelFilePath(0), LocalFile);
     QCOMPARE(controller.channelFilePath(1), QString());
 

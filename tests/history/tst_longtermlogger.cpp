@@ -153,7 +153,8 @@ void tst_longtermlogger::loggingImpossibleSkipsBatches()
 
     const QString nextFolder = work.filePath(QStringLiteral("root/Logs/Log_n00002_utc"));
     writer.setDevice(true, false, nextFolder);
-    QVERIFY(QFileInfo(nextFolder + QStringLiteral("/KVD_Long_Term_History/Ch1")).isDir());
+    // Made by the first archive that goes in.
+    QVERIFY(!QFileInfo::exists(nextFolder));
     writer.recordToFile(batch(2));
     QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(QDir(nextFolder + QStringLiteral("/KVD_Long_Term_History/Ch1")).entryList(QDir::Files).size(), 1);

@@ -150,6 +150,7 @@ private slots:
     void wrongNamedRawFilesLeftAlone();
     void rawCleaningTakesOldestOfEitherChannel_data();
     void rawCleaningTakesOldestOfEitherChannel();
+    void onlyNumberedFoldersButTheCurrentOneAreOld_data();
     void onlyNumberedFoldersButTheCurrentOneAreOld();
     void foreignItemsNeitherCountedNorDeleted_data();
     void foreignItemsNeitherCountedNorDeleted();
@@ -427,10 +428,19 @@ void tst_diskspacechecker::rawCleaningTakesOldestOfEitherChannel()
     QVERIFY(flags.second);
 }
 
+void tst_diskspacechecker::onlyNumberedFoldersButTheCurrentOneAreOld_data()
+{
+    QTest::addColumn<QString>("inUse");
+    QTest::newRow("named") << QStringLiteral("Log_n00001_utc2024_Mar_07-13_07_09");
+    // Made by its first file a moment before the checker hears its name.
+    QTest::newRow("not named yet") << QStringLiteral("Log_n00001_utc");
+}
+
 // A damaged ordinal number once named folders like these; the folder in use
 // may also be the lowest number.
 void tst_diskspacechecker::onlyNumberedFoldersButTheCurrentOneAreOld()
 {
+    QFETCH(QString, inUse);
     TestWorkDir work;
     const QString logs = work.filePath(QStringLiteral("Logs"));
     const QString current = QStringLiteral("Log_n00001_utc2024_Mar_07-13_07_09");
@@ -444,7 +454,7 @@ void tst_diskspacechecker::onlyNumberedFoldersButTheCurrentOneAreOld()
 
     FakeStorageVolume volume(2000000000);
     CheckerInThread run(logs, work.filePath(QStringLiteral("Raw_Echo_Data")), true, volume.provider());
-    run.call([&run, current] { run.checker->setCurrentLogFolder(current); });
+    run.call([&run, inUse] { run.checker->setCurrentLogFolder(inUse); });
     const QPair<bool, bool> flags = run.reserve();
 
     // 45000000 in the program's own folders against 40000000: the lowest

@@ -1,4 +1,6 @@
+#include "app/applicationclock.h"
 #include "logging/echosounderdatalogger.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
@@ -70,6 +72,16 @@ QString fullInfo()
 
 const QString RawName = QStringLiteral("EchoData_ch%1_n%2_utc2021_Mar_05-14_07_09.bin");
 
+// The time a raw file's name carries.
+QDateTime nameTime(const QString &name)
+{
+    QDateTime time = QLocale(QLocale::English)
+                         .toDateTime(name.section(QStringLiteral("_utc"), 1).chopped(4),
+                                     QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
 } // namespace
 
 class tst_echosounderdatalogger : public QObject
@@ -90,9 +102,16 @@ private slots:
     void fullVolumePausesThePairUntilThereIsRoom_data();
     void fullVolumePausesThePairUntilThereIsRoom();
     void switchingOffAndOnStartsNextPair();
+    void pairNamedByTheClockAtItsFirstRecord_data();
+    void pairNamedByTheClockAtItsFirstRecord();
+    void pairClosedAfterTheBoxTimeCameTakesIt_data();
+    void pairClosedAfterTheBoxTimeCameTakesIt();
+    void pairNamedByItsFirstRecordThatWentIn();
+    void whatACutStepLeftIsSettledAtTheNextStart();
 
 private:
     void startWriter();
+    void startWriterOn(const SmallVolume &volume);
     QStringList rawFiles() const { return QDir(m_raw).entryList(QDir::Files | QDir::System, QDir::Name); }
     void column(const QByteArray &bytes = QByteArray(100, 'c'), int channel = 0)
     {
@@ -121,6 +140,14 @@ void tst_echosounderdatalogger::startWriter()
     m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
     m_writer->setDeviceInfo(true, m_raw);
     m_writer->startStopLogging(true);
+}
+
+void tst_echosounderdatalogger::startWriterOn(const SmallVolume &volume)
+{
+    m_raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    startWriter();
+    // A volume this small has no margin to keep: the system's refusal is met.
+    m_writer->setKeepFreeBytes(0);
 }
 
 void tst_echosounderdatalogger::record_data()
@@ -227,6 +254,7 @@ void tst_echosounderdatalogger::pairNumber()
     for (const QString &name : present) {
         QFile file(m_raw + QLatin1Char('/') + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(42, 'r'));
     }
     startWriter();
     column(QByteArray(10, 'c'), channel);
@@ -300,10 +328,7 @@ void tst_echosounderdatalogger::fullVolumePausesThePairUntilThereIsRoom()
     SmallVolume volume;
     if (!volume.isValid())
         QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
-    m_raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
-    startWriter();
-    // A volume this small has no margin to keep: the system's refusal is met.
-    m_writer->setKeepFreeBytes(0);
+    startWriterOn(volume);
     column();
     const QString first = m_raw + QLatin1Char('/') + rawFiles().first();
     QString target = first;
@@ -362,6 +387,188 @@ void tst_echosounderdatalogger::switchingOffAndOnStartsNextPair()
     QCOMPARE(files.size(), 2);
     QVERIFY(files.last().startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")));
     QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.first()).size(), 1);
+}
+
+void tst_echosounderdatalogger::pairNamedByTheClockAtItsFirstRecord_data()
+{
+    QTest::addColumn<bool>("timeFirst");
+    QTest::addColumn<QDateTime>("boxTime");
+    QTest::addColumn<int>("renamed");
+    const QDateTime boxTime(QDate(2027, 1, 1), QTime(0, 0, 10), Qt::UTC);
+    QTest::newRow("the box's time taken before the first record") << true << boxTime << 0;
+    // Raw columns come from the start on, the box's time once paired.
+    QTest::newRow("the box's time taken after the first record") << false << boxTime << 1;
+    // Within the half minute the clock lets pass: the name is the one it has.
+    QTest::newRow("the box's time agreeing with the unit's own")
+        << false << QDateTime::currentDateTimeUtc().addSecs(3) << 0;
+}
+
+// A record holds only the second of the day: its pair's name dates it. The
+// pair begun when raw logging became possible is named by its first record,
+// at the box's time once the unit has it.
+void tst_echosounderdatalogger::pairNamedByTheClockAtItsFirstRecord()
+{
+    QFETCH(bool, timeFirst);
+    QFETCH(QDateTime, boxTime);
+    QFETCH(int, renamed);
+    MachineClockAfter machineClock;
+    // No offset from the unit's own clock, whatever an earlier test left.
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), false);
+    // As the unit starts: logging on as stored, then the device allows raw logging.
+    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
+    m_writer->startStopLogging(true);
+    m_writer->setDeviceInfo(true, m_raw);
+    const auto takeBoxTime = [&boxTime] {
+        ApplicationClock::setUtc(boxTime, true);
+        ApplicationClock::setUtcValid(true);
+    };
+    if (timeFirst)
+        takeBoxTime();
+    MessageCapture capture;
+    column(QByteArray(10, 'c'), 1);
+    if (!timeFirst)
+        takeBoxTime();
+    column(QByteArray(10, 'c'), 0);
+
+    QStringList files = rawFiles();
+    QCOMPARE(files.size(), 2);
+    QVERIFY2(files.at(0).startsWith(QStringLiteral("EchoData_ch1_n0000000_utc")), qPrintable(files.at(0)));
+    QCOMPARE(files.at(1), QString(files.at(0)).replace(QStringLiteral("_ch1_"), QStringLiteral("_ch2_")));
+    QVERIFY2(qAbs(boxTime.secsTo(nameTime(files.at(0)))) <= 5, qPrintable(files.at(0)));
+    QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.at(1)).size(), 1);
+    QCOMPARE(capture.count(QStringLiteral("renamed by the junction box's time: ")), renamed);
+    QVERIFY2(!capture.contains(QStringLiteral("could not be renamed")), qPrintable(capture.messages().join('\n')));
+
+    // The box's clock stepped back an hour: the next pair is told apart by its number.
+    m_writer->startStopLogging(false);
+    m_writer->startStopLogging(true);
+    ApplicationClock::setUtc(boxTime.addSecs(-3600), true);
+    column();
+    files = rawFiles();
+    QCOMPARE(files.size(), 3);
+    QVERIFY2(files.at(1).startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")), qPrintable(files.at(1)));
+    QVERIFY2(qAbs(boxTime.addSecs(-3600).secsTo(nameTime(files.at(1)))) <= 5, qPrintable(files.at(1)));
+}
+
+void tst_echosounderdatalogger::pairClosedAfterTheBoxTimeCameTakesIt_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("switched off") << QStringLiteral("off");
+    QTest::newRow("the device's report names another folder") << QStringLiteral("folder");
+    QTest::newRow("a file of the pair full") << QStringLiteral("full");
+    QTest::newRow("the writer ends") << QStringLiteral("end");
+}
+
+// The box's time came while the pair was open, but no record went into the
+// pair after it: the pair still takes the name that time gives its first record.
+void tst_echosounderdatalogger::pairClosedAfterTheBoxTimeCameTakesIt()
+{
+    QFETCH(QString, ending);
+    MachineClockAfter machineClock;
+    // A file of 5069 bytes at most: one column of 5040 fills it.
+    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1));
+    m_writer->startStopLogging(true);
+    m_writer->setDeviceInfo(true, m_raw);
+    column(QByteArray(10, 'c'), 1);
+    column(QByteArray(5040, 'c'), 0);
+    const QDateTime boxTime(QDate(2027, 1, 1), QTime(0, 0, 10), Qt::UTC);
+    ApplicationClock::setUtc(boxTime, true);
+    ApplicationClock::setUtcValid(true);
+
+    MessageCapture capture;
+    if (ending == QLatin1String("off"))
+        m_writer->startStopLogging(false);
+    else if (ending == QLatin1String("folder"))
+        m_writer->setDeviceInfo(true, m_work->filePath(QStringLiteral("Other_Raw_Echo_Data")));
+    else if (ending == QLatin1String("full"))
+        column();
+    else
+        m_writer.reset();
+
+    const QStringList pair = QDir(m_raw).entryList({QStringLiteral("EchoData_ch?_n0000000_*")}, QDir::Files,
+                                                   QDir::Name);
+    QCOMPARE(pair.size(), 2);
+    for (const QString &name : pair)
+        QVERIFY2(qAbs(boxTime.secsTo(nameTime(name))) <= 5, qPrintable(name));
+    QCOMPARE(pair.at(1), QString(pair.at(0)).replace(QStringLiteral("_ch1_"), QStringLiteral("_ch2_")));
+    QCOMPARE(capture.count(QStringLiteral("renamed by the junction box's time: ")), 2);
+}
+
+// A record the full volume refused leaves no file: the pair is named by the
+// first record that goes in, which is what its name dates, not by the one
+// refused before midnight.
+void tst_echosounderdatalogger::pairNamedByItsFirstRecordThatWentIn()
+{
+    MachineClockAfter machineClock;
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    startWriterOn(volume);
+    ApplicationClock::setUtc(QDateTime(QDate(2027, 1, 1), QTime(23, 59, 50), Qt::UTC), true);
+    ApplicationClock::setUtcValid(true);
+    column();
+    m_writer->startStopLogging(false);
+    m_writer->startStopLogging(true);
+    QVERIFY(volume.fill());
+    column();
+    QVERIFY(m_writer->isWritingPaused());
+    QCOMPARE(rawFiles().size(), 1);
+
+    const QDateTime afterMidnight(QDate(2027, 1, 2), QTime(0, 0, 40), Qt::UTC);
+    ApplicationClock::setUtc(afterMidnight, true);
+    volume.release();
+    m_writer->setDeviceInfo(true, m_raw);
+    column();
+    const QStringList files = rawFiles();
+    QCOMPARE(files.size(), 2);
+    QVERIFY2(files.at(1).startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")), qPrintable(files.at(1)));
+    QVERIFY2(qAbs(afterMidnight.secsTo(nameTime(files.at(1)))) <= 5, qPrintable(files.at(1)));
+    QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.at(1)).size(), 1);
+}
+
+// Killed between a raw file's creation and its first record, a write leaves
+// the file empty; killed between the renames of a pair's two files, a pair
+// keeps two names. The next start removes the one and names the other alike,
+// each with a line, and numbers on after the files that hold records.
+void tst_echosounderdatalogger::whatACutStepLeftIsSettledAtTheNextStart()
+{
+    QVERIFY(QDir().mkpath(m_raw));
+    const QString renamed = RawName.arg(1).arg(QStringLiteral("0000040"));
+    // Channel 2's file of pair 40 was still to be renamed.
+    QString leftBehind = renamed;
+    leftBehind.replace(QStringLiteral("_ch1_"), QStringLiteral("_ch2_")).replace(QStringLiteral("2021_Mar_05"),
+                                                                               QStringLiteral("2021_Feb_17"));
+    const QString written = RawName.arg(1).arg(QStringLiteral("0000041"));
+    const QStringList empty = {RawName.arg(2).arg(QStringLiteral("0000041")),
+                               RawName.arg(1).arg(QStringLiteral("0000042"))};
+    const QString foreign = QStringLiteral("EchoData_notes.bin");
+    for (const QString &name : empty + QStringList{renamed, leftBehind, written, foreign}) {
+        QFile file(m_raw + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!empty.contains(name) && name != foreign)
+            file.write(QByteArray(132, 'r'));
+    }
+
+    MessageCapture capture;
+    startWriter();
+    column();
+
+    for (const QString &name : empty) {
+        QVERIFY2(!QFile::exists(m_raw + QLatin1Char('/') + name), qPrintable(name));
+        QCOMPARE(capture.count(QStringLiteral("Empty raw data file left by a write cut short removed: ") + m_raw
+                               + QLatin1Char('/') + name),
+                 1);
+    }
+    const QString pairName = QString(renamed).replace(QStringLiteral("_ch1_"), QStringLiteral("_ch2_"));
+    QCOMPARE(capture.count(QStringLiteral("renamed: %1/%2 as %1/%3").arg(m_raw, leftBehind, pairName)), 1);
+    const QStringList files = rawFiles();
+    QCOMPARE(files.size(), 5);
+    QCOMPARE(files.at(0), renamed);
+    QCOMPARE(files.at(1), written);
+    QVERIFY2(files.at(2).startsWith(QStringLiteral("EchoData_ch1_n0000042_utc")), qPrintable(files.at(2)));
+    QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.at(2)).size(), 1);
+    QCOMPARE(files.at(3), pairName);
+    QCOMPARE(files.at(4), foreign);
 }
 
 QTEST_GUILESS_MAIN(tst_echosounderdatalogger)

@@ -2,6 +2,7 @@
 #include "devices/gpiopin.h"
 #include "logging/esloggingdevicecontroller.h"
 #include "settings/settingsfilewriter.h"
+#include "support/copycutshort.h"
 #include "support/fakestoragevolume.h"
 #include "support/fileidentity.h"
 #include "support/loggingdevicesettle.h"
@@ -45,6 +46,7 @@ private slots:
     void ordinalNumber_data();
     void ordinalNumber();
     void failedOrdinalSaveIsLogged();
+    void copiesOfSavesCutShortGoAtStart();
     void fullDiskKeepsTheOrdinalNumber();
     void folderInUseNeverDeleted();
     void firstReservationFollowsConstruction();
@@ -197,6 +199,30 @@ void tst_esloggingdevicecontroller::ordinalNumber()
     QVERIFY(!controller->getCurrentLogFolderPath().contains(QStringLiteral("Log_n-")));
 }
 
+// Killed before a save's copy took the file's place, a unit leaves the copy
+// beside it: the next start removes it and reads the file in force as it is.
+void tst_esloggingdevicecontroller::copiesOfSavesCutShortGoAtStart()
+{
+    const QString folder = QFileInfo(ordinalFile()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    QFile number(ordinalFile());
+    QVERIFY(number.open(QIODevice::WriteOnly) && number.write(QByteArray::fromHex("00000029")) == 4);
+    number.close();
+    const QStringList copies = {plantCopyCutShort(ordinalFile(), QByteArray::fromHex("00000063")),
+                                plantCopyCutShort(folder + QStringLiteral("/Logging_Mode"), "Stop\n")};
+    QVERIFY(!copies.contains(QString()));
+
+    MessageCapture capture;
+    std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
+
+    QCOMPARE(controller->getOrdinalNumber(), 42);
+    QCOMPARE(readAll(ordinalFile()), QByteArray::fromHex("0000002A"));
+    for (const QString &copy : copies) {
+        QVERIFY2(!QFile::exists(copy), qPrintable(copy));
+        QCOMPARE(capture.count(QStringLiteral("; removed: ") + copy), 1);
+    }
+}
+
 void tst_esloggingdevicecontroller::failedOrdinalSaveIsLogged()
 {
     // A file where the folder should be: neither folder nor number can be made.
@@ -253,7 +279,7 @@ void tst_esloggingdevicecontroller::folderInUseNeverDeleted()
     }
 
     std::unique_ptr<ESLoggingDeviceController> controller = build(enum_LogToDevice::Internal, 2000000000);
-    const QString current = controller->getCurrentLogFolderPath();
+    const QString current = controller->useCurrentLogFolder();
     QVERIFY2(current.contains(QStringLiteral("/Log_n00042_utc")), qPrintable(current));
     QVERIFY(makeSparseFile(current + QStringLiteral("/KVD_Echogram_Files/a.pdf"), 45000000));
     QSignalSpy spy(controller.get(), &ESLoggingDeviceController::deviceInfoChanged);
@@ -273,7 +299,10 @@ void tst_esloggingdevicecontroller::firstReservationFollowsConstruction()
     settleLoggingDevice(controller.get());
 
     QVERIFY(!spy.isEmpty());
-    QCOMPARE(spy.last(), (QList<QVariant>{true, true, controller->getCurrentLogFolderPath()}));
+    QCOMPARE(spy.last().mid(0, 2), (QList<QVariant>{true, true}));
+    // Named by the time of its first file, which it has not had yet.
+    QVERIFY2(spy.last().at(2).toString().startsWith(controller->getLogsPath() + QStringLiteral("/Log_n00001_utc")),
+             qPrintable(spy.last().at(2).toString()));
     QVERIFY(controller->isMainLoggingPossible());
     QVERIFY(controller->isRawDataLoggingPossible());
     QVERIFY(!QFileInfo::exists(controller->getLogsPath()));

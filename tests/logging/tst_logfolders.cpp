@@ -104,6 +104,9 @@ void tst_logfolders::loopModeKeepsLoggingWhenTheSessionOutgrowsTheBudget()
     counterFile.close();
 
     QVERIFY2(pinging.start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
+    // The session's folder is made and named by its first page.
+    QVERIFY2(pinging.pingUntil([&] { return !pinging.currentLogFolder().isEmpty(); }, 60000),
+             qPrintable(PingingUnit::loggingLines(unit.output())));
     const QString current = pinging.currentLogFolder();
     QVERIFY2(current.contains(QStringLiteral("/Log_n00002_utc")), qPrintable(current));
 
@@ -202,7 +205,8 @@ void tst_logfolders::zeroedOrdinalNumberFollowsTheFolders()
     QString why;
     QVERIFY2(unit.startCopy(QStringLiteral(KVD_CU_PROGRAM), &why), qPrintable(why));
 
-    QVERIFY2(unit.output().contains(QStringLiteral("New current loging subfolder: /Log_n00004_utc")),
+    QVERIFY2(unit.output().contains(
+                 QStringLiteral("Next log folder: /Log_n00004_utc, named by the time of its first file")),
              qPrintable(unit.output().right(3000)));
     QVERIFY(unit.output().contains(QStringLiteral("The ordinal number file ") + ordinal
                                    + QStringLiteral(" holds 0, below the log folder number 3 found")));

@@ -265,7 +265,6 @@ void tst_loopafterwaitingpages::pagesThatWaitedMakeRoomAtOnce()
     pinging.peer().setCompleteSetup(PingingUnit::loggingSetup());
     const qint64 loop = unit.outputSize();
     pinging.peer().sendSettingsText(ModeText + QLatin1Char('0'));
-    const QString session = pinging.currentLogFolder();
     const auto filedAndChecked = [&] {
         const QString since = unit.outputSince(loop);
         return since.contains(QStringLiteral("Main logging is on again: "))
@@ -278,6 +277,8 @@ void tst_loopafterwaitingpages::pagesThatWaitedMakeRoomAtOnce()
     };
     // Well within the check period, which would have come only after a minute.
     QVERIFY2(pinging.pingUntil(filedAndChecked, 30000), qPrintable(PingingUnit::loggingLines(unit.outputSince(loop))));
+    // Named by the first page filed there.
+    const QString session = pinging.currentLogFolder();
     const qint64 rawAfterLoop = treeSize(raw);
     QVERIFY2(pinging.pingUntil([&] { return treeSize(raw) > rawAfterLoop + 200000; }, 30000),
              qPrintable(PingingUnit::loggingLines(unit.outputSince(loop))));

@@ -1,3 +1,4 @@
+#include "app/applicationclock.h"
 #include "app/ratelimitedlog.h"
 #include "devices/esstoragedevicecontroller.h"
 #include "instrument/eshistorysetup.h"
@@ -6,6 +7,7 @@
 #include "support/fakestoragevolume.h"
 #include "support/limitedlogclock.h"
 #include "support/loggingdevicesettle.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/pagepairpaths.h"
 #include "support/pdftools.h"
@@ -109,6 +111,7 @@ private slots:
     void filing_data();
     void filing();
     void sameNameTwiceKeepsSecondSource();
+    void sessionFolderMadeAndNamedByItsFirstPage();
     void nothingFiledBeforeTheDeviceTellsOfRoom();
     void fullDeviceKeepsThePageUntilThereIsRoom_data();
     void fullDeviceKeepsThePageUntilThereIsRoom();
@@ -223,7 +226,7 @@ void tst_pdffilelogger::filing_data()
         << EchogramCh1 << 3 << qint64(2000000000) << QStringLiteral("/KVD_Echogram_Files/Ch1")
         << QStringLiteral("***OK: File logged! Source path: ") << true << false;
     QTest::newRow("channel 1 echogram, channel 2 only")
-        << EchogramCh1 << 2 << qint64(2000000000) << QString() << QStringLiteral("LOG FILE (from CU app): ") << true
+        << EchogramCh1 << 2 << qint64(2000000000) << QString() << QStringLiteral("LOG FILE (from CU app): ") << false
         << false;
     QTest::newRow("channel 2 echogram, channel 1 only")
         << EchogramCh2 << 1 << qint64(2000000000) << QStringLiteral("/KVD_Echogram_Files")
@@ -293,6 +296,31 @@ void tst_pdffilelogger::sameNameTwiceKeepsSecondSource()
     QVERIFY(fileBytes(filed) == page());
 }
 
+// A folder made at the start would keep the unit's own clock in its name for
+// good once the junction box's time came.
+void tst_pdffilelogger::sessionFolderMadeAndNamedByItsFirstPage()
+{
+    MachineClockAfter machineClock;
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(2000000000);
+    QVERIFY(m_device->isMainLoggingPossible());
+    const QString logs = m_device->getLogsPath();
+    QCOMPARE(QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+
+    ApplicationClock::setUtc(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 12), Qt::UTC), true);
+    ApplicationClock::setUtcValid(true);
+    QStringList pair;
+    QVERIFY(logPairs(1, &pair));
+    const QStringList sessions = QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(sessions.size(), 1);
+    QVERIFY2(sessions.first().startsWith(QStringLiteral("Log_n00001_utc2027_Jan_01-00_00_")),
+             qPrintable(sessions.first()));
+    QCOMPARE(m_device->getCurrentLogFolderPath(), logs + QLatin1Char('/') + sessions.first());
+    for (const QString &path : pair)
+        QVERIFY(fileBytes(filedIn(m_device->getCurrentLogFolderPath(), path)) == page());
+}
+
 // A start in Stop mode with the logs at their budget: a page left from an
 // earlier run, handed over before the device has first reported, waits for
 // that report and is not filed into logs that have no room for it.
@@ -338,9 +366,10 @@ void tst_pdffilelogger::fullDeviceKeepsThePageUntilThereIsRoom()
     QVERIFY(page().size() > 2 * leaveFree + 4096);
     m_storage->setDefaultDevicePath(volume.path());
     m_setup->setEchogramPdfLogging(3);
-    // The budget says there is room; the device itself has none.
+    // The budget says there is room; the device itself has none. The
+    // session's folder was made by an earlier page.
     build(2000000000);
-    const QString folder = m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1");
+    const QString folder = m_device->useCurrentLogFolder() + QStringLiteral("/KVD_Echogram_Files/Ch1");
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(makeSource(EchogramCh1));
     QVERIFY(volume.fill(leaveFree));
@@ -420,11 +449,11 @@ void tst_pdffilelogger::removalStillPendingWhenTheLoggerGoes()
     m_setup->setEchogramPdfLogging(3);
     build(2000000000);
     QVERIFY(makeSource(EchogramCh1));
-    const QString filed = m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/") +
-                          QFileInfo(EchogramCh1).fileName();
     MessageCapture capture;
     m_logger->logFile(EchogramCh1);
     QVERIFY(QFile::exists(EchogramCh1));
+    const QString filed = m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1/") +
+                          QFileInfo(EchogramCh1).fileName();
 
     m_logger.reset();
     QVERIFY(!QFile::exists(EchogramCh1));
@@ -667,7 +696,7 @@ void tst_pdffilelogger::pagesWaitingCostOneFilingPerEvent()
     m_setup->setMarksPdfLogging(3);
     build(deviceRefuses ? 2000000000 : 0);
     if (deviceRefuses) {
-        QVERIFY(QDir().mkpath(m_device->getCurrentLogFolderPath() + QStringLiteral("/KVD_Echogram_Files/Ch1")));
+        QVERIFY(QDir().mkpath(m_device->useCurrentLogFolder() + QStringLiteral("/KVD_Echogram_Files/Ch1")));
         QVERIFY(volume.fill());
     }
     MessageCapture capture;
@@ -951,7 +980,7 @@ void tst_pdffilelogger::leftoverAlreadyInTheLogs()
     const QString logs = m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs");
     QVERIFY(QDir().mkpath(logs + EarlierSession));
     build(2000000000);
-    const QString session = inFolderInUse ? m_device->getCurrentLogFolderPath() : logs + EarlierSession;
+    const QString session = inFolderInUse ? m_device->useCurrentLogFolder() : logs + EarlierSession;
     QString copyPath = filedIn(session, EchogramCh1);
     QByteArray copyBytes = page();
     if (copy != QLatin1String("whole"))
@@ -1171,7 +1200,7 @@ void tst_pdffilelogger::pairFiledAcrossANewSessionStaysInItsFolder()
     m_setup->setEchogramPdfLogging(3);
     m_setup->setMarksPdfLogging(3);
     build(2000000000);
-    const QString first = m_device->getCurrentLogFolderPath();
+    const QString first = m_device->useCurrentLogFolder();
     const QStringList pair = pairPages(1);
     for (const QString &path : pair)
         QVERIFY(makeSource(path));

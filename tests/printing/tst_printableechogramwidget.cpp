@@ -1,5 +1,6 @@
 #include "printing/printableechogramwidget.h"
 
+#include "app/applicationclock.h"
 #include "echogram/echosounderdatabuffer.h"
 #include "echogram/markclass.h"
 #include "echogram/multiplees_transducersbuffer.h"
@@ -13,8 +14,10 @@
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
 #include "support/frozenechostore.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/pdftools.h"
+#include "support/pdfwords.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
@@ -151,6 +154,7 @@ private slots:
     void init();
     void cleanup();
     void firstPairNamedCountedAndAnnouncedOnDestruction();
+    void pairNamedAsItsHeaderDatesItsFirstColumn();
     void storedCounterContinues_data();
     void storedCounterContinues();
     void pagesLeftFromAnEarlierRunComePairByPair();
@@ -272,6 +276,31 @@ void tst_printableechogramwidget::firstPairNamedCountedAndAnnouncedOnDestruction
     QTRY_COMPARE(m_announced, paths);
     QCoreApplication::processEvents();
     QCOMPARE(m_announced, paths);
+}
+
+// The pair is begun with the widget, before the junction box's time is
+// taken and long before its first column: its name tells the time its
+// page's header gives that column.
+void tst_printableechogramwidget::pairNamedAsItsHeaderDatesItsFirstColumn()
+{
+    MachineClockAfter machineClock;
+    makeWidget();
+    ApplicationClock::setUtc(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 12), Qt::UTC), true);
+    ApplicationClock::setUtcValid(true);
+    feed(20);
+    const QStringList paths = announcementsOnDestruction();
+    QCOMPARE(paths.size(), 2);
+
+    const PdfWords page = PdfWords::read(paths.at(0));
+    const QLocale english(QLocale::English);
+    const QDateTime header = english.toDateTime(page.headerDateTime(), QStringLiteral("dd MMM yyyy hh:mm:ss '(UTC)'"));
+    QVERIFY2(header.isValid(), qPrintable(page.text()));
+    const QString suffix = QStringLiteral("_n000001_utc")
+                           + english.toString(header, QStringLiteral("yyyy_MMM_dd-hh_mm_ss")) + QStringLiteral(".pdf");
+    QVERIFY2(suffix.startsWith(QStringLiteral("_n000001_utc2027_Jan_01-00_00_")), qPrintable(suffix));
+    QCOMPARE(paths.at(0), QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix);
+    QCOMPARE(paths.at(1), QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix);
+    QCOMPARE(fileHead(paths.at(1)), QByteArray("%PDF"));
 }
 
 void tst_printableechogramwidget::storedCounterContinues_data()

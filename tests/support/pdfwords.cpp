@@ -26,6 +26,14 @@ PdfWords PdfWords::read(const QString &pdf)
     return words;
 }
 
+QString PdfWords::headerDateTime() const
+{
+    static const QStringList labels = {"Date:",     "Time:",       "Latitude:", "Longitude:", "Heading:",
+                                       "ROT:",      "SOG GPS:",    "SOG LOG:",  "STW LOG:",   "Transducer:",
+                                       "Frequency:", "Power:",     "Gain:",     "TVG:"};
+    return valueAfter(QStringLiteral("Date:"), labels) + QLatin1Char(' ') + valueAfter(QStringLiteral("Time:"), labels);
+}
+
 QString PdfWords::text() const
 {
     QStringList texts;

@@ -21,6 +21,9 @@ public:
     // to the next word that begins one of `labels`, joined by blanks; empty
     // when the label is not on the page.
     QString valueAfter(const QString &label, const QStringList &labels) const;
+    // The echogram page header's date and time as the page writes them, "01
+    // Jan 2027 00:00:12 (UTC)"; empty parts when the page has no header.
+    QString headerDateTime() const;
 
 private:
     struct Word

@@ -37,6 +37,9 @@ public:
     // Pings until the condition holds or the time is over.
     bool pingUntil(const std::function<bool()> &condition, int timeoutMs);
     int pingsSent() const { return m_pings; }
+    // The junction box's clock, which stamps its pings: the machine's time
+    // unless set; it moves on by each ping's 50 ms.
+    void setClock(const QDateTime &utc) { m_stamp = utc; }
     // The path of the current log folder, as the program names it last.
     QString currentLogFolder() const;
 
