@@ -88,6 +88,7 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     m_diskSpaceChecker->setCheckPeriodMs(RecheckIntervalMs);
     m_diskSpaceChecker->setRawFileBytes(EchosounderDataLogger::fileSizeLimit(getRawFileSizeFactor()));
     m_diskSpaceChecker->setDeletionLock(&m_logsDeletionLock);
+    m_diskSpaceChecker->setFileStates(&m_fileStates);
     loadKeptRates();
     m_diskSpaceChecker->moveToThread(&m_checkerThread);
     m_checkerThread.start();
@@ -456,11 +457,6 @@ void ESLoggingDeviceController::setLoggingMode(enum_LoggingMode mode)
 void ESLoggingDeviceController::mainWriteResult(bool written, QString reason)
 {
     QMetaObject::invokeMethod(m_diskSpaceChecker, "mainWriteResult", Q_ARG(bool, written), Q_ARG(QString, reason));
-}
-
-void ESLoggingDeviceController::rawPairInUse(int number)
-{
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setRawPairInUse", Q_ARG(int, number));
 }
 
 void ESLoggingDeviceController::pageFiled(QString path, qint64 bytes, bool asMade)

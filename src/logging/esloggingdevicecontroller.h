@@ -3,6 +3,7 @@
 #include "logging/enum_loggingmode.h"
 #include "logging/enum_logtodevice.h"
 #include "logging/diskspacechecker.h"
+#include "logging/logfilestates.h"
 
 #include <QAtomicInt>
 #include <QList>
@@ -81,6 +82,9 @@ public:
     void setVolumeProvider(const StorageVolumeProvider &provider);
     // Held by the checker while it deletes logs.
     QMutex *logsDeletionLock() { return &m_logsDeletionLock; }
+    // Which logged files may give way: the raw data writer and the filing
+    // tell it what they have open, from their own threads.
+    LogFileStates *fileStates() { return &m_fileStates; }
 
 signals:
     void deviceInfoChanged(bool logging_space_available, bool reserved_space_available, QString dev_path);
@@ -102,7 +106,6 @@ public slots:
     // What the writers of each kind met, for the checker's on and off lines.
     void mainWriteResult(bool written, QString reason);
     void rawWriteResult(bool written, QString reason);
-    void rawPairInUse(int number);
     // A page filed: where, its bytes, and whether it was filed as it was made.
     void pageFiled(QString path, qint64 bytes, bool asMade);
     // Pages that waited went into the logs at once: a pass looks at their
@@ -152,6 +155,7 @@ private:
     qint64 m_mainLoggingRoom = 0;
     QThread m_checkerThread;
     QTimer *m_recheckTimer = nullptr;
+    LogFileStates m_fileStates;
     // Set while a pass, a reservation or a hand-over waits in the checker's
     // queue: a box that changes the mode or device on and on queues no more.
     QAtomicInt m_passQueued = 0;

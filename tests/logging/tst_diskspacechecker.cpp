@@ -181,6 +181,7 @@ private slots:
     void rawDataOnAVolumeOfTheirOwn_data();
     void rawDataOnAVolumeOfTheirOwn();
     void pairBeingWrittenNeverDeleted();
+    void finishedRawPairsGiveWayHoweverNew();
     void measuresTheVolumeOfTheLogs_data();
     void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
@@ -614,11 +615,11 @@ void tst_diskspacechecker::loopModeTrimsTheFolderInUse()
     }
 }
 
-// Pages that waited and were filed at once are new files, yet finished: in
-// Loop mode they go by their pairs' numbers like any older page of the folder
-// in use, and main logging never goes off for them. The pages of the last
-// minute made as they come stay, and the two pages of a pair go together or
-// wait together.
+// Pages the unit filed are finished however new: in Loop mode those that
+// waited go by their pairs' numbers like any older page of the folder in use,
+// and main logging never goes off for them. The two pages of a pair go
+// together or wait together, and a pair whose marks page is still to come
+// waits whole.
 void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
 {
     QTest::addColumn<qint64>("pageBytes");
@@ -630,24 +631,26 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
     QTest::addColumn<QList<int>>("keptPairs");
     // A session begun since they were filed: their folder is an older one.
     QTest::addColumn<bool>("newSession");
+    // Pages whose pair's other page is still to come.
+    QTest::addColumn<QList<int>>("awaiting");
 
     // 64 MB in the folder in use against a budget of 40 MB: 24000001 to go.
     QTest::newRow("the oldest pairs first, those that waited among them")
         << qint64(4000000) << 2 << QList<int>{600, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
         << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true, true, false,
                        false}
-        << QList<int>{5, 6, 7, 8} << false;
+        << QList<int>{5, 6, 7, 8} << false << QList<int>{};
     QTest::newRow("a session begun since: their folder goes whole")
         << qint64(4000000) << 2 << QList<int>{600, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
         << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true, true, true,
                        true}
-        << QList<int>{} << true;
+        << QList<int>{} << true << QList<int>{};
     // Seven pages of 4 MB make the 24000001 bytes.
     QTest::newRow("pages alone: no more of those that waited than the budget asks")
         << qint64(4000000) << 1 << QList<int>{600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
         << QList<bool>{false, true, true, true, true, true, true, true, true, true, true, true, true, true, true,
                        false}
-        << QList<int>{8, 9, 10, 11, 12, 13, 14, 15, 16} << false;
+        << QList<int>{8, 9, 10, 11, 12, 13, 14, 15, 16} << false << QList<int>{};
     // 460 MB of small pages that waited, filed at once: 420000001 to go, the
     // oldest 4201 of them.
     QList<int> atOnce;
@@ -660,11 +663,14 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
             newest << page;
     }
     QTest::newRow("thousands of pages that waited")
-        << qint64(100000) << 1 << atOnce << thousandsWaited << newest << false;
+        << qint64(100000) << 1 << atOnce << thousandsWaited << newest << false << QList<int>{};
     // 48 MB: 8000001 to go, one page more than 8 MB.
-    QTest::newRow("a pair one of whose pages may still be written waits whole")
-        << qint64(8000000) << 2 << QList<int>{600, 30, 600, 600, 600, 600}
-        << QList<bool>{false, false, false, false, false, false} << QList<int>{1, 3} << false;
+    QTest::newRow("pairs filed as made seconds ago: the oldest goes whole")
+        << qint64(8000000) << 2 << QList<int>{40, 40, 30, 30, 20, 20}
+        << QList<bool>{false, false, false, false, false, false} << QList<int>{2, 3} << false << QList<int>{};
+    QTest::newRow("a pair whose marks page is still to come waits whole")
+        << qint64(8000000) << 2 << QList<int>{600, 600, 600, 600, 600, 600}
+        << QList<bool>{false, false, false, false, false, false} << QList<int>{1, 3} << false << QList<int>{0};
 }
 
 void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
@@ -675,6 +681,7 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
     QFETCH(QList<bool>, waited);
     QFETCH(QList<int>, keptPairs);
     QFETCH(bool, newSession);
+    QFETCH(QList<int>, awaiting);
 
     TestWorkDir work;
     const QString logs = work.filePath(QStringLiteral("Logs"));
@@ -699,6 +706,8 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
         const bool asMade = !waited.at(page);
         if (secondsAgo.at(page) < 180)
             run.call([&run, path, pageBytes, asMade] { run.checker->pageFiled(path, pageBytes, asMade); });
+        if (awaiting.contains(page))
+            run.checker->fileStates()->setAwaitingItsPair(path, true);
     }
     if (newSession)
         run.call([&run] { run.checker->setCurrentLogFolder(QStringLiteral("Log_n00003_utc2024_Mar_06-13_20_00")); });
@@ -1467,7 +1476,7 @@ void tst_diskspacechecker::rawDataOnAVolumeOfTheirOwn()
 
 // Two channels on a small volume: the pair being written is never deleted,
 // however slowly one of its channels grows; once the writer has let it go,
-// it is old data like any other.
+// it is finished like any other, however new.
 void tst_diskspacechecker::pairBeingWrittenNeverDeleted()
 {
     SmallVolume volume(60 * 1024 * 1024);
@@ -1484,7 +1493,10 @@ void tst_diskspacechecker::pairBeingWrittenNeverDeleted()
 
     DrivenClock clock;
     CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, true, StorageVolumeProvider());
-    run.call([&run, &clock] { run.checker->setClock(clock.clock()); });
+    run.call([&run, &clock] {
+        run.checker->setClock(clock.clock());
+        run.checker->setRawPairInUse(2);
+    });
     QCOMPARE(run.reserve(), qMakePair(true, true));
 
     // Channel 2 last wrote two minutes ago; both files outgrow the budget.
@@ -1498,13 +1510,47 @@ void tst_diskspacechecker::pairBeingWrittenNeverDeleted()
     QVERIFY(QFile::exists(ch2));
     QVERIFY(!run.checker->isRawDataSpaceAvailable());
 
-    // Off, the writer closed the pair; a minute on it is the oldest.
-    QVERIFY(setAge(ch1, 2));
+    // Off, the writer closed the pair: it is the oldest.
     clock.advance(60000);
-    run.call([&run] { run.checker->refreshSpaceInfo(); });
+    run.call([&run] {
+        run.checker->setRawPairInUse(-1);
+        run.checker->refreshSpaceInfo();
+    });
     QVERIFY(!QFile::exists(ch1));
     QVERIFY(!QFile::exists(ch2));
     QVERIFY(run.checker->isRawDataSpaceAvailable());
+}
+
+// A budget that holds less than a minute of raw data: the pairs the writer
+// finished seconds ago are no longer written and give way, oldest first,
+// instead of raw logging going off with the room they take.
+void tst_diskspacechecker::finishedRawPairsGiveWayHoweverNew()
+{
+    SmallVolume volume(100 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    QStringList pairs;
+    for (int n = 0; n <= 4; ++n) {
+        pairs << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("000000%1").arg(n));
+        QVERIFY(appendBytes(pairs.last(), n < 4 ? 9000000 : 2000000));
+        QVERIFY(setAgeSeconds(pairs.last(), 40 - 10 * n));
+    }
+    // 38 MB of raw data against a budget of about 28 MB.
+    QVERIFY(volume.fill(DiskSpaceChecker::FreeSpaceMargin + 10000000));
+
+    CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, true, StorageVolumeProvider());
+    run.call([&run] { run.checker->setRawPairInUse(4); });
+    MessageCapture capture;
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+
+    QVERIFY(!QFile::exists(pairs.first()));
+    QVERIFY(QFile::exists(pairs.at(3)));
+    QVERIFY(QFile::exists(pairs.last()));
+    QVERIFY(run.checker->getUsedForRawData() + run.checker->getNeededForRawData()
+            < run.checker->getReservedForRawData());
+    QVERIFY2(!capture.contains(QStringLiteral("nothing more could be deleted")),
+             qPrintable(logLines(capture).join(QLatin1Char('\n'))));
 }
 
 // The logs on a volume of their own, as a memory card or a USB stick is.
