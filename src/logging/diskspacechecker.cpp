@@ -931,6 +931,7 @@ void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
     }
     qDebug() << "!!!! DiskSpaceChecker::reserveSpace: !!! Logging device is not present, disable logging";
     disableAllLogging(QStringLiteral("the logging device is not present"));
+    m_totalFreeSize = m_rawTotalFreeSize = 0;
     reportChanges();
     emit mainRoomLeft(0);
     emit sigDiskInfoChanged(false, false);
@@ -945,6 +946,7 @@ void DiskSpaceChecker::refreshSpaceInfo()
     if (!m_devicePresent) {
         qDebug() << "!!!! DiskSpaceChecker::refreshSpaceInfo: !!! Logging device is not present, disable logging";
         disableAllLogging(QStringLiteral("the logging device is not present"));
+        m_totalFreeSize = m_rawTotalFreeSize = 0;
     } else if (!updateDeviceInfo()) {
         disableAllLogging(QStringLiteral("the volume is not ready"));
     } else {
@@ -1003,7 +1005,14 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
         kind->offInSample = true;
         kind->wantsRoom = true;
     }
+    // Said with the figures of this moment, not of the last pass.
+    if (m_devicePresent)
+        updateDeviceInfo();
     reportChanges();
+    // The writer stops at the margin: in Loop mode room is made at once, not
+    // at the next check, and what it would drop meanwhile is kept.
+    if (!written && m_devicePresent && canDelete())
+        refreshSpaceInfo();
 }
 
 void DiskSpaceChecker::pageFiled(QString path, qint64 bytes, bool asMade)

@@ -156,7 +156,8 @@ public slots:
     qlonglong getFolderSize(QString path);
     void refreshSpaceInfo();
     // What the writers of each kind met: a kind said off is said on again
-    // only once a write has succeeded.
+    // only once a write has succeeded. A write refused in Loop mode makes
+    // room at once.
     void mainWriteResult(bool written, QString reason);
     void rawWriteResult(bool written, QString reason);
     // A page the unit filed: where, its bytes, and whether it was filed as it

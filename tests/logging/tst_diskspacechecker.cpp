@@ -164,6 +164,7 @@ private slots:
     void aClockSetBackKeepsTheFileBeingWritten();
     void manySmallFilesInTheFolderInUseGoInOneWalk();
     void budgetsFollowTheVolumeAtEveryPass();
+    void failedWriteSaysOffUntilAWriteSucceeds_data();
     void failedWriteSaysOffUntilAWriteSucceeds();
     void loopModeFreesWhatTheComingPeriodNeeds();
     void loopModeAfterARestartKeepsUpAtTheRateWrittenBefore();
@@ -182,6 +183,7 @@ private slots:
     void rawDataOnAVolumeOfTheirOwn();
     void pairBeingWrittenNeverDeleted();
     void finishedRawPairsGiveWayHoweverNew();
+    void aWriteRefusedInLoopMakesRoomAtOnce();
     void measuresTheVolumeOfTheLogs_data();
     void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
@@ -898,32 +900,47 @@ void tst_diskspacechecker::budgetsFollowTheVolumeAtEveryPass()
 
 // A write that fails is said at once with the system's reason, however much
 // room the checks see; the kind is said on only when a write succeeds again.
+// Each line quotes the volume as it is when the line is written.
+void tst_diskspacechecker::failedWriteSaysOffUntilAWriteSucceeds_data()
+{
+    QTest::addColumn<bool>("loop");
+
+    // Loop mode looks at the room at once.
+    QTest::newRow("Loop mode") << true;
+    QTest::newRow("Stop mode") << false;
+}
+
 void tst_diskspacechecker::failedWriteSaysOffUntilAWriteSucceeds()
 {
+    QFETCH(bool, loop);
+
     TestWorkDir work;
     FakeStorageVolume volume(2000000000);
-    CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), true,
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), loop,
                         volume.provider());
     MessageCapture capture;
     QCOMPARE(run.reserve(), qMakePair(true, true));
     run.call([&run] { run.checker->rawWriteResult(true, QString()); });
+    volume.setBytesAvailable(1500000000);
     run.call([&run] { run.checker->rawWriteResult(false, QStringLiteral("raw data could not be written: No space "
                                                                           "left on device")); });
     // Checks with room let the writer try again, but say nothing yet.
     QCOMPARE(run.reserve(), qMakePair(true, true));
     run.call([&run] { run.checker->refreshSpaceInfo(); });
+    volume.setBytesAvailable(1800000000);
     run.call([&run] { run.checker->rawWriteResult(true, QString()); });
 
+    const QString mode = loop ? QStringLiteral("Loop mode") : QStringLiteral("Stop mode");
     QCOMPARE(logLines(capture),
              (QStringList{QStringLiteral("Main logging is on: 2000000000 bytes free on the volume, 0 of a budget of "
-                                         "40000000 bytes used, Loop mode"),
+                                         "40000000 bytes used, ") + mode,
                           QStringLiteral("Raw data logging is on: 2000000000 bytes free on the volume, 0 of a budget "
-                                         "of 1930000000 bytes used, Loop mode"),
+                                         "of 1930000000 bytes used, ") + mode,
                           QStringLiteral("Raw data logging is off, raw data could not be written: No space left on "
-                                         "device: 2000000000 bytes free on the volume, 0 of a budget of 1930000000 "
-                                         "bytes used, Loop mode"),
-                          QStringLiteral("Raw data logging is on again: 2000000000 bytes free on the volume, 0 of a "
-                                         "budget of 1930000000 bytes used, Loop mode")}));
+                                         "device: 1500000000 bytes free on the volume, 0 of a budget of 1930000000 "
+                                         "bytes used, ") + mode,
+                          QStringLiteral("Raw data logging is on again: 1800000000 bytes free on the volume, 0 of a "
+                                         "budget of 1430000000 bytes used, ") + mode}));
 }
 
 // At any rate the writers are fed, each check frees what the coming period
@@ -1551,6 +1568,47 @@ void tst_diskspacechecker::finishedRawPairsGiveWayHoweverNew()
             < run.checker->getReservedForRawData());
     QVERIFY2(!capture.contains(QStringLiteral("nothing more could be deleted")),
              qPrintable(logLines(capture).join(QLatin1Char('\n'))));
+}
+
+// The writer stops at the margin before the next check: in Loop mode the
+// refusal makes room at once, and logging is allowed again with it.
+void tst_diskspacechecker::aWriteRefusedInLoopMakesRoomAtOnce()
+{
+    SmallVolume volume(100 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    QStringList pairs;
+    for (int n = 0; n <= 4; ++n) {
+        pairs << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("000000%1").arg(n));
+        QVERIFY(appendBytes(pairs.last(), 9000000));
+        QVERIFY(setAge(pairs.last(), 20 - n));
+    }
+    DrivenClock clock;
+    CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, true, StorageVolumeProvider());
+    run.call([&run, &clock] {
+        run.checker->setClock(clock.clock());
+        run.checker->setRawPairInUse(5);
+    });
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    QVERIFY(QFile::exists(pairs.at(1)));
+
+    // The pair in use grows to the margin faster than the checks foresaw.
+    const QString inUse = raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000005"));
+    QVERIFY(appendBytes(inUse, volume.freeBytes() - DiskSpaceChecker::FreeSpaceMargin));
+    clock.advance(5000);
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] {
+        run.checker->rawWriteResult(false,
+                                    QStringLiteral("its volume has no room beyond the 30000000 bytes kept free"));
+    });
+
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last(), (QList<QVariant>{true, true}));
+    QVERIFY(!QFile::exists(pairs.at(1)));
+    QVERIFY(QFile::exists(inUse));
+    QVERIFY2(volume.freeBytes() > DiskSpaceChecker::FreeSpaceMargin + 9000000,
+             qPrintable(QString::number(volume.freeBytes())));
 }
 
 // The logs on a volume of their own, as a memory card or a USB stick is.
