@@ -1015,6 +1015,21 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
         refreshSpaceInfo();
 }
 
+void DiskSpaceChecker::lookAgain()
+{
+    if (!m_devicePresent || (isOn(m_main) && isOn(m_raw)))
+        return;
+    // Free space that moved by less is no room come or gone.
+    const auto moved = [](const StorageVolume &volume, bool wasReady, qint64 wasFree) {
+        const bool ready = volume.valid && volume.ready;
+        return ready != wasReady || qAbs((ready ? volume.bytesAvailable : 0) - wasFree) >= OtherFilesNoise;
+    };
+    const StorageVolume logs = m_volumeProvider(m_path);
+    const StorageVolume raw = m_raw_data_path.isEmpty() ? logs : m_volumeProvider(rawFolder());
+    if (moved(logs, m_logsVolumeReady, m_totalFreeSize) || moved(raw, m_rawVolumeReady, m_rawTotalFreeSize))
+        refreshSpaceInfo();
+}
+
 void DiskSpaceChecker::pageFiled(QString path, qint64 bytes, bool asMade)
 {
     if (bytes <= 0)

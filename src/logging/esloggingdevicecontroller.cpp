@@ -116,6 +116,18 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     m_recheckTimer = new QTimer(this);
     connect(m_recheckTimer, &QTimer::timeout, this, &ESLoggingDeviceController::recheckAvailableDiskSpace);
     m_recheckTimer->start(RecheckIntervalMs);
+    m_lookAgainTimer.setInterval(LookAgainIntervalMs);
+    connect(&m_lookAgainTimer, &QTimer::timeout, this, [this] {
+        if (!m_lookQueued.testAndSetOrdered(0, 1))
+            return;
+        QMetaObject::invokeMethod(
+            m_diskSpaceChecker,
+            [this] {
+                m_lookQueued.storeRelease(0);
+                m_diskSpaceChecker->lookAgain();
+            },
+            Qt::QueuedConnection);
+    });
 
     // Without a first reservation every pass would report logging impossible
     // until the device changes; queued, so that everyone wired during the same
@@ -456,6 +468,8 @@ void ESLoggingDeviceController::setLoggingMode(enum_LoggingMode mode)
 
 void ESLoggingDeviceController::mainWriteResult(bool written, QString reason)
 {
+    m_mainWriteFailed = !written;
+    followOffKinds();
     QMetaObject::invokeMethod(m_diskSpaceChecker, "mainWriteResult", Q_ARG(bool, written), Q_ARG(QString, reason));
 }
 
@@ -472,6 +486,8 @@ void ESLoggingDeviceController::waitingPagesFiled()
 
 void ESLoggingDeviceController::rawWriteResult(bool written, QString reason)
 {
+    m_rawWriteFailed = !written;
+    followOffKinds();
     QMetaObject::invokeMethod(m_diskSpaceChecker, "rawWriteResult", Q_ARG(bool, written), Q_ARG(QString, reason));
 }
 
@@ -501,7 +517,18 @@ void ESLoggingDeviceController::diskInfoChanged(bool mainLogSpaceAvaiable, bool 
         m_ledTimer.start();
     }
 
+    followOffKinds();
     emit deviceInfoChanged(m_logMainLog_possible, m_logRawData_possible, getCurrentLogFolderPath());
+}
+
+// A kind whose writer stopped is off until it writes again.
+void ESLoggingDeviceController::followOffKinds()
+{
+    const bool off = !m_logMainLog_possible || !m_logRawData_possible || m_mainWriteFailed || m_rawWriteFailed;
+    if (!off || !isLoggingDevicePresent())
+        m_lookAgainTimer.stop();
+    else if (!m_lookAgainTimer.isActive())
+        m_lookAgainTimer.start();
 }
 
 void ESLoggingDeviceController::availableBytesCalculatedSlot(QList<qint64> bytes_list)

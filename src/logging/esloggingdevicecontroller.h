@@ -29,6 +29,9 @@ class ESLoggingDeviceController : public QObject
 public:
     static const int LedBlinkIntervalMs = 500;
     static const int RecheckIntervalMs = 60000;
+    // While a kind of logging is off, the checker looks this often whether
+    // room has come back.
+    static const int LookAgainIntervalMs = 5000;
     // A mode or device the junction box changes again within this gets its
     // check at the gap's end, together with every other change in it.
     static const int TextCheckGapMs = 5000;
@@ -72,6 +75,7 @@ public:
     qint64 getMainLoggingRoom() const { return m_mainLoggingRoom; }
     QTimer *getLedTimer() { return &m_ledTimer; }
     QTimer *getRecheckTimer() { return m_recheckTimer; }
+    QTimer *getLookAgainTimer() { return &m_lookAgainTimer; }
     QTimer *getTextCheckGapTimer() { return &m_textCheckGap; }
     // Logging_Mode and Logging_Rates are written at most once a gap.
     // Reached only through queued invocations: it lives in its own thread.
@@ -128,6 +132,9 @@ private:
     // A check the junction box's texts ask for: at once, or at the end of
     // the gap when one ran lately.
     void checkForTexts(TextCheck check);
+    // Looks again while a kind is off, at every tick of the timer; stops it
+    // once every kind is on.
+    void followOffKinds();
     // Hands the checker the mode and device received last; at most one
     // hand-over waits.
     void handOverToChecker();
@@ -155,10 +162,15 @@ private:
     qint64 m_mainLoggingRoom = 0;
     QThread m_checkerThread;
     QTimer *m_recheckTimer = nullptr;
+    QTimer m_lookAgainTimer;
     LogFileStates m_fileStates;
+    // Whose writer last failed to write: off, whatever the checks allow.
+    bool m_mainWriteFailed = false;
+    bool m_rawWriteFailed = false;
     // Set while a pass, a reservation or a hand-over waits in the checker's
     // queue: a box that changes the mode or device on and on queues no more.
     QAtomicInt m_passQueued = 0;
+    QAtomicInt m_lookQueued = 0;
     QAtomicInt m_reserveQueued = 0;
     QAtomicInt m_handOverQueued = 0;
     // For the checker: the mode received last, -1 none, else Loop or Stop;

@@ -1386,7 +1386,8 @@ void tst_diskspacechecker::pagesWaitingToBeFiledAreTheUnitsOwn()
 }
 
 // Free space that another writer takes is not made back from the program's
-// logs: logging says off once and comes back when the space does.
+// logs: logging says off once, and comes back at the first look after the
+// space does; looks that find the room as it was make no pass.
 void tst_diskspacechecker::otherFilesTakingTheVolumeDeleteNothing()
 {
     SmallVolume volume(160 * 1024 * 1024);
@@ -1418,13 +1419,20 @@ void tst_diskspacechecker::otherFilesTakingTheVolumeDeleteNothing()
     }
     for (const QString &path : planted)
         QVERIFY2(QFile::exists(path), qPrintable(path));
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 0);
 
     volume.release();
-    clock.advance(60000);
-    run.call([&run] { run.checker->refreshSpaceInfo(); });
+    clock.advance(5000);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 1);
     QVERIFY(run.checker->isMainLogSpaceAvailable());
     QVERIFY(run.checker->isRawDataSpaceAvailable());
     run.call([&run] { run.checker->rawWriteResult(true, QString()); });
+
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 1);
 
     const QStringList lines = logLines(capture);
     QCOMPARE(lines.size(), 5);
