@@ -117,17 +117,8 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     connect(m_recheckTimer, &QTimer::timeout, this, &ESLoggingDeviceController::recheckAvailableDiskSpace);
     m_recheckTimer->start(RecheckIntervalMs);
     m_lookAgainTimer.setInterval(LookAgainIntervalMs);
-    connect(&m_lookAgainTimer, &QTimer::timeout, this, [this] {
-        if (!m_lookQueued.testAndSetOrdered(0, 1))
-            return;
-        QMetaObject::invokeMethod(
-            m_diskSpaceChecker,
-            [this] {
-                m_lookQueued.storeRelease(0);
-                m_diskSpaceChecker->lookAgain();
-            },
-            Qt::QueuedConnection);
-    });
+    connect(&m_lookAgainTimer, &QTimer::timeout, this,
+            [this] { queueOnce(&m_lookQueued, [this] { m_diskSpaceChecker->lookAgain(); }); });
 
     // Without a first reservation every pass would report logging impossible
     // until the device changes; queued, so that everyone wired during the same
@@ -361,28 +352,29 @@ void ESLoggingDeviceController::checkDiskSpaceAvailability()
 {
     qDebug() << "ESLoggingDeviceController::checkDiskSpaceAvailability()";
     m_presentForChecker.storeRelease(isLoggingDevicePresent() ? 1 : 0);
-    if (!m_reserveQueued.testAndSetOrdered(0, 1))
-        return;
-    QMetaObject::invokeMethod(
-        m_diskSpaceChecker,
-        [this] {
-            m_reserveQueued.storeRelease(0);
-            applyLatest();
-            m_diskSpaceChecker->reserveSpace(m_presentForChecker.loadAcquire() == 1);
-        },
-        Qt::QueuedConnection);
+    queueOnce(&m_reserveQueued, [this] {
+        applyLatest();
+        m_diskSpaceChecker->reserveSpace(m_presentForChecker.loadAcquire() == 1);
+    });
 }
 
 void ESLoggingDeviceController::recheckAvailableDiskSpace()
 {
-    if (!m_passQueued.testAndSetOrdered(0, 1))
+    queueOnce(&m_passQueued, [this] {
+        applyLatest();
+        m_diskSpaceChecker->refreshSpaceInfo();
+    });
+}
+
+void ESLoggingDeviceController::queueOnce(QAtomicInt *queued, const std::function<void()> &work)
+{
+    if (!queued->testAndSetOrdered(0, 1))
         return;
     QMetaObject::invokeMethod(
         m_diskSpaceChecker,
-        [this] {
-            m_passQueued.storeRelease(0);
-            applyLatest();
-            m_diskSpaceChecker->refreshSpaceInfo();
+        [queued, work] {
+            queued->storeRelease(0);
+            work();
         },
         Qt::QueuedConnection);
 }
@@ -404,15 +396,7 @@ void ESLoggingDeviceController::checkForTexts(TextCheck check)
 
 void ESLoggingDeviceController::handOverToChecker()
 {
-    if (!m_handOverQueued.testAndSetOrdered(0, 1))
-        return;
-    QMetaObject::invokeMethod(
-        m_diskSpaceChecker,
-        [this] {
-            m_handOverQueued.storeRelease(0);
-            applyLatest();
-        },
-        Qt::QueuedConnection);
+    queueOnce(&m_handOverQueued, [this] { applyLatest(); });
 }
 
 void ESLoggingDeviceController::applyLatest()

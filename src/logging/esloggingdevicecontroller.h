@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
+
 class ESStorageDeviceController;
 class GpioPin;
 
@@ -132,6 +134,9 @@ private:
     // A check the junction box's texts ask for: at once, or at the end of
     // the gap when one ran lately.
     void checkForTexts(TextCheck check);
+    // Work for the checker's thread that is not queued there already: it
+    // runs with what is latest when its turn comes.
+    void queueOnce(QAtomicInt *queued, const std::function<void()> &work);
     // Looks again while a kind is off, at every tick of the timer; stops it
     // once every kind is on.
     void followOffKinds();

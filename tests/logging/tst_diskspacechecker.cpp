@@ -126,6 +126,19 @@ struct DrivenClock
     void advance(qint64 ms) { now->fetchAndAddOrdered(ms); }
 };
 
+// Raw pairs 0, 1, ... of channel 1, each of its bytes and last written its
+// seconds ago.
+bool plantRawPairs(const QString &raw, const QList<QPair<qint64, int>> &bytesAndAge, QStringList *pairs)
+{
+    for (int n = 0; n < bytesAndAge.size(); ++n) {
+        *pairs << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
+        if (!appendBytes(pairs->last(), bytesAndAge.at(n).first)
+            || !setAgeSeconds(pairs->last(), bytesAndAge.at(n).second))
+            return false;
+    }
+    return true;
+}
+
 // What a burst of files among the logs is.
 enum Burst { Waited, Others, Made };
 
@@ -1556,11 +1569,7 @@ void tst_diskspacechecker::finishedRawPairsGiveWayHoweverNew()
         QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
     const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
     QStringList pairs;
-    for (int n = 0; n <= 4; ++n) {
-        pairs << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("000000%1").arg(n));
-        QVERIFY(appendBytes(pairs.last(), n < 4 ? 9000000 : 2000000));
-        QVERIFY(setAgeSeconds(pairs.last(), 40 - 10 * n));
-    }
+    QVERIFY(plantRawPairs(raw, {{9000000, 40}, {9000000, 30}, {9000000, 20}, {9000000, 10}, {2000000, 0}}, &pairs));
     // 38 MB of raw data against a budget of about 28 MB.
     QVERIFY(volume.fill(DiskSpaceChecker::FreeSpaceMargin + 10000000));
 
@@ -1587,11 +1596,8 @@ void tst_diskspacechecker::aWriteRefusedInLoopMakesRoomAtOnce()
         QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
     const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
     QStringList pairs;
-    for (int n = 0; n <= 4; ++n) {
-        pairs << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("000000%1").arg(n));
-        QVERIFY(appendBytes(pairs.last(), 9000000));
-        QVERIFY(setAge(pairs.last(), 20 - n));
-    }
+    QVERIFY(plantRawPairs(raw, {{9000000, 1200}, {9000000, 1140}, {9000000, 1080}, {9000000, 1020}, {9000000, 960}},
+                          &pairs));
     DrivenClock clock;
     CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, true, StorageVolumeProvider());
     run.call([&run, &clock] {
