@@ -943,6 +943,8 @@ void DiskSpaceChecker::refreshSpaceInfo()
 {
     qDebug().noquote() << QStringLiteral("***Memory/Logging CU: DiskSpaceChecker::refreshSpaceInfo(), m_path: ") +
                               m_path + QStringLiteral(", m_raw_data_path: ") + m_raw_data_path;
+    m_rawPairsLetGoSeen = m_states->rawPairsLetGo();
+    m_pagesLetGoSeen = m_states->pagesLetGo();
     if (!m_devicePresent) {
         qDebug() << "!!!! DiskSpaceChecker::refreshSpaceInfo: !!! Logging device is not present, disable logging";
         disableAllLogging(QStringLiteral("the logging device is not present"));
@@ -1024,9 +1026,13 @@ void DiskSpaceChecker::lookAgain()
         const bool ready = volume.valid && volume.ready;
         return ready != wasReady || qAbs((ready ? volume.bytesAvailable : 0) - wasFree) >= OtherFilesNoise;
     };
+    // Files let go since can make room where deleting is allowed.
+    const bool letGo = canDelete()
+                       && ((!isOn(m_raw) && m_states->rawPairsLetGo() != m_rawPairsLetGoSeen)
+                           || (!isOn(m_main) && m_states->pagesLetGo() != m_pagesLetGoSeen));
     const StorageVolume logs = m_volumeProvider(m_path);
     const StorageVolume raw = m_raw_data_path.isEmpty() ? logs : m_volumeProvider(rawFolder());
-    if (moved(logs, m_logsVolumeReady, m_totalFreeSize) || moved(raw, m_rawVolumeReady, m_rawTotalFreeSize))
+    if (letGo || moved(logs, m_logsVolumeReady, m_totalFreeSize) || moved(raw, m_rawVolumeReady, m_rawTotalFreeSize))
         refreshSpaceInfo();
 }
 

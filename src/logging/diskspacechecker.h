@@ -156,7 +156,8 @@ public slots:
     qlonglong getFolderSize(QString path);
     void refreshSpaceInfo();
     // While a kind of logging is off: a pass when the room may have changed
-    // since the last one, so that it comes back within seconds; nothing
+    // since the last one, or in Loop mode its writer let files go that could
+    // not give way then, so that it comes back within seconds; nothing
     // otherwise.
     void lookAgain();
     // What the writers of each kind met: a kind said off is said on again
@@ -305,6 +306,9 @@ private:
     std::unique_ptr<LogFileStates> m_ownStates;
     LogFileStates *m_states;
     MonotonicClock m_clock = &LogFileStates::steadyMs;
+    // What the file states had let go when the last pass began.
+    int m_rawPairsLetGoSeen = 0;
+    int m_pagesLetGoSeen = 0;
     QMutex *m_deletionLock = nullptr;
     int m_checkPeriodMs = DefaultCheckPeriodMs;
     qint64 m_rawFileBytes = 0;

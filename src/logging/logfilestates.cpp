@@ -59,6 +59,13 @@ void LogFileStates::setRunStartedAt(const QDateTime &utc)
     m_runStartedMs = m_clock() - utc.msecsTo(m_wallClock());
 }
 
+void LogFileStates::setRawPairInUse(int number)
+{
+    const int was = m_rawPairInUse.fetchAndStoreOrdered(number);
+    if (was >= 0 && was != number)
+        m_rawPairsLetGo.fetchAndAddOrdered(1);
+}
+
 LogFileStates::State LogFileStates::rawFileState(const QString &name) const
 {
     const int inUse = rawPairInUse();
@@ -113,8 +120,8 @@ void LogFileStates::setAwaitingItsPair(const QString &path, bool awaiting)
     QMutexLocker lock(&m_pagesMutex);
     if (awaiting)
         m_awaitingPair.insert(page);
-    else
-        m_awaitingPair.remove(page);
+    else if (m_awaitingPair.remove(page))
+        m_pagesLetGo.fetchAndAddOrdered(1);
 }
 
 // What the filing told of is known; what no writer of the program accounts

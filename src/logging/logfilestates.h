@@ -50,7 +50,7 @@ public:
 
     // The raw data writer, in its thread: the pair it opens, told before the
     // pair's first file exists; -1 once it has none open.
-    void setRawPairInUse(int number) { m_rawPairInUse.storeRelease(number); }
+    void setRawPairInUse(int number);
     int rawPairInUse() const { return m_rawPairInUse.loadAcquire(); }
     // Raw data files named as the writer names them: only the pair it has
     // open is being written.
@@ -66,6 +66,11 @@ public:
     // filing says otherwise.
     void setAwaitingItsPair(const QString &path, bool awaiting);
 
+    // How often a raw pair, or a page awaiting its pair, was let go: each
+    // time, files that could not give way may now.
+    int rawPairsLetGo() const { return m_rawPairsLetGo.loadAcquire(); }
+    int pagesLetGo() const { return m_pagesLetGo.loadAcquire(); }
+
     // A file among the logs.
     State logFileState(const QFileInfo &file) const;
     // Whether any file below the folder may not give way yet.
@@ -80,6 +85,8 @@ private:
     qint64 m_runStartedMs = 0;
     int m_inUseAgeMs = DefaultInUseAgeMs;
     QAtomicInt m_rawPairInUse = -1;
+    QAtomicInt m_rawPairsLetGo = 0;
+    QAtomicInt m_pagesLetGo = 0;
     mutable QMutex m_pagesMutex;
     // By clean path.
     QSet<QString> m_filedPages;

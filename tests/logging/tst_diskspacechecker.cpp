@@ -197,6 +197,8 @@ private slots:
     void pairBeingWrittenNeverDeleted();
     void finishedRawPairsGiveWayHoweverNew();
     void aWriteRefusedInLoopMakesRoomAtOnce();
+    void aKindOffComesBackAtTheLookAfterItsFilesAreLetGo_data();
+    void aKindOffComesBackAtTheLookAfterItsFilesAreLetGo();
     void measuresTheVolumeOfTheLogs_data();
     void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
@@ -1623,6 +1625,75 @@ void tst_diskspacechecker::aWriteRefusedInLoopMakesRoomAtOnce()
     QVERIFY(QFile::exists(inUse));
     QVERIFY2(volume.freeBytes() > DiskSpaceChecker::FreeSpaceMargin + 9000000,
              qPrintable(QString::number(volume.freeBytes())));
+}
+
+// A kind off because all that fills its budget was still being written: once
+// the writer lets its files go, in Loop mode the next look makes room from
+// them and the kind comes back, though the volume's free space has not moved.
+// In Stop mode nothing would be deleted, and the look makes no pass.
+void tst_diskspacechecker::aKindOffComesBackAtTheLookAfterItsFilesAreLetGo_data()
+{
+    QTest::addColumn<bool>("loop");
+    // The raw pair in use, or else an echogram whose marks page is to come.
+    QTest::addColumn<bool>("rawPair");
+    QTest::addColumn<QString>("offLine");
+
+    QTest::newRow("the raw pair in use closed, Loop mode")
+        << true << true
+        << QStringLiteral("Raw data logging is off, the raw data fill their budget and nothing more could be deleted");
+    QTest::newRow("the marks page of an echogram given up, Loop mode")
+        << true << false << QStringLiteral("Main logging is off, the logs fill their budget and nothing more may be deleted");
+    QTest::newRow("the raw pair in use closed, Stop mode")
+        << false << true << QStringLiteral("Raw data logging is off, the raw data fill their budget");
+}
+
+void tst_diskspacechecker::aKindOffComesBackAtTheLookAfterItsFilesAreLetGo()
+{
+    QFETCH(bool, loop);
+    QFETCH(bool, rawPair);
+    QFETCH(QString, offLine);
+
+    SmallVolume volume(64 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString logs = volume.filePath(QStringLiteral("Logs"));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    const QString inUse = QStringLiteral("Log_n00002_utc2024_Mar_06-13_07_09");
+    // 25 MB against a budget of about 17 MB for raw data, 20 MB for the logs.
+    const QString held = rawPair ? raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000000"))
+                                 : logs + QLatin1Char('/') + inUse
+                                       + QStringLiteral("/KVD_Echogram_Files/Ch1/"
+                                                        "KVD410_Echogram_n000001_utc2024_Mar_06-13_10_00.pdf");
+    QVERIFY(appendBytes(held, 25000000));
+
+    CheckerInThread run(logs, raw, loop, StorageVolumeProvider());
+    run.call([&run, inUse] { run.checker->setCurrentLogFolder(inUse); });
+    if (rawPair) {
+        run.call([&run] { run.checker->setRawPairInUse(0); });
+    } else {
+        run.call([&run, held] { run.checker->pageFiled(held, 25000000, true); });
+        run.checker->fileStates()->setAwaitingItsPair(held, true);
+    }
+    MessageCapture capture;
+    run.reserve();
+    QVERIFY(QFile::exists(held));
+    QVERIFY2(capture.contains(offLine), qPrintable(logLines(capture).join(QLatin1Char('\n'))));
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 0);
+
+    if (rawPair)
+        run.checker->fileStates()->setRawPairInUse(-1);
+    else
+        run.checker->fileStates()->setAwaitingItsPair(held, false);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), loop ? 1 : 0);
+    QCOMPARE(QFile::exists(held), !loop);
+    QCOMPARE(run.checker->isMainLogSpaceAvailable(), loop || rawPair);
+    QCOMPARE(run.checker->isRawDataSpaceAvailable(), loop);
+    // One look makes room once.
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), loop ? 1 : 0);
 }
 
 // The logs on a volume of their own, as a memory card or a USB stick is.
