@@ -945,6 +945,7 @@ void DiskSpaceChecker::refreshSpaceInfo()
                               m_path + QStringLiteral(", m_raw_data_path: ") + m_raw_data_path;
     m_rawPairsLetGoSeen = m_states->rawPairsLetGo();
     m_pagesLetGoSeen = m_states->pagesLetGo();
+    m_states->forgetAgeingOut();
     if (!m_devicePresent) {
         qDebug() << "!!!! DiskSpaceChecker::refreshSpaceInfo: !!! Logging device is not present, disable logging";
         disableAllLogging(QStringLiteral("the logging device is not present"));
@@ -1026,10 +1027,14 @@ void DiskSpaceChecker::lookAgain()
         const bool ready = volume.valid && volume.ready;
         return ready != wasReady || qAbs((ready ? volume.bytesAvailable : 0) - wasFree) >= OtherFilesNoise;
     };
-    // Files let go since can make room where deleting is allowed.
+    // Files let go since, or past the age that held them, can make room
+    // where deleting is allowed.
+    const qint64 ageingOut = m_states->soonestAgeingOutMs();
     const bool letGo = canDelete()
                        && ((!isOn(m_raw) && m_states->rawPairsLetGo() != m_rawPairsLetGoSeen)
-                           || (!isOn(m_main) && m_states->pagesLetGo() != m_pagesLetGoSeen));
+                           || (!isOn(m_main)
+                               && (m_states->pagesLetGo() != m_pagesLetGoSeen
+                                   || (ageingOut >= 0 && m_clock() >= ageingOut))));
     const StorageVolume logs = m_volumeProvider(m_path);
     const StorageVolume raw = m_raw_data_path.isEmpty() ? logs : m_volumeProvider(rawFolder());
     if (letGo || moved(logs, m_logsVolumeReady, m_totalFreeSize) || moved(raw, m_rawVolumeReady, m_rawTotalFreeSize))

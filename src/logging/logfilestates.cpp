@@ -137,7 +137,16 @@ LogFileStates::State LogFileStates::logFileState(const QFileInfo &file) const
         if (m_filedPages.contains(path))
             return State::Finished;
     }
-    return changedLately(file) ? State::BeingWritten : State::Finished;
+    const qint64 held = heldForMs(file);
+    if (held <= 0)
+        return State::Finished;
+    const qint64 ageingOut = m_clock() + held;
+    for (qint64 soonest = m_soonestAgeingOutMs.loadAcquire(); soonest < 0 || ageingOut < soonest;
+         soonest = m_soonestAgeingOutMs.loadAcquire()) {
+        if (m_soonestAgeingOutMs.testAndSetOrdered(soonest, ageingOut))
+            break;
+    }
+    return State::BeingWritten;
 }
 
 bool LogFileStates::holdsUnfinished(const QString &folder) const
@@ -152,10 +161,11 @@ bool LogFileStates::holdsUnfinished(const QString &folder) const
     return false;
 }
 
-bool LogFileStates::changedLately(const QFileInfo &file) const
+qint64 LogFileStates::heldForMs(const QFileInfo &file) const
 {
     const QDateTime changed = file.lastModified().toUTC();
     const QDateTime now = m_wallClock();
     const QDateTime began = std::min(m_runStartedUtc, now.addMSecs(m_runStartedMs - m_clock()));
-    return changed >= began && qAbs(changed.msecsTo(now)) < m_inUseAgeMs;
+    const qint64 age = changed.msecsTo(now);
+    return changed >= began && qAbs(age) < m_inUseAgeMs ? m_inUseAgeMs - age : 0;
 }

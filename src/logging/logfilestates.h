@@ -73,11 +73,18 @@ public:
 
     // A file among the logs.
     State logFileState(const QFileInfo &file) const;
+    // When, on the monotonic clock, the first file answered as still being
+    // written for its age alone no longer is: it may give way from then on.
+    // -1 for none since the last forget.
+    qint64 soonestAgeingOutMs() const { return m_soonestAgeingOutMs.loadAcquire(); }
+    void forgetAgeingOut() { m_soonestAgeingOutMs.storeRelease(-1); }
     // Whether any file below the folder may not give way yet.
     bool holdsUnfinished(const QString &folder) const;
 
 private:
-    bool changedLately(const QFileInfo &file) const;
+    bool changedLately(const QFileInfo &file) const { return heldForMs(file) > 0; }
+    // How much longer a file this run changed lately counts as being written.
+    qint64 heldForMs(const QFileInfo &file) const;
 
     MonotonicClock m_clock;
     WallClock m_wallClock = &QDateTime::currentDateTimeUtc;
@@ -87,6 +94,7 @@ private:
     QAtomicInt m_rawPairInUse = -1;
     QAtomicInt m_rawPairsLetGo = 0;
     QAtomicInt m_pagesLetGo = 0;
+    mutable QAtomicInteger<qint64> m_soonestAgeingOutMs = -1;
     mutable QMutex m_pagesMutex;
     // By clean path.
     QSet<QString> m_filedPages;

@@ -142,6 +142,9 @@ bool plantRawPairs(const QString &raw, const QList<QPair<qint64, int>> &bytesAnd
 // What a burst of files among the logs is.
 enum Burst { Waited, Others, Made };
 
+// What holds a kind's budget for a while.
+enum Held { RawPairInUse, AwaitedEchogram, OtherWritersFile };
+
 QStringList logLines(const MessageCapture &capture)
 {
     return capture.messages().filter(QRegularExpression(QStringLiteral("^(Main|Raw data) logging is")));
@@ -1627,30 +1630,34 @@ void tst_diskspacechecker::aWriteRefusedInLoopMakesRoomAtOnce()
              qPrintable(QString::number(volume.freeBytes())));
 }
 
-// A kind off because all that fills its budget was still being written: once
-// the writer lets its files go, in Loop mode the next look makes room from
-// them and the kind comes back, though the volume's free space has not moved.
-// In Stop mode nothing would be deleted, and the look makes no pass.
+// A kind off because all that fills its budget could not give way yet: once
+// its files are let go, by the writer or as another writer's file ages past
+// its protection, in Loop mode the next look makes room from them and the
+// kind comes back, though the volume's free space has not moved. In Stop mode
+// nothing would be deleted, and the look makes no pass.
 void tst_diskspacechecker::aKindOffComesBackAtTheLookAfterItsFilesAreLetGo_data()
 {
     QTest::addColumn<bool>("loop");
-    // The raw pair in use, or else an echogram whose marks page is to come.
-    QTest::addColumn<bool>("rawPair");
+    QTest::addColumn<int>("held");
     QTest::addColumn<QString>("offLine");
 
-    QTest::newRow("the raw pair in use closed, Loop mode")
-        << true << true
-        << QStringLiteral("Raw data logging is off, the raw data fill their budget and nothing more could be deleted");
-    QTest::newRow("the marks page of an echogram given up, Loop mode")
-        << true << false << QStringLiteral("Main logging is off, the logs fill their budget and nothing more may be deleted");
+    const QString rawOff =
+        QStringLiteral("Raw data logging is off, the raw data fill their budget and nothing more could be deleted");
+    const QString mainOff =
+        QStringLiteral("Main logging is off, the logs fill their budget and nothing more may be deleted");
+    QTest::newRow("the raw pair in use closed, Loop mode") << true << int(RawPairInUse) << rawOff;
+    QTest::newRow("the marks page of an echogram given up, Loop mode") << true << int(AwaitedEchogram) << mainOff;
+    QTest::newRow("another writer's file aged, Loop mode") << true << int(OtherWritersFile) << mainOff;
     QTest::newRow("the raw pair in use closed, Stop mode")
-        << false << true << QStringLiteral("Raw data logging is off, the raw data fill their budget");
+        << false << int(RawPairInUse) << QStringLiteral("Raw data logging is off, the raw data fill their budget");
+    QTest::newRow("another writer's file aged, Stop mode")
+        << false << int(OtherWritersFile) << QStringLiteral("Main logging is off, the logs fill their budget");
 }
 
 void tst_diskspacechecker::aKindOffComesBackAtTheLookAfterItsFilesAreLetGo()
 {
     QFETCH(bool, loop);
-    QFETCH(bool, rawPair);
+    QFETCH(int, held);
     QFETCH(QString, offLine);
 
     SmallVolume volume(64 * 1024 * 1024);
@@ -1659,39 +1666,55 @@ void tst_diskspacechecker::aKindOffComesBackAtTheLookAfterItsFilesAreLetGo()
     const QString logs = volume.filePath(QStringLiteral("Logs"));
     const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
     const QString inUse = QStringLiteral("Log_n00002_utc2024_Mar_06-13_07_09");
-    // 25 MB against a budget of about 17 MB for raw data, 20 MB for the logs.
-    const QString held = rawPair ? raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000000"))
-                                 : logs + QLatin1Char('/') + inUse
-                                       + QStringLiteral("/KVD_Echogram_Files/Ch1/"
-                                                        "KVD410_Echogram_n000001_utc2024_Mar_06-13_10_00.pdf");
-    QVERIFY(appendBytes(held, 25000000));
+    const QString folder = logs + QLatin1Char('/') + inUse;
+    QString file;
+    if (held == RawPairInUse)
+        file = raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000000"));
+    else if (held == AwaitedEchogram)
+        file = folder + QStringLiteral("/KVD_Echogram_Files/Ch1/KVD410_Echogram_n000001_utc2024_Mar_06-13_10_00.pdf");
+    else
+        file = folder + QStringLiteral("/copied.dat");
+    // 25 MB against a budget of about 17 MB for raw data, 20 MB for the logs;
+    // written ten seconds ago.
+    QVERIFY(appendBytes(file, 25000000));
+    QVERIFY(setAgeSeconds(file, 10));
 
+    DrivenClock clock;
     CheckerInThread run(logs, raw, loop, StorageVolumeProvider());
-    run.call([&run, inUse] { run.checker->setCurrentLogFolder(inUse); });
-    if (rawPair) {
+    run.call([&run, &clock, inUse] {
+        run.checker->setClock(clock.clock());
+        const auto now = clock.clock();
+        run.checker->setWallClock([now] { return QDateTime::currentDateTimeUtc().addMSecs(now()); });
+        run.checker->setCurrentLogFolder(inUse);
+    });
+    if (held == RawPairInUse) {
         run.call([&run] { run.checker->setRawPairInUse(0); });
-    } else {
-        run.call([&run, held] { run.checker->pageFiled(held, 25000000, true); });
-        run.checker->fileStates()->setAwaitingItsPair(held, true);
+    } else if (held == AwaitedEchogram) {
+        run.call([&run, file] { run.checker->pageFiled(file, 25000000, true); });
+        run.checker->fileStates()->setAwaitingItsPair(file, true);
     }
     MessageCapture capture;
     run.reserve();
-    QVERIFY(QFile::exists(held));
+    QVERIFY(QFile::exists(file));
     QVERIFY2(capture.contains(offLine), qPrintable(logLines(capture).join(QLatin1Char('\n'))));
     QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    clock.advance(5000);
     run.call([&run] { run.checker->lookAgain(); });
     QCOMPARE(spy.count(), 0);
 
-    if (rawPair)
+    if (held == RawPairInUse)
         run.checker->fileStates()->setRawPairInUse(-1);
+    else if (held == AwaitedEchogram)
+        run.checker->fileStates()->setAwaitingItsPair(file, false);
     else
-        run.checker->fileStates()->setAwaitingItsPair(held, false);
+        clock.advance(LogFileStates::DefaultInUseAgeMs - 10000);
     run.call([&run] { run.checker->lookAgain(); });
     QCOMPARE(spy.count(), loop ? 1 : 0);
-    QCOMPARE(QFile::exists(held), !loop);
-    QCOMPARE(run.checker->isMainLogSpaceAvailable(), loop || rawPair);
+    QCOMPARE(QFile::exists(file), !loop);
+    QCOMPARE(run.checker->isMainLogSpaceAvailable(), loop || held == RawPairInUse);
     QCOMPARE(run.checker->isRawDataSpaceAvailable(), loop);
-    // One look makes room once.
+    // What was let go makes one pass.
+    clock.advance(5000);
     run.call([&run] { run.checker->lookAgain(); });
     QCOMPARE(spy.count(), loop ? 1 : 0);
 }
