@@ -1022,10 +1022,14 @@ void DiskSpaceChecker::lookAgain()
 {
     if (!m_devicePresent || (isOn(m_main) && isOn(m_raw)))
         return;
-    // Free space that moved by less is no room come or gone.
-    const auto moved = [](const StorageVolume &volume, bool wasReady, qint64 wasFree) {
+    // Room may have come where the volume has more free space, is another
+    // one, or is ready or not as it was not. Space the other kind's writer
+    // takes brings none back: a pass for each megabyte it writes would walk
+    // the volume every few seconds while a kind stays off.
+    const auto roomMayHaveCome = [](const StorageVolume &volume, const QString &wasId, bool wasReady,
+                                    qint64 wasFree) {
         const bool ready = volume.valid && volume.ready;
-        return ready != wasReady || qAbs((ready ? volume.bytesAvailable : 0) - wasFree) >= OtherFilesNoise;
+        return ready != wasReady || volume.id != wasId || (ready && volume.bytesAvailable - wasFree >= OtherFilesNoise);
     };
     // Files let go since, or past the age that held them, can make room
     // where deleting is allowed.
@@ -1037,7 +1041,8 @@ void DiskSpaceChecker::lookAgain()
                                    || (ageingOut >= 0 && m_clock() >= ageingOut))));
     const StorageVolume logs = m_volumeProvider(m_path);
     const StorageVolume raw = m_raw_data_path.isEmpty() ? logs : m_volumeProvider(rawFolder());
-    if (letGo || moved(logs, m_logsVolumeReady, m_totalFreeSize) || moved(raw, m_rawVolumeReady, m_rawTotalFreeSize))
+    if (letGo || roomMayHaveCome(logs, m_logsVolumeId, m_logsVolumeReady, m_totalFreeSize)
+        || roomMayHaveCome(raw, m_rawVolumeId, m_rawVolumeReady, m_rawTotalFreeSize))
         refreshSpaceInfo();
 }
 

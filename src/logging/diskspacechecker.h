@@ -155,10 +155,9 @@ public slots:
     void calculateAvailableBytes(QStringList paths, QStringList raw_data_paths);
     qlonglong getFolderSize(QString path);
     void refreshSpaceInfo();
-    // While a kind of logging is off: a pass when the room may have changed
-    // since the last one, or in Loop mode its writer let files go that could
-    // not give way then, so that it comes back within seconds; nothing
-    // otherwise.
+    // While a kind of logging is off: a pass when room may have come since
+    // the last one, or in Loop mode files that could not give way then may
+    // now, so that it comes back within seconds; nothing otherwise.
     void lookAgain();
     // What the writers of each kind met: a kind said off is said on again
     // only once a write has succeeded. A write refused in Loop mode makes

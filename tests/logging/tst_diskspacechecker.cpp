@@ -202,6 +202,8 @@ private slots:
     void aWriteRefusedInLoopMakesRoomAtOnce();
     void aKindOffComesBackAtTheLookAfterItsFilesAreLetGo_data();
     void aKindOffComesBackAtTheLookAfterItsFilesAreLetGo();
+    void looksPassOnlyWhereRoomMayHaveCome_data();
+    void looksPassOnlyWhereRoomMayHaveCome();
     void measuresTheVolumeOfTheLogs_data();
     void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
@@ -1717,6 +1719,54 @@ void tst_diskspacechecker::aKindOffComesBackAtTheLookAfterItsFilesAreLetGo()
     clock.advance(5000);
     run.call([&run] { run.checker->lookAgain(); });
     QCOMPARE(spy.count(), loop ? 1 : 0);
+}
+
+// While a kind is off, a look makes a pass only where room may have come:
+// more free space, another volume, one no longer or again ready. The space
+// the other kind's writer takes brings none back: a pass for each megabyte
+// it writes would walk the volume every few seconds for as long as the kind
+// stays off, as one whose folder refuses every write does.
+void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome_data()
+{
+    QTest::addColumn<qint64>("freeAfter");
+    QTest::addColumn<QString>("volumeAfter");
+    QTest::addColumn<bool>("readyAfter");
+    QTest::addColumn<bool>("pass");
+
+    const qint64 free = 2000000000;
+    QTest::newRow("free space taken by the other kind") << free - 2 * 1024 * 1024 << QStringLiteral("one") << true
+                                                        << false;
+    QTest::newRow("free space given back") << free + 2 * 1024 * 1024 << QStringLiteral("one") << true << true;
+    QTest::newRow("another volume put in, with less room")
+        << free - 2 * 1024 * 1024 << QStringLiteral("two") << true << true;
+    QTest::newRow("the volume no longer ready") << free << QStringLiteral("one") << false << true;
+}
+
+void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome()
+{
+    QFETCH(qint64, freeAfter);
+    QFETCH(QString, volumeAfter);
+    QFETCH(bool, readyAfter);
+    QFETCH(bool, pass);
+
+    TestWorkDir work;
+    FakeStorageVolume volume(2000000000);
+    volume.setId(QStringLiteral("one"));
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), true,
+                        volume.provider());
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    run.call([&run] {
+        run.checker->mainWriteResult(false, QStringLiteral("a file could not be filed: Read-only file system"));
+    });
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 0);
+
+    volume.setBytesAvailable(freeAfter);
+    volume.setId(volumeAfter);
+    volume.setReady(readyAfter);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), pass ? 1 : 0);
 }
 
 // The logs on a volume of their own, as a memory card or a USB stick is.
