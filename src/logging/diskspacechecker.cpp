@@ -1,11 +1,8 @@
 #include "logging/diskspacechecker.h"
 
-#include "logging/echosounderdatalogger.h"
-
 #include <QDateTime>
 #include <QDebug>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -56,22 +53,6 @@ QStringList logFoldersOldestFirst(const QStringList &names)
     return oldestFirst;
 }
 
-// Raw files by the time they were last written, then by number: numbers
-// start again at 0 after the largest, and a stray high number must not make
-// the newest files look oldest.
-bool rawFileIsOlder(const QFileInfo &a, const QFileInfo &b)
-{
-    const QDateTime ta = a.lastModified().toUTC();
-    const QDateTime tb = b.lastModified().toUTC();
-    if (ta != tb)
-        return ta < tb;
-    const qint64 na = DiskSpaceChecker::rawFileNumber(a.fileName());
-    const qint64 nb = DiskSpaceChecker::rawFileNumber(b.fileName());
-    if (na != nb)
-        return na < nb;
-    return a.fileName() < b.fileName();
-}
-
 // Which of two files was last written earlier; a file that is not there
 // never is.
 bool isOlder(const QFileInfo &file, const QFileInfo &than)
@@ -106,16 +87,6 @@ bool removeTree(const QString &folder)
     return !error && ::lstat(native.constData(), &status) != 0;
 }
 
-qint64 steadyMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
-
 } // namespace
 
 DiskSpaceChecker::DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 freeBytesMin, QDir::Filters filters,
@@ -126,22 +97,15 @@ DiskSpaceChecker::DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 f
     , m_freeBytesMin(freeBytesMin)
     , m_filters(filters)
     , m_sortFlags(sortFlags)
-    , m_clock(&steadyMs)
-    , m_runStartedMs(steadyMs())
+    , m_ownStates(new LogFileStates)
+    , m_states(m_ownStates.get())
 {
 }
 
 void DiskSpaceChecker::setClock(MonotonicClock clock)
 {
-    const qint64 sinceStart = m_clock() - m_runStartedMs;
-    m_clock = std::move(clock);
-    m_runStartedMs = m_clock() - sinceStart;
-}
-
-void DiskSpaceChecker::setRunStartedAt(const QDateTime &utc)
-{
-    m_runStartedUtc = utc;
-    m_runStartedMs = m_clock() - utc.msecsTo(m_wallClock());
+    m_clock = clock;
+    m_states->setClock(std::move(clock));
 }
 
 qint64 DiskSpaceChecker::usableFree(qint64 totalFree)
@@ -274,11 +238,6 @@ void DiskSpaceChecker::setRawDataPath(QString path)
 void DiskSpaceChecker::setCurrentLogFolder(QString name)
 {
     m_currentLogFolder = std::move(name);
-}
-
-void DiskSpaceChecker::setRawPairInUse(int number)
-{
-    m_rawPairInUse = number;
 }
 
 void DiskSpaceChecker::setInputErrorLogPath(QString path)
@@ -600,30 +559,6 @@ bool DiskSpaceChecker::isDeletionAllowed(const QString &folder, const QString &e
     return false;
 }
 
-// Only this run may still be writing a file: one an earlier run left, however
-// new, is finished.
-bool DiskSpaceChecker::isInUse(const QFileInfo &file) const
-{
-    const QDateTime changed = file.lastModified().toUTC();
-    const QDateTime now = m_wallClock();
-    const QDateTime began = std::min(m_runStartedUtc, now.addMSecs(m_runStartedMs - m_clock()));
-    return changed >= began && qAbs(changed.msecsTo(now)) < m_inUseAgeMs;
-}
-
-// Pages that waited and were filed there are finished, however new, also
-// once a later session has begun.
-bool DiskSpaceChecker::holdsFileInUse(const QString &folder) const
-{
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (isInUse(it.fileInfo()) && !m_waitedPages.contains(QDir::cleanPath(it.filePath())))
-            return true;
-    }
-    return false;
-}
-
 // Named by its first file: the folder made for it may be there a moment
 // before the name is.
 bool DiskSpaceChecker::isCurrentLogFolder(const QString &name) const
@@ -652,7 +587,7 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFolder(const QString &p
         if (stopRequested())
             return Deletion::Failed;
         const QString oldest = path + QLatin1Char('/') + name;
-        if (holdsFileInUse(oldest)) {
+        if (m_states->holdsUnfinished(oldest)) {
             qDebug().noquote() << QStringLiteral("A file in ") + oldest + QStringLiteral(" is still being written");
             continue;
         }
@@ -700,7 +635,6 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint
     QList<Unit> units;
     QHash<QPair<int, qint64>, int> unitOfPair;
     bool otherInUse = false;
-    QSet<QString> waitedSeen;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -708,26 +642,21 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint
             return Deletion::Failed;
         it.next();
         const QFileInfo file = it.fileInfo();
-        const QString path = QDir::cleanPath(file.filePath());
-        const bool waited = m_waitedPages.contains(path);
-        if (waited)
-            waitedSeen.insert(path);
-        const bool recent = !waited && m_recentPages.contains(path);
-        const bool inUse = !waited && isInUse(file);
+        const bool recent = m_recentPages.contains(QDir::cleanPath(file.filePath()));
+        const LogFileStates::State state = m_states->logFileState(file);
+        const bool inUse = state != LogFileStates::State::Finished;
+        otherInUse = otherInUse || state == LogFileStates::State::BeingWritten;
         qint64 pair = 0;
         const int channel = pageChannel(file.filePath(), &pair);
         if (channel < 0) {
-            if (inUse) {
-                otherInUse = otherInUse || !recent;
+            if (inUse)
                 continue;
-            }
             Unit unit;
             unit.files.append(file);
             unit.recent = recent;
             units.append(unit);
             continue;
         }
-        otherInUse = otherInUse || (inUse && !recent);
         const QPair<int, qint64> key(channel, pair);
         int index = unitOfPair.value(key, -1);
         if (index < 0) {
@@ -742,13 +671,6 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint
         unit.held = unit.held || inUse;
         if (!inUse)
             unit.files.append(file);
-    }
-    // Pages waited for that are gone from the folder in use are forgotten.
-    for (auto waited = m_waitedPages.begin(); waited != m_waitedPages.end();) {
-        if (!waitedSeen.contains(*waited) && waited->startsWith(folder + QLatin1Char('/')))
-            waited = m_waitedPages.erase(waited);
-        else
-            ++waited;
     }
     // Oldest first: each time the oldest by time of the oldest other file and
     // of each channel's oldest pair.
@@ -816,7 +738,7 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint
                 qDebug().noquote() << QStringLiteral("Can't delete file: ") + file.filePath();
                 return Deletion::Failed;
             }
-            m_waitedPages.remove(QDir::cleanPath(file.filePath()));
+            m_states->pageGone(file.filePath());
             freed += size;
             ++deleted;
             newest = file.filePath();
@@ -831,9 +753,7 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestFilesOfFolderInUse(qint
     return Deletion::Deleted;
 }
 
-// Oldest first, of either channel; never a file being written: one changed
-// within the in-use age, or one of the newest pair while the writer may
-// still be writing it.
+// Oldest first, of either channel; never the pair the writer has open.
 DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestRawFile()
 {
     if (!isDeletionAllowed(m_raw_data_path, RawDataEnding))
@@ -842,23 +762,10 @@ DiskSpaceChecker::Deletion DiskSpaceChecker::deleteOldestRawFile()
     QFileInfoList files;
     for (const QString &name : rawFiles())
         files.append(QFileInfo(folder + QLatin1Char('/') + name));
-    std::sort(files.begin(), files.end(), rawFileIsOlder);
-    qint64 newestPair = files.isEmpty() || !m_raw.possible ? -1 : rawFileNumber(files.last().fileName());
-    if (m_rawPairInUse >= 0) {
-        // Pairs are numbered in the order they are begun, again from 0 after
-        // the largest: a clock set back or on cannot reorder them.
-        const qint64 numbers = qint64(EchosounderDataLogger::MaxFileNumber) + 1;
-        const auto pairsBehind = [this, numbers](const QFileInfo &file) {
-            const qint64 number = rawFileNumber(file.fileName());
-            return number >= numbers ? numbers : (m_rawPairInUse - number + numbers) % numbers;
-        };
-        std::stable_sort(files.begin(), files.end(), [&pairsBehind](const QFileInfo &a, const QFileInfo &b) {
-            return pairsBehind(a) > pairsBehind(b);
-        });
-        newestPair = m_rawPairInUse;
-    }
+    // Asked after the listing: a pair the writer began meanwhile is its pair in use.
+    m_states->sortRawFilesOldestFirst(&files);
     for (const QFileInfo &file : qAsConst(files)) {
-        if (isInUse(file) || rawFileNumber(file.fileName()) == newestPair)
+        if (m_states->rawFileState(file.fileName()) != LogFileStates::State::Finished)
             continue;
         qDebug().noquote() << QStringLiteral("***Memory/Logging, deleting from: ") + folder +
                                   QStringLiteral(" oldest file: ") + file.fileName();
@@ -951,9 +858,15 @@ bool DiskSpaceChecker::cleanRawDataSpace()
         const Deletion deletion = deleteOldestRawFile();
         if (deletion == Deletion::NothingToDelete && quint64(m_raw.used) < quint64(m_raw.budget))
             break;
-        if (deletion != Deletion::Deleted || !updateDeviceInfo()) {
-            offForWantOfRoom(&m_raw,
-                             QStringLiteral("the raw data fill their budget and nothing more could be deleted"));
+        if (deletion != Deletion::Deleted) {
+            offForWantOfRoom(&m_raw, deletion == Deletion::NothingToDelete
+                                         ? QStringLiteral("the raw data fill their budget and nothing more could "
+                                                          "be deleted")
+                                         : QStringLiteral("the oldest raw data could not be deleted"));
+            return false;
+        }
+        if (!updateDeviceInfo()) {
+            disableRawLogging(QStringLiteral("the volume is not ready"));
             return false;
         }
     }
@@ -1029,6 +942,7 @@ void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
     }
     qDebug() << "!!!! DiskSpaceChecker::reserveSpace: !!! Logging device is not present, disable logging";
     disableAllLogging(QStringLiteral("the logging device is not present"));
+    m_totalFreeSize = m_rawTotalFreeSize = 0;
     reportChanges();
     emit mainRoomLeft(0);
     emit sigDiskInfoChanged(false, false);
@@ -1040,9 +954,13 @@ void DiskSpaceChecker::refreshSpaceInfo()
 {
     qDebug().noquote() << QStringLiteral("***Memory/Logging CU: DiskSpaceChecker::refreshSpaceInfo(), m_path: ") +
                               m_path + QStringLiteral(", m_raw_data_path: ") + m_raw_data_path;
+    m_rawPairsLetGoSeen = m_states->rawPairsLetGo();
+    m_pagesLetGoSeen = m_states->pagesLetGo();
+    m_states->forgetAgeingOut();
     if (!m_devicePresent) {
         qDebug() << "!!!! DiskSpaceChecker::refreshSpaceInfo: !!! Logging device is not present, disable logging";
         disableAllLogging(QStringLiteral("the logging device is not present"));
+        m_totalFreeSize = m_rawTotalFreeSize = 0;
     } else if (!updateDeviceInfo()) {
         disableAllLogging(QStringLiteral("the volume is not ready"));
     } else {
@@ -1101,7 +1019,42 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
         kind->offInSample = true;
         kind->wantsRoom = true;
     }
+    // Said with the figures of this moment, not of the last pass.
+    if (m_devicePresent)
+        updateDeviceInfo();
     reportChanges();
+    // The writer stops at the margin: in Loop mode room is made at once, not
+    // at the next check, and what it would drop meanwhile is kept.
+    if (!written && m_devicePresent && canDelete())
+        refreshSpaceInfo();
+}
+
+void DiskSpaceChecker::lookAgain()
+{
+    if (!m_devicePresent || (isOn(m_main) && isOn(m_raw)))
+        return;
+    // Room may have come where the volume has more free space, is another
+    // one, or is ready or not as it was not. Space the other kind's writer
+    // takes brings none back: a pass for each megabyte it writes would walk
+    // the volume every few seconds while a kind stays off.
+    const auto roomMayHaveCome = [](const StorageVolume &volume, const QString &wasId, bool wasReady,
+                                    qint64 wasFree) {
+        const bool ready = volume.valid && volume.ready;
+        return ready != wasReady || volume.id != wasId || (ready && volume.bytesAvailable - wasFree >= OtherFilesNoise);
+    };
+    // Files let go since, or past the age that held them, can make room
+    // where deleting is allowed.
+    const qint64 ageingOut = m_states->soonestAgeingOutMs();
+    const bool letGo = canDelete()
+                       && ((!isOn(m_raw) && m_states->rawPairsLetGo() != m_rawPairsLetGoSeen)
+                           || (!isOn(m_main)
+                               && (m_states->pagesLetGo() != m_pagesLetGoSeen
+                                   || (ageingOut >= 0 && m_clock() >= ageingOut))));
+    const StorageVolume logs = m_volumeProvider(m_path);
+    const StorageVolume raw = m_raw_data_path.isEmpty() ? logs : m_volumeProvider(rawFolder());
+    if (letGo || roomMayHaveCome(logs, m_logsVolumeId, m_logsVolumeReady, m_totalFreeSize)
+        || roomMayHaveCome(raw, m_rawVolumeId, m_rawVolumeReady, m_rawTotalFreeSize))
+        refreshSpaceInfo();
 }
 
 void DiskSpaceChecker::pageFiled(QString path, qint64 bytes, bool asMade)
@@ -1110,25 +1063,13 @@ void DiskSpaceChecker::pageFiled(QString path, qint64 bytes, bool asMade)
         return;
     m_largestPage = std::max(m_largestPage, bytes);
     const QString page = QDir::cleanPath(path);
+    if (!page.isEmpty())
+        m_states->pageFiled(page);
     if (!asMade) {
-        // A page that waited is told apart only while its file is new: every
-        // one of a filing is remembered, however many, or the newest would be
-        // held as files still being written. Those gone or no longer new are
-        // forgotten once the set has doubled, so a filing of thousands costs
-        // a look at each page once, not at all of them for each.
-        if (m_waitedPages.size() >= m_waitedPagesPruneAt) {
-            for (auto it = m_waitedPages.begin(); it != m_waitedPages.end();) {
-                const QFileInfo file(*it);
-                it = file.exists() && isInUse(file) ? std::next(it) : m_waitedPages.erase(it);
-            }
-            m_waitedPagesPruneAt = std::max(RecentPagesKept, 2 * m_waitedPages.size());
-        }
-        m_waitedPages.insert(page);
         m_recentPages.remove(page);
         return;
     }
     m_main.reportedBytes += bytes;
-    m_waitedPages.remove(page);
     if (m_recentPages.size() >= RecentPagesKept)
         forgetPagesFiledBefore(m_clock() - recentPagesReachMs());
     if (m_recentPages.size() < RecentPagesKept)

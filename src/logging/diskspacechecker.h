@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logging/logfilestates.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
@@ -10,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QMutex;
 
@@ -28,23 +31,19 @@ struct StorageVolume
 // Answers the volume that holds a path; QStorageInfo unless a test gives a
 // volume of its own. Called in the checker's thread.
 using StorageVolumeProvider = std::function<StorageVolume(const QString &path)>;
-// Milliseconds on a clock that never goes back.
-using MonotonicClock = std::function<qint64()>;
-// The time of day files are stamped with, which can be set back or on.
-using WallClock = std::function<QDateTime()>;
 
 // Keeps the logging device within two budgets, one for the program's log
 // folders and one for the raw echo data, each measured on the volume that
 // holds it, and tells whether each kind of logging may go on. The budgets
 // follow the volume at every pass. In Loop mode the oldest logged data make
 // room for what the coming check period will bring, down to the oldest
-// finished files of the folder in use; in Stop mode, and while no mode is
-// known, nothing is deleted and the logging that is over its budget is
-// switched off. Room that other files take is never bought with the
-// program's logs. What the coming period needs is the steady rate the unit's
-// own writers write at, as last seen while the kind was on, and never more
-// than half a kind's budget. Lives in a thread of its own and is driven by
-// queued invocations only.
+// finished files of the folder in use, as the log file states tell which may
+// give way; in Stop mode, and while no mode is known, nothing is deleted and
+// the logging that is over its budget is switched off. Room that other files
+// take is never bought with the program's logs. What the coming period needs
+// is the steady rate the unit's own writers write at, as last seen while the
+// kind was on, and never more than half a kind's budget. Lives in a thread of
+// its own and is driven by queued invocations only.
 class DiskSpaceChecker : public QObject
 {
     Q_OBJECT
@@ -52,8 +51,6 @@ class DiskSpaceChecker : public QObject
 public:
     static constexpr qint64 FreeSpaceMargin = 30000000;
     static constexpr qint64 RawReservationMax = 4000000000LL;
-    // A file changed this recently may still be being written.
-    static constexpr int DefaultInUseAgeMs = 60000;
     static constexpr int DefaultCheckPeriodMs = 60000;
     // Shorter gaps between passes add to the next sample instead.
     static constexpr int MinRateSampleMs = 10000;
@@ -61,9 +58,7 @@ public:
     // What main logging off for want of room makes at least, knowing no
     // page of this run: a pair of pages.
     static constexpr qint64 DefaultPagePairBytes = 1000000;
-    // Pages filed lately that are remembered, at most; pages filed after
-    // waiting are looked over again each time their number reaches this or
-    // twice what the last look kept.
+    // Pages filed as made lately that are remembered, at most.
     static constexpr int RecentPagesKept = 4096;
 
     DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 freeBytesMin, QDir::Filters filters,
@@ -91,17 +86,15 @@ public:
     static int pageChannel(const QString &path, qint64 *pair);
     // Only before the checker is moved into its thread, or from inside it.
     void setVolumeProvider(StorageVolumeProvider provider) { m_volumeProvider = std::move(provider); }
+    // Which files may give way: the owner's, shared with the writers and the
+    // filing, or the checker's own. Only before it is moved into its thread.
+    void setFileStates(LogFileStates *states) { m_states = states; }
+    LogFileStates *fileStates() const { return m_states; }
     // The run's start keeps its distance on the new clock.
     void setClock(MonotonicClock clock);
-    void setInUseAgeMs(int ms) { m_inUseAgeMs = ms; }
-    int inUseAgeMs() const { return m_inUseAgeMs; }
     // The clock files are stamped with; the system's unless a test sets it.
-    void setWallClock(WallClock clock) { m_wallClock = std::move(clock); }
-    // When this run began, by the clock files are stamped with: what changed
-    // before it an earlier run wrote, and nothing writes it any more. Kept on
-    // the checker's own clock too: the time of day set back since stamps
-    // this run's files before it.
-    void setRunStartedAt(const QDateTime &utc);
+    void setWallClock(WallClock clock) { m_states->setWallClock(std::move(clock)); }
+    void setRunStartedAt(const QDateTime &utc) { m_states->setRunStartedAt(utc); }
     // Held while logs are deleted, so that the filing never puts a page beside
     // its pair's other page as that one goes; none by default.
     void setDeletionLock(QMutex *lock) { m_deletionLock = lock; }
@@ -154,8 +147,9 @@ public slots:
     // every folder of that number.
     void setCurrentLogFolder(QString name);
     // The raw pair the writer has open, or -1: never deleted, and the others
-    // go in the order they were begun, whatever the clock said then.
-    void setRawPairInUse(int number);
+    // go in the order they were begun, whatever the clock said then. The
+    // writer tells the file states itself, before it makes the pair's files.
+    void setRawPairInUse(int number) { m_states->setRawPairInUse(number); }
     // The input-error logs' folder: counted with the log folders, never deleted
     // (its logs keep within their own cap).
     void setInputErrorLogPath(QString path);
@@ -163,16 +157,21 @@ public slots:
     void calculateAvailableBytes(QStringList paths, QStringList raw_data_paths);
     qlonglong getFolderSize(QString path);
     void refreshSpaceInfo();
+    // While a kind of logging is off: a pass when room may have come since
+    // the last one, or in Loop mode files that could not give way then may
+    // now, so that it comes back within seconds; nothing otherwise.
+    void lookAgain();
     // What the writers of each kind met: a kind said off is said on again
-    // only once a write has succeeded.
+    // only once a write has succeeded. A write refused in Loop mode makes
+    // room at once.
     void mainWriteResult(bool written, QString reason);
     void rawWriteResult(bool written, QString reason);
     // A page the unit filed: where, its bytes, and whether it was filed as it
     // was made (not one that waited, or one left from an earlier run). Main
     // logging's rate is that of the pages filed as made; the pages filed
-    // within the rate's reach go last from the folder in use. A page that
-    // waited is finished however new its file: it goes with the older pages,
-    // by its pair's number.
+    // within the rate's reach go last from the folder in use. Every page
+    // filed is finished however new its file; one that waited goes with the
+    // older pages, by its pair's number.
     void pageFiled(QString path, qint64 bytes, bool asMade);
     // Folders where the unit's pages wait to be filed: the unit's own, not
     // another writer's, when they share the volume of the logs.
@@ -261,8 +260,6 @@ private:
     QStringList rawFiles() const;
     qint64 rawFilesSize();
     QString rawFolder() const;
-    bool isInUse(const QFileInfo &file) const;
-    bool holdsFileInUse(const QString &folder) const;
     bool isCurrentLogFolder(const QString &name) const;
     Deletion deleteOldestFolder(const QString &path);
     // Deletes the oldest finished files of the folder in use, oldest first,
@@ -290,7 +287,6 @@ private:
     qint64 m_rawDataReservedBytesMax = 0;
     QString m_raw_data_path;
     QString m_currentLogFolder;
-    int m_rawPairInUse = -1;
     QString m_inputErrorLogPath;
     qint64 m_totalFreeSize = 0;
     qint64 m_usableFreeSize = 0;
@@ -309,21 +305,19 @@ private:
     // Set by the first reserveSpace: passes before it know nothing of the device.
     bool m_deviceKnown = false;
     StorageVolumeProvider m_volumeProvider = &DiskSpaceChecker::systemVolume;
-    MonotonicClock m_clock;
-    int m_inUseAgeMs = DefaultInUseAgeMs;
-    WallClock m_wallClock = &QDateTime::currentDateTimeUtc;
-    QDateTime m_runStartedUtc = QDateTime::currentDateTimeUtc();
-    qint64 m_runStartedMs = 0;
+    std::unique_ptr<LogFileStates> m_ownStates;
+    LogFileStates *m_states;
+    MonotonicClock m_clock = &LogFileStates::steadyMs;
+    // What the file states had let go when the last pass began.
+    int m_rawPairsLetGoSeen = 0;
+    int m_pagesLetGoSeen = 0;
     QMutex *m_deletionLock = nullptr;
     int m_checkPeriodMs = DefaultCheckPeriodMs;
     qint64 m_rawFileBytes = 0;
     qint64 m_largestPage = 0;
     QStringList m_waitingPagesPaths;
-    // Pages filed lately, by clean path, with the time they were filed.
+    // Pages filed as made lately, by clean path, with the time they were filed.
     QHash<QString, qint64> m_recentPages;
-    // Pages filed after waiting, by clean path.
-    QSet<QString> m_waitedPages;
-    int m_waitedPagesPruneAt = RecentPagesKept;
     // The fastest rates last reported to be kept.
     double m_keptMainRate = 0;
     double m_keptRawRate = 0;

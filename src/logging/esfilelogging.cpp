@@ -131,8 +131,11 @@ void ESFileLogging::createRawDataLogger()
             });
     connect(m_echosounderDataLogger, &EchosounderDataLogger::writeResult, m_loggingDeviceController,
             &ESLoggingDeviceController::rawWriteResult);
-    connect(m_echosounderDataLogger, &EchosounderDataLogger::pairInUse, m_loggingDeviceController,
-            &ESLoggingDeviceController::rawPairInUse);
+    // In the writer's thread, before the pair's first file exists: a pass
+    // under way never takes the new pair for a finished one.
+    LogFileStates *states = m_loggingDeviceController->fileStates();
+    connect(m_echosounderDataLogger, &EchosounderDataLogger::pairInUse, m_echosounderDataLogger,
+            [states](int number) { states->setRawPairInUse(number); }, Qt::DirectConnection);
     connect(m_rawDataThread, &QThread::finished, m_echosounderDataLogger, &QObject::deleteLater);
     QThread *thread = m_rawDataThread;
     connect(m_rawDataThread, &QThread::finished, this,

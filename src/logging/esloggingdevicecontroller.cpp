@@ -90,6 +90,7 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     m_diskSpaceChecker->setCheckPeriodMs(RecheckIntervalMs);
     m_diskSpaceChecker->setRawFileBytes(EchosounderDataLogger::fileSizeLimit(getRawFileSizeFactor()));
     m_diskSpaceChecker->setDeletionLock(&m_logsDeletionLock);
+    m_diskSpaceChecker->setFileStates(&m_fileStates);
     loadKeptRates();
     m_diskSpaceChecker->moveToThread(&m_checkerThread);
     m_checkerThread.start();
@@ -117,6 +118,9 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     m_recheckTimer = new QTimer(this);
     connect(m_recheckTimer, &QTimer::timeout, this, &ESLoggingDeviceController::recheckAvailableDiskSpace);
     m_recheckTimer->start(RecheckIntervalMs);
+    m_lookAgainTimer.setInterval(LookAgainIntervalMs);
+    connect(&m_lookAgainTimer, &QTimer::timeout, this,
+            [this] { queueOnce(&m_lookQueued, [this] { m_diskSpaceChecker->lookAgain(); }); });
 
     // Without a first reservation every pass would report logging impossible
     // until the device changes; queued, so that everyone wired during the same
@@ -374,28 +378,29 @@ void ESLoggingDeviceController::checkDiskSpaceAvailability()
 {
     qDebug() << "ESLoggingDeviceController::checkDiskSpaceAvailability()";
     m_presentForChecker.storeRelease(isLoggingDevicePresent() ? 1 : 0);
-    if (!m_reserveQueued.testAndSetOrdered(0, 1))
-        return;
-    QMetaObject::invokeMethod(
-        m_diskSpaceChecker,
-        [this] {
-            m_reserveQueued.storeRelease(0);
-            applyLatest();
-            m_diskSpaceChecker->reserveSpace(m_presentForChecker.loadAcquire() == 1);
-        },
-        Qt::QueuedConnection);
+    queueOnce(&m_reserveQueued, [this] {
+        applyLatest();
+        m_diskSpaceChecker->reserveSpace(m_presentForChecker.loadAcquire() == 1);
+    });
 }
 
 void ESLoggingDeviceController::recheckAvailableDiskSpace()
 {
-    if (!m_passQueued.testAndSetOrdered(0, 1))
+    queueOnce(&m_passQueued, [this] {
+        applyLatest();
+        m_diskSpaceChecker->refreshSpaceInfo();
+    });
+}
+
+void ESLoggingDeviceController::queueOnce(QAtomicInt *queued, const std::function<void()> &work)
+{
+    if (!queued->testAndSetOrdered(0, 1))
         return;
     QMetaObject::invokeMethod(
         m_diskSpaceChecker,
-        [this] {
-            m_passQueued.storeRelease(0);
-            applyLatest();
-            m_diskSpaceChecker->refreshSpaceInfo();
+        [queued, work] {
+            queued->storeRelease(0);
+            work();
         },
         Qt::QueuedConnection);
 }
@@ -417,15 +422,7 @@ void ESLoggingDeviceController::checkForTexts(TextCheck check)
 
 void ESLoggingDeviceController::handOverToChecker()
 {
-    if (!m_handOverQueued.testAndSetOrdered(0, 1))
-        return;
-    QMetaObject::invokeMethod(
-        m_diskSpaceChecker,
-        [this] {
-            m_handOverQueued.storeRelease(0);
-            applyLatest();
-        },
-        Qt::QueuedConnection);
+    queueOnce(&m_handOverQueued, [this] { applyLatest(); });
 }
 
 void ESLoggingDeviceController::applyLatest()
@@ -481,12 +478,9 @@ void ESLoggingDeviceController::setLoggingMode(enum_LoggingMode mode)
 
 void ESLoggingDeviceController::mainWriteResult(bool written, QString reason)
 {
+    m_mainWriteFailed = !written;
+    followOffKinds();
     QMetaObject::invokeMethod(m_diskSpaceChecker, "mainWriteResult", Q_ARG(bool, written), Q_ARG(QString, reason));
-}
-
-void ESLoggingDeviceController::rawPairInUse(int number)
-{
-    QMetaObject::invokeMethod(m_diskSpaceChecker, "setRawPairInUse", Q_ARG(int, number));
 }
 
 void ESLoggingDeviceController::pageFiled(QString path, qint64 bytes, bool asMade)
@@ -502,6 +496,8 @@ void ESLoggingDeviceController::waitingPagesFiled()
 
 void ESLoggingDeviceController::rawWriteResult(bool written, QString reason)
 {
+    m_rawWriteFailed = !written;
+    followOffKinds();
     QMetaObject::invokeMethod(m_diskSpaceChecker, "rawWriteResult", Q_ARG(bool, written), Q_ARG(QString, reason));
 }
 
@@ -531,7 +527,18 @@ void ESLoggingDeviceController::diskInfoChanged(bool mainLogSpaceAvaiable, bool 
         m_ledTimer.start();
     }
 
+    followOffKinds();
     emit deviceInfoChanged(m_logMainLog_possible, m_logRawData_possible, getCurrentLogFolderPath());
+}
+
+// A kind whose writer stopped is off until it writes again.
+void ESLoggingDeviceController::followOffKinds()
+{
+    const bool off = !m_logMainLog_possible || !m_logRawData_possible || m_mainWriteFailed || m_rawWriteFailed;
+    if (!off || !isLoggingDevicePresent())
+        m_lookAgainTimer.stop();
+    else if (!m_lookAgainTimer.isActive())
+        m_lookAgainTimer.start();
 }
 
 void ESLoggingDeviceController::availableBytesCalculatedSlot(QList<qint64> bytes_list)

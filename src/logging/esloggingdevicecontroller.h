@@ -3,6 +3,7 @@
 #include "logging/enum_loggingmode.h"
 #include "logging/enum_logtodevice.h"
 #include "logging/diskspacechecker.h"
+#include "logging/logfilestates.h"
 
 #include <QAtomicInt>
 #include <QList>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
+
+#include <functional>
 
 class ESStorageDeviceController;
 class GpioPin;
@@ -28,6 +31,9 @@ class ESLoggingDeviceController : public QObject
 public:
     static const int LedBlinkIntervalMs = 500;
     static const int RecheckIntervalMs = 60000;
+    // While a kind of logging is off, the checker looks this often whether
+    // room has come back.
+    static const int LookAgainIntervalMs = 5000;
     // A mode or device the junction box changes again within this gets its
     // check at the gap's end, together with every other change in it.
     static const int TextCheckGapMs = 5000;
@@ -76,6 +82,7 @@ public:
     qint64 getMainLoggingRoom() const { return m_mainLoggingRoom; }
     QTimer *getLedTimer() { return &m_ledTimer; }
     QTimer *getRecheckTimer() { return m_recheckTimer; }
+    QTimer *getLookAgainTimer() { return &m_lookAgainTimer; }
     QTimer *getTextCheckGapTimer() { return &m_textCheckGap; }
     // Logging_Mode and Logging_Rates are written at most once a gap.
     // Reached only through queued invocations: it lives in its own thread.
@@ -86,6 +93,9 @@ public:
     void setVolumeProvider(const StorageVolumeProvider &provider);
     // Held by the checker while it deletes logs.
     QMutex *logsDeletionLock() { return &m_logsDeletionLock; }
+    // Which logged files may give way: the raw data writer and the filing
+    // tell it what they have open, from their own threads.
+    LogFileStates *fileStates() { return &m_fileStates; }
 
 signals:
     void deviceInfoChanged(bool logging_space_available, bool reserved_space_available, QString dev_path);
@@ -107,7 +117,6 @@ public slots:
     // What the writers of each kind met, for the checker's on and off lines.
     void mainWriteResult(bool written, QString reason);
     void rawWriteResult(bool written, QString reason);
-    void rawPairInUse(int number);
     // A page filed: where, its bytes, and whether it was filed as it was made.
     void pageFiled(QString path, qint64 bytes, bool asMade);
     // Pages that waited went into the logs at once: a pass looks at their
@@ -132,6 +141,12 @@ private:
     // A check the junction box's texts ask for: at once, or at the end of
     // the gap when one ran lately.
     void checkForTexts(TextCheck check);
+    // Work for the checker's thread that is not queued there already: it
+    // runs with what is latest when its turn comes.
+    void queueOnce(QAtomicInt *queued, const std::function<void()> &work);
+    // Looks again while a kind is off, at every tick of the timer; stops it
+    // once every kind is on.
+    void followOffKinds();
     // Hands the checker the mode and device received last; at most one
     // hand-over waits.
     void handOverToChecker();
@@ -160,9 +175,15 @@ private:
     qint64 m_mainLoggingRoom = 0;
     QThread m_checkerThread;
     QTimer *m_recheckTimer = nullptr;
+    QTimer m_lookAgainTimer;
+    LogFileStates m_fileStates;
+    // Whose writer last failed to write: off, whatever the checks allow.
+    bool m_mainWriteFailed = false;
+    bool m_rawWriteFailed = false;
     // Set while a pass, a reservation or a hand-over waits in the checker's
     // queue: a box that changes the mode or device on and on queues no more.
     QAtomicInt m_passQueued = 0;
+    QAtomicInt m_lookQueued = 0;
     QAtomicInt m_reserveQueued = 0;
     QAtomicInt m_handOverQueued = 0;
     // For the checker: the mode received last, -1 none, else Loop or Stop;

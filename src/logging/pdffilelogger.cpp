@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -238,12 +239,15 @@ void PdfFileLogger::logFile(QString file_path)
     page.pair = pairOf(file_path);
     // Pages left from an earlier run come as if new: their age tells.
     const bool asMade = qAbs(info.lastModified().msecsTo(QDateTime::currentDateTime())) < AsMadeAgeMs;
+    settleAwaitedPairsBut(page.pair);
     // In the order they came, ahead of anything newer: when the device
     // refused one of them, this one waits behind them untried.
     fileWaiting();
     const FileLogger::Outcome outcome = fileOne(page, asMade ? Origin::Made : Origin::LeftOver);
     if (outcome == FileLogger::Outcome::Kept || outcome == FileLogger::Outcome::Refused)
         keepWaiting(page, m_filingUnderWay);
+    else
+        pageDone(page);
 }
 
 // One filing of all that wait, until the device refuses one: the rest wait
@@ -298,6 +302,7 @@ void PdfFileLogger::fileSlice()
         if (outcome == FileLogger::Outcome::Filed || outcome == FileLogger::Outcome::NotFiled) {
             if (outcome == FileLogger::Outcome::Filed)
                 ++m_filedInFiling;
+            pageDone(page);
             if (at >= 0) {
                 m_waiting.removeAt(at);
                 m_waitingTotal -= page.bytes;
@@ -472,6 +477,8 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
             forgetFiledHalf(page.pair);
         else if (page.pair.first >= 0)
             rememberFiledHalf(page.pair, filed);
+        if (page.pair.first >= 0 && QFileInfo(file_path).fileName().contains(QLatin1String("_Echogram_")))
+            awaitMarksPage(page.pair, filed);
         emit pageFiled(filed, page.bytes, origin == Origin::Made);
     }
     return outcome;
@@ -500,6 +507,43 @@ void PdfFileLogger::forgetFiledHalf(const QPair<int, qint64> &pair)
 {
     if (m_filedHalves.remove(pair) > 0)
         m_filedHalvesOrder.removeOne(pair);
+}
+
+void PdfFileLogger::awaitMarksPage(const QPair<int, qint64> &pair, const QString &filedEchogram)
+{
+    pairSettled(pair);
+    m_awaitingMarks.insert(pair, filedEchogram);
+    m_loggingDeviceController->fileStates()->setAwaitingItsPair(filedEchogram, true);
+}
+
+void PdfFileLogger::pageDone(const Page &page)
+{
+    if (!m_awaitingMarks.value(page.pair).endsWith(QLatin1Char('/') + QFileInfo(page.path).fileName()))
+        pairSettled(page.pair);
+}
+
+void PdfFileLogger::pairSettled(const QPair<int, qint64> &pair)
+{
+    const auto it = m_awaitingMarks.find(pair);
+    if (it == m_awaitingMarks.end())
+        return;
+    m_loggingDeviceController->fileStates()->setAwaitingItsPair(it.value(), false);
+    m_awaitingMarks.erase(it);
+}
+
+// The pages of a pair come one after the other: a marks page that is not the
+// next page and does not wait is not coming.
+void PdfFileLogger::settleAwaitedPairsBut(const QPair<int, qint64> &pair)
+{
+    const QList<QPair<int, qint64>> awaited = m_awaitingMarks.keys();
+    for (const QPair<int, qint64> &other : awaited) {
+        if (other == pair)
+            continue;
+        const bool waits = std::any_of(m_waiting.cbegin(), m_waiting.cend(),
+                                       [&other](const Page &page) { return page.pair == other; });
+        if (!waits)
+            pairSettled(other);
+    }
 }
 
 bool PdfFileLogger::logsHaveRoomFor(const Page &page, qint64 pairRest) const
@@ -610,6 +654,7 @@ void PdfFileLogger::drop(const Page &page, const QString &kind, const QString &l
 {
     RateLimitedLog::instance()->report(kind, m_loggingDeviceController->getLogsPath(), line);
     QFile::remove(page.path);
+    pairSettled(page.pair);
     if (page.pair.first >= 0) {
         // Only lately given up pairs can still have a page to come.
         if (m_givenUpPairs.size() >= 64)

@@ -112,6 +112,15 @@ private:
     QString sessionFolderOf(const QString &filedPage) const;
     void rememberFiledHalf(const QPair<int, qint64> &pair, const QString &filedPage);
     void forgetFiledHalf(const QPair<int, qint64> &pair);
+    // An echogram filed is protected in the logs until its marks page, which
+    // follows it, has been filed or given up.
+    void awaitMarksPage(const QPair<int, qint64> &pair, const QString &filedEchogram);
+    // A page filed or not, but no longer kept: its pair is settled, unless it
+    // is the echogram just filed.
+    void pageDone(const Page &page);
+    void pairSettled(const QPair<int, qint64> &pair);
+    // Those whose marks page neither came with them nor waits.
+    void settleAwaitedPairsBut(const QPair<int, qint64> &pair);
     // The logs have room for a page that waited and the rest of its pair: on
     // another volume than the page, the copies must leave the room the logs
     // keep free.
@@ -134,6 +143,7 @@ private:
     // still come; the latest few, in the order they were filed.
     QHash<QPair<int, qint64>, QString> m_filedHalves;
     QList<QPair<int, qint64>> m_filedHalvesOrder;
+    QHash<QPair<int, qint64>, QString> m_awaitingMarks;
     // Pages left from an earlier run that the logs held whole at start.
     QSet<QString> m_settledLeftovers;
     // Where pages left from an earlier run wait, while the logs' device is not there.

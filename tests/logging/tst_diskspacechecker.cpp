@@ -126,8 +126,24 @@ struct DrivenClock
     void advance(qint64 ms) { now->fetchAndAddOrdered(ms); }
 };
 
+// Raw pairs 0, 1, ... of channel 1, each of its bytes and last written its
+// seconds ago.
+bool plantRawPairs(const QString &raw, const QList<QPair<qint64, int>> &bytesAndAge, QStringList *pairs)
+{
+    for (int n = 0; n < bytesAndAge.size(); ++n) {
+        *pairs << raw + QLatin1Char('/') + rawFile(1, QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')));
+        if (!appendBytes(pairs->last(), bytesAndAge.at(n).first)
+            || !setAgeSeconds(pairs->last(), bytesAndAge.at(n).second))
+            return false;
+    }
+    return true;
+}
+
 // What a burst of files among the logs is.
 enum Burst { Waited, Others, Made };
+
+// What holds a kind's budget for a while.
+enum Held { RawPairInUse, AwaitedEchogram, OtherWritersFile };
 
 QStringList logLines(const MessageCapture &capture)
 {
@@ -165,6 +181,7 @@ private slots:
     void aClockSetBackKeepsTheFileBeingWritten();
     void manySmallFilesInTheFolderInUseGoInOneWalk();
     void budgetsFollowTheVolumeAtEveryPass();
+    void failedWriteSaysOffUntilAWriteSucceeds_data();
     void failedWriteSaysOffUntilAWriteSucceeds();
     void loopModeFreesWhatTheComingPeriodNeeds();
     void loopModeAfterARestartKeepsUpAtTheRateWrittenBefore();
@@ -182,6 +199,12 @@ private slots:
     void rawDataOnAVolumeOfTheirOwn_data();
     void rawDataOnAVolumeOfTheirOwn();
     void pairBeingWrittenNeverDeleted();
+    void finishedRawPairsGiveWayHoweverNew();
+    void aWriteRefusedInLoopMakesRoomAtOnce();
+    void aKindOffComesBackAtTheLookAfterItsFilesAreLetGo_data();
+    void aKindOffComesBackAtTheLookAfterItsFilesAreLetGo();
+    void looksPassOnlyWhereRoomMayHaveCome_data();
+    void looksPassOnlyWhereRoomMayHaveCome();
     void measuresTheVolumeOfTheLogs_data();
     void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
@@ -624,11 +647,11 @@ void tst_diskspacechecker::loopModeTrimsTheFolderInUse()
     }
 }
 
-// Pages that waited and were filed at once are new files, yet finished: in
-// Loop mode they go by their pairs' numbers like any older page of the folder
-// in use, and main logging never goes off for them. The pages of the last
-// minute made as they come stay, and the two pages of a pair go together or
-// wait together.
+// Pages the unit filed are finished however new: in Loop mode those that
+// waited go by their pairs' numbers like any older page of the folder in use,
+// and main logging never goes off for them. The two pages of a pair go
+// together or wait together, and a pair whose marks page is still to come
+// waits whole.
 void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
 {
     QTest::addColumn<qint64>("pageBytes");
@@ -640,24 +663,26 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
     QTest::addColumn<QList<int>>("keptPairs");
     // A session begun since they were filed: their folder is an older one.
     QTest::addColumn<bool>("newSession");
+    // Pages whose pair's other page is still to come.
+    QTest::addColumn<QList<int>>("awaiting");
 
     // 64 MB in the folder in use against a budget of 40 MB: 24000001 to go.
     QTest::newRow("the oldest pairs first, those that waited among them")
         << qint64(4000000) << 2 << QList<int>{600, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
         << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true, true, false,
                        false}
-        << QList<int>{5, 6, 7, 8} << false;
+        << QList<int>{5, 6, 7, 8} << false << QList<int>{};
     QTest::newRow("a session begun since: their folder goes whole")
         << qint64(4000000) << 2 << QList<int>{600, 600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
         << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true, true, true,
                        true}
-        << QList<int>{} << true;
+        << QList<int>{} << true << QList<int>{};
     // Seven pages of 4 MB make the 24000001 bytes.
     QTest::newRow("pages alone: no more of those that waited than the budget asks")
         << qint64(4000000) << 1 << QList<int>{600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
         << QList<bool>{false, true, true, true, true, true, true, true, true, true, true, true, true, true, true,
                        false}
-        << QList<int>{8, 9, 10, 11, 12, 13, 14, 15, 16} << false;
+        << QList<int>{8, 9, 10, 11, 12, 13, 14, 15, 16} << false << QList<int>{};
     // 460 MB of small pages that waited, filed at once: 420000001 to go, the
     // oldest 4201 of them.
     QList<int> atOnce;
@@ -670,11 +695,14 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse_data()
             newest << page;
     }
     QTest::newRow("thousands of pages that waited")
-        << qint64(100000) << 1 << atOnce << thousandsWaited << newest << false;
+        << qint64(100000) << 1 << atOnce << thousandsWaited << newest << false << QList<int>{};
     // 48 MB: 8000001 to go, one page more than 8 MB.
-    QTest::newRow("a pair one of whose pages may still be written waits whole")
-        << qint64(8000000) << 2 << QList<int>{600, 30, 600, 600, 600, 600}
-        << QList<bool>{false, false, false, false, false, false} << QList<int>{1, 3} << false;
+    QTest::newRow("pairs filed as made seconds ago: the oldest goes whole")
+        << qint64(8000000) << 2 << QList<int>{40, 40, 30, 30, 20, 20}
+        << QList<bool>{false, false, false, false, false, false} << QList<int>{2, 3} << false << QList<int>{};
+    QTest::newRow("a pair whose marks page is still to come waits whole")
+        << qint64(8000000) << 2 << QList<int>{600, 600, 600, 600, 600, 600}
+        << QList<bool>{false, false, false, false, false, false} << QList<int>{1, 3} << false << QList<int>{0};
 }
 
 void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
@@ -685,6 +713,7 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
     QFETCH(QList<bool>, waited);
     QFETCH(QList<int>, keptPairs);
     QFETCH(bool, newSession);
+    QFETCH(QList<int>, awaiting);
 
     TestWorkDir work;
     const QString logs = work.filePath(QStringLiteral("Logs"));
@@ -709,6 +738,8 @@ void tst_diskspacechecker::pagesThatWaitedAreNoFilesInUse()
         const bool asMade = !waited.at(page);
         if (secondsAgo.at(page) < 180)
             run.call([&run, path, pageBytes, asMade] { run.checker->pageFiled(path, pageBytes, asMade); });
+        if (awaiting.contains(page))
+            run.checker->fileStates()->setAwaitingItsPair(path, true);
     }
     if (newSession)
         run.call([&run] { run.checker->setCurrentLogFolder(QStringLiteral("Log_n00003_utc2024_Mar_06-13_20_00")); });
@@ -899,32 +930,47 @@ void tst_diskspacechecker::budgetsFollowTheVolumeAtEveryPass()
 
 // A write that fails is said at once with the system's reason, however much
 // room the checks see; the kind is said on only when a write succeeds again.
+// Each line quotes the volume as it is when the line is written.
+void tst_diskspacechecker::failedWriteSaysOffUntilAWriteSucceeds_data()
+{
+    QTest::addColumn<bool>("loop");
+
+    // Loop mode looks at the room at once.
+    QTest::newRow("Loop mode") << true;
+    QTest::newRow("Stop mode") << false;
+}
+
 void tst_diskspacechecker::failedWriteSaysOffUntilAWriteSucceeds()
 {
+    QFETCH(bool, loop);
+
     TestWorkDir work;
     FakeStorageVolume volume(2000000000);
-    CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), true,
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), loop,
                         volume.provider());
     MessageCapture capture;
     QCOMPARE(run.reserve(), qMakePair(true, true));
     run.call([&run] { run.checker->rawWriteResult(true, QString()); });
+    volume.setBytesAvailable(1500000000);
     run.call([&run] { run.checker->rawWriteResult(false, QStringLiteral("raw data could not be written: No space "
                                                                           "left on device")); });
     // Checks with room let the writer try again, but say nothing yet.
     QCOMPARE(run.reserve(), qMakePair(true, true));
     run.call([&run] { run.checker->refreshSpaceInfo(); });
+    volume.setBytesAvailable(1800000000);
     run.call([&run] { run.checker->rawWriteResult(true, QString()); });
 
+    const QString mode = loop ? QStringLiteral("Loop mode") : QStringLiteral("Stop mode");
     QCOMPARE(logLines(capture),
              (QStringList{QStringLiteral("Main logging is on: 2000000000 bytes free on the volume, 0 of a budget of "
-                                         "40000000 bytes used, Loop mode"),
+                                         "40000000 bytes used, ") + mode,
                           QStringLiteral("Raw data logging is on: 2000000000 bytes free on the volume, 0 of a budget "
-                                         "of 1930000000 bytes used, Loop mode"),
+                                         "of 1930000000 bytes used, ") + mode,
                           QStringLiteral("Raw data logging is off, raw data could not be written: No space left on "
-                                         "device: 2000000000 bytes free on the volume, 0 of a budget of 1930000000 "
-                                         "bytes used, Loop mode"),
-                          QStringLiteral("Raw data logging is on again: 2000000000 bytes free on the volume, 0 of a "
-                                         "budget of 1930000000 bytes used, Loop mode")}));
+                                         "device: 1500000000 bytes free on the volume, 0 of a budget of 1930000000 "
+                                         "bytes used, ") + mode,
+                          QStringLiteral("Raw data logging is on again: 1800000000 bytes free on the volume, 0 of a "
+                                         "budget of 1430000000 bytes used, ") + mode}));
 }
 
 // At any rate the writers are fed, each check frees what the coming period
@@ -1370,7 +1416,8 @@ void tst_diskspacechecker::pagesWaitingToBeFiledAreTheUnitsOwn()
 }
 
 // Free space that another writer takes is not made back from the program's
-// logs: logging says off once and comes back when the space does.
+// logs: logging says off once, and comes back at the first look after the
+// space does; looks that find the room as it was make no pass.
 void tst_diskspacechecker::otherFilesTakingTheVolumeDeleteNothing()
 {
     SmallVolume volume(160 * 1024 * 1024);
@@ -1402,13 +1449,20 @@ void tst_diskspacechecker::otherFilesTakingTheVolumeDeleteNothing()
     }
     for (const QString &path : planted)
         QVERIFY2(QFile::exists(path), qPrintable(path));
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 0);
 
     volume.release();
-    clock.advance(60000);
-    run.call([&run] { run.checker->refreshSpaceInfo(); });
+    clock.advance(5000);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 1);
     QVERIFY(run.checker->isMainLogSpaceAvailable());
     QVERIFY(run.checker->isRawDataSpaceAvailable());
     run.call([&run] { run.checker->rawWriteResult(true, QString()); });
+
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 1);
 
     const QStringList lines = logLines(capture);
     QCOMPARE(lines.size(), 5);
@@ -1477,7 +1531,7 @@ void tst_diskspacechecker::rawDataOnAVolumeOfTheirOwn()
 
 // Two channels on a small volume: the pair being written is never deleted,
 // however slowly one of its channels grows; once the writer has let it go,
-// it is old data like any other.
+// it is finished like any other, however new.
 void tst_diskspacechecker::pairBeingWrittenNeverDeleted()
 {
     SmallVolume volume(60 * 1024 * 1024);
@@ -1494,7 +1548,10 @@ void tst_diskspacechecker::pairBeingWrittenNeverDeleted()
 
     DrivenClock clock;
     CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, true, StorageVolumeProvider());
-    run.call([&run, &clock] { run.checker->setClock(clock.clock()); });
+    run.call([&run, &clock] {
+        run.checker->setClock(clock.clock());
+        run.checker->setRawPairInUse(2);
+    });
     QCOMPARE(run.reserve(), qMakePair(true, true));
 
     // Channel 2 last wrote two minutes ago; both files outgrow the budget.
@@ -1508,13 +1565,218 @@ void tst_diskspacechecker::pairBeingWrittenNeverDeleted()
     QVERIFY(QFile::exists(ch2));
     QVERIFY(!run.checker->isRawDataSpaceAvailable());
 
-    // Off, the writer closed the pair; a minute on it is the oldest.
-    QVERIFY(setAge(ch1, 2));
+    // Off, the writer closed the pair: it is the oldest.
     clock.advance(60000);
-    run.call([&run] { run.checker->refreshSpaceInfo(); });
+    run.call([&run] {
+        run.checker->setRawPairInUse(-1);
+        run.checker->refreshSpaceInfo();
+    });
     QVERIFY(!QFile::exists(ch1));
     QVERIFY(!QFile::exists(ch2));
     QVERIFY(run.checker->isRawDataSpaceAvailable());
+}
+
+// A budget that holds less than a minute of raw data: the pairs the writer
+// finished seconds ago are no longer written and give way, oldest first,
+// instead of raw logging going off with the room they take.
+void tst_diskspacechecker::finishedRawPairsGiveWayHoweverNew()
+{
+    SmallVolume volume(100 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    QStringList pairs;
+    QVERIFY(plantRawPairs(raw, {{9000000, 40}, {9000000, 30}, {9000000, 20}, {9000000, 10}, {2000000, 0}}, &pairs));
+    // 38 MB of raw data against a budget of about 28 MB.
+    QVERIFY(volume.fill(DiskSpaceChecker::FreeSpaceMargin + 10000000));
+
+    CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, true, StorageVolumeProvider());
+    run.call([&run] { run.checker->setRawPairInUse(4); });
+    MessageCapture capture;
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+
+    QVERIFY(!QFile::exists(pairs.first()));
+    QVERIFY(QFile::exists(pairs.at(3)));
+    QVERIFY(QFile::exists(pairs.last()));
+    QVERIFY(run.checker->getUsedForRawData() + run.checker->getNeededForRawData()
+            < run.checker->getReservedForRawData());
+    QVERIFY2(!capture.contains(QStringLiteral("nothing more could be deleted")),
+             qPrintable(logLines(capture).join(QLatin1Char('\n'))));
+}
+
+// The writer stops at the margin before the next check: in Loop mode the
+// refusal makes room at once, and logging is allowed again with it.
+void tst_diskspacechecker::aWriteRefusedInLoopMakesRoomAtOnce()
+{
+    SmallVolume volume(100 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    QStringList pairs;
+    QVERIFY(plantRawPairs(raw, {{9000000, 1200}, {9000000, 1140}, {9000000, 1080}, {9000000, 1020}, {9000000, 960}},
+                          &pairs));
+    DrivenClock clock;
+    CheckerInThread run(volume.filePath(QStringLiteral("Logs")), raw, true, StorageVolumeProvider());
+    run.call([&run, &clock] {
+        run.checker->setClock(clock.clock());
+        run.checker->setRawPairInUse(5);
+    });
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    QVERIFY(QFile::exists(pairs.at(1)));
+
+    // The pair in use grows to the margin faster than the checks foresaw.
+    const QString inUse = raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000005"));
+    QVERIFY(appendBytes(inUse, volume.freeBytes() - DiskSpaceChecker::FreeSpaceMargin));
+    clock.advance(5000);
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] {
+        run.checker->rawWriteResult(false,
+                                    QStringLiteral("its volume has no room beyond the 30000000 bytes kept free"));
+    });
+
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last(), (QList<QVariant>{true, true}));
+    QVERIFY(!QFile::exists(pairs.at(1)));
+    QVERIFY(QFile::exists(inUse));
+    QVERIFY2(volume.freeBytes() > DiskSpaceChecker::FreeSpaceMargin + 9000000,
+             qPrintable(QString::number(volume.freeBytes())));
+}
+
+// A kind off because all that fills its budget could not give way yet: once
+// its files are let go, by the writer or as another writer's file ages past
+// its protection, in Loop mode the next look makes room from them and the
+// kind comes back, though the volume's free space has not moved. In Stop mode
+// nothing would be deleted, and the look makes no pass.
+void tst_diskspacechecker::aKindOffComesBackAtTheLookAfterItsFilesAreLetGo_data()
+{
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QString>("offLine");
+
+    const QString rawOff =
+        QStringLiteral("Raw data logging is off, the raw data fill their budget and nothing more could be deleted");
+    const QString mainOff =
+        QStringLiteral("Main logging is off, the logs fill their budget and nothing more may be deleted");
+    QTest::newRow("the raw pair in use closed, Loop mode") << true << int(RawPairInUse) << rawOff;
+    QTest::newRow("the marks page of an echogram given up, Loop mode") << true << int(AwaitedEchogram) << mainOff;
+    QTest::newRow("another writer's file aged, Loop mode") << true << int(OtherWritersFile) << mainOff;
+    QTest::newRow("the raw pair in use closed, Stop mode")
+        << false << int(RawPairInUse) << QStringLiteral("Raw data logging is off, the raw data fill their budget");
+    QTest::newRow("another writer's file aged, Stop mode")
+        << false << int(OtherWritersFile) << QStringLiteral("Main logging is off, the logs fill their budget");
+}
+
+void tst_diskspacechecker::aKindOffComesBackAtTheLookAfterItsFilesAreLetGo()
+{
+    QFETCH(bool, loop);
+    QFETCH(int, held);
+    QFETCH(QString, offLine);
+
+    SmallVolume volume(64 * 1024 * 1024);
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    const QString logs = volume.filePath(QStringLiteral("Logs"));
+    const QString raw = volume.filePath(QStringLiteral("Raw_Echo_Data"));
+    const QString inUse = QStringLiteral("Log_n00002_utc2024_Mar_06-13_07_09");
+    const QString folder = logs + QLatin1Char('/') + inUse;
+    QString file;
+    if (held == RawPairInUse)
+        file = raw + QLatin1Char('/') + rawFile(1, QStringLiteral("0000000"));
+    else if (held == AwaitedEchogram)
+        file = folder + QStringLiteral("/KVD_Echogram_Files/Ch1/KVD410_Echogram_n000001_utc2024_Mar_06-13_10_00.pdf");
+    else
+        file = folder + QStringLiteral("/copied.dat");
+    // 25 MB against a budget of about 17 MB for raw data, 20 MB for the logs;
+    // written ten seconds ago.
+    QVERIFY(appendBytes(file, 25000000));
+    QVERIFY(setAgeSeconds(file, 10));
+
+    DrivenClock clock;
+    CheckerInThread run(logs, raw, loop, StorageVolumeProvider());
+    run.call([&run, &clock, inUse] {
+        run.checker->setClock(clock.clock());
+        const auto now = clock.clock();
+        run.checker->setWallClock([now] { return QDateTime::currentDateTimeUtc().addMSecs(now()); });
+        run.checker->setCurrentLogFolder(inUse);
+    });
+    if (held == RawPairInUse) {
+        run.call([&run] { run.checker->setRawPairInUse(0); });
+    } else if (held == AwaitedEchogram) {
+        run.call([&run, file] { run.checker->pageFiled(file, 25000000, true); });
+        run.checker->fileStates()->setAwaitingItsPair(file, true);
+    }
+    MessageCapture capture;
+    run.reserve();
+    QVERIFY(QFile::exists(file));
+    QVERIFY2(capture.contains(offLine), qPrintable(logLines(capture).join(QLatin1Char('\n'))));
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    clock.advance(5000);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 0);
+
+    if (held == RawPairInUse)
+        run.checker->fileStates()->setRawPairInUse(-1);
+    else if (held == AwaitedEchogram)
+        run.checker->fileStates()->setAwaitingItsPair(file, false);
+    else
+        clock.advance(LogFileStates::DefaultInUseAgeMs - 10000);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), loop ? 1 : 0);
+    QCOMPARE(QFile::exists(file), !loop);
+    QCOMPARE(run.checker->isMainLogSpaceAvailable(), loop || held == RawPairInUse);
+    QCOMPARE(run.checker->isRawDataSpaceAvailable(), loop);
+    // What was let go makes one pass.
+    clock.advance(5000);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), loop ? 1 : 0);
+}
+
+// While a kind is off, a look makes a pass only where room may have come:
+// more free space, another volume, one no longer or again ready. The space
+// the other kind's writer takes brings none back: a pass for each megabyte
+// it writes would walk the volume every few seconds for as long as the kind
+// stays off, as one whose folder refuses every write does.
+void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome_data()
+{
+    QTest::addColumn<qint64>("freeAfter");
+    QTest::addColumn<QString>("volumeAfter");
+    QTest::addColumn<bool>("readyAfter");
+    QTest::addColumn<bool>("pass");
+
+    const qint64 free = 2000000000;
+    QTest::newRow("free space taken by the other kind") << free - 2 * 1024 * 1024 << QStringLiteral("one") << true
+                                                        << false;
+    QTest::newRow("free space given back") << free + 2 * 1024 * 1024 << QStringLiteral("one") << true << true;
+    QTest::newRow("another volume put in, with less room")
+        << free - 2 * 1024 * 1024 << QStringLiteral("two") << true << true;
+    QTest::newRow("the volume no longer ready") << free << QStringLiteral("one") << false << true;
+}
+
+void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome()
+{
+    QFETCH(qint64, freeAfter);
+    QFETCH(QString, volumeAfter);
+    QFETCH(bool, readyAfter);
+    QFETCH(bool, pass);
+
+    TestWorkDir work;
+    FakeStorageVolume volume(2000000000);
+    volume.setId(QStringLiteral("one"));
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), true,
+                        volume.provider());
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    run.call([&run] {
+        run.checker->mainWriteResult(false, QStringLiteral("a file could not be filed: Read-only file system"));
+    });
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 0);
+
+    volume.setBytesAvailable(freeAfter);
+    volume.setId(volumeAfter);
+    volume.setReady(readyAfter);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), pass ? 1 : 0);
 }
 
 // The logs on a volume of their own, as a memory card or a USB stick is.

@@ -50,6 +50,7 @@ private slots:
     void fullDiskKeepsTheOrdinalNumber();
     void folderInUseNeverDeleted();
     void firstReservationFollowsConstruction();
+    void looksAgainWithinSecondsWhileAKindIsOff();
     void statusLedTimer_data();
     void statusLedTimer();
     void unchangedModeInvokesNothing();
@@ -315,6 +316,40 @@ void tst_esloggingdevicecontroller::firstReservationFollowsConstruction()
     QVERIFY(TimerDriver::fire(controller->getRecheckTimer()));
     settleLoggingDevice(controller.get());
     QCOMPARE(spy.count(), 2);
+}
+
+// A kind off for want of room, or whose writer met a full volume, is looked
+// at again every few seconds until it is on again; with every kind on, only
+// the minute's check runs.
+void tst_esloggingdevicecontroller::looksAgainWithinSecondsWhileAKindIsOff()
+{
+    FakeStorageVolume volume(0);
+    ESLoggingDeviceController controller(m_storage.get(), enum_LogToDevice::Internal, enum_LoggingMode::Stop);
+    controller.setVolumeProvider(volume.provider());
+    QSignalSpy spy(&controller, &ESLoggingDeviceController::deviceInfoChanged);
+    settleLoggingDevice(&controller);
+    QVERIFY(!controller.isMainLoggingPossible());
+    QCOMPARE(controller.getLookAgainTimer()->interval(), 5000);
+    QVERIFY(controller.getLookAgainTimer()->isActive());
+
+    // A look that finds the room as it was says nothing.
+    spy.clear();
+    QVERIFY(TimerDriver::fire(controller.getLookAgainTimer()));
+    settleLoggingDevice(&controller);
+    QCOMPARE(spy.count(), 0);
+
+    volume.setBytesAvailable(2000000000);
+    QVERIFY(TimerDriver::fire(controller.getLookAgainTimer()));
+    settleLoggingDevice(&controller);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last(), (QList<QVariant>{true, true, controller.getCurrentLogFolderPath()}));
+    QVERIFY(!controller.getLookAgainTimer()->isActive());
+
+    // The writer stops at the margin with the checks still allowing it.
+    controller.rawWriteResult(false, QStringLiteral("its volume has no room beyond the 30000000 bytes kept free"));
+    QVERIFY(controller.getLookAgainTimer()->isActive());
+    controller.rawWriteResult(true, QString());
+    QVERIFY(!controller.getLookAgainTimer()->isActive());
 }
 
 void tst_esloggingdevicecontroller::statusLedTimer_data()

@@ -9,8 +9,8 @@ static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 static const bool privateNetwork = PrivateNetwork::enter();
 
 // The built program started with its logs on a full volume: once room is
-// made, pages and raw data are logged again within two checks, without a
-// restart.
+// made, pages and raw data are logged again within seconds, not at the next
+// minute's check, and without a restart.
 class tst_loggingresumes : public QObject
 {
     Q_OBJECT
@@ -51,7 +51,7 @@ void tst_loggingresumes::startedOnAFullVolumeLogsOnceThereIsRoom()
                      return !PingingUnit::filesUnder(logs, QStringLiteral("KVD410_Echogram_n000001_*.pdf")).isEmpty()
                             && !PingingUnit::filesUnder(raw, QStringLiteral("EchoData_ch1_*.bin")).isEmpty();
                  },
-                 2 * 60000 + 15000),
+                 30000),
              qPrintable(PingingUnit::loggingLines(unit.outputSince(mark))));
     QVERIFY(unit.output().contains(QStringLiteral("Main logging is off, the volume has no room for its budget")));
     // Said once a page and a column are written again, which the checker hears a moment later.

@@ -121,6 +121,8 @@ private slots:
     void filedPagesAreFoundPerChannel();
     void pagesFiledAsMadeAreTold_data();
     void pagesFiledAsMadeAreTold();
+    void anEchogramFiledWaitsForItsMarksPage_data();
+    void anEchogramFiledWaitsForItsMarksPage();
     void pagesWaitingKeepWithinTheirCap_data();
     void pagesWaitingKeepWithinTheirCap();
     void pagesWaitingLeaveTheirVolumeItsMargin_data();
@@ -536,6 +538,49 @@ void tst_pdffilelogger::pagesFiledAsMadeAreTold()
         QVERIFY(fileBytes(filed) == page());
         QCOMPARE(spy.at(i).at(1).toLongLong(), qint64(page().size()));
         QCOMPARE(spy.at(i).at(2).toBool(), told.at(i));
+    }
+}
+
+// An echogram filed stays in the logs until its marks page, which follows it,
+// has been filed or not: the checker may not give it up meanwhile, and the
+// pair would be split. After that, the pair is finished however new.
+void tst_pdffilelogger::anEchogramFiledWaitsForItsMarksPage_data()
+{
+    QTest::addColumn<int>("marksSwitch");
+    // The page that follows the echogram: its marks page, or the next pair's echogram.
+    QTest::addColumn<bool>("marksFollow");
+
+    QTest::newRow("marks page filed") << 3 << true;
+    QTest::newRow("marks page not logged") << 0 << true;
+    QTest::newRow("no marks page, the next pair comes") << 3 << false;
+}
+
+void tst_pdffilelogger::anEchogramFiledWaitsForItsMarksPage()
+{
+    QFETCH(int, marksSwitch);
+    QFETCH(bool, marksFollow);
+
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(marksSwitch);
+    build(2000000000);
+    const LogFileStates *states = m_device->fileStates();
+    const QStringList pair = pairPages(1);
+    QVERIFY(makeSource(pair.first()));
+    m_logger->logFile(pair.first());
+    const QString echogram = filedIn(m_device->getCurrentLogFolderPath(), pair.first());
+    QVERIFY(QFile::exists(echogram));
+    settleLoggingDevice(m_device.get());
+    QCOMPARE(states->logFileState(QFileInfo(echogram)), LogFileStates::State::Protected);
+
+    const QString next = marksFollow ? pair.last() : pairPages(2).first();
+    QVERIFY(makeSource(next));
+    m_logger->logFile(next);
+    settleLoggingDevice(m_device.get());
+    QCOMPARE(states->logFileState(QFileInfo(echogram)), LogFileStates::State::Finished);
+    if (marksSwitch != 0) {
+        const QString filed = filedIn(m_device->getCurrentLogFolderPath(), next);
+        QCOMPARE(states->logFileState(QFileInfo(filed)),
+                 marksFollow ? LogFileStates::State::Finished : LogFileStates::State::Protected);
     }
 }
 

@@ -23,6 +23,12 @@ void FakeStorageVolume::setReady(bool ready)
     m_state->ready = ready;
 }
 
+void FakeStorageVolume::setId(const QString &id)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->id = id;
+}
+
 QStringList FakeStorageVolume::askedPaths() const
 {
     QMutexLocker lock(&m_state->mutex);
@@ -40,6 +46,7 @@ StorageVolumeProvider FakeStorageVolume::provider() const
         volume.valid = true;
         volume.ready = state->ready;
         volume.bytesAvailable = state->bytesAvailable;
+        volume.id = state->id;
         return volume;
     };
 }

@@ -16,6 +16,8 @@ public:
 
     void setBytesAvailable(qint64 bytes);
     void setReady(bool ready);
+    // Which volume it is, as another one put in its place tells.
+    void setId(const QString &id);
     QStringList askedPaths() const;
     StorageVolumeProvider provider() const;
 
@@ -25,6 +27,7 @@ private:
         mutable QMutex mutex;
         qint64 bytesAvailable = 0;
         bool ready = true;
+        QString id;
         QStringList asked;
     };
     std::shared_ptr<State> m_state;
