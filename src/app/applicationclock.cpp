@@ -100,7 +100,12 @@ QDateTime currentDisplayTime()
 
 QString currentUtcToString(const QString &format)
 {
-    return QLocale(QLocale::English).toString(currentUtc(), format);
+    return utcToString(currentUtc(), format);
+}
+
+QString utcToString(const QDateTime &utc, const QString &format)
+{
+    return QLocale(QLocale::English).toString(utc.toUTC(), format);
 }
 
 QString formatWithUtcOffset(const QDateTime &dateTime, const QString &format, const QLocale &locale)

@@ -20,6 +20,8 @@ QDateTime currentLocal();
 QDateTime currentLocalInZone();
 QDateTime currentDisplayTime();
 QString currentUtcToString(const QString &format);
+// A UTC time with English month names (any country: "Sep", never "Sept").
+QString utcToString(const QDateTime &utc, const QString &format);
 QString formatWithUtcOffset(const QDateTime &dateTime, const QString &format, const QLocale &locale);
 
 QString buildDateTimeText();

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
@@ -266,7 +265,7 @@ void EchosounderDataLogger::namePair()
 void EchosounderDataLogger::setPairNames(const QDateTime &utc)
 {
     const QString number = QStringLiteral("%1").arg(m_fileNumber, 7, 10, QLatin1Char('0'));
-    const QString time = QLocale(QLocale::English).toString(utc.toUTC(), QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+    const QString time = ApplicationClock::utcToString(utc, QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
     m_file1->setFileName(m_path + QLatin1Char('/') + m_fileNamePattern.arg(1).arg(number, time));
     m_file2->setFileName(m_path + QLatin1Char('/') + m_fileNamePattern.arg(2).arg(number, time));
 }

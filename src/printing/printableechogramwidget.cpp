@@ -672,9 +672,8 @@ void PrintableEchogramWidget::processMark(int channel, QString mark, QDateTime d
 
 void PrintableEchogramWidget::makeFileNames(const QDateTime &utc, QString *echogramPath, QString *marksPath)
 {
-    // As the page header writes the time.
-    const QString stamp =
-        QLocale(QLocale::English, QLocale::UnitedKingdom).toString(utc.toUTC(), QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+    // The time the page header writes, with the month as every log name has it.
+    const QString stamp = ApplicationClock::utcToString(utc, QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
     const QString suffix = QStringLiteral("_n") + QString::number(fileCounter).rightJustified(6, QLatin1Char('0'))
                            + QStringLiteral("_utc") + stamp;
     *echogramPath = echogramFolder + QStringLiteral("KVD410_Echogram") + suffix + QStringLiteral(".pdf");

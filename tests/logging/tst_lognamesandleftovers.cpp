@@ -128,7 +128,9 @@ void tst_lognamesandleftovers::namedByTheBoxTimeOfTheirFirstContent()
         qInfo().noquote() << QStringLiteral("%1: header %2").arg(QFileInfo(page).fileName(), header);
         const QDateTime named = nameTime(QFileInfo(page).fileName());
         QVERIFY2(named.isValid(), qPrintable(page));
-        QCOMPARE(header, QLocale(QLocale::English).toString(named, QStringLiteral("dd MMM yyyy hh:mm:ss"))
+        // The header writes British month names ("Sept"), the name every log name's.
+        QCOMPARE(header, QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                 .toString(named, QStringLiteral("dd MMM yyyy hh:mm:ss"))
                              + QStringLiteral(" (UTC)"));
         QVERIFY2(named >= earliest && named <= done, qPrintable(page));
     }

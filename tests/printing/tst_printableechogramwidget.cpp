@@ -154,6 +154,7 @@ private slots:
     void init();
     void cleanup();
     void firstPairNamedCountedAndAnnouncedOnDestruction();
+    void pairNamedAsItsHeaderDatesItsFirstColumn_data();
     void pairNamedAsItsHeaderDatesItsFirstColumn();
     void storedCounterContinues_data();
     void storedCounterContinues();
@@ -281,23 +282,40 @@ void tst_printableechogramwidget::firstPairNamedCountedAndAnnouncedOnDestruction
 // The pair is begun with the widget, before the junction box's time is
 // taken and long before its first column: its name tells the time its
 // page's header gives that column.
+// The header's month is the British abbreviation ("Sept"); a name keeps the
+// three letters every log name has.
+void tst_printableechogramwidget::pairNamedAsItsHeaderDatesItsFirstColumn_data()
+{
+    QTest::addColumn<QDateTime>("utc");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("new year") << QDateTime(QDate(2027, 1, 1), QTime(0, 0, 12), Qt::UTC)
+                              << QStringLiteral("_n000001_utc2027_Jan_01-00_00_");
+    QTest::newRow("September") << QDateTime(QDate(2026, 9, 5), QTime(14, 30, 12), Qt::UTC)
+                               << QStringLiteral("_n000001_utc2026_Sep_05-14_30_");
+}
+
 void tst_printableechogramwidget::pairNamedAsItsHeaderDatesItsFirstColumn()
 {
+    QFETCH(QDateTime, utc);
+    QFETCH(QString, named);
+
     MachineClockAfter machineClock;
     makeWidget();
-    ApplicationClock::setUtc(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 12), Qt::UTC), true);
+    ApplicationClock::setUtc(utc, true);
     ApplicationClock::setUtcValid(true);
     feed(20);
     const QStringList paths = announcementsOnDestruction();
     QCOMPARE(paths.size(), 2);
 
     const PdfWords page = PdfWords::read(paths.at(0));
-    const QLocale english(QLocale::English);
-    const QDateTime header = english.toDateTime(page.headerDateTime(), QStringLiteral("dd MMM yyyy hh:mm:ss '(UTC)'"));
+    const QDateTime header = QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                 .toDateTime(page.headerDateTime(), QStringLiteral("dd MMM yyyy hh:mm:ss '(UTC)'"));
     QVERIFY2(header.isValid(), qPrintable(page.text()));
     const QString suffix = QStringLiteral("_n000001_utc")
-                           + english.toString(header, QStringLiteral("yyyy_MMM_dd-hh_mm_ss")) + QStringLiteral(".pdf");
-    QVERIFY2(suffix.startsWith(QStringLiteral("_n000001_utc2027_Jan_01-00_00_")), qPrintable(suffix));
+                           + QLocale(QLocale::English).toString(header, QStringLiteral("yyyy_MMM_dd-hh_mm_ss"))
+                           + QStringLiteral(".pdf");
+    QVERIFY2(suffix.startsWith(named), qPrintable(suffix));
     QCOMPARE(paths.at(0), QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix);
     QCOMPARE(paths.at(1), QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix);
     QCOMPARE(fileHead(paths.at(1)), QByteArray("%PDF"));
