@@ -174,10 +174,7 @@ QString ESLoggingDeviceController::getInputErrorLogPath() const
 
 QString ESLoggingDeviceController::getCurrentLogFolderPath() const
 {
-    if (!m_currentSubfolder.isEmpty())
-        return getLogsPath() + m_currentSubfolder;
-    return getLogsPath() + QLatin1Char('/') + subfolderPrefix()
-           + ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+    return getLogsPath() + (m_currentSubfolder.isEmpty() ? subfolderNamedNow() : m_currentSubfolder);
 }
 
 // A folder made at the start would keep the unit's own clock in its name for
@@ -185,8 +182,7 @@ QString ESLoggingDeviceController::getCurrentLogFolderPath() const
 QString ESLoggingDeviceController::useCurrentLogFolder()
 {
     if (m_currentSubfolder.isEmpty()) {
-        m_currentSubfolder = QLatin1Char('/') + subfolderPrefix()
-                             + ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+        m_currentSubfolder = subfolderNamedNow();
         qDebug().noquote() << QStringLiteral("New current loging subfolder: ") + m_currentSubfolder;
         QMetaObject::invokeMethod(m_diskSpaceChecker, "setCurrentLogFolder",
                                   Q_ARG(QString, m_currentSubfolder.mid(1)));
@@ -198,6 +194,12 @@ QString ESLoggingDeviceController::subfolderPrefix() const
 {
     return QStringLiteral("Log_n") + QStringLiteral("%1").arg(m_ordinalNumber, 5, 10, QLatin1Char('0'))
            + QStringLiteral("_utc");
+}
+
+QString ESLoggingDeviceController::subfolderNamedNow() const
+{
+    return QLatin1Char('/') + subfolderPrefix()
+           + ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
 }
 
 bool ESLoggingDeviceController::isLoggingDevicePresent() const

@@ -137,6 +137,8 @@ private:
     void updateSubfolderName();
     // "Log_n" and the ordinal number, then "_utc", to which the time is added.
     QString subfolderPrefix() const;
+    // "/", the prefix and the time now: the current folder's name were its first file to come now.
+    QString subfolderNamedNow() const;
     enum class TextCheck { None, Refresh, Reserve };
     // A check the junction box's texts ask for: at once, or at the end of
     // the gap when one ran lately.

@@ -18,8 +18,9 @@ NoiseSelfTestLogger::NoiseSelfTestLogger(ESStorageDeviceController *storage, enu
     m_writer = new ThreadedFileWriter(this);
     m_writer->setDropOldestLines(true);
     m_writer->setMaxNumberOfLines(MaxLines);
-    m_writer->setFilePath(m_storage->getDevicePath(m_device) + m_folder + m_fileName);
-    FileSaver::removeCopiesCutShort(m_storage->getDevicePath(m_device) + m_folder + m_fileName);
+    const QString path = m_storage->getDevicePath(m_device) + m_folder + m_fileName;
+    m_writer->setFilePath(path);
+    FileSaver::removeCopiesCutShort(path);
     devicePresenceChanged(m_device, isDevicePresent());
     connect(m_storage, &ESStorageDeviceController::esDevicePresenceChanged, this,
             &NoiseSelfTestLogger::devicePresenceChanged);
