@@ -342,7 +342,10 @@ void tst_esloggingdevicecontroller::looksAgainWithinSecondsWhileAKindIsOff()
     QVERIFY(TimerDriver::fire(controller.getLookAgainTimer()));
     settleLoggingDevice(&controller);
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.last(), (QList<QVariant>{true, true, controller.getCurrentLogFolderPath()}));
+    QCOMPARE(spy.last().mid(0, 2), (QList<QVariant>{true, true}));
+    // Without a file yet, the name the folder would take moves on with the clock.
+    QVERIFY2(spy.last().at(2).toString().startsWith(controller.getLogsPath() + QStringLiteral("/Log_n00001_utc")),
+             qPrintable(spy.last().at(2).toString()));
     QVERIFY(!controller.getLookAgainTimer()->isActive());
 
     // The writer stops at the margin with the checks still allowing it.
