@@ -1,5 +1,6 @@
 #include "app/networkselectwidget.h"
 #include "support/junctionboxpeer.h"
+#include "support/lateinterface.h"
 #include "support/pingingunit.h"
 #include "support/privatenetwork.h"
 #include "support/unitprogram.h"
@@ -10,8 +11,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 #include <signal.h>
 
@@ -87,30 +86,17 @@ void tst_kvdcunetworkinterface::pairsOnceTheNamedInterfaceIsUp_data()
 void tst_kvdcunetworkinterface::pairsOnceTheNamedInterfaceIsUp()
 {
     QFETCH(QString, before);
-    std::unique_ptr<PrivateNetwork::Interface> adapter;
+    LateInterface adapter(Name, Address, before);
     QString why;
-    if (before != QLatin1String("absent")) {
-        adapter = std::make_unique<PrivateNetwork::Interface>(Name, Address);
-        if (!adapter->isMade())
-            QSKIP(qPrintable(adapter->why()));
-        QVERIFY2(before == QLatin1String("down") ? adapter->setUp(false, &why) : adapter->setCarrier(false, &why),
-                 qPrintable(why));
-        QVERIFY(UnitProgram::waitFor([] { return !interfaceUp(); }, 10000));
-    }
+    if (!adapter.holdBack(&why))
+        QSKIP(qPrintable(why));
     UnitProgram unit;
     unit.setInterfaceName(Name);
     QVERIFY2(unit.start(QStringLiteral(KVD_CU_PROGRAM), &why), qPrintable(why));
     // At the chooser: nothing of the system is built.
     QVERIFY2(!unit.output().contains(QStringLiteral("Initialize signal extender")), qPrintable(unit.output()));
 
-    if (!adapter)
-        adapter = std::make_unique<PrivateNetwork::Interface>(Name, Address);
-    else if (before == QLatin1String("down"))
-        QVERIFY2(adapter->setUp(true, &why), qPrintable(why));
-    else
-        QVERIFY2(adapter->setCarrier(true, &why), qPrintable(why));
-    if (!adapter->isMade())
-        QSKIP(qPrintable(adapter->why()));
+    QVERIFY2(adapter.bringUp(&why), qPrintable(why));
     JunctionBoxPeer peer;
     QVERIFY(peer.listen(Name));
     peer.setCompleteSetup(Setup);

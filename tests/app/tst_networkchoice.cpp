@@ -1,6 +1,7 @@
 #include "app/centralbaseclass.h"
 #include "app/networkselectwidget.h"
 #include "support/barecentralsystem.h"
+#include "support/lateinterface.h"
 #include "support/messagecapture.h"
 #include "support/privatenetwork.h"
 #include "support/smallvolume.h"
@@ -245,18 +246,10 @@ void tst_networkchoice::namedInterfaceTakenOnceItIsUp()
         QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
                          + PrivateNetwork::unavailableReason()));
     const QString name = QStringLiteral("kvdwatch0");
-    const QHostAddress address(QStringLiteral("10.9.0.1"));
-    std::unique_ptr<PrivateNetwork::Interface> adapter;
+    LateInterface adapter(name, QHostAddress(QStringLiteral("10.9.0.1")), before);
     QString why;
-    if (before != QLatin1String("absent")) {
-        adapter = std::make_unique<PrivateNetwork::Interface>(name, address);
-        if (!adapter->isMade())
-            QSKIP(qPrintable(adapter->why()));
-        QVERIFY2(before == QLatin1String("down") ? adapter->setUp(false, &why) : adapter->setCarrier(false, &why),
-                 qPrintable(why));
-        // The system tells a lost carrier within a second.
-        QTRY_VERIFY(!NetworkSelectWidget::interfacesUp().contains(name));
-    }
+    if (!adapter.holdBack(&why))
+        QSKIP(qPrintable(why));
     m_system->renewChooser();
     NetworkSelectWidget *chooser = m_system->networkChooser();
     MessageCapture capture;
@@ -265,14 +258,7 @@ void tst_networkchoice::namedInterfaceTakenOnceItIsUp()
     QVERIFY(TimerDriver::fire(chooser->interfaceWatch()));
     QVERIFY(m_system->constructedOn.isEmpty());
 
-    if (before == QLatin1String("absent"))
-        adapter = std::make_unique<PrivateNetwork::Interface>(name, address);
-    else if (before == QLatin1String("down"))
-        QVERIFY2(adapter->setUp(true, &why), qPrintable(why));
-    else
-        QVERIFY2(adapter->setCarrier(true, &why), qPrintable(why));
-    if (!adapter->isMade())
-        QSKIP(qPrintable(adapter->why()));
+    QVERIFY2(adapter.bringUp(&why), qPrintable(why));
     chooser->interfaceWatch()->setInterval(20);
     QTRY_COMPARE_WITH_TIMEOUT(m_system->constructedOn, QStringList{name}, 20000);
     QCOMPARE(m_system->chooserTitles, QStringList{"Vorlund Tarn Series"});
