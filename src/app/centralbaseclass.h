@@ -199,4 +199,7 @@ public:
 
 private:
     void networkChosen(const QString &interface_name, bool save, bool maximise, bool frameless);
+    // The interface named at the start has come up while the chooser waited.
+    void namedInterfaceUp(const QString &interface_name, qint64 waited_ms, bool maximise, bool frameless);
+    void constructInEventLoop(const QString &interface_name, bool maximise, bool frameless);
 };

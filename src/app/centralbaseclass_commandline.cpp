@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkInterface>
 #include <QStringList>
 
 CentralBaseClass::CommandLineOptions CentralBaseClass::readCommandLine(const QStringList &arguments,
@@ -69,19 +69,7 @@ void CentralBaseClass::selectNetworkInterface(QString interface_name, QString me
         }
     }
 
-    bool interfaceUp = false;
-    if (!interface_name.isEmpty()) {
-        const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-        for (const QNetworkInterface &candidate : interfaces) {
-            if (candidate.humanReadableName() == interface_name
-                && candidate.flags().testFlag(QNetworkInterface::IsUp)) {
-                interfaceUp = true;
-                break;
-            }
-        }
-    }
-
-    if (interfaceUp) {
+    if (!interface_name.isEmpty() && NetworkSelectWidget::interfacesUp().contains(interface_name)) {
         m_chooser->show();
         m_chooser->showMessage();
         constructWithInterface(interface_name, maximise, frameless);
@@ -94,13 +82,42 @@ void CentralBaseClass::selectNetworkInterface(QString interface_name, QString me
             [this, save, maximise, frameless](QString network_name) {
                 networkChosen(network_name, save, maximise, frameless);
             });
+    if (interface_name.isEmpty())
+        return;
+    // The named interface is taken as soon as it is up, as a panel meets it
+    // when its switch or the far end comes up after it, or the adapter later.
+    QElapsedTimer waiting;
+    waiting.start();
+    connect(m_chooser, &NetworkSelectWidget::interfacesRead, this,
+            [this, interface_name, waiting, maximise, frameless](const QStringList &names_up) {
+                if (names_up.contains(interface_name))
+                    namedInterfaceUp(interface_name, waiting.elapsed(), maximise, frameless);
+            });
 }
 
 void CentralBaseClass::networkChosen(const QString &interface_name, bool save, bool maximise, bool frameless)
 {
     if (save)
         FileSaver::save(networkInterfaceFileName(), interface_name.toUtf8());
+    constructInEventLoop(interface_name, maximise, frameless);
+}
 
+void CentralBaseClass::namedInterfaceUp(const QString &interface_name, qint64 waited_ms, bool maximise,
+                                        bool frameless)
+{
+    qDebug().noquote() << QStringLiteral("Network interface \"%1\" is up after %2 s at the interface chooser: "
+                                         "taken as named")
+                              .arg(interface_name, QString::number(waited_ms / 1000.0, 'f', 1));
+    m_chooser->showMessage();
+    constructInEventLoop(interface_name, maximise, frameless);
+    m_chooser->close();
+}
+
+void CentralBaseClass::constructInEventLoop(const QString &interface_name, bool maximise, bool frameless)
+{
+    // The operator's choice and the watch may both come in one turn of the
+    // loop; the first builds, the other is no longer heard.
+    disconnect(m_chooser, nullptr, this, nullptr);
     // Runs inside the event loop: a failed construction must not cross it.
     try {
         constructWithInterface(interface_name, maximise, frameless);

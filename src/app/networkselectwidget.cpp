@@ -2,15 +2,22 @@
 
 #include "ui_networkselectwidget.h"
 
+#include <QHideEvent>
 #include <QNetworkInterface>
+#include <QShowEvent>
+#include <QTimer>
 
 NetworkSelectWidget::NetworkSelectWidget(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::NetworkSelectWidget)
+    , m_interfaceWatch(new QTimer(this))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     ui->comboBox->addItems(interfacesUp());
+    // Qt tells no interface that comes or goes.
+    m_interfaceWatch->setInterval(DefaultInterfaceWatchPeriodMs);
+    connect(m_interfaceWatch, &QTimer::timeout, this, &NetworkSelectWidget::readInterfaces);
     hide();
 }
 
@@ -30,8 +37,46 @@ QStringList NetworkSelectWidget::interfacesUp()
     return names;
 }
 
+void NetworkSelectWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window system's own hiding and showing leaves the watch as it is.
+    if (event->spontaneous() || m_messageShown)
+        return;
+    readInterfaces();
+    m_interfaceWatch->start();
+}
+
+void NetworkSelectWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_interfaceWatch->stop();
+}
+
+void NetworkSelectWidget::readInterfaces()
+{
+    const QStringList names = interfacesUp();
+    QStringList listed;
+    for (int index = 0; index < ui->comboBox->count(); ++index)
+        listed << ui->comboBox->itemText(index);
+    if (names != listed) {
+        const QString chosen = ui->comboBox->currentText();
+        ui->comboBox->clear();
+        ui->comboBox->addItems(names);
+        // The operator's choice stays while its interface is up.
+        const int kept = names.indexOf(chosen);
+        if (kept >= 0)
+            ui->comboBox->setCurrentIndex(kept);
+    }
+    emit interfacesRead(names);
+}
+
 void NetworkSelectWidget::showMessage()
 {
+    // The choice is over: the system is built now, on whatever road.
+    m_messageShown = true;
+    m_interfaceWatch->stop();
     setWindowTitle(QStringLiteral("Vorlund Tarn Series"));
     ui->pushButton->setEnabled(false);
     ui->pushButton->hide();

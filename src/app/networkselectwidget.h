@@ -1,19 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+class QTimer;
 
 namespace Ui {
 class NetworkSelectWidget;
 }
 
 // The operator's choice of the network interface at start, and the message
-// shown in its place while the system is being built.
+// shown in its place while the system is being built. While the choice is
+// shown its list follows the interfaces that come up and go down.
 class NetworkSelectWidget : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int DefaultInterfaceWatchPeriodMs = 1000;
+
     explicit NetworkSelectWidget(QWidget *parent = nullptr);
     ~NetworkSelectWidget() override;
 
@@ -26,13 +32,25 @@ public:
     // Human-readable names of the host's interfaces that are up, in its order.
     static QStringList interfacesUp();
 
+    // Runs only while the choice is shown: each tick reads the interfaces.
+    QTimer *interfaceWatch() const { return m_interfaceWatch; }
+
 signals:
     void networkName(QString network_name);
+    // The names of the interfaces up, at each reading while the choice is shown.
+    void interfacesRead(QStringList names_up);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private slots:
     void on_pushButton_clicked();
+    void readInterfaces();
 
 private:
     Ui::NetworkSelectWidget *ui;
+    QTimer *m_interfaceWatch;
+    bool m_messageShown = false;
     QString m_messageText = QStringLiteral("Loading...");
 };

@@ -1,10 +1,13 @@
 #include "app/centralbaseclass.h"
 #include "app/networkselectwidget.h"
 #include "support/barecentralsystem.h"
+#include "support/lateinterface.h"
 #include "support/messagecapture.h"
+#include "support/privatenetwork.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
 #include "support/throwntext.h"
+#include "support/timerdriver.h"
 
 #include <QComboBox>
 #include <QEventLoop>
@@ -17,6 +20,8 @@
 #include <memory>
 
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
+// Interfaces come and go in a network of the test's own.
+static const bool privateNetwork = PrivateNetwork::enter();
 
 namespace {
 
@@ -27,14 +32,25 @@ class RecordingSystem : public BareCentralSystem
 public:
     QStringList additionalArguments;
     QStringList constructedOn;
+    // The chooser's title as each construction began.
+    QStringList chooserTitles;
 
     static constexpr const char *failure = "Construction refused by the test";
+
+    // A chooser as the program's start has it, for a test after one that
+    // showed the message.
+    void renewChooser()
+    {
+        delete m_chooser;
+        m_chooser = new NetworkSelectWidget();
+    }
 
 protected:
     void parseAdditionalArgument(const QString &argument) override { additionalArguments << argument; }
     void constructCentralBaseClass(QString intrfaceName) override
     {
         constructedOn << intrfaceName;
+        chooserTitles << m_chooser->windowTitle();
         throw failure;
     }
 };
@@ -70,6 +86,10 @@ private slots:
     void optionWordLastReachesTheSystemAndTheChooser();
     void interfaceChoice_data();
     void interfaceChoice();
+    void namedInterfaceTakenOnceItIsUp_data();
+    void namedInterfaceTakenOnceItIsUp();
+    void confirmAndWatchInOneTurnBuildOnce_data();
+    void confirmAndWatchInOneTurnBuildOnce();
 
 private:
     std::unique_ptr<TestWorkDir> m_dir;
@@ -89,6 +109,7 @@ void tst_networkchoice::cleanup()
 {
     m_system->additionalArguments.clear();
     m_system->constructedOn.clear();
+    m_system->chooserTitles.clear();
     QFile::remove(CentralBaseClass::networkInterfaceFileName());
 }
 
@@ -204,6 +225,89 @@ void tst_networkchoice::interfaceChoice()
         QCOMPARE(chooser->windowTitle(), QStringLiteral("Vorlund Tarn Series"));
     }
     QVERIFY(chooser->isVisible());
+}
+
+void tst_networkchoice::namedInterfaceTakenOnceItIsUp_data()
+{
+    QTest::addColumn<QString>("before"); // what keeps it from being up at the start
+
+    QTest::newRow("absent, then made") << "absent";
+    QTest::newRow("administratively down, then up") << "down";
+    QTest::newRow("without carrier, then with") << "no carrier";
+}
+
+// The interface named on the command line is not up at the start: the
+// chooser shows, and the interface is taken once it is up, as the direct road
+// takes it, with the message on screen, without saving the name, said once.
+void tst_networkchoice::namedInterfaceTakenOnceItIsUp()
+{
+    QFETCH(QString, before);
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    const QString name = QStringLiteral("kvdwatch0");
+    LateInterface adapter(name, QHostAddress(QStringLiteral("10.9.0.1")), before);
+    QString why;
+    if (!adapter.holdBack(&why))
+        QSKIP(qPrintable(why));
+    m_system->renewChooser();
+    NetworkSelectWidget *chooser = m_system->networkChooser();
+    MessageCapture capture;
+    parse(m_system.get(), {"kvd-cu", "--spec-net-interface", name, "--save-net-interface"});
+    QVERIFY(chooser->isVisible());
+    QVERIFY(TimerDriver::fire(chooser->interfaceWatch()));
+    QVERIFY(m_system->constructedOn.isEmpty());
+
+    QVERIFY2(adapter.bringUp(&why), qPrintable(why));
+    chooser->interfaceWatch()->setInterval(20);
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->constructedOn, QStringList{name}, 20000);
+    QCOMPARE(m_system->chooserTitles, QStringList{"Vorlund Tarn Series"});
+    QVERIFY(!chooser->isVisible());
+    QVERIFY(!chooser->interfaceWatch()->isActive());
+    QVERIFY(!QFile::exists(CentralBaseClass::networkInterfaceFileName()));
+    QCOMPARE(capture.count(QStringLiteral("Network interface \"kvdwatch0\" is up after ")), 1);
+    QCOMPARE(capture.count(QStringLiteral(" s at the interface chooser: taken as named")), 1);
+}
+
+void tst_networkchoice::confirmAndWatchInOneTurnBuildOnce_data()
+{
+    QTest::addColumn<bool>("confirmFirst");
+
+    QTest::newRow("Confirm, then the watch") << true;
+    QTest::newRow("the watch, then Confirm") << false;
+}
+
+// The operator confirms as the named interface comes up: the system is built
+// once, by whichever comes first.
+void tst_networkchoice::confirmAndWatchInOneTurnBuildOnce()
+{
+    QFETCH(bool, confirmFirst);
+    if (!loopbackUp())
+        QSKIP("The loopback interface is not up here");
+    m_system->renewChooser();
+    NetworkSelectWidget *chooser = m_system->networkChooser();
+    MessageCapture quiet;
+    parse(m_system.get(), {"kvd-cu", "--spec-net-interface", "no-such-if0"});
+    QVERIFY(chooser->interfaceWatch()->isActive());
+
+    // As the chooser's button and watch would send them, both queued in one turn.
+    const auto confirm = [chooser] {
+        QMetaObject::invokeMethod(chooser, "networkName", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("lo")));
+    };
+    const auto watch = [chooser] {
+        QMetaObject::invokeMethod(chooser, "interfacesRead", Qt::QueuedConnection,
+                                  Q_ARG(QStringList, (QStringList{"lo", "no-such-if0"})));
+    };
+    if (confirmFirst) {
+        confirm();
+        watch();
+    } else {
+        watch();
+        confirm();
+    }
+    QTRY_VERIFY(!m_system->constructedOn.isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(m_system->constructedOn, QStringList{confirmFirst ? "lo" : "no-such-if0"});
 }
 
 QTEST_MAIN(tst_networkchoice)

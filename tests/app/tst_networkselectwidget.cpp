@@ -1,11 +1,31 @@
 #include "app/networkselectwidget.h"
+#include "support/privatenetwork.h"
 #include "support/testworkdir.h"
+#include "support/timerdriver.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
+
+#include <memory>
+
+// Interfaces come and go in a network of the test's own.
+static const bool privateNetwork = PrivateNetwork::enter();
+
+namespace {
+
+QStringList listed(const QComboBox *list)
+{
+    QStringList names;
+    for (int index = 0; index < list->count(); ++index)
+        names << list->itemText(index);
+    return names;
+}
+
+} // namespace
 
 class tst_networkselectwidget : public QObject
 {
@@ -14,6 +34,7 @@ class tst_networkselectwidget : public QObject
 private slots:
     void choiceListsInterfacesThatAreUp();
     void confirmShowsMessageThenEmitsChoiceAndCloses();
+    void listFollowsInterfacesWhileShown();
 };
 
 void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
@@ -40,11 +61,8 @@ void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
     QCOMPARE(label->text(), QStringLiteral("Please select network connection for\n communication with Vorlund products."));
     QCOMPARE(chooser.messageText(), QStringLiteral("Loading..."));
 
-    QStringList listed;
-    for (int index = 0; index < list->count(); ++index)
-        listed << list->itemText(index);
-    QCOMPARE(listed, NetworkSelectWidget::interfacesUp());
-    if (!listed.contains(QStringLiteral("lo")))
+    QCOMPARE(listed(list), NetworkSelectWidget::interfacesUp());
+    if (!listed(list).contains(QStringLiteral("lo")))
         QSKIP("The loopback interface is not up here");
 }
 
@@ -85,6 +103,60 @@ void tst_networkselectwidget::confirmShowsMessageThenEmitsChoiceAndCloses()
     QCOMPARE(label->styleSheet(), QStringLiteral("font-size: 25px"));
     QVERIFY(!chooser.isVisible());
     QVERIFY(seen.save(dir.filePath(QStringLiteral("message.png"))));
+}
+
+// Adapters plugged in and out, and one taken down, while the operator looks:
+// the list offers what is up, in the host's order, and the operator's choice
+// stays while its interface is up. Once the message shows, nothing is read.
+void tst_networkselectwidget::listFollowsInterfacesWhileShown()
+{
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    NetworkSelectWidget chooser;
+    auto *list = chooser.findChild<QComboBox *>(QStringLiteral("comboBox"));
+    QTimer *watch = chooser.interfaceWatch();
+    QCOMPARE(watch->interval(), NetworkSelectWidget::DefaultInterfaceWatchPeriodMs);
+    QVERIFY(!watch->isActive());
+    // Made before the chooser shows: the list is read again as it shows.
+    auto first = std::make_unique<PrivateNetwork::Interface>(QStringLiteral("kvdsel0"), QHostAddress("10.9.0.1"));
+    if (!first->isMade())
+        QSKIP(qPrintable(first->why()));
+    QSignalSpy reads(&chooser, &NetworkSelectWidget::interfacesRead);
+    chooser.show();
+    QVERIFY(watch->isActive());
+    QCOMPARE(listed(list), (QStringList{"lo", "kvdsel0"}));
+    QCOMPARE(reads.count(), 1);
+    QCOMPARE(reads.last().first().toStringList(), (QStringList{"lo", "kvdsel0"}));
+    list->setCurrentIndex(1);
+
+    auto second = std::make_unique<PrivateNetwork::Interface>(QStringLiteral("kvdsel1"), QHostAddress("10.9.1.1"));
+    QVERIFY2(second->isMade(), qPrintable(second->why()));
+    QVERIFY(TimerDriver::fire(watch));
+    QCOMPARE(listed(list), (QStringList{"lo", "kvdsel0", "kvdsel1"}));
+    QCOMPARE(list->currentText(), QStringLiteral("kvdsel0"));
+    QCOMPARE(reads.count(), 2);
+
+    second.reset();
+    QVERIFY(TimerDriver::fire(watch));
+    QCOMPARE(listed(list), (QStringList{"lo", "kvdsel0"}));
+    QCOMPARE(list->currentText(), QStringLiteral("kvdsel0"));
+
+    QString why;
+    QVERIFY2(first->setUp(false, &why), qPrintable(why));
+    QVERIFY(TimerDriver::fire(watch));
+    QCOMPARE(listed(list), QStringList{"lo"});
+    QCOMPARE(list->currentText(), QStringLiteral("lo"));
+    QCOMPARE(reads.last().first().toStringList(), QStringList{"lo"});
+
+    chooser.showMessage();
+    QVERIFY(!watch->isActive());
+    QVERIFY2(first->setUp(true, &why), qPrintable(why));
+    chooser.hide();
+    chooser.show();
+    QVERIFY(!watch->isActive());
+    QCOMPARE(listed(list), QStringList{"lo"});
+    QCOMPARE(reads.count(), 4);
 }
 
 QTEST_MAIN(tst_networkselectwidget)

@@ -77,10 +77,20 @@ JunctionBoxPeer::JunctionBoxPeer(const QString &sfi, const QString &unit, QObjec
     m_out.setSocketOption(QAbstractSocket::MulticastTtlOption, 0);
 }
 
-bool JunctionBoxPeer::listen()
+bool JunctionBoxPeer::listen(const QString &interfaceName)
 {
+    const QNetworkInterface networkInterface = QNetworkInterface::interfaceFromName(interfaceName);
+    if (interfaceName != QLatin1String("lo")) {
+        // Its datagrams leave from that interface's own address, as from a
+        // box on that network.
+        m_out.close();
+        if (!m_out.bind(QHostAddress(QHostAddress::AnyIPv4), 0))
+            return false;
+        m_out.setMulticastInterface(networkInterface);
+        m_out.setSocketOption(QAbstractSocket::MulticastTtlOption, 0);
+    }
     if (!m_socket.bind(QHostAddress::AnyIPv4, Port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
-        || !m_socket.joinMulticastGroup(Group, loopback()))
+        || !m_socket.joinMulticastGroup(Group, networkInterface))
         return false;
     // The first asking has the system date the datagrams from then on.
     receivedAgoMs(m_socket.socketDescriptor());

@@ -23,8 +23,9 @@ public:
     explicit JunctionBoxPeer(const QString &sfi = QStringLiteral("SD0105"),
                              const QString &unit = QStringLiteral("SD1235"), QObject *parent = nullptr);
 
-    // Joins 239.192.0.4 (port 60004) on lo.
-    bool listen();
+    // Joins 239.192.0.4 (port 60004) on lo, or on the interface named, which
+    // its datagrams then go out on, looped back to the units of this host.
+    bool listen(const QString &interfaceName = QStringLiteral("lo"));
 
     // Switched off and on again: group ids and line counts start from 1.
     void restart();

@@ -57,7 +57,7 @@ bool setAddress(const QByteArray &name, quint32 address, QString *why, const cha
     });
 }
 
-bool setUp(const QByteArray &name, bool up, QString *why, const char *failure)
+bool setInterfaceUp(const QByteArray &name, bool up, QString *why, const char *failure)
 {
     return onInterface(name, why, failure, [up](int fd, ifreq &request) {
         if (::ioctl(fd, SIOCGIFFLAGS, &request) != 0)
@@ -94,7 +94,7 @@ QString PrivateNetwork::unavailableReason()
 
 bool PrivateNetwork::setLoopbackUp(bool up, QString *why)
 {
-    return setUp("lo", up, why, up ? "cannot bring lo up" : "cannot take lo down");
+    return setInterfaceUp("lo", up, why, up ? "cannot bring lo up" : "cannot take lo down");
 }
 
 bool PrivateNetwork::setLoopbackAddress(bool present, QString *why)
@@ -134,8 +134,8 @@ int PrivateNetwork::members(const QHostAddress &group, const QString &interfaceN
 }
 
 PrivateNetwork::Interface::Interface(const QString &name, const QHostAddress &address)
+    : m_name(name.toLatin1())
 {
-    const QByteArray device = name.toLatin1();
     const int fd = ::open("/dev/net/tun", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         m_why = PrivateNamespace::systemError("no /dev/net/tun to make an interface with");
@@ -143,7 +143,7 @@ PrivateNetwork::Interface::Interface(const QString &name, const QHostAddress &ad
     }
     ifreq request;
     std::memset(&request, 0, sizeof request);
-    std::strncpy(request.ifr_name, device.constData(), IFNAMSIZ - 1);
+    std::strncpy(request.ifr_name, m_name.constData(), IFNAMSIZ - 1);
     // Not persistent: the device goes when its descriptor is closed.
     request.ifr_flags = IFF_TAP | IFF_NO_PI;
     if (::ioctl(fd, TUNSETIFF, &request) != 0) {
@@ -151,8 +151,8 @@ PrivateNetwork::Interface::Interface(const QString &name, const QHostAddress &ad
         ::close(fd);
         return;
     }
-    if (!setAddress(device, address.toIPv4Address(), &m_why, "cannot give the tap interface its address")
-        || !setUp(device, true, &m_why, "cannot bring the tap interface up")) {
+    if (!setAddress(m_name, address.toIPv4Address(), &m_why, "cannot give the tap interface its address")
+        || !setInterfaceUp(m_name, true, &m_why, "cannot bring the tap interface up")) {
         ::close(fd);
         return;
     }
@@ -163,4 +163,19 @@ PrivateNetwork::Interface::~Interface()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+bool PrivateNetwork::Interface::setUp(bool up, QString *why)
+{
+    return setInterfaceUp(m_name, up, why,
+                          up ? "cannot bring the tap interface up" : "cannot take the tap interface down");
+}
+
+bool PrivateNetwork::Interface::setCarrier(bool carrier, QString *why)
+{
+    int on = carrier ? 1 : 0;
+    if (::ioctl(m_fd, TUNSETCARRIER, &on) == 0)
+        return true;
+    *why = PrivateNamespace::systemError("cannot set the tap interface's carrier");
+    return false;
 }

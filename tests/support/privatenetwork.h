@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QString>
 
@@ -47,7 +48,14 @@ public:
         // Why it was not made (empty when it was).
         QString why() const { return m_why; }
 
+        // Administratively up or down, as `ip link set ... up|down`.
+        bool setUp(bool up, QString *why);
+        // With a carrier or without, as a cable plugged in or pulled, or
+        // the far end switched on or off; it has one when made.
+        bool setCarrier(bool carrier, QString *why);
+
     private:
+        QByteArray m_name;
         int m_fd = -1;
         QString m_why;
     };

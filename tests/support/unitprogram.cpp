@@ -35,7 +35,7 @@ bool UnitProgram::start(const QString &program, QString *why)
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(workingDirectory());
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(program, {QStringLiteral("--spec-net-interface"), QStringLiteral("lo")});
+    m_process.start(program, {QStringLiteral("--spec-net-interface"), m_interfaceName});
     if (!m_process.waitForStarted(10000)) {
         *why = m_process.errorString();
         return false;

@@ -8,8 +8,9 @@
 
 #include <functional>
 
-// The built program started as a separate process on lo, offscreen, in a
-// temporary folder of its own; its debug output is collected.
+// The built program started as a separate process on lo (or another
+// interface named), offscreen, in a temporary folder of its own; its debug
+// output is collected.
 class UnitProgram : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ public:
     // folder of its own unless another is set before the start.
     QString workingDirectory() const { return m_workingDirectory.isEmpty() ? m_dir.path() : m_workingDirectory; }
     void setWorkingDirectory(const QString &path) { m_workingDirectory = path; }
+    // The interface named on its command line: lo unless another is set
+    // before the start.
+    void setInterfaceName(const QString &name) { m_interfaceName = name; }
     // The test's own temporary folder, which holds the program's copy (and so
     // its logs); it exists from construction on.
     QString folder() const { return m_dir.path(); }
@@ -60,6 +64,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_workingDirectory;
+    QString m_interfaceName = QStringLiteral("lo");
     QProcess m_process;
     QByteArray m_output;
 };
