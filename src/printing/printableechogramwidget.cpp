@@ -404,7 +404,7 @@ void PrintableEchogramWidget::newDataReceived(int channel)
     if (ownChannelColumnsOnly && channel != this->channel)
         return;
     if (snapshotDue) {
-        stripStartTime = QDateTime::currentDateTimeUtc();
+        markStripStart();
         snapshotDue = false;
         takeSensorSnapshot();
         takeTransducerSnapshot();
@@ -419,6 +419,12 @@ void PrintableEchogramWidget::newDataReceived(int channel)
         if (fileFull || pageComplete)
             startNewPdfFiles();
     }
+}
+
+void PrintableEchogramWidget::markStripStart()
+{
+    stripStartMs = ApplicationClock::monotonicMs();
+    stripStartOwnUtc = ApplicationClock::systemUtc();
 }
 
 void PrintableEchogramWidget::takeCurrentRangeForStrip()
@@ -440,11 +446,15 @@ void PrintableEchogramWidget::flushStrip(bool *pageComplete)
         return;
     }
 
-    const QDateTime applicationNow = ApplicationClock::currentUtc();
-    const qint64 shift = QDateTime::currentDateTimeUtc().secsTo(applicationNow);
-    const ImageData image(echogramPicture, statusBarPicture, marksPicture, stripStartTime.addSecs(shift),
-                          applicationNow, sensorTexts, transducerTexts, int(stripRangeDisplay),
-                          ESUnitConverter::depthUnitName(stripUnit), continuesPrevious);
+    // The box's time of the first column once the unit has it, a step of the
+    // system clock since changing nothing; before, the unit's own clock then.
+    QDateTime startTime = ApplicationClock::utcAtMonotonic(stripStartMs);
+    if (!startTime.isValid())
+        startTime = stripStartOwnUtc;
+    const QDateTime endTime = startTime.addMSecs(ApplicationClock::monotonicMs() - stripStartMs);
+    const ImageData image(echogramPicture, statusBarPicture, marksPicture, startTime, endTime, sensorTexts,
+                          transducerTexts, int(stripRangeDisplay), ESUnitConverter::depthUnitName(stripUnit),
+                          continuesPrevious);
     if (stripObserver)
         stripObserver(image);
     if (printer && !pairNamed)
@@ -453,7 +463,7 @@ void PrintableEchogramWidget::flushStrip(bool *pageComplete)
         QMetaObject::invokeMethod(printer, "appendImage", Qt::BlockingQueuedConnection, Q_ARG(ImageData, image));
 
     stripUnit = depthUnit;
-    stripStartTime = QDateTime::currentDateTimeUtc();
+    markStripStart();
     snapshotDue = true;
     resetAlarmSegments();
 

@@ -88,6 +88,7 @@ private:
     static int bottomRow(double row);
     void flushStrip(bool *pageComplete = nullptr);
     void resetAlarmSegments();
+    void markStripStart();
     void takeCurrentRangeForStrip();
     void rereadAlarmAndOffset();
     EsTransducerSetup *followedTransducer() const;
@@ -118,7 +119,9 @@ private:
     ESTestScreenSetup *testScreenSetup;
     float minRangeMetres = 9999.0f;
     float maxRangeMetres = 0.0f;
-    QDateTime stripStartTime;
+    // The strip's first column on the clock no step moves, and by the unit's own clock.
+    qint64 stripStartMs = 0;
+    QDateTime stripStartOwnUtc;
     bool snapshotDue = true;
     int statusBarWidth = 5;
     bool continuesPrevious = false;
