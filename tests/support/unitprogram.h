@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -29,6 +30,8 @@ public:
     // folder of its own unless another is set before the start.
     QString workingDirectory() const { return m_workingDirectory.isEmpty() ? m_dir.path() : m_workingDirectory; }
     void setWorkingDirectory(const QString &path) { m_workingDirectory = path; }
+    // Set in the program's environment from its next start on.
+    void setEnvironmentValue(const QString &name, const QString &value) { m_environment.insert(name, value); }
     // The test's own temporary folder, which holds the program's copy (and so
     // its logs); it exists from construction on.
     QString folder() const { return m_dir.path(); }
@@ -60,6 +63,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_workingDirectory;
+    QProcessEnvironment m_environment;
     QProcess m_process;
     QByteArray m_output;
 };
