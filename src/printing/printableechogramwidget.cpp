@@ -449,16 +449,21 @@ void PrintableEchogramWidget::flushStrip(bool *pageComplete)
     // The box's time of the first column once the unit has it, a step of the
     // system clock since changing nothing; before, the unit's own clock then.
     QDateTime startTime = ApplicationClock::utcAtMonotonic(stripStartMs);
-    if (!startTime.isValid())
+    const bool ownClock = !startTime.isValid();
+    if (ownClock)
         startTime = stripStartOwnUtc;
     const QDateTime endTime = startTime.addMSecs(ApplicationClock::monotonicMs() - stripStartMs);
-    const ImageData image(echogramPicture, statusBarPicture, marksPicture, startTime, endTime, sensorTexts,
-                          transducerTexts, int(stripRangeDisplay), ESUnitConverter::depthUnitName(stripUnit),
-                          continuesPrevious);
+    ImageData image(echogramPicture, statusBarPicture, marksPicture, startTime, endTime, sensorTexts,
+                    transducerTexts, int(stripRangeDisplay), ESUnitConverter::depthUnitName(stripUnit),
+                    continuesPrevious);
+    if (ownClock)
+        image.ownClockStartMs = stripStartMs;
     if (stripObserver)
         stripObserver(image);
-    if (printer && !pairNamed)
+    if (printer && !pairNamed) {
         namePair(image.startTime);
+        pairOwnClockStartMs = image.ownClockStartMs;
+    }
     if (printer)
         QMetaObject::invokeMethod(printer, "appendImage", Qt::BlockingQueuedConnection, Q_ARG(ImageData, image));
 
@@ -711,6 +716,15 @@ void PrintableEchogramWidget::retirePrinter()
     // Without a strip: named by its first mark, or as it ends.
     if (!pairNamed)
         namePair(pairFirstMark.isValid() ? pairFirstMark : ApplicationClock::currentUtc());
+    // Strips cut before the box's time came are dated by it as the page is
+    // filed, once it has come: name and header by one reckoning.
+    const QDateTime boxTimeAtZero = ApplicationClock::utcAtMonotonic(0);
+    if (boxTimeAtZero.isValid()) {
+        QMetaObject::invokeMethod(printer, "dateOwnClockStrips", Qt::QueuedConnection,
+                                  Q_ARG(qint64, boxTimeAtZero.toMSecsSinceEpoch()));
+        if (pairOwnClockStartMs >= 0)
+            namePair(boxTimeAtZero.addMSecs(pairOwnClockStartMs));
+    }
     QMetaObject::invokeMethod(printer, "deleteLater", Qt::QueuedConnection);
     printer = nullptr;
     printerThread = nullptr;
@@ -743,6 +757,7 @@ void PrintableEchogramWidget::startNewPdfFiles()
         ++fileCounter;
     saveFileCounter();
     pairNamed = false;
+    pairOwnClockStartMs = -1;
     pairFirstMark = QDateTime();
     // Replaced by the names of its first content.
     QString echogramPath;

@@ -134,6 +134,8 @@ private:
     // first mark's time stands in.
     bool pairNamed = false;
     QDateTime pairFirstMark;
+    // The first column of a pair named by the unit's own clock; -1 otherwise.
+    qint64 pairOwnClockStartMs = -1;
 
     // Pairs whose announcement is still due, by number: the last ones are
     // announced by the destructor once their Printer threads have ended.

@@ -331,28 +331,34 @@ void tst_printableechogramwidget::stripDatedByTheClockOfItsFirstColumn_data()
     QTest::addColumn<bool>("boxTimeBefore");
     // Given after the step, as the box gives it every second.
     QTest::addColumn<bool>("boxTimeDuring");
+    // Columns before the step: 650 cut the page's first strip there.
+    QTest::addColumn<int>("columnsBefore");
     // How far the page's time is from the box's at the first column.
     QTest::addColumn<qint64>("datedOffMs");
     const qint64 day = 86400000;
     QTest::newRow("box's time in force, system clock stepped back an hour")
-        << qint64(0) << qint64(-3600000) << true << true << qint64(0);
+        << qint64(0) << qint64(-3600000) << true << true << 20 << qint64(0);
     QTest::newRow("box's time in force, system clock stepped back a day")
-        << qint64(0) << -day << true << true << qint64(0);
+        << qint64(0) << -day << true << true << 20 << qint64(0);
     QTest::newRow("own clock 16 days ahead, box's time given during the strip")
-        << 16 * day << 16 * day << false << true << qint64(0);
+        << 16 * day << 16 * day << false << true << 20 << qint64(0);
+    QTest::newRow("own clock 16 days ahead, box's time given after the first strip")
+        << 16 * day << 16 * day << false << true << 650 << qint64(0);
     // Filed before the box's time comes: the clock that drew it.
-    QTest::newRow("own clock 16 days ahead, no box's time") << 16 * day << 16 * day << false << false << 16 * day;
+    QTest::newRow("own clock 16 days ahead, no box's time")
+        << 16 * day << 16 * day << false << false << 650 << 16 * day;
 }
 
 // A page's name and its header tell the time of its first column, on the
-// box's clock once the unit has it: a step of the system clock between that
-// column and the cut changes nothing.
+// box's clock once the unit has it, also where a strip was cut before: a
+// step of the system clock between that column and the cut changes nothing.
 void tst_printableechogramwidget::stripDatedByTheClockOfItsFirstColumn()
 {
     QFETCH(qint64, offAtFirstColumnMs);
     QFETCH(qint64, offAtCutMs);
     QFETCH(bool, boxTimeBefore);
     QFETCH(bool, boxTimeDuring);
+    QFETCH(int, columnsBefore);
     QFETCH(qint64, datedOffMs);
     MachineClockAfter machineClock;
     const auto takeBoxTime = [] {
@@ -364,7 +370,7 @@ void tst_printableechogramwidget::stripDatedByTheClockOfItsFirstColumn()
         takeBoxTime();
     makeWidget();
     const QDateTime firstColumn = QDateTime::currentDateTimeUtc();
-    feed(20);
+    feed(columnsBefore);
     ApplicationClock::setSystemClockStepForTests(offAtCutMs);
     if (boxTimeDuring)
         takeBoxTime();
