@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config
           qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev
-          libbenchmark-dev poppler-utils fonts-dejavu-core)
+          libbenchmark-dev poppler-utils fonts-dejavu-core faketime)
 
 missing=()
 for p in "${packages[@]}"; do

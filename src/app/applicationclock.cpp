@@ -3,6 +3,7 @@
 #include <QTimeZone>
 
 #include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -13,12 +14,23 @@ std::atomic<int> g_localOffsetSecs{0};
 std::atomic<bool> g_utcValid{false};
 std::atomic<bool> g_localTimeValid{false};
 std::atomic<bool> g_timeReceived{false};
+// The application's UTC, in ms since the epoch, at the monotonic clock's
+// zero, as of the last network time given.
+std::atomic<qint64> g_utcAtMonotonicZeroMs{0};
+std::atomic<bool> g_monotonicAnchored{false};
+std::atomic<qint64> g_systemClockStepMs{0};
 
 constexpr qint64 HysteresisSecs = 30;
 
+QDateTime systemLocal()
+{
+    const qint64 step = g_systemClockStepMs.load();
+    return step == 0 ? QDateTime::currentDateTime() : QDateTime::currentDateTime().addMSecs(step);
+}
+
 QDateTime systemUtcPlusOffset()
 {
-    return QDateTime::currentDateTimeUtc().addSecs(g_utcOffsetSecs.load());
+    return ApplicationClock::systemUtc().addSecs(g_utcOffsetSecs.load());
 }
 
 QDateTime inLocalZone(const QDateTime &utc)
@@ -71,7 +83,7 @@ int localOffsetSecs() { return g_localOffsetSecs.load(); }
 
 QDateTime currentUtc()
 {
-    return g_utcValid.load() ? systemUtcPlusOffset() : QDateTime::currentDateTimeUtc();
+    return g_utcValid.load() ? systemUtcPlusOffset() : systemUtc();
 }
 
 QDateTime currentUtcWithOffset()
@@ -81,7 +93,7 @@ QDateTime currentUtcWithOffset()
 
 QDateTime currentLocal()
 {
-    return g_localTimeValid.load() ? inLocalZone(currentUtc()) : QDateTime::currentDateTime();
+    return g_localTimeValid.load() ? inLocalZone(currentUtc()) : systemLocal();
 }
 
 QDateTime currentLocalInZone()
@@ -95,7 +107,31 @@ QDateTime currentDisplayTime()
         return currentLocal();
     if (g_utcValid.load())
         return systemUtcPlusOffset();
-    return QDateTime::currentDateTime();
+    return systemLocal();
+}
+
+QDateTime systemUtc()
+{
+    const qint64 step = g_systemClockStepMs.load();
+    return step == 0 ? QDateTime::currentDateTimeUtc() : QDateTime::currentDateTimeUtc().addMSecs(step);
+}
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+QDateTime utcAtMonotonic(qint64 ms)
+{
+    if (!g_utcValid.load() || !g_monotonicAnchored.load())
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(g_utcAtMonotonicZeroMs.load() + ms, Qt::UTC);
+}
+
+void setSystemClockStepForTests(qint64 ms)
+{
+    g_systemClockStepMs.store(ms);
 }
 
 QString currentUtcToString(const QString &format)
@@ -144,8 +180,17 @@ bool setUtc(const QDateTime &utc, bool markReceived)
 {
     if (markReceived)
         g_timeReceived.exchange(true);
-    const qint64 offset = QDateTime::currentDateTimeUtc().secsTo(utc.toUTC());
-    return storeIfFar(g_utcOffsetSecs, offset);
+    const qint64 monotonic = monotonicMs();
+    const QDateTime system = systemUtc();
+    const bool stored = storeIfFar(g_utcOffsetSecs, system.secsTo(utc.toUTC()));
+    // Each network time given ties the application's UTC of this instant,
+    // hysteresis and all, to the clock no step moves: what the rest of the
+    // system shows now, and a second before a step as much as after it.
+    if (utc.isValid()) {
+        g_utcAtMonotonicZeroMs.store(system.toMSecsSinceEpoch() + g_utcOffsetSecs.load() * 1000 - monotonic);
+        g_monotonicAnchored.store(true);
+    }
+    return stored;
 }
 
 void setUtcValid(bool valid)

@@ -24,6 +24,18 @@ QString currentUtcToString(const QString &format);
 QString utcToString(const QDateTime &utc, const QString &format);
 QString formatWithUtcOffset(const QDateTime &dateTime, const QString &format, const QLocale &locale);
 
+// The unit's own clock: the system's UTC, which the system may step.
+QDateTime systemUtc();
+// Milliseconds on a clock the system cannot step, from an arbitrary start.
+qint64 monotonicMs();
+// The application's UTC at an instant of monotonicMs(), as the network time
+// last given reckons it: a step of the system clock before or after that
+// instant changes nothing. Invalid while no network UTC is in force.
+QDateTime utcAtMonotonic(qint64 ms);
+// Tests step the unit's own clock as a time service does: every reading of
+// the system's time from then on is moved by this much.
+void setSystemClockStepForTests(qint64 ms);
+
 QString buildDateTimeText();
 QString buildDateText();
 // The same reading for given compiler date and time texts ("Nov  4 2022", "13:22:48").

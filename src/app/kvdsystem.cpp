@@ -550,6 +550,11 @@ void KvdSystem::createHistoryLogger()
 void KvdSystem::setCurrentUtcDateTime(QString date_time)
 {
     CentralBaseClass::setCurrentUtcDateTime(date_time);
+    // Raw pairs named by the unit's own clock take the box's time even while no record comes.
+    if (m_fileLogging) {
+        QMetaObject::invokeMethod(m_fileLogging->getEchosounderDataLogger(), "renamePairsNamedByOwnClock",
+                                  Qt::QueuedConnection);
+    }
     if (m_historyLoggerContainer)
         m_historyLoggerContainer->setTimeReceivedCounter(setupRoot()->getOtherSettings()->getDateTimeReceivedCounter());
 }

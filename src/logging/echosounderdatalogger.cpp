@@ -15,6 +15,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -136,14 +137,15 @@ void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &
         }
         m_bytesSinceRoomCheck = 0;
     }
+    renamePairsNamedByOwnClock();
     // A record refused leaves no file: the name is that of the first one written.
     if (!m_pairHoldsRecord)
         namePair();
-    else if (m_pairNamedByOwnClock && ApplicationClock::isUtcValid())
-        renamePair();
     QFile *file = channel == 0 ? m_file1 : m_file2;
     // The pair is kept: writing goes on in it once there is room again.
     if (writeRecord(file, record)) {
+        if (!m_pairHoldsRecord && m_pairNamedByOwnClock)
+            rememberOwnClockPair();
         m_pairHoldsRecord = true;
         m_bytesSinceRoomCheck += record.size();
         reportWritten();
@@ -227,8 +229,7 @@ void EchosounderDataLogger::changeFile()
 void EchosounderDataLogger::closeFiles()
 {
     // The box's time may have come after the pair's last record.
-    if (m_file1 && m_file2 && m_pairHoldsRecord && m_pairNamedByOwnClock && ApplicationClock::isUtcValid())
-        renamePair();
+    renamePairsNamedByOwnClock();
     if (m_file1 || m_file2)
         emit pairInUse(-1);
     for (QFile **file : {&m_file1, &m_file2}) {
@@ -257,46 +258,94 @@ void EchosounderDataLogger::createNewFiles()
 // moment raw logging became possible, and by the clock in force then.
 void EchosounderDataLogger::namePair()
 {
-    m_pairBegan = QDateTime::currentDateTimeUtc();
-    m_pairNamedByOwnClock = !ApplicationClock::isUtcValid();
-    setPairNames(m_pairNamedByOwnClock ? m_pairBegan : ApplicationClock::currentUtc());
+    m_pairFirstRecordMs = ApplicationClock::monotonicMs();
+    const QDateTime boxTime = ApplicationClock::utcAtMonotonic(m_pairFirstRecordMs);
+    m_pairNamedByOwnClock = !boxTime.isValid();
+    m_pairNamedUtc = m_pairNamedByOwnClock ? ApplicationClock::systemUtc() : boxTime;
+    setPairNames(m_pairNamedUtc);
+}
+
+QString EchosounderDataLogger::pairFileName(int channelDigit, int number, const QDateTime &utc) const
+{
+    return m_fileNamePattern.arg(channelDigit)
+        .arg(QStringLiteral("%1").arg(number, 7, 10, QLatin1Char('0')),
+             ApplicationClock::utcToString(utc, QStringLiteral("yyyy_MMM_dd-hh_mm_ss")));
 }
 
 void EchosounderDataLogger::setPairNames(const QDateTime &utc)
 {
-    const QString number = QStringLiteral("%1").arg(m_fileNumber, 7, 10, QLatin1Char('0'));
-    const QString time = ApplicationClock::utcToString(utc, QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
-    m_file1->setFileName(m_path + QLatin1Char('/') + m_fileNamePattern.arg(1).arg(number, time));
-    m_file2->setFileName(m_path + QLatin1Char('/') + m_fileNamePattern.arg(2).arg(number, time));
+    m_file1->setFileName(m_path + QLatin1Char('/') + pairFileName(1, m_fileNumber, utc));
+    m_file2->setFileName(m_path + QLatin1Char('/') + pairFileName(2, m_fileNumber, utc));
 }
 
 // Raw columns come from the start on, the junction box's time only once the
-// unit is paired: a pair begun before it would carry the unit's own clock,
-// days off its records maybe, for as long as it fills. It takes the name that
-// time gives its first record, channel 1's file first (see settleCutPairs).
-void EchosounderDataLogger::renamePair()
+// unit is paired, minutes later maybe: pairs begun before it carry the unit's
+// own clock, days off their records maybe, however a step has put that clock
+// right since. Each is remembered with its first record's instant on the
+// clock no step moves.
+void EchosounderDataLogger::rememberOwnClockPair()
 {
-    m_pairNamedByOwnClock = false;
-    const QString from[2] = {m_file1->fileName(), m_file2->fileName()};
-    setPairNames(m_pairBegan.addSecs(ApplicationClock::utcOffsetSecs()));
-    // The box's time agreed with the unit's own.
-    if (m_file1->fileName() == from[0])
-        return;
-    QFile *files[2] = {m_file1, m_file2};
-    for (int i = 0; i < 2; ++i) {
-        if (!QFile::exists(from[i]))
-            continue;
-        if (!QFile::rename(from[i], files[i]->fileName())) {
-            qDebug().noquote() << QStringLiteral("Raw data file named by the unit's own clock could not be renamed: ")
-                                      + from[i];
-            for (int rest = i; rest < 2; ++rest)
-                files[rest]->setFileName(from[rest]);
-            return;
-        }
-        qDebug().noquote() << QStringLiteral("Raw data file named by the unit's own clock renamed by the junction "
-                                             "box's time: %1 as %2")
-                                  .arg(from[i], files[i]->fileName());
+    if (m_ownClockPairs.size() >= OwnClockPairsKept) {
+        const OwnClockPair oldest = m_ownClockPairs.takeFirst();
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Raw data pair named by the unit's own clock forgotten"), m_path,
+            QStringLiteral("More than %1 raw data pairs named by the unit's own clock wait for the junction box's "
+                           "time: the oldest keeps its name: %2")
+                .arg(OwnClockPairsKept)
+                .arg(oldest.files[0]));
     }
+    m_ownClockPairs.append({m_fileNumber, {m_file1->fileName(), m_file2->fileName()}, m_pairFirstRecordMs,
+                            m_pairNamedUtc});
+}
+
+void EchosounderDataLogger::renamePairsNamedByOwnClock()
+{
+    if (m_ownClockPairs.isEmpty() || !ApplicationClock::utcAtMonotonic(0).isValid())
+        return;
+    // Each is tried once: what cannot be renamed now is said once and keeps its name.
+    const QList<OwnClockPair> pairs = std::exchange(m_ownClockPairs, {});
+    int gone = 0;
+    for (const OwnClockPair &pair : pairs)
+        renameOwnClockPair(pair, ApplicationClock::utcAtMonotonic(pair.firstRecordMs), &gone);
+    // Loop mode deletes the oldest pairs first: one line for all of them.
+    if (gone > 0)
+        qDebug().noquote() << QStringLiteral("%1 raw data pairs named by the unit's own clock were gone when the "
+                                             "junction box's time came")
+                                  .arg(gone);
+}
+
+// Channel 1's file first: a rename cut short between the two is finished by
+// the next start (see settleCutPairs).
+void EchosounderDataLogger::renameOwnClockPair(const OwnClockPair &pair, const QDateTime &utc, int *gone)
+{
+    // Names tell the second: the box's time agreed with the unit's own.
+    if (qAbs(pair.namedUtc.msecsTo(utc)) < 1000)
+        return;
+    const bool open = m_file1 && m_file2 && m_file1->fileName() == pair.files[0];
+    QFile *openFiles[2] = {m_file1, m_file2};
+    const QString folder = QFileInfo(pair.files[0]).path();
+    bool found = false;
+    for (int i = 0; i < 2; ++i) {
+        const QString to = folder + QLatin1Char('/') + pairFileName(i + 1, pair.number, utc);
+        if (QFile::exists(pair.files[i])) {
+            found = true;
+            if (!QFile::rename(pair.files[i], to)) {
+                RateLimitedLog::instance()->report(
+                    QStringLiteral("Raw data file named by the unit's own clock not renamed"), pair.files[i],
+                    QStringLiteral("Raw data file named by the unit's own clock could not be renamed: %1 as %2")
+                        .arg(pair.files[i], to));
+                // An open pair writes on under the names its files have.
+                return;
+            }
+            qDebug().noquote() << QStringLiteral("Raw data file named by the unit's own clock renamed by the "
+                                                 "junction box's time: %1 as %2")
+                                      .arg(pair.files[i], to);
+        }
+        if (open)
+            openFiles[i]->setFileName(to);
+    }
+    if (!found)
+        ++*gone;
 }
 
 // What a write or a rename cut short left: a file begun but never written,

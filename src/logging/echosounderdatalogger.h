@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -25,6 +26,10 @@ public:
     static const int MaxFileNumber = 9999998;
     // Free space is looked at again after this many bytes written.
     static const int RoomCheckBytes = 1024 * 1024;
+    // Pairs named by the unit's own clock that wait for the junction box's
+    // time, at most: more than the raw data budget's 4 GB holds of full pairs
+    // (438). Past it the oldest, which Loop mode deletes first, keeps its name.
+    static const int OwnClockPairsKept = 512;
 
     EchosounderDataLogger(QString folder, qint64 logging_space, int file_size_factor, QObject *parent = nullptr);
     ~EchosounderDataLogger() override;
@@ -54,15 +59,30 @@ public slots:
     void setDeviceInfo(bool bLoggingPossible, QString path);
     void fileImportanceChanged(int v);
     void setNavigationData(RawDataNavigation navigation);
+    // Once the junction box's time is known, every pair of this run named by
+    // the unit's own clock takes the name that time gives its first record.
+    void renamePairsNamedByOwnClock();
 
 private:
+    struct OwnClockPair
+    {
+        int number;
+        // Channel 1's file, then channel 2's, as named.
+        QString files[2];
+        qint64 firstRecordMs;
+        QDateTime namedUtc;
+    };
+
     void logSensorData(const QByteArray &raw, const QString &info, int channel);
     void changeFile();
     void closeFiles();
     void createNewFiles();
     void namePair();
+    QString pairFileName(int channelDigit, int number, const QDateTime &utc) const;
     void setPairNames(const QDateTime &utc);
-    void renamePair();
+    void rememberOwnClockPair();
+    // Counts the pair into `gone` when neither of its files is there.
+    void renameOwnClockPair(const OwnClockPair &pair, const QDateTime &utc, int *gone);
     void settleCutPairs();
     bool writeRecord(QFile *file, const QByteArray &record);
     void reportNotWritten(const QString &fileName, const QString &reason) const;
@@ -86,10 +106,14 @@ private:
     enum class Result { None, Written, Failed };
     Result m_lastResult = Result::None;
     RawDataNavigation m_navigation;
-    // When the open pair's first record was written, by the machine's clock,
-    // and whether the pair was named before the unit had a network time.
-    QDateTime m_pairBegan;
+    // When the open pair's first record was written, on the clock no step
+    // moves, what the unit's own clock said then, and whether the pair was
+    // named by it, before the unit had a network time.
+    qint64 m_pairFirstRecordMs = 0;
+    QDateTime m_pairNamedUtc;
     bool m_pairNamedByOwnClock = false;
+    // Oldest first; the open pair among them once its first record is in.
+    QList<OwnClockPair> m_ownClockPairs;
     // A record of the open pair is written: its name stays, bar the box's time.
     bool m_pairHoldsRecord = false;
 };

@@ -33,6 +33,9 @@ struct ImageData
     int depthRange = 0;
     QString depthUnit;
     bool continuesPrevious = false;
+    // A strip dated by the unit's own clock, the junction box's time not yet
+    // known: its first column on the clock no step moves; -1 otherwise.
+    qint64 ownClockStartMs = -1;
 };
 
 Q_DECLARE_METATYPE(ImageData)

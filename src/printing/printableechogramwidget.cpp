@@ -404,7 +404,7 @@ void PrintableEchogramWidget::newDataReceived(int channel)
     if (ownChannelColumnsOnly && channel != this->channel)
         return;
     if (snapshotDue) {
-        stripStartTime = QDateTime::currentDateTimeUtc();
+        markStripStart();
         snapshotDue = false;
         takeSensorSnapshot();
         takeTransducerSnapshot();
@@ -419,6 +419,12 @@ void PrintableEchogramWidget::newDataReceived(int channel)
         if (fileFull || pageComplete)
             startNewPdfFiles();
     }
+}
+
+void PrintableEchogramWidget::markStripStart()
+{
+    stripStartMs = ApplicationClock::monotonicMs();
+    stripStartOwnUtc = ApplicationClock::systemUtc();
 }
 
 void PrintableEchogramWidget::takeCurrentRangeForStrip()
@@ -440,20 +446,29 @@ void PrintableEchogramWidget::flushStrip(bool *pageComplete)
         return;
     }
 
-    const QDateTime applicationNow = ApplicationClock::currentUtc();
-    const qint64 shift = QDateTime::currentDateTimeUtc().secsTo(applicationNow);
-    const ImageData image(echogramPicture, statusBarPicture, marksPicture, stripStartTime.addSecs(shift),
-                          applicationNow, sensorTexts, transducerTexts, int(stripRangeDisplay),
-                          ESUnitConverter::depthUnitName(stripUnit), continuesPrevious);
+    // The box's time of the first column once the unit has it, a step of the
+    // system clock since changing nothing; before, the unit's own clock then.
+    QDateTime startTime = ApplicationClock::utcAtMonotonic(stripStartMs);
+    const bool ownClock = !startTime.isValid();
+    if (ownClock)
+        startTime = stripStartOwnUtc;
+    const QDateTime endTime = startTime.addMSecs(ApplicationClock::monotonicMs() - stripStartMs);
+    ImageData image(echogramPicture, statusBarPicture, marksPicture, startTime, endTime, sensorTexts,
+                    transducerTexts, int(stripRangeDisplay), ESUnitConverter::depthUnitName(stripUnit),
+                    continuesPrevious);
+    if (ownClock)
+        image.ownClockStartMs = stripStartMs;
     if (stripObserver)
         stripObserver(image);
-    if (printer && !pairNamed)
+    if (printer && !pairNamed) {
         namePair(image.startTime);
+        pairOwnClockStartMs = image.ownClockStartMs;
+    }
     if (printer)
         QMetaObject::invokeMethod(printer, "appendImage", Qt::BlockingQueuedConnection, Q_ARG(ImageData, image));
 
     stripUnit = depthUnit;
-    stripStartTime = QDateTime::currentDateTimeUtc();
+    markStripStart();
     snapshotDue = true;
     resetAlarmSegments();
 
@@ -701,6 +716,15 @@ void PrintableEchogramWidget::retirePrinter()
     // Without a strip: named by its first mark, or as it ends.
     if (!pairNamed)
         namePair(pairFirstMark.isValid() ? pairFirstMark : ApplicationClock::currentUtc());
+    // Strips cut before the box's time came are dated by it as the page is
+    // filed, once it has come: name and header by one reckoning.
+    const QDateTime boxTimeAtZero = ApplicationClock::utcAtMonotonic(0);
+    if (boxTimeAtZero.isValid()) {
+        QMetaObject::invokeMethod(printer, "dateOwnClockStrips", Qt::QueuedConnection,
+                                  Q_ARG(qint64, boxTimeAtZero.toMSecsSinceEpoch()));
+        if (pairOwnClockStartMs >= 0)
+            namePair(boxTimeAtZero.addMSecs(pairOwnClockStartMs));
+    }
     QMetaObject::invokeMethod(printer, "deleteLater", Qt::QueuedConnection);
     printer = nullptr;
     printerThread = nullptr;
@@ -733,6 +757,7 @@ void PrintableEchogramWidget::startNewPdfFiles()
         ++fileCounter;
     saveFileCounter();
     pairNamed = false;
+    pairOwnClockStartMs = -1;
     pairFirstMark = QDateTime();
     // Replaced by the names of its first content.
     QString echogramPath;

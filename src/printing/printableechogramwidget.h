@@ -88,6 +88,7 @@ private:
     static int bottomRow(double row);
     void flushStrip(bool *pageComplete = nullptr);
     void resetAlarmSegments();
+    void markStripStart();
     void takeCurrentRangeForStrip();
     void rereadAlarmAndOffset();
     EsTransducerSetup *followedTransducer() const;
@@ -118,7 +119,9 @@ private:
     ESTestScreenSetup *testScreenSetup;
     float minRangeMetres = 9999.0f;
     float maxRangeMetres = 0.0f;
-    QDateTime stripStartTime;
+    // The strip's first column on the clock no step moves, and by the unit's own clock.
+    qint64 stripStartMs = 0;
+    QDateTime stripStartOwnUtc;
     bool snapshotDue = true;
     int statusBarWidth = 5;
     bool continuesPrevious = false;
@@ -131,6 +134,8 @@ private:
     // first mark's time stands in.
     bool pairNamed = false;
     QDateTime pairFirstMark;
+    // The first column of a pair named by the unit's own clock; -1 otherwise.
+    qint64 pairOwnClockStartMs = -1;
 
     // Pairs whose announcement is still due, by number: the last ones are
     // announced by the destructor once their Printer threads have ended.

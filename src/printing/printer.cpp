@@ -130,6 +130,19 @@ void Printer::setFilePaths(QString echogram, QString marks)
     marksPath = std::move(marks);
 }
 
+void Printer::dateOwnClockStrips(qint64 utcAtMonotonicZeroMs)
+{
+    QMutexLocker locker(pageMutex);
+    for (ImageData &image : images) {
+        if (image.ownClockStartMs < 0)
+            continue;
+        const qint64 span = image.startTime.msecsTo(image.endTime);
+        image.startTime = QDateTime::fromMSecsSinceEpoch(utcAtMonotonicZeroMs + image.ownClockStartMs, Qt::UTC);
+        image.endTime = image.startTime.addMSecs(span);
+        image.ownClockStartMs = -1;
+    }
+}
+
 void Printer::appendMark(MarkData mark)
 {
     QMutexLocker locker(pageMutex);

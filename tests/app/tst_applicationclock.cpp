@@ -21,6 +21,7 @@ private slots:
     void buildTexts_data();
     void buildTexts();
     void currentUtcToStringInEnglish();
+    void utcOfAnInstantKeptAcrossStepsOfTheSystemClock();
 };
 
 namespace {
@@ -192,6 +193,50 @@ void tst_applicationclock::currentUtcToStringInEnglish()
     const QString text = ApplicationClock::currentUtcToString("MMMM dddd");
     QLocale::setDefault(QLocale::c());
     QCOMPARE(text, QLocale(QLocale::English).toString(QDateTime::currentDateTimeUtc(), "MMMM dddd"));
+}
+
+// What names a file after the fact: the network's UTC of an instant, which no
+// step of the system clock moves, before or after the network time is given,
+// and which agrees with the application's UTC each time that time is given.
+void tst_applicationclock::utcOfAnInstantKeptAcrossStepsOfTheSystemClock()
+{
+    ApplicationClock::setUtcValid(false);
+    const qint64 firstRecord = ApplicationClock::monotonicMs();
+    QVERIFY(!ApplicationClock::utcAtMonotonic(firstRecord).isValid());
+    const QDateTime boxAtFirstRecord = QDateTime::currentDateTimeUtc();
+
+    // The unit's own clock put a day on by the system, then the box's time.
+    ApplicationClock::setSystemClockStepForTests(86400000);
+    QVERIFY(near(ApplicationClock::currentUtc(), boxAtFirstRecord.addDays(1)));
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(-86400));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()), ApplicationClock::currentUtc(),
+                 50));
+
+    // Stepped back an hour while the box's time is in force: the application's
+    // UTC is off until that time is given again, the instant's is not.
+    ApplicationClock::setSystemClockStepForTests(86400000 - 3600000);
+    QVERIFY(near(ApplicationClock::currentUtc(), QDateTime::currentDateTimeUtc().addSecs(-3600)));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord));
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    QVERIFY(near(ApplicationClock::currentUtc(), QDateTime::currentDateTimeUtc()));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord));
+
+    // A step of 20 s leaves the offset, and the instant's UTC follows the
+    // application's, as every time the unit shows does.
+    ApplicationClock::setSystemClockStepForTests(86400000 - 3600000 + 20000);
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(-82800));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()), ApplicationClock::currentUtc(),
+                 50));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord.addSecs(20)));
+
+    ApplicationClock::setUtcValid(false);
+    QVERIFY(!ApplicationClock::utcAtMonotonic(firstRecord).isValid());
+    ApplicationClock::setSystemClockStepForTests(0);
+    ApplicationClock::setUtc(utcAhead(0), false);
 }
 
 QTEST_GUILESS_MAIN(tst_applicationclock)

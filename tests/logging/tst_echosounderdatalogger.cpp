@@ -107,11 +107,43 @@ private slots:
     void pairClosedAfterTheBoxTimeCameTakesIt_data();
     void pairClosedAfterTheBoxTimeCameTakesIt();
     void pairNamedByItsFirstRecordThatWentIn();
+    void everyPairOfTheRunTakesTheBoxTimeOfItsFirstRecord_data();
+    void everyPairOfTheRunTakesTheBoxTimeOfItsFirstRecord();
+    void pairsBeyondThoseKeptKeepTheirNames();
+    void pairsGoneOrNotRenamedAreSaidOnce_data();
+    void pairsGoneOrNotRenamedAreSaidOnce();
     void whatACutStepLeftIsSettledAtTheNextStart();
 
 private:
     void startWriter();
     void startWriterOn(const SmallVolume &volume);
+    // Ends the pair in use: the next column begins the next one.
+    void nextPair()
+    {
+        m_writer->startStopLogging(false);
+        m_writer->startStopLogging(true);
+    }
+    // Pairs of a record each, with one in channel 2's file too when asked;
+    // the last stays open. Returns when each first record was written.
+    QList<QDateTime> writePairs(int count, bool bothChannels = false)
+    {
+        QList<QDateTime> firstRecords;
+        for (int pair = 0; pair < count; ++pair) {
+            if (pair > 0)
+                nextPair();
+            firstRecords << QDateTime::currentDateTimeUtc();
+            column(QByteArray(10, 'c'), 0);
+            if (bothChannels)
+                column(QByteArray(10, 'c'), 1);
+        }
+        return firstRecords;
+    }
+    // The junction box's time, which is the machine's, taken by the unit.
+    static void takeBoxTime()
+    {
+        ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+        ApplicationClock::setUtcValid(true);
+    }
     QStringList rawFiles() const { return QDir(m_raw).entryList(QDir::Files | QDir::System, QDir::Name); }
     void column(const QByteArray &bytes = QByteArray(100, 'c'), int channel = 0)
     {
@@ -524,6 +556,142 @@ void tst_echosounderdatalogger::pairNamedByItsFirstRecordThatWentIn()
     QVERIFY2(files.at(1).startsWith(QStringLiteral("EchoData_ch1_n0000001_utc")), qPrintable(files.at(1)));
     QVERIFY2(qAbs(afterMidnight.secsTo(nameTime(files.at(1)))) <= 5, qPrintable(files.at(1)));
     QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.at(1)).size(), 1);
+}
+
+void tst_echosounderdatalogger::everyPairOfTheRunTakesTheBoxTimeOfItsFirstRecord_data()
+{
+    // How far the unit's own clock is off at the first records, and when the box's time comes.
+    QTest::addColumn<qint64>("offAtFirstRecordsMs");
+    QTest::addColumn<qint64>("offAtBoxTimeMs");
+    // Taken at the next record, or as it comes with no record after it.
+    QTest::addColumn<bool>("recordAfter");
+    QTest::addColumn<bool>("renamed");
+    const qint64 day = 86400000;
+    QTest::newRow("16 days ahead, put right before the box's time") << 16 * day << qint64(0) << true << true;
+    QTest::newRow("2 h behind, no record after the box's time") << qint64(-7200000) << qint64(-7200000) << false
+                                                                 << true;
+    QTest::newRow("right, stepped a day on before the box's time") << qint64(0) << day << true << false;
+    QTest::newRow("right") << qint64(0) << qint64(0) << false << false;
+}
+
+// A replay dates a record by its pair's name: every pair the unit's own clock
+// named, closed or open, takes the box's time of its first record, whatever
+// steps the system clock took between the two.
+void tst_echosounderdatalogger::everyPairOfTheRunTakesTheBoxTimeOfItsFirstRecord()
+{
+    QFETCH(qint64, offAtFirstRecordsMs);
+    QFETCH(qint64, offAtBoxTimeMs);
+    QFETCH(bool, recordAfter);
+    QFETCH(bool, renamed);
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(offAtFirstRecordsMs);
+    startWriter();
+    const QList<QDateTime> firstRecords = writePairs(3, true);
+
+    ApplicationClock::setSystemClockStepForTests(offAtBoxTimeMs);
+    MessageCapture capture;
+    takeBoxTime();
+    if (recordAfter)
+        column();
+    else
+        m_writer->renamePairsNamedByOwnClock();
+
+    const QStringList files = rawFiles();
+    QCOMPARE(files.size(), 6);
+    for (int pair = 0; pair < 3; ++pair) {
+        const QString first = files.at(pair);
+        QVERIFY2(first.startsWith(QStringLiteral("EchoData_ch1_n%1_utc").arg(pair, 7, 10, QLatin1Char('0'))),
+                 qPrintable(first));
+        QCOMPARE(files.at(pair + 3), QString(first).replace(QStringLiteral("_ch1_"), QStringLiteral("_ch2_")));
+        QVERIFY2(qAbs(firstRecords.at(pair).secsTo(nameTime(first))) <= 2, qPrintable(first));
+    }
+    // Each said once.
+    m_writer->renamePairsNamedByOwnClock();
+    nextPair();
+    QCOMPARE(capture.count(QStringLiteral("renamed by the junction box's time: ")), renamed ? 6 : 0);
+    QVERIFY2(!capture.contains(QStringLiteral("could not be renamed")), qPrintable(capture.messages().join('\n')));
+}
+
+// No input decides the writer's memory: past the pairs kept the oldest keeps
+// its name, said, and the rest are renamed.
+void tst_echosounderdatalogger::pairsBeyondThoseKeptKeepTheirNames()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(-7200000);
+    const int pairs = EchosounderDataLogger::OwnClockPairsKept + 2;
+    MessageCapture capture;
+    startWriter();
+    writePairs(pairs);
+    QCOMPARE(capture.count(QStringLiteral("wait for the junction box's time: the oldest keeps its name: ") + m_raw
+                           + QStringLiteral("/EchoData_ch1_n0000000_utc")),
+             1);
+    ApplicationClock::setSystemClockStepForTests(0);
+    takeBoxTime();
+    m_writer->renamePairsNamedByOwnClock();
+
+    const QStringList files = rawFiles();
+    QCOMPARE(files.size(), pairs);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int pair = 0; pair < pairs; ++pair) {
+        const QDateTime named = nameTime(files.at(pair));
+        const qint64 expectedOff = pair < 2 ? -7200 : 0;
+        QVERIFY2(qAbs(now.addSecs(expectedOff).secsTo(named)) <= 10, qPrintable(files.at(pair)));
+    }
+    QCOMPARE(capture.count(QStringLiteral("renamed by the junction box's time: ")),
+             EchosounderDataLogger::OwnClockPairsKept);
+}
+
+void tst_echosounderdatalogger::pairsGoneOrNotRenamedAreSaidOnce_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("the two oldest deleted, as Loop mode does") << false;
+    QTest::newRow("the volume refusing writes") << true;
+}
+
+// Pairs Loop mode deleted before the box's time came are said in one line,
+// pairs that cannot be renamed each once, and neither is tried again.
+void tst_echosounderdatalogger::pairsGoneOrNotRenamedAreSaidOnce()
+{
+    QFETCH(bool, readOnly);
+    MachineClockAfter machineClock;
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    ApplicationClock::setSystemClockStepForTests(-7200000);
+    startWriterOn(volume);
+    writePairs(3);
+    m_writer->startStopLogging(false);
+    const QStringList named = rawFiles();
+    QCOMPARE(named.size(), 3);
+    if (readOnly) {
+        QVERIFY(volume.setReadOnly(true));
+    } else {
+        QVERIFY(QFile::remove(m_raw + QLatin1Char('/') + named.at(0)));
+        QVERIFY(QFile::remove(m_raw + QLatin1Char('/') + named.at(1)));
+    }
+
+    ApplicationClock::setSystemClockStepForTests(0);
+    takeBoxTime();
+    MessageCapture capture;
+    m_writer->renamePairsNamedByOwnClock();
+    m_writer->renamePairsNamedByOwnClock();
+    const QStringList files = rawFiles();
+    if (readOnly) {
+        QVERIFY(volume.setReadOnly(false));
+        QCOMPARE(files, named);
+        QCOMPARE(capture.count(QStringLiteral("could not be renamed: ")), 3);
+        for (const QString &name : named)
+            QCOMPARE(capture.count(QStringLiteral("could not be renamed: %1/%2 as ").arg(m_raw, name)), 1);
+        QVERIFY(!capture.contains(QStringLiteral("were gone")));
+    } else {
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(qAbs(QDateTime::currentDateTimeUtc().secsTo(nameTime(files.at(0)))) <= 10, qPrintable(files.at(0)));
+        QCOMPARE(capture.count(QStringLiteral("2 raw data pairs named by the unit's own clock were gone when the "
+                                              "junction box's time came")),
+                 1);
+        QCOMPARE(capture.count(QStringLiteral("renamed by the junction box's time: ")), 1);
+        QVERIFY(!capture.contains(QStringLiteral("could not be renamed")));
+    }
 }
 
 // Killed between a raw file's creation and its first record, a write leaves

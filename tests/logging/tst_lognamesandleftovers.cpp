@@ -1,4 +1,5 @@
 #include "support/copycutshort.h"
+#include "support/lognametimes.h"
 #include "support/pdfwords.h"
 #include "support/pingingunit.h"
 #include "support/privatenetwork.h"
@@ -7,43 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QtTest>
 
 static const bool privateNetwork = PrivateNetwork::enter();
 
 namespace {
-
-// The time a file or folder name carries after "_utc".
-QDateTime nameTime(const QString &name)
-{
-    static const QRegularExpression stamp(
-        QStringLiteral("_utc([0-9]{4}_[A-Z][a-z]{2}_[0-9]{2}-[0-9]{2}_[0-9]{2}_[0-9]{2})"));
-    QDateTime time
-        = QLocale(QLocale::English).toDateTime(stamp.match(name).captured(1), QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
-    time.setTimeSpec(Qt::UTC);
-    return time;
-}
-
-// The first record's second of the day, on the day that puts it nearest to `near`.
-QDateTime firstRecordTime(const QString &rawFile, const QDateTime &near)
-{
-    QFile file(rawFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return QDateTime();
-    const QByteArray head = file.read(6);
-    if (head.size() < 6)
-        return QDateTime();
-    const quint32 seconds = quint32(quint8(head.at(2))) | quint32(quint8(head.at(3))) << 8
-                            | quint32(quint8(head.at(4))) << 16 | quint32(quint8(head.at(5))) << 24;
-    QDateTime time(near.date(), QTime(0, 0), Qt::UTC);
-    time = time.addSecs(seconds);
-    if (time.secsTo(near) > 43200)
-        time = time.addDays(1);
-    else if (near.secsTo(time) > 43200)
-        time = time.addDays(-1);
-    return time;
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -113,8 +82,8 @@ void tst_lognamesandleftovers::namedByTheBoxTimeOfTheirFirstContent()
     const QStringList rawFiles = PingingUnit::filesUnder(raw, QStringLiteral("EchoData_ch*.bin"));
     QVERIFY(!rawFiles.isEmpty());
     for (const QString &file : rawFiles) {
-        const QDateTime named = nameTime(QFileInfo(file).fileName());
-        const QDateTime first = firstRecordTime(file, boxTime);
+        const QDateTime named = logNameTime(QFileInfo(file).fileName());
+        const QDateTime first = firstRawRecordTime(file, boxTime);
         qInfo().noquote() << QStringLiteral("%1: first record %2, box time at the start %3")
                                  .arg(QFileInfo(file).fileName(), first.toString(Qt::ISODate),
                                       boxTime.toString(Qt::ISODate));
@@ -126,7 +95,7 @@ void tst_lognamesandleftovers::namedByTheBoxTimeOfTheirFirstContent()
     for (const QString &page : echograms) {
         const QString header = PdfWords::read(page).headerDateTime();
         qInfo().noquote() << QStringLiteral("%1: header %2").arg(QFileInfo(page).fileName(), header);
-        const QDateTime named = nameTime(QFileInfo(page).fileName());
+        const QDateTime named = logNameTime(QFileInfo(page).fileName());
         QVERIFY2(named.isValid(), qPrintable(page));
         // The header writes British month names ("Sept"), the name every log name's.
         QCOMPARE(header, QLocale(QLocale::English, QLocale::UnitedKingdom)
@@ -145,7 +114,8 @@ void tst_lognamesandleftovers::namedByTheBoxTimeOfTheirFirstContent()
     QCOMPARE(sessions.size(), 1);
     qInfo().noquote() << QStringLiteral("session folder %1, box time at the start %2")
                              .arg(sessions.first(), boxTime.toString(Qt::ISODate));
-    QVERIFY2(nameTime(sessions.first()) >= earliest && nameTime(sessions.first()) <= done, qPrintable(sessions.first()));
+    const QDateTime sessionNamed = logNameTime(sessions.first());
+    QVERIFY2(sessionNamed >= earliest && sessionNamed <= done, qPrintable(sessions.first()));
 }
 
 // Killed as a save renamed its copy and as a raw file was begun, as a unit

@@ -156,6 +156,8 @@ private slots:
     void firstPairNamedCountedAndAnnouncedOnDestruction();
     void pairNamedAsItsHeaderDatesItsFirstColumn_data();
     void pairNamedAsItsHeaderDatesItsFirstColumn();
+    void stripDatedByTheClockOfItsFirstColumn_data();
+    void stripDatedByTheClockOfItsFirstColumn();
     void storedCounterContinues_data();
     void storedCounterContinues();
     void pagesLeftFromAnEarlierRunComePairByPair();
@@ -319,6 +321,75 @@ void tst_printableechogramwidget::pairNamedAsItsHeaderDatesItsFirstColumn()
     QCOMPARE(paths.at(0), QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1/KVD410_Echogram") + suffix);
     QCOMPARE(paths.at(1), QStringLiteral("Tmp_Pdf_Marks_Files/Ch1/KVD410_Marks") + suffix);
     QCOMPARE(fileHead(paths.at(1)), QByteArray("%PDF"));
+}
+
+void tst_printableechogramwidget::stripDatedByTheClockOfItsFirstColumn_data()
+{
+    // How far the unit's own clock is off at the strip's first column and as it is cut.
+    QTest::addColumn<qint64>("offAtFirstColumnMs");
+    QTest::addColumn<qint64>("offAtCutMs");
+    QTest::addColumn<bool>("boxTimeBefore");
+    // Given after the step, as the box gives it every second.
+    QTest::addColumn<bool>("boxTimeDuring");
+    // Columns before the step: 650 cut the page's first strip there.
+    QTest::addColumn<int>("columnsBefore");
+    // How far the page's time is from the box's at the first column.
+    QTest::addColumn<qint64>("datedOffMs");
+    const qint64 day = 86400000;
+    QTest::newRow("box's time in force, system clock stepped back an hour")
+        << qint64(0) << qint64(-3600000) << true << true << 20 << qint64(0);
+    QTest::newRow("box's time in force, system clock stepped back a day")
+        << qint64(0) << -day << true << true << 20 << qint64(0);
+    QTest::newRow("own clock 16 days ahead, box's time given during the strip")
+        << 16 * day << 16 * day << false << true << 20 << qint64(0);
+    QTest::newRow("own clock 16 days ahead, box's time given after the first strip")
+        << 16 * day << 16 * day << false << true << 650 << qint64(0);
+    // Filed before the box's time comes: the clock that drew it.
+    QTest::newRow("own clock 16 days ahead, no box's time")
+        << 16 * day << 16 * day << false << false << 650 << 16 * day;
+}
+
+// A page's name and its header tell the time of its first column, on the
+// box's clock once the unit has it, also where a strip was cut before: a
+// step of the system clock between that column and the cut changes nothing.
+void tst_printableechogramwidget::stripDatedByTheClockOfItsFirstColumn()
+{
+    QFETCH(qint64, offAtFirstColumnMs);
+    QFETCH(qint64, offAtCutMs);
+    QFETCH(bool, boxTimeBefore);
+    QFETCH(bool, boxTimeDuring);
+    QFETCH(int, columnsBefore);
+    QFETCH(qint64, datedOffMs);
+    MachineClockAfter machineClock;
+    const auto takeBoxTime = [] {
+        ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+        ApplicationClock::setUtcValid(true);
+    };
+    ApplicationClock::setSystemClockStepForTests(offAtFirstColumnMs);
+    if (boxTimeBefore)
+        takeBoxTime();
+    makeWidget();
+    const QDateTime firstColumn = QDateTime::currentDateTimeUtc();
+    feed(columnsBefore);
+    ApplicationClock::setSystemClockStepForTests(offAtCutMs);
+    if (boxTimeDuring)
+        takeBoxTime();
+    feed(20);
+    const QStringList paths = announcementsOnDestruction();
+    QCOMPARE(paths.size(), 2);
+
+    const QDateTime header = QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                 .toDateTime(PdfWords::read(paths.at(0)).headerDateTime(),
+                                             QStringLiteral("dd MMM yyyy hh:mm:ss '(UTC)'"));
+    QVERIFY2(header.isValid(), qPrintable(PdfWords::read(paths.at(0)).text()));
+    QVERIFY2(paths.at(0).endsWith(QLocale(QLocale::English).toString(header, QStringLiteral("yyyy_MMM_dd-hh_mm_ss"))
+                                  + QStringLiteral(".pdf")),
+             qPrintable(paths.at(0)));
+    QDateTime dated = header;
+    dated.setTimeSpec(Qt::UTC);
+    QVERIFY2(qAbs(firstColumn.addMSecs(datedOffMs).secsTo(dated)) <= 2,
+             qPrintable(dated.toString(Qt::ISODate) + QStringLiteral(" for a first column at ")
+                        + firstColumn.toString(Qt::ISODate)));
 }
 
 void tst_printableechogramwidget::storedCounterContinues_data()

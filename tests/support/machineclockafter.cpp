@@ -6,4 +6,5 @@ MachineClockAfter::~MachineClockAfter()
 {
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
+    ApplicationClock::setSystemClockStepForTests(0);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // While alive a test sets the process-wide application clock as it likes;
-// at the end the clock shows the machine's own time again: no local offset
-// and neither local time nor UTC in force.
+// at the end the clock shows the machine's own time again: no local offset,
+// neither local time nor UTC in force, and the system clock unstepped.
 class MachineClockAfter
 {
 public:

@@ -32,6 +32,7 @@ bool UnitProgram::start(const QString &program, QString *why)
     m_output.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(m_environment);
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(workingDirectory());
     m_process.setProcessChannelMode(QProcess::SeparateChannels);

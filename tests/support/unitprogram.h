@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -33,6 +34,8 @@ public:
     // The interface named on its command line: lo unless another is set
     // before the start.
     void setInterfaceName(const QString &name) { m_interfaceName = name; }
+    // Set in the program's environment from its next start on.
+    void setEnvironmentValue(const QString &name, const QString &value) { m_environment.insert(name, value); }
     // The test's own temporary folder, which holds the program's copy (and so
     // its logs); it exists from construction on.
     QString folder() const { return m_dir.path(); }
@@ -65,6 +68,7 @@ private:
     QTemporaryDir m_dir;
     QString m_workingDirectory;
     QString m_interfaceName = QStringLiteral("lo");
+    QProcessEnvironment m_environment;
     QProcess m_process;
     QByteArray m_output;
 };
