@@ -7,6 +7,7 @@
 #include "support/messagecapture.h"
 #include "support/pagepairpaths.h"
 #include "support/pdftools.h"
+#include "support/removablestick.h"
 #include "support/smallvolume.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
@@ -98,6 +99,8 @@ void tst_pdffilelogger_linux::leftoversWaitForTheLogsOfAStickMountedLate()
     settleLoggingDevice(&device);
     QCOMPARE(logger.waitingFiles(), left);
     // Mounted: the stopped run's folder holds the echogram of the pair cut in two.
+    RemovableStick stick(mountPoint);
+    QVERIFY2(stick.putIn(), qPrintable(stick.why()));
     const QString earlier = device.getLogsPath() + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00");
     QVERIFY(makeFile(filedIn(earlier, cut.first()), page));
     QVERIFY(makeFile(table, (QStringLiteral("/dev/sda1 ") + mountPoint + QStringLiteral(" vfat rw 0 0\n")).toLocal8Bit()));
