@@ -358,6 +358,20 @@ bool DiskSpaceChecker::updateDeviceInfo()
     return false;
 }
 
+bool DiskSpaceChecker::deviceReached() const
+{
+    return m_mounts.reaches(m_path) && (m_raw_data_path.isEmpty() || m_mounts.reaches(m_raw_data_path));
+}
+
+// Below a bare mount point lies the unit's own flash: nothing measured there
+// is the device's.
+void DiskSpaceChecker::deviceGone()
+{
+    qDebug() << "!!!! DiskSpaceChecker: !!! Logging device is not present, disable logging";
+    disableAllLogging(QStringLiteral("the logging device is not present"));
+    m_totalFreeSize = m_rawTotalFreeSize = 0;
+}
+
 // What each kind wrote since the last pass, sampled over at least
 // MinRateSampleMs while it was on, gives the room the coming period needs.
 // Main logging counts the pages filed as they were made: a burst of pages that
@@ -961,6 +975,8 @@ void DiskSpaceChecker::refreshSpaceInfo()
         qDebug() << "!!!! DiskSpaceChecker::refreshSpaceInfo: !!! Logging device is not present, disable logging";
         disableAllLogging(QStringLiteral("the logging device is not present"));
         m_totalFreeSize = m_rawTotalFreeSize = 0;
+    } else if (!deviceReached()) {
+        deviceGone();
     } else if (!updateDeviceInfo()) {
         disableAllLogging(QStringLiteral("the volume is not ready"));
     } else {
@@ -983,7 +999,11 @@ void DiskSpaceChecker::refreshSpaceInfo()
             checkRoom(&m_raw, m_rawUsableFreeSize - (m_sameVolume ? mainStill : 0), m_rawRoom.takenByOthers);
         m_main.usedAfterLastPass = m_main.used;
         m_raw.usedAfterLastPass = m_raw.used;
+        // Taken away during the pass: what it measured was not the device.
+        if (!deviceReached())
+            deviceGone();
     }
+    m_reachedAtLastPass = m_devicePresent && deviceReached();
     for (Kind *kind : {&m_main, &m_raw}) {
         if (isOn(*kind))
             kind->wantsRoom = false;
@@ -1019,6 +1039,11 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
         kind->offInSample = true;
         kind->wantsRoom = true;
     }
+    // Refused below a bare mount point: the device is gone, and said so.
+    if (!written && m_devicePresent && !deviceReached()) {
+        refreshSpaceInfo();
+        return;
+    }
     // Said with the figures of this moment, not of the last pass.
     if (m_devicePresent)
         updateDeviceInfo();
@@ -1032,6 +1057,13 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
 void DiskSpaceChecker::lookAgain()
 {
     if (!m_devicePresent || (isOn(m_main) && isOn(m_raw)))
+        return;
+    const bool reached = deviceReached();
+    if (reached != m_reachedAtLastPass) {
+        refreshSpaceInfo();
+        return;
+    }
+    if (!reached)
         return;
     // Room may have come where the volume has more free space, is another
     // one, or is ready or not as it was not. Space the other kind's writer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/removablemounts.h"
 #include "logging/rawdatanavigation.h"
 
 #include <QByteArray>
@@ -38,6 +39,9 @@ public:
     bool isWritingPaused() const { return m_writingPaused; }
     // What the volume keeps free for the other logs: raw data never write into it.
     void setKeepFreeBytes(qint64 bytes) { m_keepFreeBytes = bytes; }
+    // Where removable devices are mounted: nothing is written once the
+    // device's mount point is bare. Only before it is moved into its thread.
+    void setRemovableMounts(const RemovableMounts &mounts) { m_mounts = mounts; }
     // The 30 bytes ahead of the column's length, built from the information text.
     QByteArray buildRecordHeader(const QString &info) const;
 
@@ -67,6 +71,8 @@ private:
     bool writeRecord(QFile *file, const QByteArray &record);
     void reportNotWritten(const QString &fileName, const QString &reason) const;
     bool hasRoom() const;
+    // The raw data folder, one level below the device's folder, which must be there.
+    bool makeFolder() const;
     void pause(const QString &reason);
     void reportWritten();
 
@@ -86,6 +92,7 @@ private:
     enum class Result { None, Written, Failed };
     Result m_lastResult = Result::None;
     RawDataNavigation m_navigation;
+    RemovableMounts m_mounts;
     // When the open pair's first record was written, by the machine's clock,
     // and whether the pair was named before the unit had a network time.
     QDateTime m_pairBegan;

@@ -91,6 +91,8 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     m_diskSpaceChecker->setRawFileBytes(EchosounderDataLogger::fileSizeLimit(getRawFileSizeFactor()));
     m_diskSpaceChecker->setDeletionLock(&m_logsDeletionLock);
     m_diskSpaceChecker->setFileStates(&m_fileStates);
+    if (m_storage)
+        m_diskSpaceChecker->setRemovableMounts(m_storage->removableMounts());
     loadKeptRates();
     m_diskSpaceChecker->moveToThread(&m_checkerThread);
     m_checkerThread.start();
