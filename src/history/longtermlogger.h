@@ -27,6 +27,9 @@ public:
     // Asked for the log folder as each archive is written: the current log
     // folder is named by the time of its first file.
     void setLogFolderSource(std::function<QString()> source) { m_logFolderSource = std::move(source); }
+    // Asked first: the logging device's folder, which the archive folders are
+    // made below, or empty while the device is not there and nothing is archived.
+    void setDeviceFolderSource(std::function<QString()> source) { m_deviceFolderSource = std::move(source); }
 
     quint32 ordinalNumber() const { return m_ordinalNumber; }
     QString archiveDir() const { return m_archiveDir; }
@@ -44,9 +47,11 @@ private:
     void setPaths(const QString &storage_root_path);
     void updateArchivePaths();
     void createRootFolder(const QString &storage_root_path);
-    void createArchiveFolder();
-    // The archive folder an archive goes into now, made.
-    void prepareArchiveFolder();
+    // False when it cannot be made below the device's folder.
+    bool createArchiveFolder(const QString &deviceFolder);
+    // The archive folder an archive goes into now, made; false while the
+    // device is not there.
+    bool prepareArchiveFolder();
     void readNewestFileNumber();
     void writeNewestFileNumber();
     QString archiveNameFor(const QString &file) const;
@@ -64,4 +69,5 @@ private:
     quint32 m_ordinalNumber = 0;
     QString m_newestNumberFilePath;
     std::function<QString()> m_logFolderSource;
+    std::function<QString()> m_deviceFolderSource;
 };

@@ -158,19 +158,24 @@ QString ESLoggingDeviceController::getStorageRootPath() const
     return m_storage->getDefaultDevicePath();
 }
 
+QString ESLoggingDeviceController::getDevicePath() const
+{
+    return m_storage->getDevicePath(m_device);
+}
+
 QString ESLoggingDeviceController::getLogsPath() const
 {
-    return m_storage->getDevicePath(m_device) + m_logsFolder;
+    return getDevicePath() + m_logsFolder;
 }
 
 QString ESLoggingDeviceController::getRawDataPath() const
 {
-    return m_storage->getDevicePath(m_device) + m_rawDataFolder;
+    return getDevicePath() + m_rawDataFolder;
 }
 
 QString ESLoggingDeviceController::getInputErrorLogPath() const
 {
-    return m_storage->getDevicePath(m_device) + CommunicationsLogging::CommunicationsFolder
+    return getDevicePath() + CommunicationsLogging::CommunicationsFolder
         + CommunicationsLogging::InputErrorsFolder;
 }
 

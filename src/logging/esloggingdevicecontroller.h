@@ -51,6 +51,8 @@ public:
 
     void checkDiskSpaceAvailability();
     QString getStorageRootPath() const;
+    // The unit's folder on the logging device, which every logging folder is below.
+    QString getDevicePath() const;
     QString getLogsPath() const;
     // The input-error logs on the logging device, which count with the logs.
     QString getInputErrorLogPath() const;
