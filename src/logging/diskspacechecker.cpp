@@ -334,6 +334,8 @@ bool DiskSpaceChecker::updateDeviceInfo()
                               QStringLiteral(", isReadOnly: ") + boolText(volume.readOnly);
 
     m_rawVolumeReady = rawVolume.valid && rawVolume.ready;
+    m_logsVolumeReadOnly = volume.readOnly;
+    m_rawVolumeReadOnly = rawVolume.readOnly;
     m_rawTotalFreeSize = m_rawVolumeReady ? rawVolume.bytesAvailable : 0;
     m_rawUsableFreeSize = usableFree(m_rawTotalFreeSize);
     m_logsVolumeReady = volume.valid && volume.ready;
@@ -1066,13 +1068,14 @@ void DiskSpaceChecker::lookAgain()
     if (!reached)
         return;
     // Room may have come where the volume has more free space, is another
-    // one, or is ready or not as it was not. Space the other kind's writer
-    // takes brings none back: a pass for each megabyte it writes would walk
-    // the volume every few seconds while a kind stays off.
+    // one, is ready or not as it was not, or takes writes again. Space the
+    // other kind's writer takes brings none back: a pass for each megabyte it
+    // writes would walk the volume every few seconds while a kind stays off.
     const auto roomMayHaveCome = [](const StorageVolume &volume, const QString &wasId, bool wasReady,
-                                    qint64 wasFree) {
+                                    bool wasReadOnly, qint64 wasFree) {
         const bool ready = volume.valid && volume.ready;
-        return ready != wasReady || volume.id != wasId || (ready && volume.bytesAvailable - wasFree >= OtherFilesNoise);
+        return ready != wasReady || volume.id != wasId || (ready && wasReadOnly && !volume.readOnly)
+               || (ready && volume.bytesAvailable - wasFree >= OtherFilesNoise);
     };
     // Files let go since, or past the age that held them, can make room
     // where deleting is allowed.
@@ -1084,8 +1087,8 @@ void DiskSpaceChecker::lookAgain()
                                    || (ageingOut >= 0 && m_clock() >= ageingOut))));
     const StorageVolume logs = m_volumeProvider(m_path);
     const StorageVolume raw = m_raw_data_path.isEmpty() ? logs : m_volumeProvider(rawFolder());
-    if (letGo || roomMayHaveCome(logs, m_logsVolumeId, m_logsVolumeReady, m_totalFreeSize)
-        || roomMayHaveCome(raw, m_rawVolumeId, m_rawVolumeReady, m_rawTotalFreeSize))
+    if (letGo || roomMayHaveCome(logs, m_logsVolumeId, m_logsVolumeReady, m_logsVolumeReadOnly, m_totalFreeSize)
+        || roomMayHaveCome(raw, m_rawVolumeId, m_rawVolumeReady, m_rawVolumeReadOnly, m_rawTotalFreeSize))
         refreshSpaceInfo();
 }
 

@@ -304,6 +304,8 @@ private:
     bool m_logsVolumeReady = false;
     bool m_rawVolumeReady = false;
     bool m_sameVolume = true;
+    bool m_logsVolumeReadOnly = false;
+    bool m_rawVolumeReadOnly = false;
     QString m_logsVolumeId;
     QString m_rawVolumeId;
     Kind m_main{"Main logging"};

@@ -1741,30 +1741,39 @@ void tst_diskspacechecker::aKindOffComesBackAtTheLookAfterItsFilesAreLetGo()
 // stays off, as one whose folder refuses every write does.
 void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome_data()
 {
+    QTest::addColumn<bool>("readOnlyBefore");
     QTest::addColumn<qint64>("freeAfter");
     QTest::addColumn<QString>("volumeAfter");
     QTest::addColumn<bool>("readyAfter");
+    QTest::addColumn<bool>("readOnlyAfter");
     QTest::addColumn<bool>("pass");
 
     const qint64 free = 2000000000;
-    QTest::newRow("free space taken by the other kind") << free - 2 * 1024 * 1024 << QStringLiteral("one") << true
-                                                        << false;
-    QTest::newRow("free space given back") << free + 2 * 1024 * 1024 << QStringLiteral("one") << true << true;
+    QTest::newRow("free space taken by the other kind")
+        << false << free - 2 * 1024 * 1024 << QStringLiteral("one") << true << false << false;
+    QTest::newRow("free space given back") << false << free + 2 * 1024 * 1024 << QStringLiteral("one") << true
+                                           << false << true;
     QTest::newRow("another volume put in, with less room")
-        << free - 2 * 1024 * 1024 << QStringLiteral("two") << true << true;
-    QTest::newRow("the volume no longer ready") << free << QStringLiteral("one") << false << true;
+        << false << free - 2 * 1024 * 1024 << QStringLiteral("two") << true << false << true;
+    QTest::newRow("the volume no longer ready") << false << free << QStringLiteral("one") << false << false << true;
+    QTest::newRow("write access back") << true << free << QStringLiteral("one") << true << false << true;
+    QTest::newRow("still read-only") << true << free << QStringLiteral("one") << true << true << false;
+    QTest::newRow("read-only now") << false << free << QStringLiteral("one") << true << true << false;
 }
 
 void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome()
 {
+    QFETCH(bool, readOnlyBefore);
     QFETCH(qint64, freeAfter);
     QFETCH(QString, volumeAfter);
     QFETCH(bool, readyAfter);
+    QFETCH(bool, readOnlyAfter);
     QFETCH(bool, pass);
 
     TestWorkDir work;
     FakeStorageVolume volume(2000000000);
     volume.setId(QStringLiteral("one"));
+    volume.setReadOnly(readOnlyBefore);
     CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), true,
                         volume.provider());
     QCOMPARE(run.reserve(), qMakePair(true, true));
@@ -1778,6 +1787,7 @@ void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome()
     volume.setBytesAvailable(freeAfter);
     volume.setId(volumeAfter);
     volume.setReady(readyAfter);
+    volume.setReadOnly(readOnlyAfter);
     run.call([&run] { run.checker->lookAgain(); });
     QCOMPARE(spy.count(), pass ? 1 : 0);
 }
