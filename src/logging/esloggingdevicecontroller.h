@@ -132,8 +132,12 @@ private:
     void loadKeptRates();
     void saveKeptRates(double mainBytesPerMs, double rawBytesPerMs);
     void loadCurrentOrdinalNumber();
-    // The number of the newest log folder on the device, 0 when there is none.
-    qint32 highestLogFolderNumber() const;
+    // The number of the newest log folder on the device, 0 when there is none;
+    // a folder of the name given is not counted.
+    qint32 highestLogFolderNumber(const QString &except = QString()) const;
+    // The device came or another one was chosen: the session goes on above
+    // every session folder on it.
+    void numberAboveTheDevicesSessions();
     void saveCurrentOrdinalNumber();
     void createOrdinalNumberFolder();
     void updateSubfolderName();
