@@ -20,7 +20,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -28,13 +27,6 @@
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
-
-bool makeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush();
-}
 
 // The bytes of the raw data files below a folder.
 qint64 rawBytes(const QString &folder)
@@ -70,9 +62,6 @@ private slots:
     void writeAccessBackWithinALook();
 
 private:
-    // The poll reads the table; the logging hears of a change once the stick
-    // has answered a listing.
-    bool pollSeesAChange();
     void columns(int count);
 
     Watchdog *m_watchdog = nullptr;
@@ -107,7 +96,7 @@ void tst_esfilelogging_linux::init()
     m_storage.reset(new ESStorageDeviceController);
     m_storage->setUsbMountPoint(mountPoint);
     m_storage->setMountTablePath(RemovableStick::mountTable());
-    QVERIFY(pollSeesAChange());
+    QVERIFY(pollSeesAChange(m_storage.get()));
     m_setup.reset(new ESHistorySetup(nullptr, QStringLiteral("HistorySetup")));
     m_setup->setLogToDevice(int(enum_LogToDevice::USB));
     m_setup->setEchogramPdfLogging(3);
@@ -125,12 +114,6 @@ void tst_esfilelogging_linux::cleanup()
     m_stick.reset();
     m_work.reset();
     m_opt.reset();
-}
-
-bool tst_esfilelogging_linux::pollSeesAChange()
-{
-    QSignalSpy heard(m_storage.get(), &ESStorageDeviceController::esDevicePresenceChanged);
-    return TimerDriver::fire(m_storage->getCheckTimer()) && heard.wait(10000);
 }
 
 void tst_esfilelogging_linux::columns(int count)
@@ -166,8 +149,7 @@ void tst_esfilelogging_linux::pulledStickTakesNothingBelowItsMountPoint()
     const QString raw = m_stick->filePath(QStringLiteral("vorlund/KVD410_99999/Raw_Echo_Data"));
     QCOMPARE(rawBytes(raw), qint64(5 * 1032));
     const QStringList pairs = pairPages(1) + pairPages(2);
-    for (const QString &path : pairs)
-        QVERIFY(makeFile(path, noisePdfPage(1)));
+    QVERIFY(makePairPages(1, noisePdfPage(1)) && makePairPages(2, noisePdfPage(2)));
     MessageCapture capture;
 
     QVERIFY(m_stick->pull());
@@ -175,7 +157,7 @@ void tst_esfilelogging_linux::pulledStickTakesNothingBelowItsMountPoint()
     for (const QString &path : pairPages(1))
         m_logging->getPdfFileLogger()->logFile(path);
     columns(5);
-    QVERIFY(pollSeesAChange());
+    QVERIFY(pollSeesAChange(m_storage.get()));
     settleFileLogging(m_logging.get());
     columns(5);
     for (const QString &path : pairPages(2))
@@ -191,7 +173,7 @@ void tst_esfilelogging_linux::pulledStickTakesNothingBelowItsMountPoint()
 
     capture.clear();
     QVERIFY(m_stick->putIn());
-    QVERIFY(pollSeesAChange());
+    QVERIFY(pollSeesAChange(m_storage.get()));
     QTRY_VERIFY(device->isMainLoggingPossible() && device->isRawDataLoggingPossible());
     columns(5);
     QCOMPARE(rawBytes(raw), qint64(10 * 1032));

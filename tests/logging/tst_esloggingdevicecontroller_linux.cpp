@@ -5,11 +5,9 @@
 #include "support/smallvolume.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
-#include "support/timerdriver.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QtTest>
 
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
@@ -33,8 +31,7 @@ void tst_esloggingdevicecontroller_linux::initTestCase()
 
 // A fresh internal store, and a stick that holds sessions numbered up to 7:
 // Loop deletes sessions by number, so the session goes on above them however
-// the stick comes, while its own folder, on a stick pulled and put back,
-// stays its.
+// the stick comes, and in its own folder on the stick pulled and put back.
 void tst_esloggingdevicecontroller_linux::sessionNumberAboveTheSticksSessions_data()
 {
     QTest::addColumn<QString>("how");
@@ -65,14 +62,8 @@ void tst_esloggingdevicecontroller_linux::sessionNumberAboveTheSticksSessions()
     ESStorageDeviceController storage;
     storage.setUsbMountPoint(mountPoint);
     storage.setMountTablePath(RemovableStick::mountTable());
-    // The poll reads the table, and the logging hears of a change once the
-    // stick has answered a listing.
-    const auto poll = [&storage] {
-        QSignalSpy heard(&storage, &ESStorageDeviceController::esDevicePresenceChanged);
-        return TimerDriver::fire(storage.getCheckTimer()) && heard.wait(10000);
-    };
     if (how != QLatin1String("mounted"))
-        QVERIFY(poll());
+        QVERIFY(pollSeesAChange(&storage));
     ESLoggingDeviceController device(&storage,
                                      how == QLatin1String("chosen") ? enum_LogToDevice::Internal
                                                                     : enum_LogToDevice::USB,
@@ -85,21 +76,20 @@ void tst_esloggingdevicecontroller_linux::sessionNumberAboveTheSticksSessions()
     } else if (how == QLatin1String("mounted")) {
         QCOMPARE(device.getOrdinalNumber(), 1);
         QVERIFY(stick.putIn());
-        QVERIFY(poll());
+        QVERIFY(pollSeesAChange(&storage));
     } else {
         QCOMPARE(device.getOrdinalNumber(), 8);
         const QString own = device.useCurrentLogFolder();
         QVERIFY(QDir().mkpath(own));
         QVERIFY(stick.pull());
-        QVERIFY(poll());
+        QVERIFY(pollSeesAChange(&storage));
         RemovableStick other(mountPoint);
         RemovableStick *back = how == QLatin1String("back") ? &stick : &other;
         if (back == &other)
-            QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("vorlund/KVD410_99999/Logs/")
-                                                 + QFileInfo(own).fileName().replace(QStringLiteral("_utc2"),
-                                                                                     QStringLiteral("_utc1")))));
+            QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("vorlund/KVD410_99999/Logs/"
+                                                                "Log_n00008_utc2020_Jan_01-00_00_00"))));
         QVERIFY(back->putIn());
-        QVERIFY(poll());
+        QVERIFY(pollSeesAChange(&storage));
         QCOMPARE(device.getCurrentLogFolderPath() == own, how == QLatin1String("back"));
     }
     settleLoggingDevice(&device);

@@ -164,8 +164,7 @@ void tst_pdffilelogger_linux::stickPulledAtAPagesFilingKeepsThePage()
     PdfFileLogger logger(&device, &setup);
     QTRY_VERIFY(device.isMainLoggingPossible());
     const QStringList pair = pairPages(1);
-    for (const QString &path : pair)
-        QVERIFY(makeFile(path, noisePdfPage(1)));
+    QVERIFY(makePairPages(1, noisePdfPage(1)));
     if (echogramBeforeThePull)
         logger.logFile(pair.first());
 

@@ -1,7 +1,11 @@
 #include "support/removablestick.h"
 
+#include "devices/esstoragedevicecontroller.h"
+#include "support/timerdriver.h"
+
 #include <QDir>
 #include <QDirIterator>
+#include <QSignalSpy>
 
 RemovableStick::RemovableStick(const QString &mountPoint, qint64 sizeBytes)
     : m_mountPoint(mountPoint)
@@ -30,4 +34,10 @@ QStringList RemovableStick::entriesBelowMountPoint() const
         entries << mountPoint.relativeFilePath(it.next());
     entries.sort();
     return entries;
+}
+
+bool pollSeesAChange(ESStorageDeviceController *storage)
+{
+    QSignalSpy heard(storage, &ESStorageDeviceController::esDevicePresenceChanged);
+    return TimerDriver::fire(storage->getCheckTimer()) && heard.wait(10000);
 }

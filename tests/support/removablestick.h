@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class ESStorageDeviceController;
+
 // A USB stick of a unit of the LINUX platform: a small volume shown at a mount
 // point folder of the test, pulled as a stick is (lazily unmounted, so what
 // has a file open on it keeps it) and put back. A unit that reads the
@@ -34,3 +36,8 @@ private:
     QString m_mountPoint;
     SmallVolume m_volume;
 };
+
+// Fires the storage detection's poll of the mount table and waits until the
+// logging hears of a change, which it does once the stick has answered a
+// listing; false when none comes.
+bool pollSeesAChange(ESStorageDeviceController *storage);
