@@ -74,6 +74,13 @@ bool ESStorageDeviceController::isDevicePresent(enum_LogToDevice device) const
     return true;
 }
 
+QString ESStorageDeviceController::getFolderRoot(enum_LogToDevice device) const
+{
+    if (SystemInformation::getInstance()->platformIsWindows || device == enum_LogToDevice::Internal)
+        return QString();
+    return getDevicePath(device);
+}
+
 RemovableMounts ESStorageDeviceController::removableMounts() const
 {
     if (SystemInformation::getInstance()->platformIsWindows)

@@ -26,10 +26,28 @@ RemovableMounts::RemovableMounts(const QStringList &mountPoints)
 {
 }
 
+namespace {
+
+bool isAtOrBelow(const QString &path, const QString &folder)
+{
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+bool RemovableMounts::holds(const QString &path) const
+{
+    for (const QString &mountPoint : m_mountPoints) {
+        if (isAtOrBelow(path, mountPoint))
+            return true;
+    }
+    return false;
+}
+
 bool RemovableMounts::reaches(const QString &path) const
 {
     for (const QString &mountPoint : m_mountPoints) {
-        if (path == mountPoint || path.startsWith(mountPoint + QLatin1Char('/')))
+        if (isAtOrBelow(path, mountPoint))
             return isVolumeRoot(mountPoint);
     }
     return true;

@@ -15,6 +15,8 @@ public:
     RemovableMounts() = default;
     explicit RemovableMounts(const QStringList &mountPoints);
 
+    // The path lies at or below one of the mount points.
+    bool holds(const QString &path) const;
     // False when the path lies below a mount point that holds no volume now.
     bool reaches(const QString &path) const;
     QStringList mountPoints() const { return m_mountPoints; }

@@ -53,15 +53,15 @@ void LongTermLogger::createRootFolder(const QString &storage_root_path)
 
 // Below the device's folder only: a stick pulled leaves a bare mount point
 // on the unit's own flash, where nothing may be made.
-bool LongTermLogger::createArchiveFolder(const QString &deviceFolder)
+bool LongTermLogger::createArchiveFolder(const QString &folderRoot)
 {
-    if (deviceFolder.isEmpty())
+    if (folderRoot.isEmpty())
         QDir().mkpath(m_archiveDir);
-    else if (!RemovableMounts::makeBelow(deviceFolder, m_archiveDir)) {
-        RateLimitedLog::instance()->report(QStringLiteral("Long-term history not archived"), deviceFolder,
+    else if (!RemovableMounts::makeBelow(folderRoot, m_archiveDir)) {
+        RateLimitedLog::instance()->report(QStringLiteral("Long-term history not archived"), folderRoot,
                                            QStringLiteral("Long-term history not archived, its folder cannot be made "
                                                           "below the logging device's folder %1: %2")
-                                               .arg(deviceFolder, m_archiveDir));
+                                               .arg(folderRoot, m_archiveDir));
         return false;
     }
     FolderPermissions::applyLoggingFolderPermissions(m_logFolderPath + m_archiveFolderName + QLatin1Char('/'));
@@ -71,17 +71,13 @@ bool LongTermLogger::createArchiveFolder(const QString &deviceFolder)
 
 bool LongTermLogger::prepareArchiveFolder()
 {
-    QString deviceFolder;
-    if (m_deviceFolderSource) {
-        deviceFolder = m_deviceFolderSource();
-        if (deviceFolder.isEmpty())
-            return false;
-    }
+    if (m_devicePresent && !m_devicePresent())
+        return false;
     if (m_logFolderSource) {
         m_logFolderPath = m_logFolderSource();
         updateArchivePaths();
     }
-    return createArchiveFolder(deviceFolder);
+    return createArchiveFolder(m_folderRoot ? m_folderRoot() : QString());
 }
 
 void LongTermLogger::readNewestFileNumber()

@@ -27,9 +27,14 @@ public:
     // Asked for the log folder as each archive is written: the current log
     // folder is named by the time of its first file.
     void setLogFolderSource(std::function<QString()> source) { m_logFolderSource = std::move(source); }
-    // Asked first: the logging device's folder, which the archive folders are
-    // made below, or empty while the device is not there and nothing is archived.
-    void setDeviceFolderSource(std::function<QString()> source) { m_deviceFolderSource = std::move(source); }
+    // Asked first: whether the logging device is there, nothing being
+    // archived while it is not, and the folder the archive folders are made
+    // below, level by level (empty: every missing level may be made).
+    void setDeviceSource(std::function<bool()> present, std::function<QString()> folderRoot)
+    {
+        m_devicePresent = std::move(present);
+        m_folderRoot = std::move(folderRoot);
+    }
 
     quint32 ordinalNumber() const { return m_ordinalNumber; }
     QString archiveDir() const { return m_archiveDir; }
@@ -47,8 +52,8 @@ private:
     void setPaths(const QString &storage_root_path);
     void updateArchivePaths();
     void createRootFolder(const QString &storage_root_path);
-    // False when it cannot be made below the device's folder.
-    bool createArchiveFolder(const QString &deviceFolder);
+    // False when it cannot be made below the folder root.
+    bool createArchiveFolder(const QString &folderRoot);
     // The archive folder an archive goes into now, made; false while the
     // device is not there.
     bool prepareArchiveFolder();
@@ -69,5 +74,6 @@ private:
     quint32 m_ordinalNumber = 0;
     QString m_newestNumberFilePath;
     std::function<QString()> m_logFolderSource;
-    std::function<QString()> m_deviceFolderSource;
+    std::function<bool()> m_devicePresent;
+    std::function<QString()> m_folderRoot;
 };

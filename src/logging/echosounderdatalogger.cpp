@@ -225,6 +225,8 @@ bool EchosounderDataLogger::hasRoom() const
 
 bool EchosounderDataLogger::makeFolder() const
 {
+    if (!m_mounts.holds(m_path))
+        return QDir().mkpath(m_path);
     return RemovableMounts::makeBelow(QFileInfo(m_path).absolutePath(), m_path);
 }
 

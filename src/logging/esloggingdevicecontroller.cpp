@@ -162,24 +162,24 @@ QString ESLoggingDeviceController::getStorageRootPath() const
     return m_storage->getDefaultDevicePath();
 }
 
-QString ESLoggingDeviceController::getDevicePath() const
+QString ESLoggingDeviceController::getFolderRoot() const
 {
-    return m_storage->getDevicePath(m_device);
+    return m_storage->getFolderRoot(m_device);
 }
 
 QString ESLoggingDeviceController::getLogsPath() const
 {
-    return getDevicePath() + m_logsFolder;
+    return m_storage->getDevicePath(m_device) + m_logsFolder;
 }
 
 QString ESLoggingDeviceController::getRawDataPath() const
 {
-    return getDevicePath() + m_rawDataFolder;
+    return m_storage->getDevicePath(m_device) + m_rawDataFolder;
 }
 
 QString ESLoggingDeviceController::getInputErrorLogPath() const
 {
-    return getDevicePath() + CommunicationsLogging::CommunicationsFolder
+    return m_storage->getDevicePath(m_device) + CommunicationsLogging::CommunicationsFolder
         + CommunicationsLogging::InputErrorsFolder;
 }
 

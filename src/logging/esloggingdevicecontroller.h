@@ -51,8 +51,9 @@ public:
 
     void checkDiskSpaceAvailability();
     QString getStorageRootPath() const;
-    // The unit's folder on the logging device, which every logging folder is below.
-    QString getDevicePath() const;
+    // The folder the logging folders are made below, level by level; empty
+    // where every missing level may be made.
+    QString getFolderRoot() const;
     QString getLogsPath() const;
     // The input-error logs on the logging device, which count with the logs.
     QString getInputErrorLogPath() const;

@@ -450,7 +450,7 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
     } else if (fileIt && m_fileLogger->isLoggingPossible()) {
         into = m_loggingDeviceController->useCurrentLogFolder() + folder + subfolder;
     }
-    m_fileLogger->setFolderRoot(m_loggingDeviceController->getDevicePath());
+    m_fileLogger->setFolderRoot(m_loggingDeviceController->getFolderRoot());
     const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
     if (deletion) {
         // The pair keeps the time its first page was filed: a late page in an

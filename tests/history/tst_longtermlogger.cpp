@@ -167,27 +167,27 @@ void tst_longtermlogger::loggingImpossibleSkipsBatches()
 // pulled, though logging was possible at the last report.
 void tst_longtermlogger::archivesOnlyBelowTheDevicesFolder_data()
 {
-    QTest::addColumn<QString>("deviceFolder");
+    QTest::addColumn<bool>("present");
     QTest::addColumn<int>("archives");
 
-    QTest::newRow("there") << QStringLiteral("media/usb0/vorlund/KVD410_99999") << 1;
-    QTest::newRow("said not there") << QString() << 0;
-    QTest::newRow("its folder gone with the stick") << QStringLiteral("media/usb0/vorlund/KVD410_99999") << 0;
+    QTest::newRow("there") << true << 1;
+    QTest::newRow("said not there") << false << 0;
+    QTest::newRow("its folder gone with the stick") << true << 0;
 }
 
 void tst_longtermlogger::archivesOnlyBelowTheDevicesFolder()
 {
-    QFETCH(QString, deviceFolder);
+    QFETCH(bool, present);
     QFETCH(int, archives);
 
     TestWorkDir work;
     QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("media/usb0"))));
+    const QString device = work.filePath(QStringLiteral("media/usb0/vorlund/KVD410_99999"));
     if (archives > 0)
-        QVERIFY(QDir().mkpath(work.filePath(deviceFolder)));
-    const QString device = deviceFolder.isEmpty() ? QString() : work.filePath(deviceFolder);
-    const QString logFolder = work.filePath(QStringLiteral("media/usb0/vorlund/KVD410_99999/Logs/Log_n00001_utc"));
-    LongTermLogger writer(1, true, logFolder, true, work.filePath(QStringLiteral("root")));
-    writer.setDeviceFolderSource([device] { return device; });
+        QVERIFY(QDir().mkpath(device));
+    LongTermLogger writer(1, true, device + QStringLiteral("/Logs/Log_n00001_utc"), true,
+                          work.filePath(QStringLiteral("root")));
+    writer.setDeviceSource([present] { return present; }, [device] { return device; });
 
     writer.recordToFile(batch(2));
     QThreadPool::globalInstance()->waitForDone();
