@@ -19,21 +19,17 @@ bool isRootOf(const struct stat &folder, const QString &path)
     return folder.st_dev != parent.st_dev || folder.st_ino == parent.st_ino;
 }
 
-} // namespace
-
-RemovableMounts::RemovableMounts(const QStringList &mountPoints)
-    : m_mountPoints(mountPoints)
-{
-}
-
-namespace {
-
 bool isAtOrBelow(const QString &path, const QString &folder)
 {
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
 } // namespace
+
+RemovableMounts::RemovableMounts(const QStringList &mountPoints)
+    : m_mountPoints(mountPoints)
+{
+}
 
 bool RemovableMounts::holds(const QString &path) const
 {

@@ -19,7 +19,6 @@ public:
     bool holds(const QString &path) const;
     // False when the path lies below a mount point that holds no volume now.
     bool reaches(const QString &path) const;
-    QStringList mountPoints() const { return m_mountPoints; }
 
     // On another device than its parent, or its own parent (the root of all).
     static bool isVolumeRoot(const QString &folder);

@@ -51,8 +51,8 @@ void LongTermLogger::createRootFolder(const QString &storage_root_path)
     FolderPermissions::applyLoggingFolderPermissions(folder + QLatin1Char('/'));
 }
 
-// Below the device's folder only: a stick pulled leaves a bare mount point
-// on the unit's own flash, where nothing may be made.
+// On a removable device below its unit's folder only: a stick pulled leaves
+// a bare mount point on the unit's own flash, where nothing may be made.
 bool LongTermLogger::createArchiveFolder(const QString &folderRoot)
 {
     if (folderRoot.isEmpty())
