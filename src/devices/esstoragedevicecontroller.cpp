@@ -1,6 +1,7 @@
 #include "devices/esstoragedevicecontroller.h"
 
 #include "app/systeminformation.h"
+#include "devices/removablemounts.h"
 
 #include <QCoreApplication>
 
@@ -56,17 +57,33 @@ QString ESStorageDeviceController::getDevicePath(enum_LogToDevice device) const
     return internalFolder;
 }
 
+// The mount table is read once a second: a device taken away since leaves a
+// bare mount point at once, which no one may take for the device.
 bool ESStorageDeviceController::isDevicePresent(enum_LogToDevice device) const
 {
     if (SystemInformation::getInstance()->platformIsWindows)
         return true;
     switch (device) {
     case enum_LogToDevice::USB:
-        return isUsbPresent();
+        return isUsbPresent() && RemovableMounts::isVolumeRoot(getUsbMountPoint());
     case enum_LogToDevice::SD:
-        return isSdPresent();
+        return isSdPresent() && RemovableMounts::isVolumeRoot(getSdMountPoint());
     case enum_LogToDevice::Internal:
         break;
     }
     return true;
+}
+
+QString ESStorageDeviceController::getFolderRoot(enum_LogToDevice device) const
+{
+    if (SystemInformation::getInstance()->platformIsWindows || device == enum_LogToDevice::Internal)
+        return QString();
+    return getDevicePath(device);
+}
+
+RemovableMounts ESStorageDeviceController::removableMounts() const
+{
+    if (SystemInformation::getInstance()->platformIsWindows)
+        return RemovableMounts();
+    return RemovableMounts({getUsbMountPoint(), getSdMountPoint()});
 }

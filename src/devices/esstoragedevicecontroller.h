@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/removablemounts.h"
 #include "devices/storagedevicecontroller.h"
 #include "logging/enum_logtodevice.h"
 
@@ -23,6 +24,13 @@ public:
     static QString applicationDirectoryOfNewControllers();
     QString getDevicePath(enum_LogToDevice device) const;
     bool isDevicePresent(enum_LogToDevice device) const;
+    // The folder the logging folders of a device are made below, level by
+    // level: the unit's folder on a removable device, which only its volume
+    // holds; empty where every missing level may be made.
+    QString getFolderRoot(enum_LogToDevice device) const;
+    // For the writers and the checker in their own threads: whether a path
+    // on a removable device can be reached at the moment they ask.
+    RemovableMounts removableMounts() const;
 
 signals:
     void esDevicePresenceChanged(enum_LogToDevice dev, bool present);

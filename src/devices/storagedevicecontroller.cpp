@@ -1,5 +1,7 @@
 #include "devices/storagedevicecontroller.h"
 
+#include "devices/removablemounts.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -51,9 +53,16 @@ void StorageDeviceController::updateFolder()
 {
     unitFolder = QLatin1Char('/') + productName + QLatin1Char('_') + serialNumber;
     if (usbPresent)
-        QDir().mkpath(usbFolderPath());
+        makeUnitFolder(usbMountPoint);
     if (sdPresent)
-        QDir().mkpath(sdFolderPath());
+        makeUnitFolder(sdMountPoint);
+}
+
+// Only on the volume mounted there: a device already taken away while the
+// mount table still names it must leave nothing on the unit's own flash.
+void StorageDeviceController::makeUnitFolder(const QString &mountPoint) const
+{
+    RemovableMounts::makeOnVolume(mountPoint, makerFolder + unitFolder);
 }
 
 void StorageDeviceController::setProductSerialNumber(QString ser_num)
@@ -94,7 +103,7 @@ void StorageDeviceController::checkForDevices()
     }
     if (sdPresent != wasSdPresent) {
         if (sdPresent)
-            QDir().mkpath(sdFolderPath());
+            makeUnitFolder(sdMountPoint);
         emit devicePresenceChanged(StorageDevice::SD, sdPresent);
     }
 }
@@ -102,6 +111,6 @@ void StorageDeviceController::checkForDevices()
 void StorageDeviceController::usbListingFinished()
 {
     if (usbPresent)
-        QDir().mkpath(usbFolderPath());
+        makeUnitFolder(usbMountPoint);
     emit devicePresenceChanged(StorageDevice::USB, usbPresent);
 }

@@ -49,6 +49,8 @@ private slots:
     void usbListingFinished();
 
 private:
+    void makeUnitFolder(const QString &mountPoint) const;
+
     QString usbMountPoint = QStringLiteral("/media/usb0");
     QString sdMountPoint = QStringLiteral("/media/sd0");
     QString makerFolder = QStringLiteral("/vorlund");

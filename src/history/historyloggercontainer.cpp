@@ -73,6 +73,8 @@ void HistoryLoggerContainer::createLongTermLoggers(const QList<bool> &channels)
         LongTermLogger *writer = m_longTermLoggers.at(index);
         ESLoggingDeviceController *device = m_loggingDevice;
         writer->setLogFolderSource([device] { return device->useCurrentLogFolder(); });
+        writer->setDeviceSource([device] { return device->isLoggingDevicePresent(); },
+                                [device] { return device->getFolderRoot(); });
         if (channels.value(index))
             writer->copyShortHistoryFiles(m_fileController->channelFilePath(index));
         connect(m_loggingDevice, &ESLoggingDeviceController::deviceInfoChanged, writer, &LongTermLogger::setDevice);

@@ -1,6 +1,8 @@
 #include "history/longtermlogger.h"
 
 #include "app/filesaver.h"
+#include "app/ratelimitedlog.h"
+#include "devices/removablemounts.h"
 #include "logging/folderpermissions.h"
 
 #include <QDataStream>
@@ -49,20 +51,33 @@ void LongTermLogger::createRootFolder(const QString &storage_root_path)
     FolderPermissions::applyLoggingFolderPermissions(folder + QLatin1Char('/'));
 }
 
-void LongTermLogger::createArchiveFolder()
+// On a removable device below its unit's folder only: a stick pulled leaves
+// a bare mount point on the unit's own flash, where nothing may be made.
+bool LongTermLogger::createArchiveFolder(const QString &folderRoot)
 {
-    QDir().mkpath(m_archiveDir);
+    if (folderRoot.isEmpty())
+        QDir().mkpath(m_archiveDir);
+    else if (!RemovableMounts::makeBelow(folderRoot, m_archiveDir)) {
+        RateLimitedLog::instance()->report(QStringLiteral("Long-term history not archived"), folderRoot,
+                                           QStringLiteral("Long-term history not archived, its folder cannot be made "
+                                                          "below the logging device's folder %1: %2")
+                                               .arg(folderRoot, m_archiveDir));
+        return false;
+    }
     FolderPermissions::applyLoggingFolderPermissions(m_logFolderPath + m_archiveFolderName + QLatin1Char('/'));
     FolderPermissions::applyLoggingFolderPermissions(m_archiveDir + QLatin1Char('/'));
+    return true;
 }
 
-void LongTermLogger::prepareArchiveFolder()
+bool LongTermLogger::prepareArchiveFolder()
 {
+    if (m_devicePresent && !m_devicePresent())
+        return false;
     if (m_logFolderSource) {
         m_logFolderPath = m_logFolderSource();
         updateArchivePaths();
     }
-    createArchiveFolder();
+    return createArchiveFolder(m_folderRoot ? m_folderRoot() : QString());
 }
 
 void LongTermLogger::readNewestFileNumber()
@@ -104,9 +119,8 @@ void LongTermLogger::setRecordingOn(bool recording_on)
 
 void LongTermLogger::recordToFile(QList<BasicHistoryPoint> points)
 {
-    if (!m_loggingPossible || !m_recordingOn)
+    if (!m_loggingPossible || !m_recordingOn || !prepareArchiveFolder())
         return;
-    prepareArchiveFolder();
     if (points.isEmpty())
         m_header.setTimes(QDateTime(), QDateTime());
     else
@@ -148,7 +162,8 @@ void LongTermLogger::copyShortHistoryFiles(const QString &path)
     if (path.isEmpty() || !m_loggingPossible)
         return;
     if (QFile::exists(path)) {
-        prepareArchiveFolder();
+        if (!prepareArchiveFolder())
+            return;
         qDebug().noquote() << QStringLiteral("2 copyShortHistoryFiles: ") + m_fileBasePath;
         const QString shortPath = path + QStringLiteral("_short");
         const QString fullTarget = m_fileBasePath + archiveNameFor(path) + QStringLiteral("_OL");

@@ -27,6 +27,14 @@ public:
     // Asked for the log folder as each archive is written: the current log
     // folder is named by the time of its first file.
     void setLogFolderSource(std::function<QString()> source) { m_logFolderSource = std::move(source); }
+    // Asked first: whether the logging device is there, nothing being
+    // archived while it is not, and the folder the archive folders are made
+    // below, level by level (empty: every missing level may be made).
+    void setDeviceSource(std::function<bool()> present, std::function<QString()> folderRoot)
+    {
+        m_devicePresent = std::move(present);
+        m_folderRoot = std::move(folderRoot);
+    }
 
     quint32 ordinalNumber() const { return m_ordinalNumber; }
     QString archiveDir() const { return m_archiveDir; }
@@ -44,9 +52,11 @@ private:
     void setPaths(const QString &storage_root_path);
     void updateArchivePaths();
     void createRootFolder(const QString &storage_root_path);
-    void createArchiveFolder();
-    // The archive folder an archive goes into now, made.
-    void prepareArchiveFolder();
+    // False when it cannot be made below the folder root.
+    bool createArchiveFolder(const QString &folderRoot);
+    // The archive folder an archive goes into now, made; false while the
+    // device is not there.
+    bool prepareArchiveFolder();
     void readNewestFileNumber();
     void writeNewestFileNumber();
     QString archiveNameFor(const QString &file) const;
@@ -64,4 +74,6 @@ private:
     quint32 m_ordinalNumber = 0;
     QString m_newestNumberFilePath;
     std::function<QString()> m_logFolderSource;
+    std::function<bool()> m_devicePresent;
+    std::function<QString()> m_folderRoot;
 };

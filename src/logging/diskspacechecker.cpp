@@ -334,6 +334,8 @@ bool DiskSpaceChecker::updateDeviceInfo()
                               QStringLiteral(", isReadOnly: ") + boolText(volume.readOnly);
 
     m_rawVolumeReady = rawVolume.valid && rawVolume.ready;
+    m_logsVolumeReadOnly = volume.readOnly;
+    m_rawVolumeReadOnly = rawVolume.readOnly;
     m_rawTotalFreeSize = m_rawVolumeReady ? rawVolume.bytesAvailable : 0;
     m_rawUsableFreeSize = usableFree(m_rawTotalFreeSize);
     m_logsVolumeReady = volume.valid && volume.ready;
@@ -356,6 +358,20 @@ bool DiskSpaceChecker::updateDeviceInfo()
     qDebug().noquote() << QStringLiteral("***!!!!!!!!!! DiskSpaceChecker::updateDeviceInfo*****, media: ") + volume.name +
                               QStringLiteral(" is not ready");
     return false;
+}
+
+bool DiskSpaceChecker::deviceReached() const
+{
+    return m_mounts.reaches(m_path) && (m_raw_data_path.isEmpty() || m_mounts.reaches(m_raw_data_path));
+}
+
+// Below a bare mount point lies the unit's own flash: nothing measured there
+// is the device's.
+void DiskSpaceChecker::deviceGone()
+{
+    qDebug() << "!!!! DiskSpaceChecker: !!! Logging device is not present, disable logging";
+    disableAllLogging(QStringLiteral("the logging device is not present"));
+    m_totalFreeSize = m_rawTotalFreeSize = 0;
 }
 
 // What each kind wrote since the last pass, sampled over at least
@@ -961,6 +977,8 @@ void DiskSpaceChecker::refreshSpaceInfo()
         qDebug() << "!!!! DiskSpaceChecker::refreshSpaceInfo: !!! Logging device is not present, disable logging";
         disableAllLogging(QStringLiteral("the logging device is not present"));
         m_totalFreeSize = m_rawTotalFreeSize = 0;
+    } else if (!deviceReached()) {
+        deviceGone();
     } else if (!updateDeviceInfo()) {
         disableAllLogging(QStringLiteral("the volume is not ready"));
     } else {
@@ -983,7 +1001,11 @@ void DiskSpaceChecker::refreshSpaceInfo()
             checkRoom(&m_raw, m_rawUsableFreeSize - (m_sameVolume ? mainStill : 0), m_rawRoom.takenByOthers);
         m_main.usedAfterLastPass = m_main.used;
         m_raw.usedAfterLastPass = m_raw.used;
+        // Taken away during the pass: what it measured was not the device.
+        if (!deviceReached())
+            deviceGone();
     }
+    m_reachedAtLastPass = m_devicePresent && deviceReached();
     for (Kind *kind : {&m_main, &m_raw}) {
         if (isOn(*kind))
             kind->wantsRoom = false;
@@ -1019,6 +1041,11 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
         kind->offInSample = true;
         kind->wantsRoom = true;
     }
+    // Refused below a bare mount point: the device is gone, and said so.
+    if (!written && m_devicePresent && !deviceReached()) {
+        refreshSpaceInfo();
+        return;
+    }
     // Said with the figures of this moment, not of the last pass.
     if (m_devicePresent)
         updateDeviceInfo();
@@ -1033,14 +1060,22 @@ void DiskSpaceChecker::lookAgain()
 {
     if (!m_devicePresent || (isOn(m_main) && isOn(m_raw)))
         return;
+    const bool reached = deviceReached();
+    if (reached != m_reachedAtLastPass) {
+        refreshSpaceInfo();
+        return;
+    }
+    if (!reached)
+        return;
     // Room may have come where the volume has more free space, is another
-    // one, or is ready or not as it was not. Space the other kind's writer
-    // takes brings none back: a pass for each megabyte it writes would walk
-    // the volume every few seconds while a kind stays off.
+    // one, is ready or not as it was not, or takes writes again. Space the
+    // other kind's writer takes brings none back: a pass for each megabyte it
+    // writes would walk the volume every few seconds while a kind stays off.
     const auto roomMayHaveCome = [](const StorageVolume &volume, const QString &wasId, bool wasReady,
-                                    qint64 wasFree) {
+                                    bool wasReadOnly, qint64 wasFree) {
         const bool ready = volume.valid && volume.ready;
-        return ready != wasReady || volume.id != wasId || (ready && volume.bytesAvailable - wasFree >= OtherFilesNoise);
+        return ready != wasReady || volume.id != wasId || (ready && wasReadOnly && !volume.readOnly)
+               || (ready && volume.bytesAvailable - wasFree >= OtherFilesNoise);
     };
     // Files let go since, or past the age that held them, can make room
     // where deleting is allowed.
@@ -1052,8 +1087,8 @@ void DiskSpaceChecker::lookAgain()
                                    || (ageingOut >= 0 && m_clock() >= ageingOut))));
     const StorageVolume logs = m_volumeProvider(m_path);
     const StorageVolume raw = m_raw_data_path.isEmpty() ? logs : m_volumeProvider(rawFolder());
-    if (letGo || roomMayHaveCome(logs, m_logsVolumeId, m_logsVolumeReady, m_totalFreeSize)
-        || roomMayHaveCome(raw, m_rawVolumeId, m_rawVolumeReady, m_rawTotalFreeSize))
+    if (letGo || roomMayHaveCome(logs, m_logsVolumeId, m_logsVolumeReady, m_logsVolumeReadOnly, m_totalFreeSize)
+        || roomMayHaveCome(raw, m_rawVolumeId, m_rawVolumeReady, m_rawVolumeReadOnly, m_rawTotalFreeSize))
         refreshSpaceInfo();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/removablemounts.h"
 #include "logging/logfilestates.h"
 
 #include <QDateTime>
@@ -86,6 +87,11 @@ public:
     static int pageChannel(const QString &path, qint64 *pair);
     // Only before the checker is moved into its thread, or from inside it.
     void setVolumeProvider(StorageVolumeProvider provider) { m_volumeProvider = std::move(provider); }
+    // Where removable devices are mounted: a pass, a look or a write refused
+    // finds the device gone as soon as its mount point is bare, not at the
+    // next read of the mount table. Only before it is moved into its thread,
+    // or from inside it.
+    void setRemovableMounts(const RemovableMounts &mounts) { m_mounts = mounts; }
     // Which files may give way: the owner's, shared with the writers and the
     // filing, or the checker's own. Only before it is moved into its thread.
     void setFileStates(LogFileStates *states) { m_states = states; }
@@ -232,6 +238,9 @@ private:
     };
 
     bool updateDeviceInfo();
+    // The logs and the raw data can be reached: their device is mounted.
+    bool deviceReached() const;
+    void deviceGone();
     void followRates();
     static double keptRate(const Kind &kind);
     // What the coming period needs, from the rate, what a kind off for want of
@@ -295,6 +304,8 @@ private:
     bool m_logsVolumeReady = false;
     bool m_rawVolumeReady = false;
     bool m_sameVolume = true;
+    bool m_logsVolumeReadOnly = false;
+    bool m_rawVolumeReadOnly = false;
     QString m_logsVolumeId;
     QString m_rawVolumeId;
     Kind m_main{"Main logging"};
@@ -304,6 +315,9 @@ private:
     bool m_devicePresent = false;
     // Set by the first reserveSpace: passes before it know nothing of the device.
     bool m_deviceKnown = false;
+    RemovableMounts m_mounts;
+    // Whether the last pass reached the device.
+    bool m_reachedAtLastPass = true;
     StorageVolumeProvider m_volumeProvider = &DiskSpaceChecker::systemVolume;
     std::unique_ptr<LogFileStates> m_ownStates;
     LogFileStates *m_states;

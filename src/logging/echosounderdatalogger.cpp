@@ -128,6 +128,12 @@ void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &
     record.append(char(length >> 8));
     record.append(raw);
 
+    // A stick pulled leaves the unit's own flash below its mount point at
+    // once; the mount table tells only at its next read.
+    if (!m_mounts.reaches(m_path)) {
+        pause(QStringLiteral("the logging device is not present"));
+        return;
+    }
     // The margin under the budgets is not raw data's to fill, whatever rate
     // they come at between two checks.
     if (m_bytesSinceRoomCheck >= RoomCheckBytes) {
@@ -219,6 +225,13 @@ bool EchosounderDataLogger::hasRoom() const
     return volume.valid && volume.ready && volume.bytesAvailable > m_keepFreeBytes;
 }
 
+bool EchosounderDataLogger::makeFolder() const
+{
+    if (!m_mounts.holds(m_path))
+        return QDir().mkpath(m_path);
+    return RemovableMounts::makeBelow(QFileInfo(m_path).absolutePath(), m_path);
+}
+
 void EchosounderDataLogger::changeFile()
 {
     qDebug() << "Change file";
@@ -243,7 +256,7 @@ void EchosounderDataLogger::closeFiles()
 
 void EchosounderDataLogger::createNewFiles()
 {
-    if (!QDir().mkpath(m_path))
+    if (!makeFolder())
         qDebug().noquote() << QStringLiteral("Can't create raw data folder: ") + m_path;
     m_fileNumber = m_fileNumber >= MaxFileNumber || m_fileNumber < -1 ? 0 : m_fileNumber + 1;
     qDebug() << "creating new files, new file No.: " << m_fileNumber;
@@ -429,7 +442,7 @@ void EchosounderDataLogger::setDeviceInfo(bool bLoggingPossible, QString path)
         m_writingPaused = false;
         m_bytesSinceRoomCheck = 0;
         if (m_file1 && m_file2) {
-            QDir().mkpath(m_path);
+            makeFolder();
             return;
         }
     }

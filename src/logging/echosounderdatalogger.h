@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/removablemounts.h"
 #include "logging/rawdatanavigation.h"
 
 #include <QByteArray>
@@ -43,6 +44,9 @@ public:
     bool isWritingPaused() const { return m_writingPaused; }
     // What the volume keeps free for the other logs: raw data never write into it.
     void setKeepFreeBytes(qint64 bytes) { m_keepFreeBytes = bytes; }
+    // Where removable devices are mounted: nothing is written once the
+    // device's mount point is bare. Only before it is moved into its thread.
+    void setRemovableMounts(const RemovableMounts &mounts) { m_mounts = mounts; }
     // The 30 bytes ahead of the column's length, built from the information text.
     QByteArray buildRecordHeader(const QString &info) const;
 
@@ -87,6 +91,9 @@ private:
     bool writeRecord(QFile *file, const QByteArray &record);
     void reportNotWritten(const QString &fileName, const QString &reason) const;
     bool hasRoom() const;
+    // The raw data folder; on a removable device one level below the unit's
+    // folder, which must be there.
+    bool makeFolder() const;
     void pause(const QString &reason);
     void reportWritten();
 
@@ -106,6 +113,7 @@ private:
     enum class Result { None, Written, Failed };
     Result m_lastResult = Result::None;
     RawDataNavigation m_navigation;
+    RemovableMounts m_mounts;
     // When the open pair's first record was written, on the clock no step
     // moves, what the unit's own clock said then, and whether the pair was
     // named by it, before the unit had a network time.

@@ -2,6 +2,7 @@
 
 #include "app/ratelimitedlog.h"
 #include "app/watchdogsingletonwrapper.h"
+#include "devices/esstoragedevicecontroller.h"
 #include "diagnostics/estestscreensetup.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eshistorysetup.h"
@@ -117,6 +118,8 @@ void ESFileLogging::createRawDataLogger()
     m_rawDataThread = new QThread(this);
     m_echosounderDataLogger = new EchosounderDataLogger(m_loggingDeviceController->getRawDataPath(), qint64(0),
                                                         m_loggingDeviceController->getRawFileSizeFactor());
+    if (m_storage)
+        m_echosounderDataLogger->setRemovableMounts(m_storage->removableMounts());
     m_echosounderDataLogger->moveToThread(m_rawDataThread);
     m_rawDataThread->start();
     m_rawDataThread->setObjectName(QLatin1String(RawThreadName));

@@ -91,6 +91,8 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     m_diskSpaceChecker->setRawFileBytes(EchosounderDataLogger::fileSizeLimit(getRawFileSizeFactor()));
     m_diskSpaceChecker->setDeletionLock(&m_logsDeletionLock);
     m_diskSpaceChecker->setFileStates(&m_fileStates);
+    if (m_storage)
+        m_diskSpaceChecker->setRemovableMounts(m_storage->removableMounts());
     loadKeptRates();
     m_diskSpaceChecker->moveToThread(&m_checkerThread);
     m_checkerThread.start();
@@ -112,7 +114,11 @@ void ESLoggingDeviceController::construct(bool modeKnown)
 
     if (m_storage) {
         connect(m_storage, &ESStorageDeviceController::esDevicePresenceChanged, this,
-                [this](enum_LogToDevice, bool) { checkDiskSpaceAvailability(); });
+                [this](enum_LogToDevice dev, bool present) {
+                    if (present && dev == m_device)
+                        numberAboveTheDevicesSessions();
+                    checkDiskSpaceAvailability();
+                });
     }
 
     m_recheckTimer = new QTimer(this);
@@ -154,6 +160,11 @@ void ESLoggingDeviceController::setWaitingPagesFolders(const QStringList &folder
 QString ESLoggingDeviceController::getStorageRootPath() const
 {
     return m_storage->getDefaultDevicePath();
+}
+
+QString ESLoggingDeviceController::getFolderRoot() const
+{
+    return m_storage->getFolderRoot(m_device);
 }
 
 QString ESLoggingDeviceController::getLogsPath() const
@@ -323,14 +334,39 @@ void ESLoggingDeviceController::loadCurrentOrdinalNumber()
                               .arg(m_ordinalNumber);
 }
 
-qint32 ESLoggingDeviceController::highestLogFolderNumber() const
+qint32 ESLoggingDeviceController::highestLogFolderNumber(const QString &except) const
 {
     qint64 highest = 0;
     const QStringList folders = QDir(getLogsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &name : folders)
-        highest = qMax(highest, DiskSpaceChecker::logFolderNumber(name));
+    for (const QString &name : folders) {
+        if (name != except)
+            highest = qMax(highest, DiskSpaceChecker::logFolderNumber(name));
+    }
     // The one after it must still be a number.
     return qint32(qMin<qint64>(highest, std::numeric_limits<qint32>::max() - 1));
+}
+
+// Loop deletes the sessions by number: one numbered below those a stick
+// brings from another unit or an earlier run would go first, the newest logs
+// before the oldest. The session's own folder, made on this device before it
+// was taken away, goes on.
+void ESLoggingDeviceController::numberAboveTheDevicesSessions()
+{
+    if (!isLoggingDevicePresent())
+        return;
+    const qint32 highest = highestLogFolderNumber(m_currentSubfolder.mid(1));
+    if (highest < m_ordinalNumber)
+        return;
+    // The junction box may choose the device again and again: counted, not a line each.
+    RateLimitedLog::instance()->report(
+        QStringLiteral("Log folder numbered at or above the session's"), getLogsPath(),
+        QStringLiteral("***Memory/Logging CU: %1 holds log folder number %2, at or above this session's %3: the "
+                       "session goes on above it")
+            .arg(getLogsPath())
+            .arg(highest)
+            .arg(m_ordinalNumber));
+    m_ordinalNumber = highest;
+    incrementOrdinalNumber();
 }
 
 void ESLoggingDeviceController::createOrdinalNumberFolder()
@@ -448,6 +484,7 @@ void ESLoggingDeviceController::setLoggingDevice(enum_LogToDevice dev, bool rece
         QMutexLocker lock(&m_pathsMutex);
         m_pathsForChecker = QStringList{getLogsPath(), getRawDataPath(), getInputErrorLogPath()};
     }
+    numberAboveTheDevicesSessions();
     handOverToChecker();
     if (received)
         checkForTexts(TextCheck::Reserve);

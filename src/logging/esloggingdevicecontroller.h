@@ -51,6 +51,9 @@ public:
 
     void checkDiskSpaceAvailability();
     QString getStorageRootPath() const;
+    // The folder the logging folders are made below, level by level; empty
+    // where every missing level may be made.
+    QString getFolderRoot() const;
     QString getLogsPath() const;
     // The input-error logs on the logging device, which count with the logs.
     QString getInputErrorLogPath() const;
@@ -130,8 +133,12 @@ private:
     void loadKeptRates();
     void saveKeptRates(double mainBytesPerMs, double rawBytesPerMs);
     void loadCurrentOrdinalNumber();
-    // The number of the newest log folder on the device, 0 when there is none.
-    qint32 highestLogFolderNumber() const;
+    // The number of the newest log folder on the device, 0 when there is none;
+    // a folder of the name given is not counted.
+    qint32 highestLogFolderNumber(const QString &except = QString()) const;
+    // The device came or another one was chosen: the session goes on above
+    // every session folder on it.
+    void numberAboveTheDevicesSessions();
     void saveCurrentOrdinalNumber();
     void createOrdinalNumberFolder();
     void updateSubfolderName();

@@ -2,6 +2,7 @@
 
 #include "app/filesaver.h"
 #include "app/ratelimitedlog.h"
+#include "devices/removablemounts.h"
 #include "logging/folderpermissions.h"
 
 #include <QDebug>
@@ -100,8 +101,11 @@ FileLogger::Outcome FileLogger::fileSource(const QString &src_path, bool log_fil
             return Outcome::Kept;
         }
         const QString folder = into.isEmpty() ? m_fullPath : into;
-        if (!QDir().mkpath(folder))
-            qDebug().noquote() << QStringLiteral("Can't create folder: ") + folder;
+        const bool made =
+            m_folderRoot.isEmpty() ? QDir().mkpath(folder) : RemovableMounts::makeBelow(m_folderRoot, folder);
+        if (!made)
+            RateLimitedLog::instance()->report(QStringLiteral("Can't create folder"), m_devPath,
+                                               QStringLiteral("Can't create folder: ") + folder);
         FolderPermissions::applyLoggingFolderPermissions(folder + QLatin1Char('/'));
         const QString destination = folder + QLatin1Char('/') + src_path.section(QLatin1Char('/'), -1);
         QString reason;

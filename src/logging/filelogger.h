@@ -18,6 +18,10 @@ public:
     ~FileLogger() override;
 
     QString fullPath() const { return m_fullPath; }
+    // Folders are made level by level below this one, which must be there:
+    // a device taken away leaves nothing made below its bare mount point.
+    // Empty: made with every missing level.
+    void setFolderRoot(const QString &root) { m_folderRoot = root; }
     bool isLoggingPossible() const { return m_loggingPossible; }
 
     enum class Outcome {
@@ -59,6 +63,7 @@ private:
     QString m_devPath;
     QString m_interDevicePath;
     QString m_fullPath;
+    QString m_folderRoot;
     bool m_loggingOn;
     bool m_deleteAfterProcessing;
     int m_deleteDelayMs;

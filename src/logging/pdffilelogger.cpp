@@ -360,6 +360,15 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         return FileLogger::Outcome::NotFiled;
     }
     if (fileIt && m_fileLogger->isLoggingPossible()) {
+        // Taken away since it last reported: the page waits for it.
+        if (!m_loggingDeviceController->isLoggingDevicePresent()) {
+            RateLimitedLog::instance()->report(
+                QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
+                QStringLiteral("File not logged, the logging device is not present; kept to be tried again: ")
+                    + file_path);
+            m_deviceRefused = true;
+            return FileLogger::Outcome::Refused;
+        }
         if (m_deviceRefused) {
             RateLimitedLog::instance()->report(
                 QStringLiteral("File not logged"), m_loggingDeviceController->getLogsPath(),
@@ -441,6 +450,7 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
     } else if (fileIt && m_fileLogger->isLoggingPossible()) {
         into = m_loggingDeviceController->useCurrentLogFolder() + folder + subfolder;
     }
+    m_fileLogger->setFolderRoot(m_loggingDeviceController->getFolderRoot());
     const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
     if (deletion) {
         // The pair keeps the time its first page was filed: a late page in an
@@ -457,8 +467,11 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
     if (outcome == FileLogger::Outcome::Refused && deletion) {
         const QFileInfo there(into);
         const StorageVolume volume = m_volumeProvider(into);
+        // A device taken away leaves no folder there, and the volume that
+        // answers is the unit's own.
         if ((!there.isDir() || !there.isWritable()) && volume.valid && volume.ready
-            && volume.bytesAvailable - page.bytes >= DiskSpaceChecker::FreeSpaceMargin) {
+            && volume.bytesAvailable - page.bytes >= DiskSpaceChecker::FreeSpaceMargin
+            && m_loggingDeviceController->isLoggingDevicePresent()) {
             forgetFiledHalf(page.pair);
             drop(page, QStringLiteral("Page not filed, the folder of its pair takes no files"),
                  QStringLiteral("File not logged and not kept, the folder of the other page of its pair takes no "

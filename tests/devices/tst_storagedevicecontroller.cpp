@@ -1,6 +1,8 @@
 #include "devices/esstoragedevicecontroller.h"
 #include "devices/storagedevicecontroller.h"
 #include "support/messagecapture.h"
+#include "support/removablestick.h"
+#include "support/smallvolume.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
@@ -9,6 +11,8 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 class tst_storagedevicecontroller : public QObject
 {
@@ -20,6 +24,7 @@ private slots:
     void mountTableLines_data();
     void mountTableLines();
     void unitFolderFollowsSerialNumber();
+    void unitFolderOnlyOnAMountedVolume();
     void deviceChangesAreSignalled();
     void unreadableTableChangesNothing();
     void echoSounderDevices();
@@ -112,15 +117,44 @@ void tst_storagedevicecontroller::unitFolderFollowsSerialNumber()
     QCOMPARE(controller.getCheckTimer()->interval(), 1000);
 
     pointAtWorkDir(controller);
-    writeTable((QStringLiteral("/dev/mmcblk1p1 ") + m_sd + QStringLiteral(" vfat rw 0 0\n")).toLocal8Bit());
-    TimerDriver::fire(controller.getCheckTimer());
     controller.setProductSerialNumber(12345);
     QCOMPARE(controller.getUnitFolder(), QStringLiteral("/KVD410_12345"));
-    QVERIFY(QFileInfo(m_sd + QStringLiteral("/vorlund/KVD410_12345")).isDir());
-    QVERIFY(!QFileInfo::exists(m_usb + QStringLiteral("/vorlund")));
     controller.setProductSerialNumber(QStringLiteral("A7"));
     QCOMPARE(controller.folderPath(true), m_sd + QStringLiteral("/vorlund/KVD410_A7"));
     QCOMPARE(controller.folderPath(false), m_usb + QStringLiteral("/vorlund/KVD410_A7"));
+}
+
+// The table names both devices, but only the SD card's mount point holds a
+// volume, and the stick is pulled later: the unit's folder is made on the
+// volumes mounted, never below a bare mount point on the unit's own flash.
+void tst_storagedevicecontroller::unitFolderOnlyOnAMountedVolume()
+{
+    if (!privateMounts)
+        QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
+    RemovableStick card(m_sd);
+    RemovableStick stick(m_usb);
+    QVERIFY2(card.putIn(), qPrintable(card.why()));
+    StorageDeviceController controller(QStringLiteral("KVD410"));
+    pointAtWorkDir(controller);
+    QSignalSpy changes(&controller, &StorageDeviceController::devicePresenceChanged);
+    writeTable((QStringLiteral("/dev/sda1 ") + m_usb + QStringLiteral(" vfat rw 0 0\n/dev/mmcblk1p1 ") + m_sd
+                + QStringLiteral(" vfat rw 0 0\n"))
+                   .toLocal8Bit());
+    QVERIFY(TimerDriver::fire(controller.getCheckTimer()));
+    QTRY_COMPARE(changes.count(), 2);
+    QVERIFY(QFileInfo(card.filePath(QStringLiteral("vorlund/KVD410_99999"))).isDir());
+    QCOMPARE(stick.entriesBelowMountPoint(), QStringList());
+
+    QVERIFY2(stick.putIn(), qPrintable(stick.why()));
+    controller.setProductSerialNumber(12345);
+    QVERIFY(QFileInfo(card.filePath(QStringLiteral("vorlund/KVD410_12345"))).isDir());
+    QVERIFY(QFileInfo(stick.filePath(QStringLiteral("vorlund/KVD410_12345"))).isDir());
+
+    QVERIFY(stick.pull());
+    controller.setProductSerialNumber(QStringLiteral("A7"));
+    QVERIFY(QFileInfo(card.filePath(QStringLiteral("vorlund/KVD410_A7"))).isDir());
+    QCOMPARE(stick.entriesBelowMountPoint(), QStringList());
+    QVERIFY(!QFileInfo::exists(stick.filePath(QStringLiteral("vorlund/KVD410_A7"))));
 }
 
 void tst_storagedevicecontroller::deviceChangesAreSignalled()
@@ -137,11 +171,9 @@ void tst_storagedevicecontroller::deviceChangesAreSignalled()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.at(0).at(0).value<StorageDevice>(), StorageDevice::SD);
     QCOMPARE(changes.at(0).at(1).toBool(), true);
-    QVERIFY(QFileInfo(m_sd + QStringLiteral("/vorlund/KVD410_99999")).isDir());
     QTRY_COMPARE(changes.count(), 2);
     QCOMPARE(changes.at(1).at(0).value<StorageDevice>(), StorageDevice::USB);
     QCOMPARE(changes.at(1).at(1).toBool(), true);
-    QVERIFY(QFileInfo(m_usb + QStringLiteral("/vorlund/KVD410_99999")).isDir());
 
     // A device that stays mounted is not reported again.
     TimerDriver::fire(controller.getCheckTimer(), 3);

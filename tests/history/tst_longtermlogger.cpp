@@ -64,6 +64,8 @@ private slots:
     void batchWrittenAndNumbered();
     void startUpCopiesOfTheDownloadedFiles();
     void loggingImpossibleSkipsBatches();
+    void archivesOnlyBelowTheDevicesFolder_data();
+    void archivesOnlyBelowTheDevicesFolder();
     void unwritableArchiveIsLogged();
     void fullVolumeLeavesNoCutArchive();
 
@@ -158,6 +160,41 @@ void tst_longtermlogger::loggingImpossibleSkipsBatches()
     writer.recordToFile(batch(2));
     QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(QDir(nextFolder + QStringLiteral("/KVD_Long_Term_History/Ch1")).entryList(QDir::Files).size(), 1);
+}
+
+// The logs lie on a stick: a batch is archived in the folders made below the
+// unit's folder on it, and nothing below its bare mount point once it is
+// pulled, though logging was possible at the last report.
+void tst_longtermlogger::archivesOnlyBelowTheDevicesFolder_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("archives");
+
+    QTest::newRow("there") << true << 1;
+    QTest::newRow("said not there") << false << 0;
+    QTest::newRow("its folder gone with the stick") << true << 0;
+}
+
+void tst_longtermlogger::archivesOnlyBelowTheDevicesFolder()
+{
+    QFETCH(bool, present);
+    QFETCH(int, archives);
+
+    TestWorkDir work;
+    QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("media/usb0"))));
+    const QString device = work.filePath(QStringLiteral("media/usb0/vorlund/KVD410_99999"));
+    if (archives > 0)
+        QVERIFY(QDir().mkpath(device));
+    LongTermLogger writer(1, true, device + QStringLiteral("/Logs/Log_n00001_utc"), true,
+                          work.filePath(QStringLiteral("root")));
+    writer.setDeviceSource([present] { return present; }, [device] { return device; });
+
+    writer.recordToFile(batch(2));
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(QDir(writer.archiveDir()).entryList(QDir::Files).size(), archives);
+    if (archives == 0)
+        QCOMPARE(QDir(work.filePath(QStringLiteral("media/usb0"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
 }
 
 void tst_longtermlogger::unwritableArchiveIsLogged()

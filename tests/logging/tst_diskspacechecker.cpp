@@ -1,6 +1,7 @@
 #include "logging/diskspacechecker.h"
 #include "support/fakestoragevolume.h"
 #include "support/messagecapture.h"
+#include "support/removablestick.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
@@ -205,6 +206,8 @@ private slots:
     void aKindOffComesBackAtTheLookAfterItsFilesAreLetGo();
     void looksPassOnlyWhereRoomMayHaveCome_data();
     void looksPassOnlyWhereRoomMayHaveCome();
+    void aStickPulledIsGoneAtOnce_data();
+    void aStickPulledIsGoneAtOnce();
     void measuresTheVolumeOfTheLogs_data();
     void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
@@ -1738,30 +1741,39 @@ void tst_diskspacechecker::aKindOffComesBackAtTheLookAfterItsFilesAreLetGo()
 // stays off, as one whose folder refuses every write does.
 void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome_data()
 {
+    QTest::addColumn<bool>("readOnlyBefore");
     QTest::addColumn<qint64>("freeAfter");
     QTest::addColumn<QString>("volumeAfter");
     QTest::addColumn<bool>("readyAfter");
+    QTest::addColumn<bool>("readOnlyAfter");
     QTest::addColumn<bool>("pass");
 
     const qint64 free = 2000000000;
-    QTest::newRow("free space taken by the other kind") << free - 2 * 1024 * 1024 << QStringLiteral("one") << true
-                                                        << false;
-    QTest::newRow("free space given back") << free + 2 * 1024 * 1024 << QStringLiteral("one") << true << true;
+    QTest::newRow("free space taken by the other kind")
+        << false << free - 2 * 1024 * 1024 << QStringLiteral("one") << true << false << false;
+    QTest::newRow("free space given back") << false << free + 2 * 1024 * 1024 << QStringLiteral("one") << true
+                                           << false << true;
     QTest::newRow("another volume put in, with less room")
-        << free - 2 * 1024 * 1024 << QStringLiteral("two") << true << true;
-    QTest::newRow("the volume no longer ready") << free << QStringLiteral("one") << false << true;
+        << false << free - 2 * 1024 * 1024 << QStringLiteral("two") << true << false << true;
+    QTest::newRow("the volume no longer ready") << false << free << QStringLiteral("one") << false << false << true;
+    QTest::newRow("write access back") << true << free << QStringLiteral("one") << true << false << true;
+    QTest::newRow("still read-only") << true << free << QStringLiteral("one") << true << true << false;
+    QTest::newRow("read-only now") << false << free << QStringLiteral("one") << true << true << false;
 }
 
 void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome()
 {
+    QFETCH(bool, readOnlyBefore);
     QFETCH(qint64, freeAfter);
     QFETCH(QString, volumeAfter);
     QFETCH(bool, readyAfter);
+    QFETCH(bool, readOnlyAfter);
     QFETCH(bool, pass);
 
     TestWorkDir work;
     FakeStorageVolume volume(2000000000);
     volume.setId(QStringLiteral("one"));
+    volume.setReadOnly(readOnlyBefore);
     CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), true,
                         volume.provider());
     QCOMPARE(run.reserve(), qMakePair(true, true));
@@ -1775,8 +1787,71 @@ void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome()
     volume.setBytesAvailable(freeAfter);
     volume.setId(volumeAfter);
     volume.setReady(readyAfter);
+    volume.setReadOnly(readOnlyAfter);
     run.call([&run] { run.checker->lookAgain(); });
     QCOMPARE(spy.count(), pass ? 1 : 0);
+}
+
+// A stick pulled leaves a bare mount point on the unit's own flash, which the
+// mount table tells only at its next read: what finds it first, a write
+// refused there or a pass, takes the device as gone and says so once per
+// kind, and nothing below the mount point is measured as the device. A look
+// finds the stick back.
+void tst_diskspacechecker::aStickPulledIsGoneAtOnce_data()
+{
+    QTest::addColumn<QString>("foundBy");
+    QTest::newRow("a raw data write refused") << QStringLiteral("raw");
+    QTest::newRow("a page's filing refused") << QStringLiteral("main");
+    QTest::newRow("a pass") << QStringLiteral("pass");
+}
+
+void tst_diskspacechecker::aStickPulledIsGoneAtOnce()
+{
+    QFETCH(QString, foundBy);
+    if (!privateMounts)
+        QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
+    TestWorkDir work;
+    const QString mountPoint = work.filePath(QStringLiteral("media/usb0"));
+    RemovableStick stick(mountPoint);
+    QVERIFY2(stick.putIn(), qPrintable(stick.why()));
+    const QString unit = mountPoint + QStringLiteral("/vorlund/KVD410_99999");
+    QVERIFY(QDir().mkpath(unit + QStringLiteral("/Logs")));
+    CheckerInThread run(unit + QStringLiteral("/Logs"), unit + QStringLiteral("/Raw_Echo_Data"), true,
+                        StorageVolumeProvider());
+    run.call([&run, mountPoint] { run.checker->setRemovableMounts(RemovableMounts({mountPoint})); });
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    MessageCapture capture;
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+
+    QVERIFY(stick.pull());
+    for (int time = 0; time < 2; ++time) {
+        run.call([&run, foundBy] {
+            if (foundBy == QLatin1String("raw"))
+                run.checker->rawWriteResult(false, QStringLiteral("raw data could not be written: No such file or "
+                                                                  "directory"));
+            else if (foundBy == QLatin1String("main"))
+                run.checker->mainWriteResult(false, QStringLiteral("a file could not be filed: No such file or "
+                                                                   "directory"));
+            else
+                run.checker->refreshSpaceInfo();
+        });
+    }
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.last(), (QList<QVariant>{false, false}));
+    const QStringList lines = logLines(capture);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Main logging is off, the logging device is not present: 0 bytes "
+                                                   "free on the volume, ")),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("Raw data logging is off, the logging device is not present: 0 "
+                                                   "bytes free on the volume, ")),
+             qPrintable(lines.at(1)));
+    QVERIFY(capture.messages().filter(QStringLiteral("updateDeviceInfo")).isEmpty());
+    QCOMPARE(stick.entriesBelowMountPoint(), QStringList());
+
+    QVERIFY(stick.putIn());
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.last(), (QList<QVariant>{true, true}));
 }
 
 // The logs on a volume of their own, as a memory card or a USB stick is.

@@ -2,6 +2,7 @@
 #include "logging/echosounderdatalogger.h"
 #include "support/machineclockafter.h"
 #include "support/messagecapture.h"
+#include "support/removablestick.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
@@ -101,6 +102,8 @@ private slots:
     void droppedColumns();
     void fullVolumePausesThePairUntilThereIsRoom_data();
     void fullVolumePausesThePairUntilThereIsRoom();
+    void stickPulledTakesNoRecord_data();
+    void stickPulledTakesNoRecord();
     void switchingOffAndOnStartsNextPair();
     void pairNamedByTheClockAtItsFirstRecord_data();
     void pairNamedByTheClockAtItsFirstRecord();
@@ -395,6 +398,61 @@ void tst_echosounderdatalogger::fullVolumePausesThePairUntilThereIsRoom()
     QCOMPARE(readRecords(target).size(), recordsWhenFull + 1);
     QCOMPARE(rawFiles().size(), channel + 1);
     QVERIFY(rawFiles().contains(QFileInfo(first).fileName()));
+}
+
+// The stick is pulled while a pair is written, and the mount table has not
+// told yet: nothing goes below its bare mount point on the unit's own flash,
+// neither into the pair's folders nor into ones an earlier run left there,
+// and the writer says once that the device is gone.
+void tst_echosounderdatalogger::stickPulledTakesNoRecord_data()
+{
+    QTest::addColumn<bool>("toldToWriteOn");
+    QTest::addColumn<QStringList>("leftOnTheFlash");
+
+    const QStringList raw = {QStringLiteral("vorlund"), QStringLiteral("vorlund/KVD410_99999"),
+                             QStringLiteral("vorlund/KVD410_99999/Raw_Echo_Data")};
+    QTest::newRow("pulled within a pair") << false << QStringList();
+    QTest::newRow("told to write on after the pull") << true << QStringList();
+    QTest::newRow("folders an earlier run left on the flash") << false << raw;
+    QTest::newRow("told to write on, with folders left on the flash") << true << raw;
+}
+
+void tst_echosounderdatalogger::stickPulledTakesNoRecord()
+{
+    QFETCH(bool, toldToWriteOn);
+    QFETCH(QStringList, leftOnTheFlash);
+    if (!privateMounts)
+        QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
+    const QString mountPoint = m_work->filePath(QStringLiteral("media/usb0"));
+    RemovableStick stick(mountPoint);
+    for (const QString &folder : leftOnTheFlash)
+        QVERIFY(QDir(mountPoint).mkpath(folder));
+    QVERIFY2(stick.putIn(), qPrintable(stick.why()));
+    QVERIFY(QDir(mountPoint).mkpath(QStringLiteral("vorlund/KVD410_99999")));
+    m_raw = mountPoint + QStringLiteral("/vorlund/KVD410_99999/Raw_Echo_Data");
+    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
+    m_writer->setRemovableMounts(RemovableMounts({mountPoint}));
+    m_writer->setDeviceInfo(true, m_raw);
+    m_writer->startStopLogging(true);
+    column();
+    QCOMPARE(rawFiles().size(), 1);
+    QSignalSpy results(m_writer.get(), &EchosounderDataLogger::writeResult);
+
+    QVERIFY(stick.pull());
+    column();
+    if (toldToWriteOn)
+        m_writer->setDeviceInfo(true, m_raw);
+    column();
+    column(QByteArray(100, 'c'), 1);
+
+    QCOMPARE(stick.entriesBelowMountPoint(), leftOnTheFlash);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first(), (QList<QVariant>{false, QStringLiteral("the logging device is not present")}));
+    // What went in before the pull stays whole on the stick.
+    const QDir onStick(stick.filePath(QStringLiteral("vorlund/KVD410_99999/Raw_Echo_Data")));
+    const QStringList files = onStick.entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(readRecords(onStick.filePath(files.first())).size(), 1);
 }
 
 void tst_echosounderdatalogger::switchingOffAndOnStartsNextPair()

@@ -14,6 +14,7 @@
 #include "settings/serializableclass.h"
 #include "settings/validatedproperty.h"
 #include "support/fakestoragevolume.h"
+#include "support/loggingdevicesettle.h"
 #include "support/testworkdir.h"
 
 #include <QDataStream>
@@ -26,19 +27,6 @@
 #include <memory>
 
 namespace {
-
-// Lets queued work of the GUI thread, the checker and the raw data thread run out.
-void settle(ESFileLogging *logging)
-{
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents();
-        QMetaObject::invokeMethod(
-            logging->getLoggingDeviceController()->getDiskSpaceChecker(), [] {}, Qt::BlockingQueuedConnection);
-        QMetaObject::invokeMethod(
-            logging->getEchosounderDataLogger(), [] {}, Qt::BlockingQueuedConnection);
-        QCoreApplication::processEvents();
-    }
-}
 
 qint32 latitudeOfLastRecord(const QString &path)
 {
@@ -134,13 +122,13 @@ void tst_esfilelogging::rawColumnsCarryNavigationCopies()
     ESDataClass::getInstance()->getESSetup()->getTestScreenSetup()->setLoggingToDisk(0);
     ESFileLogging logging(m_storage.get(), m_setup.get());
     logging.getLoggingDeviceController()->setVolumeProvider(FakeStorageVolume(2000000000).provider());
-    settle(&logging);
+    settleFileLogging(&logging);
     EchosounderDataLogger *writer = logging.getEchosounderDataLogger();
     const QString info = QStringLiteral("05-03-2021,14-07-09-250,12.34,1,1,1,17,0,0,0,0,0,-7.9,0,42");
     const auto column = [&] {
         QMetaObject::invokeMethod(writer, "receivedDataForLogging", Qt::QueuedConnection,
                                   Q_ARG(QByteArray, QByteArray(20, 'c')), Q_ARG(QString, info), Q_ARG(int, 0));
-        settle(&logging);
+        settleFileLogging(&logging);
     };
 
     ValidatedProperty *latitude = NmeaData::getInstance()->field("Latitude");

@@ -7,6 +7,7 @@
 #include "support/messagecapture.h"
 #include "support/pagepairpaths.h"
 #include "support/pdftools.h"
+#include "support/removablestick.h"
 #include "support/smallvolume.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
@@ -38,6 +39,8 @@ private slots:
     void initTestCase();
     void leftoversWaitForTheLogsOfAStickMountedLate_data();
     void leftoversWaitForTheLogsOfAStickMountedLate();
+    void stickPulledAtAPagesFilingKeepsThePage_data();
+    void stickPulledAtAPagesFilingKeepsThePage();
 };
 
 void tst_pdffilelogger_linux::initTestCase()
@@ -98,6 +101,8 @@ void tst_pdffilelogger_linux::leftoversWaitForTheLogsOfAStickMountedLate()
     settleLoggingDevice(&device);
     QCOMPARE(logger.waitingFiles(), left);
     // Mounted: the stopped run's folder holds the echogram of the pair cut in two.
+    RemovableStick stick(mountPoint);
+    QVERIFY2(stick.putIn(), qPrintable(stick.why()));
     const QString earlier = device.getLogsPath() + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00");
     QVERIFY(makeFile(filedIn(earlier, cut.first()), page));
     QVERIFY(makeFile(table, (QStringLiteral("/dev/sda1 ") + mountPoint + QStringLiteral(" vfat rw 0 0\n")).toLocal8Bit()));
@@ -124,6 +129,66 @@ void tst_pdffilelogger_linux::leftoversWaitForTheLogsOfAStickMountedLate()
         QCOMPARE(copiesInLogs(device.getLogsPath(), path), QStringList{filedIn(device.getCurrentLogFolderPath(), path)});
     QVERIFY(capture.contains(QStringLiteral("Page left waiting is already in the logs whole, not filed again and "
                                             "removed: ")));
+}
+
+// The stick is pulled just before pages are filed, the mount table not
+// showing it yet: they are filed nowhere, neither below the bare mount point
+// on the unit's own flash nor given up for the folder of their pair that is
+// gone with the stick, and go onto the stick once it is back, each once.
+void tst_pdffilelogger_linux::stickPulledAtAPagesFilingKeepsThePage_data()
+{
+    QTest::addColumn<bool>("echogramBeforeThePull");
+    QTest::newRow("a pair after the pull") << false;
+    QTest::newRow("the marks page after the pull, its echogram before") << true;
+}
+
+void tst_pdffilelogger_linux::stickPulledAtAPagesFilingKeepsThePage()
+{
+    QFETCH(bool, echogramBeforeThePull);
+    if (!privateMounts)
+        QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
+    SmallVolume opt;
+    QVERIFY2(opt.isValid() && opt.showAlsoAt(QStringLiteral("/opt")), qPrintable(opt.why()));
+    TestWorkDir work;
+    RemovableStick stick(work.filePath(QStringLiteral("media/usb0")));
+    QVERIFY2(stick.putIn(), qPrintable(stick.why()));
+    ESStorageDeviceController storage;
+    storage.setUsbMountPoint(work.filePath(QStringLiteral("media/usb0")));
+    storage.setMountTablePath(RemovableStick::mountTable());
+    QVERIFY(TimerDriver::fire(storage.getCheckTimer()));
+    QTRY_VERIFY(storage.isUsbPresent());
+    ESHistorySetup setup(nullptr, QStringLiteral("HistorySetup"));
+    setup.setEchogramPdfLogging(3);
+    setup.setMarksPdfLogging(3);
+    ESLoggingDeviceController device(&storage, enum_LogToDevice::USB, enum_LoggingMode::Stop);
+    PdfFileLogger logger(&device, &setup);
+    QTRY_VERIFY(device.isMainLoggingPossible());
+    const QStringList pair = pairPages(1);
+    QVERIFY(makePairPages(1, noisePdfPage(1)));
+    if (echogramBeforeThePull)
+        logger.logFile(pair.first());
+
+    QVERIFY(stick.pull());
+    MessageCapture capture;
+    for (const QString &path : pair.mid(echogramBeforeThePull ? 1 : 0))
+        logger.logFile(path);
+    QCOMPARE(stick.entriesBelowMountPoint(), QStringList());
+    QCOMPARE(logger.waitingFiles(), pair.mid(echogramBeforeThePull ? 1 : 0));
+    QVERIFY(!capture.contains(QStringLiteral("File logged!")));
+
+    QVERIFY(TimerDriver::fire(storage.getCheckTimer()));
+    QTRY_VERIFY(!device.isMainLoggingPossible());
+    QVERIFY(stick.putIn());
+    QVERIFY(TimerDriver::fire(storage.getCheckTimer()));
+    QTRY_VERIFY(device.isMainLoggingPossible());
+    settleLoggingDevice(&device);
+    QVERIFY(logger.waitingFiles().isEmpty());
+    const QString echogram = copiesInLogs(device.getLogsPath(), pair.first()).value(0);
+    const QString session = echogram.section(QLatin1Char('/'), 0, -4);
+    for (const QString &path : pair) {
+        QCOMPARE(copiesInLogs(device.getLogsPath(), path), QStringList{filedIn(session, path)});
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    }
 }
 
 QTEST_MAIN(tst_pdffilelogger_linux)

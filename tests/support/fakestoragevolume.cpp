@@ -23,6 +23,12 @@ void FakeStorageVolume::setReady(bool ready)
     m_state->ready = ready;
 }
 
+void FakeStorageVolume::setReadOnly(bool readOnly)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->readOnly = readOnly;
+}
+
 void FakeStorageVolume::setId(const QString &id)
 {
     QMutexLocker lock(&m_state->mutex);
@@ -45,6 +51,7 @@ StorageVolumeProvider FakeStorageVolume::provider() const
         volume.name = QStringLiteral("fake");
         volume.valid = true;
         volume.ready = state->ready;
+        volume.readOnly = state->readOnly;
         volume.bytesAvailable = state->bytesAvailable;
         volume.id = state->id;
         return volume;

@@ -16,6 +16,7 @@ public:
 
     void setBytesAvailable(qint64 bytes);
     void setReady(bool ready);
+    void setReadOnly(bool readOnly);
     // Which volume it is, as another one put in its place tells.
     void setId(const QString &id);
     QStringList askedPaths() const;
@@ -27,6 +28,7 @@ private:
         mutable QMutex mutex;
         qint64 bytesAvailable = 0;
         bool ready = true;
+        bool readOnly = false;
         QString id;
         QStringList asked;
     };

@@ -1,6 +1,8 @@
 #include "support/loggingdevicesettle.h"
 
 #include "logging/diskspacechecker.h"
+#include "logging/echosounderdatalogger.h"
+#include "logging/esfilelogging.h"
 #include "logging/esloggingdevicecontroller.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,18 @@ void settleLoggingDevice(ESLoggingDeviceController *controller)
         QCoreApplication::processEvents();
         QMetaObject::invokeMethod(
             controller->getDiskSpaceChecker(), [] {}, Qt::BlockingQueuedConnection);
+        QCoreApplication::processEvents();
+    }
+}
+
+void settleFileLogging(ESFileLogging *logging)
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        QMetaObject::invokeMethod(
+            logging->getLoggingDeviceController()->getDiskSpaceChecker(), [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            logging->getEchosounderDataLogger(), [] {}, Qt::BlockingQueuedConnection);
         QCoreApplication::processEvents();
     }
 }

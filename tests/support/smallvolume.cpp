@@ -85,6 +85,16 @@ bool SmallVolume::showAlsoAt(const QString &folder)
     return true;
 }
 
+bool SmallVolume::hideFrom(const QString &folder)
+{
+    if (!m_alsoAt.contains(folder) || ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) != 0) {
+        m_why = PrivateNamespace::systemError("cannot take the volume away from the folder");
+        return false;
+    }
+    m_alsoAt.removeOne(folder);
+    return true;
+}
+
 bool SmallVolume::showFolderAt(const QString &name, const QString &folder)
 {
     if (!m_mounted || !QDir().mkpath(filePath(name)))

@@ -33,6 +33,9 @@ public:
     // Shows the volume at an existing folder too, e.g. where a program under
     // test keeps one kind of its files; undone with the volume.
     bool showAlsoAt(const QString &folder);
+    // Takes the volume away from a folder it was shown at, as a stick is
+    // pulled: lazily, so what has a file open on it keeps it.
+    bool hideFrom(const QString &folder);
     // Shows a folder of the volume (made when missing) at an existing folder,
     // e.g. two kinds of a program's files on the one volume; undone with it.
     bool showFolderAt(const QString &name, const QString &folder);

@@ -1,0 +1,215 @@
+#include "app/watchdog.h"
+#include "app/watchdogsingletonwrapper.h"
+#include "devices/esstoragedevicecontroller.h"
+#include "instrument/eshistorysetup.h"
+#include "logging/echosounderdatalogger.h"
+#include "logging/esfilelogging.h"
+#include "logging/esloggingdevicecontroller.h"
+#include "logging/pdffilelogger.h"
+#include "support/loggingdevicesettle.h"
+#include "support/messagecapture.h"
+#include "support/pagepairpaths.h"
+#include "support/pdftools.h"
+#include "support/removablestick.h"
+#include "support/smallvolume.h"
+#include "support/systeminformationtestseam.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
+
+namespace {
+
+// The bytes of the raw data files below a folder.
+qint64 rawBytes(const QString &folder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(folder, {QStringLiteral("EchoData_*.bin")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        bytes += it.fileInfo().size();
+    }
+    return bytes;
+}
+
+QStringList logLines(const MessageCapture &capture)
+{
+    return capture.messages().filter(QRegularExpression(QStringLiteral("^(Main|Raw data) logging is")));
+}
+
+} // namespace
+
+// A unit of its own platform logging raw data and pages to a USB stick, which
+// is pulled and put back, or turns read-only and writable again.
+class tst_esfilelogging_linux : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pulledStickTakesNothingBelowItsMountPoint_data();
+    void pulledStickTakesNothingBelowItsMountPoint();
+    void writeAccessBackWithinALook();
+
+private:
+    void columns(int count);
+
+    Watchdog *m_watchdog = nullptr;
+    std::unique_ptr<SmallVolume> m_opt;
+    std::unique_ptr<TestWorkDir> m_work;
+    std::unique_ptr<RemovableStick> m_stick;
+    std::unique_ptr<ESStorageDeviceController> m_storage;
+    std::unique_ptr<ESHistorySetup> m_setup;
+    std::unique_ptr<ESFileLogging> m_logging;
+};
+
+void tst_esfilelogging_linux::initTestCase()
+{
+    QVERIFY(SystemInformationTestSeam::useIdentity(
+        SystemInformationTestSeam::identity(QStringLiteral("CU"), QStringLiteral("LINUX"), QStringLiteral("KVD410"))));
+    // Registering a thread before the watchdog exists ends the process.
+    m_watchdog = new Watchdog(this);
+    WatchdogSingletonWrapper::getInstance()->setWatchdog(m_watchdog);
+}
+
+void tst_esfilelogging_linux::init()
+{
+    if (!privateMounts)
+        QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
+    // The unit keeps its logging number below /opt.
+    m_opt.reset(new SmallVolume);
+    QVERIFY2(m_opt->isValid() && m_opt->showAlsoAt(QStringLiteral("/opt")), qPrintable(m_opt->why()));
+    m_work.reset(new TestWorkDir);
+    const QString mountPoint = m_work->filePath(QStringLiteral("media/usb0"));
+    m_stick.reset(new RemovableStick(mountPoint));
+    QVERIFY2(m_stick->putIn(), qPrintable(m_stick->why()));
+    m_storage.reset(new ESStorageDeviceController);
+    m_storage->setUsbMountPoint(mountPoint);
+    m_storage->setMountTablePath(RemovableStick::mountTable());
+    QVERIFY(pollSeesAChange(m_storage.get()));
+    m_setup.reset(new ESHistorySetup(nullptr, QStringLiteral("HistorySetup")));
+    m_setup->setLogToDevice(int(enum_LogToDevice::USB));
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    m_logging.reset(new ESFileLogging(m_storage.get(), m_setup.get()));
+    QMetaObject::invokeMethod(m_logging->getEchosounderDataLogger(), "startStopLogging", Qt::QueuedConnection,
+                              Q_ARG(bool, true));
+}
+
+void tst_esfilelogging_linux::cleanup()
+{
+    m_logging.reset();
+    m_setup.reset();
+    m_storage.reset();
+    m_stick.reset();
+    m_work.reset();
+    m_opt.reset();
+}
+
+void tst_esfilelogging_linux::columns(int count)
+{
+    const QString info = QStringLiteral("05-03-2021,14-07-09-250,12.34,1,1,1,17,0,0,0,0,0,-7.9,0,42");
+    for (int n = 0; n < count; ++n) {
+        QMetaObject::invokeMethod(m_logging->getEchosounderDataLogger(), "receivedDataForLogging",
+                                  Qt::QueuedConnection, Q_ARG(QByteArray, QByteArray(1000, 'c')),
+                                  Q_ARG(QString, info), Q_ARG(int, 0));
+    }
+    settleFileLogging(m_logging.get());
+}
+
+// Raw columns come on and a page pair is filed just after the pull, before
+// the mount table shows it, and again once it does: nothing is made or
+// written below the bare mount point, each kind says once that the device is
+// gone and nothing of being on again until the stick is back, when raw data
+// and the pages go onto it, each page once.
+void tst_esfilelogging_linux::pulledStickTakesNothingBelowItsMountPoint_data()
+{
+    QTest::addColumn<enum_LoggingMode>("mode");
+    QTest::newRow("Loop") << enum_LoggingMode::Loop;
+    QTest::newRow("Stop") << enum_LoggingMode::Stop;
+}
+
+void tst_esfilelogging_linux::pulledStickTakesNothingBelowItsMountPoint()
+{
+    QFETCH(enum_LoggingMode, mode);
+    ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
+    device->setLoggingMode(mode);
+    QTRY_VERIFY(device->isMainLoggingPossible() && device->isRawDataLoggingPossible());
+    columns(5);
+    const QString raw = m_stick->filePath(QStringLiteral("vorlund/KVD410_99999/Raw_Echo_Data"));
+    QCOMPARE(rawBytes(raw), qint64(5 * 1032));
+    const QStringList pairs = pairPages(1) + pairPages(2);
+    QVERIFY(makePairPages(1, noisePdfPage(1)) && makePairPages(2, noisePdfPage(2)));
+    MessageCapture capture;
+
+    QVERIFY(m_stick->pull());
+    columns(5);
+    for (const QString &path : pairPages(1))
+        m_logging->getPdfFileLogger()->logFile(path);
+    columns(5);
+    QVERIFY(pollSeesAChange(m_storage.get()));
+    settleFileLogging(m_logging.get());
+    columns(5);
+    for (const QString &path : pairPages(2))
+        m_logging->getPdfFileLogger()->logFile(path);
+    QCOMPARE(m_stick->entriesBelowMountPoint(), QStringList());
+    QCOMPARE(m_logging->getPdfFileLogger()->waitingFiles(), pairs);
+    const QStringList out = logLines(capture);
+    QCOMPARE(out.size(), 2);
+    QVERIFY2(out.filter(QStringLiteral("Main logging is off, the logging device is not present: ")).size() == 1
+                 && out.filter(QStringLiteral("Raw data logging is off, the logging device is not present: ")).size()
+                        == 1,
+             qPrintable(out.join(QLatin1Char('\n'))));
+
+    capture.clear();
+    QVERIFY(m_stick->putIn());
+    QVERIFY(pollSeesAChange(m_storage.get()));
+    QTRY_VERIFY(device->isMainLoggingPossible() && device->isRawDataLoggingPossible());
+    columns(5);
+    QCOMPARE(rawBytes(raw), qint64(10 * 1032));
+    QVERIFY(m_logging->getPdfFileLogger()->waitingFiles().isEmpty());
+    for (const QString &path : pairs) {
+        QCOMPARE(copiesInLogs(device->getLogsPath(), path).size(), 1);
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    }
+    QCOMPARE(logLines(capture).filter(QStringLiteral(" is on again: ")).size(), 2);
+}
+
+// A stick remounted read-only refuses raw data, and a minute's pass finds it
+// so; remounted writable, the next look finds it takes writes again, and raw
+// data go on within seconds, not at the next minute's pass.
+void tst_esfilelogging_linux::writeAccessBackWithinALook()
+{
+    ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
+    device->setLoggingMode(enum_LoggingMode::Loop);
+    QTRY_VERIFY(device->isMainLoggingPossible() && device->isRawDataLoggingPossible());
+    columns(5);
+    const QString raw = m_stick->filePath(QStringLiteral("vorlund/KVD410_99999/Raw_Echo_Data"));
+    QCOMPARE(rawBytes(raw), qint64(5 * 1032));
+
+    QVERIFY2(m_stick->volume().setReadOnly(true), qPrintable(m_stick->why()));
+    columns(5);
+    QVERIFY(TimerDriver::fire(device->getRecheckTimer()));
+    settleFileLogging(m_logging.get());
+    columns(5);
+    QVERIFY(device->getLookAgainTimer()->isActive());
+
+    QVERIFY2(m_stick->volume().setReadOnly(false), qPrintable(m_stick->why()));
+    QVERIFY(TimerDriver::fire(device->getLookAgainTimer()));
+    settleFileLogging(m_logging.get());
+    columns(5);
+    QCOMPARE(rawBytes(raw), qint64(10 * 1032));
+}
+
+QTEST_MAIN(tst_esfilelogging_linux)
+#include "tst_esfilelogging_linux.moc"
