@@ -2,6 +2,7 @@
 
 #include "ui_networkselectwidget.h"
 
+#include <QComboBox>
 #include <QHideEvent>
 #include <QNetworkInterface>
 #include <QShowEvent>
@@ -18,6 +19,8 @@ NetworkSelectWidget::NetworkSelectWidget(QWidget *parent)
     // Qt tells no interface that comes or goes.
     m_interfaceWatch->setInterval(DefaultInterfaceWatchPeriodMs);
     connect(m_interfaceWatch, &QTimer::timeout, this, &NetworkSelectWidget::readInterfaces);
+    connect(ui->comboBox, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { m_operatorChoice = ui->comboBox->itemText(index); });
     hide();
 }
 
@@ -61,11 +64,14 @@ void NetworkSelectWidget::readInterfaces()
     for (int index = 0; index < ui->comboBox->count(); ++index)
         listed << ui->comboBox->itemText(index);
     if (names != listed) {
-        const QString chosen = ui->comboBox->currentText();
+        const QString shown = ui->comboBox->currentText();
         ui->comboBox->clear();
         ui->comboBox->addItems(names);
-        // The operator's choice stays while its interface is up.
-        const int kept = names.indexOf(chosen);
+        // The operator's choice stays while its interface is up, and comes
+        // back with it: a link that blinks must not leave Confirm on another.
+        int kept = names.indexOf(m_operatorChoice);
+        if (kept < 0)
+            kept = names.indexOf(shown);
         if (kept >= 0)
             ui->comboBox->setCurrentIndex(kept);
     }

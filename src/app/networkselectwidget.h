@@ -52,5 +52,7 @@ private:
     Ui::NetworkSelectWidget *ui;
     QTimer *m_interfaceWatch;
     bool m_messageShown = false;
+    // The name the operator last picked in the list; empty until then.
+    QString m_operatorChoice;
     QString m_messageText = QStringLiteral("Loading...");
 };

@@ -35,6 +35,7 @@ private slots:
     void choiceListsInterfacesThatAreUp();
     void confirmShowsMessageThenEmitsChoiceAndCloses();
     void listFollowsInterfacesWhileShown();
+    void choiceComesBackWithItsInterface();
 };
 
 void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
@@ -157,6 +158,39 @@ void tst_networkselectwidget::listFollowsInterfacesWhileShown()
     QVERIFY(!watch->isActive());
     QCOMPARE(listed(list), QStringList{"lo"});
     QCOMPARE(reads.count(), 4);
+}
+
+// The operator has picked an interface whose link blinks, as a switch that
+// restarts: once it is up again, Confirm takes it, not the first one listed.
+void tst_networkselectwidget::choiceComesBackWithItsInterface()
+{
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    PrivateNetwork::Interface picked(QStringLiteral("kvdsel2"), QHostAddress("10.9.2.1"));
+    if (!picked.isMade())
+        QSKIP(qPrintable(picked.why()));
+    NetworkSelectWidget chooser;
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    auto *list = chooser.findChild<QComboBox *>(QStringLiteral("comboBox"));
+    QCOMPARE(listed(list), (QStringList{"lo", "kvdsel2"}));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(list->currentText(), QStringLiteral("kvdsel2"));
+
+    QString why;
+    QVERIFY2(picked.setUp(false, &why), qPrintable(why));
+    QVERIFY(TimerDriver::fire(chooser.interfaceWatch()));
+    QCOMPARE(listed(list), QStringList{"lo"});
+    QVERIFY2(picked.setUp(true, &why), qPrintable(why));
+    QVERIFY(TimerDriver::fire(chooser.interfaceWatch()));
+    QCOMPARE(list->currentText(), QStringLiteral("kvdsel2"));
+
+    QSignalSpy names(&chooser, &NetworkSelectWidget::networkName);
+    QTest::mouseClick(chooser.findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QCOMPARE(names.count(), 1);
+    QCOMPARE(names.first().first().toString(), QStringLiteral("kvdsel2"));
 }
 
 QTEST_MAIN(tst_networkselectwidget)
