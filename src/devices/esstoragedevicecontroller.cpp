@@ -78,7 +78,7 @@ QString ESStorageDeviceController::getFolderRoot(enum_LogToDevice device) const
 {
     if (SystemInformation::getInstance()->platformIsWindows || device == enum_LogToDevice::Internal)
         return QString();
-    return getDevicePath(device);
+    return device == enum_LogToDevice::SD ? getSdMountPoint() : getUsbMountPoint();
 }
 
 RemovableMounts ESStorageDeviceController::removableMounts() const
