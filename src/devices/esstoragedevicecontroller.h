@@ -24,6 +24,8 @@ public:
     static QString applicationDirectoryOfNewControllers();
     QString getDevicePath(enum_LogToDevice device) const;
     bool isDevicePresent(enum_LogToDevice device) const;
+    // Named by the mount table at its last read, its volume there or not.
+    bool isDeviceMounted(enum_LogToDevice device) const;
     // The folder the logging folders of a device are made below, level by
     // level: the mount point of a removable device, on whose volume alone
     // they are made; empty where every missing level may be made.
