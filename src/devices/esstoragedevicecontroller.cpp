@@ -61,13 +61,20 @@ QString ESStorageDeviceController::getDevicePath(enum_LogToDevice device) const
 // bare mount point at once, which no one may take for the device.
 bool ESStorageDeviceController::isDevicePresent(enum_LogToDevice device) const
 {
+    if (SystemInformation::getInstance()->platformIsWindows || device == enum_LogToDevice::Internal)
+        return true;
+    return isDeviceMounted(device) && RemovableMounts::isVolumeRoot(getFolderRoot(device));
+}
+
+bool ESStorageDeviceController::isDeviceMounted(enum_LogToDevice device) const
+{
     if (SystemInformation::getInstance()->platformIsWindows)
         return true;
     switch (device) {
     case enum_LogToDevice::USB:
-        return isUsbPresent() && RemovableMounts::isVolumeRoot(getUsbMountPoint());
+        return isUsbPresent();
     case enum_LogToDevice::SD:
-        return isSdPresent() && RemovableMounts::isVolumeRoot(getSdMountPoint());
+        return isSdPresent();
     case enum_LogToDevice::Internal:
         break;
     }
@@ -78,7 +85,7 @@ QString ESStorageDeviceController::getFolderRoot(enum_LogToDevice device) const
 {
     if (SystemInformation::getInstance()->platformIsWindows || device == enum_LogToDevice::Internal)
         return QString();
-    return getDevicePath(device);
+    return device == enum_LogToDevice::SD ? getSdMountPoint() : getUsbMountPoint();
 }
 
 RemovableMounts ESStorageDeviceController::removableMounts() const

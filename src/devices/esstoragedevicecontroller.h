@@ -24,9 +24,11 @@ public:
     static QString applicationDirectoryOfNewControllers();
     QString getDevicePath(enum_LogToDevice device) const;
     bool isDevicePresent(enum_LogToDevice device) const;
+    // Named by the mount table at its last read, its volume there or not.
+    bool isDeviceMounted(enum_LogToDevice device) const;
     // The folder the logging folders of a device are made below, level by
-    // level: the unit's folder on a removable device, which only its volume
-    // holds; empty where every missing level may be made.
+    // level: the mount point of a removable device, on whose volume alone
+    // they are made; empty where every missing level may be made.
     QString getFolderRoot(enum_LogToDevice device) const;
     // For the writers and the checker in their own threads: whether a path
     // on a removable device can be reached at the moment they ask.

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,15 +28,6 @@ bool isAtOrBelow(const QString &path, const QString &folder)
 RemovableMounts::RemovableMounts(const QStringList &mountPoints)
     : m_mountPoints(mountPoints)
 {
-}
-
-bool RemovableMounts::holds(const QString &path) const
-{
-    for (const QString &mountPoint : m_mountPoints) {
-        if (isAtOrBelow(path, mountPoint))
-            return true;
-    }
-    return false;
 }
 
 bool RemovableMounts::reaches(const QString &path) const
@@ -82,21 +72,20 @@ bool RemovableMounts::makeOnVolume(const QString &mountPoint, const QString &lev
     return made;
 }
 
-bool RemovableMounts::makeBelow(const QString &existing, const QString &path)
+bool RemovableMounts::makeBelow(const QString &mountPoint, const QString &path)
 {
-    const QString root = QDir::cleanPath(existing);
+    const QString root = QDir::cleanPath(mountPoint);
     const QString target = QDir::cleanPath(path);
     if (target != root && !target.startsWith(root + QLatin1Char('/')))
         return false;
-    if (!QFileInfo(root).isDir())
-        return false;
-    QString folder = root;
-    const QStringList names = target.mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &name : names) {
-        folder += QLatin1Char('/') + name;
-        // One level: a parent gone meanwhile refuses it.
-        if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())
-            return false;
+    return makeOnVolume(root, target.mid(root.size()));
+}
+
+bool RemovableMounts::makePath(const QString &path) const
+{
+    for (const QString &mountPoint : m_mountPoints) {
+        if (isAtOrBelow(path, mountPoint))
+            return makeBelow(mountPoint, path);
     }
-    return true;
+    return QDir().mkpath(path);
 }

@@ -15,8 +15,6 @@ public:
     RemovableMounts() = default;
     explicit RemovableMounts(const QStringList &mountPoints);
 
-    // The path lies at or below one of the mount points.
-    bool holds(const QString &path) const;
     // False when the path lies below a mount point that holds no volume now.
     bool reaches(const QString &path) const;
 
@@ -27,10 +25,12 @@ public:
     // leaves nothing below the bare mount point. False when none is mounted
     // there or a level cannot be made.
     static bool makeOnVolume(const QString &mountPoint, const QString &levels);
-    // Makes the levels of `path` below `existing`, one at a time, never
-    // `existing` itself nor anything above it: a writer's own folders below
-    // a device folder that is there, which only a mounted volume holds.
-    static bool makeBelow(const QString &existing, const QString &path);
+    // The same for every level of `path` below the mount point, the unit's
+    // folder too: a stick that was read-only when it came has none.
+    static bool makeBelow(const QString &mountPoint, const QString &path);
+    // Makes the folder with every missing level: below a mount point as
+    // makeBelow does, elsewhere as mkpath does.
+    bool makePath(const QString &path) const;
 
 private:
     QStringList m_mountPoints;

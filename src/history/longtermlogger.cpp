@@ -51,8 +51,8 @@ void LongTermLogger::createRootFolder(const QString &storage_root_path)
     FolderPermissions::applyLoggingFolderPermissions(folder + QLatin1Char('/'));
 }
 
-// On a removable device below its unit's folder only: a stick pulled leaves
-// a bare mount point on the unit's own flash, where nothing may be made.
+// On a removable device on its volume only: a stick pulled leaves a bare
+// mount point on the unit's own flash, where nothing may be made.
 bool LongTermLogger::createArchiveFolder(const QString &folderRoot)
 {
     if (folderRoot.isEmpty())
@@ -60,7 +60,7 @@ bool LongTermLogger::createArchiveFolder(const QString &folderRoot)
     else if (!RemovableMounts::makeBelow(folderRoot, m_archiveDir)) {
         RateLimitedLog::instance()->report(QStringLiteral("Long-term history not archived"), folderRoot,
                                            QStringLiteral("Long-term history not archived, its folder cannot be made "
-                                                          "below the logging device's folder %1: %2")
+                                                          "on the logging device mounted at %1: %2")
                                                .arg(folderRoot, m_archiveDir));
         return false;
     }

@@ -28,8 +28,9 @@ public:
     // folder is named by the time of its first file.
     void setLogFolderSource(std::function<QString()> source) { m_logFolderSource = std::move(source); }
     // Asked first: whether the logging device is there, nothing being
-    // archived while it is not, and the folder the archive folders are made
-    // below, level by level (empty: every missing level may be made).
+    // archived while it is not, and the mount point the archive folders are
+    // made below, level by level on its volume (empty: every missing level
+    // may be made).
     void setDeviceSource(std::function<bool()> present, std::function<QString()> folderRoot)
     {
         m_devicePresent = std::move(present);

@@ -144,9 +144,13 @@ void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &
         m_bytesSinceRoomCheck = 0;
     }
     renamePairsNamedByOwnClock();
-    // A record refused leaves no file: the name is that of the first one written.
-    if (!m_pairHoldsRecord)
+    // A record refused leaves no file: the name is that of the first one
+    // written, into a folder made then, as a volume that was read-only when
+    // the pair was begun may take it now.
+    if (!m_pairHoldsRecord) {
+        makeFolder();
         namePair();
+    }
     QFile *file = channel == 0 ? m_file1 : m_file2;
     // The pair is kept: writing goes on in it once there is room again.
     if (writeRecord(file, record)) {
@@ -227,9 +231,7 @@ bool EchosounderDataLogger::hasRoom() const
 
 bool EchosounderDataLogger::makeFolder() const
 {
-    if (!m_mounts.holds(m_path))
-        return QDir().mkpath(m_path);
-    return RemovableMounts::makeBelow(QFileInfo(m_path).absolutePath(), m_path);
+    return m_mounts.makePath(m_path);
 }
 
 void EchosounderDataLogger::changeFile()

@@ -91,8 +91,8 @@ private:
     bool writeRecord(QFile *file, const QByteArray &record);
     void reportNotWritten(const QString &fileName, const QString &reason) const;
     bool hasRoom() const;
-    // The raw data folder; on a removable device one level below the unit's
-    // folder, which must be there.
+    // The raw data folder; on a removable device on the volume mounted there
+    // only.
     bool makeFolder() const;
     void pause(const QString &reason);
     void reportWritten();

@@ -116,8 +116,9 @@ void ESLoggingDeviceController::construct(bool modeKnown)
         connect(m_storage, &ESStorageDeviceController::esDevicePresenceChanged, this,
                 [this](enum_LogToDevice dev, bool present) {
                     if (present && dev == m_device)
-                        numberAboveTheDevicesSessions();
-                    checkDiskSpaceAvailability();
+                        deviceCame();
+                    else
+                        checkDiskSpaceAvailability();
                 });
     }
 
@@ -125,8 +126,12 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     connect(m_recheckTimer, &QTimer::timeout, this, &ESLoggingDeviceController::recheckAvailableDiskSpace);
     m_recheckTimer->start(RecheckIntervalMs);
     m_lookAgainTimer.setInterval(LookAgainIntervalMs);
-    connect(&m_lookAgainTimer, &QTimer::timeout, this,
-            [this] { queueOnce(&m_lookQueued, [this] { m_diskSpaceChecker->lookAgain(); }); });
+    connect(&m_lookAgainTimer, &QTimer::timeout, this, [this] {
+        if (m_deviceGone && isLoggingDevicePresent())
+            deviceCame();
+        else
+            queueOnce(&m_lookQueued, [this] { m_diskSpaceChecker->lookAgain(); });
+    });
 
     // Without a first reservation every pass would report logging impossible
     // until the device changes; queued, so that everyone wired during the same
@@ -369,6 +374,13 @@ void ESLoggingDeviceController::numberAboveTheDevicesSessions()
     incrementOrdinalNumber();
 }
 
+void ESLoggingDeviceController::deviceCame()
+{
+    m_deviceGone = false;
+    numberAboveTheDevicesSessions();
+    checkDiskSpaceAvailability();
+}
+
 void ESLoggingDeviceController::createOrdinalNumberFolder()
 {
     if (!QDir().mkpath(m_ordinalFolder))
@@ -415,7 +427,9 @@ void ESLoggingDeviceController::incrementOrdinalNumber()
 void ESLoggingDeviceController::checkDiskSpaceAvailability()
 {
     qDebug() << "ESLoggingDeviceController::checkDiskSpaceAvailability()";
-    m_presentForChecker.storeRelease(isLoggingDevicePresent() ? 1 : 0);
+    const bool present = isLoggingDevicePresent();
+    m_deviceGone = m_deviceGone || !present;
+    m_presentForChecker.storeRelease(present ? 1 : 0);
     queueOnce(&m_reserveQueued, [this] {
         applyLatest();
         m_diskSpaceChecker->reserveSpace(m_presentForChecker.loadAcquire() == 1);
@@ -480,6 +494,7 @@ void ESLoggingDeviceController::applyLatest()
 void ESLoggingDeviceController::setLoggingDevice(enum_LogToDevice dev, bool received)
 {
     m_device = dev;
+    m_deviceGone = false;
     {
         QMutexLocker lock(&m_pathsMutex);
         m_pathsForChecker = QStringList{getLogsPath(), getRawDataPath(), getInputErrorLogPath()};
@@ -570,11 +585,14 @@ void ESLoggingDeviceController::diskInfoChanged(bool mainLogSpaceAvaiable, bool 
     emit deviceInfoChanged(m_logMainLog_possible, m_logRawData_possible, getCurrentLogFolderPath());
 }
 
-// A kind whose writer stopped is off until it writes again.
+// A kind whose writer stopped is off until it writes again. A device found
+// gone before the mount table tells may be back before it tells, too: it is
+// looked at until the table tells.
 void ESLoggingDeviceController::followOffKinds()
 {
+    m_deviceGone = m_deviceGone || !isLoggingDevicePresent();
     const bool off = !m_logMainLog_possible || !m_logRawData_possible || m_mainWriteFailed || m_rawWriteFailed;
-    if (!off || !isLoggingDevicePresent())
+    if (!off || !m_storage->isDeviceMounted(m_device))
         m_lookAgainTimer.stop();
     else if (!m_lookAgainTimer.isActive())
         m_lookAgainTimer.start();

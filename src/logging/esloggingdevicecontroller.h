@@ -139,6 +139,8 @@ private:
     // The device came or another one was chosen: the session goes on above
     // every session folder on it.
     void numberAboveTheDevicesSessions();
+    // The device came, or came back: numbered above and its space reserved anew.
+    void deviceCame();
     void saveCurrentOrdinalNumber();
     void createOrdinalNumberFolder();
     void updateSubfolderName();
@@ -204,4 +206,7 @@ private:
     QStringList m_pathsForChecker;
     QTimer m_textCheckGap;
     TextCheck m_textCheckDue = TextCheck::None;
+    // Found gone since it came: a look that finds it there again before the
+    // mount table has told anything takes it as come, another stick maybe.
+    bool m_deviceGone = false;
 };

@@ -18,9 +18,9 @@ public:
     ~FileLogger() override;
 
     QString fullPath() const { return m_fullPath; }
-    // Folders are made level by level below this one, which must be there:
-    // a device taken away leaves nothing made below its bare mount point.
-    // Empty: made with every missing level.
+    // Folders are made level by level below this mount point, on the volume
+    // mounted there: a device taken away leaves nothing made below its bare
+    // mount point. Empty: made with every missing level.
     void setFolderRoot(const QString &root) { m_folderRoot = root; }
     bool isLoggingPossible() const { return m_loggingPossible; }
 

@@ -2,6 +2,7 @@
 #include "history/historyfileheader.h"
 #include "history/longtermlogger.h"
 #include "support/messagecapture.h"
+#include "support/removablestick.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
 
@@ -162,39 +163,48 @@ void tst_longtermlogger::loggingImpossibleSkipsBatches()
     QCOMPARE(QDir(nextFolder + QStringLiteral("/KVD_Long_Term_History/Ch1")).entryList(QDir::Files).size(), 1);
 }
 
-// The logs lie on a stick: a batch is archived in the folders made below the
-// unit's folder on it, and nothing below its bare mount point once it is
-// pulled, though logging was possible at the last report.
+// The logs lie on a stick: a batch is archived in the folders made on it,
+// the unit's folder too when the stick has none, and nothing below its bare
+// mount point once it is pulled, though logging was possible at the last
+// report.
 void tst_longtermlogger::archivesOnlyBelowTheDevicesFolder_data()
 {
     QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("stickIn");
+    QTest::addColumn<bool>("unitFolder");
     QTest::addColumn<int>("archives");
 
-    QTest::newRow("there") << true << 1;
-    QTest::newRow("said not there") << false << 0;
-    QTest::newRow("its folder gone with the stick") << true << 0;
+    QTest::newRow("there") << true << true << true << 1;
+    QTest::newRow("there without the unit's folder") << true << true << false << 1;
+    QTest::newRow("said not there") << false << true << true << 0;
+    QTest::newRow("gone with the stick") << true << false << true << 0;
 }
 
 void tst_longtermlogger::archivesOnlyBelowTheDevicesFolder()
 {
     QFETCH(bool, present);
+    QFETCH(bool, stickIn);
+    QFETCH(bool, unitFolder);
     QFETCH(int, archives);
+    if (!privateMounts)
+        QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
 
     TestWorkDir work;
-    QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("media/usb0"))));
-    const QString device = work.filePath(QStringLiteral("media/usb0/vorlund/KVD410_99999"));
-    if (archives > 0)
-        QVERIFY(QDir().mkpath(device));
-    LongTermLogger writer(1, true, device + QStringLiteral("/Logs/Log_n00001_utc"), true,
+    const QString mountPoint = work.filePath(QStringLiteral("media/usb0"));
+    RemovableStick stick(mountPoint);
+    if (unitFolder)
+        QVERIFY(QDir().mkpath(stick.filePath(QStringLiteral("vorlund/KVD410_99999"))));
+    if (stickIn)
+        QVERIFY2(stick.putIn(), qPrintable(stick.why()));
+    LongTermLogger writer(1, true, mountPoint + QStringLiteral("/vorlund/KVD410_99999/Logs/Log_n00001_utc"), true,
                           work.filePath(QStringLiteral("root")));
-    writer.setDeviceSource([present] { return present; }, [device] { return device; });
+    writer.setDeviceSource([present] { return present; }, [mountPoint] { return mountPoint; });
 
     writer.recordToFile(batch(2));
     QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(QDir(writer.archiveDir()).entryList(QDir::Files).size(), archives);
-    if (archives == 0)
-        QCOMPARE(QDir(work.filePath(QStringLiteral("media/usb0"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList());
+    if (!stickIn)
+        QCOMPARE(stick.entriesBelowMountPoint(), QStringList());
 }
 
 void tst_longtermlogger::unwritableArchiveIsLogged()

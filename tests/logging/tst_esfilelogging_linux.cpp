@@ -59,6 +59,7 @@ private slots:
     void cleanup();
     void pulledStickTakesNothingBelowItsMountPoint_data();
     void pulledStickTakesNothingBelowItsMountPoint();
+    void writeAccessBackWithinALook_data();
     void writeAccessBackWithinALook();
 
 private:
@@ -185,30 +186,59 @@ void tst_esfilelogging_linux::pulledStickTakesNothingBelowItsMountPoint()
     QCOMPARE(logLines(capture).filter(QStringLiteral(" is on again: ")).size(), 2);
 }
 
-// A stick remounted read-only refuses raw data, and a minute's pass finds it
-// so; remounted writable, the next look finds it takes writes again, and raw
-// data go on within seconds, not at the next minute's pass.
+// A stick remounted read-only refuses raw data and pages, and a minute's
+// pass finds it so; remounted writable, the next look finds it takes writes
+// again, and raw data and the pages go on within seconds, not at the next
+// minute's pass. A fresh stick mounted read-only had no folder of the unit
+// made on it: it is made then.
+void tst_esfilelogging_linux::writeAccessBackWithinALook_data()
+{
+    QTest::addColumn<bool>("fresh");
+    QTest::addColumn<enum_LoggingMode>("mode");
+    QTest::newRow("written before, Loop") << false << enum_LoggingMode::Loop;
+    QTest::newRow("fresh stick mounted read-only, Loop") << true << enum_LoggingMode::Loop;
+    QTest::newRow("fresh stick mounted read-only, Stop") << true << enum_LoggingMode::Stop;
+}
+
 void tst_esfilelogging_linux::writeAccessBackWithinALook()
 {
+    QFETCH(bool, fresh);
+    QFETCH(enum_LoggingMode, mode);
     ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
-    device->setLoggingMode(enum_LoggingMode::Loop);
+    device->setLoggingMode(mode);
     QTRY_VERIFY(device->isMainLoggingPossible() && device->isRawDataLoggingPossible());
-    columns(5);
     const QString raw = m_stick->filePath(QStringLiteral("vorlund/KVD410_99999/Raw_Echo_Data"));
-    QCOMPARE(rawBytes(raw), qint64(5 * 1032));
-
-    QVERIFY2(m_stick->volume().setReadOnly(true), qPrintable(m_stick->why()));
+    if (fresh) {
+        QVERIFY(m_stick->pull());
+        QVERIFY(pollSeesAChange(m_storage.get()));
+        QVERIFY(QDir(m_stick->filePath(QStringLiteral("vorlund"))).removeRecursively());
+        QVERIFY(m_stick->putIn());
+        QVERIFY2(m_stick->volume().setReadOnly(true), qPrintable(m_stick->why()));
+        QVERIFY(pollSeesAChange(m_storage.get()));
+    } else {
+        columns(5);
+        QCOMPARE(rawBytes(raw), qint64(5 * 1032));
+        QVERIFY2(m_stick->volume().setReadOnly(true), qPrintable(m_stick->why()));
+    }
+    const qint64 before = rawBytes(raw);
+    QVERIFY(makePairPages(1, noisePdfPage(1)));
+    for (const QString &path : pairPages(1))
+        m_logging->getPdfFileLogger()->logFile(path);
     columns(5);
     QVERIFY(TimerDriver::fire(device->getRecheckTimer()));
     settleFileLogging(m_logging.get());
     columns(5);
     QVERIFY(device->getLookAgainTimer()->isActive());
+    QCOMPARE(m_logging->getPdfFileLogger()->waitingFiles(), pairPages(1));
 
     QVERIFY2(m_stick->volume().setReadOnly(false), qPrintable(m_stick->why()));
     QVERIFY(TimerDriver::fire(device->getLookAgainTimer()));
     settleFileLogging(m_logging.get());
     columns(5);
-    QCOMPARE(rawBytes(raw), qint64(10 * 1032));
+    QCOMPARE(rawBytes(raw), before + 5 * 1032);
+    QVERIFY(m_logging->getPdfFileLogger()->waitingFiles().isEmpty());
+    for (const QString &path : pairPages(1))
+        QCOMPARE(copiesInLogs(device->getLogsPath(), path).size(), 1);
 }
 
 QTEST_MAIN(tst_esfilelogging_linux)

@@ -5,6 +5,7 @@
 #include "support/smallvolume.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
+#include "support/timerdriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,21 +33,27 @@ void tst_esloggingdevicecontroller_linux::initTestCase()
 // A fresh internal store, and a stick that holds sessions numbered up to 7:
 // Loop deletes sessions by number, so the session goes on above them however
 // the stick comes, and in its own folder on the stick pulled and put back.
+// A stick found gone by a pass and put back, or another one put in, before
+// the mount table is read again is seen there at the next look.
 void tst_esloggingdevicecontroller_linux::sessionNumberAboveTheSticksSessions_data()
 {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("tableRead");
     QTest::addColumn<int>("number");
 
-    QTest::newRow("chosen after the start, as the junction box's setup comes") << QStringLiteral("chosen") << 8;
-    QTest::newRow("mounted after the start") << QStringLiteral("mounted") << 8;
-    QTest::newRow("pulled and put back with the session's folder") << QStringLiteral("back") << 8;
+    QTest::newRow("chosen after the start, as the junction box's setup comes") << QStringLiteral("chosen") << true << 8;
+    QTest::newRow("mounted after the start") << QStringLiteral("mounted") << true << 8;
+    QTest::newRow("pulled and put back with the session's folder") << QStringLiteral("back") << true << 8;
     QTest::newRow("another stick with a folder of the session's number")
-        << QStringLiteral("another") << 9;
+        << QStringLiteral("another") << true << 9;
+    QTest::newRow("put back before the mount table is read") << QStringLiteral("back") << false << 8;
+    QTest::newRow("another stick put in before the mount table is read") << QStringLiteral("another") << false << 9;
 }
 
 void tst_esloggingdevicecontroller_linux::sessionNumberAboveTheSticksSessions()
 {
     QFETCH(QString, how);
+    QFETCH(bool, tableRead);
     QFETCH(int, number);
     if (!privateMounts)
         QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
@@ -82,17 +89,28 @@ void tst_esloggingdevicecontroller_linux::sessionNumberAboveTheSticksSessions()
         const QString own = device.useCurrentLogFolder();
         QVERIFY(QDir().mkpath(own));
         QVERIFY(stick.pull());
-        QVERIFY(pollSeesAChange(&storage));
+        if (tableRead) {
+            QVERIFY(pollSeesAChange(&storage));
+        } else {
+            QVERIFY(TimerDriver::fire(device.getRecheckTimer()));
+            settleLoggingDevice(&device);
+            QVERIFY(!device.isMainLoggingPossible());
+        }
         RemovableStick other(mountPoint);
         RemovableStick *back = how == QLatin1String("back") ? &stick : &other;
         if (back == &other)
             QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("vorlund/KVD410_99999/Logs/"
                                                                 "Log_n00008_utc2020_Jan_01-00_00_00"))));
         QVERIFY(back->putIn());
-        QVERIFY(pollSeesAChange(&storage));
+        if (tableRead)
+            QVERIFY(pollSeesAChange(&storage));
+        else
+            QVERIFY(TimerDriver::fire(device.getLookAgainTimer()));
+        settleLoggingDevice(&device);
         QCOMPARE(device.getCurrentLogFolderPath() == own, how == QLatin1String("back"));
     }
     settleLoggingDevice(&device);
+    QVERIFY(device.isMainLoggingPossible());
     QCOMPARE(device.getOrdinalNumber(), number);
     QFile kept(device.getOrdinalFilePath());
     QVERIFY(kept.open(QIODevice::ReadOnly));
