@@ -15,6 +15,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -313,15 +314,42 @@ void EchosounderDataLogger::rememberOwnClockPair()
                             m_pairNamedUtc});
 }
 
+bool EchosounderDataLogger::isOpenPair(const OwnClockPair &pair) const
+{
+    return m_file1 && m_file2 && m_pairHoldsRecord && m_pairNamedByOwnClock && pair.number == m_fileNumber
+           && pair.firstRecordMs == m_pairFirstRecordMs;
+}
+
+bool EchosounderDataLogger::takesRenames(const QString &folder) const
+{
+    return m_mounts.reaches(folder) && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
 void EchosounderDataLogger::renamePairsNamedByOwnClock()
 {
     if (m_ownClockPairs.isEmpty() || !ApplicationClock::utcAtMonotonic(0).isValid())
         return;
-    // Each is tried once: what cannot be renamed now is said once and keeps its name.
+    // Each is tried once: what cannot be renamed now is said once and keeps
+    // its name. A stick pulled or read-only keeps its pairs for when it
+    // takes renames again; each folder is looked at once a try.
     const QList<OwnClockPair> pairs = std::exchange(m_ownClockPairs, {});
+    QHash<QString, bool> takingRenames;
     int gone = 0;
-    for (const OwnClockPair &pair : pairs)
-        renameOwnClockPair(pair, ApplicationClock::utcAtMonotonic(pair.firstRecordMs), &gone);
+    for (const OwnClockPair &pair : pairs) {
+        const QString folder = QFileInfo(pair.files[0]).path();
+        auto taking = takingRenames.find(folder);
+        if (taking == takingRenames.end())
+            taking = takingRenames.insert(folder, takesRenames(folder));
+        const Renaming renaming = taking.value()
+                                      ? renameOwnClockPair(pair, ApplicationClock::utcAtMonotonic(pair.firstRecordMs))
+                                      : Renaming::Later;
+        if (renaming == Renaming::Later) {
+            taking.value() = false;
+            m_ownClockPairs.append(pair);
+        } else if (renaming == Renaming::Gone) {
+            ++gone;
+        }
+    }
     // Loop mode deletes the oldest pairs first: one line for all of them.
     if (gone > 0)
         qDebug().noquote() << QStringLiteral("%1 raw data pairs named by the unit's own clock were gone when the "
@@ -330,13 +358,14 @@ void EchosounderDataLogger::renamePairsNamedByOwnClock()
 }
 
 // Channel 1's file first: a rename cut short between the two is finished by
-// the next start (see settleCutPairs).
-void EchosounderDataLogger::renameOwnClockPair(const OwnClockPair &pair, const QDateTime &utc, int *gone)
+// the next start (see settleCutPairs), or by the next try here.
+EchosounderDataLogger::Renaming EchosounderDataLogger::renameOwnClockPair(const OwnClockPair &pair,
+                                                                          const QDateTime &utc)
 {
     // Names tell the second: the box's time agreed with the unit's own.
     if (qAbs(pair.namedUtc.msecsTo(utc)) < 1000)
-        return;
-    const bool open = m_file1 && m_file2 && m_file1->fileName() == pair.files[0];
+        return Renaming::Done;
+    const bool open = isOpenPair(pair);
     QFile *openFiles[2] = {m_file1, m_file2};
     const QString folder = QFileInfo(pair.files[0]).path();
     bool found = false;
@@ -345,12 +374,14 @@ void EchosounderDataLogger::renameOwnClockPair(const OwnClockPair &pair, const Q
         if (QFile::exists(pair.files[i])) {
             found = true;
             if (!QFile::rename(pair.files[i], to)) {
+                if (!takesRenames(folder))
+                    return Renaming::Later;
                 RateLimitedLog::instance()->report(
                     QStringLiteral("Raw data file named by the unit's own clock not renamed"), pair.files[i],
                     QStringLiteral("Raw data file named by the unit's own clock could not be renamed: %1 as %2")
                         .arg(pair.files[i], to));
                 // An open pair writes on under the names its files have.
-                return;
+                return Renaming::Done;
             }
             qDebug().noquote() << QStringLiteral("Raw data file named by the unit's own clock renamed by the "
                                                  "junction box's time: %1 as %2")
@@ -360,7 +391,8 @@ void EchosounderDataLogger::renameOwnClockPair(const OwnClockPair &pair, const Q
             openFiles[i]->setFileName(to);
     }
     if (!found)
-        ++*gone;
+        return takesRenames(folder) ? Renaming::Gone : Renaming::Later;
+    return Renaming::Done;
 }
 
 // What a write or a rename cut short left: a file begun but never written,

@@ -76,6 +76,7 @@ private:
         qint64 firstRecordMs;
         QDateTime namedUtc;
     };
+    enum class Renaming { Done, Gone, Later };
 
     void logSensorData(const QByteArray &raw, const QString &info, int channel);
     void changeFile();
@@ -85,8 +86,13 @@ private:
     QString pairFileName(int channelDigit, int number, const QDateTime &utc) const;
     void setPairNames(const QDateTime &utc);
     void rememberOwnClockPair();
-    // Counts the pair into `gone` when neither of its files is there.
-    void renameOwnClockPair(const OwnClockPair &pair, const QDateTime &utc, int *gone);
+    // Known by its first record: a try cut short may have renamed channel
+    // 1's file already.
+    bool isOpenPair(const OwnClockPair &pair) const;
+    // Later: its folder takes no rename now, a stick pulled or read-only.
+    Renaming renameOwnClockPair(const OwnClockPair &pair, const QDateTime &utc);
+    // On its volume, and that volume takes writes.
+    bool takesRenames(const QString &folder) const;
     void settleCutPairs();
     bool writeRecord(QFile *file, const QByteArray &record);
     void reportNotWritten(const QString &fileName, const QString &reason) const;

@@ -115,11 +115,15 @@ private slots:
     void pairsBeyondThoseKeptKeepTheirNames();
     void pairsGoneOrNotRenamedAreSaidOnce_data();
     void pairsGoneOrNotRenamedAreSaidOnce();
+    void pairsOnAStickOutTakeTheBoxTimeOnceItIsBack_data();
+    void pairsOnAStickOutTakeTheBoxTimeOnceItIsBack();
     void whatACutStepLeftIsSettledAtTheNextStart();
 
 private:
     void startWriter();
     void startWriterOn(const SmallVolume &volume);
+    // Into the unit's folder on the stick put in at the mount point.
+    void startWriterOnStick(const QString &mountPoint);
     // Ends the pair in use: the next column begins the next one.
     void nextPair()
     {
@@ -183,6 +187,16 @@ void tst_echosounderdatalogger::startWriterOn(const SmallVolume &volume)
     startWriter();
     // A volume this small has no margin to keep: the system's refusal is met.
     m_writer->setKeepFreeBytes(0);
+}
+
+void tst_echosounderdatalogger::startWriterOnStick(const QString &mountPoint)
+{
+    QDir().mkpath(mountPoint + QStringLiteral("/vorlund/KVD410_99999"));
+    m_raw = mountPoint + QStringLiteral("/vorlund/KVD410_99999/Raw_Echo_Data");
+    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
+    m_writer->setRemovableMounts(RemovableMounts({mountPoint}));
+    m_writer->setDeviceInfo(true, m_raw);
+    m_writer->startStopLogging(true);
 }
 
 void tst_echosounderdatalogger::record_data()
@@ -428,12 +442,7 @@ void tst_echosounderdatalogger::stickPulledTakesNoRecord()
     for (const QString &folder : leftOnTheFlash)
         QVERIFY(QDir(mountPoint).mkpath(folder));
     QVERIFY2(stick.putIn(), qPrintable(stick.why()));
-    QVERIFY(QDir(mountPoint).mkpath(QStringLiteral("vorlund/KVD410_99999")));
-    m_raw = mountPoint + QStringLiteral("/vorlund/KVD410_99999/Raw_Echo_Data");
-    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
-    m_writer->setRemovableMounts(RemovableMounts({mountPoint}));
-    m_writer->setDeviceInfo(true, m_raw);
-    m_writer->startStopLogging(true);
+    startWriterOnStick(mountPoint);
     column();
     QCOMPARE(rawFiles().size(), 1);
     QSignalSpy results(m_writer.get(), &EchosounderDataLogger::writeResult);
@@ -701,16 +710,17 @@ void tst_echosounderdatalogger::pairsBeyondThoseKeptKeepTheirNames()
 
 void tst_echosounderdatalogger::pairsGoneOrNotRenamedAreSaidOnce_data()
 {
-    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("taken");
     QTest::newRow("the two oldest deleted, as Loop mode does") << false;
-    QTest::newRow("the volume refusing writes") << true;
+    QTest::newRow("other files under the names they would take") << true;
 }
 
 // Pairs Loop mode deleted before the box's time came are said in one line,
-// pairs that cannot be renamed each once, and neither is tried again.
+// pairs that cannot be renamed each once, and neither is tried again nor
+// takes the place of another file.
 void tst_echosounderdatalogger::pairsGoneOrNotRenamedAreSaidOnce()
 {
-    QFETCH(bool, readOnly);
+    QFETCH(bool, taken);
     MachineClockAfter machineClock;
     SmallVolume volume;
     if (!volume.isValid())
@@ -721,25 +731,42 @@ void tst_echosounderdatalogger::pairsGoneOrNotRenamedAreSaidOnce()
     m_writer->startStopLogging(false);
     const QStringList named = rawFiles();
     QCOMPARE(named.size(), 3);
-    if (readOnly) {
-        QVERIFY(volume.setReadOnly(true));
+    ApplicationClock::setSystemClockStepForTests(0);
+    takeBoxTime();
+    QStringList others;
+    if (taken) {
+        // The box's time of each first record is one of the last few seconds.
+        const QDateTime now = ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs());
+        for (int pair = 0; pair < 3; ++pair) {
+            for (int secs = -2; secs <= 0; ++secs) {
+                others << QStringLiteral("EchoData_ch1_n%1_utc%2.bin")
+                              .arg(pair, 7, 10, QLatin1Char('0'))
+                              .arg(ApplicationClock::utcToString(now.addSecs(secs),
+                                                                 QStringLiteral("yyyy_MMM_dd-hh_mm_ss")));
+                QFile other(m_raw + QLatin1Char('/') + others.last());
+                QVERIFY(other.open(QIODevice::WriteOnly) && other.write("other") == 5);
+            }
+        }
     } else {
         QVERIFY(QFile::remove(m_raw + QLatin1Char('/') + named.at(0)));
         QVERIFY(QFile::remove(m_raw + QLatin1Char('/') + named.at(1)));
     }
 
-    ApplicationClock::setSystemClockStepForTests(0);
-    takeBoxTime();
     MessageCapture capture;
     m_writer->renamePairsNamedByOwnClock();
     m_writer->renamePairsNamedByOwnClock();
     const QStringList files = rawFiles();
-    if (readOnly) {
-        QVERIFY(volume.setReadOnly(false));
-        QCOMPARE(files, named);
-        QCOMPARE(capture.count(QStringLiteral("could not be renamed: ")), 3);
+    if (taken) {
         for (const QString &name : named)
             QCOMPARE(capture.count(QStringLiteral("could not be renamed: %1/%2 as ").arg(m_raw, name)), 1);
+        QCOMPARE(capture.count(QStringLiteral("could not be renamed: ")), 3);
+        for (const QString &other : qAsConst(others)) {
+            QFile file(m_raw + QLatin1Char('/') + other);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("other"));
+        }
+        for (const QString &name : named)
+            QVERIFY2(files.contains(name), qPrintable(name));
         QVERIFY(!capture.contains(QStringLiteral("were gone")));
     } else {
         QCOMPARE(files.size(), 1);
@@ -750,6 +777,59 @@ void tst_echosounderdatalogger::pairsGoneOrNotRenamedAreSaidOnce()
         QCOMPARE(capture.count(QStringLiteral("renamed by the junction box's time: ")), 1);
         QVERIFY(!capture.contains(QStringLiteral("could not be renamed")));
     }
+}
+
+void tst_echosounderdatalogger::pairsOnAStickOutTakeTheBoxTimeOnceItIsBack_data()
+{
+    QTest::addColumn<bool>("pulled"); // else made read-only
+    // Whether the mount table has told the writer when the box's time comes.
+    QTest::addColumn<bool>("told");
+    QTest::newRow("pulled, told") << true << true;
+    QTest::newRow("pulled, not told yet") << true << false;
+    QTest::newRow("read-only, told") << false << true;
+}
+
+// The box's time comes while the stick that holds pairs the unit's own clock
+// named is out or read-only: they are not gone, nor refused for good, and
+// take that time once the stick takes writes again.
+void tst_echosounderdatalogger::pairsOnAStickOutTakeTheBoxTimeOnceItIsBack()
+{
+    QFETCH(bool, pulled);
+    QFETCH(bool, told);
+    if (!privateMounts)
+        QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
+    MachineClockAfter machineClock;
+    const QString mountPoint = m_work->filePath(QStringLiteral("media/usb0"));
+    RemovableStick stick(mountPoint);
+    QVERIFY2(stick.putIn(), qPrintable(stick.why()));
+    ApplicationClock::setSystemClockStepForTests(-7200000);
+    startWriterOnStick(mountPoint);
+    const QList<QDateTime> firstRecords = writePairs(2, true);
+
+    QVERIFY(pulled ? stick.pull() : stick.volume().setReadOnly(true));
+    if (told)
+        m_writer->setDeviceInfo(false, m_raw);
+    ApplicationClock::setSystemClockStepForTests(0);
+    takeBoxTime();
+    MessageCapture capture;
+    // As every time the box sends does.
+    m_writer->renamePairsNamedByOwnClock();
+    m_writer->renamePairsNamedByOwnClock();
+    QVERIFY(stick.entriesBelowMountPoint().isEmpty() || !pulled);
+    QVERIFY(pulled ? stick.putIn() : stick.volume().setReadOnly(false));
+    if (told)
+        m_writer->setDeviceInfo(true, m_raw);
+    m_writer->renamePairsNamedByOwnClock();
+
+    const QStringList files = rawFiles();
+    QCOMPARE(files.size(), 4);
+    for (int pair = 0; pair < 2; ++pair) {
+        QVERIFY2(qAbs(firstRecords.at(pair).secsTo(nameTime(files.at(pair)))) <= 2, qPrintable(files.at(pair)));
+        QCOMPARE(files.at(pair + 2), QString(files.at(pair)).replace(QStringLiteral("_ch1_"), QStringLiteral("_ch2_")));
+    }
+    QCOMPARE(capture.count(QStringLiteral("renamed by the junction box's time: ")), 4);
+    QVERIFY2(!capture.contains(QStringLiteral("were gone")) && !capture.contains(QStringLiteral("could not be")),
+             qPrintable(capture.messages().join(QLatin1Char('\n'))));
 }
 
 // Killed between a raw file's creation and its first record, a write leaves
