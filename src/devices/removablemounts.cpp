@@ -74,6 +74,8 @@ bool RemovableMounts::makeOnVolume(const QString &mountPoint, const QString &lev
 
 bool RemovableMounts::makeBelow(const QString &mountPoint, const QString &path)
 {
+    if (mountPoint.isEmpty())
+        return QDir().mkpath(path);
     const QString root = QDir::cleanPath(mountPoint);
     const QString target = QDir::cleanPath(path);
     if (target != root && !target.startsWith(root + QLatin1Char('/')))

@@ -26,7 +26,8 @@ public:
     // there or a level cannot be made.
     static bool makeOnVolume(const QString &mountPoint, const QString &levels);
     // The same for every level of `path` below the mount point, the unit's
-    // folder too: a stick that was read-only when it came has none.
+    // folder too: a stick that was read-only when it came has none. Without
+    // a mount point every missing level is made as mkpath does.
     static bool makeBelow(const QString &mountPoint, const QString &path);
     // Makes the folder with every missing level: below a mount point as
     // makeBelow does, elsewhere as mkpath does.

@@ -365,8 +365,8 @@ bool DiskSpaceChecker::deviceReached() const
     return m_mounts.reaches(m_path) && (m_raw_data_path.isEmpty() || m_mounts.reaches(m_raw_data_path));
 }
 
-// Below a bare mount point lies the unit's own flash: nothing measured there
-// is the device's.
+// Not there, or only its bare mount point, below which lies the unit's own
+// flash: nothing measured there is the device's.
 void DiskSpaceChecker::deviceGone()
 {
     qDebug() << "!!!! DiskSpaceChecker: !!! Logging device is not present, disable logging";
@@ -973,11 +973,7 @@ void DiskSpaceChecker::refreshSpaceInfo()
     m_rawPairsLetGoSeen = m_states->rawPairsLetGo();
     m_pagesLetGoSeen = m_states->pagesLetGo();
     m_states->forgetAgeingOut();
-    if (!m_devicePresent) {
-        qDebug() << "!!!! DiskSpaceChecker::refreshSpaceInfo: !!! Logging device is not present, disable logging";
-        disableAllLogging(QStringLiteral("the logging device is not present"));
-        m_totalFreeSize = m_rawTotalFreeSize = 0;
-    } else if (!deviceReached()) {
+    if (!m_devicePresent || !deviceReached()) {
         deviceGone();
     } else if (!updateDeviceInfo()) {
         disableAllLogging(QStringLiteral("the volume is not ready"));

@@ -144,7 +144,10 @@ void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &
         }
         m_bytesSinceRoomCheck = 0;
     }
-    renamePairsNamedByOwnClock();
+    // Pairs waiting for a stick out or read-only are tried again at each time
+    // the box sends and at each pair's end, not at every record.
+    if (!m_renamesWaitForWrites)
+        renamePairsNamedByOwnClock();
     // A record refused leaves no file: the name is that of the first one
     // written, into a folder made then, as a volume that was read-only when
     // the pair was begun may take it now.
@@ -350,6 +353,7 @@ void EchosounderDataLogger::renamePairsNamedByOwnClock()
             ++gone;
         }
     }
+    m_renamesWaitForWrites = !m_ownClockPairs.isEmpty();
     // Loop mode deletes the oldest pairs first: one line for all of them.
     if (gone > 0)
         qDebug().noquote() << QStringLiteral("%1 raw data pairs named by the unit's own clock were gone when the "

@@ -128,6 +128,8 @@ private:
     bool m_pairNamedByOwnClock = false;
     // Oldest first; the open pair among them once its first record is in.
     QList<OwnClockPair> m_ownClockPairs;
+    // The last try left pairs whose folder took no rename.
+    bool m_renamesWaitForWrites = false;
     // A record of the open pair is written: its name stays, bar the box's time.
     bool m_pairHoldsRecord = false;
 };

@@ -101,9 +101,7 @@ FileLogger::Outcome FileLogger::fileSource(const QString &src_path, bool log_fil
             return Outcome::Kept;
         }
         const QString folder = into.isEmpty() ? m_fullPath : into;
-        const bool made =
-            m_folderRoot.isEmpty() ? QDir().mkpath(folder) : RemovableMounts::makeBelow(m_folderRoot, folder);
-        if (!made)
+        if (!RemovableMounts::makeBelow(m_folderRoot, folder))
             RateLimitedLog::instance()->report(QStringLiteral("Can't create folder"), m_devPath,
                                                QStringLiteral("Can't create folder: ") + folder);
         FolderPermissions::applyLoggingFolderPermissions(folder + QLatin1Char('/'));
