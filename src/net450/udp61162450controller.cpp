@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 namespace {
 
 const QString GroupPrefix = QStringLiteral("239.192.0.");
@@ -41,6 +43,26 @@ void reportDatagramWithoutSentence(NmeaErrorType kind, Port port, int log_code, 
     ErrorLogger::getInstance()->logNmeaError(kind, port);
     if (CommunicationsLogging *logging = CommunicationsLogging::getInstance())
         logging->getInputErrorLogger()->logUdpDatagramErrorToFile(NmeaOverUdpErrorType(log_code), text);
+}
+
+bool hasIPv4Address(const QNetworkInterface &interface)
+{
+    const QList<QNetworkAddressEntry> entries = interface.addressEntries();
+    return std::any_of(entries.cbegin(), entries.cend(), [](const QNetworkAddressEntry &entry) {
+        return entry.ip().protocol() == QAbstractSocket::IPv4Protocol;
+    });
+}
+
+// Why a join was refused. The socket does not keep its engine's reason. An
+// IPv4 group is joined through the address the interface's record names,
+// which the interface may have lost since.
+QString joinRefusal(const QUdpSocket *socket, const QNetworkInterface &interface)
+{
+    if (interface.isValid()
+        && !(hasIPv4Address(interface)
+             && hasIPv4Address(QNetworkInterface::interfaceFromIndex(interface.index()))))
+        return QStringLiteral("the interface has no IPv4 address yet; the group is joined once it has one");
+    return socket->errorString();
 }
 
 } // namespace
@@ -172,7 +194,7 @@ bool Udp61162450Controller::join(QUdpSocket *socket, const QHostAddress &address
                               + QStringLiteral(" Interface: ") + interface.name()
                               + QStringLiteral(" ---- ")
                               + (joined ? QStringLiteral("JOIN MULTICAST OK!")
-                                        : QStringLiteral("Error! ") + socket->errorString());
+                                        : QStringLiteral("Error! ") + joinRefusal(socket, interface));
     return joined;
 }
 

@@ -236,7 +236,10 @@ void tst_udp61162450controller::failedJoinRetriedByTheFirstGroupSetting()
     QVERIFY2(PrivateNetwork::setLoopbackAddress(true, &why), qPrintable(why));
     const QString joined = QStringLiteral("JOIN MULTICAST OK!");
     QCOMPARE(capture.count(joined), 0);
-    QCOMPARE(capture.count(QStringLiteral(" ---- Error! ")), 3);
+    // Said in words, though the interface's record still names the address.
+    QCOMPARE(capture.count(QStringLiteral(" Interface: lo ---- Error! the interface has no IPv4 address yet; the "
+                                          "group is joined once it has one")),
+             3);
     QCOMPARE(controller.getNmeaSocket()->state(), QAbstractSocket::BoundState);
 
     controller.updateNmeaGroup(3);
