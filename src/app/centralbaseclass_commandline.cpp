@@ -77,6 +77,8 @@ void CentralBaseClass::selectNetworkInterface(QString interface_name, QString me
         return;
     }
 
+    if (!interface_name.isEmpty())
+        m_chooser->awaitInterface(interface_name);
     m_chooser->show();
     connect(m_chooser, &NetworkSelectWidget::networkName, this,
             [this, save, maximise, frameless](QString network_name) {
