@@ -6,6 +6,7 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QNetworkInterface>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -26,7 +27,7 @@ NetworkSelectWidget::NetworkSelectWidget(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    m_formLabelHeight = ui->label->height();
+    m_formLabelSize = ui->label->size();
     layOutChoice();
     listEntries(interfacesUp());
     // Qt tells no interface that comes or goes.
@@ -102,6 +103,7 @@ void NetworkSelectWidget::listEntries(const QStringList &names_up)
         kept = entries.indexOf(shown);
     if (kept >= 0)
         ui->comboBox->setCurrentIndex(kept);
+    layOutChoice();
 }
 
 QString NetworkSelectWidget::currentName() const
@@ -122,17 +124,24 @@ void NetworkSelectWidget::awaitInterface(const QString &name)
 
 void NetworkSelectWidget::layOutChoice()
 {
-    // The form's places hold while its text fits the label; a longer text, or
-    // a larger font on the panel, moves what lies below it down.
+    // The form's places hold while its texts fit; a longer name, or a larger
+    // font on the panel, widens the label and the list, as far as the screen
+    // allows, and moves what lies below the label down.
     QLabel *label = ui->label;
-    const int needed = qMax(m_formLabelHeight, label->heightForWidth(label->width()));
-    const int grow = needed - label->height();
-    if (grow == 0)
+    QComboBox *list = ui->comboBox;
+    const int margin = label->x();
+    const int screenRoom = screen()->availableGeometry().width() - 2 * margin;
+    const int needed = qMax(label->minimumSizeHint().width(), list->sizeHint().width());
+    const int width = qMax(m_formLabelSize.width(), qMin(needed, screenRoom));
+    const int height = qMax(m_formLabelSize.height(), label->heightForWidth(width));
+    const int grow = height - label->height();
+    if (width == label->width() && grow == 0)
         return;
-    label->resize(label->width(), needed);
-    ui->comboBox->move(ui->comboBox->pos() + QPoint(0, grow));
+    label->resize(width, height);
+    list->resize(width, list->height());
+    list->move(list->pos() + QPoint(0, grow));
     ui->pushButton->move(ui->pushButton->pos() + QPoint(0, grow));
-    resize(width(), height() + grow);
+    resize(width + 2 * margin, this->height() + grow);
 }
 
 void NetworkSelectWidget::showMessage()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -60,7 +61,8 @@ private:
     void listEntries(const QStringList &names_up);
     // The interface named by the entry shown.
     QString currentName() const;
-    // The label as high as its text needs, the list and the button below it.
+    // The label as high as its text needs and, with the list, as wide as their
+    // longest word and entry need; the list and the button below the label.
     void layOutChoice();
 
     Ui::NetworkSelectWidget *ui;
@@ -69,6 +71,6 @@ private:
     // The name the operator last picked in the list; empty until then.
     QString m_operatorChoice;
     QString m_awaited;
-    int m_formLabelHeight = 0;
+    QSize m_formLabelSize;
     QString m_messageText = QStringLiteral("Loading...");
 };

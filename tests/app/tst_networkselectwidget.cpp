@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyleOptionComboBox>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -223,24 +224,41 @@ void tst_networkselectwidget::labelReadWholeOnThePanel_data()
 {
     QTest::addColumn<QString>("awaited"); // empty: no interface named
     QTest::addColumn<int>("pixelSize"); // 0: the platform's font
+    QTest::addColumn<QString>("up"); // an interface up besides lo; empty: none
 
-    QTest::newRow("none named") << QString() << 0;
-    QTest::newRow("none named, a small font") << QString() << 12;
-    QTest::newRow("none named, a large font") << QString() << 22;
-    QTest::newRow("cu0 awaited") << "cu0" << 0;
-    QTest::newRow("cu0 awaited, a small font") << "cu0" << 12;
-    QTest::newRow("cu0 awaited, a large font") << "cu0" << 22;
-    QTest::newRow("a long name awaited") << "Local Area Connection 12" << 0;
+    QTest::newRow("none named") << QString() << 0 << QString();
+    QTest::newRow("none named, a small font") << QString() << 12 << QString();
+    QTest::newRow("none named, a large font") << QString() << 22 << QString();
+    QTest::newRow("cu0 awaited") << "cu0" << 0 << QString();
+    QTest::newRow("cu0 awaited, a small font") << "cu0" << 12 << QString();
+    QTest::newRow("cu0 awaited, a large font") << "cu0" << 22 << QString();
+    QTest::newRow("a long name awaited") << "Local Area Connection 12" << 0 << QString();
+    QTest::newRow("a long name awaited, a large font") << "Local Area Connection 12" << 22 << QString();
+    // As long as a name of an interface of this system can be.
+    QTest::newRow("a name of 15 characters awaited, a large font") << "kvdwatch0123456" << 22 << QString();
+    QTest::newRow("a name of 15 characters up, a large font") << "cu0" << 22 << "kvdlongname0012";
+    QTest::newRow("none named, a name of 15 characters up, a large font") << QString() << 22 << "kvdlongname0012";
 }
 
 // What the operator reads on the panel: every line of the label, nothing
-// cut by its edges or covered by the list or the button, at the panel's
-// fonts; and while an interface is awaited, which one and that it is taken
-// as soon as it is up, with that interface the one selected.
+// cut by its edges or covered by the list or the button, and every entry of
+// the list whole where it shows the one selected, at the panel's fonts; and
+// while an interface is awaited, which one and that it is taken as soon as it
+// is up, with that interface the one selected.
 void tst_networkselectwidget::labelReadWholeOnThePanel()
 {
     QFETCH(QString, awaited);
     QFETCH(int, pixelSize);
+    QFETCH(QString, up);
+    std::unique_ptr<PrivateNetwork::Interface> adapter;
+    if (!up.isEmpty()) {
+        if (!privateNetwork)
+            QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                             + PrivateNetwork::unavailableReason()));
+        adapter = std::make_unique<PrivateNetwork::Interface>(up, QHostAddress("10.9.5.1"));
+        if (!adapter->isMade())
+            QSKIP(qPrintable(adapter->why()));
+    }
     TestWorkDir dir;
     const QFont platformFont = QApplication::font();
     const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
@@ -271,18 +289,28 @@ void tst_networkselectwidget::labelReadWholeOnThePanel()
     QVERIFY(chooser.rect().contains(button->geometry()));
     QVERIFY(!label->geometry().intersects(list->geometry()));
     QVERIFY(!label->geometry().intersects(button->geometry()));
+    QVERIFY(!list->geometry().intersects(button->geometry()));
 
     // The label's place on the window holds all the ink of its text drawn
-    // with room to spare.
+    // with room to spare, its longest word as well.
     const QImage seen = chooser.grab(label->geometry()).toImage();
     QLabel roomy(label->text());
     roomy.setFont(label->font());
     roomy.setWordWrap(true);
-    roomy.resize(label->width(), label->heightForWidth(label->width()) + 4 * label->fontMetrics().height());
+    const int roomyWidth = qMax(label->width(), roomy.minimumSizeHint().width());
+    roomy.resize(roomyWidth, roomy.heightForWidth(roomyWidth) + 4 * label->fontMetrics().height());
     const int whole = inkOn(roomy.grab().toImage());
     QVERIFY(whole > 0);
     QVERIFY(chooser.grab().save(dir.filePath(QStringLiteral("chooser.png"))));
     QCOMPARE(inkOn(seen), whole);
+
+    if (!up.isEmpty())
+        QVERIFY(listed(list).contains(up));
+    QStyleOptionComboBox field;
+    field.initFrom(list);
+    const int room = list->style()->subControlRect(QStyle::CC_ComboBox, &field, QStyle::SC_ComboBoxEditField, list).width();
+    for (const QString &entry : listed(list))
+        QVERIFY2(list->fontMetrics().horizontalAdvance(entry) <= room, qPrintable(entry + QStringLiteral(" is cut")));
 }
 
 void tst_networkselectwidget::awaitedInterfaceDecidesNothingUntilAnotherIsPicked_data()
