@@ -212,6 +212,11 @@ void tst_networkchoice::interfaceChoice_data()
         << QStringList{"kvd-cu", "--spec-net-interface", "no-such-if0"} << QByteArray() << "";
     QTest::newRow("names are compared exactly")
         << QStringList{"kvd-cu", "--spec-net-interface", "LO"} << QByteArray() << "";
+    QTest::newRow("blanks and another system's line end around the loaded name")
+        << QStringList{"kvd-cu", "--load-net-interface"} << QByteArray(" lo \t\r\nno-such-if1") << "lo";
+    QTest::newRow("a first line longer than any interface name is not taken")
+        << QStringList{"kvd-cu", "--spec-net-interface", "lo", "--load-net-interface"}
+        << QByteArray(1 << 20, 'a').append("\nno-such-if1") << "lo";
 }
 
 void tst_networkchoice::interfaceChoice()
