@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-#include <algorithm>
-
 namespace {
 
 const QString GroupPrefix = QStringLiteral("239.192.0.");
@@ -45,23 +43,22 @@ void reportDatagramWithoutSentence(NmeaErrorType kind, Port port, int log_code, 
         logging->getInputErrorLogger()->logUdpDatagramErrorToFile(NmeaOverUdpErrorType(log_code), text);
 }
 
-bool hasIPv4Address(const QNetworkInterface &interface)
-{
-    const QList<QNetworkAddressEntry> entries = interface.addressEntries();
-    return std::any_of(entries.cbegin(), entries.cend(), [](const QNetworkAddressEntry &entry) {
-        return entry.ip().protocol() == QAbstractSocket::IPv4Protocol;
-    });
-}
-
 // Why a join was refused. The socket does not keep its engine's reason. An
-// IPv4 group is joined through the address the interface's record names,
-// which the interface may have lost since.
+// IPv4 group is joined through the first IPv4 address the interface's record
+// names, which the interface may have lost since, or changed.
 QString joinRefusal(const QUdpSocket *socket, const QNetworkInterface &interface)
 {
-    if (interface.isValid()
-        && !(hasIPv4Address(interface)
-             && hasIPv4Address(QNetworkInterface::interfaceFromIndex(interface.index()))))
+    if (!interface.isValid())
+        return socket->errorString();
+    const QList<QHostAddress> named = EthInterfaceData::ipv4Addresses(interface);
+    const QList<QHostAddress> held =
+        EthInterfaceData::ipv4Addresses(QNetworkInterface::interfaceFromIndex(interface.index()));
+    if (named.isEmpty() || held.isEmpty())
         return QStringLiteral("the interface has no IPv4 address yet; the group is joined once it has one");
+    if (!held.contains(named.first()))
+        return QStringLiteral("the interface no longer has the IPv4 address %1; the group is joined through the "
+                              "one it has now")
+            .arg(named.first().toString());
     return socket->errorString();
 }
 
