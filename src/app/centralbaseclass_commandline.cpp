@@ -9,6 +9,14 @@
 #include <QFile>
 #include <QStringList>
 
+namespace {
+
+// Enough for the longest human-readable interface name a system gives (256
+// UTF-16 units), in UTF-8, with a line end and blanks around it.
+constexpr qint64 MaxNetInterfaceLineBytes = 1024;
+
+} // namespace
+
 CentralBaseClass::CommandLineOptions CentralBaseClass::readCommandLine(const QStringList &arguments,
                                                                       QStringList *unclaimed)
 {
@@ -62,10 +70,17 @@ void CentralBaseClass::selectNetworkInterface(QString interface_name, QString me
     if (load) {
         QFile file(networkInterfaceFileName());
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QString line = QString::fromUtf8(file.readLine());
-            while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            interface_name = line;
+            // Qt reads one byte less than it is given.
+            const QByteArray line = file.readLine(MaxNetInterfaceLineBytes + 1);
+            if (line.endsWith('\n') || line.size() < MaxNetInterfaceLineBytes) {
+                // Blanks around the name come from an editor on another
+                // system: no interface name begins or ends with one.
+                interface_name = QString::fromUtf8(line).trimmed();
+            } else {
+                qDebug().noquote() << networkInterfaceFileName()
+                                          + QStringLiteral(": its first line is longer than any interface name; "
+                                                           "the name is not taken from it");
+            }
         }
     }
 
@@ -77,6 +92,8 @@ void CentralBaseClass::selectNetworkInterface(QString interface_name, QString me
         return;
     }
 
+    if (!interface_name.isEmpty())
+        m_chooser->awaitInterface(interface_name);
     m_chooser->show();
     connect(m_chooser, &NetworkSelectWidget::networkName, this,
             [this, save, maximise, frameless](QString network_name) {

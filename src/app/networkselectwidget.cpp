@@ -4,9 +4,21 @@
 
 #include <QComboBox>
 #include <QHideEvent>
+#include <QLabel>
 #include <QNetworkInterface>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+
+namespace {
+
+// What Confirm does on it, its name last: a narrow list cuts the name, not the waiting.
+QString awaitedEntryText(const QString &name)
+{
+    return QStringLiteral("Wait for ") + name;
+}
+
+} // namespace
 
 NetworkSelectWidget::NetworkSelectWidget(QWidget *parent)
     : QWidget(parent)
@@ -15,12 +27,14 @@ NetworkSelectWidget::NetworkSelectWidget(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    ui->comboBox->addItems(interfacesUp());
+    m_formLabelSize = ui->label->size();
+    layOutChoice();
+    listEntries(interfacesUp());
     // Qt tells no interface that comes or goes.
     m_interfaceWatch->setInterval(DefaultInterfaceWatchPeriodMs);
     connect(m_interfaceWatch, &QTimer::timeout, this, &NetworkSelectWidget::readInterfaces);
     connect(ui->comboBox, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int index) { m_operatorChoice = ui->comboBox->itemText(index); });
+            [this](int index) { m_operatorChoice = ui->comboBox->itemData(index).toString(); });
     hide();
 }
 
@@ -60,22 +74,74 @@ void NetworkSelectWidget::hideEvent(QHideEvent *event)
 void NetworkSelectWidget::readInterfaces()
 {
     const QStringList names = interfacesUp();
+    listEntries(names);
+    emit interfacesRead(names);
+}
+
+void NetworkSelectWidget::listEntries(const QStringList &names_up)
+{
+    QStringList entries;
+    if (!m_awaited.isEmpty())
+        entries << m_awaited;
+    for (const QString &name : names_up) {
+        if (name != m_awaited)
+            entries << name;
+    }
     QStringList listed;
     for (int index = 0; index < ui->comboBox->count(); ++index)
-        listed << ui->comboBox->itemText(index);
-    if (names != listed) {
-        const QString shown = ui->comboBox->currentText();
-        ui->comboBox->clear();
-        ui->comboBox->addItems(names);
-        // The operator's choice stays while its interface is up, and comes
-        // back with it: a link that blinks must not leave Confirm on another.
-        int kept = names.indexOf(m_operatorChoice);
-        if (kept < 0)
-            kept = names.indexOf(shown);
-        if (kept >= 0)
-            ui->comboBox->setCurrentIndex(kept);
-    }
-    emit interfacesRead(names);
+        listed << ui->comboBox->itemData(index).toString();
+    if (entries == listed)
+        return;
+    const QString shown = currentName();
+    ui->comboBox->clear();
+    for (const QString &name : qAsConst(entries))
+        ui->comboBox->addItem(name == m_awaited ? awaitedEntryText(name) : name, name);
+    // The operator's choice stays while its interface is up, and comes back
+    // with it: a link that blinks must not leave Confirm on another.
+    int kept = entries.indexOf(m_operatorChoice);
+    if (kept < 0)
+        kept = entries.indexOf(shown);
+    if (kept >= 0)
+        ui->comboBox->setCurrentIndex(kept);
+    layOutChoice();
+}
+
+QString NetworkSelectWidget::currentName() const
+{
+    return ui->comboBox->currentData().toString();
+}
+
+void NetworkSelectWidget::awaitInterface(const QString &name)
+{
+    m_awaited = name;
+    ui->label->setText(QStringLiteral("Waiting for network interface \"%1\": the unit takes it as soon as it is "
+                                      "up. To use another, pick it in the list.")
+                           .arg(name));
+    layOutChoice();
+    listEntries(interfacesUp());
+    ui->comboBox->setCurrentIndex(0);
+}
+
+void NetworkSelectWidget::layOutChoice()
+{
+    // The form's places hold while its texts fit; a longer name, or a larger
+    // font on the panel, widens the label and the list, as far as the screen
+    // allows, and moves what lies below the label down.
+    QLabel *label = ui->label;
+    QComboBox *list = ui->comboBox;
+    const int margin = label->x();
+    const int screenRoom = screen()->availableGeometry().width() - 2 * margin;
+    const int needed = qMax(label->minimumSizeHint().width(), list->sizeHint().width());
+    const int width = qMax(m_formLabelSize.width(), qMin(needed, screenRoom));
+    const int height = qMax(m_formLabelSize.height(), label->heightForWidth(width));
+    const int grow = height - label->height();
+    if (width == label->width() && grow == 0)
+        return;
+    label->resize(width, height);
+    list->resize(width, list->height());
+    list->move(list->pos() + QPoint(0, grow));
+    ui->pushButton->move(ui->pushButton->pos() + QPoint(0, grow));
+    resize(width + 2 * margin, this->height() + grow);
 }
 
 void NetworkSelectWidget::showMessage()
@@ -100,7 +166,12 @@ void NetworkSelectWidget::showMessage()
 
 void NetworkSelectWidget::on_pushButton_clicked()
 {
+    const QString chosen = currentName();
+    // What was selected for the operator decides nothing: the awaited
+    // interface is still waited for, and only a pick of another leaves it.
+    if (!m_awaited.isEmpty() && (chosen == m_awaited || chosen != m_operatorChoice))
+        return;
     showMessage();
-    emit networkName(ui->comboBox->currentText());
+    emit networkName(chosen);
     close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -13,6 +14,9 @@ class NetworkSelectWidget;
 // The operator's choice of the network interface at start, and the message
 // shown in its place while the system is being built. While the choice is
 // shown its list follows the interfaces that come up and go down.
+// Where an interface was named but is not up, the choice waits for it: it is
+// listed first, as waited for, and selected; Confirm on it keeps waiting, and
+// only an interface the operator picks in the list is emitted.
 class NetworkSelectWidget : public QWidget
 {
     Q_OBJECT
@@ -29,6 +33,9 @@ public:
     // Hides the choice and shows the message text large, at once.
     void showMessage();
 
+    // Waits for the interface of that name: says so, and lists it selected.
+    void awaitInterface(const QString &name);
+
     // Human-readable names of the host's interfaces that are up, in its order.
     static QStringList interfacesUp();
 
@@ -36,6 +43,7 @@ public:
     QTimer *interfaceWatch() const { return m_interfaceWatch; }
 
 signals:
+    // The interface the operator confirmed; never the awaited one.
     void networkName(QString network_name);
     // The names of the interfaces up, at each reading while the choice is shown.
     void interfacesRead(QStringList names_up);
@@ -49,10 +57,20 @@ private slots:
     void readInterfaces();
 
 private:
+    // Lists the awaited interface first, then those up, keeping the selection.
+    void listEntries(const QStringList &names_up);
+    // The interface named by the entry shown.
+    QString currentName() const;
+    // The label as high as its text needs and, with the list, as wide as their
+    // longest word and entry need; the list and the button below the label.
+    void layOutChoice();
+
     Ui::NetworkSelectWidget *ui;
     QTimer *m_interfaceWatch;
     bool m_messageShown = false;
     // The name the operator last picked in the list; empty until then.
     QString m_operatorChoice;
+    QString m_awaited;
+    QSize m_formLabelSize;
     QString m_messageText = QStringLiteral("Loading...");
 };

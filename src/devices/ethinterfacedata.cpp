@@ -17,7 +17,9 @@ QNetworkInterface interfaceNamed(const QString &name)
     return found;
 }
 
-QList<QHostAddress> ipv4Addresses(const QNetworkInterface &interface)
+} // namespace
+
+QList<QHostAddress> EthInterfaceData::ipv4Addresses(const QNetworkInterface &interface)
 {
     QList<QHostAddress> addresses;
     for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
@@ -26,8 +28,6 @@ QList<QHostAddress> ipv4Addresses(const QNetworkInterface &interface)
     }
     return addresses;
 }
-
-} // namespace
 
 EthInterfaceData::EthInterfaceData(const QString &name, QObject *parent)
     : QObject(parent),

@@ -22,6 +22,9 @@ public:
 
     QTimer *getAddressPollTimer() const { return m_addressPoll; }
 
+    // The interface's IPv4 addresses, in the order the system gives them.
+    static QList<QHostAddress> ipv4Addresses(const QNetworkInterface &interface);
+
     QNetworkInterface getNetworkInterface() const { return m_networkInterface; }
     QString getName() const { return m_name; }
     bool isValid() const { return m_valid; }

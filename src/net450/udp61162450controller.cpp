@@ -43,6 +43,25 @@ void reportDatagramWithoutSentence(NmeaErrorType kind, Port port, int log_code, 
         logging->getInputErrorLogger()->logUdpDatagramErrorToFile(NmeaOverUdpErrorType(log_code), text);
 }
 
+// Why a join was refused. The socket does not keep its engine's reason. An
+// IPv4 group is joined through the first IPv4 address the interface's record
+// names, which the interface may have lost since, or changed.
+QString joinRefusal(const QUdpSocket *socket, const QNetworkInterface &interface)
+{
+    if (!interface.isValid())
+        return socket->errorString();
+    const QList<QHostAddress> named = EthInterfaceData::ipv4Addresses(interface);
+    const QList<QHostAddress> held =
+        EthInterfaceData::ipv4Addresses(QNetworkInterface::interfaceFromIndex(interface.index()));
+    if (named.isEmpty() || held.isEmpty())
+        return QStringLiteral("the interface has no IPv4 address yet; the group is joined once it has one");
+    if (!held.contains(named.first()))
+        return QStringLiteral("the interface no longer has the IPv4 address %1; the group is joined through the "
+                              "one it has now")
+            .arg(named.first().toString());
+    return socket->errorString();
+}
+
 } // namespace
 
 Udp61162450Controller::Udp61162450Controller(EthernetInterfaces *network_interfaces,
@@ -172,7 +191,7 @@ bool Udp61162450Controller::join(QUdpSocket *socket, const QHostAddress &address
                               + QStringLiteral(" Interface: ") + interface.name()
                               + QStringLiteral(" ---- ")
                               + (joined ? QStringLiteral("JOIN MULTICAST OK!")
-                                        : QStringLiteral("Error! ") + socket->errorString());
+                                        : QStringLiteral("Error! ") + joinRefusal(socket, interface));
     return joined;
 }
 

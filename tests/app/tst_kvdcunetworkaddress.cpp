@@ -48,7 +48,9 @@ void tst_kvdcunetworkaddress::joinsAndPairsOnceTheAddressComes()
     const bool started = unit.startCopy(QStringLiteral(KVD_CU_PROGRAM), &why);
     QVERIFY2(PrivateNetwork::setLoopbackAddress(true, &why), qPrintable(why));
     QVERIFY2(started, qPrintable(why));
-    QCOMPARE(unit.output().count(QStringLiteral(" ---- Error! ")), 3);
+    QCOMPARE(unit.output().count(QStringLiteral(" ---- Error! the interface has no IPv4 address yet; the group is "
+                                                "joined once it has one")),
+             3);
 
     // The junction box starts once the network is there.
     JunctionBoxPeer peer;

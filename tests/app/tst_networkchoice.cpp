@@ -1,5 +1,6 @@
 #include "app/centralbaseclass.h"
 #include "app/networkselectwidget.h"
+#include "app/systemtyperestart.h"
 #include "support/barecentralsystem.h"
 #include "support/lateinterface.h"
 #include "support/messagecapture.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -72,6 +74,12 @@ bool loopbackUp()
     return NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo"));
 }
 
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class tst_networkchoice : public QObject
@@ -90,6 +98,8 @@ private slots:
     void namedInterfaceTakenOnceItIsUp();
     void confirmAndWatchInOneTurnBuildOnce_data();
     void confirmAndWatchInOneTurnBuildOnce();
+    void confirmWhileAwaitingKeepsWaiting_data();
+    void confirmWhileAwaitingKeepsWaiting();
 
 private:
     std::unique_ptr<TestWorkDir> m_dir;
@@ -125,7 +135,14 @@ void tst_networkchoice::confirmSavesTheNameAndEndsTheLoopWhenConstructionFails()
     QCOMPARE(chooser->messageText(), QStringLiteral("Building the system"));
     QCOMPARE(m_system->additionalArguments, (QStringList{"no-such-if0", "Building the system"}));
 
-    const QString chosen = chooser->findChild<QComboBox *>(QStringLiteral("comboBox"))->currentText();
+    // The operator takes another interface than the one awaited.
+    if (!loopbackUp())
+        QSKIP("The loopback interface is not up here");
+    auto *list = chooser->findChild<QComboBox *>(QStringLiteral("comboBox"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    const QString chosen = QStringLiteral("lo");
+    QCOMPARE(list->currentText(), chosen);
     auto *confirm = chooser->findChild<QPushButton *>(QStringLiteral("pushButton"));
     QEventLoop loop;
     QTimer::singleShot(0, confirm, [confirm] { QTest::mouseClick(confirm, Qt::LeftButton); });
@@ -195,6 +212,11 @@ void tst_networkchoice::interfaceChoice_data()
         << QStringList{"kvd-cu", "--spec-net-interface", "no-such-if0"} << QByteArray() << "";
     QTest::newRow("names are compared exactly")
         << QStringList{"kvd-cu", "--spec-net-interface", "LO"} << QByteArray() << "";
+    QTest::newRow("blanks and another system's line end around the loaded name")
+        << QStringList{"kvd-cu", "--load-net-interface"} << QByteArray(" lo \t\r\nno-such-if1") << "lo";
+    QTest::newRow("a first line longer than any interface name is not taken")
+        << QStringList{"kvd-cu", "--spec-net-interface", "lo", "--load-net-interface"}
+        << QByteArray(1 << 20, 'a').append("\nno-such-if1") << "lo";
 }
 
 void tst_networkchoice::interfaceChoice()
@@ -308,6 +330,66 @@ void tst_networkchoice::confirmAndWatchInOneTurnBuildOnce()
     QTRY_VERIFY(!m_system->constructedOn.isEmpty());
     QTest::qWait(50);
     QCOMPARE(m_system->constructedOn, QStringList{confirmFirst ? "lo" : "no-such-if0"});
+}
+
+void tst_networkchoice::confirmWhileAwaitingKeepsWaiting_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("file"); // null: no file
+    QTest::addColumn<QString>("before"); // what keeps it from being up at the start
+
+    const QStringList named{"kvd-cu", "--spec-net-interface", "kvdwatch1", "--save-net-interface"};
+    const QStringList loaded{"kvd-cu", "--load-net-interface", "--save-net-interface"};
+    QTest::newRow("named, absent") << named << QByteArray() << "absent";
+    QTest::newRow("named, without carrier") << named << QByteArray() << "no carrier";
+    QTest::newRow("loaded and saved, absent") << loaded << QByteArray("kvdwatch1") << "absent";
+    QTest::newRow("loaded and saved, administratively down") << loaded << QByteArray("kvdwatch1") << "down";
+}
+
+// The operator taps Confirm at a chooser that waits for the interface named:
+// nothing is built on the interface selected for the operator, nothing is
+// saved, and the named one is taken once it is up, for the restarts as well.
+void tst_networkchoice::confirmWhileAwaitingKeepsWaiting()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, before);
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    const QString name = QStringLiteral("kvdwatch1");
+    LateInterface adapter(name, QHostAddress(QStringLiteral("10.9.1.1")), before);
+    QString why;
+    if (!adapter.holdBack(&why))
+        QSKIP(qPrintable(why));
+    if (!file.isNull()) {
+        QFile stored(CentralBaseClass::networkInterfaceFileName());
+        QVERIFY(stored.open(QIODevice::WriteOnly));
+        stored.write(file);
+    }
+    currentNetworkInterfaceName().clear();
+    m_system->renewChooser();
+    NetworkSelectWidget *chooser = m_system->networkChooser();
+    MessageCapture capture;
+    parse(m_system.get(), arguments);
+    QVERIFY(chooser->isVisible());
+    QVERIFY(chooser->findChild<QLabel *>(QStringLiteral("label"))->text().contains(QStringLiteral("\"kvdwatch1\"")));
+
+    auto *confirm = chooser->findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QVERIFY(TimerDriver::fire(chooser->interfaceWatch()));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QVERIFY(m_system->constructedOn.isEmpty());
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(contentOf(CentralBaseClass::networkInterfaceFileName()), file);
+    QVERIFY(currentNetworkInterfaceName().isEmpty());
+
+    QVERIFY2(adapter.bringUp(&why), qPrintable(why));
+    chooser->interfaceWatch()->setInterval(20);
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->constructedOn, QStringList{name}, 20000);
+    QCOMPARE(capture.count(QStringLiteral("Network interface \"kvdwatch1\" is up after ")), 1);
+    QCOMPARE(contentOf(CentralBaseClass::networkInterfaceFileName()), file);
+    QCOMPARE(restartArguments(currentNetworkInterfaceName()).at(1), name);
 }
 
 QTEST_MAIN(tst_networkchoice)

@@ -1,11 +1,15 @@
 #include "app/networkselectwidget.h"
+#include "support/buttonface.h"
 #include "support/privatenetwork.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleOptionComboBox>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -25,6 +29,23 @@ QStringList listed(const QComboBox *list)
     return names;
 }
 
+// Pixels that are not the fill: the text as drawn.
+int inkOn(const QImage &picture)
+{
+    const ButtonFace face(picture, 0);
+    return picture.width() * picture.height() - face.count(face.fill);
+}
+
+// The operator steps through the list to the entry of that interface.
+void pick(QComboBox *list, const QString &name)
+{
+    const int wanted = list->findData(name);
+    QVERIFY2(wanted >= 0, qPrintable(name + QStringLiteral(" is not listed")));
+    list->setFocus();
+    while (list->currentIndex() != wanted)
+        QTest::keyClick(list, list->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+}
+
 } // namespace
 
 class tst_networkselectwidget : public QObject
@@ -36,6 +57,10 @@ private slots:
     void confirmShowsMessageThenEmitsChoiceAndCloses();
     void listFollowsInterfacesWhileShown();
     void choiceComesBackWithItsInterface();
+    void labelReadWholeOnThePanel_data();
+    void labelReadWholeOnThePanel();
+    void awaitedInterfaceDecidesNothingUntilAnotherIsPicked_data();
+    void awaitedInterfaceDecidesNothingUntilAnotherIsPicked();
 };
 
 void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
@@ -44,7 +69,6 @@ void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
     QVERIFY(!chooser.isVisible());
     QCOMPARE(chooser.objectName(), QStringLiteral("NetworkSelectWidget"));
     QCOMPARE(chooser.windowTitle(), QStringLiteral("Vorlund Tarn series: Network Selection"));
-    QCOMPARE(chooser.size(), QSize(240, 131));
     QVERIFY(!chooser.windowIcon().isNull());
     const Qt::WindowFlags flags = chooser.windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
@@ -57,8 +81,11 @@ void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
     auto *label = chooser.findChild<QLabel *>(QStringLiteral("label"));
     QVERIFY(button && list && label);
     QCOMPARE(button->text(), QStringLiteral("Confirm"));
-    QCOMPARE(button->geometry(), QRect(20, 90, 100, 30));
-    QCOMPARE(list->geometry(), QRect(20, 50, 200, 30));
+    // The label is as high as its text needs, and list and button follow it.
+    QCOMPARE(label->geometry(), QRect(20, 10, 200, qMax(30, label->heightForWidth(200))));
+    QCOMPARE(list->geometry(), QRect(20, label->geometry().bottom() + 11, 200, 30));
+    QCOMPARE(button->geometry(), QRect(20, list->geometry().bottom() + 11, 100, 30));
+    QCOMPARE(chooser.size(), QSize(240, button->geometry().bottom() + 12));
     QCOMPARE(label->text(), QStringLiteral("Please select network connection for\n communication with Vorlund products."));
     QCOMPARE(chooser.messageText(), QStringLiteral("Loading..."));
 
@@ -99,7 +126,7 @@ void tst_networkselectwidget::confirmShowsMessageThenEmitsChoiceAndCloses()
     QCOMPARE(titleDuringEmission, QStringLiteral("Vorlund Tarn Series"));
     QVERIFY(buttonHiddenDuringEmission);
     QCOMPARE(textDuringEmission, QStringLiteral("Restarting application with new system type..."));
-    QCOMPARE(label->geometry(), QRect(10, 10, 220, 111));
+    QCOMPARE(label->geometry(), chooser.rect().adjusted(10, 10, -10, -10));
     QCOMPARE(label->alignment(), Qt::AlignCenter);
     QCOMPARE(label->styleSheet(), QStringLiteral("font-size: 25px"));
     QVERIFY(!chooser.isVisible());
@@ -191,6 +218,165 @@ void tst_networkselectwidget::choiceComesBackWithItsInterface()
     QTest::mouseClick(chooser.findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
     QCOMPARE(names.count(), 1);
     QCOMPARE(names.first().first().toString(), QStringLiteral("kvdsel2"));
+}
+
+void tst_networkselectwidget::labelReadWholeOnThePanel_data()
+{
+    QTest::addColumn<QString>("awaited"); // empty: no interface named
+    QTest::addColumn<int>("pixelSize"); // 0: the platform's font
+    QTest::addColumn<QString>("up"); // an interface up besides lo; empty: none
+
+    QTest::newRow("none named") << QString() << 0 << QString();
+    QTest::newRow("none named, a small font") << QString() << 12 << QString();
+    QTest::newRow("none named, a large font") << QString() << 22 << QString();
+    QTest::newRow("cu0 awaited") << "cu0" << 0 << QString();
+    QTest::newRow("cu0 awaited, a small font") << "cu0" << 12 << QString();
+    QTest::newRow("cu0 awaited, a large font") << "cu0" << 22 << QString();
+    QTest::newRow("a long name awaited") << "Local Area Connection 12" << 0 << QString();
+    QTest::newRow("a long name awaited, a large font") << "Local Area Connection 12" << 22 << QString();
+    // As long as a name of an interface of this system can be.
+    QTest::newRow("a name of 15 characters awaited, a large font") << "kvdwatch0123456" << 22 << QString();
+    QTest::newRow("a name of 15 characters up, a large font") << "cu0" << 22 << "kvdlongname0012";
+    QTest::newRow("none named, a name of 15 characters up, a large font") << QString() << 22 << "kvdlongname0012";
+}
+
+// What the operator reads on the panel: every line of the label, nothing
+// cut by its edges or covered by the list or the button, and every entry of
+// the list whole where it shows the one selected, at the panel's fonts; and
+// while an interface is awaited, which one and that it is taken as soon as it
+// is up, with that interface the one selected.
+void tst_networkselectwidget::labelReadWholeOnThePanel()
+{
+    QFETCH(QString, awaited);
+    QFETCH(int, pixelSize);
+    QFETCH(QString, up);
+    std::unique_ptr<PrivateNetwork::Interface> adapter;
+    if (!up.isEmpty()) {
+        if (!privateNetwork)
+            QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                             + PrivateNetwork::unavailableReason()));
+        adapter = std::make_unique<PrivateNetwork::Interface>(up, QHostAddress("10.9.5.1"));
+        if (!adapter->isMade())
+            QSKIP(qPrintable(adapter->why()));
+    }
+    TestWorkDir dir;
+    const QFont platformFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
+    if (pixelSize > 0) {
+        QFont larger = platformFont;
+        larger.setPixelSize(pixelSize);
+        QApplication::setFont(larger);
+    }
+    NetworkSelectWidget chooser;
+    if (!awaited.isEmpty())
+        chooser.awaitInterface(awaited);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    auto *button = chooser.findChild<QPushButton *>(QStringLiteral("pushButton"));
+    auto *list = chooser.findChild<QComboBox *>(QStringLiteral("comboBox"));
+    auto *label = chooser.findChild<QLabel *>(QStringLiteral("label"));
+
+    if (!awaited.isEmpty()) {
+        QCOMPARE(label->text(), QStringLiteral("Waiting for network interface \"") + awaited
+                                    + QStringLiteral("\": the unit takes it as soon as it is up. To use another, "
+                                                     "pick it in the list."));
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(list->currentText(), QStringLiteral("Wait for ") + awaited);
+    }
+    QCOMPARE(button->text(), QStringLiteral("Confirm"));
+    QVERIFY(chooser.rect().contains(label->geometry()));
+    QVERIFY(chooser.rect().contains(list->geometry()));
+    QVERIFY(chooser.rect().contains(button->geometry()));
+    QVERIFY(!label->geometry().intersects(list->geometry()));
+    QVERIFY(!label->geometry().intersects(button->geometry()));
+    QVERIFY(!list->geometry().intersects(button->geometry()));
+
+    // The label's place on the window holds all the ink of its text drawn
+    // with room to spare, its longest word as well.
+    const QImage seen = chooser.grab(label->geometry()).toImage();
+    QLabel roomy(label->text());
+    roomy.setFont(label->font());
+    roomy.setWordWrap(true);
+    const int roomyWidth = qMax(label->width(), roomy.minimumSizeHint().width());
+    roomy.resize(roomyWidth, roomy.heightForWidth(roomyWidth) + 4 * label->fontMetrics().height());
+    const int whole = inkOn(roomy.grab().toImage());
+    QVERIFY(whole > 0);
+    QVERIFY(chooser.grab().save(dir.filePath(QStringLiteral("chooser.png"))));
+    QCOMPARE(inkOn(seen), whole);
+
+    if (!up.isEmpty())
+        QVERIFY(listed(list).contains(up));
+    QStyleOptionComboBox field;
+    field.initFrom(list);
+    const int room = list->style()->subControlRect(QStyle::CC_ComboBox, &field, QStyle::SC_ComboBoxEditField, list).width();
+    for (const QString &entry : listed(list))
+        QVERIFY2(list->fontMetrics().horizontalAdvance(entry) <= room, qPrintable(entry + QStringLiteral(" is cut")));
+}
+
+void tst_networkselectwidget::awaitedInterfaceDecidesNothingUntilAnotherIsPicked_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "pick NAME", "NAME down", "NAME up"
+    QTest::addColumn<QString>("confirmed"); // empty: Confirm keeps waiting
+
+    QTest::newRow("Confirm on the selection") << QStringList() << QString();
+    QTest::newRow("another picked") << QStringList{"pick lo"} << "lo";
+    QTest::newRow("another picked, then the awaited again")
+        << QStringList{"pick kvdsel3", "pick kvdwait0"} << QString();
+    QTest::newRow("interfaces come and go") << QStringList{"kvdsel3 down", "kvdsel3 up"} << QString();
+    QTest::newRow("the one picked goes down") << QStringList{"pick kvdsel3", "kvdsel3 down"} << QString();
+    QTest::newRow("the one picked goes down and comes back")
+        << QStringList{"pick kvdsel3", "kvdsel3 down", "kvdsel3 up"} << "kvdsel3";
+}
+
+// An interface named but absent is awaited: it is listed first and selected
+// whatever comes and goes, Confirm on it emits nothing and leaves the choice
+// on screen, and only an interface the operator picks is emitted.
+void tst_networkselectwidget::awaitedInterfaceDecidesNothingUntilAnotherIsPicked()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, confirmed);
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    PrivateNetwork::Interface other(QStringLiteral("kvdsel3"), QHostAddress("10.9.3.1"));
+    if (!other.isMade())
+        QSKIP(qPrintable(other.why()));
+    NetworkSelectWidget chooser;
+    chooser.awaitInterface(QStringLiteral("kvdwait0"));
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    auto *list = chooser.findChild<QComboBox *>(QStringLiteral("comboBox"));
+    auto *label = chooser.findChild<QLabel *>(QStringLiteral("label"));
+    QCOMPARE(listed(list), (QStringList{"Wait for kvdwait0", "lo", "kvdsel3"}));
+    QCOMPARE(list->currentText(), QStringLiteral("Wait for kvdwait0"));
+    const QString waiting = label->text();
+
+    QString why;
+    for (const QString &step : qAsConst(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("pick")) {
+            pick(list, words.last());
+        } else {
+            QVERIFY2(other.setUp(words.last() == QLatin1String("up"), &why), qPrintable(why));
+            QVERIFY(TimerDriver::fire(chooser.interfaceWatch()));
+        }
+        QCOMPARE(list->itemText(0), QStringLiteral("Wait for kvdwait0"));
+    }
+
+    QSignalSpy names(&chooser, &NetworkSelectWidget::networkName);
+    auto *button = chooser.findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (confirmed.isEmpty()) {
+        QCOMPARE(names.count(), 0);
+        QCOMPARE(list->currentText(), QStringLiteral("Wait for kvdwait0"));
+        QVERIFY(chooser.isVisible() && button->isVisible() && list->isVisible() && list->isEnabled());
+        QCOMPARE(label->text(), waiting);
+        QVERIFY(chooser.interfaceWatch()->isActive());
+    } else {
+        QCOMPARE(names.count(), 1);
+        QCOMPARE(names.first().first().toString(), confirmed);
+        QVERIFY(!chooser.isVisible());
+    }
 }
 
 QTEST_MAIN(tst_networkselectwidget)

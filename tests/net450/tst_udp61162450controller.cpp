@@ -70,6 +70,7 @@ private slots:
     void setAgainOnceTheInterfaceHasItsAddress();
     void joinsAgainOnTheInterfaceMadeAgain_data();
     void joinsAgainOnTheInterfaceMadeAgain();
+    void joinThroughAnAddressGoneSaysSo();
     void portBase();
     void alertGroups();
     void alertGroupStaysEmptyOnControlUnit();
@@ -236,7 +237,10 @@ void tst_udp61162450controller::failedJoinRetriedByTheFirstGroupSetting()
     QVERIFY2(PrivateNetwork::setLoopbackAddress(true, &why), qPrintable(why));
     const QString joined = QStringLiteral("JOIN MULTICAST OK!");
     QCOMPARE(capture.count(joined), 0);
-    QCOMPARE(capture.count(QStringLiteral(" ---- Error! ")), 3);
+    // Said in words, though the interface's record still names the address.
+    QCOMPARE(capture.count(QStringLiteral(" Interface: lo ---- Error! the interface has no IPv4 address yet; the "
+                                          "group is joined once it has one")),
+             3);
     QCOMPARE(controller.getNmeaSocket()->state(), QAbstractSocket::BoundState);
 
     controller.updateNmeaGroup(3);
@@ -360,6 +364,40 @@ void tst_udp61162450controller::joinsAgainOnTheInterfaceMadeAgain()
         QCOMPARE(PrivateNetwork::members(QHostAddress(group), name), int(memberships.count(group)));
     QCOMPARE(ownDatagramSender(controller.getNmeaSocket(), QStringLiteral("239.192.0.4"), 60004),
              QHostAddress(address));
+}
+
+// The interface numbered anew between two readings of it, as a network that
+// gives the unit another address: a join through the address read before is
+// refused, says why, and the group is joined through the new one.
+void tst_udp61162450controller::joinThroughAnAddressGoneSaysSo()
+{
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    const QString name = QStringLiteral("kvdtest1");
+    PrivateNetwork::Interface adapter(name, QHostAddress(QStringLiteral("10.9.1.1")));
+    if (!adapter.isMade())
+        QSKIP(qPrintable(adapter.why()));
+    EthernetInterfaces interfaces(nullptr, name);
+    EthInterfaceData *external = interfaces.getExternalInterface();
+    Udp61162450Controller controller(&interfaces);
+    connect(external, &EthInterfaceData::changedIP, &controller, &Udp61162450Controller::setMulticastInterfaces);
+    controller.setMulticastTtl(0);
+    MessageCapture capture;
+    controller.setMulticastGroups(QStringLiteral("239.192.0.4"), 60004);
+    QString why;
+    QVERIFY2(adapter.setAddress(QHostAddress(QStringLiteral("10.9.1.2")), &why), qPrintable(why));
+
+    controller.updateNmeaGroup(5);
+    QCOMPARE(capture.count(QStringLiteral("Socket: nmeaSocket Address: 239.192.0.6 Port: 60006 Interface: kvdtest1 ---- "
+                                          "Error! the interface no longer has the IPv4 address 10.9.1.1; the group is "
+                                          "joined through the one it has now")),
+             1);
+    QVERIFY(TimerDriver::fire(external->getAddressPollTimer()));
+    TimerDriver::fire(controller.getRetryTimer());
+    QCOMPARE(PrivateNetwork::members(QHostAddress(QStringLiteral("239.192.0.6")), name), 1);
+    QVERIFY(!controller.getRetryTimer()->isActive());
+    QCOMPARE(capture.count(QStringLiteral("Error!")), 1);
 }
 
 void tst_udp61162450controller::portBase()

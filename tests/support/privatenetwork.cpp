@@ -151,7 +151,7 @@ PrivateNetwork::Interface::Interface(const QString &name, const QHostAddress &ad
         ::close(fd);
         return;
     }
-    if (!setAddress(m_name, address.toIPv4Address(), &m_why, "cannot give the tap interface its address")
+    if (!::setAddress(m_name, address.toIPv4Address(), &m_why, "cannot give the tap interface its address")
         || !setInterfaceUp(m_name, true, &m_why, "cannot bring the tap interface up")) {
         ::close(fd);
         return;
@@ -169,6 +169,11 @@ bool PrivateNetwork::Interface::setUp(bool up, QString *why)
 {
     return setInterfaceUp(m_name, up, why,
                           up ? "cannot bring the tap interface up" : "cannot take the tap interface down");
+}
+
+bool PrivateNetwork::Interface::setAddress(const QHostAddress &address, QString *why)
+{
+    return ::setAddress(m_name, address.toIPv4Address(), why, "cannot give the tap interface another address");
 }
 
 bool PrivateNetwork::Interface::setCarrier(bool carrier, QString *why)

@@ -50,6 +50,9 @@ public:
 
         // Administratively up or down, as `ip link set ... up|down`.
         bool setUp(bool up, QString *why);
+        // This address in place of the one it has, as a network that
+        // numbers the unit anew.
+        bool setAddress(const QHostAddress &address, QString *why);
         // With a carrier or without, as a cable plugged in or pulled, or
         // the far end switched on or off; it has one when made.
         bool setCarrier(bool carrier, QString *why);
