@@ -7,6 +7,7 @@
 #include "support/barecentralsystem.h"
 #include "support/messagecapture.h"
 #include "support/pseudoterminal.h"
+#include "support/smallvolume.h"
 #include "support/systeminformationtestseam.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -15,6 +16,10 @@
 
 #include <memory>
 #include <vector>
+
+// The identity's logs go below /opt: a volume of the test's own there, so a
+// run as root leaves nothing on the machine.
+static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
 
 namespace {
 
@@ -43,6 +48,7 @@ private slots:
     void portResultsBecomeStatuses();
 
 private:
+    std::unique_ptr<SmallVolume> m_opt;
     std::unique_ptr<TestWorkDir> m_dir;
     std::vector<std::unique_ptr<PseudoTerminal>> m_ptys;
     std::unique_ptr<LoopTestSystem> m_system;
@@ -61,6 +67,10 @@ void tst_centralbaseclassloop::initTestCase()
             QSKIP("No pseudo-terminal available on this machine");
         devices << m_ptys.back()->slavePath();
     }
+    if (privateMounts) {
+        m_opt = std::make_unique<SmallVolume>();
+        QVERIFY2(m_opt->isValid() && m_opt->showAlsoAt(QStringLiteral("/opt")), qPrintable(m_opt->why()));
+    }
     m_dir = std::make_unique<TestWorkDir>();
     MessageCapture quiet;
     m_system = std::make_unique<LoopTestSystem>();
@@ -72,6 +82,7 @@ void tst_centralbaseclassloop::cleanupTestCase()
 {
     m_system.reset();
     m_ptys.clear();
+    m_opt.reset();
 }
 
 void tst_centralbaseclassloop::portResultsBecomeStatuses()
