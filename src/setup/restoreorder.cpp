@@ -1,0 +1,91 @@
+#include "setup/restoreorder.h"
+
+#include "app/systeminformation.h"
+#include "instrument/esdataclass.h"
+#include "instrument/essetup.h"
+#include "instrument/esth35setup.h"
+#include "settings/explicitwrite.h"
+#include "settings/serializationcontroller.h"
+#include "widgets/customdialog.h"
+
+#include <QDebug>
+
+const QString RestoreOrder::WaitingText = QStringLiteral("Waiting for the junction box to confirm the restore...");
+const QString RestoreOrder::NoLinkText =
+    QStringLiteral("No communication with the junction box.\nNothing was restored and the system was not restarted.");
+const QString RestoreOrder::NotTakenText =
+    QStringLiteral("The junction box did not confirm the restore.\nNothing was restored and the system was not "
+                   "restarted.");
+
+namespace {
+
+ESTH35Setup *th35()
+{
+    return ESDataClass::getInstance()->getESSetup()->getTH35Setup();
+}
+
+} // namespace
+
+RestoreOrder::RestoreOrder(QObject *parent) : QObject(parent)
+{
+    SerializationController *link = SerializationController::getInstance();
+    connect(link, &SerializationController::textTakenByJunctionBox, this, &RestoreOrder::textTaken);
+    connect(link, &SerializationController::textNotTakenByJunctionBox, this, &RestoreOrder::textNotTaken);
+}
+
+void RestoreOrder::order(const QString &property, CustomDialog *box)
+{
+    if (!SystemInformation::getInstance()->softwareIsCu) {
+        carryOut(property);
+        th35()->serializeSingleProperty(property);
+        return;
+    }
+    m_box = box;
+    if (!SerializationController::getInstance()->isCommsToTH35Ok()) {
+        refuse(NoLinkText);
+        return;
+    }
+    m_property = property;
+    // The request stays 0 here until the box has it: what it did not confirm
+    // is not in force.
+    m_text = th35()->serializeSingleProperty(property, 1);
+    qDebug().noquote() << QStringLiteral("Restore ordered, waiting for the junction box: ") + m_text;
+    if (m_box)
+        m_box->ask(this, WaitingText, QStringLiteral("i"), QString(), QString(), 0, {});
+}
+
+void RestoreOrder::textTaken(const QString &text)
+{
+    if (m_text.isEmpty() || text != m_text)
+        return;
+    m_text.clear();
+    qDebug().noquote() << QStringLiteral("Restore taken by the junction box: ") + text;
+    if (m_box)
+        m_box->withdraw(this);
+    carryOut(m_property);
+}
+
+void RestoreOrder::textNotTaken(const QString &text)
+{
+    if (m_text.isEmpty() || text != m_text)
+        return;
+    m_text.clear();
+    refuse(NotTakenText);
+}
+
+void RestoreOrder::carryOut(const QString &property)
+{
+    ESTH35Setup *setup = th35();
+    const ExplicitWrite operatorChoice(setup, property);
+    if (property == QLatin1String("RestoreAllSetupsExceptIO"))
+        setup->setRestoreAllSetupsExceptIO(1);
+    else
+        setup->setRestoreAllSetups(1);
+}
+
+void RestoreOrder::refuse(const QString &why)
+{
+    qDebug().noquote() << QStringLiteral("Restore refused: ") + QString(why).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (m_box)
+        m_box->ask(this, why, QStringLiteral("x"), 0, {});
+}

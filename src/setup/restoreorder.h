@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class CustomDialog;
+
+// A restore of all setups ordered on this panel ("RestoreAllSetups" or
+// "RestoreAllSetupsExceptIO"). On a control unit the junction box must
+// acknowledge the order before this unit restores its own settings and
+// restarts, so that the two are restored together or not at all: while the
+// link to the box is known lost the order is refused before anything is sent,
+// and an order the box does not acknowledge within the resends is refused
+// then. The wait and each refusal are said in the message box; a refused
+// order is never sent again by itself. A junction box restores at once.
+class RestoreOrder : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString WaitingText;
+    static const QString NoLinkText;
+    static const QString NotTakenText;
+
+    explicit RestoreOrder(QObject *parent = nullptr);
+
+    void order(const QString &property, CustomDialog *box);
+    // The text of the order the junction box has not answered yet; empty when none waits.
+    QString waitingFor() const { return m_text; }
+
+private slots:
+    void textTaken(const QString &text);
+    void textNotTaken(const QString &text);
+
+private:
+    // This unit acts on the order as on the operator's own command.
+    static void carryOut(const QString &property);
+    void refuse(const QString &why);
+
+    QString m_property;
+    QString m_text;
+    QPointer<CustomDialog> m_box;
+};
