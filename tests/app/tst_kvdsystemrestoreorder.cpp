@@ -222,8 +222,7 @@ void tst_kvdsystemrestoreorder::linkBack()
 void tst_kvdsystemrestoreorder::orderTheBoxCannotHearIsRefused_data()
 {
     QTest::addColumn<bool>("lossKnown");
-    // The case: the port went down moments before Yes, before the
-    // unit could tell.
+    // The port goes down moments before Yes, before the unit can tell.
     QTest::newRow("link dies just before the order") << false;
     QTest::newRow("link known lost") << true;
 }
