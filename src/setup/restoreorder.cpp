@@ -9,6 +9,7 @@
 #include "widgets/customdialog.h"
 
 #include <QDebug>
+#include <QTimer>
 
 const QString RestoreOrder::WaitingText = QStringLiteral("Waiting for the junction box to confirm the restore...");
 const QString RestoreOrder::NoLinkText =
@@ -26,8 +27,11 @@ ESTH35Setup *th35()
 
 } // namespace
 
-RestoreOrder::RestoreOrder(QObject *parent) : QObject(parent)
+RestoreOrder::RestoreOrder(QObject *parent) : QObject(parent), m_deadline(new QTimer(this))
 {
+    m_deadline->setSingleShot(true);
+    m_deadline->setInterval(20000);
+    connect(m_deadline, &QTimer::timeout, this, &RestoreOrder::deadlinePassed);
     SerializationController *link = SerializationController::getInstance();
     connect(link, &SerializationController::textTakenByJunctionBox, this, &RestoreOrder::textTaken);
     connect(link, &SerializationController::textNotTakenByJunctionBox, this, &RestoreOrder::textNotTaken);
@@ -50,6 +54,7 @@ void RestoreOrder::order(const QString &property, CustomDialog *box)
     // is not in force.
     m_text = th35()->serializeSingleProperty(property, 1);
     qDebug().noquote() << QStringLiteral("Restore ordered, waiting for the junction box: ") + m_text;
+    m_deadline->start();
     if (m_box)
         m_box->ask(this, WaitingText, QStringLiteral("i"), QString(), QString(), 0, {});
 }
@@ -59,6 +64,7 @@ void RestoreOrder::textTaken(const QString &text)
     if (m_text.isEmpty() || text != m_text)
         return;
     m_text.clear();
+    m_deadline->stop();
     qDebug().noquote() << QStringLiteral("Restore taken by the junction box: ") + text;
     if (m_box)
         m_box->withdraw(this);
@@ -69,6 +75,16 @@ void RestoreOrder::textNotTaken(const QString &text)
 {
     if (m_text.isEmpty() || text != m_text)
         return;
+    m_text.clear();
+    m_deadline->stop();
+    refuse(NotTakenText);
+}
+
+void RestoreOrder::deadlinePassed()
+{
+    if (m_text.isEmpty())
+        return;
+    qDebug().noquote() << QStringLiteral("Restore got no answer from the junction box: ") + m_text;
     m_text.clear();
     refuse(NotTakenText);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class CustomDialog;
+class QTimer;
 
 // A restore of all setups ordered on this panel ("RestoreAllSetups" or
 // "RestoreAllSetupsExceptIO"). On a control unit the junction box must
@@ -13,7 +14,10 @@ class CustomDialog;
 // link to the box is known lost the order is refused before anything is sent,
 // and an order the box does not acknowledge within the resends is refused
 // then. The wait and each refusal are said in the message box; a refused
-// order is never sent again by itself. A junction box restores at once.
+// order is never sent again by itself. An order that gets neither answer
+// (its group overtaken, no destination to wait for) is refused at a deadline
+// past the resends, so the panel never waits for good. A junction box
+// restores at once.
 class RestoreOrder : public QObject
 {
     Q_OBJECT
@@ -28,10 +32,13 @@ public:
     void order(const QString &property, CustomDialog *box);
     // The text of the order the junction box has not answered yet; empty when none waits.
     QString waitingFor() const { return m_text; }
+    // Longer than the resends of the order (ten of a second each).
+    QTimer *deadlineTimer() const { return m_deadline; }
 
 private slots:
     void textTaken(const QString &text);
     void textNotTaken(const QString &text);
+    void deadlinePassed();
 
 private:
     // This unit acts on the order as on the operator's own command.
@@ -41,4 +48,5 @@ private:
     QString m_property;
     QString m_text;
     QPointer<CustomDialog> m_box;
+    QTimer *m_deadline = nullptr;
 };

@@ -578,18 +578,23 @@ void tst_essetupsetupscreen::restoreFollowsTheJunctionBoxAnswer_data()
 {
     QTest::addColumn<QString>("sfi");
     QTest::addColumn<QString>("acknowledgedText");
+    QTest::addColumn<bool>("answered");
     QTest::addColumn<bool>("acknowledged");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("commands");
     const QString order = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,RestoreAllSetups=1");
     const QStringList restore{QStringLiteral("RestoreAllSetups=1")};
-    QTest::newRow("box acknowledges") << "SD0105" << order << true << "" << restore;
-    QTest::newRow("box silent") << "SD0105" << order << false << RestoreOrder::NotTakenText << QStringList();
-    QTest::newRow("another unit acknowledges") << "SD0777" << order << true << RestoreOrder::WaitingText
-                                               << QStringList();
+    QTest::newRow("box acknowledges") << "SD0105" << order << true << true << "" << restore;
+    QTest::newRow("box silent") << "SD0105" << order << true << false << RestoreOrder::NotTakenText
+                                << QStringList();
+    QTest::newRow("another unit acknowledges")
+        << "SD0777" << order << true << true << RestoreOrder::WaitingText << QStringList();
     QTest::newRow("box acknowledges another text")
-        << "SD0105" << QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,Printer=0") << true
+        << "SD0105" << QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,Printer=0") << true << true
         << RestoreOrder::WaitingText << QStringList();
+    // Neither answer comes (the order's group overtaken): the wait ends.
+    QTest::newRow("no answer by the deadline")
+        << "SD0105" << order << false << false << RestoreOrder::NotTakenText << QStringList();
 }
 
 // Restore to Factory confirmed: this unit restores only on the junction
@@ -598,6 +603,7 @@ void tst_essetupsetupscreen::restoreFollowsTheJunctionBoxAnswer()
 {
     QFETCH(QString, sfi);
     QFETCH(QString, acknowledgedText);
+    QFETCH(bool, answered);
     QFETCH(bool, acknowledged);
     QFETCH(QString, shown);
     QFETCH(QStringList, commands);
@@ -615,9 +621,12 @@ void tst_essetupsetupscreen::restoreFollowsTheJunctionBoxAnswer()
                       Qt::LeftButton);
     QTest::mouseClick(boxButton("ok_btn"), Qt::LeftButton);
     QCOMPARE(boxText(), RestoreOrder::WaitingText);
+    QVERIFY(m_screen->restoreOrder()->deadlineTimer()->isActive());
 
     const QStringList sentences{QStringLiteral("$PVRLAVG,") + acknowledgedText + QStringLiteral("*00\r\n")};
-    if (acknowledged)
+    if (!answered)
+        QVERIFY(TimerDriver::fire(m_screen->restoreOrder()->deadlineTimer()));
+    else if (acknowledged)
         link->sentTextAcknowledged(sfi, sentences, 7, 1);
     else
         link->sentTextNotAcknowledged(sfi, sentences);
@@ -628,6 +637,10 @@ void tst_essetupsetupscreen::restoreFollowsTheJunctionBoxAnswer()
     QCOMPARE(received, commands);
     QCOMPARE(th35->getRestoreAllSetups(), commands.isEmpty() ? 0 : 1);
     QCOMPARE(m_screen->restoreOrder()->waitingFor().isEmpty(), shown != RestoreOrder::WaitingText);
+    QCOMPARE(m_screen->restoreOrder()->deadlineTimer()->isActive(), shown == RestoreOrder::WaitingText);
+    // An order still waiting ends here, not in a later test.
+    if (m_screen->restoreOrder()->deadlineTimer()->isActive())
+        TimerDriver::fire(m_screen->restoreOrder()->deadlineTimer());
     box->withdraw(m_screen->restoreOrder());
     link->setPeerSfiLookup({});
     th35->setRestoreAllSetups(0);
