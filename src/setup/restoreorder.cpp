@@ -35,6 +35,13 @@ RestoreOrder::RestoreOrder(QObject *parent) : QObject(parent), m_deadline(new QT
     SerializationController *link = SerializationController::getInstance();
     connect(link, &SerializationController::textTakenByJunctionBox, this, &RestoreOrder::textTaken);
     connect(link, &SerializationController::textNotTakenByJunctionBox, this, &RestoreOrder::textNotTaken);
+    ESTH35Setup *setup = th35();
+    const auto carried = [this](int v) {
+        if (v == 1)
+            restoreCarriedOut();
+    };
+    ExplicitWrite::connectCommand(setup, &ESTH35Setup::RestoreAllSetupsChanged, this, carried);
+    ExplicitWrite::connectCommand(setup, &ESTH35Setup::RestoreAllSetupsExceptIOChanged, this, carried);
 }
 
 void RestoreOrder::order(const QString &property, CustomDialog *box)
@@ -45,6 +52,12 @@ void RestoreOrder::order(const QString &property, CustomDialog *box)
         return;
     }
     m_box = box;
+    if (!m_text.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("Restore ordered while one waits for the junction box; nothing sent: ")
+                                  + property;
+        showWaiting();
+        return;
+    }
     if (!SerializationController::getInstance()->isCommsToTH35Ok()) {
         refuse(NoLinkText);
         return;
@@ -55,24 +68,45 @@ void RestoreOrder::order(const QString &property, CustomDialog *box)
     m_text = th35()->serializeSingleProperty(property, 1);
     qDebug().noquote() << QStringLiteral("Restore ordered, waiting for the junction box: ") + m_text;
     m_deadline->start();
+    showWaiting();
+}
+
+void RestoreOrder::showWaiting()
+{
     if (m_box)
         m_box->ask(this, WaitingText, QStringLiteral("i"), QString(), QString(), 0, {});
 }
 
-void RestoreOrder::textTaken(const QString &text)
+void RestoreOrder::stopWaiting()
 {
-    if (m_text.isEmpty() || text != m_text)
-        return;
+    m_unanswered.insert(m_text, m_property);
     m_text.clear();
     m_deadline->stop();
-    qDebug().noquote() << QStringLiteral("Restore taken by the junction box: ") + text;
+}
+
+void RestoreOrder::textTaken(const QString &text)
+{
+    QString property;
+    if (!m_text.isEmpty() && text == m_text) {
+        property = m_property;
+        m_text.clear();
+        m_deadline->stop();
+        qDebug().noquote() << QStringLiteral("Restore taken by the junction box: ") + text;
+    } else if (m_unanswered.contains(text)) {
+        // The box restores on it: so must this unit, whatever it said meanwhile.
+        property = m_unanswered.take(text);
+        qDebug().noquote() << QStringLiteral("Restore taken by the junction box after the wait for it ended: ") + text;
+    } else {
+        return;
+    }
     if (m_box)
         m_box->withdraw(this);
-    carryOut(m_property);
+    carryOut(property);
 }
 
 void RestoreOrder::textNotTaken(const QString &text)
 {
+    m_unanswered.remove(text);
     if (m_text.isEmpty() || text != m_text)
         return;
     m_text.clear();
@@ -85,8 +119,19 @@ void RestoreOrder::deadlinePassed()
     if (m_text.isEmpty())
         return;
     qDebug().noquote() << QStringLiteral("Restore got no answer from the junction box: ") + m_text;
-    m_text.clear();
+    stopWaiting();
     refuse(NotTakenText);
+}
+
+void RestoreOrder::restoreCarriedOut()
+{
+    if (m_text.isEmpty())
+        return;
+    // This unit restores and restarts anyway: the wait is over, nothing refused.
+    qDebug().noquote() << QStringLiteral("Restore carried out while the order waited for the junction box: ") + m_text;
+    stopWaiting();
+    if (m_box)
+        m_box->withdraw(this);
 }
 
 void RestoreOrder::carryOut(const QString &property)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,8 +17,12 @@ class QTimer;
 // then. The wait and each refusal are said in the message box; a refused
 // order is never sent again by itself. An order that gets neither answer
 // (its group overtaken, no destination to wait for) is refused at a deadline
-// past the resends, so the panel never waits for good. A junction box
-// restores at once.
+// past the resends, so the panel never waits for good. One order waits at a
+// time: another meanwhile sends nothing and shows the wait again, since the
+// box may act on the first already. A restore carried out here meanwhile (the
+// box's own order) ends the wait unrefused. The box's acknowledgement of an
+// order no longer waited for still restores this unit, as the box restores on
+// it. A junction box restores at once.
 class RestoreOrder : public QObject
 {
     Q_OBJECT
@@ -39,14 +44,22 @@ private slots:
     void textTaken(const QString &text);
     void textNotTaken(const QString &text);
     void deadlinePassed();
+    // A restore is carried out on this unit, by whichever order.
+    void restoreCarriedOut();
 
 private:
     // This unit acts on the order as on the operator's own command.
     static void carryOut(const QString &property);
     void refuse(const QString &why);
+    void showWaiting();
+    // Stops waiting for the order's answer, keeping it among those the box may still take.
+    void stopWaiting();
 
     QString m_property;
     QString m_text;
+    // Orders sent and no longer waited for that the box has neither taken
+    // nor been given up on, by text: their property. At most the two kinds.
+    QHash<QString, QString> m_unanswered;
     QPointer<CustomDialog> m_box;
     QTimer *m_deadline = nullptr;
 };

@@ -97,15 +97,23 @@ private slots:
 
     void orderTheBoxCannotHearIsRefused_data();
     void orderTheBoxCannotHearIsRefused();
+    void restoreOrderedByTheBoxEndsTheWait();
+    void secondOrderWhileOneWaitsSendsNothing_data();
+    void secondOrderWhileOneWaitsSendsNothing();
     // Last: it ends in the restart.
     void orderTheBoxTakesIsDoneByBoth();
 
 private:
-    // Config, ES setup, main setup, Reset, Restore to Factory, the password,
-    // then Yes to the question; every touch on what the panel shows on top.
-    void orderRestoreToFactory();
+    // Config, ES setup, main setup, Reset, Restore to Factory (or the button
+    // named), the password, then Yes to the question; every touch on what the
+    // panel shows on top.
+    void orderRestoreToFactory(const char *restoreButton = "restore_all_btn");
     // The box's port back up: the unit pairs again and takes its setup.
     void linkBack();
+    // Every settings text held for resending is acknowledged or given up.
+    void runOutResends();
+    // The restore begun here ends without the restart.
+    void endPanelRestore();
     CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
     QString boxText() const { return box()->findChild<QLabel *>(QStringLiteral("label"))->text(); }
     QPushButton *boxButton(const char *name) const { return box()->findChild<QPushButton *>(QLatin1String(name)); }
@@ -173,7 +181,7 @@ void tst_kvdsystemrestoreorder::cleanupTestCase()
     setRestartHooks({});
 }
 
-void tst_kvdsystemrestoreorder::orderRestoreToFactory()
+void tst_kvdsystemrestoreorder::orderRestoreToFactory(const char *restoreButton)
 {
     BaseScreen *window = m_system->mainWindow();
     QPushButton *reset = m_screen->findChild<QPushButton *>(QStringLiteral("reset_btn"));
@@ -184,7 +192,7 @@ void tst_kvdsystemrestoreorder::orderRestoreToFactory()
     PanelTouches::tap(reset);
     SystemResetDialog *dialog = m_screen->resetDialog();
     QVERIFY(dialog && dialog->isVisible());
-    QPushButton *restoreAll = dialog->findChild<QPushButton *>(QStringLiteral("restore_all_btn"));
+    QPushButton *restoreAll = dialog->findChild<QPushButton *>(QLatin1String(restoreButton));
     PanelTouches::tap(restoreAll);
 
     PasswordWidget *panel = window->getPasswordWidget();
@@ -217,6 +225,95 @@ void tst_kvdsystemrestoreorder::linkBack()
         QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
     QVERIFY(m_peer->waitUntilSetupTakenUpSince(pairs));
     QTRY_VERIFY_WITH_TIMEOUT(link()->isCommsToTH35Ok(), 15000);
+}
+
+void tst_kvdsystemrestoreorder::runOutResends()
+{
+    NmeaOutputBuffer *resends = m_system->outputBuffer();
+    for (int tick = 0; tick <= 3 * resends->getResendCount() && resends->groupCount() > 0; ++tick)
+        QVERIFY(TimerDriver::fire(resends->getTimer()));
+    QCOMPARE(resends->groupCount(), 0);
+}
+
+void tst_kvdsystemrestoreorder::endPanelRestore()
+{
+    QVERIFY(TimerDriver::fire(m_system->restoreResetTimer()));
+    QVERIFY(m_system->rebootTimer()->isActive());
+    m_system->rebootTimer()->stop();
+}
+
+// The box orders the restore itself while the panel's order waits, and never
+// acknowledges that order: the panel restores at once, as on any order of
+// the box, and no refusal says that nothing was restored.
+void tst_kvdsystemrestoreorder::restoreOrderedByTheBoxEndsTheWait()
+{
+    MessageCapture capture;
+    m_peer->setAcknowledges(false);
+    orderRestoreToFactory();
+    QCOMPARE(boxText(), RestoreOrder::WaitingText);
+
+    m_peer->sendSettingsText(Order);
+    QTRY_COMPARE_WITH_TIMEOUT(pageA()->getPicSpeed(), 2, 15000);
+    QVERIFY(m_system->restoreResetTimer()->isActive());
+    QVERIFY(!box()->isVisible());
+    QVERIFY(m_screen->restoreOrder()->waitingFor().isEmpty());
+    runOutResends();
+    QVERIFY(!box()->isVisible());
+    QVERIFY(!m_screen->restoreOrder()->deadlineTimer()->isActive());
+    endPanelRestore();
+
+    m_peer->setAcknowledges(true);
+    linkBack();
+}
+
+void tst_kvdsystemrestoreorder::secondOrderWhileOneWaitsSendsNothing_data()
+{
+    QTest::addColumn<QString>("secondButton");
+    QTest::newRow("Restore to Factory again") << QStringLiteral("restore_all_btn");
+    QTest::newRow("then Restore to Factory (Except Net)") << QStringLiteral("restore_except_io_btn");
+}
+
+// The box's question on the TVG takes the wait's place on screen; answered,
+// it leaves the panel free and the operator orders a restore again. The
+// first order stands, as the box may act on it already: nothing more goes
+// out, the wait is shown again, and the box's acknowledgement restores the
+// panel as it restores the box, all setups.
+void tst_kvdsystemrestoreorder::secondOrderWhileOneWaitsSendsNothing()
+{
+    QFETCH(QString, secondButton);
+    MessageCapture capture;
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+    m_peer->setAcknowledges(false);
+    orderRestoreToFactory();
+    QCOMPARE(boxText(), RestoreOrder::WaitingText);
+
+    m_peer->sendSettingsText(QStringLiteral(
+        "Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,TvgPercentage=50"));
+    m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,AutoTvgDialog=1"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        boxText(), QStringLiteral("Recommended TVG value for Auto mode is 65%. Do you want to change TVG to 65%?"),
+        15000);
+    PanelTouches::tap(boxButton("ok_btn"));
+    QVERIFY(!box()->isVisible());
+    orderRestoreToFactory(qPrintable(secondButton));
+    QCOMPARE(boxText(), RestoreOrder::WaitingText);
+    QStringList orders;
+    for (const QList<QVariant> &arguments : qAsConst(sent)) {
+        if (arguments.at(0).toString().contains(QStringLiteral("RestoreAllSetups")))
+            orders << arguments.at(0).toString();
+    }
+    QCOMPARE(orders, QStringList{Order});
+
+    m_peer->setAcknowledges(true);
+    QVERIFY(TimerDriver::fire(m_system->outputBuffer()->getTimer()));
+    QTRY_COMPARE_WITH_TIMEOUT(pageA()->getPicSpeed(), 2, 15000);
+    QVERIFY(!box()->isVisible());
+    QCOMPARE(th35()->getRestoreAllSetups(), 1);
+    QCOMPARE(th35()->getRestoreAllSetupsExceptIO(), 0);
+    runOutResends();
+    QCOMPARE(th35()->getRestoreAllSetupsExceptIO(), 0);
+    QVERIFY(m_peer->settingsTextsFromUnit().filter(QStringLiteral("RestoreAllSetupsExceptIO")).isEmpty());
+    endPanelRestore();
 }
 
 void tst_kvdsystemrestoreorder::orderTheBoxCannotHearIsRefused_data()

@@ -580,21 +580,25 @@ void tst_essetupsetupscreen::restoreFollowsTheJunctionBoxAnswer_data()
     QTest::addColumn<QString>("acknowledgedText");
     QTest::addColumn<bool>("answered");
     QTest::addColumn<bool>("acknowledged");
+    QTest::addColumn<bool>("afterDeadline");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("commands");
     const QString order = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,RestoreAllSetups=1");
     const QStringList restore{QStringLiteral("RestoreAllSetups=1")};
-    QTest::newRow("box acknowledges") << "SD0105" << order << true << true << "" << restore;
-    QTest::newRow("box silent") << "SD0105" << order << true << false << RestoreOrder::NotTakenText
+    QTest::newRow("box acknowledges") << "SD0105" << order << true << true << false << "" << restore;
+    QTest::newRow("box silent") << "SD0105" << order << true << false << false << RestoreOrder::NotTakenText
                                 << QStringList();
     QTest::newRow("another unit acknowledges")
-        << "SD0777" << order << true << true << RestoreOrder::WaitingText << QStringList();
+        << "SD0777" << order << true << true << false << RestoreOrder::WaitingText << QStringList();
     QTest::newRow("box acknowledges another text")
         << "SD0105" << QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,Printer=0") << true << true
-        << RestoreOrder::WaitingText << QStringList();
+        << false << RestoreOrder::WaitingText << QStringList();
     // Neither answer comes (the order's group overtaken): the wait ends.
     QTest::newRow("no answer by the deadline")
-        << "SD0105" << order << false << false << RestoreOrder::NotTakenText << QStringList();
+        << "SD0105" << order << false << false << false << RestoreOrder::NotTakenText << QStringList();
+    // The box has it and restores on it: so does this unit, the refusal withdrawn.
+    QTest::newRow("box acknowledges past the deadline")
+        << "SD0105" << order << true << true << true << "" << restore;
 }
 
 // Restore to Factory confirmed: this unit restores only on the junction
@@ -605,6 +609,7 @@ void tst_essetupsetupscreen::restoreFollowsTheJunctionBoxAnswer()
     QFETCH(QString, acknowledgedText);
     QFETCH(bool, answered);
     QFETCH(bool, acknowledged);
+    QFETCH(bool, afterDeadline);
     QFETCH(QString, shown);
     QFETCH(QStringList, commands);
     ESTH35Setup *th35 = setup()->getTH35Setup();
@@ -624,6 +629,10 @@ void tst_essetupsetupscreen::restoreFollowsTheJunctionBoxAnswer()
     QVERIFY(m_screen->restoreOrder()->deadlineTimer()->isActive());
 
     const QStringList sentences{QStringLiteral("$PVRLAVG,") + acknowledgedText + QStringLiteral("*00\r\n")};
+    if (afterDeadline) {
+        QVERIFY(TimerDriver::fire(m_screen->restoreOrder()->deadlineTimer()));
+        QCOMPARE(boxText(), RestoreOrder::NotTakenText);
+    }
     if (!answered)
         QVERIFY(TimerDriver::fire(m_screen->restoreOrder()->deadlineTimer()));
     else if (acknowledged)
