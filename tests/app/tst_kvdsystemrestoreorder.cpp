@@ -156,8 +156,10 @@ void tst_kvdsystemrestoreorder::initTestCase()
     }
     if (m_system->sockets()->isFirstReadAfterInit())
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
-    // The link's ticks are the test's from here on.
+    // The link's ticks, the resends and the restore's deadline are the test's from here on.
     link()->getLinkTimer()->start(24 * 3600 * 1000);
+    m_system->outputBuffer()->getTimer()->start(24 * 3600 * 1000);
+    m_screen->restoreOrder()->deadlineTimer()->setInterval(24 * 3600 * 1000);
     m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
     m_peer->announceStart();
     QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
@@ -305,7 +307,8 @@ void tst_kvdsystemrestoreorder::secondOrderWhileOneWaitsSendsNothing()
     QCOMPARE(orders, QStringList{Order});
 
     m_peer->setAcknowledges(true);
-    QVERIFY(TimerDriver::fire(m_system->outputBuffer()->getTimer()));
+    // The first tick after a send resends nothing yet.
+    QVERIFY(TimerDriver::fire(m_system->outputBuffer()->getTimer(), 2));
     QTRY_COMPARE_WITH_TIMEOUT(pageA()->getPicSpeed(), 2, 15000);
     QVERIFY(!box()->isVisible());
     QCOMPARE(th35()->getRestoreAllSetups(), 1);
