@@ -249,7 +249,7 @@ void tst_kvdsystemrestoreorder::endPanelRestore()
 // the box, and no refusal says that nothing was restored.
 void tst_kvdsystemrestoreorder::restoreOrderedByTheBoxEndsTheWait()
 {
-    MessageCapture capture;
+    MessageCapture quiet;
     m_peer->setAcknowledges(false);
     orderRestoreToFactory();
     QCOMPARE(boxText(), RestoreOrder::WaitingText);
@@ -283,7 +283,7 @@ void tst_kvdsystemrestoreorder::secondOrderWhileOneWaitsSendsNothing_data()
 void tst_kvdsystemrestoreorder::secondOrderWhileOneWaitsSendsNothing()
 {
     QFETCH(QString, secondButton);
-    MessageCapture capture;
+    MessageCapture quiet;
     QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
     m_peer->setAcknowledges(false);
     orderRestoreToFactory();
