@@ -292,14 +292,15 @@ void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList s
         QStringLiteral("%1 sent to %2 was not acknowledged; it may not be in force there%3")
             .arg(ReceivedText::excerpt(what), to,
                  fromPeer ? QStringLiteral(", asking for its complete setup") : QString()));
-    if (fromPeer)
-        requestPairing();
+    if (!fromPeer)
+        return;
+    emit textNotTakenByJunctionBox(text);
+    requestPairing();
 }
 
-void SerializationController::walkOwnText(const QStringList &sentences, const QString &sfi, qint64 place,
+void SerializationController::walkOwnText(const QString &text, const QString &sfi, qint64 place,
                                           ReceivedOrder::Kind kind, quint64 sequence)
 {
-    const QString text = NmeaParserClass::textOf(sentences);
     const QStringList parts = text.split(QLatin1Char(','));
     AbstractDataClass *root = dataRoot();
     SetupSerializableClass *setup = root ? root->getSetupData() : nullptr;
@@ -314,16 +315,20 @@ void SerializationController::walkOwnText(const QStringList &sentences, const QS
 
 void SerializationController::sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence)
 {
-    if (place < 0 || sfi.isEmpty() || !isFromPairedBox(sfi))
+    if (sfi.isEmpty() || !isFromPairedBox(sfi))
+        return;
+    const QString text = NmeaParserClass::textOf(sentences);
+    emit textTakenByJunctionBox(text);
+    if (place < 0)
         return;
     // The box holds this unit's change from its acknowledgement on: what the
     // box sent before it does not undo the change, what it sent after does.
-    walkOwnText(sentences, sfi, place, ReceivedOrder::Kind::Own, sequence);
+    walkOwnText(text, sfi, place, ReceivedOrder::Kind::Own, sequence);
 }
 
 void SerializationController::textSent(QStringList sentences, quint64 sequence)
 {
-    walkOwnText(sentences, QString(), 0, ReceivedOrder::Kind::Sent, sequence);
+    walkOwnText(NmeaParserClass::textOf(sentences), QString(), 0, ReceivedOrder::Kind::Sent, sequence);
 }
 
 void SerializationController::acknowledgedTextLost(QString source_sfi)

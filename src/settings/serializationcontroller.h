@@ -67,6 +67,12 @@ signals:
     void commsToTH35StateChanged(bool comms_ok);
     void aboutToDeserializeCompleteSetup();
     void finishedDeserializingCompleteSetup(bool new_connection);
+    // This unit's own settings text reached the junction box: the box
+    // acknowledged it. Said before the text takes its place in the box's order.
+    void textTakenByJunctionBox(QString text);
+    // The junction box did not acknowledge this unit's own settings text
+    // within the resends: it may not have it.
+    void textNotTakenByJunctionBox(QString text);
 
 public slots:
     // The sender's SFI, when known, is named in the lines about values
@@ -103,8 +109,8 @@ private slots:
 
 private:
     void deserializeCompleteSetup(const QString &data, const QString &source_sfi, qint64 order);
-    // Reads this unit's own setup text of these sentences, placed as kind.
-    void walkOwnText(const QStringList &sentences, const QString &sfi, qint64 place, ReceivedOrder::Kind kind,
+    // Reads this unit's own setup text, placed as kind.
+    void walkOwnText(const QString &text, const QString &sfi, qint64 place, ReceivedOrder::Kind kind,
                      quint64 sequence);
     // Whether the text came from the junction box paired, or no box is named.
     bool isFromPairedBox(const QString &source_sfi) const;

@@ -6,7 +6,6 @@
 #include "instrument/esoptionssetup.h"
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
-#include "instrument/esth35setup.h"
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
 #include "nmea/nmeahandlercontainer.h"
@@ -16,8 +15,8 @@
 #include "presentation/modelinterfacecontainer.h"
 #include "presentation/setupdatainfo.h"
 #include "screens/basescreen.h"
-#include "settings/explicitwrite.h"
 #include "setup/optionselector.h"
+#include "setup/restoreorder.h"
 #include "widgets/customdialog.h"
 
 #include "ui_essetupsetupscreen.h"
@@ -89,6 +88,7 @@ ESSetupSetupScreen::ESSetupSetupScreen(QWidget *parent)
     ui->setupUi(this);
     applyRowTexts();
     m_resetDialog = nullptr;
+    m_restoreOrder = new RestoreOrder(this);
     ui->stacked_es_st_setup->setCurrentIndex(0);
     connectSettings();
     on_stacked_es_st_setup_currentChanged(0);
@@ -423,7 +423,6 @@ void ESSetupSetupScreen::on_reset_btn_clicked()
 
 void ESSetupSetupScreen::systemResetOptionClicked(SystemResetOption option)
 {
-    ESTH35Setup *th35 = esSetup()->getTH35Setup();
     switch (option) {
     case SystemResetOption::Restart:
         if (auto *reboot = qobject_cast<HandlerPvrlReboot *>(
@@ -432,18 +431,12 @@ void ESSetupSetupScreen::systemResetOptionClicked(SystemResetOption option)
         else
             qWarning() << "ESSetupSetupScreen: no REBOOT handler, restart not sent";
         break;
-    case SystemResetOption::RestoreAllExceptIo: {
-        const ExplicitWrite operatorChoice(th35, QStringLiteral("RestoreAllSetupsExceptIO"));
-        th35->setRestoreAllSetupsExceptIO(1);
-        th35->serializeSingleProperty(QStringLiteral("RestoreAllSetupsExceptIO"));
+    case SystemResetOption::RestoreAllExceptIo:
+        m_restoreOrder->order(QStringLiteral("RestoreAllSetupsExceptIO"), customDialog());
         break;
-    }
-    case SystemResetOption::RestoreAll: {
-        const ExplicitWrite operatorChoice(th35, QStringLiteral("RestoreAllSetups"));
-        th35->setRestoreAllSetups(1);
-        th35->serializeSingleProperty(QStringLiteral("RestoreAllSetups"));
+    case SystemResetOption::RestoreAll:
+        m_restoreOrder->order(QStringLiteral("RestoreAllSetups"), customDialog());
         break;
-    }
     case SystemResetOption::Cancel:
         break;
     }

@@ -17,6 +17,7 @@ class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QTimer;
+class RestoreOrder;
 
 // The echo sounder's main and transducer setup: a navigation page, the main
 // settings with the system reset and the vessel pictures, and the settings of
@@ -43,6 +44,7 @@ public:
     QTimer *setupListTimer() const { return m_setupListTimer; }
     OptionSelector *setupSelector() const { return m_setupSelector; }
     SystemResetDialog *resetDialog() const { return m_resetDialog; }
+    RestoreOrder *restoreOrder() const { return m_restoreOrder; }
     void setCustomDialog(CustomDialog *dialog) { m_customDialog = dialog; }
 
 signals:
@@ -89,6 +91,7 @@ private:
 
     Ui::ESSetupSetupScreen *ui;
     QPointer<SystemResetDialog> m_resetDialog;
+    RestoreOrder *m_restoreOrder = nullptr;
     OptionSelector *m_setupSelector = nullptr;
     QTimer *m_setupListTimer = nullptr;
     bool m_setupSelectionCreated = false;

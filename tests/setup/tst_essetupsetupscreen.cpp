@@ -22,9 +22,11 @@
 #include "screens/basescreen.h"
 #include "settings/explicitwrite.h"
 #include "settings/serializableclass.h"
+#include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
 #include "setup/essetupsetupscreen.h"
 #include "setup/optionselector.h"
+#include "setup/restoreorder.h"
 #include "setup/transducerselectwidget.h"
 #include "support/messagecapture.h"
 #include "support/paneltouches.h"
@@ -80,6 +82,8 @@ private slots:
     void resetRestoreBehindLoginAndQuestion_data();
     void resetRestoreBehindLoginAndQuestion();
     void restoreLoggedOutCompletesThroughThePasswordPanel();
+    void restoreFollowsTheJunctionBoxAnswer_data();
+    void restoreFollowsTheJunctionBoxAnswer();
     void setupRestoreExchange();
     void setupRestoreWaitEnds();
     void sameFrequencyNotice_data();
@@ -505,13 +509,21 @@ void tst_essetupsetupscreen::resetRestoreBehindLoginAndQuestion()
     QCOMPARE(boxText(), QStringLiteral("Are you sure to want to restore system?"));
     QTest::mouseClick(boxButton(yes ? "ok_btn" : "cancel_btn"), Qt::LeftButton);
     QCOMPARE(options.count(), yes ? 1 : 0);
-    QCOMPARE(th35->getRestoreAllSetups(), property == QLatin1String("RestoreAllSetups") ? 1 : 0);
-    QCOMPARE(th35->getRestoreAllSetupsExceptIO(), property == QLatin1String("RestoreAllSetupsExceptIO") ? 1 : 0);
+    // The order goes to the junction box; this unit holds it at 0 and acts
+    // on it only once the box has acknowledged it.
+    QCOMPARE(th35->getRestoreAllSetups(), 0);
+    QCOMPARE(th35->getRestoreAllSetupsExceptIO(), 0);
     QCOMPARE(m_sent->count(), yes ? 1 : 0);
-    QCOMPARE(commands, yes ? QStringList{property + QStringLiteral("=1")} : QStringList());
-    if (yes)
+    QCOMPARE(commands, QStringList());
+    if (yes) {
         QCOMPARE(m_sent->at(0).at(0).toString(),
                  QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,") + property + QStringLiteral("=1"));
+        QVERIFY(box->isVisible());
+        QCOMPARE(boxText(), RestoreOrder::WaitingText);
+        QVERIFY(!boxButton("ok_btn")->isVisible());
+        QVERIFY(!boxButton("cancel_btn")->isVisible());
+        box->withdraw(m_screen->restoreOrder());
+    }
     QVERIFY(m_exchange->sentencesOfType(QStringLiteral("REBOOT")).isEmpty());
 
     // A declined restore leaves its window hidden until the next Reset.
@@ -557,7 +569,90 @@ void tst_essetupsetupscreen::restoreLoggedOutCompletesThroughThePasswordPanel()
     QCOMPARE(boxText(), QStringLiteral("Are you sure to want to restore system?"));
     PanelTouches::tap(boxButton("ok_btn"));
     QCOMPARE(options.count(), 1);
-    QCOMPARE(th35->getRestoreAllSetups(), 1);
+    QCOMPARE(sentCount(QStringLiteral("RestoreAllSetups")), 1);
+    QCOMPARE(boxText(), RestoreOrder::WaitingText);
+    m_window->getCustomDialog()->withdraw(m_screen->restoreOrder());
+}
+
+void tst_essetupsetupscreen::restoreFollowsTheJunctionBoxAnswer_data()
+{
+    QTest::addColumn<QString>("sfi");
+    QTest::addColumn<QString>("acknowledgedText");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<bool>("acknowledged");
+    QTest::addColumn<bool>("afterDeadline");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("commands");
+    const QString order = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,RestoreAllSetups=1");
+    const QStringList restore{QStringLiteral("RestoreAllSetups=1")};
+    QTest::newRow("box acknowledges") << "SD0105" << order << true << true << false << "" << restore;
+    QTest::newRow("box silent") << "SD0105" << order << true << false << false << RestoreOrder::NotTakenText
+                                << QStringList();
+    QTest::newRow("another unit acknowledges")
+        << "SD0777" << order << true << true << false << RestoreOrder::WaitingText << QStringList();
+    QTest::newRow("box acknowledges another text")
+        << "SD0105" << QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,Printer=0") << true << true
+        << false << RestoreOrder::WaitingText << QStringList();
+    // Neither answer comes (the order's group overtaken): the wait ends.
+    QTest::newRow("no answer by the deadline")
+        << "SD0105" << order << false << false << false << RestoreOrder::NotTakenText << QStringList();
+    // The box has it and restores on it: so does this unit, the refusal withdrawn.
+    QTest::newRow("box acknowledges past the deadline")
+        << "SD0105" << order << true << true << true << "" << restore;
+}
+
+// Restore to Factory confirmed: this unit restores only on the junction
+// box's acknowledgement of that very order; without one it says so.
+void tst_essetupsetupscreen::restoreFollowsTheJunctionBoxAnswer()
+{
+    QFETCH(QString, sfi);
+    QFETCH(QString, acknowledgedText);
+    QFETCH(bool, answered);
+    QFETCH(bool, acknowledged);
+    QFETCH(bool, afterDeadline);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, commands);
+    ESTH35Setup *th35 = setup()->getTH35Setup();
+    th35->setRestoreAllSetups(0);
+    SerializationController *link = SerializationController::getInstance();
+    link->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    QObject commandReceiver;
+    QStringList received;
+    ExplicitWrite::connectCommand(th35, &ESTH35Setup::RestoreAllSetupsChanged, &commandReceiver,
+                                  [&received](int v) { received << QStringLiteral("RestoreAllSetups=%1").arg(v); });
+    emit m_window->getPasswordWidget()->login();
+    openReset();
+    QTest::mouseClick(m_screen->resetDialog()->findChild<QPushButton *>(QStringLiteral("restore_all_btn")),
+                      Qt::LeftButton);
+    QTest::mouseClick(boxButton("ok_btn"), Qt::LeftButton);
+    QCOMPARE(boxText(), RestoreOrder::WaitingText);
+    QVERIFY(m_screen->restoreOrder()->deadlineTimer()->isActive());
+
+    const QStringList sentences{QStringLiteral("$PVRLAVG,") + acknowledgedText + QStringLiteral("*00\r\n")};
+    if (afterDeadline) {
+        QVERIFY(TimerDriver::fire(m_screen->restoreOrder()->deadlineTimer()));
+        QCOMPARE(boxText(), RestoreOrder::NotTakenText);
+    }
+    if (!answered)
+        QVERIFY(TimerDriver::fire(m_screen->restoreOrder()->deadlineTimer()));
+    else if (acknowledged)
+        link->sentTextAcknowledged(sfi, sentences, 7, 1);
+    else
+        link->sentTextNotAcknowledged(sfi, sentences);
+    CustomDialog *box = m_window->getCustomDialog();
+    QCOMPARE(box->isVisible(), !shown.isEmpty());
+    if (!shown.isEmpty())
+        QCOMPARE(boxText(), shown);
+    QCOMPARE(received, commands);
+    QCOMPARE(th35->getRestoreAllSetups(), commands.isEmpty() ? 0 : 1);
+    QCOMPARE(m_screen->restoreOrder()->waitingFor().isEmpty(), shown != RestoreOrder::WaitingText);
+    QCOMPARE(m_screen->restoreOrder()->deadlineTimer()->isActive(), shown == RestoreOrder::WaitingText);
+    // An order still waiting ends here, not in a later test.
+    if (m_screen->restoreOrder()->deadlineTimer()->isActive())
+        TimerDriver::fire(m_screen->restoreOrder()->deadlineTimer());
+    box->withdraw(m_screen->restoreOrder());
+    link->setPeerSfiLookup({});
+    th35->setRestoreAllSetups(0);
 }
 
 void tst_essetupsetupscreen::setupRestoreExchange()

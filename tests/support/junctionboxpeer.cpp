@@ -370,6 +370,8 @@ void JunctionBoxPeer::read()
         QByteArray datagram(int(m_socket.pendingDatagramSize()), Qt::Uninitialized);
         QHostAddress sender;
         m_socket.readDatagram(datagram.data(), datagram.size(), &sender);
+        if (m_cut)
+            continue;
         const QStringList tags = tagBlocks(datagram);
         if (tags.isEmpty() || tagField(tags.last(), QStringLiteral("s")) != m_unit)
             continue;

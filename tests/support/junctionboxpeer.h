@@ -45,6 +45,9 @@ public:
     void setAnswersPair(bool answers) { m_answersPair = answers; }
     // Whether it acknowledges the unit's settings datagrams (it does at first).
     void setAcknowledges(bool acknowledges) { m_acknowledges = acknowledges; }
+    // Its port down: what the unit sends meanwhile never reaches it, so it
+    // neither keeps nor answers it.
+    void setCut(bool cut) { m_cut = cut; }
     // Its SFIACK to a PAIR goes twice, the second time right behind the
     // datagrams of its setup that go at once, as a network may deliver it.
     void setRepeatsPairAcknowledgement(bool repeats) { m_repeatsPairAcknowledgement = repeats; }
@@ -181,6 +184,7 @@ private:
     int m_completeSetupUnsent = 0;
     bool m_answersPair = true;
     bool m_acknowledges = true;
+    bool m_cut = false;
     bool m_repeatsPairAcknowledgement = false;
     QByteArrayList m_lastSettingsDatagrams;
     QList<int> m_holdBack;
