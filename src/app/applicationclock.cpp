@@ -124,14 +124,25 @@ qint64 monotonicMs()
 
 QDateTime utcAtMonotonic(qint64 ms)
 {
-    if (!g_utcValid.load() || !g_monotonicAnchored.load())
+    if (!g_monotonicAnchored.load())
         return QDateTime();
     return QDateTime::fromMSecsSinceEpoch(g_utcAtMonotonicZeroMs.load() + ms, Qt::UTC);
+}
+
+QDateTime recordUtc()
+{
+    const QDateTime network = utcAtMonotonic(monotonicMs());
+    return network.isValid() ? network : systemUtc();
 }
 
 void setSystemClockStepForTests(qint64 ms)
 {
     g_systemClockStepMs.store(ms);
+}
+
+void forgetNetworkTimeForTests()
+{
+    g_monotonicAnchored.store(false);
 }
 
 QString currentUtcToString(const QString &format)

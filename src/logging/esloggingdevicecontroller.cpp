@@ -215,7 +215,7 @@ QString ESLoggingDeviceController::subfolderPrefix() const
 QString ESLoggingDeviceController::subfolderNamedNow() const
 {
     return QLatin1Char('/') + subfolderPrefix()
-           + ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+           + ApplicationClock::utcToString(ApplicationClock::recordUtc(), QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
 }
 
 bool ESLoggingDeviceController::isLoggingDevicePresent() const
