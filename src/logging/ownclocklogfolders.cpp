@@ -138,8 +138,13 @@ void OwnClockLogFolders::renameWaiting()
         }
         if (moved)
             renamedNow.append(qMakePair(it->path, it->target));
-        if (it->path == current)
+        if (it->path == current) {
             m_checkerTakesNumberOf.clear();
+            // Under the name it keeps, the checker takes it as before.
+            if (!moved)
+                QMetaObject::invokeMethod(m_device->getDiskSpaceChecker(), "setCurrentLogFolder",
+                                          Q_ARG(QString, QFileInfo(current).fileName()));
+        }
         settled = true;
         it = m_folders.erase(it);
     }

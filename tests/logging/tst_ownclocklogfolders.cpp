@@ -7,6 +7,7 @@
 #include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
+#include "support/timerdriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,6 +209,20 @@ void tst_ownclocklogfolders::goneOrNameTakenSaidOnce()
         QVERIFY(QFile::exists(folder + Page));
         for (const QString &other : qAsConst(others))
             QCOMPARE(readAll(other + QStringLiteral("/other.pdf")), QByteArray("other"));
+        // Under the name it kept it is still the folder in use, whose oldest
+        // files make room once the older sessions are gone.
+        const QString old = folder + QStringLiteral("/old.pdf");
+        QVERIFY(makeSparseFile(old, 45000000));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime));
+        file.close();
+        for (const QString &other : qAsConst(others))
+            QVERIFY(QDir(other).removeRecursively());
+        QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+        settleLoggingDevice(m_device.get());
+        QVERIFY(!QFile::exists(old));
+        QVERIFY(QFile::exists(folder + Page));
     }
     QVERIFY(!capture.contains(Renamed));
     QVERIFY(!QFileInfo::exists(m_device->getFolderRenamesFilePath()));
