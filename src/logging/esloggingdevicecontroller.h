@@ -79,7 +79,6 @@ public:
     // Where renames of log folders named by the unit's own clock are written
     // down until done, beside it.
     QString getFolderRenamesFilePath() const;
-    OwnClockLogFolders *ownClockLogFolders() const { return m_ownClockFolders; }
     // Later loads and saves of the ordinal number use this folder.
     void setOrdinalFolder(const QString &folder) { m_ordinalFolder = folder; }
     enum_LogToDevice getLoggingDevice() const { return m_device; }

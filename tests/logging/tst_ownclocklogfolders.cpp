@@ -74,6 +74,9 @@ private:
     void build();
     // Names the session folder in use by a first file in it; its path.
     QString fileFirstPage();
+    // A start with the unit's own clock 16 days ahead, the session folder
+    // named by its first file and the clock then put right; its path.
+    QString startWithAPageNamed16DaysAhead(QDateTime *firstFile);
 
     std::unique_ptr<TestWorkDir> m_work;
     std::unique_ptr<ESStorageDeviceController> m_storage;
@@ -105,6 +108,16 @@ QString tst_ownclocklogfolders::fileFirstPage()
 {
     const QString folder = m_device->useCurrentLogFolder();
     return writeFile(folder + Page) ? folder : QString();
+}
+
+QString tst_ownclocklogfolders::startWithAPageNamed16DaysAhead(QDateTime *firstFile)
+{
+    ApplicationClock::setSystemClockStepForTests(16 * Day * 1000);
+    build();
+    const QString folder = fileFirstPage();
+    *firstFile = QDateTime::currentDateTimeUtc();
+    ApplicationClock::setSystemClockStepForTests(0);
+    return folder;
 }
 
 void tst_ownclocklogfolders::sessionFoldersTakeTheBoxTimeOnce_data()
@@ -176,12 +189,9 @@ void tst_ownclocklogfolders::goneOrNameTakenSaidOnce()
 {
     QFETCH(bool, gone);
     MachineClockAfter machineClock;
-    ApplicationClock::setSystemClockStepForTests(16 * Day * 1000);
-    build();
-    const QString folder = fileFirstPage();
+    QDateTime firstFile;
+    const QString folder = startWithAPageNamed16DaysAhead(&firstFile);
     QVERIFY(!folder.isEmpty());
-    const QDateTime firstFile = QDateTime::currentDateTimeUtc();
-    ApplicationClock::setSystemClockStepForTests(0);
     QStringList others;
     if (gone) {
         QVERIFY(QDir(folder).removeRecursively());
@@ -241,12 +251,9 @@ void tst_ownclocklogfolders::renameCutShortFinishedAtTheNextStart()
 {
     QFETCH(bool, renamedBeforeTheCut);
     MachineClockAfter machineClock;
-    ApplicationClock::setSystemClockStepForTests(16 * Day * 1000);
-    build();
-    const QString folder = fileFirstPage();
+    QDateTime firstFile;
+    const QString folder = startWithAPageNamed16DaysAhead(&firstFile);
     QVERIFY(!folder.isEmpty());
-    const QDateTime firstFile = QDateTime::currentDateTimeUtc();
-    ApplicationClock::setSystemClockStepForTests(0);
     takeBoxTime();
     // Decided and written down; the rename waits for the checker to take the
     // folder in use by its number, and the cut comes first.
