@@ -186,7 +186,8 @@ void tst_lognamesunderclocksteps::everyRawPairNamedByTheBoxTimeOfItsFirstRecord(
 
     const QStringList rawFiles = PingingUnit::filesUnder(raw(), QStringLiteral("EchoData_ch*.bin"));
     QCOMPARE(rawFiles.size(), pairsEnded + 1);
-    QCOMPARE(unit.output().count(QStringLiteral("renamed by the junction box's time: ")),
+    QCOMPARE(unit.output().count(QStringLiteral("Raw data file named by the unit's own clock renamed by the junction "
+                                                "box's time: ")),
              renamed ? rawFiles.size() : 0);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QString &file : rawFiles) {
