@@ -182,7 +182,12 @@ QString ESLoggingDeviceController::getFolderRoot() const
 
 QString ESLoggingDeviceController::getLogsPath() const
 {
-    return m_storage->getDevicePath(m_device) + m_logsFolder;
+    return getLogsPath(m_device);
+}
+
+QString ESLoggingDeviceController::getLogsPath(enum_LogToDevice device) const
+{
+    return m_storage->getDevicePath(device) + m_logsFolder;
 }
 
 QString ESLoggingDeviceController::getRawDataPath() const

@@ -57,6 +57,8 @@ public:
     // where every missing level may be made.
     QString getFolderRoot() const;
     QString getLogsPath() const;
+    // Where the logs lie on that device.
+    QString getLogsPath(enum_LogToDevice device) const;
     // The input-error logs on the logging device, which count with the logs.
     QString getInputErrorLogPath() const;
     QString getRawDataPath() const;

@@ -7,8 +7,10 @@
 #include "devices/removablemounts.h"
 #include "logging/diskspacechecker.h"
 #include "logging/esloggingdevicecontroller.h"
+#include "net450/receivedtext.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -65,25 +67,43 @@ void OwnClockLogFolders::folderNamed(const QString &path, const QDateTime &named
 
 void OwnClockLogFolders::takeUpCutShort()
 {
-    QFile file(m_device->getFolderRenamesFilePath());
+    const QString path = m_device->getFolderRenamesFilePath();
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QList<QByteArray> lines = file.read(MaxWrittenDownBytes).split('\n');
+    QList<QByteArray> lines = file.read(MaxWrittenDownBytes).split('\n');
+    file.close();
+    // After the last line's end: nothing, or a line the end of the read cut.
+    lines.removeLast();
+    QStringList logs;
+    for (const enum_LogToDevice device : {enum_LogToDevice::Internal, enum_LogToDevice::USB, enum_LogToDevice::SD})
+        logs << QDir::cleanPath(m_device->getLogsPath(device));
+    int notUnderstood = 0;
+    QString first;
     for (int i = 0; i + 1 < lines.size(); i += 2) {
         const QString from = QString::fromUtf8(lines.at(i));
         const QString to = QString::fromUtf8(lines.at(i + 1));
-        // Only a session folder taking another time in its own place.
-        if (numberPart(from).isEmpty() || numberPart(from) != numberPart(to)
-            || QFileInfo(from).path() != QFileInfo(to).path() || from == to) {
-            qDebug().noquote() << QStringLiteral("Log folder rename written down by the last run not understood, "
-                                                 "left as it is: %1 as %2")
-                                      .arg(from, to);
+        // Only a session folder of the unit's logs taking another time in its own place.
+        if (numberPart(from).isEmpty() || numberPart(from) != numberPart(to) || from == to
+            || QDir::cleanPath(from) != from || QDir::cleanPath(to) != to
+            || QFileInfo(from).path() != QFileInfo(to).path() || !logs.contains(QFileInfo(from).path())) {
+            if (notUnderstood++ == 0)
+                first = ReceivedText::excerpt(from) + QStringLiteral(" as ") + ReceivedText::excerpt(to);
             continue;
         }
         if (m_folders.size() < FoldersKept)
             m_folders.append({from, -1, QDateTime(), to, true});
     }
-    file.close();
+    if (notUnderstood > 0) {
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Log folder rename written down by the last run not understood"), path,
+            QStringLiteral("Log folder rename written down by the last run not understood, %1 left as they are, the "
+                           "first: %2")
+                .arg(notUnderstood)
+                .arg(first));
+        // Said at this start only: the record keeps what is still to be done.
+        writeDown();
+    }
     renameWaiting();
 }
 

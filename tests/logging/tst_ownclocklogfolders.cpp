@@ -69,6 +69,10 @@ private slots:
     void renameCutShortFinishedAtTheNextStart_data();
     void renameCutShortFinishedAtTheNextStart();
     void folderNamedThroughALinkLossTakesTheBoxTime();
+    void writtenDownRenameOutsideTheLogsLeftAlone_data();
+    void writtenDownRenameOutsideTheLogsLeftAlone();
+    void damagedRecordSaidOnceAndNotFollowed_data();
+    void damagedRecordSaidOnceAndNotFollowed();
 
 private:
     void build();
@@ -304,6 +308,75 @@ void tst_ownclocklogfolders::folderNamedThroughALinkLossTakesTheBoxTime()
     settleLoggingDevice(m_device.get());
     QVERIFY(!capture.contains(Renamed));
     QCOMPARE(m_device->useCurrentLogFolder(), folder);
+}
+
+void tst_ownclocklogfolders::writtenDownRenameOutsideTheLogsLeftAlone_data()
+{
+    // Where the record says the folder lies, relative to the logs.
+    QTest::addColumn<QString>("where");
+    QTest::newRow("beside the logs") << QStringLiteral("/../Elsewhere");
+    QTest::newRow("up from the logs and down again") << QStringLiteral("/../Elsewhere/../Logs/../Elsewhere");
+    QTest::newRow("below a session folder") << QStringLiteral("/Log_n00009_utc2026_Dec_31-21_43_35");
+}
+
+// A record of renames that is not the unit's own (written by another program,
+// damaged, brought on a card) never moves a folder outside the unit's logs.
+void tst_ownclocklogfolders::writtenDownRenameOutsideTheLogsLeftAlone()
+{
+    QFETCH(QString, where);
+    MachineClockAfter machineClock;
+    build();
+    const QString name = QStringLiteral("Log_n00001_utc2026_Dec_31-21_43_35");
+    const QString folder = m_device->getLogsPath() + where + QLatin1Char('/') + name;
+    QVERIFY(writeFile(folder + Page));
+    const QString target = QFileInfo(folder).path() + QStringLiteral("/Log_n00001_utc2026_Dec_15-00_00_00");
+    QVERIFY(writeFile(m_device->getFolderRenamesFilePath(), folder.toUtf8() + '\n' + target.toUtf8() + '\n'));
+    m_device.reset();
+
+    MessageCapture capture;
+    build();
+    QVERIFY(QFile::exists(folder + Page));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(capture.count(QStringLiteral("Log folder rename written down by the last run not understood")), 1);
+}
+
+void tst_ownclocklogfolders::damagedRecordSaidOnceAndNotFollowed_data()
+{
+    QTest::addColumn<QByteArray>("garbage");
+    QTest::newRow("empty lines") << QByteArray(300000, '\n');
+    QTest::newRow("one line longer than any record") << QByteArray(300000, 'x');
+}
+
+// A damaged record costs one line, not one a pair, and a pair cut by its end
+// is not followed: the folder keeps its name rather than take part of one.
+void tst_ownclocklogfolders::damagedRecordSaidOnceAndNotFollowed()
+{
+    QFETCH(QByteArray, garbage);
+    MachineClockAfter machineClock;
+    build();
+    const QString folder = m_device->getLogsPath() + QStringLiteral("/Log_n00001_utc2026_Dec_31-21_43_35");
+    QVERIFY(writeFile(folder + Page));
+    const QByteArray pair = folder.toUtf8() + '\n' + folder.toUtf8().left(folder.size() - 6);
+    // Whole lines, two by two, before the pair, which ends exactly where the
+    // record is no longer read.
+    QByteArray record = garbage.left(256 * 1024 - pair.size() - 2) + "\n\n";
+    if (record.count('\n') % 2 != 0)
+        record[0] = 'x';
+    record += pair + "_15-00_00_00\n";
+    QVERIFY(writeFile(m_device->getFolderRenamesFilePath(), record));
+    m_device.reset();
+
+    MessageCapture capture;
+    build();
+    QVERIFY(QFile::exists(folder + Page));
+    QCOMPARE(sessions(m_device->getLogsPath()), QStringList{QFileInfo(folder).fileName()});
+    QVERIFY2(capture.count(QStringLiteral("Log folder rename written down by the last run not understood")) <= 1,
+             qPrintable(QString::number(capture.count(QStringLiteral("not understood")))));
+    // Said at one start, not at every one.
+    m_device.reset();
+    MessageCapture again;
+    build();
+    QCOMPARE(again.count(QStringLiteral("Log folder rename written down by the last run not understood")), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ownclocklogfolders)
