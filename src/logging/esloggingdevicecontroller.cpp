@@ -123,10 +123,14 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     if (m_storage) {
         connect(m_storage, &ESStorageDeviceController::esDevicePresenceChanged, this,
                 [this](enum_LogToDevice dev, bool present) {
-                    if (present && dev == m_device)
+                    if (present && dev == m_device) {
                         deviceCame();
-                    else
-                        checkDiskSpaceAvailability();
+                        return;
+                    }
+                    checkDiskSpaceAvailability();
+                    // A session's folder may wait on a device no longer logged to.
+                    if (present)
+                        m_ownClockFolders->renameWaiting();
                 });
     }
 
@@ -217,7 +221,11 @@ QString ESLoggingDeviceController::useCurrentLogFolder()
         QMetaObject::invokeMethod(m_diskSpaceChecker, "setCurrentLogFolder",
                                   Q_ARG(QString, m_currentSubfolder.mid(1)));
         m_ownClockFolders->folderNamed(getLogsPath() + m_currentSubfolder, named);
+    } else if (getLogsPath() != m_currentSubfolderLogs) {
+        m_ownClockFolders->sessionGoesOnIn(m_currentSubfolderLogs + m_currentSubfolder,
+                                           getLogsPath() + m_currentSubfolder);
     }
+    m_currentSubfolderLogs = getLogsPath();
     return getLogsPath() + m_currentSubfolder;
 }
 

@@ -224,4 +224,6 @@ private:
     // mount table has told anything takes it as come, another stick maybe.
     bool m_deviceGone = false;
     OwnClockLogFolders *m_ownClockFolders = nullptr;
+    // The logs the session in use last had a file in.
+    QString m_currentSubfolderLogs;
 };

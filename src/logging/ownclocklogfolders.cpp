@@ -53,16 +53,40 @@ void OwnClockLogFolders::folderNamed(const QString &path, const QDateTime &named
     m_checkerTakesNumberOf.clear();
     if (ApplicationClock::utcAtMonotonic(0).isValid() || numberPart(path).isEmpty())
         return;
+    keep({path, ApplicationClock::monotonicMs(), namedUtc, QString(), false});
+}
+
+void OwnClockLogFolders::sessionGoesOnIn(const QString &from, const QString &path)
+{
+    for (const Folder &folder : qAsConst(m_folders)) {
+        if (folder.path == path)
+            return;
+    }
+    for (const Folder &folder : qAsConst(m_folders)) {
+        if (folder.path != from || folder.earlierRun)
+            continue;
+        const QString target = folder.target.isEmpty()
+                                   ? QString()
+                                   : QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(folder.target).fileName();
+        keep({path, folder.namedMs, folder.namedUtc, target, false});
+        if (!target.isEmpty())
+            writeDown();
+        return;
+    }
+}
+
+void OwnClockLogFolders::keep(const Folder &folder)
+{
     if (m_folders.size() >= FoldersKept) {
         const Folder oldest = m_folders.takeFirst();
         RateLimitedLog::instance()->report(
-            QStringLiteral("Log folder named by the unit's own clock forgotten"), QFileInfo(path).path(),
+            QStringLiteral("Log folder named by the unit's own clock forgotten"), QFileInfo(folder.path).path(),
             QStringLiteral("More than %1 log folders named by the unit's own clock wait for the junction box's "
                            "time: the oldest keeps its name: %2")
                 .arg(FoldersKept)
                 .arg(oldest.path));
     }
-    m_folders.append({path, ApplicationClock::monotonicMs(), namedUtc, QString(), false});
+    m_folders.append(folder);
 }
 
 void OwnClockLogFolders::takeUpCutShort()
@@ -222,6 +246,10 @@ OwnClockLogFolders::Outcome OwnClockLogFolders::rename(const Folder &folder, boo
     const bool there = QFileInfo(folder.path).isDir();
     const bool targetThere = QFileInfo::exists(folder.target);
     if (!there) {
+        // A stick put in meanwhile may be another one: the folder waits for
+        // its own; a next start says it gone.
+        if (!targetThere && !folder.earlierRun && m_storage && m_storage->removableMounts().isRemovable(logs))
+            return Outcome::Later;
         // Else renamed already, by a run that ended before it could forget it.
         if (!targetThere)
             qDebug().noquote() << QStringLiteral("%1 was gone when it was to take the junction box's time: %2")

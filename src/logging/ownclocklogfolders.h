@@ -39,6 +39,9 @@ public:
 
     // A session folder named now by its first file, by the time given.
     void folderNamed(const QString &path, const QDateTime &namedUtc);
+    // The session in use went on in another device's logs, under its name:
+    // that folder takes the time the first one takes.
+    void sessionGoesOnIn(const QString &from, const QString &path);
     // Renames what waits: at each time the box gives, as the device comes,
     // and at the start for what an earlier run decided and did not finish.
     void renameWaiting();
@@ -61,6 +64,8 @@ private:
         bool earlierRun = false;
     };
     enum class Outcome { Done, Later };
+    // Kept to take the box's time; past the cap the oldest is forgotten.
+    void keep(const Folder &folder);
     // Whether the disk-space checker takes both names of the folder in use
     // as that folder; asks it to when not yet.
     bool checkerTakesEitherName(const QString &current);
