@@ -105,14 +105,14 @@ void OwnClockLogFolders::takeUpCutShort()
     int notUnderstood = 0;
     QString first;
     for (int i = 0; i + 1 < lines.size(); i += 2) {
-        const QString from = QString::fromUtf8(lines.at(i));
-        const QString to = QString::fromUtf8(lines.at(i + 1));
+        const QString from = QDir::cleanPath(QString::fromUtf8(lines.at(i)));
+        const QString to = QDir::cleanPath(QString::fromUtf8(lines.at(i + 1)));
         // Only a session folder of the unit's logs taking another time in its own place.
         if (numberPart(from).isEmpty() || numberPart(from) != numberPart(to) || from == to
-            || QDir::cleanPath(from) != from || QDir::cleanPath(to) != to
             || QFileInfo(from).path() != QFileInfo(to).path() || !logs.contains(QFileInfo(from).path())) {
             if (notUnderstood++ == 0)
-                first = ReceivedText::excerpt(from) + QStringLiteral(" as ") + ReceivedText::excerpt(to);
+                first = ReceivedText::excerpt(lines.at(i)) + QStringLiteral(" as ")
+                        + ReceivedText::excerpt(lines.at(i + 1));
             continue;
         }
         if (m_folders.size() < FoldersKept)
