@@ -159,9 +159,12 @@ void OwnClockLogFolders::renameWaiting()
     const QString current = m_currentFolder();
     bool due = false;
     bool currentDue = false;
+    // Those that wait for their device cost no look at the deletion under way.
     for (const Folder &folder : qAsConst(m_folders)) {
-        due = due || !folder.target.isEmpty();
-        currentDue = currentDue || (!folder.target.isEmpty() && folder.path == current);
+        const bool now = !folder.target.isEmpty() && takesRenames(QFileInfo(folder.path).path())
+                         && !waitsForItsStick(folder);
+        due = due || now;
+        currentDue = currentDue || (now && folder.path == current);
     }
     if (!due || (currentDue && !checkerTakesEitherName(current)))
         return;
@@ -235,6 +238,14 @@ bool OwnClockLogFolders::takesRenames(const QString &folder) const
     return mounts.reaches(folder) && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
+// A stick put in meanwhile may be another one: a folder not found on it
+// waits for its own; a next start says it gone.
+bool OwnClockLogFolders::waitsForItsStick(const Folder &folder) const
+{
+    return !folder.earlierRun && m_storage && m_storage->removableMounts().isRemovable(folder.path)
+           && !QFileInfo::exists(folder.path) && !QFileInfo::exists(folder.target);
+}
+
 OwnClockLogFolders::Outcome OwnClockLogFolders::rename(const Folder &folder, bool *moved)
 {
     *moved = false;
@@ -243,13 +254,11 @@ OwnClockLogFolders::Outcome OwnClockLogFolders::rename(const Folder &folder, boo
         return Outcome::Later;
     const QString what = folder.earlierRun ? QStringLiteral("Log folder whose rename the last run began")
                                            : QStringLiteral("Log folder named by the unit's own clock");
+    if (waitsForItsStick(folder))
+        return Outcome::Later;
     const bool there = QFileInfo(folder.path).isDir();
     const bool targetThere = QFileInfo::exists(folder.target);
     if (!there) {
-        // A stick put in meanwhile may be another one: the folder waits for
-        // its own; a next start says it gone.
-        if (!targetThere && !folder.earlierRun && m_storage && m_storage->removableMounts().isRemovable(logs))
-            return Outcome::Later;
         // Else renamed already, by a run that ended before it could forget it.
         if (!targetThere)
             qDebug().noquote() << QStringLiteral("%1 was gone when it was to take the junction box's time: %2")

@@ -72,6 +72,7 @@ private:
     // moved: the folder now has the target's name.
     Outcome rename(const Folder &folder, bool *moved);
     bool takesRenames(const QString &folder) const;
+    bool waitsForItsStick(const Folder &folder) const;
     // The renames decided and not done, for the next start.
     void writeDown();
 

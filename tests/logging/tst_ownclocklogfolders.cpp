@@ -1,6 +1,7 @@
 #include "app/applicationclock.h"
 #include "devices/esstoragedevicecontroller.h"
 #include "logging/esloggingdevicecontroller.h"
+#include "logging/ownclocklogfolders.h"
 #include "support/fakestoragevolume.h"
 #include "support/loggingdevicesettle.h"
 #include "support/lognametimes.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QtTest>
 
 #include <memory>
@@ -69,6 +71,7 @@ private slots:
     void renameCutShortFinishedAtTheNextStart_data();
     void renameCutShortFinishedAtTheNextStart();
     void folderNamedThroughALinkLossTakesTheBoxTime();
+    void renameWaitsForTheDeletionUnderWay();
     void writtenDownRenameOutsideTheLogsLeftAlone_data();
     void writtenDownRenameOutsideTheLogsLeftAlone();
     void damagedRecordSaidOnceAndNotFollowed_data();
@@ -308,6 +311,33 @@ void tst_ownclocklogfolders::folderNamedThroughALinkLossTakesTheBoxTime()
     settleLoggingDevice(m_device.get());
     QVERIFY(!capture.contains(Renamed));
     QCOMPARE(m_device->useCurrentLogFolder(), folder);
+}
+
+// The box's time comes while the checker deletes older logs: the rename
+// waits for the deletion to end and is then done, once.
+void tst_ownclocklogfolders::renameWaitsForTheDeletionUnderWay()
+{
+    MachineClockAfter machineClock;
+    QDateTime firstFile;
+    const QString folder = startWithAPageNamed16DaysAhead(&firstFile);
+    QVERIFY(!folder.isEmpty());
+    MessageCapture capture;
+    takeBoxTime();
+    m_device->renameLogFoldersNamedByOwnClock();
+    QMutex *deletion = m_device->logsDeletionLock();
+    deletion->lock();
+    // The checker takes the folder in use by its number meanwhile.
+    settleLoggingDevice(m_device.get());
+    m_device->renameLogFoldersNamedByOwnClock();
+    QVERIFY(QFileInfo::exists(folder));
+    deletion->unlock();
+    QVERIFY(TimerDriver::fire(m_device->findChild<OwnClockLogFolders *>()->retryTimer()));
+    settleLoggingDevice(m_device.get());
+    QVERIFY(!QFileInfo::exists(folder));
+    const QStringList named = sessions(m_device->getLogsPath());
+    QCOMPARE(named.size(), 1);
+    QVERIFY2(qAbs(firstFile.secsTo(logNameTime(named.first()))) <= 2, qPrintable(named.first()));
+    QCOMPARE(capture.count(Renamed), 1);
 }
 
 void tst_ownclocklogfolders::writtenDownRenameOutsideTheLogsLeftAlone_data()
