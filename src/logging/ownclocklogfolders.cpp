@@ -250,12 +250,10 @@ OwnClockLogFolders::Outcome OwnClockLogFolders::rename(const Folder &folder, boo
 {
     *moved = false;
     const QString logs = QFileInfo(folder.path).path();
-    if (!takesRenames(logs))
+    if (!takesRenames(logs) || waitsForItsStick(folder))
         return Outcome::Later;
     const QString what = folder.earlierRun ? QStringLiteral("Log folder whose rename the last run began")
                                            : QStringLiteral("Log folder named by the unit's own clock");
-    if (waitsForItsStick(folder))
-        return Outcome::Later;
     const bool there = QFileInfo(folder.path).isDir();
     const bool targetThere = QFileInfo::exists(folder.target);
     if (!there) {
