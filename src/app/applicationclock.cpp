@@ -107,6 +107,10 @@ QDateTime currentDisplayTime()
         return currentLocal();
     if (g_utcValid.load())
         return systemUtcPlusOffset();
+    // A link lost after the network time came: what is stamped now keeps
+    // that time, not the unit's own clock, days off maybe.
+    if (g_monotonicAnchored.load())
+        return recordUtc();
     return systemLocal();
 }
 

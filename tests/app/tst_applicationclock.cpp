@@ -135,17 +135,25 @@ void tst_applicationclock::setUtcAndLocal()
 
 void tst_applicationclock::displayTime()
 {
+    ApplicationClock::forgetNetworkTimeForTests();
     ApplicationClock::setUtcValid(false);
     QCOMPARE(ApplicationClock::currentDisplayTime().timeSpec(), Qt::LocalTime);
 
+    ApplicationClock::setUtc(utcAhead(3600), true);
     ApplicationClock::setUtcValid(true);
     QCOMPARE(ApplicationClock::currentDisplayTime().timeSpec(), Qt::UTC);
 
     ApplicationClock::setLocalOffsetSecs(-12600);
     ApplicationClock::setLocalTimeValid(true);
     QCOMPARE(ApplicationClock::currentDisplayTime().offsetFromUtc(), -12600);
+
+    // The link lost: what is stamped keeps the network's time, not the unit's own.
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
+    const QDateTime stamped = ApplicationClock::currentDisplayTime();
+    QCOMPARE(stamped.timeSpec(), Qt::UTC);
+    QVERIFY(qAbs(stamped.secsTo(utcAhead(3600))) <= 2);
+    ApplicationClock::setUtc(utcAhead(0), false);
 }
 
 void tst_applicationclock::formatWithUtcOffset_data()
