@@ -107,6 +107,10 @@ QDateTime currentDisplayTime()
         return currentLocal();
     if (g_utcValid.load())
         return systemUtcPlusOffset();
+    // A link lost after the network time came: what is stamped now keeps
+    // that time, not the unit's own clock, days off maybe.
+    if (g_monotonicAnchored.load())
+        return recordUtc();
     return systemLocal();
 }
 
@@ -124,14 +128,25 @@ qint64 monotonicMs()
 
 QDateTime utcAtMonotonic(qint64 ms)
 {
-    if (!g_utcValid.load() || !g_monotonicAnchored.load())
+    if (!g_monotonicAnchored.load())
         return QDateTime();
     return QDateTime::fromMSecsSinceEpoch(g_utcAtMonotonicZeroMs.load() + ms, Qt::UTC);
+}
+
+QDateTime recordUtc()
+{
+    const QDateTime network = utcAtMonotonic(monotonicMs());
+    return network.isValid() ? network : systemUtc();
 }
 
 void setSystemClockStepForTests(qint64 ms)
 {
     g_systemClockStepMs.store(ms);
+}
+
+void forgetNetworkTimeForTests()
+{
+    g_monotonicAnchored.store(false);
 }
 
 QString currentUtcToString(const QString &format)

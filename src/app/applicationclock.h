@@ -30,11 +30,18 @@ QDateTime systemUtc();
 qint64 monotonicMs();
 // The application's UTC at an instant of monotonicMs(), as the network time
 // last given reckons it: a step of the system clock before or after that
-// instant changes nothing. Invalid while no network UTC is in force.
+// instant changes nothing, nor does a link loss that leaves UTC no longer in
+// force. Invalid until a network time has been given in this run.
 QDateTime utcAtMonotonic(qint64 ms);
+// The UTC that dates and names what the unit writes: once a network time has
+// been given in this run, that time reckoned on the clock no step moves, kept
+// until the next one comes; before, the unit's own clock.
+QDateTime recordUtc();
 // Tests step the unit's own clock as a time service does: every reading of
 // the system's time from then on is moved by this much.
 void setSystemClockStepForTests(qint64 ms);
+// Tests begin again as a run to which no network time has been given.
+void forgetNetworkTimeForTests();
 
 QString buildDateTimeText();
 QString buildDateText();

@@ -482,7 +482,12 @@ void CentralBaseClass::setCurrentUtcDateTime(QString date_time)
     utc.setTimeSpec(Qt::UTC);
     if (!utc.isValid())
         return;
-    ApplicationClock::setUtc(utc, true);
+    // At a link loss the time stored is told again: it is no time the box
+    // gives now, and the correction it gave last stays in force.
+    if (date_time != m_utcTextTaken) {
+        m_utcTextTaken = date_time;
+        ApplicationClock::setUtc(utc, true);
+    }
     if (!m_runtimeRoot)
         m_runtimeRoot = ESDataClass::getInstance()->getESRuntime();
     if (!m_runtimeRoot)

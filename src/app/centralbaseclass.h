@@ -166,6 +166,8 @@ private:
 
     ES_Alerts *m_alertMirror = nullptr;
     ESRuntime *m_runtimeRoot = nullptr;
+    // The junction box's time text last taken.
+    QString m_utcTextTaken;
     int m_nmeaGroupDelayMs = defaultNmeaGroupDelayMs;
     int m_alertBeepPeriodMs = defaultAlertBeepPeriodMs;
     // Whether a restore was done since the last wait ended: only then comes the reboot.

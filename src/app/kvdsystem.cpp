@@ -550,10 +550,12 @@ void KvdSystem::createHistoryLogger()
 void KvdSystem::setCurrentUtcDateTime(QString date_time)
 {
     CentralBaseClass::setCurrentUtcDateTime(date_time);
-    // Raw pairs named by the unit's own clock take the box's time even while no record comes.
+    // Raw pairs and session folders named by the unit's own clock take the
+    // box's time even while no record or file comes.
     if (m_fileLogging) {
         QMetaObject::invokeMethod(m_fileLogging->getEchosounderDataLogger(), "renamePairsNamedByOwnClock",
                                   Qt::QueuedConnection);
+        m_fileLogging->getLoggingDeviceController()->renameLogFoldersNamedByOwnClock();
     }
     if (m_historyLoggerContainer)
         m_historyLoggerContainer->setTimeReceivedCounter(setupRoot()->getOtherSettings()->getDateTimeReceivedCounter());

@@ -192,7 +192,7 @@ void Watchdog::writeStuckThreadReport(QThread *thread)
     const QLocale c = QLocale::c();
     text += QStringLiteral("\r\n\r\n") + ReportStars + QStringLiteral("\r\nSystem date-time: ")
         + c.toString(QDateTime::currentDateTime(), ReportDateTimeFormat) + QStringLiteral("\r\nApp date-time (UTC): ")
-        + c.toString(ApplicationClock::currentUtc(), ReportDateTimeFormat) + QStringLiteral("\r\nSoftware version: ")
+        + c.toString(ApplicationClock::recordUtc(), ReportDateTimeFormat) + QStringLiteral("\r\nSoftware version: ")
         + m_softwareVersion + QStringLiteral("\r\nThread name: ") + name + QStringLiteral("\r\n") + ReportStars;
 
     // In the encoding the report is read in; a failed save keeps the earlier reports.

@@ -39,6 +39,15 @@ bool RemovableMounts::reaches(const QString &path) const
     return true;
 }
 
+bool RemovableMounts::isRemovable(const QString &path) const
+{
+    for (const QString &mountPoint : m_mountPoints) {
+        if (isAtOrBelow(path, mountPoint))
+            return true;
+    }
+    return false;
+}
+
 bool RemovableMounts::isVolumeRoot(const QString &folder)
 {
     struct stat status;

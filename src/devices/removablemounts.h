@@ -17,6 +17,8 @@ public:
 
     // False when the path lies below a mount point that holds no volume now.
     bool reaches(const QString &path) const;
+    // Whether the path lies below a mount point, whatever is mounted there now.
+    bool isRemovable(const QString &path) const;
 
     // On another device than its parent, or its own parent (the root of all).
     static bool isVolumeRoot(const QString &folder);

@@ -62,7 +62,7 @@ void BufferedRecorder::loadFromFile(const QString &file_name)
 
 QString BufferedRecorder::entryStamp()
 {
-    return QLocale::system().toString(ApplicationClock::currentUtc(), QStringLiteral("dd-MMM-yyyy_hh:mm:ss"))
+    return QLocale::system().toString(ApplicationClock::recordUtc(), QStringLiteral("dd-MMM-yyyy_hh:mm:ss"))
         + QStringLiteral(" (UTC)");
 }
 

@@ -9,12 +9,14 @@
 #include "logging/communicationslogging.h"
 #include "logging/echosounderdatalogger.h"
 #include "logging/folderpermissions.h"
+#include "logging/ownclocklogfolders.h"
 #include "settings/settingsfilewriter.h"
 
 #include <QDataStream>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +66,8 @@ void ESLoggingDeviceController::construct(bool modeKnown)
         m_ordinalFolder = getStorageRootPath() + QStringLiteral("/Logging_Ordinal_Number");
     else
         m_ordinalFolder = QStringLiteral("/opt/Logging_Ordinal_Number");
-    for (const QString &path : {getOrdinalFilePath(), getKeptModeFilePath(), getKeptRatesFilePath()})
+    for (const QString &path :
+         {getOrdinalFilePath(), getKeptModeFilePath(), getKeptRatesFilePath(), getFolderRenamesFilePath()})
         FileSaver::removeCopiesCutShort(path);
     // The junction box answers only after the first checks: until then the
     // mode it gave last holds, and with none nothing may be deleted.
@@ -110,15 +113,24 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     m_ordinalNumber = 0;
     loadCurrentOrdinalNumber();
     createOrdinalNumberFolder();
+    m_ownClockFolders = new OwnClockLogFolders(
+        this, m_storage,
+        [this] { return m_currentSubfolder.isEmpty() ? QString() : getLogsPath() + m_currentSubfolder; }, this);
+    connect(m_ownClockFolders, &OwnClockLogFolders::renamed, this, &ESLoggingDeviceController::followRename);
+    m_ownClockFolders->takeUpCutShort();
     incrementOrdinalNumber();
 
     if (m_storage) {
         connect(m_storage, &ESStorageDeviceController::esDevicePresenceChanged, this,
                 [this](enum_LogToDevice dev, bool present) {
-                    if (present && dev == m_device)
+                    if (present && dev == m_device) {
                         deviceCame();
-                    else
-                        checkDiskSpaceAvailability();
+                        return;
+                    }
+                    checkDiskSpaceAvailability();
+                    // A session's folder may wait on a device no longer logged to.
+                    if (present)
+                        m_ownClockFolders->renameWaiting();
                 });
     }
 
@@ -174,7 +186,12 @@ QString ESLoggingDeviceController::getFolderRoot() const
 
 QString ESLoggingDeviceController::getLogsPath() const
 {
-    return m_storage->getDevicePath(m_device) + m_logsFolder;
+    return getLogsPath(m_device);
+}
+
+QString ESLoggingDeviceController::getLogsPath(enum_LogToDevice device) const
+{
+    return m_storage->getDevicePath(device) + m_logsFolder;
 }
 
 QString ESLoggingDeviceController::getRawDataPath() const
@@ -198,12 +215,37 @@ QString ESLoggingDeviceController::getCurrentLogFolderPath() const
 QString ESLoggingDeviceController::useCurrentLogFolder()
 {
     if (m_currentSubfolder.isEmpty()) {
-        m_currentSubfolder = subfolderNamedNow();
+        const QDateTime named = ApplicationClock::recordUtc();
+        m_currentSubfolder = subfolderNamedAt(named);
+        qDebug().noquote() << QStringLiteral("New current loging subfolder: ") + m_currentSubfolder;
+        QMetaObject::invokeMethod(m_diskSpaceChecker, "setCurrentLogFolder",
+                                  Q_ARG(QString, m_currentSubfolder.mid(1)));
+        m_ownClockFolders->folderNamed(getLogsPath() + m_currentSubfolder, named);
+    } else if (getLogsPath() != m_currentSubfolderLogs) {
+        m_ownClockFolders->sessionGoesOnIn(m_currentSubfolderLogs + m_currentSubfolder,
+                                           getLogsPath() + m_currentSubfolder);
+    }
+    m_currentSubfolderLogs = getLogsPath();
+    return getLogsPath() + m_currentSubfolder;
+}
+
+void ESLoggingDeviceController::renameLogFoldersNamedByOwnClock()
+{
+    m_ownClockFolders->renameWaiting();
+}
+
+// Under its new name the folder in use stays the one in use; the checker
+// takes it by its number until it has the new name.
+void ESLoggingDeviceController::followRename(const QString &from, const QString &to)
+{
+    if (!m_currentSubfolder.isEmpty() && getLogsPath() + m_currentSubfolder == from) {
+        m_currentSubfolder = QLatin1Char('/') + QFileInfo(to).fileName();
         qDebug().noquote() << QStringLiteral("New current loging subfolder: ") + m_currentSubfolder;
         QMetaObject::invokeMethod(m_diskSpaceChecker, "setCurrentLogFolder",
                                   Q_ARG(QString, m_currentSubfolder.mid(1)));
     }
-    return getLogsPath() + m_currentSubfolder;
+    m_fileStates.logFolderRenamed(from, to);
+    emit logFolderRenamed(from, to);
 }
 
 QString ESLoggingDeviceController::subfolderPrefix() const
@@ -214,8 +256,13 @@ QString ESLoggingDeviceController::subfolderPrefix() const
 
 QString ESLoggingDeviceController::subfolderNamedNow() const
 {
+    return subfolderNamedAt(ApplicationClock::recordUtc());
+}
+
+QString ESLoggingDeviceController::subfolderNamedAt(const QDateTime &utc) const
+{
     return QLatin1Char('/') + subfolderPrefix()
-           + ApplicationClock::currentUtcToString(QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
+           + ApplicationClock::utcToString(utc, QStringLiteral("yyyy_MMM_dd-hh_mm_ss"));
 }
 
 bool ESLoggingDeviceController::isLoggingDevicePresent() const
@@ -236,6 +283,11 @@ QString ESLoggingDeviceController::getKeptModeFilePath() const
 QString ESLoggingDeviceController::getKeptRatesFilePath() const
 {
     return m_ordinalFolder + QLatin1Char('/') + m_keptRatesFileName;
+}
+
+QString ESLoggingDeviceController::getFolderRenamesFilePath() const
+{
+    return m_ordinalFolder + QLatin1Char('/') + m_folderRenamesFileName;
 }
 
 bool ESLoggingDeviceController::loadKeptLoggingMode()
@@ -379,6 +431,7 @@ void ESLoggingDeviceController::deviceCame()
     m_deviceGone = false;
     numberAboveTheDevicesSessions();
     checkDiskSpaceAvailability();
+    m_ownClockFolders->renameWaiting();
 }
 
 void ESLoggingDeviceController::createOrdinalNumberFolder()

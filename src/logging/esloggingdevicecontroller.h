@@ -6,6 +6,7 @@
 #include "logging/logfilestates.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -18,6 +19,7 @@
 
 class ESStorageDeviceController;
 class GpioPin;
+class OwnClockLogFolders;
 
 // Owner of the logging device state: the selected device, the log folder tree
 // on it, the ordinal number that names the current log folder (kept across
@@ -55,6 +57,8 @@ public:
     // where every missing level may be made.
     QString getFolderRoot() const;
     QString getLogsPath() const;
+    // Where the logs lie on that device.
+    QString getLogsPath(enum_LogToDevice device) const;
     // The input-error logs on the logging device, which count with the logs.
     QString getInputErrorLogPath() const;
     QString getRawDataPath() const;
@@ -74,6 +78,9 @@ public:
     QString getKeptModeFilePath() const;
     // Where the rates each kind was last written at are kept, beside it.
     QString getKeptRatesFilePath() const;
+    // Where renames of log folders named by the unit's own clock are written
+    // down until done, beside it.
+    QString getFolderRenamesFilePath() const;
     // Later loads and saves of the ordinal number use this folder.
     void setOrdinalFolder(const QString &folder) { m_ordinalFolder = folder; }
     enum_LogToDevice getLoggingDevice() const { return m_device; }
@@ -103,6 +110,8 @@ public:
 signals:
     void deviceInfoChanged(bool logging_space_available, bool reserved_space_available, QString dev_path);
     void availableBytesCalculatedSig(QMap<enum_LogToDevice, qint64> available_bytes_map);
+    // A session folder named by the unit's own clock took the junction box's time.
+    void logFolderRenamed(QString from, QString to);
 
 private slots:
     void diskInfoChanged(bool mainLogSpaceAvaiable, bool rawDataSpaceAvaiable);
@@ -125,6 +134,8 @@ public slots:
     // Pages that waited went into the logs at once: a pass looks at their
     // room now, so that every kind of logging hears at once what room is left.
     void waitingPagesFiled();
+    // The junction box's time came: session folders named before it take it.
+    void renameLogFoldersNamedByOwnClock();
 
 private:
     void construct(bool modeKnown);
@@ -148,6 +159,8 @@ private:
     QString subfolderPrefix() const;
     // "/", the prefix and the time now: the current folder's name were its first file to come now.
     QString subfolderNamedNow() const;
+    QString subfolderNamedAt(const QDateTime &utc) const;
+    void followRename(const QString &from, const QString &to);
     enum class TextCheck { None, Refresh, Reserve };
     // A check the junction box's texts ask for: at once, or at the end of
     // the gap when one ran lately.
@@ -176,6 +189,7 @@ private:
     bool m_loggingModeKnown = true;
     const QString m_keptModeFileName = QStringLiteral("Logging_Mode");
     const QString m_keptRatesFileName = QStringLiteral("Logging_Rates");
+    const QString m_folderRenamesFileName = QStringLiteral("Log_Folder_Renames");
     const QString m_rawDataFolder = QStringLiteral("/Raw_Echo_Data");
     QList<enum_LogToDevice> m_availableBytesKeys;
     GpioPin *m_statusLed = nullptr;
@@ -209,4 +223,7 @@ private:
     // Found gone since it came: a look that finds it there again before the
     // mount table has told anything takes it as come, another stick maybe.
     bool m_deviceGone = false;
+    OwnClockLogFolders *m_ownClockFolders = nullptr;
+    // The logs the session in use last had a file in.
+    QString m_currentSubfolderLogs;
 };

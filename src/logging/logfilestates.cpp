@@ -114,6 +114,27 @@ void LogFileStates::pageGone(const QString &path)
     m_awaitingPair.remove(page);
 }
 
+void LogFileStates::logFolderRenamed(const QString &from, const QString &to)
+{
+    const QString below = QDir::cleanPath(from) + QLatin1Char('/');
+    const QString into = QDir::cleanPath(to) + QLatin1Char('/');
+    const auto follow = [&below, &into](QSet<QString> *pages) {
+        QSet<QString> moved;
+        for (auto it = pages->begin(); it != pages->end();) {
+            if (it->startsWith(below)) {
+                moved.insert(into + it->mid(below.size()));
+                it = pages->erase(it);
+            } else {
+                ++it;
+            }
+        }
+        pages->unite(moved);
+    };
+    QMutexLocker lock(&m_pagesMutex);
+    follow(&m_filedPages);
+    follow(&m_awaitingPair);
+}
+
 void LogFileStates::setAwaitingItsPair(const QString &path, bool awaiting)
 {
     const QString page = QDir::cleanPath(path);

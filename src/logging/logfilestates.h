@@ -65,6 +65,8 @@ public:
     // A page whose pair's other page is still to come is protected until the
     // filing says otherwise.
     void setAwaitingItsPair(const QString &path, bool awaiting);
+    // A folder of the logs took another name: its pages keep their states.
+    void logFolderRenamed(const QString &from, const QString &to);
 
     // How often a raw pair, or a page awaiting its pair, was let go: each
     // time, files that could not give way may now.

@@ -67,6 +67,8 @@ PdfFileLogger::PdfFileLogger(ESLoggingDeviceController *logging_device, ESHistor
     connect(this, &PdfFileLogger::pageFiled, m_loggingDeviceController, &ESLoggingDeviceController::pageFiled);
     connect(this, &PdfFileLogger::waitingPagesFiled, m_loggingDeviceController,
             &ESLoggingDeviceController::waitingPagesFiled);
+    connect(m_loggingDeviceController, &ESLoggingDeviceController::logFolderRenamed, this,
+            &PdfFileLogger::logFolderRenamed);
     m_nextSlice.setSingleShot(true);
     m_nextSlice.setInterval(0);
     connect(&m_nextSlice, &QTimer::timeout, this, [this] {
@@ -687,4 +689,18 @@ QStringList PdfFileLogger::filedPageFolders(int channel) const
             folders.append(logs + QLatin1Char('/') + session + kind + subfolder);
     }
     return folders;
+}
+
+void PdfFileLogger::logFolderRenamed(QString from, QString to)
+{
+    const QString below = QDir::cleanPath(from) + QLatin1Char('/');
+    const auto follow = [&below, &to](QHash<QPair<int, qint64>, QString> *pages) {
+        for (QString &page : *pages) {
+            const QString clean = QDir::cleanPath(page);
+            if (clean.startsWith(below))
+                page = QDir::cleanPath(to) + QLatin1Char('/') + clean.mid(below.size());
+        }
+    };
+    follow(&m_filedHalves);
+    follow(&m_awaitingMarks);
 }

@@ -78,6 +78,9 @@ signals:
 
 public slots:
     void logFile(QString file_path);
+    // A session folder took another name: the pages remembered in it are
+    // found there under their own names.
+    void logFolderRenamed(QString from, QString to);
 
 private:
     struct Page

@@ -199,7 +199,7 @@ QByteArray LinePrinting::depthRecord() const
     const NmeaData *navigation = NmeaData::getInstance();
 
     QByteArray record = "Time DPT \t" + positionName(1) + '\t' + positionName(2) + "\tLAT/LON\n";
-    const QDateTime now = ApplicationClock::currentUtc();
+    const QDateTime now = ApplicationClock::recordUtc();
     record += now.isValid() ? now.toString(QStringLiteral("hh:mm:ss")).toLatin1() : QByteArrayLiteral("NA");
     record += '\t';
     if (runtime->isPropertyValid(QStringLiteral("DepthTransducerCh1")))

@@ -675,7 +675,7 @@ void PrintableEchogramWidget::processMark(int channel, QString mark, QDateTime d
     const float value = depth.toFloat(&isNumber);
     if (isNumber)
         depth = ESUnitConverter::depthToString(value, depthUnit, 1, true, QStringLiteral(" "));
-    const QDateTime now = ApplicationClock::currentUtc();
+    const QDateTime now = ApplicationClock::recordUtc();
     if (!pairNamed && !pairFirstMark.isValid())
         pairFirstMark = now;
     const QString dateTime = QLocale(QLocale::English, QLocale::UnitedKingdom)
@@ -715,7 +715,7 @@ void PrintableEchogramWidget::retirePrinter()
         return;
     // Without a strip: named by its first mark, or as it ends.
     if (!pairNamed)
-        namePair(pairFirstMark.isValid() ? pairFirstMark : ApplicationClock::currentUtc());
+        namePair(pairFirstMark.isValid() ? pairFirstMark : ApplicationClock::recordUtc());
     // Strips cut before the box's time came are dated by it as the page is
     // filed, once it has come: name and header by one reckoning.
     const QDateTime boxTimeAtZero = ApplicationClock::utcAtMonotonic(0);
@@ -762,7 +762,7 @@ void PrintableEchogramWidget::startNewPdfFiles()
     // Replaced by the names of its first content.
     QString echogramPath;
     QString marksPath;
-    makeFileNames(ApplicationClock::currentUtc(), &echogramPath, &marksPath);
+    makeFileNames(ApplicationClock::recordUtc(), &echogramPath, &marksPath);
     const qint32 pairNumber = fileCounter;
     unannouncedPairs.insert(pairNumber, qMakePair(echogramPath, marksPath));
 

@@ -179,7 +179,7 @@ void reportDamagedFile(const QString &path, const QString &problem, bool keepAsi
                     + file.errorString();
         } else {
             const QString stem = path + QStringLiteral(".damaged-")
-                + QLocale::c().toString(ApplicationClock::currentUtc(), QStringLiteral("yyyyMMdd-HHmmss"));
+                + QLocale::c().toString(ApplicationClock::recordUtc(), QStringLiteral("yyyyMMdd-HHmmss"));
             QString kept = stem;
             for (int n = 2; QFile::exists(kept); ++n)
                 kept = stem + QLatin1Char('-') + QString::number(n);

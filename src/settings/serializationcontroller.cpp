@@ -80,7 +80,7 @@ void SerializationController::logLink(const char *state, const QString &cause) c
     RateLimitedLog::instance()->report(QStringLiteral("Link to the junction box ") + QLatin1String(state), peerSfi(),
                                        QStringLiteral("Link to the junction box %1 %2 at %3: %4")
                                            .arg(peerSfi(), QLatin1String(state),
-                                                ApplicationClock::currentUtc().toString(Qt::ISODate), cause));
+                                                ApplicationClock::recordUtc().toString(Qt::ISODate), cause));
 }
 
 void SerializationController::connectToPairHandler()

@@ -22,6 +22,7 @@ private slots:
     void buildTexts();
     void currentUtcToStringInEnglish();
     void utcOfAnInstantKeptAcrossStepsOfTheSystemClock();
+    void recordTimeKeptUntilTheNextNetworkTime();
 };
 
 namespace {
@@ -134,17 +135,25 @@ void tst_applicationclock::setUtcAndLocal()
 
 void tst_applicationclock::displayTime()
 {
+    ApplicationClock::forgetNetworkTimeForTests();
     ApplicationClock::setUtcValid(false);
     QCOMPARE(ApplicationClock::currentDisplayTime().timeSpec(), Qt::LocalTime);
 
+    ApplicationClock::setUtc(utcAhead(3600), true);
     ApplicationClock::setUtcValid(true);
     QCOMPARE(ApplicationClock::currentDisplayTime().timeSpec(), Qt::UTC);
 
     ApplicationClock::setLocalOffsetSecs(-12600);
     ApplicationClock::setLocalTimeValid(true);
     QCOMPARE(ApplicationClock::currentDisplayTime().offsetFromUtc(), -12600);
+
+    // The link lost: what is stamped keeps the network's time, not the unit's own.
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
+    const QDateTime stamped = ApplicationClock::currentDisplayTime();
+    QCOMPARE(stamped.timeSpec(), Qt::UTC);
+    QVERIFY(qAbs(stamped.secsTo(utcAhead(3600))) <= 2);
+    ApplicationClock::setUtc(utcAhead(0), false);
 }
 
 void tst_applicationclock::formatWithUtcOffset_data()
@@ -201,6 +210,7 @@ void tst_applicationclock::currentUtcToStringInEnglish()
 void tst_applicationclock::utcOfAnInstantKeptAcrossStepsOfTheSystemClock()
 {
     ApplicationClock::setUtcValid(false);
+    ApplicationClock::forgetNetworkTimeForTests();
     const qint64 firstRecord = ApplicationClock::monotonicMs();
     QVERIFY(!ApplicationClock::utcAtMonotonic(firstRecord).isValid());
     const QDateTime boxAtFirstRecord = QDateTime::currentDateTimeUtc();
@@ -233,9 +243,39 @@ void tst_applicationclock::utcOfAnInstantKeptAcrossStepsOfTheSystemClock()
                  50));
     QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord.addSecs(20)));
 
+    // UTC no longer in force, as at a link loss: the time given last still
+    // reckons the instant.
     ApplicationClock::setUtcValid(false);
-    QVERIFY(!ApplicationClock::utcAtMonotonic(firstRecord).isValid());
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord.addSecs(20)));
     ApplicationClock::setSystemClockStepForTests(0);
+    ApplicationClock::setUtc(utcAhead(0), false);
+}
+
+// What dates and names what the unit writes: its own clock until a network
+// time is given; from then on that time, on the clock no step moves, through
+// a loss of UTC and steps of the unit's own clock, until the next time comes.
+void tst_applicationclock::recordTimeKeptUntilTheNextNetworkTime()
+{
+    const qint64 Day = 86400;
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setSystemClockStepForTests(16 * Day * 1000);
+    QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc().addDays(16)));
+    QCOMPARE(ApplicationClock::recordUtc().timeSpec(), Qt::UTC);
+
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc()));
+
+    ApplicationClock::setUtcValid(false);
+    QVERIFY(near(ApplicationClock::currentUtc(), QDateTime::currentDateTimeUtc().addDays(16)));
+    QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc()));
+    ApplicationClock::setSystemClockStepForTests(0);
+    QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc()));
+
+    // The next time given holds, a box restarted 5 minutes on.
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc().addSecs(300), true);
+    QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc().addSecs(300)));
     ApplicationClock::setUtc(utcAhead(0), false);
 }
 

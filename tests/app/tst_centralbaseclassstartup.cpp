@@ -28,6 +28,7 @@
 #include "settings/signalemitter.h"
 #include "settings/settingsfilewriter.h"
 #include "support/beepgeneratorsettle.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -117,6 +118,7 @@ private slots:
     void alarmBrightnessStored();
     void wakeUpReturnsToNormal();
     void runtimeTimeSetsTheClockLater();
+    void linkLossKeepsTheBoxCorrection();
     void epvCommandsReachTheSystem();
     void lostLinkAsksToPair();
 
@@ -389,6 +391,27 @@ void tst_centralbaseclassstartup::runtimeTimeSetsTheClockLater()
     QVERIFY(ApplicationClock::isUtcValid());
     other->setTimeReceived(0);
     QVERIFY(!ApplicationClock::isUtcValid());
+}
+
+// At a link loss the runtime values are marked invalid and told again, the
+// box's time among them: UTC is no longer shown as in force, but what the
+// unit writes keeps the correction the box gave, also where the unit's own
+// clock was stepped since.
+void tst_centralbaseclassstartup::linkLossKeepsTheBoxCorrection()
+{
+    MachineClockAfter machineClock;
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    QVERIFY(runtime->deserializeSingleProperty(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,UtcDateTime=")
+                                               + QDateTime::currentDateTimeUtc().toString(Qt::ISODate)));
+    QTRY_VERIFY(ApplicationClock::isUtcValid());
+    QVERIFY(qAbs(ApplicationClock::recordUtc().msecsTo(QDateTime::currentDateTimeUtc())) < 2000);
+
+    ApplicationClock::setSystemClockStepForTests(20000);
+    runtime->setAllPropertiesValid(false);
+    runtime->emitAllPropertyNotifySignals();
+    QTRY_VERIFY(!ApplicationClock::isUtcValid());
+    QVERIFY2(qAbs(ApplicationClock::recordUtc().msecsTo(QDateTime::currentDateTimeUtc())) < 2000,
+             qPrintable(ApplicationClock::recordUtc().toString(Qt::ISODate)));
 }
 
 void tst_centralbaseclassstartup::epvCommandsReachTheSystem()

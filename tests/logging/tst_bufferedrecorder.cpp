@@ -1,6 +1,7 @@
 #include "app/applicationclock.h"
 #include "logging/bufferedrecorder.h"
 #include "support/fileidentity.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
@@ -65,6 +66,7 @@ private slots:
     void appendedWithinItsCapAcrossStarts_data();
     void appendedWithinItsCapAcrossStarts();
     void appendedToAFullVolumeLeavesNoPartOfAnEntry();
+    void stampKeepsTheNetworkTimeThroughALinkLoss();
 
 private:
     TestWorkDir m_workDir;
@@ -348,6 +350,19 @@ void tst_bufferedrecorder::appendedToAFullVolumeLeavesNoPartOfAnEntry()
     QVERIFY(content.startsWith(old));
     QVERIFY(content.endsWith(" >> 79: " + QByteArray(20000, 'y') + "<<"));
     QVERIFY(holdsWholeEntries(content));
+}
+
+// The link lost, UTC no longer in force and the unit's own clock stepped
+// days on: entries go on carrying the time the junction box gave last.
+void tst_bufferedrecorder::stampKeepsTheNetworkTimeThroughALinkLoss()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setUtc(QDateTime(QDate(2021, 3, 5), QTime(14, 22, 10), Qt::UTC), true);
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::setSystemClockStepForTests(16 * qint64(86400000));
+    BufferedRecorder recorder(QStringLiteral("loss.txt"), 500);
+    recorder.addMessage(QStringLiteral("$GPZXA,1.0*00\r\n"));
+    QVERIFY2(recorder.getBuffer().startsWith(QStringLiteral("05-Mar-2021_14:2")), qPrintable(recorder.getBuffer()));
 }
 
 QTEST_GUILESS_MAIN(tst_bufferedrecorder)

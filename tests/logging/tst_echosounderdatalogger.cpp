@@ -513,6 +513,7 @@ void tst_echosounderdatalogger::pairNamedByTheClockAtItsFirstRecord()
     MachineClockAfter machineClock;
     // No offset from the unit's own clock, whatever an earlier test left.
     ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), false);
+    ApplicationClock::forgetNetworkTimeForTests();
     // As the unit starts: logging on as stored, then the device allows raw logging.
     m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
     m_writer->startStopLogging(true);

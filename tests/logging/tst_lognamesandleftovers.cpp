@@ -77,7 +77,8 @@ void tst_lognamesandleftovers::namedByTheBoxTimeOfTheirFirstContent()
     const QDateTime done = boxTime.addMSecs(sinceBoxTime.elapsed() + 1000);
 
     // A record holds the second of the day only: the name gives it its date.
-    QVERIFY2(unit.output().contains(QStringLiteral("renamed by the junction box's time: ")),
+    QVERIFY2(unit.output().contains(QStringLiteral("Raw data file named by the unit's own clock renamed by the "
+                                                   "junction box's time: ")),
              qPrintable(PingingUnit::loggingLines(unit.output())));
     const QStringList rawFiles = PingingUnit::filesUnder(raw, QStringLiteral("EchoData_ch*.bin"));
     QVERIFY(!rawFiles.isEmpty());

@@ -3,10 +3,14 @@
 #include "support/pingingunit.h"
 #include "support/privatenetwork.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtTest>
+
+#include <csignal>
 
 static const bool privateNetwork = PrivateNetwork::enter();
 
@@ -66,6 +70,7 @@ private slots:
     void everyRawPairNamedByTheBoxTimeOfItsFirstRecord_data();
     void everyRawPairNamedByTheBoxTimeOfItsFirstRecord();
     void pagesDatedByTheirFirstColumnAcrossStepsBack();
+    void everythingWrittenKeepsTheBoxTimeOnceKnown();
 
 private:
     // Pings for a while, the box stamping its pings by its clock and, once
@@ -181,7 +186,8 @@ void tst_lognamesunderclocksteps::everyRawPairNamedByTheBoxTimeOfItsFirstRecord(
 
     const QStringList rawFiles = PingingUnit::filesUnder(raw(), QStringLiteral("EchoData_ch*.bin"));
     QCOMPARE(rawFiles.size(), pairsEnded + 1);
-    QCOMPARE(unit.output().count(QStringLiteral("renamed by the junction box's time: ")),
+    QCOMPARE(unit.output().count(QStringLiteral("Raw data file named by the unit's own clock renamed by the junction "
+                                                "box's time: ")),
              renamed ? rawFiles.size() : 0);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QString &file : rawFiles) {
@@ -233,6 +239,142 @@ void tst_lognamesunderclocksteps::pagesDatedByTheirFirstColumnAcrossStepsBack()
         QVERIFY2(!previous.isValid() || named >= previous.addSecs(-1), qPrintable(page));
         previous = named;
     }
+}
+
+// The unit's own clock 16 days ahead throughout. The first page is filed
+// before the box's time comes, then the box gives its time, then its runtime
+// texts stop for a while as columns go on, the link is lost and the unit pairs
+// again, a mark comes and a raw pair begins meanwhile. Only what was filed
+// before the box's time came carries the unit's own clock; the session folder
+// takes the box's time of its first file, and every page, raw pair, mark,
+// link line and communications log entry after it the box's time.
+void tst_lognamesunderclocksteps::everythingWrittenKeepsTheBoxTimeOnceKnown()
+{
+    QVERIFY(m_pinging->listen());
+    QVERIFY(m_clock->set(16 * Day));
+    UnitProgram &unit = m_pinging->unit();
+    QString why;
+    QVERIFY2(m_pinging->start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    const auto pages = [this] { return PingingUnit::filesUnder(logs(), QStringLiteral("KVD410_*.pdf")); };
+    const auto sessions = [this] { return QDir(logs()).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+    const auto machineTime = [&started](const QDateTime &time) {
+        return time >= started.addSecs(-60) && time <= QDateTime::currentDateTimeUtc().addSecs(60);
+    };
+
+    QVERIFY2(pingUntil([&] { return pages().size() >= 2; }, 90000), qPrintable(failureText()));
+    const QDateTime firstFiled = QDateTime::currentDateTimeUtc();
+    QCOMPARE(sessions().size(), 1);
+    QVERIFY2(!machineTime(logNameTime(sessions().first())), qPrintable(sessions().first()));
+    m_boxTimeGiven = true;
+    const qint64 boxTimeKnown = unit.outputSize();
+    QVERIFY(pingFor(3000));
+    QCOMPARE(sessions().size(), 1);
+    QVERIFY2(qAbs(firstFiled.secsTo(logNameTime(sessions().first()))) <= 60, qPrintable(sessions().first()));
+    QCOMPARE(unit.output().count(QStringLiteral("Log folder named by the unit's own clock renamed by the junction "
+                                                "box's time: ")),
+             1);
+
+    // The box's texts stop, its answers to pairing too: the link is lost, UTC
+    // no longer valid.
+    m_boxTimeGiven = false;
+    m_pinging->setKeepsLink(false);
+    m_pinging->peer().setAnswersPair(false);
+    const QDateTime gapBegan = QDateTime::currentDateTimeUtc();
+    QVERIFY(pingFor(2000));
+    m_pinging->peer().sendSettingsText(QStringLiteral("Type_Mark,Date=15-12-2026,Time=21-51-08,Depth=30.0,"
+                                                      "MarkData=ManualMark"));
+    const QDateTime markSent = QDateTime::currentDateTimeUtc();
+    m_pinging->peer().sendSettingsText(LoggingToDisk + QLatin1Char('1'));
+    QVERIFY(pingFor(300));
+    m_pinging->peer().sendSettingsText(LoggingToDisk + QLatin1Char('0'));
+    const int pagesBeforeGap = pages().size();
+    QVERIFY2(pingUntil(
+                 [&] {
+                     return gapBegan.secsTo(QDateTime::currentDateTimeUtc()) >= 15 && pages().size() > pagesBeforeGap
+                            && unit.outputSince(boxTimeKnown).contains(QStringLiteral("Link to the junction box "
+                                                                                      "SD0105 lost"));
+                 },
+                 90000),
+             qPrintable(failureText()));
+    m_pinging->peer().setAnswersPair(true);
+    QVERIFY2(pingUntil([&] { return unit.outputSince(boxTimeKnown).contains(QStringLiteral("Link to the junction "
+                                                                                          "box SD0105 back")); },
+                       30000),
+             qPrintable(unit.outputSince(boxTimeKnown).right(3000)));
+    m_pinging->setKeepsLink(true);
+    m_boxTimeGiven = true;
+    QVERIFY(pingFor(3000));
+    QVERIFY(unit.endWith(SIGTERM, 30000));
+
+    // Pages, by their pairs' numbers: the unit's own clock only for those
+    // filed before the box's time came, never again after it.
+    QStringList filed = pages();
+    std::sort(filed.begin(), filed.end(), [](const QString &a, const QString &b) {
+        return QFileInfo(a).fileName().mid(QFileInfo(a).fileName().indexOf(QStringLiteral("_n")))
+               < QFileInfo(b).fileName().mid(QFileInfo(b).fileName().indexOf(QStringLiteral("_n")));
+    });
+    bool boxTimePages = false;
+    int marksListed = 0;
+    for (const QString &page : qAsConst(filed)) {
+        const QDateTime named = logNameTime(QFileInfo(page).fileName());
+        if (!machineTime(named)) {
+            QVERIFY2(!boxTimePages && qAbs(QDateTime::currentDateTimeUtc().addDays(16).secsTo(named)) < 600,
+                     qPrintable(page));
+            continue;
+        }
+        boxTimePages = true;
+        const QString text = PdfWords::read(page).text();
+        if (!page.contains(QStringLiteral("_Marks_")) || !text.contains(QStringLiteral("Manual Mark")))
+            continue;
+        static const QRegularExpression listed(
+            QStringLiteral("(\\d\\d \\w{3} \\d{4}) +(\\d\\d:\\d\\d:\\d\\d) \\(UTC\\)"));
+        const QRegularExpressionMatch row = listed.match(text);
+        QDateTime at = QLocale(QLocale::English, QLocale::UnitedKingdom)
+                           .toDateTime(row.captured(1) + QLatin1Char(' ') + row.captured(2),
+                                       QStringLiteral("dd MMM yyyy hh:mm:ss"));
+        at.setTimeSpec(Qt::UTC);
+        QVERIFY2(qAbs(markSent.secsTo(at)) <= 60, qPrintable(page + QLatin1Char('\n') + text));
+        ++marksListed;
+    }
+    QVERIFY(boxTimePages);
+    QCOMPARE(marksListed, 1);
+    QCOMPARE(sessions().size(), 1);
+
+    // Raw pairs: each within seconds of its first record.
+    const QStringList rawFiles = PingingUnit::filesUnder(raw(), QStringLiteral("EchoData_ch1_*.bin"));
+    QVERIFY(rawFiles.size() >= 2);
+    for (const QString &file : rawFiles) {
+        const QDateTime first = firstRawRecordTime(file, QDateTime::currentDateTimeUtc());
+        QVERIFY2(qAbs(first.secsTo(logNameTime(QFileInfo(file).fileName()))) <= 10, qPrintable(file));
+    }
+
+    // Link lines from the box's time on.
+    static const QRegularExpression link(QStringLiteral("Link to the junction box SD0105 (lost|back) at (\\S+): "));
+    int linkLines = 0;
+    for (auto match = link.globalMatch(unit.outputSince(boxTimeKnown)); match.hasNext(); ++linkLines) {
+        const QRegularExpressionMatch line = match.next();
+        QVERIFY2(machineTime(QDateTime::fromString(line.captured(2), Qt::ISODate)), qPrintable(line.captured(0)));
+    }
+    QVERIFY(linkLines >= 2);
+
+    // Communications log entries: none falls back to the unit's own clock
+    // once one carries the box's time, and some were made in the gap.
+    QFile sent(unit.folder() + QStringLiteral("/Communication_Logs/Output_Messages/NMEA_UDP.txt"));
+    QVERIFY2(sent.open(QIODevice::ReadOnly), qPrintable(sent.fileName()));
+    static const QRegularExpression entry(
+        QStringLiteral("(\\d\\d-\\w{3}-\\d{4}_\\d\\d:\\d\\d:\\d\\d) \\(UTC\\) >> "));
+    bool boxTime = false;
+    int inTheGap = 0;
+    for (auto match = entry.globalMatch(QString::fromLatin1(sent.readAll())); match.hasNext();) {
+        const QString stamp = match.next().captured(1);
+        QDateTime at = QLocale::c().toDateTime(stamp, QStringLiteral("dd-MMM-yyyy_hh:mm:ss"));
+        at.setTimeSpec(Qt::UTC);
+        QVERIFY2(machineTime(at) || !boxTime, qPrintable(stamp));
+        boxTime = boxTime || machineTime(at);
+        inTheGap += at >= gapBegan.addSecs(12) && at <= markSent.addSecs(90) ? 1 : 0;
+    }
+    QVERIFY(inTheGap > 0);
 }
 
 QTEST_MAIN(tst_lognamesunderclocksteps)

@@ -7,6 +7,7 @@
 #include "support/fakestoragevolume.h"
 #include "support/limitedlogclock.h"
 #include "support/loggingdevicesettle.h"
+#include "support/lognametimes.h"
 #include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/pagepairpaths.h"
@@ -143,6 +144,7 @@ private slots:
     void secondPageGivenUpWhereItsPairsFolderTakesNoFiles();
     void pairFiledAcrossANewSessionStaysInItsFolder_data();
     void pairFiledAcrossANewSessionStaysInItsFolder();
+    void pairFiledAcrossTheBoxTimeStaysTogether();
     void pagesLeftWaitingAreCounted_data();
     void pagesLeftWaitingAreCounted();
 
@@ -1280,6 +1282,47 @@ void tst_pdffilelogger::pairFiledAcrossANewSessionStaysInItsFolder()
 // a filing: the filing stops with the event loop, a page made as the program
 // ends waits behind the others, and one line says how many wait for the next
 // start.
+// The junction box's time comes between the two pages of a pair, the first
+// filed into a session folder named by the unit's own clock: the folder takes
+// the box's time, and the second page goes beside the first, which stays
+// protected until it comes.
+void tst_pdffilelogger::pairFiledAcrossTheBoxTimeStaysTogether()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(16 * qint64(86400000));
+    m_setup->setEchogramPdfLogging(3);
+    m_setup->setMarksPdfLogging(3);
+    build(2000000000);
+    const QStringList pair = pairPages(1);
+    for (const QString &path : pair)
+        QVERIFY(makeSource(path));
+    m_logger->logFile(pair.first());
+    const QDateTime firstFile = QDateTime::currentDateTimeUtc();
+    const QString ownClockFolder = m_device->getCurrentLogFolderPath();
+    QVERIFY(QFile::exists(filedIn(ownClockFolder, pair.first())));
+
+    ApplicationClock::setSystemClockStepForTests(0);
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    m_device->renameLogFoldersNamedByOwnClock();
+    settleLoggingDevice(m_device.get());
+    const QString session = m_device->getCurrentLogFolderPath();
+    QVERIFY2(session != ownClockFolder && !QFileInfo::exists(ownClockFolder), qPrintable(session));
+    QVERIFY2(qAbs(firstFile.secsTo(logNameTime(QFileInfo(session).fileName()))) <= 2, qPrintable(session));
+    QCOMPARE(m_device->fileStates()->logFileState(QFileInfo(filedIn(session, pair.first()))),
+             LogFileStates::State::Protected);
+
+    MessageCapture capture;
+    m_logger->logFile(pair.last());
+    QTRY_VERIFY(!QFile::exists(pair.last()));
+    for (const QString &path : pair)
+        QVERIFY(fileBytes(filedIn(session, path)) == page());
+    QCOMPARE(QDir(m_device->getLogsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    QVERIFY2(!capture.contains(QStringLiteral("not kept")), qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(m_device->fileStates()->logFileState(QFileInfo(filedIn(session, pair.first()))),
+             LogFileStates::State::Finished);
+}
+
 void tst_pdffilelogger::pagesLeftWaitingAreCounted_data()
 {
     QTest::addColumn<QString>("end");

@@ -158,6 +158,7 @@ private slots:
     void pairNamedAsItsHeaderDatesItsFirstColumn();
     void stripDatedByTheClockOfItsFirstColumn_data();
     void stripDatedByTheClockOfItsFirstColumn();
+    void pageAndMarksOfALinkLossKeepTheBoxTime();
     void storedCounterContinues_data();
     void storedCounterContinues();
     void pagesLeftFromAnEarlierRunComePairByPair();
@@ -390,6 +391,37 @@ void tst_printableechogramwidget::stripDatedByTheClockOfItsFirstColumn()
     QVERIFY2(qAbs(firstColumn.addMSecs(datedOffMs).secsTo(dated)) <= 2,
              qPrintable(dated.toString(Qt::ISODate) + QStringLiteral(" for a first column at ")
                         + firstColumn.toString(Qt::ISODate)));
+}
+
+// The link to the box lost, UTC no longer in force and the unit's own clock
+// days off: a page drawn and filed meanwhile, and a mark received, are dated
+// by the box's time given last, reckoned on the clock no step moves.
+void tst_printableechogramwidget::pageAndMarksOfALinkLossKeepTheBoxTime()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(16 * qint64(86400000));
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    ApplicationClock::setUtcValid(false);
+    makeWidget();
+    const QDateTime firstColumn = QDateTime::currentDateTimeUtc();
+    feed(20);
+    emit ESDataClass::getInstance()->getMarkObject()->markReceived(-1, QStringLiteral("Manual Mark"), QDateTime(),
+                                                                   QStringLiteral("12.34"));
+    feed(20);
+    const QStringList paths = announcementsOnDestruction();
+    QCOMPARE(paths.size(), 2);
+
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    QDateTime header = british.toDateTime(PdfWords::read(paths.at(0)).headerDateTime(),
+                                          QStringLiteral("dd MMM yyyy hh:mm:ss '(UTC)'"));
+    header.setTimeSpec(Qt::UTC);
+    QVERIFY2(qAbs(firstColumn.secsTo(header)) <= 2, qPrintable(header.toString(Qt::ISODate)));
+    QVERIFY2(paths.at(0).endsWith(QLocale(QLocale::English).toString(header, QStringLiteral("yyyy_MMM_dd-hh_mm_ss"))
+                                  + QStringLiteral(".pdf")),
+             qPrintable(paths.at(0)));
+    const QString marks = toolOutput(QStringLiteral("pdftotext"), {paths.at(1), QStringLiteral("-")});
+    QVERIFY2(marks.contains(british.toString(firstColumn, QStringLiteral("dd MMM yyyy"))), qPrintable(marks));
 }
 
 void tst_printableechogramwidget::storedCounterContinues_data()

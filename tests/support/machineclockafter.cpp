@@ -7,4 +7,5 @@ MachineClockAfter::~MachineClockAfter()
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
     ApplicationClock::setSystemClockStepForTests(0);
+    ApplicationClock::forgetNetworkTimeForTests();
 }

@@ -2,7 +2,8 @@
 
 // While alive a test sets the process-wide application clock as it likes;
 // at the end the clock shows the machine's own time again: no local offset,
-// neither local time nor UTC in force, and the system clock unstepped.
+// neither local time nor UTC in force, no network time given in the run,
+// and the system clock unstepped.
 class MachineClockAfter
 {
 public:

@@ -73,7 +73,8 @@ bool PingingUnit::pingUntil(const std::function<bool()> &condition, int timeoutM
                 return true;
             if (elapsed.elapsed() > timeoutMs)
                 return false;
-            m_peer.sendSettingsText(depth);
+            if (m_keepsLink)
+                m_peer.sendSettingsText(depth);
         }
         QString information = JunctionBoxPeer::echogramColumnInformation(m_stamp, 30.0, 100, 150);
         m_peer.sendImage(samples, information);

@@ -40,6 +40,9 @@ public:
     // The junction box's clock, which stamps its pings: the machine's time
     // unless set; it moves on by each ping's 50 ms.
     void setClock(const QDateTime &utc) { m_stamp = utc; }
+    // Whether every twentieth ping brings the depth text that keeps the link
+    // (it does at first); without it the link is lost while columns go on.
+    void setKeepsLink(bool keeps) { m_keepsLink = keeps; }
     // The path of the current log folder, as the program names it last.
     QString currentLogFolder() const;
 
@@ -57,5 +60,6 @@ private:
     UnitProgram m_unit;
     QDateTime m_stamp = QDateTime::currentDateTimeUtc();
     bool m_copied = false;
+    bool m_keepsLink = true;
     int m_pings = 0;
 };
