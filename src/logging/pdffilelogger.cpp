@@ -421,12 +421,15 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         m_fileLogger->setInterDevicePath(folder + subfolder);
     }
     // The other page of its pair lies in the logs: this one goes into the same
-    // session's folder, and is given up once that page is gone. The checker
-    // deletes nothing meanwhile, so that neither goes as the other comes.
-    const QString half = page.pair.first >= 0 ? m_filedHalves.value(page.pair) : QString();
+    // session's folder. The checker deletes nothing meanwhile, so that neither
+    // goes as the other comes. Once that page is gone, with older logs or with
+    // a stick swapped, its folder path leads nowhere of the pair's: the page
+    // goes into the session in use on the device there now.
+    QString half = page.pair.first >= 0 ? m_filedHalves.value(page.pair) : QString();
     const QString session = half.isEmpty() ? QString() : sessionFolderOf(half);
     QMutex *deletion = nullptr;
     QString into;
+    QString goneHalf;
     if (fileIt && m_fileLogger->isLoggingPossible() && !session.isEmpty()) {
         deletion = m_loggingDeviceController->logsDeletionLock();
         if (!deletion->tryLock(DeletionWaitMs)) {
@@ -437,19 +440,17 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
             m_deviceRefused = true;
             return FileLogger::Outcome::Refused;
         }
-        if (!QFileInfo::exists(half)) {
+        if (QFileInfo::exists(half)) {
+            into = session + folder + subfolder;
+        } else {
             deletion->unlock();
+            deletion = nullptr;
             forgetFiledHalf(page.pair);
-            drop(page, QStringLiteral("Page not filed, the other page of its pair is gone"),
-                 QStringLiteral("File not logged and not kept, the other page of its pair is no longer in the logs, "
-                                "%1: %2")
-                     .arg(half, file_path));
-            return FileLogger::Outcome::NotFiled;
+            goneHalf = std::exchange(half, QString());
         }
-        into = session + folder + subfolder;
-    } else if (fileIt && m_fileLogger->isLoggingPossible()) {
-        into = m_loggingDeviceController->useCurrentLogFolder() + folder + subfolder;
     }
+    if (fileIt && m_fileLogger->isLoggingPossible() && into.isEmpty())
+        into = m_loggingDeviceController->useCurrentLogFolder() + folder + subfolder;
     m_fileLogger->setFolderRoot(m_loggingDeviceController->getFolderRoot());
     const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
     if (deletion) {
@@ -492,6 +493,11 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
             rememberFiledHalf(page.pair, filed);
         if (page.pair.first >= 0 && QFileInfo(file_path).fileName().contains(QLatin1String("_Echogram_")))
             awaitMarksPage(page.pair, filed);
+        if (!goneHalf.isEmpty())
+            say(limited, QStringLiteral("Page filed apart from its pair"), file_path,
+                QStringLiteral("The other page of its pair is no longer in the logs, %1: filed in the session in use "
+                               "instead, %2")
+                    .arg(goneHalf, filed));
         emit pageFiled(filed, page.bytes, origin == Origin::Made);
     }
     return outcome;

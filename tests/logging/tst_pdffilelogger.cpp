@@ -1120,12 +1120,15 @@ void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
         QVERIFY2(!QFile::exists(path), qPrintable(path));
     QVERIFY(m_logger->waitingFiles().isEmpty());
     const QString logs = m_device->getLogsPath();
+    // Its echogram gone, the marks page goes into the session in use.
+    const QString marksPath = filedIn(echogramGone ? m_device->getCurrentLogFolderPath() : earlier, cut.last());
     QCOMPARE(copiesInLogs(logs, cut.first()), echogramGone ? QStringList() : QStringList{filedIn(earlier, cut.first())});
-    QCOMPARE(copiesInLogs(logs, cut.last()), echogramGone ? QStringList() : QStringList{filedIn(earlier, cut.last())});
-    QCOMPARE(capture.contains(QStringLiteral("File not logged and not kept, the other page of its pair is no longer "
-                                             "in the logs, ")
-                              + filedIn(earlier, cut.first()) + QStringLiteral(": ") + cut.last()),
+    QCOMPARE(copiesInLogs(logs, cut.last()), QStringList{marksPath});
+    QCOMPARE(capture.contains(QStringLiteral("The other page of its pair is no longer in the logs, ")
+                              + filedIn(earlier, cut.first())
+                              + QStringLiteral(": filed in the session in use instead, ") + marksPath),
              echogramGone);
+    QVERIFY(!capture.contains(QStringLiteral("not kept")));
     if (!echogramGone)
         QVERIFY(fileBytes(filedIn(earlier, cut.first())) == echogramFiled);
     QCOMPARE(capture.contains(QStringLiteral("Page left waiting is already in the logs whole under its name, with other "
