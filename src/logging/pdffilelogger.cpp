@@ -104,7 +104,7 @@ PdfFileLogger::~PdfFileLogger()
 // before a page is filed there.
 void PdfFileLogger::settleLeftovers(const QStringList &pageFolders)
 {
-    if (!m_loggingDeviceController->isLoggingDevicePresent()) {
+    if (!m_loggingDeviceController->isLoggingDeviceNamed() || !m_loggingDeviceController->isLoggingDevicePresent()) {
         m_foldersToSettle = pageFolders;
         return;
     }
@@ -358,6 +358,16 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
                 QStringLiteral(": ") + damage);
         QFile::remove(file_path);
         return FileLogger::Outcome::NotFiled;
+    }
+    // The device the start's settings named may not be the one the junction
+    // box logs to: the page waits where it is.
+    if (fileIt && !m_loggingDeviceController->isLoggingDeviceNamed()) {
+        RateLimitedLog::instance()->report(
+            QStringLiteral("File not logged, the logging device not named yet"), m_loggingDeviceController->getLogsPath(),
+            QStringLiteral("File not logged, the junction box has not named the logging device yet; kept to be tried "
+                           "again: ")
+                + file_path);
+        return FileLogger::Outcome::Kept;
     }
     if (fileIt && m_fileLogger->isLoggingPossible()) {
         // Taken away since it last reported: the page waits for it.

@@ -27,7 +27,8 @@ class ESLoggingDeviceController;
 // a pair are kept, filed and given up together, and lie in one session's
 // folder: a page whose pair's other page is in the logs goes beside it, or,
 // once that one is gone, into the session in use. A page left from an earlier
-// run that the logs already hold whole is not filed again.
+// run that the logs already hold whole is not filed again. Nothing is filed
+// before the junction box has named the logging device, where it names it.
 class PdfFileLogger : public QObject
 {
     Q_OBJECT

@@ -118,6 +118,8 @@ private slots:
     void pairsOnAStickOutTakeTheBoxTimeOnceItIsBack_data();
     void pairsOnAStickOutTakeTheBoxTimeOnceItIsBack();
     void whatACutStepLeftIsSettledAtTheNextStart();
+    void columnsHeldUntilTheDeviceIsNamed_data();
+    void columnsHeldUntilTheDeviceIsNamed();
 
 private:
     void startWriter();
@@ -879,3 +881,47 @@ void tst_echosounderdatalogger::whatACutStepLeftIsSettledAtTheNextStart()
 
 QTEST_GUILESS_MAIN(tst_echosounderdatalogger)
 #include "tst_echosounderdatalogger.moc"
+
+void tst_echosounderdatalogger::columnsHeldUntilTheDeviceIsNamed_data()
+{
+    QTest::addColumn<int>("heldMax");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("dropSaid");
+    QTest::newRow("all held") << 7 << QByteArray("abcdeWXY") << false;
+    QTest::newRow("the earliest beyond the bound dropped") << 3 << QByteArray("eWXY") << true;
+}
+
+// Columns that come before the junction box names the logging device, and
+// until the device's first answer after, are held within a bound past which
+// the earliest go with a line; once the device takes raw data they are
+// written ahead of every later column.
+void tst_echosounderdatalogger::columnsHeldUntilTheDeviceIsNamed()
+{
+    QFETCH(int, heldMax);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, dropSaid);
+    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
+    m_writer->holdUntilDeviceNamed();
+    m_writer->setHeldBytesMax(heldMax * (32 + 10));
+    m_writer->startStopLogging(true);
+    MessageCapture capture;
+    for (char c : QByteArray("abcde"))
+        column(QByteArray(10, c), 0);
+    m_writer->setDeviceInfo(true, m_raw);
+    column(QByteArray(10, 'W'), 0);
+    QCOMPARE(rawFiles(), QStringList());
+    QCOMPARE(capture.contains(QStringLiteral("the earliest record held is dropped")), dropSaid);
+
+    m_writer->deviceNamed();
+    column(QByteArray(10, 'X'), 0);
+    m_writer->setDeviceInfo(false, m_raw);
+    m_writer->setDeviceInfo(true, m_raw);
+    column(QByteArray(10, 'Y'), 0);
+    QByteArray found;
+    for (const QString &file : rawFiles().filter(QStringLiteral("_ch1_"))) {
+        for (const Record &record : readRecords(m_raw + QLatin1Char('/') + file))
+            found.append(record.column.at(0));
+    }
+    QCOMPARE(found, written);
+    QCOMPARE(m_writer->heldRecords(), 0);
+}
