@@ -1072,6 +1072,7 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
             kind->awaitingWrite = false;
     } else {
         kind->writeFailure = reason.isEmpty() ? QStringLiteral("a write failed") : reason;
+        kind->writeFailureUnsaid = true;
         kind->failedSinceLoopCame = true;
         // Its writers stop at a failure, mostly a full volume.
         kind->offInSample = true;
@@ -1189,7 +1190,7 @@ void DiskSpaceChecker::reportChange(Kind *kind, qint64 freeBytes)
     Cause cause = Cause::None;
     if (!kind->possible)
         cause = kind->offCause;
-    else if (!kind->writeFailure.isEmpty())
+    else if (!kind->writeFailure.isEmpty() && kind->writeFailureUnsaid)
         cause = Cause::WriteFailed;
     else if (!on)
         cause = kind->reportedCause;
@@ -1199,6 +1200,7 @@ void DiskSpaceChecker::reportChange(Kind *kind, qint64 freeBytes)
         return;
     }
     kind->sayIfStillOff = false;
+    kind->writeFailureUnsaid = false;
     kind->reportedCause = cause;
     const QString figures = QStringLiteral("%1 bytes free on the volume, %2 of a budget of %3 bytes used, %4")
                                 .arg(freeBytes)

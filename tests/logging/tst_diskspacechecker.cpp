@@ -210,6 +210,8 @@ private slots:
     void aStickPulledIsGoneAtOnce();
     void aDeviceThereThatTakesNoDataSaysWhy_data();
     void aDeviceThereThatTakesNoDataSaysWhy();
+    void aWriteFailureSaidOnceIsNotSaidAgainWhenTheDeviceTakesData_data();
+    void aWriteFailureSaidOnceIsNotSaidAgainWhenTheDeviceTakesData();
     void measuresTheVolumeOfTheLogs_data();
     void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
@@ -1932,6 +1934,72 @@ void tst_diskspacechecker::aDeviceThereThatTakesNoDataSaysWhy()
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.at(0).startsWith(QStringLiteral("Main logging is on again: 2000000000 bytes free")),
              qPrintable(lines.at(0)));
+}
+
+// A stick that turns read-only, fills up or has a file put where a folder
+// goes mid-session: the writes refused say so, the next pass says the cause
+// it finds, and once a look finds the device taking data again, nothing
+// more is said until the next write says on again; not the failure from
+// before, as if it were why logging is off now.
+void tst_diskspacechecker::aWriteFailureSaidOnceIsNotSaidAgainWhenTheDeviceTakesData_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("kindsOff");
+
+    QTest::newRow("read-only") << QStringLiteral("read-only") << QStringLiteral("Read-only file system") << 2;
+    QTest::newRow("full") << QStringLiteral("full") << QStringLiteral("No space left on device") << 2;
+    QTest::newRow("a file where the raw data folder goes")
+        << QStringLiteral("file") << QStringLiteral("Not a directory") << 1;
+}
+
+void tst_diskspacechecker::aWriteFailureSaidOnceIsNotSaidAgainWhenTheDeviceTakesData()
+{
+    QFETCH(QString, why);
+    QFETCH(QString, failure);
+    QFETCH(int, kindsOff);
+
+    TestWorkDir work;
+    const QString raw = work.filePath(QStringLiteral("Raw_Echo_Data"));
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(work.filePath(QStringLiteral("Logs")), raw, false, volume.provider());
+    MessageCapture capture;
+    QCOMPARE(run.reserve(), qMakePair(true, true));
+    run.call([&run] {
+        run.checker->mainWriteResult(true, QString());
+        run.checker->rawWriteResult(true, QString());
+    });
+    if (why == QLatin1String("read-only"))
+        volume.setReadOnly(true);
+    else if (why == QLatin1String("full"))
+        volume.setBytesAvailable(1000000);
+    else
+        QVERIFY(makeSparseFile(raw, 1));
+    run.call([&run, &failure, kindsOff] {
+        run.checker->rawWriteResult(false, QStringLiteral("raw data could not be written: ") + failure);
+        if (kindsOff == 2)
+            run.checker->mainWriteResult(false, QStringLiteral("a file could not be filed: ") + failure);
+        run.checker->refreshSpaceInfo();
+    });
+    const QStringList off = logLines(capture).filter(QStringLiteral(" is off, "));
+    QVERIFY2(off.size() >= kindsOff, qPrintable(off.join(QLatin1Char('\n'))));
+
+    capture.clear();
+    volume.setReadOnly(false);
+    volume.setBytesAvailable(2000000000);
+    QFile::remove(raw);
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last(), (QList<QVariant>{true, true}));
+    QCOMPARE(logLines(capture), QStringList());
+    run.call([&run] {
+        run.checker->mainWriteResult(true, QString());
+        run.checker->rawWriteResult(true, QString());
+    });
+    const QStringList lines = logLines(capture);
+    QVERIFY2(lines.size() == kindsOff && lines.filter(QStringLiteral(" is on again: ")).size() == kindsOff,
+             qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 // The logs on a volume of their own, as a memory card or a USB stick is.
