@@ -479,10 +479,12 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         const QFileInfo there(into);
         const StorageVolume volume = m_volumeProvider(into);
         // A device taken away leaves no folder there, and the volume that
-        // answers is the unit's own.
+        // answers is the unit's own. A stick turned read-only takes no file
+        // anywhere: the page waits for write access back.
         if ((!there.isDir() || !there.isWritable()) && volume.valid && volume.ready
             && volume.bytesAvailable - page.bytes >= DiskSpaceChecker::FreeSpaceMargin
-            && m_loggingDeviceController->isLoggingDevicePresent()) {
+            && m_loggingDeviceController->isLoggingDevicePresent()
+            && !m_volumeProvider(m_loggingDeviceController->getLogsPath()).readOnly) {
             forgetFiledHalf(page.pair);
             drop(page, QStringLiteral("Page not filed, the folder of its pair takes no files"),
                  QStringLiteral("File not logged and not kept, the folder of the other page of its pair takes no "

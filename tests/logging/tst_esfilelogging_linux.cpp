@@ -338,17 +338,22 @@ void tst_esfilelogging_linux::nothingLoggedBeforeTheBoxNamesTheDevice()
 
 // A stick swapped for another, or put back, between the two pages of a pair:
 // the marks page is filed on the stick there now, beside its echogram when
-// that is still there, else in the session in use; never given up.
+// that is still there, else in the session in use; never given up. A stick
+// turned read-only before the pass finds it keeps the marks page waiting for
+// write access, when it goes beside its echogram.
 void tst_esfilelogging_linux::aPairSplitByASwapIsFiledWhole_data()
 {
     QTest::addColumn<bool>("otherStick");
-    QTest::newRow("another stick put in") << true;
-    QTest::newRow("the same stick put back") << false;
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("another stick put in") << true << false;
+    QTest::newRow("the same stick put back") << false << false;
+    QTest::newRow("the stick read-only, then writable") << false << true;
 }
 
 void tst_esfilelogging_linux::aPairSplitByASwapIsFiledWhole()
 {
     QFETCH(bool, otherStick);
+    QFETCH(bool, readOnly);
     ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
     QTRY_VERIFY(device->isMainLoggingPossible());
     QVERIFY(makePairPages(1, noisePdfPage(1)));
@@ -358,18 +363,25 @@ void tst_esfilelogging_linux::aPairSplitByASwapIsFiledWhole()
     const QStringList echogram = copiesInLogs(device->getLogsPath(), pair.first());
     QCOMPARE(echogram.size(), 1);
 
-    QVERIFY(m_stick->pull());
-    QVERIFY(pollSeesAChange(m_storage.get()));
+    if (readOnly)
+        QVERIFY2(m_stick->volume().setReadOnly(true), qPrintable(m_stick->why()));
+    else
+        QVERIFY(m_stick->pull() && pollSeesAChange(m_storage.get()));
     m_logging->getPdfFileLogger()->logFile(pair.last());
     QCOMPARE(m_logging->getPdfFileLogger()->waitingFiles(), QStringList{pair.last()});
     std::unique_ptr<RemovableStick> other;
-    if (otherStick) {
+    if (readOnly) {
+        QVERIFY(TimerDriver::fire(device->getRecheckTimer()));
+        settleFileLogging(m_logging.get());
+        QVERIFY2(m_stick->volume().setReadOnly(false), qPrintable(m_stick->why()));
+        QVERIFY(TimerDriver::fire(device->getLookAgainTimer()));
+    } else if (otherStick) {
         other.reset(new RemovableStick(m_work->filePath(QStringLiteral("media/usb0"))));
         QVERIFY2(other->putIn(), qPrintable(other->why()));
+        QVERIFY(pollSeesAChange(m_storage.get()));
     } else {
-        QVERIFY(m_stick->putIn());
+        QVERIFY(m_stick->putIn() && pollSeesAChange(m_storage.get()));
     }
-    QVERIFY(pollSeesAChange(m_storage.get()));
     QTRY_VERIFY(m_logging->getPdfFileLogger()->waitingFiles().isEmpty());
 
     const QString marks = otherStick ? filedIn(device->getCurrentLogFolderPath(), pair.last())
