@@ -434,7 +434,8 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
     // session's folder. The checker deletes nothing meanwhile, so that neither
     // goes as the other comes. Once that page is gone, with older logs or with
     // a stick swapped, its folder path leads nowhere of the pair's: the page
-    // goes into the session in use on the device there now.
+    // goes into the session in use on the device there now. Where it is kept
+    // instead, that page is still looked for: its stick may come back.
     QString half = page.pair.first >= 0 ? m_filedHalves.value(page.pair) : QString();
     const QString session = half.isEmpty() ? QString() : sessionFolderOf(half);
     QMutex *deletion = nullptr;
@@ -455,7 +456,6 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         } else {
             deletion->unlock();
             deletion = nullptr;
-            forgetFiledHalf(page.pair);
             goneHalf = std::exchange(half, QString());
         }
     }
@@ -499,7 +499,7 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         m_mainRoom -= page.bytes;
         const QString filed = (into.isEmpty() ? m_fileLogger->fullPath() : into) + QLatin1Char('/')
                               + QFileInfo(file_path).fileName();
-        if (!half.isEmpty())
+        if (!half.isEmpty() || !goneHalf.isEmpty())
             forgetFiledHalf(page.pair);
         else if (page.pair.first >= 0)
             rememberFiledHalf(page.pair, filed);

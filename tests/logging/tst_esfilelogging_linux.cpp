@@ -67,6 +67,7 @@ private slots:
     void nothingLoggedBeforeTheBoxNamesTheDevice();
     void aPairSplitByASwapIsFiledWhole_data();
     void aPairSplitByASwapIsFiledWhole();
+    void aPairStaysWholeAfterATryOnAnotherStick();
     void aStickThatTakesNoDataSaysWhy_data();
     void aStickThatTakesNoDataSaysWhy();
 
@@ -391,6 +392,38 @@ void tst_esfilelogging_linux::aPairSplitByASwapIsFiledWhole()
     QVERIFY2(!QFile::exists(pair.last()), qPrintable(pair.last()));
     QVERIFY(!capture.contains(QStringLiteral("not kept")));
     QCOMPARE(capture.contains(QStringLiteral("The other page of its pair is no longer in the logs, ")), otherStick);
+}
+
+// The marks page is tried on another stick put in after the echogram's,
+// which turns read-only before the copy and numbers its sessions above the
+// unit's, and waits: the echogram's stick put back, the page goes beside its
+// echogram, not into the session begun above the other stick's.
+void tst_esfilelogging_linux::aPairStaysWholeAfterATryOnAnotherStick()
+{
+    ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
+    QTRY_VERIFY(device->isMainLoggingPossible());
+    QVERIFY(makePairPages(1, noisePdfPage(1)));
+    const QStringList pair = pairPages(1);
+    m_logging->getPdfFileLogger()->logFile(pair.first());
+    const QStringList echogram = copiesInLogs(device->getLogsPath(), pair.first());
+    QCOMPARE(echogram.size(), 1);
+
+    QVERIFY(m_stick->pull() && pollSeesAChange(m_storage.get()));
+    RemovableStick other(m_work->filePath(QStringLiteral("media/usb0")));
+    QVERIFY2(other.isValid(), qPrintable(other.why()));
+    QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("vorlund/KVD410_99999/Logs/Log_n00050_utc2020_Jan_01-00_00_00"))));
+    QVERIFY(other.putIn() && pollSeesAChange(m_storage.get()));
+    QTRY_VERIFY(device->isMainLoggingPossible());
+    QVERIFY2(other.volume().setReadOnly(true), qPrintable(other.why()));
+    m_logging->getPdfFileLogger()->logFile(pair.last());
+    QCOMPARE(m_logging->getPdfFileLogger()->waitingFiles(), QStringList{pair.last()});
+
+    QVERIFY(other.pull() && pollSeesAChange(m_storage.get()));
+    QVERIFY(m_stick->putIn() && pollSeesAChange(m_storage.get()));
+    QTRY_VERIFY(m_logging->getPdfFileLogger()->waitingFiles().isEmpty());
+    QCOMPARE(copiesInLogs(device->getLogsPath(), pair.last()),
+             QStringList{filedIn(echogram.first().section(QStringLiteral("/KVD_"), 0, 0), pair.last())});
+    QVERIFY2(!QFile::exists(pair.last()), qPrintable(pair.last()));
 }
 
 // A stick put in that cannot take data is said off with the real reason, not
