@@ -68,6 +68,8 @@ private slots:
     void aPairSplitByASwapIsFiledWhole_data();
     void aPairSplitByASwapIsFiledWhole();
     void aPairStaysWholeAfterATryOnAnotherStick();
+    void aPairCutByARestartIsFinishedWhereTheBoxNames_data();
+    void aPairCutByARestartIsFinishedWhereTheBoxNames();
     void aStickThatTakesNoDataSaysWhy_data();
     void aStickThatTakesNoDataSaysWhy();
 
@@ -424,6 +426,81 @@ void tst_esfilelogging_linux::aPairStaysWholeAfterATryOnAnotherStick()
     QCOMPARE(copiesInLogs(device->getLogsPath(), pair.last()),
              QStringList{filedIn(echogram.first().section(QStringLiteral("/KVD_"), 0, 0), pair.last())});
     QVERIFY2(!QFile::exists(pair.last()), qPrintable(pair.last()));
+}
+
+// The program ends at once between the two copies of a pair, its echogram's
+// source removed or not yet, and starts with the same stick in or another
+// one, its settings file naming the stick or the unit's own flash: the pages
+// left are settled against the logs of the device the junction box names,
+// once it has named it. Nothing is filed twice or lost, the marks page goes
+// beside its echogram where that is on the stick, and nothing goes onto the
+// flash.
+void tst_esfilelogging_linux::aPairCutByARestartIsFinishedWhereTheBoxNames_data()
+{
+    QTest::addColumn<bool>("otherStick");
+    QTest::addColumn<bool>("echogramSourceLeft");
+    QTest::addColumn<enum_LogToDevice>("settingsFile");
+    QTest::newRow("same stick, source left, settings of the flash")
+        << false << true << enum_LogToDevice::Internal;
+    QTest::newRow("same stick, source removed, settings of the stick")
+        << false << false << enum_LogToDevice::USB;
+    QTest::newRow("another stick, source left, settings of the flash")
+        << true << true << enum_LogToDevice::Internal;
+    QTest::newRow("another stick, source removed, settings of the stick")
+        << true << false << enum_LogToDevice::USB;
+}
+
+void tst_esfilelogging_linux::aPairCutByARestartIsFinishedWhereTheBoxNames()
+{
+    QFETCH(bool, otherStick);
+    QFETCH(bool, echogramSourceLeft);
+    QFETCH(enum_LogToDevice, settingsFile);
+    ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
+    QTRY_VERIFY(device->isMainLoggingPossible());
+    QVERIFY(makePairPages(1, noisePdfPage(1)));
+    const QStringList pair = pairPages(1);
+    m_logging->getPdfFileLogger()->logFile(pair.first());
+    const QStringList echogram = copiesInLogs(device->getLogsPath(), pair.first());
+    QCOMPARE(echogram.size(), 1);
+    m_logging.reset();
+    QFile::remove(pair.first());
+    if (echogramSourceLeft)
+        QVERIFY(QFile::copy(echogram.first(), pair.first()));
+
+    RemovableStick other(m_work->filePath(QStringLiteral("media/usb0")));
+    QVERIFY2(other.isValid(), qPrintable(other.why()));
+    if (otherStick) {
+        QVERIFY(m_stick->pull() && pollSeesAChange(m_storage.get()));
+        QVERIFY(other.putIn() && pollSeesAChange(m_storage.get()));
+    }
+    m_setup->setLogToDevice(int(settingsFile));
+    startFileLogging();
+    device = m_logging->getLoggingDeviceController();
+    PdfFileLogger *pages = m_logging->getPdfFileLogger();
+    pages->settleLeftovers({QFileInfo(QStringLiteral("Tmp_Pdf_Echogram_Files/Ch1")).absoluteFilePath(),
+                            QFileInfo(QStringLiteral("Tmp_Pdf_Marks_Files/Ch1")).absoluteFilePath()});
+    for (const QString &path : pair) {
+        if (QFile::exists(path))
+            pages->logFile(path);
+    }
+    settleFileLogging(m_logging.get());
+    QCOMPARE(pages->waitingFiles().size(), echogramSourceLeft ? 2 : 1);
+    nameDevice(enum_LogToDevice::USB);
+    QTRY_VERIFY(pages->waitingFiles().isEmpty());
+
+    const QString logs = device->getLogsPath();
+    const QStringList marks = copiesInLogs(logs, pair.last());
+    QCOMPARE(marks.size(), 1);
+    if (otherStick) {
+        QCOMPARE(copiesInLogs(logs, pair.first()).size(), echogramSourceLeft ? 1 : 0);
+        QCOMPARE(marks.first(), filedIn(device->getCurrentLogFolderPath(), pair.last()));
+    } else {
+        QCOMPARE(copiesInLogs(logs, pair.first()), echogram);
+        QCOMPARE(marks.first(), filedIn(echogram.first().section(QStringLiteral("/KVD_"), 0, 0), pair.last()));
+    }
+    for (const QString &path : pair)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/opt/Logs")));
 }
 
 // A stick put in that cannot take data is said off with the real reason, not
