@@ -1072,7 +1072,9 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
             kind->awaitingWrite = false;
     } else {
         kind->writeFailure = reason.isEmpty() ? QStringLiteral("a write failed") : reason;
-        kind->writeFailureUnsaid = true;
+        // A write in flight as the kind went off for another cause tells
+        // nothing new.
+        kind->writeFailureUnsaid = kind->possible;
         kind->failedSinceLoopCame = true;
         // Its writers stop at a failure, mostly a full volume.
         kind->offInSample = true;

@@ -205,8 +205,9 @@ private:
         Cause reportedCause = Cause::None;
         // Set by a failed write, cleared by a write that succeeds.
         QString writeFailure;
-        // A failed write not said since: one said before a pass found
-        // another cause is no cause of now once that one is gone.
+        // A failed write that tells what is not said yet. One said before a
+        // pass found another cause, or met while off for one, is no cause of
+        // now once that one is gone.
         bool writeFailureUnsaid = false;
         // Said off: said on again only after a write succeeded since.
         bool awaitingWrite = false;

@@ -210,8 +210,6 @@ private slots:
     void aStickPulledIsGoneAtOnce();
     void aDeviceThereThatTakesNoDataSaysWhy_data();
     void aDeviceThereThatTakesNoDataSaysWhy();
-    void aWriteFailureSaidOnceIsNotSaidAgainWhenTheDeviceTakesData_data();
-    void aWriteFailureSaidOnceIsNotSaidAgainWhenTheDeviceTakesData();
     void measuresTheVolumeOfTheLogs_data();
     void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
@@ -1863,33 +1861,50 @@ void tst_diskspacechecker::aStickPulledIsGoneAtOnce()
 
 // A device said not present comes, but cannot take data: each kind says
 // once why, and not that it is away; once it takes data again, a look finds
-// it so, and the kinds are said on again at their next write.
+// it so, and the kinds are said on again at their next write. A device that
+// turns so mid-session has its writes refused, said so, then the cause the
+// next pass finds; put right, the failure from before is not said again as
+// if it were why logging is off now.
 void tst_diskspacechecker::aDeviceThereThatTakesNoDataSaysWhy_data()
 {
     QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("midSession");
     QTest::addColumn<QString>("mainLine");
     QTest::addColumn<QString>("rawLine");
 
-    QTest::newRow("no room") << QStringLiteral("full")
+    QTest::newRow("no room") << QStringLiteral("full") << false
                              << QStringLiteral("Main logging is off, the volume has no room for its budget: 12000000 "
                                                "bytes free on the volume, ")
                              << QStringLiteral("Raw data logging is off, main logging is off: 12000000 bytes free on "
                                                "the volume, ");
-    QTest::newRow("read-only") << QStringLiteral("read-only")
+    QTest::newRow("read-only") << QStringLiteral("read-only") << false
                                << QStringLiteral("Main logging is off, the logging device is read-only: 2000000000 "
                                                  "bytes free on the volume, ")
                                << QStringLiteral("Raw data logging is off, main logging is off: 2000000000 bytes free "
                                                  "on the volume, ");
     QTest::newRow("a file where the unit's folder goes")
-        << QStringLiteral("file")
+        << QStringLiteral("file") << false
         << QStringLiteral("Main logging is off, %1 on the logging device is a file, not a folder: 2000000000 bytes "
                           "free on the volume, ")
         << QStringLiteral("Raw data logging is off, main logging is off: 2000000000 bytes free on the volume, ");
+    QTest::newRow("no room mid-session")
+        << QStringLiteral("full") << true
+        << QStringLiteral("Main logging is off, a file could not be filed: No space left on device: 12000000 bytes ")
+        << QStringLiteral("Raw data logging is off, ");
+    QTest::newRow("read-only mid-session")
+        << QStringLiteral("read-only") << true
+        << QStringLiteral("Main logging is off, a file could not be filed: Read-only file system: ")
+        << QStringLiteral("Raw data logging is off, ");
+    QTest::newRow("a file where the unit's folder goes mid-session")
+        << QStringLiteral("file") << true
+        << QStringLiteral("Main logging is off, a file could not be filed: Not a directory: ")
+        << QStringLiteral("Raw data logging is off, ");
 }
 
 void tst_diskspacechecker::aDeviceThereThatTakesNoDataSaysWhy()
 {
     QFETCH(QString, why);
+    QFETCH(bool, midSession);
     QFETCH(QString, mainLine);
     QFETCH(QString, rawLine);
 
@@ -1899,7 +1914,14 @@ void tst_diskspacechecker::aDeviceThereThatTakesNoDataSaysWhy()
     CheckerInThread run(unit + QStringLiteral("/Logs"), unit + QStringLiteral("/Raw_Echo_Data"), true,
                         volume.provider());
     MessageCapture capture;
-    QCOMPARE(run.reserve(false), qMakePair(false, false));
+    QCOMPARE(run.reserve(midSession), qMakePair(midSession, midSession));
+    if (midSession) {
+        run.call([&run] {
+            run.checker->mainWriteResult(true, QString());
+            run.checker->rawWriteResult(true, QString());
+        });
+        capture.clear();
+    }
     if (why == QLatin1String("full"))
         volume.setBytesAvailable(12000000);
     else if (why == QLatin1String("read-only"))
@@ -1907,15 +1929,32 @@ void tst_diskspacechecker::aDeviceThereThatTakesNoDataSaysWhy()
     else
         QVERIFY(makeSparseFile(unit, 1));
 
-    QCOMPARE(run.reserve(true), qMakePair(false, false));
+    if (midSession) {
+        const QString failure = mainLine.section(QStringLiteral("could not be filed: "), 1).section(QLatin1Char(':'), 0, 0);
+        run.call([&run, &failure] {
+            run.checker->mainWriteResult(false, QStringLiteral("a file could not be filed: ") + failure);
+            run.checker->rawWriteResult(false, QStringLiteral("raw data could not be written: ") + failure);
+        });
+    } else {
+        QCOMPARE(run.reserve(true), qMakePair(false, false));
+    }
     run.call([&run] { run.checker->refreshSpaceInfo(); });
     run.call([&run] { run.checker->lookAgain(); });
     QStringList lines = logLines(capture);
-    QCOMPARE(lines.size(), 4);
-    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Main logging is off, the logging device is not present: ")),
-             qPrintable(lines.at(0)));
-    QVERIFY2(lines.at(2).startsWith(mainLine.arg(unit)), qPrintable(lines.at(2)));
-    QVERIFY2(lines.at(3).startsWith(rawLine), qPrintable(lines.at(3)));
+    if (midSession) {
+        const auto said = [&lines](const QString &start) {
+            return std::any_of(lines.cbegin(), lines.cend(), [&start](const QString &line) {
+                return line.startsWith(start);
+            });
+        };
+        QVERIFY2(said(mainLine) && said(rawLine), qPrintable(lines.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("Main logging is off, the logging device is not present: ")),
+                 qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(2).startsWith(mainLine.arg(unit)), qPrintable(lines.at(2)));
+        QVERIFY2(lines.at(3).startsWith(rawLine), qPrintable(lines.at(3)));
+    }
 
     capture.clear();
     volume.setBytesAvailable(2000000000);
@@ -1925,7 +1964,7 @@ void tst_diskspacechecker::aDeviceThereThatTakesNoDataSaysWhy()
     run.call([&run] { run.checker->lookAgain(); });
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.last(), (QList<QVariant>{true, true}));
-    QCOMPARE(logLines(capture), QStringList());
+    QVERIFY2(logLines(capture).isEmpty(), qPrintable(logLines(capture).join(QLatin1Char('\n'))));
     run.call([&run] {
         run.checker->mainWriteResult(true, QString());
         run.checker->rawWriteResult(true, QString());
@@ -1934,72 +1973,6 @@ void tst_diskspacechecker::aDeviceThereThatTakesNoDataSaysWhy()
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.at(0).startsWith(QStringLiteral("Main logging is on again: 2000000000 bytes free")),
              qPrintable(lines.at(0)));
-}
-
-// A stick that turns read-only, fills up or has a file put where a folder
-// goes mid-session: the writes refused say so, the next pass says the cause
-// it finds, and once a look finds the device taking data again, nothing
-// more is said until the next write says on again; not the failure from
-// before, as if it were why logging is off now.
-void tst_diskspacechecker::aWriteFailureSaidOnceIsNotSaidAgainWhenTheDeviceTakesData_data()
-{
-    QTest::addColumn<QString>("why");
-    QTest::addColumn<QString>("failure");
-    QTest::addColumn<int>("kindsOff");
-
-    QTest::newRow("read-only") << QStringLiteral("read-only") << QStringLiteral("Read-only file system") << 2;
-    QTest::newRow("full") << QStringLiteral("full") << QStringLiteral("No space left on device") << 2;
-    QTest::newRow("a file where the raw data folder goes")
-        << QStringLiteral("file") << QStringLiteral("Not a directory") << 1;
-}
-
-void tst_diskspacechecker::aWriteFailureSaidOnceIsNotSaidAgainWhenTheDeviceTakesData()
-{
-    QFETCH(QString, why);
-    QFETCH(QString, failure);
-    QFETCH(int, kindsOff);
-
-    TestWorkDir work;
-    const QString raw = work.filePath(QStringLiteral("Raw_Echo_Data"));
-    FakeStorageVolume volume(2000000000);
-    CheckerInThread run(work.filePath(QStringLiteral("Logs")), raw, false, volume.provider());
-    MessageCapture capture;
-    QCOMPARE(run.reserve(), qMakePair(true, true));
-    run.call([&run] {
-        run.checker->mainWriteResult(true, QString());
-        run.checker->rawWriteResult(true, QString());
-    });
-    if (why == QLatin1String("read-only"))
-        volume.setReadOnly(true);
-    else if (why == QLatin1String("full"))
-        volume.setBytesAvailable(1000000);
-    else
-        QVERIFY(makeSparseFile(raw, 1));
-    run.call([&run, &failure, kindsOff] {
-        run.checker->rawWriteResult(false, QStringLiteral("raw data could not be written: ") + failure);
-        if (kindsOff == 2)
-            run.checker->mainWriteResult(false, QStringLiteral("a file could not be filed: ") + failure);
-        run.checker->refreshSpaceInfo();
-    });
-    const QStringList off = logLines(capture).filter(QStringLiteral(" is off, "));
-    QVERIFY2(off.size() >= kindsOff, qPrintable(off.join(QLatin1Char('\n'))));
-
-    capture.clear();
-    volume.setReadOnly(false);
-    volume.setBytesAvailable(2000000000);
-    QFile::remove(raw);
-    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
-    run.call([&run] { run.checker->lookAgain(); });
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.last(), (QList<QVariant>{true, true}));
-    QCOMPARE(logLines(capture), QStringList());
-    run.call([&run] {
-        run.checker->mainWriteResult(true, QString());
-        run.checker->rawWriteResult(true, QString());
-    });
-    const QStringList lines = logLines(capture);
-    QVERIFY2(lines.size() == kindsOff && lines.filter(QStringLiteral(" is on again: ")).size() == kindsOff,
-             qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 // The logs on a volume of their own, as a memory card or a USB stick is.
