@@ -93,21 +93,22 @@ void EchosounderDataLogger::receivedDataForLogging(QByteArray raw_buffer, QStrin
         changeFile();
     }
     writeHeld();
-    if (m_held.isEmpty())
+    if (m_held.empty())
         logSensorData(record, channel, ApplicationClock::monotonicMs());
 }
 
 void EchosounderDataLogger::hold(const QByteArray &record, int channel)
 {
-    m_held.append({record, channel, ApplicationClock::monotonicMs()});
-    m_heldBytes += record.size();
+    m_held.push_back({record, channel, ApplicationClock::monotonicMs()});
+    m_heldBytes += heldCost(record);
     while (m_heldBytes > m_heldBytesMax && m_held.size() > 1) {
-        m_heldBytes -= m_held.takeFirst().record.size();
+        m_heldBytes -= heldCost(m_held.front().record);
+        m_held.pop_front();
         // The latest go on into the columns that follow them.
         RateLimitedLog::instance()->report(
             QStringLiteral("Raw data record held for the logging device dropped"), m_path,
-            QStringLiteral("Raw data held until the junction box names the logging device take their %1 bytes: the "
-                           "earliest record held is dropped")
+            QStringLiteral("Raw data held until the junction box names the logging device fill their %1 bytes of "
+                           "memory: the earliest record held is dropped")
                 .arg(m_heldBytesMax));
     }
 }
@@ -119,17 +120,17 @@ void EchosounderDataLogger::deviceNamed()
 
 void EchosounderDataLogger::writeHeld()
 {
-    if (m_held.isEmpty() || m_holding || !m_loggingOn || !m_loggingPossible || m_writingPaused)
+    if (m_held.empty() || m_holding || !m_loggingOn || !m_loggingPossible || m_writingPaused)
         return;
     if (!m_file1 || !m_file2)
         changeFile();
     int written = 0;
-    while (!m_held.isEmpty()) {
-        const HeldRecord &held = m_held.first();
+    while (!m_held.empty()) {
+        const HeldRecord &held = m_held.front();
         if (!logSensorData(held.record, held.channel, held.receivedMs))
             break;
-        m_heldBytes -= held.record.size();
-        m_held.removeFirst();
+        m_heldBytes -= heldCost(held.record);
+        m_held.pop_front();
         ++written;
     }
     if (written > 0)
@@ -137,17 +138,20 @@ void EchosounderDataLogger::writeHeld()
                                              "device written to %2; %3 still held")
                                   .arg(written)
                                   .arg(m_path)
-                                  .arg(m_held.size());
+                                  .arg(qulonglong(m_held.size()));
 }
 
 void EchosounderDataLogger::dropHeld(const QString &why)
 {
-    if (m_held.isEmpty())
+    if (m_held.empty())
         return;
+    qint64 bytes = 0;
+    for (const HeldRecord &held : m_held)
+        bytes += held.record.size();
     qDebug().noquote() << QStringLiteral("%1 raw data records, %2 bytes, held for the logging device are dropped "
                                          "unwritten: %3")
-                              .arg(m_held.size())
-                              .arg(m_heldBytes)
+                              .arg(qulonglong(m_held.size()))
+                              .arg(bytes)
                               .arg(why);
     m_held.clear();
     m_heldBytes = 0;
@@ -179,6 +183,8 @@ QByteArray EchosounderDataLogger::buildRecordHeader(const QString &info) const
 QByteArray EchosounderDataLogger::buildRecord(const QByteArray &raw, const QString &info) const
 {
     QByteArray record = buildRecordHeader(info);
+    // No room to spare: a record held counts as much as its array takes.
+    record.reserve(record.size() + 2 + raw.size());
     const quint16 length = quint16(raw.size());
     record.append(char(length & 0xFF));
     record.append(char(length >> 8));

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
+
 class QFile;
 
 // Writes every raw echo column into binary raw data files on the logging
@@ -31,10 +33,14 @@ public:
     // time, at most: more than the raw data budget's 4 GB holds of full pairs
     // (438). Past it the oldest, which Loop mode deletes first, keeps its name.
     static const int OwnClockPairsKept = 512;
-    // Records held until the junction box names the logging device, at most:
-    // some seconds at the fastest pings, the box's setup comes within one or
-    // two. Past it the earliest go.
+    // Memory the records held until the junction box names the logging
+    // device take, at most: some seconds at the fastest pings, the box's
+    // setup comes within one or two. Past it the earliest go.
     static const int DefaultHeldBytesMax = 8 * 1024 * 1024;
+    // What a held record takes beyond the bytes of its array: its place in
+    // the queue, the array's header and what the allocator adds to its
+    // block. Counted with it, empty columns cannot outgrow the bound.
+    static const int HeldRecordOverheadBytes = 128;
 
     EchosounderDataLogger(QString folder, qint64 logging_space, int file_size_factor, QObject *parent = nullptr);
     ~EchosounderDataLogger() override;
@@ -57,7 +63,9 @@ public:
     // deviceNamed. Only before it is moved into its thread.
     void holdUntilDeviceNamed() { m_holding = true; }
     void setHeldBytesMax(qint64 bytes) { m_heldBytesMax = bytes; }
-    int heldRecords() const { return m_held.size(); }
+    int heldRecords() const { return int(m_held.size()); }
+    // The memory counted against the bound for what is held.
+    qint64 heldBytes() const { return m_heldBytes; }
 
 signals:
     // A write succeeded after none or after a failure, or failed after
@@ -104,6 +112,7 @@ private:
     // False when the record could not be written: writing pauses.
     bool logSensorData(const QByteArray &record, int channel, qint64 receivedMs);
     void hold(const QByteArray &record, int channel);
+    static qint64 heldCost(const QByteArray &record) { return record.capacity() + HeldRecordOverheadBytes; }
     // Writes what was held while raw logging is on and possible.
     void writeHeld();
     void dropHeld(const QString &why);
@@ -162,7 +171,8 @@ private:
     bool m_pairHoldsRecord = false;
     bool m_holding = false;
     bool m_named = false;
-    QList<HeldRecord> m_held;
+    // In place, in blocks: no node and no slack of a list's array per record.
+    std::deque<HeldRecord> m_held;
     qint64 m_heldBytes = 0;
     qint64 m_heldBytesMax = DefaultHeldBytesMax;
 };

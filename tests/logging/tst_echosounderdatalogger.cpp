@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <malloc.h>
+
 #include <memory>
 
 static const bool privateMounts = SmallVolume::enterPrivateMountNamespace();
@@ -120,6 +122,8 @@ private slots:
     void whatACutStepLeftIsSettledAtTheNextStart();
     void columnsHeldUntilTheDeviceIsNamed_data();
     void columnsHeldUntilTheDeviceIsNamed();
+    void heldColumnsKeepWithinTheBoundWhateverTheirSize_data();
+    void heldColumnsKeepWithinTheBoundWhateverTheirSize();
 
 private:
     void startWriter();
@@ -879,9 +883,6 @@ void tst_echosounderdatalogger::whatACutStepLeftIsSettledAtTheNextStart()
     QCOMPARE(files.at(4), foreign);
 }
 
-QTEST_GUILESS_MAIN(tst_echosounderdatalogger)
-#include "tst_echosounderdatalogger.moc"
-
 void tst_echosounderdatalogger::columnsHeldUntilTheDeviceIsNamed_data()
 {
     QTest::addColumn<int>("heldMax");
@@ -902,7 +903,7 @@ void tst_echosounderdatalogger::columnsHeldUntilTheDeviceIsNamed()
     QFETCH(bool, dropSaid);
     m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
     m_writer->holdUntilDeviceNamed();
-    m_writer->setHeldBytesMax(heldMax * (32 + 10));
+    m_writer->setHeldBytesMax(heldMax * (32 + 10 + EchosounderDataLogger::HeldRecordOverheadBytes));
     m_writer->startStopLogging(true);
     MessageCapture capture;
     for (char c : QByteArray("abcde"))
@@ -925,3 +926,45 @@ void tst_echosounderdatalogger::columnsHeldUntilTheDeviceIsNamed()
     QCOMPARE(found, written);
     QCOMPARE(m_writer->heldRecords(), 0);
 }
+
+void tst_echosounderdatalogger::heldColumnsKeepWithinTheBoundWhateverTheirSize_data()
+{
+    QTest::addColumn<int>("columnBytes");
+    QTest::newRow("empty columns") << 0;
+    QTest::newRow("columns of one byte") << 1;
+    QTest::newRow("columns of 32 bytes") << 32;
+    QTest::newRow("columns of 100 bytes") << 100;
+    QTest::newRow("columns of 5000 bytes") << 5000;
+}
+
+// A junction box that sends columns, empty ones or long ones, before it names
+// the logging device has them held within the bound: what is held, its
+// records with their bookkeeping, takes no more of the heap than the bound.
+void tst_echosounderdatalogger::heldColumnsKeepWithinTheBoundWhateverTheirSize()
+{
+    QFETCH(int, columnBytes);
+    const qint64 bound = 1024 * 1024;
+    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
+    m_writer->holdUntilDeviceNamed();
+    m_writer->setHeldBytesMax(bound);
+    m_writer->startStopLogging(true);
+    const QByteArray bytes(columnBytes, 'c');
+    const QString info = fullInfo();
+    const int columns = int(2 * bound / (32 + columnBytes));
+    for (int n = 0; n < columns; ++n)
+        m_writer->receivedDataForLogging(bytes, info, 0);
+    const int held = m_writer->heldRecords();
+    QVERIFY(held > 0 && held < columns);
+    QVERIFY(m_writer->heldBytes() <= bound);
+
+    // What holding takes is what dropping the records gives back.
+    const qint64 heapHolding = qint64(mallinfo2().uordblks);
+    m_writer->startStopLogging(false);
+    const qint64 taken = heapHolding - qint64(mallinfo2().uordblks);
+    QCOMPARE(m_writer->heldRecords(), 0);
+    QVERIFY2(taken <= bound,
+             qPrintable(QStringLiteral("%1 records held took %2 bytes of the heap").arg(held).arg(taken)));
+}
+
+QTEST_GUILESS_MAIN(tst_echosounderdatalogger)
+#include "tst_echosounderdatalogger.moc"
