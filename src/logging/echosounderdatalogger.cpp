@@ -104,9 +104,11 @@ void EchosounderDataLogger::hold(const QByteArray &record, int channel)
     while (m_heldBytes > m_heldBytesMax && m_held.size() > 1) {
         m_heldBytes -= heldCost(m_held.front().record);
         m_held.pop_front();
-        // The latest go on into the columns that follow them.
+        // The latest go on into the columns that follow them. The path given
+        // so far is a settings file's, no device that is logged to.
         RateLimitedLog::instance()->report(
-            QStringLiteral("Raw data record held for the logging device dropped"), m_path,
+            QStringLiteral("Raw data record held for the logging device dropped"),
+            QStringLiteral("the logging device, not named yet"),
             QStringLiteral("Raw data held until the junction box names the logging device fill their %1 bytes of "
                            "memory: the earliest record held is dropped")
                 .arg(m_heldBytesMax));

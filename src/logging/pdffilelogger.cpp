@@ -360,10 +360,11 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         return FileLogger::Outcome::NotFiled;
     }
     // The device the start's settings named may not be the one the junction
-    // box logs to: the page waits where it is.
+    // box logs to: the page waits where it is, and that device is not named.
     if (fileIt && !m_loggingDeviceController->isLoggingDeviceNamed()) {
         RateLimitedLog::instance()->report(
-            QStringLiteral("File not logged, the logging device not named yet"), m_loggingDeviceController->getLogsPath(),
+            QStringLiteral("File not logged, the logging device not named yet"),
+            QStringLiteral("the logging device, not named yet"),
             QStringLiteral("File not logged, the junction box has not named the logging device yet; kept to be tried "
                            "again: ")
                 + file_path);

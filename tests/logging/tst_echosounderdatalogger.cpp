@@ -1,5 +1,7 @@
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
 #include "logging/echosounderdatalogger.h"
+#include "support/limitedlogclock.h"
 #include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/removablestick.h"
@@ -905,6 +907,7 @@ void tst_echosounderdatalogger::columnsHeldUntilTheDeviceIsNamed()
     m_writer->holdUntilDeviceNamed();
     m_writer->setHeldBytesMax(heldMax * (32 + 10 + EchosounderDataLogger::HeldRecordOverheadBytes));
     m_writer->startStopLogging(true);
+    LimitedLogClock limitedLog;
     MessageCapture capture;
     for (char c : QByteArray("abcde"))
         column(QByteArray(10, c), 0);
@@ -912,6 +915,13 @@ void tst_echosounderdatalogger::columnsHeldUntilTheDeviceIsNamed()
     column(QByteArray(10, 'W'), 0);
     QCOMPARE(rawFiles(), QStringList());
     QCOMPARE(capture.contains(QStringLiteral("the earliest record held is dropped")), dropSaid);
+    // The device the writer was made with is no device named yet: the
+    // summary of the drops does not name it.
+    RateLimitedLog::instance()->writeAllSummaries();
+    const QStringList summaries =
+        capture.messages().filter(QStringLiteral("more of \"Raw data record held for the logging device dropped\""));
+    QCOMPARE(summaries.size(), dropSaid ? 1 : 0);
+    QVERIFY2(summaries.filter(m_raw).isEmpty(), qPrintable(summaries.join(QLatin1Char('\n'))));
 
     m_writer->deviceNamed();
     column(QByteArray(10, 'X'), 0);

@@ -1,3 +1,4 @@
+#include "app/ratelimitedlog.h"
 #include "app/watchdog.h"
 #include "app/watchdogsingletonwrapper.h"
 #include "devices/esstoragedevicecontroller.h"
@@ -310,6 +311,10 @@ void tst_esfilelogging_linux::nothingLoggedBeforeTheBoxNamesTheDevice()
                                             "kept to be tried again: ")
                              + pairPages(1).first()));
     QCOMPARE(logLines(capture), QStringList());
+    // Nor is the device of the settings file named as where they wait.
+    RateLimitedLog::instance()->writeAllSummaries();
+    const QStringList summaries = capture.messages().filter(QStringLiteral(" more of \""));
+    QVERIFY2(summaries.filter(QStringLiteral("/opt/")).isEmpty(), qPrintable(summaries.join(QLatin1Char('\n'))));
 
     const QString raw = m_stick->filePath(QStringLiteral("vorlund/KVD410_99999/Raw_Echo_Data"));
     if (named) {
