@@ -441,7 +441,8 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
     const QString session = half.isEmpty() ? QString() : sessionFolderOf(half);
     QMutex *deletion = nullptr;
     QString into;
-    QString goneHalf;
+    // Why the page is filed apart from its pair, said with where it went.
+    QString apart;
     if (fileIt && m_fileLogger->isLoggingPossible() && !session.isEmpty()) {
         deletion = m_loggingDeviceController->logsDeletionLock();
         if (!deletion->tryLock(DeletionWaitMs)) {
@@ -457,13 +458,14 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         } else {
             deletion->unlock();
             deletion = nullptr;
-            goneHalf = std::exchange(half, QString());
+            apart = QStringLiteral("The other page of its pair is no longer in the logs, %1")
+                        .arg(std::exchange(half, QString()));
         }
     }
     if (fileIt && m_fileLogger->isLoggingPossible() && into.isEmpty())
         into = m_loggingDeviceController->useCurrentLogFolder() + folder + subfolder;
     m_fileLogger->setFolderRoot(m_loggingDeviceController->getFolderRoot());
-    const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
+    FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
     if (deletion) {
         // The pair keeps the time its first page was filed: a late page in an
         // older session's folder must not make the checker take it as written now.
@@ -475,7 +477,9 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         deletion->unlock();
     }
     // Its pair's folder takes no files though the volume has room: waiting
-    // would hold up every page after it for good.
+    // for it would hold up every page after it for good. The page goes into
+    // the session in use; where that is its pair's own, it waits as any page
+    // its folder refuses.
     if (outcome == FileLogger::Outcome::Refused && deletion) {
         const QFileInfo there(into);
         const StorageVolume volume = m_volumeProvider(into);
@@ -486,12 +490,12 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
             && volume.bytesAvailable - page.bytes >= DiskSpaceChecker::FreeSpaceMargin
             && m_loggingDeviceController->isLoggingDevicePresent()
             && !m_volumeProvider(m_loggingDeviceController->getLogsPath()).readOnly) {
-            forgetFiledHalf(page.pair);
-            drop(page, QStringLiteral("Page not filed, the folder of its pair takes no files"),
-                 QStringLiteral("File not logged and not kept, the folder of the other page of its pair takes no "
-                                "files, %1: %2")
-                     .arg(into, file_path));
-            return FileLogger::Outcome::NotFiled;
+            const QString inUse = m_loggingDeviceController->useCurrentLogFolder() + folder + subfolder;
+            if (QDir::cleanPath(inUse) != QDir::cleanPath(into)) {
+                apart = QStringLiteral("The folder of the other page of its pair takes no files, %1").arg(into);
+                into = inUse;
+                outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
+            }
         }
     }
     if (outcome == FileLogger::Outcome::Refused)
@@ -500,17 +504,15 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         m_mainRoom -= page.bytes;
         const QString filed = (into.isEmpty() ? m_fileLogger->fullPath() : into) + QLatin1Char('/')
                               + QFileInfo(file_path).fileName();
-        if (!half.isEmpty() || !goneHalf.isEmpty())
+        if (!half.isEmpty() || !apart.isEmpty())
             forgetFiledHalf(page.pair);
         else if (page.pair.first >= 0)
             rememberFiledHalf(page.pair, filed);
         if (page.pair.first >= 0 && QFileInfo(file_path).fileName().contains(QLatin1String("_Echogram_")))
             awaitMarksPage(page.pair, filed);
-        if (!goneHalf.isEmpty())
+        if (!apart.isEmpty())
             say(limited, QStringLiteral("Page filed apart from its pair"), file_path,
-                QStringLiteral("The other page of its pair is no longer in the logs, %1: filed in the session in use "
-                               "instead, %2")
-                    .arg(goneHalf, filed));
+                apart + QStringLiteral(": filed in the session in use instead, ") + filed);
         emit pageFiled(filed, page.bytes, origin == Origin::Made);
     }
     return outcome;
