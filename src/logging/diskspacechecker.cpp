@@ -87,6 +87,16 @@ bool removeTree(const QString &folder)
     return !error && ::lstat(native.constData(), &status) != 0;
 }
 
+// The nearest of the folder and those above it that is there, when it is no
+// folder: nothing can be made below it. Empty otherwise.
+QString fileInTheWay(const QString &folder)
+{
+    QFileInfo level(folder);
+    while (!level.exists() && !level.isRoot() && level.absolutePath() != level.absoluteFilePath())
+        level = QFileInfo(level.absolutePath());
+    return level.exists() && !level.isDir() ? level.absoluteFilePath() : QString();
+}
+
 } // namespace
 
 DiskSpaceChecker::DiskSpaceChecker(QString path, bool deleteDataIfFull, qint32 freeBytesMin, QDir::Filters filters,
@@ -370,7 +380,7 @@ bool DiskSpaceChecker::deviceReached() const
 void DiskSpaceChecker::deviceGone()
 {
     qDebug() << "!!!! DiskSpaceChecker: !!! Logging device is not present, disable logging";
-    disableAllLogging(QStringLiteral("the logging device is not present"));
+    disableAllLogging(Cause::NotPresent, QStringLiteral("the logging device is not present"));
     m_totalFreeSize = m_rawTotalFreeSize = 0;
 }
 
@@ -841,7 +851,7 @@ bool DiskSpaceChecker::cleanMainLoggingSpace()
             return false;
         }
         if (!updateDeviceInfo()) {
-            disableMainLogging(QStringLiteral("the volume is not ready"));
+            disableMainLogging(Cause::NotReady, QStringLiteral("the volume is not ready"));
             return false;
         }
     }
@@ -853,7 +863,7 @@ bool DiskSpaceChecker::cleanRawDataSpace()
 {
     qDebug() << "DiskSpaceChecker::cleanRawDataSpace()";
     if (!m_rawVolumeReady) {
-        disableRawLogging(QStringLiteral("its volume is not ready"));
+        disableRawLogging(Cause::NotReady, QStringLiteral("its volume is not ready"));
         return false;
     }
     if (m_raw.budget == 0) {
@@ -882,7 +892,7 @@ bool DiskSpaceChecker::cleanRawDataSpace()
             return false;
         }
         if (!updateDeviceInfo()) {
-            disableRawLogging(QStringLiteral("the volume is not ready"));
+            disableRawLogging(Cause::NotReady, QStringLiteral("the volume is not ready"));
             return false;
         }
     }
@@ -903,36 +913,65 @@ bool DiskSpaceChecker::checkRoom(Kind *kind, qint64 room, qint64 takenByOthers)
     return false;
 }
 
-void DiskSpaceChecker::disableAllLogging(const QString &reason)
+void DiskSpaceChecker::disableAllLogging(Cause cause, const QString &reason)
 {
     qDebug() << "!!! DISABLE ALL LOGGING";
-    m_main.offReason = reason;
-    m_raw.offReason = reason;
-    m_main.possible = false;
-    m_raw.possible = false;
+    for (Kind *kind : {&m_main, &m_raw}) {
+        kind->offReason = reason;
+        kind->offCause = cause;
+        kind->possible = false;
+    }
 }
 
-void DiskSpaceChecker::disableRawLogging(const QString &reason)
+void DiskSpaceChecker::disableRawLogging(Cause cause, const QString &reason)
 {
     qDebug() << "!!! DISABLE RAW LOGGING";
     m_raw.offReason = reason;
+    m_raw.offCause = cause;
     m_raw.possible = false;
 }
 
-void DiskSpaceChecker::disableMainLogging(const QString &reason)
+void DiskSpaceChecker::disableMainLogging(Cause cause, const QString &reason)
 {
     qDebug() << "!!! DISABLE MAIN LOGGING";
     m_main.offReason = reason;
+    m_main.offCause = cause;
     m_main.possible = false;
+}
+
+void DiskSpaceChecker::rawOffWithMainLogging()
+{
+    disableRawLogging(Cause::MainOff, QStringLiteral("main logging is off"));
 }
 
 void DiskSpaceChecker::offForWantOfRoom(Kind *kind, const QString &reason)
 {
     if (kind == &m_main)
-        disableMainLogging(reason);
+        disableMainLogging(Cause::NoRoom, reason);
     else
-        disableRawLogging(reason);
+        disableRawLogging(Cause::NoRoom, reason);
     kind->wantsRoom = true;
+}
+
+bool DiskSpaceChecker::takesFiles(Kind *kind, const QString &folder, bool readOnly)
+{
+    Cause cause = Cause::None;
+    QString reason;
+    const QString file = fileInTheWay(folder);
+    if (readOnly) {
+        cause = Cause::ReadOnly;
+        reason = QStringLiteral("the logging device is read-only");
+    } else if (!file.isEmpty()) {
+        cause = Cause::NotAFolder;
+        reason = QStringLiteral("%1 on the logging device is a file, not a folder").arg(file);
+    } else {
+        return true;
+    }
+    if (kind == &m_main)
+        disableMainLogging(cause, reason);
+    else
+        disableRawLogging(cause, reason);
+    return false;
 }
 
 void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
@@ -957,7 +996,7 @@ void DiskSpaceChecker::reserveSpace(bool bDevicePresent)
         return;
     }
     qDebug() << "!!!! DiskSpaceChecker::reserveSpace: !!! Logging device is not present, disable logging";
-    disableAllLogging(QStringLiteral("the logging device is not present"));
+    disableAllLogging(Cause::NotPresent, QStringLiteral("the logging device is not present"));
     m_totalFreeSize = m_rawTotalFreeSize = 0;
     reportChanges();
     emit mainRoomLeft(0);
@@ -976,23 +1015,24 @@ void DiskSpaceChecker::refreshSpaceInfo()
     if (!m_devicePresent || !deviceReached()) {
         deviceGone();
     } else if (!updateDeviceInfo()) {
-        disableAllLogging(QStringLiteral("the volume is not ready"));
+        disableAllLogging(Cause::NotReady, QStringLiteral("the volume is not ready"));
     } else {
         followRates();
         followOtherFiles();
         reserveSpaceForMainLogging();
         m_main.needed = neededNext(m_main, std::max(DefaultPagePairBytes, 2 * m_largestPage));
-        const bool mainPossible = cleanMainLoggingSpace();
+        // A folder that takes no file has nothing deleted for it.
+        const bool mainPossible = takesFiles(&m_main, m_path, m_logsVolumeReadOnly) && cleanMainLoggingSpace();
         reserveRawDataSpace();
         m_raw.needed = neededNext(m_raw, m_rawFileBytes);
-        if (mainPossible)
+        if (!mainPossible)
+            rawOffWithMainLogging();
+        else if (takesFiles(&m_raw, m_raw_data_path.isEmpty() ? m_path : rawFolder(), m_rawVolumeReadOnly))
             cleanRawDataSpace();
-        else
-            disableRawLogging(QStringLiteral("main logging is off"));
 
         const qint64 mainStill = mainStillNeeded(m_main.budget, m_main.used);
         if (m_main.possible && !checkRoom(&m_main, m_usableFreeSize, m_logsRoom.takenByOthers))
-            disableRawLogging(QStringLiteral("main logging is off"));
+            rawOffWithMainLogging();
         if (m_raw.possible)
             checkRoom(&m_raw, m_rawUsableFreeSize - (m_sameVolume ? mainStill : 0), m_rawRoom.takenByOthers);
         m_main.usedAfterLastPass = m_main.used;
@@ -1032,13 +1072,17 @@ void DiskSpaceChecker::writeResult(Kind *kind, bool written, const QString &reas
             kind->awaitingWrite = false;
     } else {
         kind->writeFailure = reason.isEmpty() ? QStringLiteral("a write failed") : reason;
+        // A write in flight as the kind went off for another cause tells
+        // nothing new.
+        kind->writeFailureUnsaid = kind->possible;
         kind->failedSinceLoopCame = true;
         // Its writers stop at a failure, mostly a full volume.
         kind->offInSample = true;
         kind->wantsRoom = true;
     }
-    // Refused below a bare mount point: the device is gone, and said so.
-    if (!written && m_devicePresent && !deviceReached()) {
+    // Refused below a bare mount point: the device is gone, and said so. One
+    // written just before the pull says nothing of what is there now.
+    if (m_devicePresent && !deviceReached()) {
         refreshSpaceInfo();
         return;
     }
@@ -1081,10 +1125,15 @@ void DiskSpaceChecker::lookAgain()
                            || (!isOn(m_main)
                                && (m_states->pagesLetGo() != m_pagesLetGoSeen
                                    || (ageingOut >= 0 && m_clock() >= ageingOut))));
+    // A file where a folder goes, taken away.
+    const auto wayCleared = [](const Kind &kind, const QString &folder) {
+        return !kind.possible && kind.offCause == Cause::NotAFolder && fileInTheWay(folder).isEmpty();
+    };
     const StorageVolume logs = m_volumeProvider(m_path);
     const StorageVolume raw = m_raw_data_path.isEmpty() ? logs : m_volumeProvider(rawFolder());
     if (letGo || roomMayHaveCome(logs, m_logsVolumeId, m_logsVolumeReady, m_logsVolumeReadOnly, m_totalFreeSize)
-        || roomMayHaveCome(raw, m_rawVolumeId, m_rawVolumeReady, m_rawVolumeReadOnly, m_rawTotalFreeSize))
+        || roomMayHaveCome(raw, m_rawVolumeId, m_rawVolumeReady, m_rawVolumeReadOnly, m_rawTotalFreeSize)
+        || wayCleared(m_main, m_path) || wayCleared(m_raw, m_raw_data_path.isEmpty() ? m_path : rawFolder()))
         refreshSpaceInfo();
 }
 
@@ -1138,12 +1187,23 @@ void DiskSpaceChecker::reportChange(Kind *kind, qint64 freeBytes)
     const bool offForAReason = !kind->possible || (kind->failedSinceLoopCame && !kind->writeFailure.isEmpty());
     const bool stillOff = now == Reported::Off && kind->reported == Reported::Off && kind->sayIfStillOff
                           && offForAReason && canDelete();
-    if (now == kind->reported && !stillOff) {
+    // Still off, for another cause: a device not present found there but
+    // full, say, is not left said to be away.
+    Cause cause = Cause::None;
+    if (!kind->possible)
+        cause = kind->offCause;
+    else if (!kind->writeFailure.isEmpty() && kind->writeFailureUnsaid)
+        cause = Cause::WriteFailed;
+    else if (!on)
+        cause = kind->reportedCause;
+    if (now == kind->reported && !stillOff && cause == kind->reportedCause) {
         if (on)
             kind->sayIfStillOff = false;
         return;
     }
     kind->sayIfStillOff = false;
+    kind->writeFailureUnsaid = false;
+    kind->reportedCause = cause;
     const QString figures = QStringLiteral("%1 bytes free on the volume, %2 of a budget of %3 bytes used, %4")
                                 .arg(freeBytes)
                                 .arg(kind->used)

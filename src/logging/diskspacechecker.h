@@ -186,6 +186,9 @@ public slots:
 private:
     enum class Deletion { Deleted, NothingToDelete, Failed };
     enum class Reported { Nothing, On, Off };
+    // Why a kind is off, as the crew is told: a kind still off is said again
+    // only when the cause changes, not for each wording of it.
+    enum class Cause { None, NotPresent, NotReady, ReadOnly, NotAFolder, NoRoom, WriteFailed, MainOff };
 
     // One kind of logging: its budget, what it uses and will need, and what
     // was last said of it.
@@ -198,8 +201,14 @@ private:
         qint64 needed = 0;
         bool possible = false;
         QString offReason;
+        Cause offCause = Cause::None;
+        Cause reportedCause = Cause::None;
         // Set by a failed write, cleared by a write that succeeds.
         QString writeFailure;
+        // A failed write that tells what is not said yet. One said before a
+        // pass found another cause, or met while off for one, is no cause of
+        // now once that one is gone.
+        bool writeFailureUnsaid = false;
         // Said off: said on again only after a write succeeded since.
         bool awaitingWrite = false;
         Reported reported = Reported::Nothing;
@@ -259,6 +268,9 @@ private:
     bool cleanMainLoggingSpace();
     bool cleanRawDataSpace();
     bool checkRoom(Kind *kind, qint64 room, qint64 takenByOthers);
+    // Off, with why, where the kind's folder can take no file: its volume
+    // is read-only, or a file lies where a folder of it goes.
+    bool takesFiles(Kind *kind, const QString &folder, bool readOnly);
     bool canDelete() const { return m_deleteDataIfFull && m_modeKnown; }
     QString overBudget(const QString &what) const;
     // The program's own logs: log folders under the logs path and raw data
@@ -275,9 +287,11 @@ private:
     // until at least `bytes` are freed.
     Deletion deleteOldestFilesOfFolderInUse(qint64 bytes);
     Deletion deleteOldestRawFile();
-    void disableAllLogging(const QString &reason);
-    void disableRawLogging(const QString &reason);
-    void disableMainLogging(const QString &reason);
+    void disableAllLogging(Cause cause, const QString &reason);
+    void disableRawLogging(Cause cause, const QString &reason);
+    void disableMainLogging(Cause cause, const QString &reason);
+    // Raw data go only where main logging goes, whose line says why.
+    void rawOffWithMainLogging();
     // Off because its budget or the volume has no room for it.
     void offForWantOfRoom(Kind *kind, const QString &reason);
     bool isOn(const Kind &kind) const { return kind.possible && kind.writeFailure.isEmpty(); }

@@ -58,6 +58,7 @@ EchosounderDataLogger::EchosounderDataLogger(QString folder, qint64 logging_spac
 
 EchosounderDataLogger::~EchosounderDataLogger()
 {
+    dropHeld(QStringLiteral("the program ends"));
     closeFiles();
 }
 
@@ -70,7 +71,7 @@ void EchosounderDataLogger::setNavigationData(RawDataNavigation navigation)
 
 void EchosounderDataLogger::receivedDataForLogging(QByteArray raw_buffer, QString info, int channel)
 {
-    if (!m_loggingOn || !m_loggingPossible || m_writingPaused)
+    if (!m_loggingOn || (!m_holding && (!m_loggingPossible || m_writingPaused)))
         return;
     if (channel != 0 && channel != 1) {
         qDebug() << "EchosounderDataLogger: no raw data file for channel" << channel << "; column dropped";
@@ -81,11 +82,81 @@ void EchosounderDataLogger::receivedDataForLogging(QByteArray raw_buffer, QStrin
                  << "bytes does not fit a raw data record; dropped";
         return;
     }
+    // Header and navigation as the column comes, whenever it is written.
+    const QByteArray record = buildRecord(raw_buffer, info);
+    if (m_holding) {
+        hold(record, channel);
+        return;
+    }
     if (!m_file1 || !m_file2) {
         qDebug() << "***Memory/Logging, receivedDataForLogging but object is null, changeFile()";
         changeFile();
     }
-    logSensorData(raw_buffer, info, channel);
+    writeHeld();
+    if (m_held.empty())
+        logSensorData(record, channel, ApplicationClock::monotonicMs());
+}
+
+void EchosounderDataLogger::hold(const QByteArray &record, int channel)
+{
+    m_held.push_back({record, channel, ApplicationClock::monotonicMs()});
+    m_heldBytes += heldCost(record);
+    while (m_heldBytes > m_heldBytesMax && m_held.size() > 1) {
+        m_heldBytes -= heldCost(m_held.front().record);
+        m_held.pop_front();
+        // The latest go on into the columns that follow them. The path given
+        // so far is a settings file's, no device that is logged to.
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Raw data record held for the logging device dropped"),
+            QStringLiteral("the logging device, not named yet"),
+            QStringLiteral("Raw data held until the junction box names the logging device fill their %1 bytes of "
+                           "memory: the earliest record held is dropped")
+                .arg(m_heldBytesMax));
+    }
+}
+
+void EchosounderDataLogger::deviceNamed()
+{
+    m_named = true;
+}
+
+void EchosounderDataLogger::writeHeld()
+{
+    if (m_held.empty() || m_holding || !m_loggingOn || !m_loggingPossible || m_writingPaused)
+        return;
+    if (!m_file1 || !m_file2)
+        changeFile();
+    int written = 0;
+    while (!m_held.empty()) {
+        const HeldRecord &held = m_held.front();
+        if (!logSensorData(held.record, held.channel, held.receivedMs))
+            break;
+        m_heldBytes -= heldCost(held.record);
+        m_held.pop_front();
+        ++written;
+    }
+    if (written > 0)
+        qDebug().noquote() << QStringLiteral("%1 raw data records held until the junction box named the logging "
+                                             "device written to %2; %3 still held")
+                                  .arg(written)
+                                  .arg(m_path)
+                                  .arg(qulonglong(m_held.size()));
+}
+
+void EchosounderDataLogger::dropHeld(const QString &why)
+{
+    if (m_held.empty())
+        return;
+    qint64 bytes = 0;
+    for (const HeldRecord &held : m_held)
+        bytes += held.record.size();
+    qDebug().noquote() << QStringLiteral("%1 raw data records, %2 bytes, held for the logging device are dropped "
+                                         "unwritten: %3")
+                              .arg(qulonglong(m_held.size()))
+                              .arg(bytes)
+                              .arg(why);
+    m_held.clear();
+    m_heldBytes = 0;
 }
 
 QByteArray EchosounderDataLogger::buildRecordHeader(const QString &info) const
@@ -111,7 +182,19 @@ QByteArray EchosounderDataLogger::buildRecordHeader(const QString &info) const
     return header;
 }
 
-void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &info, int channel)
+QByteArray EchosounderDataLogger::buildRecord(const QByteArray &raw, const QString &info) const
+{
+    QByteArray record = buildRecordHeader(info);
+    // No room to spare: a record held counts as much as its array takes.
+    record.reserve(record.size() + 2 + raw.size());
+    const quint16 length = quint16(raw.size());
+    record.append(char(length & 0xFF));
+    record.append(char(length >> 8));
+    record.append(raw);
+    return record;
+}
+
+bool EchosounderDataLogger::logSensorData(const QByteArray &record, int channel, qint64 receivedMs)
 {
     // A pair not named yet holds no record.
     const bool named = !m_file1->fileName().isEmpty();
@@ -123,24 +206,18 @@ void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &
         changeFile();
     }
 
-    QByteArray record = buildRecordHeader(info);
-    const quint16 length = quint16(raw.size());
-    record.append(char(length & 0xFF));
-    record.append(char(length >> 8));
-    record.append(raw);
-
     // A stick pulled leaves the unit's own flash below its mount point at
     // once; the mount table tells only at its next read.
     if (!m_mounts.reaches(m_path)) {
         pause(QStringLiteral("the logging device is not present"));
-        return;
+        return false;
     }
     // The margin under the budgets is not raw data's to fill, whatever rate
     // they come at between two checks.
     if (m_bytesSinceRoomCheck >= RoomCheckBytes) {
         if (!hasRoom()) {
             pause(QStringLiteral("its volume has no room beyond the %1 bytes kept free").arg(m_keepFreeBytes));
-            return;
+            return false;
         }
         m_bytesSinceRoomCheck = 0;
     }
@@ -153,17 +230,18 @@ void EchosounderDataLogger::logSensorData(const QByteArray &raw, const QString &
     // the pair was begun may take it now.
     if (!m_pairHoldsRecord) {
         makeFolder();
-        namePair();
+        namePair(receivedMs);
     }
     QFile *file = channel == 0 ? m_file1 : m_file2;
     // The pair is kept: writing goes on in it once there is room again.
-    if (writeRecord(file, record)) {
-        if (!m_pairHoldsRecord && m_pairNamedByOwnClock)
-            rememberOwnClockPair();
-        m_pairHoldsRecord = true;
-        m_bytesSinceRoomCheck += record.size();
-        reportWritten();
-    }
+    if (!writeRecord(file, record))
+        return false;
+    if (!m_pairHoldsRecord && m_pairNamedByOwnClock)
+        rememberOwnClockPair();
+    m_pairHoldsRecord = true;
+    m_bytesSinceRoomCheck += record.size();
+    reportWritten();
+    return true;
 }
 
 void EchosounderDataLogger::pause(const QString &reason)
@@ -275,9 +353,9 @@ void EchosounderDataLogger::createNewFiles()
 // A record holds only the second of the day: a replay dates it by its file's
 // name, which is therefore the time of the pair's first record, not of the
 // moment raw logging became possible, and by the clock in force then.
-void EchosounderDataLogger::namePair()
+void EchosounderDataLogger::namePair(qint64 firstRecordMs)
 {
-    m_pairFirstRecordMs = ApplicationClock::monotonicMs();
+    m_pairFirstRecordMs = firstRecordMs;
     const QDateTime boxTime = ApplicationClock::utcAtMonotonic(m_pairFirstRecordMs);
     m_pairNamedByOwnClock = !boxTime.isValid();
     m_pairNamedUtc = m_pairNamedByOwnClock ? ApplicationClock::systemUtc() : boxTime;
@@ -451,15 +529,22 @@ void EchosounderDataLogger::startStopLogging(bool logging_on)
     if (logging_on == m_loggingOn)
         return;
     m_loggingOn = logging_on;
-    if (!m_loggingOn)
+    if (!m_loggingOn) {
+        dropHeld(QStringLiteral("raw data logging is switched off"));
         closeFiles();
+    }
 }
 
 void EchosounderDataLogger::setDeviceInfo(bool bLoggingPossible, QString path)
 {
+    // The named device's first answer: what is held waits for it to take
+    // raw data, later columns go as it allows.
+    m_holding = m_holding && !m_named;
     const bool changed = bLoggingPossible != m_loggingPossible || path != m_path;
-    if (!changed && !(m_writingPaused && bLoggingPossible))
+    if (!changed && !(m_writingPaused && bLoggingPossible)) {
+        writeHeld();
         return;
+    }
     if (changed) {
         m_loggingPossible = bLoggingPossible;
         qDebug() << "EchosounderDataLogger closing old rawdata files";
@@ -481,6 +566,7 @@ void EchosounderDataLogger::setDeviceInfo(bool bLoggingPossible, QString path)
         m_bytesSinceRoomCheck = 0;
         if (m_file1 && m_file2) {
             makeFolder();
+            writeHeld();
             return;
         }
     }
@@ -490,6 +576,7 @@ void EchosounderDataLogger::setDeviceInfo(bool bLoggingPossible, QString path)
     qDebug() << "NEWEST RAW DATA FILE No.: " << m_fileNumber;
     if (m_loggingOn)
         changeFile();
+    writeHeld();
 }
 
 int EchosounderDataLogger::getLatestFileIndex(int channel) const

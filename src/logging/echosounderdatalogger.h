@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
+
 class QFile;
 
 // Writes every raw echo column into binary raw data files on the logging
@@ -31,6 +33,14 @@ public:
     // time, at most: more than the raw data budget's 4 GB holds of full pairs
     // (438). Past it the oldest, which Loop mode deletes first, keeps its name.
     static const int OwnClockPairsKept = 512;
+    // Memory the records held until the junction box names the logging
+    // device take, at most: some seconds at the fastest pings, the box's
+    // setup comes within one or two. Past it the earliest go.
+    static const int DefaultHeldBytesMax = 8 * 1024 * 1024;
+    // What a held record takes beyond the bytes of its array: its place in
+    // the queue, the array's header and what the allocator adds to its
+    // block. Counted with it, empty columns cannot outgrow the bound.
+    static const int HeldRecordOverheadBytes = 128;
 
     EchosounderDataLogger(QString folder, qint64 logging_space, int file_size_factor, QObject *parent = nullptr);
     ~EchosounderDataLogger() override;
@@ -49,6 +59,13 @@ public:
     void setRemovableMounts(const RemovableMounts &mounts) { m_mounts = mounts; }
     // The 30 bytes ahead of the column's length, built from the information text.
     QByteArray buildRecordHeader(const QString &info) const;
+    // Columns are held in memory, whole records as they come, until
+    // deviceNamed. Only before it is moved into its thread.
+    void holdUntilDeviceNamed() { m_holding = true; }
+    void setHeldBytesMax(qint64 bytes) { m_heldBytesMax = bytes; }
+    int heldRecords() const { return int(m_held.size()); }
+    // The memory counted against the bound for what is held.
+    qint64 heldBytes() const { return m_heldBytes; }
 
 signals:
     // A write succeeded after none or after a failure, or failed after
@@ -66,6 +83,10 @@ public slots:
     // Once the junction box's time is known, every pair of this run named by
     // the unit's own clock takes the name that time gives its first record.
     void renamePairsNamedByOwnClock();
+    // The junction box has named the logging device: columns are held until
+    // the device's first answer, and what was held goes there, ahead of any
+    // later column, once raw data may be logged there.
+    void deviceNamed();
 
 private:
     struct OwnClockPair
@@ -78,11 +99,27 @@ private:
     };
     enum class Renaming { Done, Gone, Later };
 
-    void logSensorData(const QByteArray &raw, const QString &info, int channel);
+    struct HeldRecord
+    {
+        QByteArray record;
+        int channel;
+        // When it came, on the clock no step moves: a pair begun by it is
+        // named by that instant.
+        qint64 receivedMs;
+    };
+
+    QByteArray buildRecord(const QByteArray &raw, const QString &info) const;
+    // False when the record could not be written: writing pauses.
+    bool logSensorData(const QByteArray &record, int channel, qint64 receivedMs);
+    void hold(const QByteArray &record, int channel);
+    static qint64 heldCost(const QByteArray &record) { return record.capacity() + HeldRecordOverheadBytes; }
+    // Writes what was held while raw logging is on and possible.
+    void writeHeld();
+    void dropHeld(const QString &why);
     void changeFile();
     void closeFiles();
     void createNewFiles();
-    void namePair();
+    void namePair(qint64 firstRecordMs);
     QString pairFileName(int channelDigit, int number, const QDateTime &utc) const;
     void setPairNames(const QDateTime &utc);
     void rememberOwnClockPair();
@@ -132,4 +169,10 @@ private:
     bool m_renamesWaitForWrites = false;
     // A record of the open pair is written: its name stays, bar the box's time.
     bool m_pairHoldsRecord = false;
+    bool m_holding = false;
+    bool m_named = false;
+    // In place, in blocks: no node and no slack of a list's array per record.
+    std::deque<HeldRecord> m_held;
+    qint64 m_heldBytes = 0;
+    qint64 m_heldBytesMax = DefaultHeldBytesMax;
 };

@@ -97,10 +97,16 @@ void ESFileLogging::createLoggingDeviceController()
             return;
         }
         // Every setup the junction box sends names the device again: only
-        // another one makes the device's folders be walked and its space
-        // reserved anew, not each text.
-        if (changed != m_loggingDeviceController->getLoggingDevice())
-            m_loggingDeviceController->setLoggingDevice(changed, SerializableClass::ValueOrigin::isFromSender());
+        // another one, or the first it names, makes the device's folders be
+        // walked and its space reserved anew, not each text.
+        const bool received = SerializableClass::ValueOrigin::isFromSender();
+        const bool naming = received && !m_loggingDeviceController->isLoggingDeviceNamed();
+        if (changed != m_loggingDeviceController->getLoggingDevice() || naming)
+            m_loggingDeviceController->setLoggingDevice(changed, received);
+        // Ahead of the device's first answer: what was held goes there once
+        // it takes raw data.
+        if (naming)
+            QMetaObject::invokeMethod(m_echosounderDataLogger, "deviceNamed", Qt::QueuedConnection);
     });
     connect(m_historySetup, &ESHistorySetup::ModeChanged, this, [this](int value) {
         if (SerializableClass::ValueOrigin::isFromSender())
@@ -120,6 +126,8 @@ void ESFileLogging::createRawDataLogger()
                                                         m_loggingDeviceController->getRawFileSizeFactor());
     if (m_storage)
         m_echosounderDataLogger->setRemovableMounts(m_storage->removableMounts());
+    if (!m_loggingDeviceController->isLoggingDeviceNamed())
+        m_echosounderDataLogger->holdUntilDeviceNamed();
     m_echosounderDataLogger->moveToThread(m_rawDataThread);
     m_rawDataThread->start();
     m_rawDataThread->setObjectName(QLatin1String(RawThreadName));

@@ -72,6 +72,14 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     // The junction box answers only after the first checks: until then the
     // mode it gave last holds, and with none nothing may be deleted.
     m_loggingModeKnown = modeKnown || loadKeptLoggingMode();
+    // The box's setup comes a second or two after the first columns and
+    // pages, and the start's settings file may name a device it no longer
+    // logs to: nothing is filed or written before it names one.
+    const SystemInformation *identity = SystemInformation::getInstance();
+    m_deviceNamed = modeKnown || identity->platformIsWindows || !identity->softwareIsCu;
+    if (!m_deviceNamed)
+        qDebug().noquote() << QStringLiteral("***Memory/Logging CU: nothing is logged until the junction box names "
+                                             "the logging device: pages wait where they are, raw data are held");
 
     m_ledTimer.setInterval(LedBlinkIntervalMs);
     connect(&m_ledTimer, &QTimer::timeout, this, &ESLoggingDeviceController::changeStatusLed);
@@ -428,6 +436,8 @@ void ESLoggingDeviceController::numberAboveTheDevicesSessions()
 
 void ESLoggingDeviceController::deviceCame()
 {
+    if (!m_deviceNamed)
+        return;
     m_deviceGone = false;
     numberAboveTheDevicesSessions();
     checkDiskSpaceAvailability();
@@ -480,6 +490,8 @@ void ESLoggingDeviceController::incrementOrdinalNumber()
 void ESLoggingDeviceController::checkDiskSpaceAvailability()
 {
     qDebug() << "ESLoggingDeviceController::checkDiskSpaceAvailability()";
+    if (!m_deviceNamed)
+        return;
     const bool present = isLoggingDevicePresent();
     m_deviceGone = m_deviceGone || !present;
     m_presentForChecker.storeRelease(present ? 1 : 0);
@@ -491,6 +503,8 @@ void ESLoggingDeviceController::checkDiskSpaceAvailability()
 
 void ESLoggingDeviceController::recheckAvailableDiskSpace()
 {
+    if (!m_deviceNamed)
+        return;
     queueOnce(&m_passQueued, [this] {
         applyLatest();
         m_diskSpaceChecker->refreshSpaceInfo();
@@ -514,6 +528,8 @@ void ESLoggingDeviceController::queueOnce(QAtomicInt *queued, const std::functio
 // one at the end of each gap with changes, not one a change.
 void ESLoggingDeviceController::checkForTexts(TextCheck check)
 {
+    if (!m_deviceNamed)
+        return;
     if (m_textCheckGap.isActive()) {
         m_textCheckDue = std::max(m_textCheckDue, check);
         return;
@@ -546,17 +562,29 @@ void ESLoggingDeviceController::applyLatest()
 
 void ESLoggingDeviceController::setLoggingDevice(enum_LogToDevice dev, bool received)
 {
+    const bool naming = received && !m_deviceNamed;
+    m_deviceNamed = m_deviceNamed || naming;
     m_device = dev;
     m_deviceGone = false;
     {
         QMutexLocker lock(&m_pathsMutex);
         m_pathsForChecker = QStringList{getLogsPath(), getRawDataPath(), getInputErrorLogPath()};
     }
+    // What waited for the name is checked at once, not at a gap's end, and
+    // the device's first answer is this check's: the writers that waited
+    // take it as the device's word.
+    if (naming) {
+        qDebug().noquote() << QStringLiteral("***Memory/Logging CU: the junction box names the logging device: ")
+                                  + QStringList{QStringLiteral("Internal"), QStringLiteral("USB"),
+                                                QStringLiteral("SD")}
+                                        .value(int(dev));
+        checkDiskSpaceAvailability();
+    }
     numberAboveTheDevicesSessions();
     handOverToChecker();
-    if (received)
+    if (received && !naming)
         checkForTexts(TextCheck::Reserve);
-    else
+    else if (!naming)
         checkDiskSpaceAvailability();
 }
 
@@ -645,7 +673,7 @@ void ESLoggingDeviceController::followOffKinds()
 {
     m_deviceGone = m_deviceGone || !isLoggingDevicePresent();
     const bool off = !m_logMainLog_possible || !m_logRawData_possible || m_mainWriteFailed || m_rawWriteFailed;
-    if (!off || !m_storage->isDeviceMounted(m_device))
+    if (!off || !m_deviceNamed || !m_storage->isDeviceMounted(m_device))
         m_lookAgainTimer.stop();
     else if (!m_lookAgainTimer.isActive())
         m_lookAgainTimer.start();

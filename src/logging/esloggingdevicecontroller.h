@@ -46,7 +46,10 @@ public:
     ESLoggingDeviceController(ESStorageDeviceController *storage, enum_LogToDevice device, enum_LoggingMode mode,
                               QObject *parent = nullptr);
     // In the logging mode last received from the junction box and kept
-    // across restarts; until one is known, nothing is deleted.
+    // across restarts; until one is known, nothing is deleted. Where the box
+    // names the device and the devices lie apart, the device given is a
+    // settings file's, stale maybe: nothing goes to any device until the box
+    // has named one.
     ESLoggingDeviceController(ESStorageDeviceController *storage, enum_LogToDevice device,
                               QObject *parent = nullptr);
     ~ESLoggingDeviceController() override;
@@ -69,6 +72,8 @@ public:
     // application clock when its first file comes. The writer makes it.
     QString useCurrentLogFolder();
     bool isLoggingDevicePresent() const;
+    // False until the junction box has named the device, where it names it.
+    bool isLoggingDeviceNamed() const { return m_deviceNamed; }
     int getRawFileSizeFactor() const { return 1800; }
     void setStatusLed(GpioPin *led) { m_statusLed = led; }
 
@@ -122,7 +127,7 @@ private slots:
 public slots:
     void incrementOrdinalNumber();
     // Received from the junction box: checked as its mode is, at most once
-    // a gap.
+    // a gap. The first one received names the device.
     void setLoggingDevice(enum_LogToDevice dev, bool received = false);
     // The mode the junction box answered: kept, and in force from now on.
     void setLoggingMode(enum_LoggingMode mode);
@@ -187,6 +192,7 @@ private:
     const QString m_ordinalFileName = QStringLiteral("Current_Ordinal_Number");
     enum_LoggingMode m_loggingMode;
     bool m_loggingModeKnown = true;
+    bool m_deviceNamed = true;
     const QString m_keptModeFileName = QStringLiteral("Logging_Mode");
     const QString m_keptRatesFileName = QStringLiteral("Logging_Rates");
     const QString m_folderRenamesFileName = QStringLiteral("Log_Folder_Renames");

@@ -106,7 +106,7 @@ PdfFileLogger::~PdfFileLogger()
 // before a page is filed there.
 void PdfFileLogger::settleLeftovers(const QStringList &pageFolders)
 {
-    if (!m_loggingDeviceController->isLoggingDevicePresent()) {
+    if (!m_loggingDeviceController->isLoggingDeviceNamed() || !m_loggingDeviceController->isLoggingDevicePresent()) {
         m_foldersToSettle = pageFolders;
         return;
     }
@@ -361,6 +361,17 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         QFile::remove(file_path);
         return FileLogger::Outcome::NotFiled;
     }
+    // The device the start's settings named may not be the one the junction
+    // box logs to: the page waits where it is, and that device is not named.
+    if (fileIt && !m_loggingDeviceController->isLoggingDeviceNamed()) {
+        RateLimitedLog::instance()->report(
+            QStringLiteral("File not logged, the logging device not named yet"),
+            QStringLiteral("the logging device, not named yet"),
+            QStringLiteral("File not logged, the junction box has not named the logging device yet; kept to be tried "
+                           "again: ")
+                + file_path);
+        return FileLogger::Outcome::Kept;
+    }
     if (fileIt && m_fileLogger->isLoggingPossible()) {
         // Taken away since it last reported: the page waits for it.
         if (!m_loggingDeviceController->isLoggingDevicePresent()) {
@@ -423,12 +434,17 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         m_fileLogger->setInterDevicePath(folder + subfolder);
     }
     // The other page of its pair lies in the logs: this one goes into the same
-    // session's folder, and is given up once that page is gone. The checker
-    // deletes nothing meanwhile, so that neither goes as the other comes.
-    const QString half = page.pair.first >= 0 ? m_filedHalves.value(page.pair) : QString();
+    // session's folder. The checker deletes nothing meanwhile, so that neither
+    // goes as the other comes. Once that page is gone, with older logs or with
+    // a stick swapped, its folder path leads nowhere of the pair's: the page
+    // goes into the session in use on the device there now. Where it is kept
+    // instead, that page is still looked for: its stick may come back.
+    QString half = page.pair.first >= 0 ? m_filedHalves.value(page.pair) : QString();
     const QString session = half.isEmpty() ? QString() : sessionFolderOf(half);
     QMutex *deletion = nullptr;
     QString into;
+    // Why the page is filed apart from its pair, said with where it went.
+    QString apart;
     if (fileIt && m_fileLogger->isLoggingPossible() && !session.isEmpty()) {
         deletion = m_loggingDeviceController->logsDeletionLock();
         if (!deletion->tryLock(DeletionWaitMs)) {
@@ -439,21 +455,19 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
             m_deviceRefused = true;
             return FileLogger::Outcome::Refused;
         }
-        if (!QFileInfo::exists(half)) {
+        if (QFileInfo::exists(half)) {
+            into = session + folder + subfolder;
+        } else {
             deletion->unlock();
-            forgetFiledHalf(page.pair);
-            drop(page, QStringLiteral("Page not filed, the other page of its pair is gone"),
-                 QStringLiteral("File not logged and not kept, the other page of its pair is no longer in the logs, "
-                                "%1: %2")
-                     .arg(half, file_path));
-            return FileLogger::Outcome::NotFiled;
+            deletion = nullptr;
+            apart = QStringLiteral("The other page of its pair is no longer in the logs, %1")
+                        .arg(std::exchange(half, QString()));
         }
-        into = session + folder + subfolder;
-    } else if (fileIt && m_fileLogger->isLoggingPossible()) {
-        into = m_loggingDeviceController->useCurrentLogFolder() + folder + subfolder;
     }
+    if (fileIt && m_fileLogger->isLoggingPossible() && into.isEmpty())
+        into = m_loggingDeviceController->useCurrentLogFolder() + folder + subfolder;
     m_fileLogger->setFolderRoot(m_loggingDeviceController->getFolderRoot());
-    const FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
+    FileLogger::Outcome outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
     if (deletion) {
         // The pair keeps the time its first page was filed: a late page in an
         // older session's folder must not make the checker take it as written now.
@@ -465,21 +479,25 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         deletion->unlock();
     }
     // Its pair's folder takes no files though the volume has room: waiting
-    // would hold up every page after it for good.
+    // for it would hold up every page after it for good. The page goes into
+    // the session in use; where that is its pair's own, it waits as any page
+    // its folder refuses.
     if (outcome == FileLogger::Outcome::Refused && deletion) {
         const QFileInfo there(into);
         const StorageVolume volume = m_volumeProvider(into);
         // A device taken away leaves no folder there, and the volume that
-        // answers is the unit's own.
+        // answers is the unit's own. A stick turned read-only takes no file
+        // anywhere: the page waits for write access back.
         if ((!there.isDir() || !there.isWritable()) && volume.valid && volume.ready
             && volume.bytesAvailable - page.bytes >= DiskSpaceChecker::FreeSpaceMargin
-            && m_loggingDeviceController->isLoggingDevicePresent()) {
-            forgetFiledHalf(page.pair);
-            drop(page, QStringLiteral("Page not filed, the folder of its pair takes no files"),
-                 QStringLiteral("File not logged and not kept, the folder of the other page of its pair takes no "
-                                "files, %1: %2")
-                     .arg(into, file_path));
-            return FileLogger::Outcome::NotFiled;
+            && m_loggingDeviceController->isLoggingDevicePresent()
+            && !m_volumeProvider(m_loggingDeviceController->getLogsPath()).readOnly) {
+            const QString inUse = m_loggingDeviceController->useCurrentLogFolder() + folder + subfolder;
+            if (QDir::cleanPath(inUse) != QDir::cleanPath(into)) {
+                apart = QStringLiteral("The folder of the other page of its pair takes no files, %1").arg(into);
+                into = inUse;
+                outcome = m_fileLogger->fileSource(file_path, fileIt, limited, into);
+            }
         }
     }
     if (outcome == FileLogger::Outcome::Refused)
@@ -488,12 +506,15 @@ FileLogger::Outcome PdfFileLogger::fileOne(const Page &page, Origin origin, qint
         m_mainRoom -= page.bytes;
         const QString filed = (into.isEmpty() ? m_fileLogger->fullPath() : into) + QLatin1Char('/')
                               + QFileInfo(file_path).fileName();
-        if (!half.isEmpty())
+        if (!half.isEmpty() || !apart.isEmpty())
             forgetFiledHalf(page.pair);
         else if (page.pair.first >= 0)
             rememberFiledHalf(page.pair, filed);
         if (page.pair.first >= 0 && QFileInfo(file_path).fileName().contains(QLatin1String("_Echogram_")))
             awaitMarksPage(page.pair, filed);
+        if (!apart.isEmpty())
+            say(limited, QStringLiteral("Page filed apart from its pair"), file_path,
+                apart + QStringLiteral(": filed in the session in use instead, ") + filed);
         emit pageFiled(filed, page.bytes, origin == Origin::Made);
     }
     return outcome;

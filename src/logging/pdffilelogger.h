@@ -25,9 +25,11 @@ class ESLoggingDeviceController;
 // their volume has above what the logs keep free: past it, Loop mode gives up
 // the earliest waiting, Stop mode the pages that come after. The two pages of
 // a pair are kept, filed and given up together, and lie in one session's
-// folder: a page whose pair's other page is in the logs goes beside it, or is
-// given up once that one is gone. A page left from an earlier run that the
-// logs already hold whole is not filed again.
+// folder: a page whose pair's other page is in the logs goes beside it, or,
+// once that one is gone or its folder takes no files, into the session in
+// use. A page left from an earlier run that the logs already hold whole is
+// not filed again. Nothing is filed before the junction box has named the
+// logging device, where it names it.
 class PdfFileLogger : public QObject
 {
     Q_OBJECT

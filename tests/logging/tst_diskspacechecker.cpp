@@ -208,6 +208,8 @@ private slots:
     void looksPassOnlyWhereRoomMayHaveCome();
     void aStickPulledIsGoneAtOnce_data();
     void aStickPulledIsGoneAtOnce();
+    void aDeviceThereThatTakesNoDataSaysWhy_data();
+    void aDeviceThereThatTakesNoDataSaysWhy();
     void measuresTheVolumeOfTheLogs_data();
     void measuresTheVolumeOfTheLogs();
     void deviceAbsentDisablesLogging();
@@ -1776,7 +1778,7 @@ void tst_diskspacechecker::looksPassOnlyWhereRoomMayHaveCome()
     volume.setReadOnly(readOnlyBefore);
     CheckerInThread run(work.filePath(QStringLiteral("Logs")), work.filePath(QStringLiteral("Raw_Echo_Data")), true,
                         volume.provider());
-    QCOMPARE(run.reserve(), qMakePair(true, true));
+    QCOMPARE(run.reserve(), qMakePair(!readOnlyBefore, !readOnlyBefore));
     run.call([&run] {
         run.checker->mainWriteResult(false, QStringLiteral("a file could not be filed: Read-only file system"));
     });
@@ -1803,6 +1805,7 @@ void tst_diskspacechecker::aStickPulledIsGoneAtOnce_data()
     QTest::newRow("a raw data write refused") << QStringLiteral("raw");
     QTest::newRow("a page's filing refused") << QStringLiteral("main");
     QTest::newRow("a pass") << QStringLiteral("pass");
+    QTest::newRow("a raw data write told after the pull") << QStringLiteral("written");
 }
 
 void tst_diskspacechecker::aStickPulledIsGoneAtOnce()
@@ -1832,6 +1835,8 @@ void tst_diskspacechecker::aStickPulledIsGoneAtOnce()
             else if (foundBy == QLatin1String("main"))
                 run.checker->mainWriteResult(false, QStringLiteral("a file could not be filed: No such file or "
                                                                    "directory"));
+            else if (foundBy == QLatin1String("written"))
+                run.checker->rawWriteResult(true, QString());
             else
                 run.checker->refreshSpaceInfo();
         });
@@ -1852,6 +1857,122 @@ void tst_diskspacechecker::aStickPulledIsGoneAtOnce()
     QVERIFY(stick.putIn());
     run.call([&run] { run.checker->lookAgain(); });
     QCOMPARE(spy.last(), (QList<QVariant>{true, true}));
+}
+
+// A device said not present comes, but cannot take data: each kind says
+// once why, and not that it is away; once it takes data again, a look finds
+// it so, and the kinds are said on again at their next write. A device that
+// turns so mid-session has its writes refused, said so, then the cause the
+// next pass finds; put right, the failure from before is not said again as
+// if it were why logging is off now.
+void tst_diskspacechecker::aDeviceThereThatTakesNoDataSaysWhy_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("midSession");
+    QTest::addColumn<QString>("mainLine");
+    QTest::addColumn<QString>("rawLine");
+
+    QTest::newRow("no room") << QStringLiteral("full") << false
+                             << QStringLiteral("Main logging is off, the volume has no room for its budget: 12000000 "
+                                               "bytes free on the volume, ")
+                             << QStringLiteral("Raw data logging is off, main logging is off: 12000000 bytes free on "
+                                               "the volume, ");
+    QTest::newRow("read-only") << QStringLiteral("read-only") << false
+                               << QStringLiteral("Main logging is off, the logging device is read-only: 2000000000 "
+                                                 "bytes free on the volume, ")
+                               << QStringLiteral("Raw data logging is off, main logging is off: 2000000000 bytes free "
+                                                 "on the volume, ");
+    QTest::newRow("a file where the unit's folder goes")
+        << QStringLiteral("file") << false
+        << QStringLiteral("Main logging is off, %1 on the logging device is a file, not a folder: 2000000000 bytes "
+                          "free on the volume, ")
+        << QStringLiteral("Raw data logging is off, main logging is off: 2000000000 bytes free on the volume, ");
+    QTest::newRow("no room mid-session")
+        << QStringLiteral("full") << true
+        << QStringLiteral("Main logging is off, a file could not be filed: No space left on device: 12000000 bytes ")
+        << QStringLiteral("Raw data logging is off, ");
+    QTest::newRow("read-only mid-session")
+        << QStringLiteral("read-only") << true
+        << QStringLiteral("Main logging is off, a file could not be filed: Read-only file system: ")
+        << QStringLiteral("Raw data logging is off, ");
+    QTest::newRow("a file where the unit's folder goes mid-session")
+        << QStringLiteral("file") << true
+        << QStringLiteral("Main logging is off, a file could not be filed: Not a directory: ")
+        << QStringLiteral("Raw data logging is off, ");
+}
+
+void tst_diskspacechecker::aDeviceThereThatTakesNoDataSaysWhy()
+{
+    QFETCH(QString, why);
+    QFETCH(bool, midSession);
+    QFETCH(QString, mainLine);
+    QFETCH(QString, rawLine);
+
+    TestWorkDir work;
+    const QString unit = work.filePath(QStringLiteral("vorlund/KVD410_99999"));
+    FakeStorageVolume volume(2000000000);
+    CheckerInThread run(unit + QStringLiteral("/Logs"), unit + QStringLiteral("/Raw_Echo_Data"), true,
+                        volume.provider());
+    MessageCapture capture;
+    QCOMPARE(run.reserve(midSession), qMakePair(midSession, midSession));
+    if (midSession) {
+        run.call([&run] {
+            run.checker->mainWriteResult(true, QString());
+            run.checker->rawWriteResult(true, QString());
+        });
+        capture.clear();
+    }
+    if (why == QLatin1String("full"))
+        volume.setBytesAvailable(12000000);
+    else if (why == QLatin1String("read-only"))
+        volume.setReadOnly(true);
+    else
+        QVERIFY(makeSparseFile(unit, 1));
+
+    if (midSession) {
+        const QString failure = mainLine.section(QStringLiteral("could not be filed: "), 1).section(QLatin1Char(':'), 0, 0);
+        run.call([&run, &failure] {
+            run.checker->mainWriteResult(false, QStringLiteral("a file could not be filed: ") + failure);
+            run.checker->rawWriteResult(false, QStringLiteral("raw data could not be written: ") + failure);
+        });
+    } else {
+        QCOMPARE(run.reserve(true), qMakePair(false, false));
+    }
+    run.call([&run] { run.checker->refreshSpaceInfo(); });
+    run.call([&run] { run.checker->lookAgain(); });
+    QStringList lines = logLines(capture);
+    if (midSession) {
+        const auto said = [&lines](const QString &start) {
+            return std::any_of(lines.cbegin(), lines.cend(), [&start](const QString &line) {
+                return line.startsWith(start);
+            });
+        };
+        QVERIFY2(said(mainLine) && said(rawLine), qPrintable(lines.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("Main logging is off, the logging device is not present: ")),
+                 qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(2).startsWith(mainLine.arg(unit)), qPrintable(lines.at(2)));
+        QVERIFY2(lines.at(3).startsWith(rawLine), qPrintable(lines.at(3)));
+    }
+
+    capture.clear();
+    volume.setBytesAvailable(2000000000);
+    volume.setReadOnly(false);
+    QFile::remove(unit);
+    QSignalSpy spy(run.checker, &DiskSpaceChecker::sigDiskInfoChanged);
+    run.call([&run] { run.checker->lookAgain(); });
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last(), (QList<QVariant>{true, true}));
+    QVERIFY2(logLines(capture).isEmpty(), qPrintable(logLines(capture).join(QLatin1Char('\n'))));
+    run.call([&run] {
+        run.checker->mainWriteResult(true, QString());
+        run.checker->rawWriteResult(true, QString());
+    });
+    lines = logLines(capture);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Main logging is on again: 2000000000 bytes free")),
+             qPrintable(lines.at(0)));
 }
 
 // The logs on a volume of their own, as a memory card or a USB stick is.

@@ -1,5 +1,7 @@
 #include "app/applicationclock.h"
+#include "app/ratelimitedlog.h"
 #include "logging/echosounderdatalogger.h"
+#include "support/limitedlogclock.h"
 #include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/removablestick.h"
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <malloc.h>
 
 #include <memory>
 
@@ -118,6 +122,10 @@ private slots:
     void pairsOnAStickOutTakeTheBoxTimeOnceItIsBack_data();
     void pairsOnAStickOutTakeTheBoxTimeOnceItIsBack();
     void whatACutStepLeftIsSettledAtTheNextStart();
+    void columnsHeldUntilTheDeviceIsNamed_data();
+    void columnsHeldUntilTheDeviceIsNamed();
+    void heldColumnsKeepWithinTheBoundWhateverTheirSize_data();
+    void heldColumnsKeepWithinTheBoundWhateverTheirSize();
 
 private:
     void startWriter();
@@ -876,6 +884,97 @@ void tst_echosounderdatalogger::whatACutStepLeftIsSettledAtTheNextStart()
     QCOMPARE(readRecords(m_raw + QLatin1Char('/') + files.at(2)).size(), 1);
     QCOMPARE(files.at(3), pairName);
     QCOMPARE(files.at(4), foreign);
+}
+
+void tst_echosounderdatalogger::columnsHeldUntilTheDeviceIsNamed_data()
+{
+    QTest::addColumn<int>("heldMax");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("dropSaid");
+    QTest::newRow("all held") << 7 << QByteArray("abcdeWXY") << false;
+    QTest::newRow("the earliest beyond the bound dropped") << 3 << QByteArray("eWXY") << true;
+}
+
+// Columns that come before the junction box names the logging device, and
+// until the device's first answer after, are held within a bound past which
+// the earliest go with a line; once the device takes raw data they are
+// written ahead of every later column.
+void tst_echosounderdatalogger::columnsHeldUntilTheDeviceIsNamed()
+{
+    QFETCH(int, heldMax);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, dropSaid);
+    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
+    m_writer->holdUntilDeviceNamed();
+    m_writer->setHeldBytesMax(heldMax * (32 + 10 + EchosounderDataLogger::HeldRecordOverheadBytes));
+    m_writer->startStopLogging(true);
+    LimitedLogClock limitedLog;
+    MessageCapture capture;
+    for (char c : QByteArray("abcde"))
+        column(QByteArray(10, c), 0);
+    m_writer->setDeviceInfo(true, m_raw);
+    column(QByteArray(10, 'W'), 0);
+    QCOMPARE(rawFiles(), QStringList());
+    QCOMPARE(capture.contains(QStringLiteral("the earliest record held is dropped")), dropSaid);
+    // The device the writer was made with is no device named yet: the
+    // summary of the drops does not name it.
+    RateLimitedLog::instance()->writeAllSummaries();
+    const QStringList summaries =
+        capture.messages().filter(QStringLiteral("more of \"Raw data record held for the logging device dropped\""));
+    QCOMPARE(summaries.size(), dropSaid ? 1 : 0);
+    QVERIFY2(summaries.filter(m_raw).isEmpty(), qPrintable(summaries.join(QLatin1Char('\n'))));
+
+    m_writer->deviceNamed();
+    column(QByteArray(10, 'X'), 0);
+    m_writer->setDeviceInfo(false, m_raw);
+    m_writer->setDeviceInfo(true, m_raw);
+    column(QByteArray(10, 'Y'), 0);
+    QByteArray found;
+    for (const QString &file : rawFiles().filter(QStringLiteral("_ch1_"))) {
+        for (const Record &record : readRecords(m_raw + QLatin1Char('/') + file))
+            found.append(record.column.at(0));
+    }
+    QCOMPARE(found, written);
+    QCOMPARE(m_writer->heldRecords(), 0);
+}
+
+void tst_echosounderdatalogger::heldColumnsKeepWithinTheBoundWhateverTheirSize_data()
+{
+    QTest::addColumn<int>("columnBytes");
+    QTest::newRow("empty columns") << 0;
+    QTest::newRow("columns of one byte") << 1;
+    QTest::newRow("columns of 32 bytes") << 32;
+    QTest::newRow("columns of 100 bytes") << 100;
+    QTest::newRow("columns of 5000 bytes") << 5000;
+}
+
+// A junction box that sends columns, empty ones or long ones, before it names
+// the logging device has them held within the bound: what is held, its
+// records with their bookkeeping, takes no more of the heap than the bound.
+void tst_echosounderdatalogger::heldColumnsKeepWithinTheBoundWhateverTheirSize()
+{
+    QFETCH(int, columnBytes);
+    const qint64 bound = 1024 * 1024;
+    m_writer.reset(new EchosounderDataLogger(m_raw, 0, 1800));
+    m_writer->holdUntilDeviceNamed();
+    m_writer->setHeldBytesMax(bound);
+    m_writer->startStopLogging(true);
+    const QByteArray bytes(columnBytes, 'c');
+    const QString info = fullInfo();
+    const int columns = int(2 * bound / (32 + columnBytes));
+    for (int n = 0; n < columns; ++n)
+        m_writer->receivedDataForLogging(bytes, info, 0);
+    const int held = m_writer->heldRecords();
+    QVERIFY(held > 0 && held < columns);
+    QVERIFY(m_writer->heldBytes() <= bound);
+
+    // What holding takes is what dropping the records gives back.
+    const qint64 heapHolding = qint64(mallinfo2().uordblks);
+    m_writer->startStopLogging(false);
+    const qint64 taken = heapHolding - qint64(mallinfo2().uordblks);
+    QCOMPARE(m_writer->heldRecords(), 0);
+    QVERIFY2(taken <= bound,
+             qPrintable(QStringLiteral("%1 records held took %2 bytes of the heap").arg(held).arg(taken)));
 }
 
 QTEST_GUILESS_MAIN(tst_echosounderdatalogger)

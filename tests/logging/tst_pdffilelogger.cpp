@@ -140,8 +140,8 @@ private slots:
     void pairOfAnEarlierRunStaysInItsFolder_data();
     void pairOfAnEarlierRunStaysInItsFolder();
     void olderPairOfTheSameNumberIsAnotherPair();
-    void secondPageGivenUpWhereItsPairsFolderTakesNoFiles_data();
-    void secondPageGivenUpWhereItsPairsFolderTakesNoFiles();
+    void secondPageNotGivenUpWhereItsPairsFolderTakesNoFiles_data();
+    void secondPageNotGivenUpWhereItsPairsFolderTakesNoFiles();
     void pairFiledAcrossANewSessionStaysInItsFolder_data();
     void pairFiledAcrossANewSessionStaysInItsFolder();
     void pairFiledAcrossTheBoxTimeStaysTogether();
@@ -1122,12 +1122,15 @@ void tst_pdffilelogger::pairOfAnEarlierRunStaysInItsFolder()
         QVERIFY2(!QFile::exists(path), qPrintable(path));
     QVERIFY(m_logger->waitingFiles().isEmpty());
     const QString logs = m_device->getLogsPath();
+    // Its echogram gone, the marks page goes into the session in use.
+    const QString marksPath = filedIn(echogramGone ? m_device->getCurrentLogFolderPath() : earlier, cut.last());
     QCOMPARE(copiesInLogs(logs, cut.first()), echogramGone ? QStringList() : QStringList{filedIn(earlier, cut.first())});
-    QCOMPARE(copiesInLogs(logs, cut.last()), echogramGone ? QStringList() : QStringList{filedIn(earlier, cut.last())});
-    QCOMPARE(capture.contains(QStringLiteral("File not logged and not kept, the other page of its pair is no longer "
-                                             "in the logs, ")
-                              + filedIn(earlier, cut.first()) + QStringLiteral(": ") + cut.last()),
+    QCOMPARE(copiesInLogs(logs, cut.last()), QStringList{marksPath});
+    QCOMPARE(capture.contains(QStringLiteral("The other page of its pair is no longer in the logs, ")
+                              + filedIn(earlier, cut.first())
+                              + QStringLiteral(": filed in the session in use instead, ") + marksPath),
              echogramGone);
+    QVERIFY(!capture.contains(QStringLiteral("not kept")));
     if (!echogramGone)
         QVERIFY(fileBytes(filedIn(earlier, cut.first())) == echogramFiled);
     QCOMPARE(capture.contains(QStringLiteral("Page left waiting is already in the logs whole under its name, with other "
@@ -1170,57 +1173,79 @@ void tst_pdffilelogger::olderPairOfTheSameNumberIsAnotherPair()
     }
 }
 
-// The earlier run's folder that holds a pair's echogram takes no more files
-// while its volume has room: the marks page is given up with a line, not kept
-// waiting for good ahead of every page after it.
-void tst_pdffilelogger::secondPageGivenUpWhereItsPairsFolderTakesNoFiles_data()
+// The folder that holds a pair's echogram takes no more files while its
+// volume has room: the marks page is never given up. It goes into the session
+// in use, with a line, where the echogram lies in an earlier session; where
+// it lies in the session in use, the page waits as any page its folder
+// refuses, and goes beside its echogram once the folder takes files again.
+void tst_pdffilelogger::secondPageNotGivenUpWhereItsPairsFolderTakesNoFiles_data()
 {
+    QTest::addColumn<bool>("earlierSession");
     QTest::addColumn<bool>("readOnly");
 
-    QTest::newRow("a file where its folder goes") << false;
-    QTest::newRow("the folder read-only") << true;
+    QTest::newRow("an earlier session, a file where its folder goes") << true << false;
+    QTest::newRow("an earlier session, the folder read-only") << true << true;
+    QTest::newRow("the session in use, the folder read-only") << false << true;
 }
 
-void tst_pdffilelogger::secondPageGivenUpWhereItsPairsFolderTakesNoFiles()
+void tst_pdffilelogger::secondPageNotGivenUpWhereItsPairsFolderTakesNoFiles()
 {
+    QFETCH(bool, earlierSession);
     QFETCH(bool, readOnly);
 
     if (readOnly && !privateMounts)
         QSKIP(qPrintable(QStringLiteral("no mounts of the test's own: ") + SmallVolume::unavailableReason()));
     m_setup->setEchogramPdfLogging(3);
     m_setup->setMarksPdfLogging(3);
-    const QString earlier =
-        m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs") + EarlierSession;
     const QStringList cut = pairPages(1);
-    const QStringList left = cut.mid(1) + pairPages(2);
-    QVERIFY(makeSource(filedIn(earlier, cut.first())));
-    ReadOnlyFolder shown;
-    if (readOnly)
-        QVERIFY(shown.make(earlier));
-    else
-        QVERIFY(makeSource(earlier + QStringLiteral("/KVD_Marks_Files"), "not a folder"));
+    QString pairSession =
+        m_storage->getDevicePath(enum_LogToDevice::Internal) + QStringLiteral("/Logs") + EarlierSession;
+    const QStringList left = (earlierSession ? QStringList(cut.mid(1)) : cut) + pairPages(2);
+    if (earlierSession)
+        QVERIFY(makeSource(filedIn(pairSession, cut.first())));
     for (const QString &path : left)
         QVERIFY(makeSource(path));
     build(2000000000);
     MessageCapture capture;
     m_logger->settleLeftovers(pageFolders());
+    if (!earlierSession) {
+        m_logger->logFile(cut.first());
+        pairSession = m_device->getCurrentLogFolderPath();
+        QCOMPARE(copiesInLogs(m_device->getLogsPath(), cut.first()), QStringList{filedIn(pairSession, cut.first())});
+    }
+    auto shown = std::make_unique<ReadOnlyFolder>();
+    if (readOnly)
+        QVERIFY(shown->make(pairSession + QStringLiteral("/KVD_Marks_Files")));
+    else
+        QVERIFY(makeSource(pairSession + QStringLiteral("/KVD_Marks_Files"), "not a folder"));
 
-    for (const QString &path : left)
-        m_logger->logFile(path);
+    for (const QString &path : left) {
+        if (path != cut.first())
+            m_logger->logFile(path);
+    }
     QCoreApplication::processEvents();
+    const QString logs = m_device->getLogsPath();
+    QVERIFY(!capture.contains(QStringLiteral("not kept")));
+    QCOMPARE(copiesInLogs(logs, cut.first()), QStringList{filedIn(pairSession, cut.first())});
+    const QString inUse = m_device->getCurrentLogFolderPath();
+    if (!earlierSession) {
+        QCOMPARE(m_logger->waitingFiles(), cut.mid(1) + pairPages(2));
+        QCOMPARE(copiesInLogs(logs, cut.last()), QStringList());
+        shown.reset();
+        QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
+        settleLoggingDevice(m_device.get());
+    }
 
     QVERIFY(m_logger->waitingFiles().isEmpty());
     for (const QString &path : left)
         QVERIFY2(!QFile::exists(path), qPrintable(path));
-    const QString logs = m_device->getLogsPath();
-    QCOMPARE(copiesInLogs(logs, cut.first()), QStringList{filedIn(earlier, cut.first())});
-    QCOMPARE(copiesInLogs(logs, cut.last()), QStringList());
-    QVERIFY2(capture.contains(QStringLiteral("File not logged and not kept, the folder of the other page of its pair "
-                                             "takes no files, ")
-                              + earlier + QStringLiteral("/KVD_Marks_Files/Ch1: ") + cut.last()),
-             qPrintable(capture.messages().join(QLatin1Char('\n'))));
+    const QString marks = filedIn(earlierSession ? inUse : pairSession, cut.last());
+    QCOMPARE(copiesInLogs(logs, cut.last()), QStringList{marks});
+    QCOMPARE(capture.contains(QStringLiteral("The folder of the other page of its pair takes no files, ") + pairSession
+                              + QStringLiteral("/KVD_Marks_Files/Ch1: filed in the session in use instead, ") + marks),
+             earlierSession);
     for (const QString &path : pairPages(2))
-        QCOMPARE(copiesInLogs(logs, path), QStringList{filedIn(m_device->getCurrentLogFolderPath(), path)});
+        QCOMPARE(copiesInLogs(logs, path), QStringList{filedIn(inUse, path)});
 }
 
 // A new session begins between the two pages of a pair this run files, the
