@@ -131,14 +131,15 @@ void ESLoggingDeviceController::construct(bool modeKnown)
     if (m_storage) {
         connect(m_storage, &ESStorageDeviceController::esDevicePresenceChanged, this,
                 [this](enum_LogToDevice dev, bool present) {
-                    if (present && dev == m_device) {
+                    // The stick there now may be another: the folders that
+                    // wait there look at it before anything is filed on it.
+                    m_ownClockFolders->stickChanged(m_storage->getDevicePath(dev));
+                    if (present && dev == m_device)
                         deviceCame();
-                        return;
-                    }
-                    checkDiskSpaceAvailability();
+                    else
+                        checkDiskSpaceAvailability();
                     // A session's folder may wait on a device no longer logged to.
-                    if (present)
-                        m_ownClockFolders->renameWaiting();
+                    m_ownClockFolders->renameWaiting();
                 });
     }
 

@@ -53,7 +53,8 @@ void OwnClockLogFolders::folderNamed(const QString &path, const QDateTime &named
     m_checkerTakesNumberOf.clear();
     if (ApplicationClock::utcAtMonotonic(0).isValid() || numberPart(path).isEmpty())
         return;
-    keep({path, ApplicationClock::monotonicMs(), namedUtc, QString(), false});
+    // Made now on the stick there, if any.
+    keep({path, ApplicationClock::monotonicMs(), namedUtc, QString(), false, Stick::Here});
 }
 
 void OwnClockLogFolders::sessionGoesOnIn(const QString &from, const QString &path)
@@ -68,7 +69,7 @@ void OwnClockLogFolders::sessionGoesOnIn(const QString &from, const QString &pat
         const QString target = folder.target.isEmpty()
                                    ? QString()
                                    : QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(folder.target).fileName();
-        keep({path, folder.namedMs, folder.namedUtc, target, false});
+        keep({path, folder.namedMs, folder.namedUtc, target, false, Stick::Here});
         if (!target.isEmpty())
             writeDown();
         return;
@@ -131,12 +132,25 @@ void OwnClockLogFolders::takeUpCutShort()
     renameWaiting();
 }
 
+void OwnClockLogFolders::stickChanged(const QString &mountPoint)
+{
+    const QString below = QDir::cleanPath(mountPoint) + QLatin1Char('/');
+    for (Folder &folder : m_folders) {
+        if (folder.path.startsWith(below)) {
+            folder.stick = Stick::NotLooked;
+            folder.wentOnHere = false;
+        }
+    }
+}
+
 void OwnClockLogFolders::renameWaiting()
 {
     if (m_folders.isEmpty())
         return;
+    const RemovableMounts mounts = m_storage ? m_storage->removableMounts() : RemovableMounts();
+    lookAtSticks(mounts);
+    bool decided = false;
     if (ApplicationClock::utcAtMonotonic(0).isValid()) {
-        bool decided = false;
         for (auto it = m_folders.begin(); it != m_folders.end();) {
             if (!it->target.isEmpty()) {
                 ++it;
@@ -153,9 +167,9 @@ void OwnClockLogFolders::renameWaiting()
             decided = true;
             ++it;
         }
-        if (decided)
-            writeDown();
     }
+    if (takeWentOn() || decided)
+        writeDown();
     const QString current = m_currentFolder();
     bool due = false;
     bool currentDue = false;
@@ -238,12 +252,47 @@ bool OwnClockLogFolders::takesRenames(const QString &folder) const
     return mounts.reaches(folder) && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
-// A stick put in meanwhile may be another one: a folder not found on it
-// waits for its own; a next start says it gone.
+// A stick put in meanwhile may be another one: a folder not found on it when
+// it came waits for its own, through later starts too.
 bool OwnClockLogFolders::waitsForItsStick(const Folder &folder) const
 {
-    return !folder.earlierRun && m_storage && m_storage->removableMounts().isRemovable(folder.path)
-           && !QFileInfo::exists(folder.path) && !QFileInfo::exists(folder.target);
+    return folder.stick == Stick::Elsewhere && m_storage && m_storage->removableMounts().isRemovable(folder.path);
+}
+
+// Looked at as the stick comes, before the session can go on there: a folder
+// of its name made on it later is not the one that waits.
+void OwnClockLogFolders::lookAtSticks(const RemovableMounts &mounts)
+{
+    for (Folder &folder : m_folders) {
+        if (!mounts.isRemovable(folder.path))
+            continue;
+        if (!mounts.reaches(folder.path)) {
+            folder.stick = Stick::NotLooked;
+            folder.wentOnHere = false;
+        } else if (folder.stick == Stick::NotLooked) {
+            const bool here =
+                QFileInfo::exists(folder.path) || (!folder.target.isEmpty() && QFileInfo::exists(folder.target));
+            folder.stick = here ? Stick::Here : Stick::Elsewhere;
+        }
+    }
+}
+
+bool OwnClockLogFolders::takeWentOn()
+{
+    QList<Folder> wentOn;
+    for (Folder &folder : m_folders) {
+        if (folder.stick != Stick::Elsewhere || folder.earlierRun || folder.wentOnHere || folder.target.isEmpty()
+            || !QFileInfo(folder.path).isDir())
+            continue;
+        folder.wentOnHere = true;
+        Folder here = folder;
+        here.stick = Stick::Here;
+        here.wentOnHere = false;
+        wentOn.append(here);
+    }
+    for (const Folder &folder : qAsConst(wentOn))
+        keep(folder);
+    return !wentOn.isEmpty();
 }
 
 OwnClockLogFolders::Outcome OwnClockLogFolders::rename(const Folder &folder, bool *moved)

@@ -10,6 +10,7 @@
 
 class ESLoggingDeviceController;
 class ESStorageDeviceController;
+class RemovableMounts;
 
 // Session folders of this run named by the unit's own clock, before the
 // junction box's time was known: once it is, each takes the name it would
@@ -47,12 +48,19 @@ public:
     void renameWaiting();
     // At the start: the renames the last run decided, to be finished.
     void takeUpCutShort();
+    // A stick came or went at the mount point: the stick there now may be
+    // another, and each folder waiting there looks at it afresh at the next
+    // renameWaiting.
+    void stickChanged(const QString &mountPoint);
     QTimer *retryTimer() { return &m_retry; }
 
 signals:
     void renamed(QString from, QString to);
 
 private:
+    // Where a folder below a mount point lies: on the stick there now, on
+    // another one, or not looked at since the stick there came.
+    enum class Stick { NotLooked, Here, Elsewhere };
     struct Folder
     {
         QString path;
@@ -62,6 +70,10 @@ private:
         QString target;
         // Decided by an earlier run.
         bool earlierRun = false;
+        Stick stick = Stick::NotLooked;
+        // The session went on under its name on the stick there now, as a
+        // folder of its own that takes the time too.
+        bool wentOnHere = false;
     };
     enum class Outcome { Done, Later };
     // Kept to take the box's time; past the cap the oldest is forgotten.
@@ -73,6 +85,11 @@ private:
     Outcome rename(const Folder &folder, bool *moved);
     bool takesRenames(const QString &folder) const;
     bool waitsForItsStick(const Folder &folder) const;
+    // Where each folder below a mount point lies, looked at once a stick.
+    void lookAtSticks(const RemovableMounts &mounts);
+    // Folders of the session that went on, under their names, on a stick
+    // where the folder waiting is not: they take the time as theirs.
+    bool takeWentOn();
     // The renames decided and not done, for the next start.
     void writeDown();
 

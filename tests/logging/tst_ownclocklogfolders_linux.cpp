@@ -57,6 +57,8 @@ private slots:
     void sessionGoneOnOnAnotherDeviceTakesTheBoxTimeThere_data();
     void sessionGoneOnOnAnotherDeviceTakesTheBoxTimeThere();
     void folderOnAStickPulledWaitsThroughAnotherStick();
+    void folderWaitsForItsStickThroughTheSessionGoingOnOnAnotherOne_data();
+    void folderWaitsForItsStickThroughTheSessionGoingOnOnAnotherOne();
 
 private:
     bool start(enum_LogToDevice device);
@@ -210,6 +212,71 @@ void tst_ownclocklogfolders_linux::folderOnAStickPulledWaitsThroughAnotherStick(
     settleLoggingDevice(m_device.get());
     QVERIFY(takenBoxTime(enum_LogToDevice::USB, firstFile));
     QVERIFY(!capture.contains(QStringLiteral("was gone when it was to take the junction box's time")));
+}
+
+// The unit's stick is swapped for its second one, logs empty, while the session's folder,
+// named by the unit's own clock, waits for the box's time: the session goes
+// on there under the same name, and that folder takes the box's time; the
+// first stick's folder waits for its stick, through a power cut too.
+void tst_ownclocklogfolders_linux::folderWaitsForItsStickThroughTheSessionGoingOnOnAnotherOne_data()
+{
+    QTest::addColumn<bool>("boxTimeFirst"); // else the session goes on on the other stick first
+    QTest::addColumn<bool>("powerCut"); // with the other stick in, the unit's own then put back
+    QTest::newRow("box time, then pages on the other stick") << true << false;
+    QTest::newRow("pages on the other stick, then box time") << false << false;
+    QTest::newRow("power cut with the other stick in") << true << true;
+}
+
+void tst_ownclocklogfolders_linux::folderWaitsForItsStickThroughTheSessionGoingOnOnAnotherOne()
+{
+    QFETCH(bool, boxTimeFirst);
+    QFETCH(bool, powerCut);
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(16 * Day * 1000);
+    QVERIFY(start(enum_LogToDevice::USB));
+    const QDateTime firstFile = QDateTime::currentDateTimeUtc();
+    const QString folder = filePage();
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(m_stick->pull());
+    QVERIFY(pollSeesAChange(m_storage.get()));
+    settleLoggingDevice(m_device.get());
+    const auto boxTime = [this] {
+        ApplicationClock::setSystemClockStepForTests(0);
+        takeBoxTime();
+        m_device->renameLogFoldersNamedByOwnClock();
+        settleLoggingDevice(m_device.get());
+    };
+    if (boxTimeFirst)
+        boxTime();
+
+    // The unit's second stick, its logs empty.
+    RemovableStick blank(m_work->filePath(QStringLiteral("media/usb0")));
+    QVERIFY(QDir().mkpath(blank.filePath(QStringLiteral("vorlund/KVD410_99999/Logs"))));
+    QVERIFY(blank.putIn());
+    QVERIFY(pollSeesAChange(m_storage.get()));
+    settleLoggingDevice(m_device.get());
+    if (!powerCut) {
+        QCOMPARE(QFileInfo(filePage()).fileName(), QFileInfo(folder).fileName());
+        if (!boxTimeFirst)
+            boxTime();
+        m_device->renameLogFoldersNamedByOwnClock();
+        settleLoggingDevice(m_device.get());
+        QVERIFY(takenBoxTime(enum_LogToDevice::USB, firstFile));
+    } else {
+        m_device.reset();
+        ApplicationClock::forgetNetworkTimeForTests();
+        ApplicationClock::setSystemClockStepForTests(16 * Day * 1000);
+        QVERIFY(start(enum_LogToDevice::USB));
+    }
+    QVERIFY(blank.pull());
+    QVERIFY(pollSeesAChange(m_storage.get()));
+    settleLoggingDevice(m_device.get());
+
+    QVERIFY(m_stick->putIn());
+    QVERIFY(pollSeesAChange(m_storage.get()));
+    settleLoggingDevice(m_device.get());
+    QVERIFY(takenBoxTime(enum_LogToDevice::USB, firstFile));
+    QVERIFY(!QFileInfo::exists(m_device->getFolderRenamesFilePath()));
 }
 
 QTEST_MAIN(tst_ownclocklogfolders_linux)
