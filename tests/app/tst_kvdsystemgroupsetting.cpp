@@ -117,13 +117,7 @@ void tst_kvdsystemgroupsetting::initTestCase()
     m_peer = std::make_unique<JunctionBoxPeer>();
     if (!m_peer->listen())
         QSKIP("Cannot join 239.192.0.4 on lo here");
-    // The first socket served drops what queued before the system was ready:
-    // the box talks until that has happened.
-    for (int attempt = 0; attempt < 100 && m_system->sockets()->isFirstReadAfterInit(); ++attempt) {
-        m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=12.5"));
-        QTest::qWait(100);
-    }
-    if (m_system->sockets()->isFirstReadAfterInit())
+    if (!m_peer->talkUntil([this] { return !m_system->sockets()->isFirstReadAfterInit(); }))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
 }
 

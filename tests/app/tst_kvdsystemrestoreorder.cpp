@@ -149,12 +149,7 @@ void tst_kvdsystemrestoreorder::initTestCase()
     m_peer = std::make_unique<JunctionBoxPeer>();
     if (!m_peer->listen())
         QSKIP("Cannot join 239.192.0.4 on lo here");
-    // The first socket served drops what queued before the system was ready.
-    for (int attempt = 0; attempt < 100 && m_system->sockets()->isFirstReadAfterInit(); ++attempt) {
-        m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=12.5"));
-        QTest::qWait(100);
-    }
-    if (m_system->sockets()->isFirstReadAfterInit())
+    if (!m_peer->talkUntil([this] { return !m_system->sockets()->isFirstReadAfterInit(); }))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
     // The link's ticks, the resends and the restore's deadline are the test's from here on.
     link()->getLinkTimer()->start(24 * 3600 * 1000);

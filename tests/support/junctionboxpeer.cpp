@@ -3,6 +3,7 @@
 #include "support/unitprogram.h"
 
 #include <QNetworkInterface>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -459,6 +460,15 @@ QStringList JunctionBoxPeer::notAcknowledgedByUnit() const
     if (m_heldBack > 0)
         tags << QStringLiteral("held back");
     return tags;
+}
+
+bool JunctionBoxPeer::talkUntil(const std::function<bool()> &heard)
+{
+    for (int attempt = 0; attempt < 100 && !heard(); ++attempt) {
+        sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducerCh1=12.5"));
+        QTest::qWait(100);
+    }
+    return heard();
 }
 
 bool JunctionBoxPeer::waitUntilAllAcknowledged(int timeoutMs) const

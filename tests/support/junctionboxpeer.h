@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUdpSocket>
 
+#include <functional>
+
 // A junction box on lo, played from the wire description: it writes its
 // sentence datagrams byte by byte ("UdPbC", NUL, TAG blocks with their
 // checksums, group ids and line counts of its own) and reads the unit's with a
@@ -95,6 +97,11 @@ public:
     // same bytes sent again, as the box resends when an acknowledgement is lost.
     QByteArrayList lastSettingsDatagrams() const { return m_lastSettingsDatagrams; }
     void resend(const QByteArrayList &datagrams);
+
+    // A runtime text every 100 ms until the unit has heard it (its first
+    // socket served drops what queued before it was ready): false if it has
+    // not after 100.
+    bool talkUntil(const std::function<bool()> &heard);
 
     // "$" + body + "*" + checksum + CR LF.
     static QString sentence(const QString &body);
