@@ -6,6 +6,7 @@
 #include "diagnostics/estestscreensetup.h"
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
+#include "settings/unconfirmedchanges.h"
 
 SimulationControlWidget::SimulationControlWidget(QWidget *parent)
     : QWidget(parent)
@@ -27,6 +28,10 @@ SimulationControlWidget::~SimulationControlWidget()
 
 void SimulationControlWidget::applySpeed(double speed)
 {
+    const QString description = QStringLiteral("Simulation speed %1").arg(speed, 0, 'f', 1);
+    if (UnconfirmedChanges::instance()->refuses(m_diagnosticsSetup, description))
+        return;
+    const UnconfirmedChanges::OperatorChange change(description);
     // The setter emits SimulationSpeedChanged also when the value stays.
     m_diagnosticsSetup->setSimulationSpeed(speed);
     m_diagnosticsSetup->serializeSingleProperty(QStringLiteral("SimulationSpeed"));
@@ -56,7 +61,13 @@ void SimulationControlWidget::on_btn_slowDown_clicked()
 
 void SimulationControlWidget::on_btn_logOnOff_clicked()
 {
-    m_testScreenSetup->setLoggingToDisk(m_testScreenSetup->getLoggingToDisk() == 0 ? 1 : 0);
+    const int logging = m_testScreenSetup->getLoggingToDisk() == 0 ? 1 : 0;
+    const QString description = logging != 0 ? QStringLiteral("Simulation logging ON")
+                                             : QStringLiteral("Simulation logging off");
+    if (UnconfirmedChanges::instance()->refuses(m_testScreenSetup, description))
+        return;
+    const UnconfirmedChanges::OperatorChange change(description);
+    m_testScreenSetup->setLoggingToDisk(logging);
     m_testScreenSetup->serializeSingleProperty(QStringLiteral("LoggingToDisk"));
 }
 

@@ -18,6 +18,7 @@
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setupdatainfo.h"
 #include "presentation/setuppropertyinfo.h"
+#include "settings/unconfirmedchanges.h"
 #include "widgets/extendedruntimescreenbutton.h"
 
 #include <QDebug>
@@ -446,7 +447,12 @@ void EchoScopeWidget::wheelEvent(QWheelEvent *event)
 
 void EchoScopeWidget::changeChannelClicked()
 {
-    setChannel((currentChannel + 1) % 2);
+    const int next = (currentChannel + 1) % 2;
+    const QString description = QStringLiteral("Echo scope channel %1").arg(next + 1);
+    if (UnconfirmedChanges::instance()->refuses(testScreenSetup, description))
+        return;
+    const UnconfirmedChanges::OperatorChange change(description);
+    setChannel(next);
     testScreenSetup->setSensorChannelNumber(currentChannel);
     testScreenSetup->serializeSingleProperty(QStringLiteral("SensorChannelNumber"));
 }

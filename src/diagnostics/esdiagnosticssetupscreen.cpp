@@ -13,13 +13,14 @@
 #include "instrument/esoptionssetup.h"
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
-#include "instrument/estransducersetup.h"
 #include "instrument/estransducerselectsetup.h"
+#include "instrument/estransducersetup.h"
 #include "presentation/esdatainfoclass.h"
 #include "presentation/runtimedatainfo.h"
 #include "presentation/runtimepropertyinfo.h"
 #include "presentation/setupdatainfo.h"
 #include "presentation/setuppropertyinfo.h"
+#include "settings/unconfirmedchanges.h"
 #include "widgets/customdialog.h"
 
 #include <QButtonGroup>
@@ -247,6 +248,10 @@ void ESDiagnosticsSetupScreen::showSelfTestQuestionDialog()
 void ESDiagnosticsSetupScreen::startSelfTest()
 {
     ESDiagnosticsSetup *diagnostics = setupRoot()->getDiagnosticsSetup();
+    const QString description = QStringLiteral("Noise self-test");
+    if (UnconfirmedChanges::instance()->refuses(diagnostics, description))
+        return;
+    const UnconfirmedChanges::OperatorChange change(description);
     if (diagnostics->getNoiseSelfTest() != 1)
         diagnostics->setNoiseSelfTest(1);
     // Sent even when already running, so a junction box that missed the start hears it again.

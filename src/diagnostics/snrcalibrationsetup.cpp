@@ -1,5 +1,7 @@
 #include "diagnostics/snrcalibrationsetup.h"
 
+#include "settings/unconfirmedchanges.h"
+
 #include <QDebug>
 
 SnrCalibrationSetup::SnrCalibrationSetup(QObject *parent, const QString &name)
@@ -59,6 +61,11 @@ bool SnrCalibrationSetup::sendCommand(const QString &name)
         qDebug().noquote() << QStringLiteral("SnrCalibrationSetup::sendCommand - unknown command: ") + name;
         return false;
     }
+    // Every command is a tap of the calibration's screens.
+    const QString description = QStringLiteral("SNR calibration: ") + name;
+    if (UnconfirmedChanges::instance()->refuses(this, description))
+        return false;
+    const UnconfirmedChanges::OperatorChange change(description);
     const int held = *storage;
     *storage = 1;
     serializeSingleProperty(name);

@@ -15,39 +15,66 @@ void NmeaOutputBuffer::addGroup(const NmeaDatagramGroup &group)
 {
     const QString id = group.getGroupId();
     m_groups.remove_if([&id](const NmeaDatagramGroup &held) { return held.getGroupId() == id; });
+    m_givenUp.remove_if([&id](const GivenUp &given) { return given.group.getGroupId() == id; });
     m_groups.push_back(group);
     m_sent.insert(id, {group.getSentences(), ++m_added, {}});
     emit textSent(group.getSentences(), m_added);
 }
 
+bool NmeaOutputBuffer::acknowledgeIn(NmeaDatagramGroup &group, NmeaDatagram &datagram, Sent *sent,
+                                     const QString &sfi, qint64 place)
+{
+    const QStringList pending = datagram.getPendingSfis();
+    // A repeated acknowledgement acknowledges nothing new.
+    const bool news = pending.contains(sfi) || (pending.isEmpty() && !datagram.isAcknowledged());
+    datagram.acknowledgeFrom(sfi);
+    if (!news || !sent)
+        return false;
+    const auto latest = sent->places.find(sfi);
+    if (latest == sent->places.end())
+        sent->places.insert(sfi, place);
+    else
+        *latest = qMax(*latest, place);
+    for (const NmeaDatagram &each : group.datagrams()) {
+        const QStringList waiting = each.getPendingSfis();
+        if (!each.isAcknowledged() && (waiting.isEmpty() || waiting.contains(sfi)))
+            return false;
+    }
+    return true;
+}
+
 void NmeaOutputBuffer::acknowledge(const QString &message_tag, const QString &sfi, qint64 place)
 {
-    const HeldDatagram held = findDatagram(message_tag);
-    if (!held.datagram)
-        return;
-    const QStringList pending = held.datagram->getPendingSfis();
-    // A repeated acknowledgement acknowledges nothing new.
-    const bool news = pending.contains(sfi) || (pending.isEmpty() && !held.datagram->isAcknowledged());
-    held.datagram->acknowledgeFrom(sfi);
-    const auto sent = m_sent.find(held.group->getGroupId());
-    bool whole = news && sent != m_sent.end();
-    if (whole) {
-        const auto latest = sent->places.find(sfi);
-        if (latest == sent->places.end())
-            sent->places.insert(sfi, place);
-        else
-            *latest = qMax(*latest, place);
-        for (const NmeaDatagram &each : held.group->datagrams()) {
-            const QStringList waiting = each.getPendingSfis();
-            if (!each.isAcknowledged() && (waiting.isEmpty() || waiting.contains(sfi)))
-                whole = false;
+    HeldDatagram held = findDatagram(message_tag);
+    auto givenUp = m_givenUp.end();
+    if (!held.datagram) {
+        for (givenUp = m_givenUp.begin(); givenUp != m_givenUp.end(); ++givenUp) {
+            if (NmeaDatagram *datagram = givenUp->group.findDatagram(message_tag)) {
+                held = {&givenUp->group, datagram};
+                break;
+            }
         }
+        if (!held.datagram)
+            return;
     }
+    const bool late = givenUp != m_givenUp.end();
+    Sent *sent = nullptr;
+    if (late) {
+        sent = &givenUp->sent;
+    } else {
+        const auto found = m_sent.find(held.group->getGroupId());
+        sent = found == m_sent.end() ? nullptr : &*found;
+    }
+    const bool whole = acknowledgeIn(*held.group, *held.datagram, sent, sfi, place);
     const Sent text = whole ? *sent : Sent();
-    if (held.group->allAcknowledged())
-        removeGroup(held.group);
-    else if (held.datagram->isAcknowledged())
+    if (held.group->allAcknowledged()) {
+        if (late)
+            m_givenUp.erase(givenUp);
+        else
+            removeGroup(held.group);
+    } else if (held.datagram->isAcknowledged()) {
         held.group->removeDatagram(*held.datagram);
+    }
     if (whole)
         emit textAcknowledged(sfi, text.sentences, text.places.value(sfi, -1), text.sequence);
 }
@@ -89,9 +116,10 @@ void NmeaOutputBuffer::groupTimedOut()
         for (NmeaDatagram &datagram : group->datagrams()) {
             const int ticks = datagram.incrementTicks();
             if (ticks > m_resendCount) {
-                const QStringList sentences = m_sent.take(group->getGroupId()).sentences;
+                const Sent sent = m_sent.take(group->getGroupId());
                 for (const QString &sfi : datagram.getPendingSfis())
-                    actions.push_back({true, QByteArray(), false, sfi, sentences});
+                    actions.push_back({true, QByteArray(), false, sfi, sent.sentences});
+                m_givenUp.push_back({std::move(*group), sent});
                 expired = true;
                 break;
             }

@@ -7,9 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <list>
+
 // Sent settings and marks datagrams awaiting acknowledgement: resent once a
 // tick up to the resend count, then given up with a report of who stayed
-// silent and of what was sent.
+// silent and of what was sent. A group given up is still known by its message
+// tags until its group id is used again: a destination that acknowledges it
+// late has acted on it, so its acknowledgement still counts.
 class NmeaOutputBuffer : public NmeaBufferClass
 {
     Q_OBJECT
@@ -27,13 +31,16 @@ public:
     void addGroup(const NmeaDatagramGroup &group);
     // One acknowledgement of the datagram under the message tag from the SFI,
     // at this place in what the SFI sent (-1 unknown). Once the SFI has
-    // acknowledged every datagram of a text, textAcknowledged says so.
+    // acknowledged every datagram of a text, textAcknowledged says so, also
+    // when the text was given up before.
     void acknowledge(const QString &message_tag, const QString &sfi, qint64 place = -1);
     // The first group holding the message tag and that datagram, both in place.
     HeldDatagram findDatagram(const QString &message_tag);
     void removeGroup(const NmeaDatagramGroup *group);
 
     int getResendCount() const { return m_resendCount; }
+    // Groups given up and still known for an acknowledgement that comes late.
+    int givenUpCount() const { return int(m_givenUp.size()); }
     void setResendCount(int count) { m_resendCount = count; }
 
 signals:
@@ -63,8 +70,21 @@ private:
         QHash<QString, qint64> places;
     };
 
+    struct GivenUp
+    {
+        NmeaDatagramGroup group;
+        Sent sent;
+    };
+
+    // The SFI's acknowledgement of the datagram of the group, which was sent
+    // as `sent`: whether it completes the SFI's acknowledgement of the text.
+    static bool acknowledgeIn(NmeaDatagramGroup &group, NmeaDatagram &datagram, Sent *sent, const QString &sfi,
+                              qint64 place);
+
     int m_resendCount = 10;
     quint64 m_added = 0;
     // What each held group was, by group id.
     QHash<QString, Sent> m_sent;
+    // At most one per group id: the id's next group ends it.
+    std::list<GivenUp> m_givenUp;
 };

@@ -56,12 +56,14 @@ void AbstractModelInterface::slotOpenLongPressDialog()
 
 void AbstractModelInterface::turnAutoFunctionsOn()
 {
+    const PropertyInfo::OperatorWrite touch;
     if (m_autoFunctions)
         m_autoFunctions->setCurrentDisplayedValue(QStringLiteral("ON"));
 }
 
 void AbstractModelInterface::turnAutoFunctionsOff()
 {
+    const PropertyInfo::OperatorWrite touch;
     if (m_autoFunctions)
         m_autoFunctions->setCurrentDisplayedValue(QStringLiteral("off"));
     destroyConnectionsToAutoFunctionsDialog();

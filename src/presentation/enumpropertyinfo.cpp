@@ -168,6 +168,9 @@ void EnumPropertyInfo::writeIndexToSource()
 
 void EnumPropertyInfo::writeAndAnnounce()
 {
+    std::optional<UnconfirmedChanges::OperatorChange> change;
+    if (!operatorMayWrite(currentText() + QLatin1Char(' ') + displayedUnit(), change))
+        return;
     writeIndexToSource();
     writeValue(m_currentIndex);
     refreshButtonText();

@@ -285,6 +285,23 @@ void PropertyInfo::setDefaultNumberOfDecimals(uint decimals)
     s_defaultNumberOfDecimals = decimals <= 2 ? int(decimals) : 1;
 }
 
+thread_local int PropertyInfo::OperatorWrite::s_depth = 0;
+
+bool PropertyInfo::operatorMayWrite(const QString &shownValue,
+                                    std::optional<UnconfirmedChanges::OperatorChange> &change)
+{
+    if (!OperatorWrite::isUnderWay())
+        return true;
+    const QString description = (displayedNameWithoutAutoMark() + QLatin1Char(' ') + shownValue).simplified();
+    if (UnconfirmedChanges::instance()->refuses(m_sourceObject, description)) {
+        if (m_sourceObject)
+            readValueFromSourceProperty(m_sourceObject->property(m_name.toLatin1().constData()));
+        return false;
+    }
+    change.emplace(description);
+    return true;
+}
+
 QString PropertyInfo::writeValue(QVariant value)
 {
     auto *object = qobject_cast<SerializableClass *>(m_sourceObject);

@@ -4,8 +4,11 @@
 #include <QString>
 #include <QVariant>
 
+#include "settings/unconfirmedchanges.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Validator;
 
@@ -18,6 +21,22 @@ class PropertyInfo : public QObject
     Q_OBJECT
 
 public:
+    // While it lives, what property infos write is the operator's own change
+    // on the screens: a setting shared with the junction box is refused while
+    // the box cannot hear it, and followed until the box confirms it.
+    class OperatorWrite
+    {
+    public:
+        OperatorWrite() { ++s_depth; }
+        ~OperatorWrite() { --s_depth; }
+        OperatorWrite(const OperatorWrite &) = delete;
+        OperatorWrite &operator=(const OperatorWrite &) = delete;
+        static bool isUnderWay() { return s_depth > 0; }
+
+    private:
+        static thread_local int s_depth;
+    };
+
     // Answers the unit text of choice `index` of the unit setting `scalesName`
     // ("ScalesSpeed", "ScalesDepth"); empty when it cannot tell.
     using UnitLookup = std::function<QString(const QString &scalesName, int index)>;
@@ -99,6 +118,11 @@ protected:
     void emitValueAndText(const QString &value);
     // Start values of the two runtime flags, set without announcing them.
     void initRuntimeFlags(bool integrity, bool valueOk);
+    // Under an OperatorWrite, whether the operator's change of this setting
+    // to the shown value and unit may be written now; if so `change` follows
+    // it, named in the crew's words ("Range Fwd 150 m"). A refusal is said
+    // and the source's value taken again.
+    bool operatorMayWrite(const QString &shownValue, std::optional<UnconfirmedChanges::OperatorChange> &change);
     bool lastValidity = false;
 
 private:

@@ -70,6 +70,7 @@ void RuntimeButtonsInterfaceBase::release()
     auto *enumeration = qobject_cast<EnumPropertyInfo *>(property);
     if (!enumeration || !m_activeInfo)
         return;
+    const PropertyInfo::OperatorWrite touch;
     if (m_activeInfo->lastButtonType() == UpButton)
         enumeration->next(false);
     else
@@ -201,6 +202,7 @@ void RuntimeModelInterface::changeRuntimeProperty()
 
 void RuntimeModelInterface::modifyPropertyFromLongPress(QString details)
 {
+    const PropertyInfo::OperatorWrite touch;
     if (details.contains(QLatin1String("Reset"), Qt::CaseInsensitive))
         resetPropertyValue();
     else if (details.contains(QLatin1String("Default"), Qt::CaseInsensitive))

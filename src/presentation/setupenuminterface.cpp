@@ -74,6 +74,7 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, En
     if (!m_longPressTimer->isActive())
         return;
     m_longPressTimer->stop();
+    const PropertyInfo::OperatorWrite touch;
     if (dir == EnumButtonDir::Forward)
         m_activeEnum->next(false);
     else
@@ -111,6 +112,7 @@ void SetupEnumInterface::openLongPressDialog()
 
 void SetupEnumInterface::changeEnumPropertyFromLongPress(QString value)
 {
+    const PropertyInfo::OperatorWrite touch;
     if (m_activeEnum)
         m_activeEnum->setCurrentText(value);
 }

@@ -137,6 +137,7 @@ void SetupValueInterface::acceptEntry()
         return;
     }
     if (!m_validator || m_validator->validate(m_entry)) {
+        const PropertyInfo::OperatorWrite touch;
         m_activeValue->setValue(m_entry);
         auto *ip = dynamic_cast<IpValidator *>(m_validator);
         if (ip && !ip->isInApprovedRange())

@@ -103,6 +103,12 @@ void ValuePropertyInfo::setStoredValue(const QString &value)
 
 void ValuePropertyInfo::commitValue()
 {
+    QString shown = displayedValue + QLatin1Char(' ') + displayedUnit();
+    if (!m_isNumeric)
+        shown.replace(QLatin1Char('_'), QLatin1Char(' '));
+    std::optional<UnconfirmedChanges::OperatorChange> change;
+    if (!operatorMayWrite(shown, change))
+        return;
     if (QObject *source = sourceObject())
         source->setProperty(name().toLatin1().constData(), storedValue);
     writeValue(storedValue);

@@ -20,6 +20,7 @@
 #include "screens/runtimescreens.h"
 #include "screens/runtimewidget.h"
 #include "screens/runtimewidgetes.h"
+#include "settings/unconfirmedchanges.h"
 #include "setup/brightnesssliderwrapper.h"
 #include "setup/setupscreens.h"
 #include "widgets/fingerliftfilter.h"
@@ -30,6 +31,7 @@
 #include "widgets/themecolorsingleton.h"
 #include "widgets/themestylesheets.h"
 #include "widgets/tintedpixmap.h"
+#include "widgets/unconfirmedchangenotice.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -99,6 +101,7 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_passwordWidget->move(0, 0);
     m_passwordWidget->hide();
     m_passwordWidget->setCustomDialog(getCustomDialog());
+    new UnconfirmedChangeNotice(getCustomDialog(), UnconfirmedChanges::instance(), this);
 
     m_alarmWidget = new AlarmWidget(qobject_cast<ES_Alerts *>(alerts), ui->custom_layout, ui->brightness_widget);
     m_alarmWidget->setObjectName(QStringLiteral("alarm_widget"));

@@ -18,6 +18,7 @@
 #include "screens/runtimewidget.h"
 #include "screens/runtimewidgetes.h"
 #include "screens/transducerfrequencyselector.h"
+#include "settings/unconfirmedchanges.h"
 #include "setup/brightnesssliderwrapper.h"
 #include "widgets/customdialog.h"
 #include "widgets/customlayout.h"
@@ -482,6 +483,11 @@ void RuntimeScreens::writeSwitchChannelBasedOnDepth(int value)
 {
     destroyConnectionsToChannelSwitchingDialog();
     ESOptionsSetup *options = ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup();
+    const QString description = value != 0 ? QStringLiteral("Automatic channel switching ON")
+                                           : QStringLiteral("Automatic channel switching off");
+    if (UnconfirmedChanges::instance()->refuses(options, description))
+        return;
+    const UnconfirmedChanges::OperatorChange change(description);
     options->setSwitchChannelBasedOnDepth(value);
     options->serializeSingleProperty(QStringLiteral("SwitchChannelBasedOnDepth"));
 }

@@ -4,6 +4,7 @@
 #include "app/ratelimitedlog.h"
 #include "net450/receivedtext.h"
 #include "settings/explicitwrite.h"
+#include "settings/setupserializableclass.h"
 
 #include <QObject>
 #include <QVariant>
@@ -73,15 +74,25 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
         if (held.own > order->m_own || (!held.byOwn && held.place > order->m_place))
             return false;
         held = {order->m_place, memory.m_pairings, order->m_own, true};
+        // Whatever this unit shows, the sender holds this value from here on.
+        const auto inForce = [&] {
+            if (const auto *setup = qobject_cast<const SetupSerializableClass *>(object))
+                setup->noteInForce(name, value);
+        };
         // A later own change of it has gone out and shows what was set last;
         // its own acknowledgement places it.
-        if (memory.m_sent.value(key) > order->m_own)
+        if (memory.m_sent.value(key) > order->m_own) {
+            inForce();
             return false;
+        }
         // What it set stands; written again only where a text of the sender
         // changed it meanwhile.
         const QVariant current = object->property(name.toLatin1().constData());
         QVariant wanted(value);
-        return !(current.isValid() && wanted.convert(current.userType()) && wanted == current);
+        const bool stands = current.isValid() && wanted.convert(current.userType()) && wanted == current;
+        if (stands)
+            inForce();
+        return !stands;
     }
     const bool setAside = order->m_kind == Kind::Answer && held.pairings < memory.m_pairings;
     if (!setAside && held.place > order->m_place) {

@@ -283,6 +283,10 @@ void SerializableClass::setReceivedTimestamp(const QString &, qint64)
 {
 }
 
+void SerializableClass::valueTaken(const QString &)
+{
+}
+
 QString SerializableClass::timestampTag() const
 {
     return QString();
@@ -575,6 +579,7 @@ bool SerializableClass::writeValueText(const QString &name, const QString &value
         restoreValidityEntry(name, before);
         return refuse(QStringLiteral("does not convert to ") + QLatin1String(property.typeName()));
     }
+    valueTaken(name);
     const QString limits = ValueAcceptance::limitsMissed(metaObject(), index, typed.value);
     if (!limits.isEmpty())
         RateLimitedLog::instance()->report(ValueOrigin::kind(QStringLiteral("Value outside its limits")),
@@ -945,6 +950,7 @@ void SerializableClass::setDefaultValuesFromClassInfo(const QStringList &exclude
             qDebug().noquote() << QStringLiteral("Incorrect defaultValue for property ") + name;
             throw "Incorrect defaultValue for serializable class property";
         }
+        valueTaken(name);
     }
 }
 

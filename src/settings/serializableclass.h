@@ -139,6 +139,9 @@ protected:
     // Why a value that the property's type holds must still be refused; empty
     // to accept it.
     virtual QString refusalOf(const QString &name, const QVariant &value) const;
+    // A received text, a settings file or the default has just written the
+    // setting: none of them is a change this unit made itself.
+    virtual void valueTaken(const QString &name);
     // One line, limited per kind and origin whatever the name, for a name in
     // a received text that this object does not have.
     void reportUnknownName(const QString &name) const;

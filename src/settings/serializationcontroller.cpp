@@ -319,11 +319,11 @@ void SerializationController::sentTextAcknowledged(QString sfi, QStringList sent
         return;
     const QString text = NmeaParserClass::textOf(sentences);
     emit textTakenByJunctionBox(text);
-    if (place < 0)
-        return;
     // The box holds this unit's change from its acknowledgement on: what the
     // box sent before it does not undo the change, what it sent after does.
-    walkOwnText(text, sfi, place, ReceivedOrder::Kind::Own, sequence);
+    if (place >= 0)
+        walkOwnText(text, sfi, place, ReceivedOrder::Kind::Own, sequence);
+    emit textPlacedByJunctionBox(text);
 }
 
 void SerializationController::textSent(QStringList sentences, quint64 sequence)

@@ -73,6 +73,9 @@ signals:
     // The junction box did not acknowledge this unit's own settings text
     // within the resends: it may not have it.
     void textNotTakenByJunctionBox(QString text);
+    // This unit's own settings text that the box acknowledged has taken its
+    // place in the box's order: what of it stands is written.
+    void textPlacedByJunctionBox(QString text);
 
 public slots:
     // The sender's SFI, when known, is named in the lines about values

@@ -2,6 +2,7 @@
 
 #include "app/ratelimitedlog.h"
 #include "settings/signalemitter.h"
+#include "settings/unconfirmedchanges.h"
 
 #include <QMetaProperty>
 
@@ -63,14 +64,53 @@ QString SetupSerializableClass::emitted(const QString &text)
     return text;
 }
 
+QString SetupSerializableClass::sent(const QString &name, const QString &text)
+{
+    UnconfirmedChanges::instance()->sending(this, name, text);
+    return emitted(text);
+}
+
 QString SetupSerializableClass::serializeSingleProperty(const QString &name, const QVariant &value)
 {
-    return emitted(buildSinglePropertyText(name, value));
+    return sent(name, buildSinglePropertyText(name, value));
 }
 
 QString SetupSerializableClass::serializeSingleProperty(const QString &name)
 {
-    return emitted(buildSinglePropertyText(name, property(name.toLatin1().constData())));
+    return sent(name, buildSinglePropertyText(name, property(name.toLatin1().constData())));
+}
+
+void SetupSerializableClass::valueTaken(const QString &name)
+{
+    m_inForce.insert(name, property(name.toLatin1().constData()));
+}
+
+void SetupSerializableClass::noteInForce(const QString &name, const QVariant &value) const
+{
+    const QVariant current = property(name.toLatin1().constData());
+    QVariant typed(value);
+    if (current.isValid() && typed.convert(current.userType()))
+        m_inForce.insert(name, typed);
+}
+
+bool SetupSerializableClass::holdsInForce(const QString &name, const QString &valueText) const
+{
+    const auto found = m_inForce.constFind(name);
+    if (found == m_inForce.constEnd())
+        return false;
+    QVariant typed(valueText);
+    return typed.convert(found->userType()) && typed == *found;
+}
+
+bool SetupSerializableClass::putBackInForce(const QString &name)
+{
+    const auto found = m_inForce.constFind(name);
+    if (found == m_inForce.constEnd())
+        return false;
+    const QByteArray key = name.toLatin1();
+    if (property(key.constData()) == *found)
+        return false;
+    return setProperty(key.constData(), *found);
 }
 
 QString SetupSerializableClass::serializeAndSend(const QStringList &destinationSfis)

@@ -7,6 +7,7 @@
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
 #include "settings/serializationcontroller.h"
+#include "settings/unconfirmedchanges.h"
 #include "widgets/customdialog.h"
 
 #include <QDebug>
@@ -87,9 +88,14 @@ void AutoTvgDialogHandler::changeTvgToAutoValue()
     if (!m_root)
         return;
     ESTransducerSelectSetup *transducers = m_root->getSetupSetup()->getTransducerSelectSetup();
-    for (EsTransducerSetup *transducer : {transducers->getTransducerSetup1(), transducers->getTransducerSetup2()}) {
-        transducer->setTvgPercentage(m_recommendedTvg);
-        transducer->serializeSingleProperty(QStringLiteral("TvgPercentage"));
+    const QString description = QStringLiteral("TVG %1 %").arg(m_recommendedTvg);
+    if (!UnconfirmedChanges::instance()->refuses(transducers->getTransducerSetup1(), description)) {
+        const UnconfirmedChanges::OperatorChange change(description);
+        for (EsTransducerSetup *transducer :
+             {transducers->getTransducerSetup1(), transducers->getTransducerSetup2()}) {
+            transducer->setTvgPercentage(m_recommendedTvg);
+            transducer->serializeSingleProperty(QStringLiteral("TvgPercentage"));
+        }
     }
     destroyConnectionsToAutoFunctionsDialog();
     setDialogClosed();

@@ -106,11 +106,10 @@ void RestoreOrder::textTaken(const QString &text)
 
 void RestoreOrder::textNotTaken(const QString &text)
 {
-    m_unanswered.remove(text);
     if (m_text.isEmpty() || text != m_text)
         return;
-    m_text.clear();
-    m_deadline->stop();
+    // The box may still take it late, and restores then: so does this unit.
+    stopWaiting();
     refuse(NotTakenText);
 }
 

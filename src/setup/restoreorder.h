@@ -21,8 +21,9 @@ class QTimer;
 // time: another meanwhile sends nothing and shows the wait again, since the
 // box may act on the first already. A restore carried out here meanwhile (the
 // box's own order) ends the wait unrefused. The box's acknowledgement of an
-// order no longer waited for still restores this unit, as the box restores on
-// it. A junction box restores at once.
+// order no longer waited for, refused or not, still restores this unit, as
+// the box restores on it, and takes back a refusal still shown. A junction
+// box restores at once.
 class RestoreOrder : public QObject
 {
     Q_OBJECT
@@ -57,8 +58,8 @@ private:
 
     QString m_property;
     QString m_text;
-    // Orders sent and no longer waited for that the box has neither taken
-    // nor been given up on, by text: their property. At most the two kinds.
+    // Orders sent and no longer waited for that the box has not taken, by
+    // text: their property. At most the two kinds.
     QHash<QString, QString> m_unanswered;
     QPointer<CustomDialog> m_box;
     QTimer *m_deadline = nullptr;

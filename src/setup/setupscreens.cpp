@@ -1,5 +1,6 @@
 #include "setup/setupscreens.h"
 
+#include "app/systeminformation.h"
 #include "instrument/datasingleton.h"
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
@@ -13,6 +14,7 @@
 #include "screens/systemsetupwidgetcontainer.h"
 #include "setup/cur550setup.h"
 #include "setup/essetupscreens.h"
+#include "settings/unconfirmedchanges.h"
 #include "setup/setupbuttonbinding.h"
 #include "widgets/customdialog.h"
 
@@ -31,6 +33,7 @@ const QString oddMenuButtonStyle = QStringLiteral(
     "QPushButton:WindowsHover{color:rgb(250, 250, 250); background-color:rgb(90, 90, 90);}");
 
 constexpr int standbyMode = 1;
+const QString StandbyDescription = QStringLiteral("STANDBY");
 
 } // namespace
 
@@ -287,9 +290,20 @@ void SetupScreens::changeSystem()
 void SetupScreens::on_system_standby_btn_clicked()
 {
     ESTH35Setup *th35 = ESDataClass::getInstance()->getESSetup()->getTH35Setup();
+    const QString name = QStringLiteral("SystemInNormalOrStandbyMode");
+    UnconfirmedChanges *changes = UnconfirmedChanges::instance();
+    if (changes->refuses(th35, StandbyDescription))
+        return;
+    if (SystemInformation::getInstance()->softwareIsCu) {
+        // The cover of a standby shows once the junction box has taken it:
+        // the box's acknowledgement writes it here.
+        const UnconfirmedChanges::OperatorChange change(StandbyDescription, true);
+        th35->serializeSingleProperty(name, standbyMode);
+        return;
+    }
     if (th35->getSystemInNormalOrStandbyMode() != standbyMode)
         th35->setSystemInNormalOrStandbyMode(standbyMode);
-    th35->serializeSingleProperty(QStringLiteral("SystemInNormalOrStandbyMode"));
+    th35->serializeSingleProperty(name);
 }
 
 void SetupScreens::slotSystemSelected(int index)

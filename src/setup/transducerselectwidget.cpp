@@ -157,6 +157,7 @@ void TransducerSelectWidget::writePosition(const QString &label, QAbstractButton
     EnumPropertyInfo *info = positionInfo(label);
     if (!info)
         return;
+    const PropertyInfo::OperatorWrite touch;
     for (const QString &position : kPositions) {
         if (belongsTo(button, position))
             info->setCurrentDisplayedValue(position);

@@ -42,6 +42,8 @@ public:
     // Hides the box, running nothing, only while it shows this asker's request.
     void withdraw(QObject *asker);
     bool hasOpenRequest() const { return m_requestOpen; }
+    // Who asked the open request; null when none is open.
+    QObject *openRequestAsker() const { return m_requestOpen ? m_request.asker.data() : nullptr; }
 
     void setText(const QString &text);
 

@@ -100,6 +100,7 @@ private slots:
     void restoreOrderedByTheBoxEndsTheWait();
     void secondOrderWhileOneWaitsSendsNothing_data();
     void secondOrderWhileOneWaitsSendsNothing();
+    void orderTheBoxTakesLateIsDoneByBoth();
     // Last: it ends in the restart.
     void orderTheBoxTakesIsDoneByBoth();
 
@@ -312,6 +313,34 @@ void tst_kvdsystemrestoreorder::secondOrderWhileOneWaitsSendsNothing()
     QCOMPARE(th35()->getRestoreAllSetupsExceptIO(), 0);
     QVERIFY(m_peer->settingsTextsFromUnit().filter(QStringLiteral("RestoreAllSetupsExceptIO")).isEmpty());
     endPanelRestore();
+}
+
+// The box stalls from just before Yes: the panel refuses the order when its
+// resends end. The box then takes it in and acknowledges it, and restores
+// itself as a box does: so does the panel, and its refusal goes.
+void tst_kvdsystemrestoreorder::orderTheBoxTakesLateIsDoneByBoth()
+{
+    MessageCapture quiet;
+    m_peer->setAcknowledges(false);
+    orderRestoreToFactory("restore_except_io_btn");
+    QCOMPARE(boxText(), RestoreOrder::WaitingText);
+    QTRY_COMPARE(m_system->outputBuffer()->groupCount(), 1);
+    runOutResends();
+    QCOMPARE(boxText(), RestoreOrder::NotTakenText);
+    QCOMPARE(pageA()->getPicSpeed(), OwnPicSpeed);
+    QVERIFY(!m_system->restoreResetTimer()->isActive());
+
+    const QByteArray sent = m_peer->datagramOfSettingsText(
+        QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,RestoreAllSetupsExceptIO=1"));
+    QVERIFY(!sent.isEmpty());
+    m_peer->acknowledge(sent);
+    QTRY_COMPARE_WITH_TIMEOUT(pageA()->getPicSpeed(), 2, 15000);
+    QCOMPARE(th35()->getRestoreAllSetupsExceptIO(), 1);
+    QVERIFY(m_system->restoreResetTimer()->isActive());
+    QVERIFY(!box()->isVisible());
+    endPanelRestore();
+    m_peer->setAcknowledges(true);
+    linkBack();
 }
 
 void tst_kvdsystemrestoreorder::orderTheBoxCannotHearIsRefused_data()

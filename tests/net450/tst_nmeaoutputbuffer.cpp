@@ -41,6 +41,8 @@ private slots:
     void sameGroupIdReplaced();
     void expiryDoesNotSkipNextGroup();
     void resendCountIsAMember();
+    void lateAcknowledgementStillCounts_data();
+    void lateAcknowledgementStillCounts();
 };
 
 void tst_nmeaoutputbuffer::resentTenTimesThenLost_data()
@@ -129,6 +131,55 @@ void tst_nmeaoutputbuffer::resendCountIsAMember()
     TimerDriver::fire(buffer.getTimer(), 4);
     QCOMPARE(resend.count(), 2);
     QCOMPARE(lost.count(), 1);
+}
+
+void tst_nmeaoutputbuffer::lateAcknowledgementStillCounts_data()
+{
+    QTest::addColumn<QStringList>("destinations");
+    QTest::addColumn<QStringList>("inTime");
+    QTest::addColumn<bool>("idUsedAgain");
+    QTest::addColumn<QStringList>("taken");
+    QTest::newRow("the one destination late") << QStringList{"SD0002"} << QStringList() << false
+                                              << QStringList{"SD0002"};
+    QTest::newRow("one of two in time, the other late")
+        << QStringList{"SD0002", "SD0003"} << QStringList{"SD0002"} << false << QStringList{"SD0002", "SD0003"};
+    QTest::newRow("the id's next group ends it") << QStringList{"SD0002"} << QStringList() << true << QStringList();
+}
+
+// A destination that acknowledges a text after its resends ended has acted on
+// it: the acknowledgement still says the text was taken, once.
+void tst_nmeaoutputbuffer::lateAcknowledgementStillCounts()
+{
+    QFETCH(QStringList, destinations);
+    QFETCH(QStringList, inTime);
+    QFETCH(bool, idUsedAgain);
+    QFETCH(QStringList, taken);
+    NmeaOutputBuffer buffer(1000);
+    QSignalSpy lost(&buffer, &NmeaOutputBuffer::lostCommunicationWithSfi);
+    QSignalSpy acknowledged(&buffer, &NmeaOutputBuffer::textAcknowledged);
+    const QString tag = QStringLiteral("1-1-5-105");
+    buffer.addGroup(sentGroup(5, destinations));
+    for (const QString &sfi : inTime)
+        buffer.acknowledge(tag, sfi, 7);
+    TimerDriver::fire(buffer.getTimer(), 12);
+    QCOMPARE(lost.count(), destinations.size() - inTime.size());
+    QCOMPARE(buffer.groupCount(), 0);
+    if (idUsedAgain)
+        buffer.addGroup(sentGroup(5, {"SD0009"}));
+
+    for (const QString &sfi : destinations)
+        buffer.acknowledge(tag, sfi, 40);
+    if (!idUsedAgain)
+        buffer.acknowledge(tag, destinations.first(), 41);
+    QStringList sfis;
+    for (const auto &arguments : acknowledged) {
+        sfis << arguments.at(0).toString();
+        QCOMPARE(arguments.at(1).toStringList(), QStringList{sentence(QStringLiteral("PVRLAVG,Type_Setup"))});
+        QCOMPARE(arguments.at(2).toLongLong(), inTime.contains(sfis.last()) ? 7 : 40);
+        QCOMPARE(arguments.at(3).toULongLong(), quint64(1));
+    }
+    QCOMPARE(sfis, taken);
+    QCOMPARE(buffer.givenUpCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_nmeaoutputbuffer)

@@ -57,7 +57,7 @@ private slots:
     void chooserIsLaidOutInTheWindow();
     void systemChangeIsAskedFor();
     void shownSystemIsNotAskedFor();
-    void standbySendsEveryPressAndChangesOnce();
+    void standbySendsEveryPressAndWaitsForTheBox();
     void mapPickShowsTheSystem();
     void stateBoxesKeepOnePairedSystem();
     void refreshSystemsShowsOneMoreEachPress();
@@ -388,7 +388,9 @@ void tst_setupscreens::shownSystemIsNotAskedFor()
     QVERIFY(!m_chooser->displayTile()->isSelected());
 }
 
-void tst_setupscreens::standbySendsEveryPressAndChangesOnce()
+// On a control unit the standby shows once the junction box acknowledges it
+// (the settings dispatcher writes it then): a press only sends.
+void tst_setupscreens::standbySendsEveryPressAndWaitsForTheBox()
 {
     ESTH35Setup *th35 = ESDataClass::getInstance()->getESSetup()->getTH35Setup();
     th35->setSystemInNormalOrStandbyMode(0);
@@ -399,8 +401,8 @@ void tst_setupscreens::standbySendsEveryPressAndChangesOnce()
     QVERIFY(standby->isVisible());
     QTest::mouseClick(standby, Qt::LeftButton);
     QTest::mouseClick(standby, Qt::LeftButton);
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toInt(), 1);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(th35->getSystemInNormalOrStandbyMode(), 0);
     QCOMPARE(sent.count(), 2);
     for (const QList<QVariant> &text : qAsConst(sent)) {
         QVERIFY2(text.at(0).toString().contains(QLatin1String(",SingleProperty,")), qPrintable(text.at(0).toString()));

@@ -383,14 +383,18 @@ void JunctionBoxPeer::read()
     }
 }
 
+void JunctionBoxPeer::acknowledge(const QByteArray &datagram)
+{
+    const QString tag = QStringLiteral("pvrlack") + messageTag(datagram);
+    write({QStringLiteral("$PVRLAVG,ackmessage\r\n")}, UnitToUnit, tag, true);
+}
+
 void JunctionBoxPeer::answer(const QByteArray &datagram)
 {
     if (!isAddressedToMe(datagram))
         return;
-    if (m_acknowledges && lastTextTag(datagram) == QLatin1String("pvrlsetup")) {
-        const QString tag = QStringLiteral("pvrlack") + messageTag(datagram);
-        write({QStringLiteral("$PVRLAVG,ackmessage\r\n")}, UnitToUnit, tag, true);
-    }
+    if (m_acknowledges && lastTextTag(datagram) == QLatin1String("pvrlsetup"))
+        acknowledge(datagram);
     if (!m_answersPair)
         return;
     for (const QString &pair : sentencesIn(datagram, QStringLiteral("$PVRLPAIR,"))) {
@@ -426,19 +430,34 @@ QList<qint64> JunctionBoxPeer::arrivalsOf(const QString &start) const
     return arrivals;
 }
 
+QString JunctionBoxPeer::settingsTextOf(const QByteArray &datagram) const
+{
+    if (!isAddressedToMe(datagram) || lastTextTag(datagram).startsWith(QLatin1String("pvrlack")))
+        return QString();
+    QString text;
+    for (const QString &piece : sentencesIn(datagram, QStringLiteral("$PVRLAVG,")))
+        text += withoutChecksum(piece).mid(9);
+    return text;
+}
+
 QStringList JunctionBoxPeer::settingsTextsFromUnit() const
 {
     QStringList texts;
     for (const QByteArray &datagram : fromUnit) {
-        if (!isAddressedToMe(datagram) || lastTextTag(datagram).startsWith(QLatin1String("pvrlack")))
-            continue;
-        QString text;
-        for (const QString &piece : sentencesIn(datagram, QStringLiteral("$PVRLAVG,")))
-            text += withoutChecksum(piece).mid(9);
+        const QString text = settingsTextOf(datagram);
         if (!text.isEmpty())
             texts << text;
     }
     return texts;
+}
+
+QByteArray JunctionBoxPeer::datagramOfSettingsText(const QString &text) const
+{
+    for (const QByteArray &datagram : fromUnit) {
+        if (settingsTextOf(datagram) == text)
+            return datagram;
+    }
+    return QByteArray();
 }
 
 QStringList JunctionBoxPeer::acknowledgedByUnit() const

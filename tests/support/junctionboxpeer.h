@@ -47,6 +47,9 @@ public:
     void setAnswersPair(bool answers) { m_answersPair = answers; }
     // Whether it acknowledges the unit's settings datagrams (it does at first).
     void setAcknowledges(bool acknowledges) { m_acknowledges = acknowledges; }
+    // Acknowledges this settings datagram of the unit's now, as a box that
+    // stalled answers what it took in meanwhile.
+    void acknowledge(const QByteArray &datagram);
     // Its port down: what the unit sends meanwhile never reaches it, so it
     // neither keeps nor answers it.
     void setCut(bool cut) { m_cut = cut; }
@@ -142,6 +145,9 @@ public:
     QList<qint64> arrivalsOf(const QString &start) const;
     // The settings texts the unit sent to this junction box, one per datagram.
     QStringList settingsTextsFromUnit() const;
+    // The first of the unit's datagrams to this junction box that holds this
+    // whole settings text; empty when none does.
+    QByteArray datagramOfSettingsText(const QString &text) const;
     // Message tags the unit acknowledged to this junction box.
     QStringList acknowledgedByUnit() const;
     // The message tags of its settings datagrams sent that the unit has not
@@ -175,6 +181,8 @@ private:
     static QString tagField(const QString &tag, const QString &code);
     // The t value of the last TAG block; a sentence's text never counts.
     static QString lastTextTag(const QByteArray &datagram);
+    // The settings text a datagram of the unit's to this junction box holds.
+    QString settingsTextOf(const QByteArray &datagram) const;
     // The sentences of a datagram that begin with start, without CR LF.
     static QStringList sentencesIn(const QByteArray &datagram, const QString &start);
 

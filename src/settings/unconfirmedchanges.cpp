@@ -1,0 +1,151 @@
+#include "settings/unconfirmedchanges.h"
+
+#include "app/ratelimitedlog.h"
+#include "app/systeminformation.h"
+#include "settings/explicitwrite.h"
+#include "settings/serializationcontroller.h"
+#include "settings/setupserializableclass.h"
+
+namespace {
+thread_local const UnconfirmedChanges::OperatorChange *g_operatorChange = nullptr;
+}
+
+UnconfirmedChanges::OperatorChange::OperatorChange(const QString &description, bool awaited)
+    : m_outer(g_operatorChange)
+    , m_description(description)
+    , m_awaited(awaited)
+{
+    g_operatorChange = this;
+}
+
+UnconfirmedChanges::OperatorChange::~OperatorChange()
+{
+    g_operatorChange = m_outer;
+}
+
+UnconfirmedChanges *UnconfirmedChanges::instance()
+{
+    static UnconfirmedChanges *const changes = new UnconfirmedChanges();
+    return changes;
+}
+
+UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
+    : QObject(parent)
+{
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &UnconfirmedChanges::tick);
+    SerializationController *link = SerializationController::getInstance();
+    connect(link, &SerializationController::textPlacedByJunctionBox, this, &UnconfirmedChanges::taken);
+    connect(link, &SerializationController::textNotTakenByJunctionBox, this, &UnconfirmedChanges::notTaken);
+}
+
+bool UnconfirmedChanges::refuses(const QObject *object, const QString &description)
+{
+    if (!SystemInformation::getInstance()->softwareIsCu || !qobject_cast<const SetupSerializableClass *>(object)
+        || SerializationController::getInstance()->isCommsToTH35Ok())
+        return false;
+    RateLimitedLog::instance()->report(QStringLiteral("Change refused, link lost"), description,
+                                       QStringLiteral("Not changed while the link to the junction box is lost: ")
+                                           + description);
+    emit refused(description);
+    return true;
+}
+
+void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &name, const QString &text)
+{
+    const OperatorChange *change = g_operatorChange;
+    if (!change || !SystemInformation::getInstance()->softwareIsCu)
+        return;
+    Change sent;
+    sent.object = object;
+    sent.key = qMakePair(static_cast<const QObject *>(object), name);
+    sent.name = name;
+    sent.text = text;
+    sent.description = change->m_description;
+    sent.awaited = change->m_awaited;
+    sent.order = ++m_orders;
+    m_lastOrder.insert(sent.key, sent.order);
+    m_waiting.append(sent);
+    if (!m_tick.isActive())
+        m_tick.start();
+    if (sent.awaited)
+        emit awaiting(sent.description);
+}
+
+int UnconfirmedChanges::indexOf(const QList<Change> &changes, const QString &text, bool newest)
+{
+    for (int n = 0; n < changes.size(); ++n) {
+        const int i = newest ? int(changes.size()) - 1 - n : n;
+        if (changes.at(i).text == text)
+            return i;
+    }
+    return -1;
+}
+
+bool UnconfirmedChanges::isLatest(const Change &change) const
+{
+    return m_lastOrder.value(change.key) == change.order;
+}
+
+void UnconfirmedChanges::taken(const QString &text)
+{
+    // Acknowledgements come in the order the texts went.
+    int index = indexOf(m_waiting, text, false);
+    if (index >= 0) {
+        const Change change = m_waiting.takeAt(index);
+        if (m_waiting.isEmpty())
+            m_tick.stop();
+        emit confirmed(change.description);
+        return;
+    }
+    // The same text given up twice: the later one is what the crew was told of.
+    index = indexOf(m_givenUp, text, true);
+    if (index < 0)
+        return;
+    // The box acted on it: the dispatcher has written it again, unless the
+    // box set the setting since or a later change of the operator's holds it.
+    const Change change = m_givenUp.takeAt(index);
+    const QString value = change.text.section(QLatin1Char('='), -1);
+    if (isLatest(change) && change.object && change.object->holdsInForce(change.name, value))
+        emit confirmedLate(change.description);
+}
+
+void UnconfirmedChanges::notTaken(const QString &text)
+{
+    const int index = indexOf(m_waiting, text, false);
+    if (index < 0)
+        return;
+    const Change change = m_waiting.takeAt(index);
+    if (m_waiting.isEmpty())
+        m_tick.stop();
+    giveUp(change);
+}
+
+void UnconfirmedChanges::tick()
+{
+    for (int i = 0; i < m_waiting.size();) {
+        if (++m_waiting[i].ticks <= DeadlineTicks) {
+            ++i;
+            continue;
+        }
+        const Change change = m_waiting.takeAt(i);
+        RateLimitedLog::instance()->report(QStringLiteral("Change got no answer"), change.description,
+                                           QStringLiteral("No answer from the junction box to: ") + change.description);
+        giveUp(change);
+    }
+    if (m_waiting.isEmpty())
+        m_tick.stop();
+}
+
+void UnconfirmedChanges::giveUp(const Change &change)
+{
+    // A later change of the setting, waiting or taken, decides what it shows.
+    if (isLatest(change)) {
+        if (change.object && !ExplicitWrite::isCommand(change.object, change.name))
+            change.object->putBackInForce(change.name);
+        emit notConfirmed(change.description);
+    }
+    m_givenUp.append(change);
+    while (m_givenUp.size() > MaxGivenUp)
+        m_givenUp.removeFirst();
+}

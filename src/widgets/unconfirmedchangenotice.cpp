@@ -1,0 +1,107 @@
+#include "widgets/unconfirmedchangenotice.h"
+
+#include "settings/unconfirmedchanges.h"
+#include "widgets/customdialog.h"
+
+const QString UnconfirmedChangeNotice::NoLinkHeading =
+    QStringLiteral("No communication with the junction box. Not changed:");
+const QString UnconfirmedChangeNotice::WaitingHeading = QStringLiteral("Waiting for the junction box to confirm:");
+const QString UnconfirmedChangeNotice::NotConfirmedHeading =
+    QStringLiteral("The junction box did not confirm. Not changed:");
+const QString UnconfirmedChangeNotice::ConfirmedLateHeading =
+    QStringLiteral("The junction box confirmed late. Now in force:");
+
+UnconfirmedChangeNotice::UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedChanges *changes, QObject *parent)
+    : QObject(parent)
+    , m_box(box)
+{
+    m_retry.setInterval(1000);
+    connect(&m_retry, &QTimer::timeout, this, [this] { show(false); });
+    if (box) {
+        // Emitted just before the request's own action: an Ok, not a displacement.
+        connect(box, &CustomDialog::cancelButtonClicked, this, [this] { m_okPressed = true; });
+    }
+    connect(changes, &UnconfirmedChanges::refused, this, [this](const QString &description) {
+        add(NoLink, description);
+        show(true);
+    });
+    connect(changes, &UnconfirmedChanges::awaiting, this, [this](const QString &description) {
+        add(Waiting, description);
+        show(true);
+    });
+    connect(changes, &UnconfirmedChanges::confirmed, this, [this](const QString &description) {
+        remove(Waiting, description);
+        show(false);
+    });
+    connect(changes, &UnconfirmedChanges::notConfirmed, this, [this](const QString &description) {
+        remove(Waiting, description);
+        add(NotConfirmed, description);
+        show(false);
+    });
+    connect(changes, &UnconfirmedChanges::confirmedLate, this, [this](const QString &description) {
+        remove(NotConfirmed, description);
+        add(ConfirmedLate, description);
+        show(false);
+    });
+}
+
+void UnconfirmedChangeNotice::add(Kind kind, const QString &description)
+{
+    if (!m_lines[kind].contains(description))
+        m_lines[kind].append(description);
+}
+
+void UnconfirmedChangeNotice::remove(Kind kind, const QString &description)
+{
+    m_lines[kind].removeAll(description);
+}
+
+QString UnconfirmedChangeNotice::text() const
+{
+    static const QString *const headings[Kinds] = {&NoLinkHeading, &WaitingHeading, &NotConfirmedHeading,
+                                                   &ConfirmedLateHeading};
+    QStringList parts;
+    for (int kind = 0; kind < Kinds; ++kind) {
+        if (!m_lines[kind].isEmpty())
+            parts << *headings[kind] + QLatin1Char('\n') + m_lines[kind].join(QLatin1Char('\n'));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+void UnconfirmedChangeNotice::show(bool displace)
+{
+    if (!m_box)
+        return;
+    const QString said = text();
+    const bool ours = m_box->openRequestAsker() == this;
+    if (said.isEmpty()) {
+        m_retry.stop();
+        if (ours)
+            m_box->withdraw(this);
+        return;
+    }
+    if (!ours && m_box->hasOpenRequest() && !displace) {
+        m_retry.start();
+        return;
+    }
+    m_retry.stop();
+    // Said again whole: the request shown so far ends without its action.
+    if (ours)
+        m_box->withdraw(this);
+    const bool warning = !m_lines[NoLink].isEmpty() || !m_lines[NotConfirmed].isEmpty();
+    m_okPressed = false;
+    m_box->ask(this, said, warning ? QStringLiteral("x") : QStringLiteral("i"), 0, {}, [this] { answered(); });
+}
+
+void UnconfirmedChangeNotice::answered()
+{
+    // Displaced by another question or hidden by the system: said again once the box is free.
+    if (!m_okPressed) {
+        m_retry.start();
+        return;
+    }
+    m_okPressed = false;
+    // Read: a change still waited for is said again only when its answer comes.
+    for (QStringList &lines : m_lines)
+        lines.clear();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class CustomDialog;
+class UnconfirmedChanges;
+
+// Says in the message box what became of the operator's changes that the
+// junction box has not confirmed: refused while the link is lost, waited for,
+// not made, or made after all. What is said together shares the box, each
+// change on a line under its heading; the box's Ok clears it. A notice that
+// comes by itself while the box holds another question, or that such a
+// question displaced, waits until the box is free again; a refusal at the
+// tap is said at once.
+class UnconfirmedChangeNotice : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString NoLinkHeading;
+    static const QString WaitingHeading;
+    static const QString NotConfirmedHeading;
+    static const QString ConfirmedLateHeading;
+
+    UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedChanges *changes, QObject *parent = nullptr);
+
+    // The box's whole text for what is to be said now; empty when nothing is.
+    QString text() const;
+    // Looks again whether the box is free for what waits to be said.
+    QTimer *retryTimer() { return &m_retry; }
+
+private:
+    enum Kind { NoLink, Waiting, NotConfirmed, ConfirmedLate, Kinds };
+
+    void add(Kind kind, const QString &description);
+    void remove(Kind kind, const QString &description);
+    void show(bool displace);
+    void answered();
+
+    QPointer<CustomDialog> m_box;
+    QStringList m_lines[Kinds];
+    bool m_okPressed = false;
+    QTimer m_retry;
+};
