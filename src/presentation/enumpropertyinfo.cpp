@@ -27,6 +27,7 @@ EnumPropertyInfo::EnumPropertyInfo(const QString &description, QObject *source)
     if (builtElsewhere.match(m_valuesText).hasMatch())
         return;
     setChoiceLists(m_valuesText, displayText);
+    m_pushButton = m_values.size() > 1 && m_values.count(m_values.first()) == m_values.size();
     initialiseFromSource();
 }
 
@@ -120,43 +121,48 @@ bool EnumPropertyInfo::hasAllowedIndex() const
     return false;
 }
 
+QList<int> EnumPropertyInfo::listedIndexes() const
+{
+    QList<int> result;
+    for (int index = 0; index <= effectiveMaximum(); ++index) {
+        if (!isAllowed(index))
+            continue;
+        result.append(index);
+        if (m_pushButton)
+            break;
+    }
+    return result;
+}
+
 QStringList EnumPropertyInfo::selectableValues() const
 {
     QStringList result;
-    for (int index = 0; index <= effectiveMaximum(); ++index) {
-        if (isAllowed(index))
-            result.append(valueAt(index));
-    }
+    for (int index : listedIndexes())
+        result.append(valueAt(index));
     return result;
 }
 
 QStringList EnumPropertyInfo::displayedValues() const
 {
     QStringList result;
-    for (int index = 0; index <= effectiveMaximum(); ++index) {
-        if (isAllowed(index))
-            result.append(displayedValueAt(index));
-    }
+    for (int index : listedIndexes())
+        result.append(displayedValueAt(index));
     return result;
 }
 
 QStringList EnumPropertyInfo::selectableValueTexts() const
 {
     QStringList result;
-    for (int index = 0; index <= effectiveMaximum(); ++index) {
-        if (isAllowed(index))
-            result.append(valueTextAt(index));
-    }
+    for (int index : listedIndexes())
+        result.append(valueTextAt(index));
     return result;
 }
 
 QStringList EnumPropertyInfo::selectableTexts() const
 {
     QStringList result;
-    for (int index = 0; index <= effectiveMaximum(); ++index) {
-        if (isAllowed(index))
-            result.append(textAt(index));
-    }
+    for (int index : listedIndexes())
+        result.append(textAt(index));
     return result;
 }
 
@@ -187,6 +193,17 @@ void EnumPropertyInfo::setCurrentIndex(int index)
     writeAndAnnounce();
 }
 
+bool EnumPropertyInfo::pushedBy(int index)
+{
+    if (!m_pushButton)
+        return false;
+    // Compared with the value held, the same choice picked again would be no
+    // change, and every second press nothing: each press is one push.
+    if (index >= 0)
+        emit pushed();
+    return true;
+}
+
 void EnumPropertyInfo::setCurrentValue(const QString &value)
 {
     setCurrentIndex(indexOfValue(value));
@@ -206,7 +223,9 @@ int EnumPropertyInfo::indexOfShownText(const QString &text, const QStringList &v
 
 void EnumPropertyInfo::setCurrentText(const QString &text)
 {
-    setCurrentIndex(indexOfShownText(text, m_displayedValues));
+    const int index = indexOfShownText(text, m_displayedValues);
+    if (!pushedBy(index))
+        setCurrentIndex(index);
 }
 
 void EnumPropertyInfo::setCurrentValueText(const QString &text)
@@ -216,6 +235,8 @@ void EnumPropertyInfo::setCurrentValueText(const QString &text)
 
 void EnumPropertyInfo::next(bool ignoreInversion)
 {
+    if (pushedBy(0))
+        return;
     if (!ignoreInversion && m_inverted) {
         previous(true);
         return;
@@ -232,6 +253,8 @@ void EnumPropertyInfo::next(bool ignoreInversion)
 
 void EnumPropertyInfo::previous(bool ignoreInversion)
 {
+    if (pushedBy(0))
+        return;
     if (!ignoreInversion && m_inverted) {
         next(true);
         return;

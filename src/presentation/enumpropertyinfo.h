@@ -12,6 +12,9 @@ class QAbstractButton;
 // A setting that takes one of a fixed list of choices; the settings object
 // stores only the choice's index. Stepping stays within the maximum index and
 // skips disabled indexes, which other parts of the program set at run time.
+// A list of one choice named again ("Mark;Mark") is a push button: its value
+// means nothing, it lists its choice once, and a step or its choice picked in
+// the chooser is one push, announced with pushed(); nothing is written here.
 class EnumPropertyInfo : public SetupPropertyInfo
 {
     Q_OBJECT
@@ -45,6 +48,7 @@ public:
     bool isBidirectional() const { return m_bidirectional; }
     bool isInverted() const { return m_inverted; }
     bool isOnlyLongPress() const { return m_onlyLongPress; }
+    bool isPushButton() const { return m_pushButton; }
     int maximumIndex() const { return m_maximumIndex; }
     QList<int> disabledIndexes() const { return m_disabledIndexes; }
     bool isAllowed(int index) const;
@@ -72,6 +76,10 @@ public:
     void setReverseButton(QAbstractButton *button);
     void addReverseButton(QAbstractButton *button);
     void removeReverseButton(QAbstractButton *button);
+
+signals:
+    // The operator pressed a push button: a tap on it, or its choice picked.
+    void pushed();
 
 public slots:
     void buttonPressed() override;
@@ -104,6 +112,11 @@ protected:
 private:
     void writeIndexToSource();
     int indexOfShownText(const QString &text, const QStringList &values) const;
+    // The indexes offered for choosing: the allowed ones, a push button's first only.
+    QList<int> listedIndexes() const;
+    // For a push button, pushes when the operator's pick (a choice's index,
+    // -1 none) is its choice, and returns true.
+    bool pushedBy(int index);
 
     QStringList m_displayedValues;
     int m_currentIndex = 0;
@@ -114,4 +127,5 @@ private:
     QPointer<QAbstractButton> m_reverseButton;
     QList<QPointer<QAbstractButton>> m_reverseButtons;
     bool m_onlyLongPress = false;
+    bool m_pushButton = false;
 };

@@ -1,7 +1,9 @@
 #include "presentation/modelinterfacecontainer.h"
 
 #include "presentation/bottombarinfo.h"
+#include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
+#include "presentation/manualmarkorder.h"
 #include "presentation/runtimebuttoninfo.h"
 #include "presentation/runtimeenumpropertyinfo.h"
 #include "presentation/runtimemodelinterface.h"
@@ -46,6 +48,10 @@ ModelInterfaceContainer::ModelInterfaceContainer(QObject *parent)
     , m_runtimeInterface(RuntimeModelInterface::getInstance())
     , m_bottomBarsInterface(BottomBarsModelInterface::getInstance())
 {
+    // The Mark buttons of every page press the one setting: one order for them all.
+    EnumPropertyInfo *mark = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+        QStringLiteral("es"), QStringLiteral("Mark"), QStringLiteral("OtherSettings")));
+    m_manualMarkOrder = new ManualMarkOrder(mark, this);
 }
 
 void ModelInterfaceContainer::setKeyBoardScreen(KeyBoardScreen *screen)
@@ -68,6 +74,7 @@ void ModelInterfaceContainer::setCustomDialog(CustomDialog *dialog)
     m_valueInterface->setCustomDialog(dialog);
     m_runtimeInterface->setCustomDialog(dialog);
     m_bottomBarsInterface->setCustomDialog(dialog);
+    m_manualMarkOrder->setCustomDialog(dialog);
 }
 
 void ModelInterfaceContainer::setLongPressMenuScreen(LongPressMenuScreen *menu)

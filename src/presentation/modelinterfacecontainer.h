@@ -8,6 +8,7 @@
 #include "widgets/setuplongpressscreen.h"
 
 class BottomBarsModelInterface;
+class ManualMarkOrder;
 class RuntimeModelInterface;
 class SetupEnumInterface;
 class SetupValueInterface;
@@ -45,6 +46,7 @@ public:
     SetupValueInterface *valueInterface() const { return m_valueInterface; }
     RuntimeModelInterface *runtimeInterface() const { return m_runtimeInterface; }
     BottomBarsModelInterface *bottomBarsInterface() const { return m_bottomBarsInterface; }
+    ManualMarkOrder *manualMarkOrder() const { return m_manualMarkOrder; }
 
 private:
     explicit ModelInterfaceContainer(QObject *parent = nullptr);
@@ -53,6 +55,7 @@ private:
     SetupValueInterface *m_valueInterface = nullptr;
     RuntimeModelInterface *m_runtimeInterface = nullptr;
     BottomBarsModelInterface *m_bottomBarsInterface = nullptr;
+    ManualMarkOrder *m_manualMarkOrder = nullptr;
 
     QPointer<KeyBoardScreen> m_keyBoardScreen;
     QPointer<PasswordWidget> m_passwordWidget;

@@ -278,15 +278,29 @@ void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList s
     const QString text = NmeaParserClass::textOf(sentences);
     const QStringList fields = text.split(QLatin1Char(','));
     QString what = QStringLiteral("Settings text ") + fields.first();
+    bool mark = QString(fields.first()).remove(QStringLiteral("NoAck")) == QLatin1String("Type_Mark");
     if (fields.size() >= 4 && fields.at(1) == QLatin1String("SingleProperty")) {
         int last = int(fields.size()) - 1;
         while (last > 3 && !fields.at(last).contains(QLatin1Char('=')))
             --last;
         what = QStringLiteral("Setting ") + fields.at(last - 1) + QLatin1Char('.') + fields.mid(last).join(QLatin1Char(','));
+        mark = mark
+               || (fields.at(last - 1) == QLatin1String("OtherSettings")
+                   && fields.at(last).section(QLatin1Char('='), 0, 0).section(QLatin1Char('('), 0, 0)
+                          == QLatin1String("Mark"));
     }
     const QString peer = peerSfiLookup ? peerSfiLookup() : QString();
     const bool fromPeer = peer.isEmpty() || sfi == peer;
     const QString to = ReceivedText::excerpt(sfi);
+    if (mark) {
+        // A mark is of its moment: no setup of the box's brings it back.
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Manual mark not acknowledged"), to,
+            QStringLiteral("Manual mark sent to %1 was not acknowledged; it may not have been made").arg(to));
+        if (fromPeer)
+            emit textNotTakenByJunctionBox(text);
+        return;
+    }
     RateLimitedLog::instance()->report(
         QStringLiteral("Settings text not acknowledged"), to + QLatin1Char(' ') + ReceivedText::excerpt(what, 80),
         QStringLiteral("%1 sent to %2 was not acknowledged; it may not be in force there%3")

@@ -87,7 +87,8 @@ public slots:
     void receivedDataDropped();
     // This unit's own settings text of these sentences was not acknowledged
     // by the SFI within its resends: said in one line, and from the junction
-    // box its complete setup is asked for, which shows what is in force there.
+    // box its complete setup is asked for, which shows what is in force there;
+    // not for a manual mark, which no setup brings back.
     void sentTextNotAcknowledged(QString sfi, QStringList sentences);
     // Settings this unit acknowledged to the sender will not be applied as
     // sent; from the junction box they are asked for again with a PAIR, since

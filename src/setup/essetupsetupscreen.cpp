@@ -17,7 +17,10 @@
 #include "screens/basescreen.h"
 #include "setup/optionselector.h"
 #include "setup/restoreorder.h"
+#include "settings/explicitwrite.h"
+#include "settings/serializationcontroller.h"
 #include "widgets/customdialog.h"
+#include "widgets/setuplongpressscreen.h"
 
 #include "ui_essetupsetupscreen.h"
 
@@ -80,6 +83,13 @@ QString transducerObject(int channel)
 }
 
 } // namespace
+
+const QString ESSetupSetupScreen::SetupListWaitingText =
+    QStringLiteral("Waiting for the junction box to send the list of saved setups...");
+const QString ESSetupSetupScreen::SetupListNoLinkText =
+    QStringLiteral("No communication with the junction box.\nThe list of saved setups cannot be shown.");
+const QString ESSetupSetupScreen::SetupListNotAnsweredText =
+    QStringLiteral("The junction box has not sent the list of saved setups.\nIt is shown if it comes later.");
 
 ESSetupSetupScreen::ESSetupSetupScreen(QWidget *parent)
     : QWidget(parent), ui(new Ui::ESSetupSetupScreen),
@@ -475,39 +485,121 @@ void ESSetupSetupScreen::initSetupSelection()
     if (!chooser)
         chooser = ModelInterfaceContainer::getInstance()->setupLongPressScreen();
     m_setupSelector->setDialog(chooser, QStringLiteral("Select Setup To Load:"));
+    m_setupChooser = qobject_cast<SetupLongPressScreen *>(chooser);
+    if (m_setupChooser)
+        connect(m_setupChooser, &SetupLongPressScreen::closed, this, &ESSetupSetupScreen::setupChooserClosed);
+    m_setupListAsker = new QObject(this);
 
     m_setupListTimer = new QTimer(this);
     m_setupListTimer->setSingleShot(true);
     m_setupListTimer->setInterval(m_setupListMs);
-    connect(m_setupListTimer, &QTimer::timeout, this, &ESSetupSetupScreen::disconnectFromAvailableSetupsListSig);
+    connect(m_setupListTimer, &QTimer::timeout, this, [this] { setupListNotAnswered(SetupListNotAnsweredText); });
     connect(m_setupSelector, &OptionSelector::optionSelectedSig, this, &ESSetupSetupScreen::sendSetupNameToJb);
     connect(ui->SetupRestore_btn, &QPushButton::clicked, this, &ESSetupSetupScreen::restoreSetupButtonClicked);
+
+    SerializationController *link = SerializationController::getInstance();
+    connect(link, &SerializationController::textNotTakenByJunctionBox, this, [this](const QString &text) {
+        if (m_setupListTimer->isActive() && text == m_setupListRequest)
+            setupListNotAnswered(SetupListNotAnsweredText);
+    });
+    connect(link, &SerializationController::commsToTH35StateChanged, this, [this](bool ok) {
+        if (!ok && m_setupListTimer->isActive())
+            setupListNotAnswered(SetupListNoLinkText);
+    });
+}
+
+void ESSetupSetupScreen::saySetupList(const QString &text, const QString &icon)
+{
+    CustomDialog *box = customDialog();
+    if (!box) {
+        qDebug().noquote() << QStringLiteral("No message box to say: ") + text;
+        return;
+    }
+    // The wait has no button: only the list, or the wait's end, takes it away.
+    if (icon == QLatin1String("i"))
+        box->ask(m_setupListAsker, text, icon, QString(), QString(), 0, {});
+    else
+        box->ask(m_setupListAsker, text, icon, 0, {});
 }
 
 void ESSetupSetupScreen::restoreSetupButtonClicked()
 {
     ESOptionsSetup *options = optionsSetup();
+    if (SystemInformation::getInstance()->softwareIsCu && !SerializationController::getInstance()->isCommsToTH35Ok()) {
+        qDebug() << "Restore Setup: no communication with the junction box, no list asked for";
+        saySetupList(SetupListNoLinkText, QStringLiteral("x"));
+        return;
+    }
     connect(options, &ESOptionsSetup::AvailableSetupsListChanged, this, &ESSetupSetupScreen::showSetupSelectionDialog,
             Qt::UniqueConnection);
+    m_setupListAwaited = true;
+    // A list kept from before would leave the same answer no change.
+    options->setAvailableSetupsList(QStringLiteral("_"));
     options->setRequestAvailableSetupsList(1);
-    options->serializeSingleProperty(QStringLiteral("RequestAvailableSetupsList"));
+    m_setupListRequest = options->serializeSingleProperty(QStringLiteral("RequestAvailableSetupsList"));
     if (m_setupListTimer)
         m_setupListTimer->start(m_setupListMs);
+    saySetupList(SetupListWaitingText, QStringLiteral("i"));
     qDebug() << "Btn clicked";
 }
 
 void ESSetupSetupScreen::showSetupSelectionDialog(QString setups_str)
 {
+    ESOptionsSetup *options = optionsSetup();
+    // Only the box's own answer, written singly, is the list: a whole setup
+    // carries its last answer, to whichever request. Kept, it would leave the
+    // same answer no change.
+    if (!ExplicitWrite::isUnderWay(options, QStringLiteral("AvailableSetupsList"))) {
+        if (setups_str != QLatin1String("_"))
+            options->setAvailableSetupsList(QStringLiteral("_"));
+        return;
+    }
     qDebug().noquote() << QStringLiteral("setups list changed: ") + setups_str;
-    disconnectFromAvailableSetupsListSig();
+    // "_" is no list: the wait goes on.
     if (setups_str == QLatin1String("_"))
         return;
+    disconnectFromAvailableSetupsListSig();
     resetAvailableSetupsList();
-    QStringList options;
+    QStringList setups;
     if (setups_str != QLatin1String("?"))
-        options = setups_str.split(QLatin1Char('?'), Qt::KeepEmptyParts);
-    if (m_setupSelector)
-        m_setupSelector->openDialog(options);
+        setups = setups_str.split(QLatin1Char('?'), Qt::KeepEmptyParts);
+    openSetupList(setups);
+}
+
+void ESSetupSetupScreen::openSetupList(const QStringList &setups)
+{
+    if (!m_setupSelector)
+        return;
+    if (m_setupChooser && m_setupChooser->isVisible() && !m_setupListShown) {
+        qDebug() << "List of saved setups held until the chooser in use closes";
+        m_heldSetupList = setups;
+        m_setupListHeld = true;
+        return;
+    }
+    m_setupListShown = true;
+    m_setupSelector->openDialog(setups);
+}
+
+void ESSetupSetupScreen::setupChooserClosed()
+{
+    m_setupListShown = false;
+    if (!m_setupListHeld)
+        return;
+    m_setupListHeld = false;
+    // Opened after the chooser has finished closing, and only while the page is still shown.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            openSetupList(m_heldSetupList);
+    });
+}
+
+void ESSetupSetupScreen::setupListNotAnswered(const QString &why)
+{
+    if (m_setupListTimer)
+        m_setupListTimer->stop();
+    optionsSetup()->setRequestAvailableSetupsList(0);
+    qDebug().noquote() << QStringLiteral("Restore Setup: ") + QString(why).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    saySetupList(why, QStringLiteral("x"));
 }
 
 void ESSetupSetupScreen::resetAvailableSetupsList()
@@ -524,7 +616,11 @@ void ESSetupSetupScreen::disconnectFromAvailableSetupsListSig()
     ESOptionsSetup *options = optionsSetup();
     disconnect(options, &ESOptionsSetup::AvailableSetupsListChanged, this,
                &ESSetupSetupScreen::showSetupSelectionDialog);
+    m_setupListAwaited = false;
+    m_setupListHeld = false;
     options->setRequestAvailableSetupsList(0);
+    if (CustomDialog *box = customDialog())
+        box->withdraw(m_setupListAsker);
     qDebug() << "disconnected";
 }
 

@@ -81,6 +81,8 @@ private slots:
     void nothingAllowedKeepsTheChoice();
     void recheckGoesStraightToTheHighestAllowed();
     void buttonsAnnounceWithTheirDirection();
+    void pushButtonPushesOnEveryPress_data();
+    void pushButtonPushesOnEveryPress();
     void unitListsFollowTheDisplayedUnit();
     void unknownUnitsKeepTheShownValues_data();
     void unknownUnitsKeepTheShownValues();
@@ -313,6 +315,53 @@ void tst_enumpropertyinfo::buttonsAnnounceWithTheirDirection()
 
     settings.setMode(2);
     QCOMPARE(own.text(), QStringLiteral("C "));
+}
+
+void tst_enumpropertyinfo::pushButtonPushesOnEveryPress_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("press");
+    for (int stored : {0, 1}) {
+        for (const char *press : {"previous", "next", "chooser"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, value held %2").arg(QLatin1String(press)).arg(stored)))
+                << stored << QString::fromLatin1(press);
+    }
+}
+
+// A choice named twice is a push button (the manual mark): listed once, and
+// each press, a tap or its choice picked again and again, is one push; the
+// value, which means nothing, is neither written nor sent here.
+void tst_enumpropertyinfo::pushButtonPushesOnEveryPress()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, press);
+    ChoiceSetup settings(stored);
+    EnumPropertyInfo info(QStringLiteral("name=Mode enumList=Mark;Mark bidirectionalChange=false"), &settings);
+    QVERIFY(info.isPushButton());
+    QCOMPARE(info.selectableTexts(), QStringList{QStringLiteral("Mark")});
+    QCOMPARE(info.text(), QStringLiteral("Mark "));
+    QSignalSpy pushed(&info, &EnumPropertyInfo::pushed);
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+    QSignalSpy writes(&settings, &ChoiceSetup::ModeChanged);
+
+    for (int n = 1; n <= 3; ++n) {
+        if (press == QLatin1String("previous"))
+            info.previous();
+        else if (press == QLatin1String("next"))
+            info.next();
+        else
+            info.setCurrentText(info.selectableTexts().first());
+        QCOMPARE(pushed.count(), n);
+    }
+    info.setCurrentText(QStringLiteral("Other"));
+    QCOMPARE(pushed.count(), 3);
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(settings.getMode(), stored);
+    QCOMPARE(info.currentIndex(), stored);
+
+    EnumPropertyInfo twoChoices(QStringLiteral("name=Mode enumList=Mark;Other"), &settings);
+    QVERIFY(!twoChoices.isPushButton());
 }
 
 void tst_enumpropertyinfo::unitListsFollowTheDisplayedUnit()

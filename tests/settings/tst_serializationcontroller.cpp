@@ -561,10 +561,18 @@ void tst_serializationcontroller::textNotAcknowledgedIsSaidAndAsksForTheSetup_da
         << "Setting TH35Setup.SystemName=Bow,port sent to SD0105 was not acknowledged; it may not be in force there, "
            "asking for its complete setup"
         << 1;
-    QTest::newRow("a mark, to the junction box")
+    // No setup of the box brings a mark back: it is said as a mark, and it is
+    // for the operator to mark again.
+    QTest::newRow("a mark text, to the junction box")
         << "Type_Mark,Label=Manual" << "SD0105"
-        << "Settings text Type_Mark sent to SD0105 was not acknowledged; it may not be in force there, asking for its "
-           "complete setup"
+        << "Manual mark sent to SD0105 was not acknowledged; it may not have been made" << 0;
+    QTest::newRow("the Mark button's text, to the junction box")
+        << "Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0" << "SD0105"
+        << "Manual mark sent to SD0105 was not acknowledged; it may not have been made" << 0;
+    QTest::newRow("another setting of the same object")
+        << "Type_Setup,SingleProperty,ESSetup,OtherSettings,NMEALoopTest=1" << "SD0105"
+        << "Setting OtherSettings.NMEALoopTest=1 sent to SD0105 was not acknowledged; it may not be in force there, "
+           "asking for its complete setup"
         << 1;
     QTest::newRow("to another unit") << "Type_Setup,SingleProperty,DemoSetup,Gain=3.5" << "SD0107"
                                      << "Setting DemoSetup.Gain=3.5 sent to SD0107 was not acknowledged; it may not "
@@ -573,7 +581,8 @@ void tst_serializationcontroller::textNotAcknowledgedIsSaidAndAsksForTheSetup_da
 }
 
 // What this unit sent and its junction box never confirmed is said, and the
-// box's complete setup asked for: it shows what is in force there.
+// box's complete setup asked for: it shows what is in force there. A manual
+// mark is said as a mark, and no setup is asked for on its account.
 void tst_serializationcontroller::textNotAcknowledgedIsSaidAndAsksForTheSetup()
 {
     QFETCH(QString, text);
@@ -584,6 +593,7 @@ void tst_serializationcontroller::textNotAcknowledgedIsSaidAndAsksForTheSetup()
     controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
     controller->deserializeData(CompleteSetup);
     QSignalSpy link(controller, &SerializationController::commsToTH35StateChanged);
+    QSignalSpy notTaken(controller, &SerializationController::textNotTakenByJunctionBox);
     LimitedLogClock clock;
 
     NmeaParserClass parser;
@@ -592,6 +602,10 @@ void tst_serializationcontroller::textNotAcknowledgedIsSaidAndAsksForTheSetup()
     QCOMPARE(m_pair->requests, requests);
     QCOMPARE(link.count(), 0);
     QCOMPARE(controller->isNewConnection(), requests > 0);
+    // Those who said it in force or waited for it hear of it, whatever it is.
+    QCOMPARE(notTaken.count(), sfi == QLatin1String("SD0105") ? 1 : 0);
+    if (!notTaken.isEmpty())
+        QCOMPARE(notTaken.at(0).at(0).toString(), text);
 }
 
 void tst_serializationcontroller::textsTakeEffectInTheOrderSent_data()

@@ -13,11 +13,13 @@
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
 #include "nmea/nmeahandlercontainer.h"
+#include "nmea/nmeaparserclass.h"
 #include "nmea/sentences/handlerpvrlreboot.h"
 #include "nmea/sentences/unitsettings.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setupdatainfo.h"
+#include "presentation/setupenuminterface.h"
 #include "presentation/setupvalueinterface.h"
 #include "screens/basescreen.h"
 #include "settings/explicitwrite.h"
@@ -86,6 +88,10 @@ private slots:
     void restoreFollowsTheJunctionBoxAnswer();
     void setupRestoreExchange();
     void setupRestoreWaitEnds();
+    void setupListWaitSaysWhyItEnds_data();
+    void setupListWaitSaysWhyItEnds();
+    void onlyTheBoxsAnswerIsTheList();
+    void lateListWaitsForAChooserInUse();
     void sameFrequencyNotice_data();
     void sameFrequencyNotice();
     void vesselPictures_data();
@@ -151,6 +157,16 @@ private:
         QVERIFY(!chooser->isVisible());
     }
     void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The junction box's answer as it writes it: singly, from the box paired.
+    static void answerList(const QString &list)
+    {
+        SerializationController *link = SerializationController::getInstance();
+        QVERIFY(link->isCommsToTH35Ok());
+        link->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+        link->deserializeData(
+            QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,OptionsSetup,AvailableSetupsList=") + list,
+            QStringLiteral("SD0105"));
+    }
 
     TestWorkDir m_workDir;
     DimmingController m_dimming;
@@ -215,6 +231,7 @@ void tst_essetupsetupscreen::cleanup()
     m_window.reset();
     m_screen = nullptr;
     setRestartHooks({});
+    SerializationController::getInstance()->setPeerSfiLookup({});
 }
 
 void tst_essetupsetupscreen::constructionLaysOutTheForm()
@@ -658,35 +675,47 @@ void tst_essetupsetupscreen::restoreFollowsTheJunctionBoxAnswer()
 void tst_essetupsetupscreen::setupRestoreExchange()
 {
     SetupLongPressScreen *chooser = m_window->getSetupLongPressMenu();
+    CustomDialog *box = m_window->getCustomDialog();
     QCOMPARE(m_screen->setupSelector()->dialog(), chooser);
     click(QStringLiteral("main_setup_btn"));
     click(QStringLiteral("SetupRestore_btn"));
     QCOMPARE(options()->getRequestAvailableSetupsList(), 1);
-    QCOMPARE(sentCount(QStringLiteral("RequestAvailableSetupsList")), 1);
+    QCOMPARE(sentTexts(QStringLiteral("RequestAvailableSetupsList")),
+             QStringList{QStringLiteral(
+                 "Type_Setup,SingleProperty,ESSetup,SetupSetup,OptionsSetup,RequestAvailableSetupsList=1")});
     QVERIFY(m_screen->setupListTimer()->isActive());
-    QCOMPARE(m_screen->setupListTimer()->interval(), 10000);
+    QCOMPARE(m_screen->setupListTimer()->interval(), 20000);
+    // The wait is said; it has no button to decide anything.
+    QVERIFY(box->isVisible());
+    QCOMPARE(boxText(), QStringLiteral("Waiting for the junction box to send the list of saved setups..."));
+    QVERIFY(!boxButton("ok_btn")->isVisible());
+    QVERIFY(!boxButton("cancel_btn")->isVisible());
 
-    // "_" is no answer; a second press keeps one wait and starts it anew.
-    emit options()->AvailableSetupsListChanged(QStringLiteral("_"));
+    // "_" is no answer: the wait goes on; a second press keeps one wait and starts it anew.
+    answerList(QStringLiteral("_"));
     QVERIFY(!chooser->isVisible());
+    QVERIFY(m_screen->setupListTimer()->isActive());
     click(QStringLiteral("SetupRestore_btn"));
     QVERIFY(m_screen->setupListTimer()->isActive());
 
-    options()->setAvailableSetupsList(QStringLiteral("A1?B2"));
+    answerList(QStringLiteral("A1?B2"));
     QVERIFY(chooser->isVisible());
+    QVERIFY(!box->isVisible());
     QCOMPARE(chooser->options(), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
     QCOMPARE(chooser->title(), QStringLiteral("Select Setup To Load:"));
     QVERIFY(!m_screen->setupListTimer()->isActive());
     QCOMPARE(options()->getRequestAvailableSetupsList(), 0);
     QCOMPARE(options()->getAvailableSetupsList(), QStringLiteral("_"));
     QCOMPARE(sentCount(QStringLiteral("AvailableSetupsList")), 1);
+    // No set is chosen for the operator: Ok waits for a pick.
+    QVERIFY(!chooser->findChild<QPushButton *>(QStringLiteral("ok_btn"))->isEnabled());
 
     // Picking sends the name; the same name picked in a later round is sent again.
     m_sent->clear();
     QSignalSpy picked(m_screen->setupSelector(), &OptionSelector::optionSelectedSig);
     pickInChooser(QStringLiteral("A1"));
     click(QStringLiteral("SetupRestore_btn"));
-    options()->setAvailableSetupsList(QStringLiteral("A1?B2"));
+    answerList(QStringLiteral("A1?B2"));
     pickInChooser(QStringLiteral("A1"));
     QCOMPARE(picked.count(), 2);
     QCOMPARE(options()->getSetupRestore(), QStringLiteral("A1"));
@@ -699,29 +728,166 @@ void tst_essetupsetupscreen::setupRestoreExchange()
 
     // An empty list opens an empty chooser; "A1?" keeps its empty entry.
     click(QStringLiteral("SetupRestore_btn"));
-    options()->setAvailableSetupsList(QStringLiteral("A1?"));
+    answerList(QStringLiteral("A1?"));
     QCOMPARE(chooser->options(), (QStringList{QStringLiteral("A1"), QString()}));
+    QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")), Qt::LeftButton);
 }
 
 void tst_essetupsetupscreen::setupRestoreWaitEnds()
 {
     SetupLongPressScreen *chooser = m_window->getSetupLongPressMenu();
+    CustomDialog *box = m_window->getCustomDialog();
     click(QStringLiteral("main_setup_btn"));
     click(QStringLiteral("SetupRestore_btn"));
     m_sent->clear();
     QVERIFY(TimerDriver::fire(m_screen->setupListTimer()));
     QCOMPARE(options()->getRequestAvailableSetupsList(), 0);
     QCOMPARE(m_sent->count(), 0);
-    options()->setAvailableSetupsList(QStringLiteral("A1?B2"));
-    QVERIFY(!chooser->isVisible());
+    QVERIFY(box->isVisible());
+    QCOMPARE(boxText(),
+             QStringLiteral("The junction box has not sent the list of saved setups.\nIt is shown if it comes later."));
+    QCOMPARE(boxButton("cancel_btn")->text(), QStringLiteral("Ok"));
 
-    // Leaving the page ends the wait too.
-    options()->setAvailableSetupsList(QStringLiteral("_"));
+    // The list that comes late is shown all the same, in place of those words.
+    answerList(QStringLiteral("A1?B2"));
+    QVERIFY(chooser->isVisible());
+    QVERIFY(!box->isVisible());
+    QCOMPARE(chooser->options(), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
+    QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")), Qt::LeftButton);
+
+    // Leaving the page ends the wait, and its words.
     click(QStringLiteral("SetupRestore_btn"));
+    QVERIFY(box->isVisible());
     m_screen->hide();
     QVERIFY(!m_screen->setupListTimer()->isActive());
-    options()->setAvailableSetupsList(QStringLiteral("C3"));
+    QVERIFY(!m_screen->setupListAwaited());
+    QVERIFY(!box->isVisible());
+    answerList(QStringLiteral("C3"));
     QVERIFY(!chooser->isVisible());
+}
+
+void tst_essetupsetupscreen::setupListWaitSaysWhyItEnds_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("sent");
+    const QString noLink = QStringLiteral("No communication with the junction box.\nThe list of saved setups cannot be "
+                                          "shown.");
+    QTest::newRow("link known lost at the press") << "lost before" << noLink << false;
+    QTest::newRow("link declared lost during the wait") << "lost during" << noLink << true;
+    QTest::newRow("request not acknowledged")
+        << "not acknowledged"
+        << QStringLiteral("The junction box has not sent the list of saved setups.\nIt is shown if it comes later.")
+        << true;
+}
+
+// The wait ends as soon as its answer cannot come, and says why; a request
+// that went out is still answered when the link is back.
+void tst_essetupsetupscreen::setupListWaitSaysWhyItEnds()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, shown);
+    QFETCH(bool, sent);
+    SerializationController *link = SerializationController::getInstance();
+    link->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    link->startLinkTimer();
+    const auto loseLink = [link] {
+        for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
+            TimerDriver::fire(link->getLinkTimer());
+    };
+    SetupLongPressScreen *chooser = m_window->getSetupLongPressMenu();
+    CustomDialog *box = m_window->getCustomDialog();
+    click(QStringLiteral("main_setup_btn"));
+    if (cause == QLatin1String("lost before"))
+        loseLink();
+    click(QStringLiteral("SetupRestore_btn"));
+    const QStringList request = sentTexts(QStringLiteral("RequestAvailableSetupsList"));
+    QCOMPARE(request.size(), sent ? 1 : 0);
+    if (cause == QLatin1String("lost during")) {
+        loseLink();
+    } else if (cause == QLatin1String("not acknowledged")) {
+        NmeaParserClass parser;
+        link->sentTextNotAcknowledged(QStringLiteral("SD0105"),
+                                      parser.dataToNmeaList(request.first(), QStringLiteral("PVRLAVG")).getMessages());
+    }
+    QVERIFY(!link->isCommsToTH35Ok() || cause == QLatin1String("not acknowledged"));
+    QVERIFY(box->isVisible());
+    QCOMPARE(boxText(), shown);
+    QVERIFY(!m_screen->setupListTimer()->isActive());
+    QCOMPARE(m_screen->setupListAwaited(), sent);
+
+    // The link back: a request that went out gets its list shown.
+    link->deserializeData(setup()->serialize(), QStringLiteral("SD0105"));
+    QVERIFY(link->isCommsToTH35Ok());
+    answerList(QStringLiteral("A1"));
+    QCOMPARE(chooser->isVisible(), sent);
+    QCOMPARE(box->isVisible(), !sent);
+    if (sent)
+        QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")), Qt::LeftButton);
+    box->hide();
+    link->getLinkTimer()->stop();
+    link->setPeerSfiLookup({});
+}
+
+// Neither the list a whole setup of the box carries (its last answer, to
+// whichever request) nor the unit's own reset is the answer: the wait goes
+// on, and the box's answer with that very list still opens it.
+void tst_essetupsetupscreen::onlyTheBoxsAnswerIsTheList()
+{
+    SerializationController *link = SerializationController::getInstance();
+    link->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    SetupLongPressScreen *chooser = m_window->getSetupLongPressMenu();
+    options()->setAvailableSetupsList(QStringLiteral("OLD"));
+    click(QStringLiteral("main_setup_btn"));
+    click(QStringLiteral("SetupRestore_btn"));
+    QString whole = setup()->serialize();
+    QVERIFY(whole.contains(QStringLiteral(",AvailableSetupsList=_,")));
+    whole.replace(QStringLiteral(",AvailableSetupsList=_,"), QStringLiteral(",AvailableSetupsList=OLD,"));
+    link->deserializeData(whole, QStringLiteral("SD0105"));
+    // As a settings file read meanwhile would hold it.
+    options()->setAvailableSetupsList(QStringLiteral("OLD"));
+    QVERIFY(!chooser->isVisible());
+    QVERIFY(m_screen->setupListTimer()->isActive());
+    QCOMPARE(boxText(), QStringLiteral("Waiting for the junction box to send the list of saved setups..."));
+
+    answerList(QStringLiteral("OLD"));
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->options(), QStringList{QStringLiteral("OLD")});
+    QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")), Qt::LeftButton);
+    link->setPeerSfiLookup({});
+}
+
+// A list come late while the operator chooses another setting's value does
+// not take that chooser over: a name picked there would set that setting to
+// its first value and restore a set. It opens once that chooser has closed.
+void tst_essetupsetupscreen::lateListWaitsForAChooserInUse()
+{
+    SerializationController *link = SerializationController::getInstance();
+    link->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    SetupLongPressScreen *chooser = m_window->getSetupLongPressMenu();
+    click(QStringLiteral("main_setup_btn"));
+    click(QStringLiteral("SetupRestore_btn"));
+    QVERIFY(TimerDriver::fire(m_screen->setupListTimer()));
+    QTest::mouseClick(boxButton("cancel_btn"), Qt::LeftButton);
+
+    options()->setScalesDepth(1);
+    EnumPropertyInfo *units = info(QStringLiteral("ScalesDepth"), QStringLiteral("OptionsSetup"));
+    SetupEnumInterface::getInstance()->openLongPressDialogFor(units);
+    QVERIFY(chooser->isVisible());
+    const QStringList unitChoices = chooser->options();
+    answerList(QStringLiteral("A1?B2"));
+    QCOMPARE(chooser->options(), unitChoices);
+    m_sent->clear();
+    QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")), Qt::LeftButton);
+    QTRY_VERIFY(chooser->isVisible());
+    QCOMPARE(chooser->options(), (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
+    pickInChooser(QStringLiteral("B2"));
+    QCOMPARE(options()->getScalesDepth(), 1);
+    QCOMPARE(sentTexts(QStringLiteral("ScalesDepth")), QStringList());
+    QCOMPARE(sentTexts(QStringLiteral("SetupRestore")),
+             QStringList{QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,OptionsSetup,SetupRestore=B2")});
+    options()->setScalesDepth(0);
+    link->setPeerSfiLookup({});
 }
 
 void tst_essetupsetupscreen::sameFrequencyNotice_data()

@@ -1,0 +1,233 @@
+#include "app/kvdsystem.h"
+#include "app/networkselectwidget.h"
+#include "echogram/markclass.h"
+#include "instrument/esdataclass.h"
+#include "instrument/essetup.h"
+#include "net450/nmeaoutputbuffer.h"
+#include "net450/nmeaoverudpcontroller.h"
+#include "net450/socketinterface.h"
+#include "net450/udp61162450controller.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "screens/basescreen.h"
+#include "screens/runtimescreens.h"
+#include "settings/serializationcontroller.h"
+#include "support/junctionboxpeer.h"
+#include "support/messagecapture.h"
+#include "support/paneltouches.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+#include "widgets/customdialog.h"
+#include "widgets/runtimescreenbutton.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The product's system with the doors the test needs into what it built.
+class OpenKvdSystem : public KvdSystem
+{
+public:
+    BaseScreen *mainWindow() const { return m_mainWindow; }
+    socketInterface *sockets() const { return m_socketInterface; }
+    NmeaOutputBuffer *outputBuffer() const
+    {
+        return m_networkController->getNmeaOverUdpController()->getNmeaOutputBuffer();
+    }
+};
+
+const QString MarkText = QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0");
+
+SerializationController *link()
+{
+    return SerializationController::getInstance();
+}
+
+} // namespace
+
+// The product's system on lo with a junction box played byte by byte: a tap
+// on a Mark bottom bar goes to the box at once and the box's mark comes back;
+// a mark the box cannot hear is said on screen as not made.
+class tst_kvdsystemmarks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void tapGivesOneMarkAtOnce();
+    void markTheBoxCannotHearIsSaidNotMade_data();
+    void markTheBoxCannotHearIsSaidNotMade();
+
+private:
+    void tapMark();
+    // The box's port back up: the unit pairs again and takes its setup.
+    void linkBack();
+    QStringList marksHeardByTheBox() const { return m_peer->settingsTextsFromUnit().filter(QStringLiteral(",Mark=")); }
+    CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
+    QString boxText() const
+    {
+        static const QRegularExpression time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
+        return box()->findChild<QLabel *>(QStringLiteral("label"))->text().replace(time, QStringLiteral("HH:MM:SS"));
+    }
+    QPushButton *boxButton(const char *name) const { return box()->findChild<QPushButton *>(QLatin1String(name)); }
+
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<OpenKvdSystem> m_system;
+    std::unique_ptr<JunctionBoxPeer> m_peer;
+};
+
+void tst_kvdsystemmarks::initTestCase()
+{
+    if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))
+        QSKIP("The loopback interface is not up here");
+    m_dir = std::make_unique<TestWorkDir>();
+    MessageCapture quiet;
+    m_system = std::make_unique<OpenKvdSystem>();
+    QByteArray program("kvd-cu"), option("--spec-net-interface"), name("lo");
+    char *argv[] = {program.data(), option.data(), name.data(), nullptr};
+    m_system->parseCommandLine(3, argv);
+    QVERIFY(m_system->mainWindow());
+
+    m_peer = std::make_unique<JunctionBoxPeer>();
+    if (!m_peer->listen())
+        QSKIP("Cannot join 239.192.0.4 on lo here");
+    if (!m_peer->talkUntil([this] { return !m_system->sockets()->isFirstReadAfterInit(); }))
+        QSKIP("Multicast datagrams on lo do not arrive on this machine");
+    // The link's ticks and the resends are the test's from here on.
+    link()->getLinkTimer()->start(24 * 3600 * 1000);
+    m_system->outputBuffer()->getTimer()->start(24 * 3600 * 1000);
+    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+    m_peer->announceStart();
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
+    QVERIFY(link()->isCommsToTH35Ok());
+
+    BaseScreen *window = m_system->mainWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->getRuntimeScreens()->getRuntimePagesStack()->setCurrentIndex(0);
+    auto *bar2 = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+        QStringLiteral("ls"), QStringLiteral("BottomBar2"), QStringLiteral("RuntimeScreenSetupA")));
+    QVERIFY(bar2);
+    bar2->setCurrentValue(QStringLiteral("Mark"));
+}
+
+void tst_kvdsystemmarks::init()
+{
+    m_system->mainWindow()->getRuntimeScreens()->showBottomAndSideInfo();
+    QVERIFY(!box()->isVisible());
+}
+
+void tst_kvdsystemmarks::cleanupTestCase()
+{
+    m_peer.reset();
+    MessageCapture quiet;
+    m_system.reset();
+}
+
+void tst_kvdsystemmarks::tapMark()
+{
+    auto *bar = m_system->mainWindow()->getRuntimeScreens()->findChild<RuntimeScreenButton *>(
+        QStringLiteral("es_rt_BottomBar2_RuntimeScreenSetupA_btn_1"));
+    QVERIFY(bar && bar->isVisible());
+    PanelTouches::tap(bar->findChild<QPushButton *>(QStringLiteral("single_btn")));
+}
+
+void tst_kvdsystemmarks::linkBack()
+{
+    m_peer->setCut(false);
+    const int pairs = m_peer->pairsAnswered;
+    for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
+        QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(pairs));
+    QTRY_VERIFY_WITH_TIMEOUT(link()->isCommsToTH35Ok(), 15000);
+}
+
+// One tap, one text, out before any resend tick; the box acknowledges it and
+// sends its mark, which is announced as the manual mark it is, with nothing said.
+void tst_kvdsystemmarks::tapGivesOneMarkAtOnce()
+{
+    QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
+    const int before = marksHeardByTheBox().size();
+    tapMark();
+    QTRY_COMPARE_WITH_TIMEOUT(marksHeardByTheBox().size(), before + 1, 15000);
+    QCOMPARE(marksHeardByTheBox().last(), MarkText);
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 0, 15000);
+
+    m_peer->sendSettingsText(QStringLiteral("Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark"));
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
+    QCOMPARE(received.at(0).at(0).toInt(), -1);
+    QCOMPARE(received.at(0).at(1).toString(), QStringLiteral("Manual Mark"));
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QCOMPARE(marksHeardByTheBox().size(), before + 1);
+    QVERIFY(!box()->isVisible());
+}
+
+void tst_kvdsystemmarks::markTheBoxCannotHearIsSaidNotMade_data()
+{
+    QTest::addColumn<bool>("lossKnown");
+    QTest::newRow("link dies just before the tap") << false;
+    QTest::newRow("link known lost") << true;
+}
+
+// The mark is said not made, in words, with its time; it is never asked for
+// by pairing again, and the box never hears it, also not once it is back.
+void tst_kvdsystemmarks::markTheBoxCannotHearIsSaidNotMade()
+{
+    QFETCH(bool, lossKnown);
+    MessageCapture capture;
+    const int pairsBefore = m_peer->sentencesFromUnit(QStringLiteral("$PVRLPAIR")).size();
+    QSignalSpy sent(link(), &SerializationController::textNotTakenByJunctionBox);
+    m_peer->setCut(true);
+    if (lossKnown) {
+        for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
+            QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
+        QVERIFY(!link()->isCommsToTH35Ok());
+    }
+    const int heard = marksHeardByTheBox().size();
+
+    tapMark();
+    if (lossKnown) {
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(), QStringLiteral("No communication with the junction box.\nThe mark of HH:MM:SS was not made."));
+        QCOMPARE(m_system->outputBuffer()->groupCount(), 0);
+    } else {
+        QTRY_COMPARE(m_system->outputBuffer()->groupCount(), 1);
+        NmeaOutputBuffer *resends = m_system->outputBuffer();
+        for (int tick = 0; tick <= resends->getResendCount() + 1 && resends->groupCount() > 0; ++tick) {
+            QVERIFY(!box()->isVisible());
+            QVERIFY(TimerDriver::fire(resends->getTimer()));
+        }
+        QCOMPARE(resends->groupCount(), 0);
+        QCOMPARE(sent.count(), 1);
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(),
+                 QStringLiteral("The junction box did not confirm the mark.\nThe mark of HH:MM:SS was not made."));
+        QCOMPARE(capture.count(QStringLiteral("Manual mark sent to SD0105 was not acknowledged; it may not have been "
+                                              "made")),
+                 1);
+        QVERIFY(!capture.contains(QStringLiteral("asking for its complete setup")));
+        // No pairing on the mark's account.
+        QCOMPARE(m_peer->sentencesFromUnit(QStringLiteral("$PVRLPAIR")).size(), pairsBefore);
+    }
+    QCOMPARE(boxButton("cancel_btn")->text(), QStringLiteral("Ok"));
+    PanelTouches::tap(boxButton("cancel_btn"));
+    QVERIFY(!box()->isVisible());
+
+    linkBack();
+    QTest::qWait(200);
+    QCOMPARE(marksHeardByTheBox().size(), heard);
+    QVERIFY(!box()->isVisible());
+}
+
+QTEST_MAIN(tst_kvdsystemmarks)
+#include "tst_kvdsystemmarks.moc"
