@@ -74,7 +74,6 @@ void ModelInterfaceContainer::setCustomDialog(CustomDialog *dialog)
     m_valueInterface->setCustomDialog(dialog);
     m_runtimeInterface->setCustomDialog(dialog);
     m_bottomBarsInterface->setCustomDialog(dialog);
-    m_manualMarkOrder->setCustomDialog(dialog);
 }
 
 void ModelInterfaceContainer::setLongPressMenuScreen(LongPressMenuScreen *menu)

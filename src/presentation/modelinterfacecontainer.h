@@ -46,7 +46,6 @@ public:
     SetupValueInterface *valueInterface() const { return m_valueInterface; }
     RuntimeModelInterface *runtimeInterface() const { return m_runtimeInterface; }
     BottomBarsModelInterface *bottomBarsInterface() const { return m_bottomBarsInterface; }
-    ManualMarkOrder *manualMarkOrder() const { return m_manualMarkOrder; }
 
 private:
     explicit ModelInterfaceContainer(QObject *parent = nullptr);

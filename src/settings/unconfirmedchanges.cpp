@@ -106,8 +106,12 @@ void UnconfirmedChanges::taken(const QString &text)
     // box set the setting since or a later change of the operator's holds it.
     const Change change = m_givenUp.takeAt(index);
     const QString value = change.text.section(QLatin1Char('='), -1);
-    if (isLatest(change) && change.object && change.object->holdsInForce(change.name, value))
-        emit confirmedLate(change.description);
+    if (!isLatest(change) || !change.object || !change.object->holdsInForce(change.name, value))
+        return;
+    RateLimitedLog::instance()->report(QStringLiteral("Change confirmed late"), change.description,
+                                       QStringLiteral("Confirmed late by the junction box, in force: ")
+                                           + change.description);
+    emit confirmedLate(change.description);
 }
 
 void UnconfirmedChanges::notTaken(const QString &text)

@@ -19,6 +19,7 @@
 #include "setup/restoreorder.h"
 #include "settings/explicitwrite.h"
 #include "settings/serializationcontroller.h"
+#include "settings/unconfirmedchanges.h"
 #include "widgets/customdialog.h"
 #include "widgets/setuplongpressscreen.h"
 
@@ -627,6 +628,10 @@ void ESSetupSetupScreen::disconnectFromAvailableSetupsListSig()
 void ESSetupSetupScreen::sendSetupNameToJb(QString stp_name)
 {
     ESOptionsSetup *options = optionsSetup();
+    const QString description = QStringLiteral("Restore Setup ") + stp_name;
+    if (UnconfirmedChanges::instance()->refuses(options, description))
+        return;
+    const UnconfirmedChanges::OperatorChange change(description);
     options->setSetupRestore(stp_name);
     options->serializeSingleProperty(QStringLiteral("SetupRestore"));
     qDebug().noquote() << QStringLiteral("Sent setup name to JB: ") + stp_name;

@@ -3,13 +3,12 @@
 #include "settings/unconfirmedchanges.h"
 #include "widgets/customdialog.h"
 
-const QString UnconfirmedChangeNotice::NoLinkHeading =
-    QStringLiteral("No communication with the junction box. Not changed:");
+const QString UnconfirmedChangeNotice::NoLinkHeading = QStringLiteral("No communication with the junction box.");
 const QString UnconfirmedChangeNotice::WaitingHeading = QStringLiteral("Waiting for the junction box to confirm:");
-const QString UnconfirmedChangeNotice::NotConfirmedHeading =
-    QStringLiteral("The junction box did not confirm. Not changed:");
-const QString UnconfirmedChangeNotice::ConfirmedLateHeading =
-    QStringLiteral("The junction box confirmed late. Now in force:");
+const QString UnconfirmedChangeNotice::NotConfirmedHeading = QStringLiteral("The junction box did not confirm.");
+const QString UnconfirmedChangeNotice::ConfirmedLateHeading = QStringLiteral("The junction box confirmed late.");
+const QString UnconfirmedChangeNotice::NotMade = QStringLiteral("Not made: ");
+const QString UnconfirmedChangeNotice::MadeAfterAll = QStringLiteral("Made after all: ");
 
 UnconfirmedChangeNotice::UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedChanges *changes, QObject *parent)
     : QObject(parent)
@@ -47,23 +46,35 @@ UnconfirmedChangeNotice::UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedC
 
 void UnconfirmedChangeNotice::add(Kind kind, const QString &description)
 {
-    if (!m_lines[kind].contains(description))
-        m_lines[kind].append(description);
+    // Two marks of one second are two marks.
+    m_lines[kind].append(description);
 }
 
 void UnconfirmedChangeNotice::remove(Kind kind, const QString &description)
 {
-    m_lines[kind].removeAll(description);
+    m_lines[kind].removeOne(description);
 }
 
 QString UnconfirmedChangeNotice::text() const
 {
     static const QString *const headings[Kinds] = {&NoLinkHeading, &WaitingHeading, &NotConfirmedHeading,
                                                    &ConfirmedLateHeading};
+    static const QString *const prefixes[Kinds] = {&NotMade, nullptr, &NotMade, &MadeAfterAll};
+    int kinds = 0;
+    for (const QStringList &lines : m_lines)
+        kinds += lines.isEmpty() ? 0 : 1;
+    // The box holds four lines of its font: with two kinds, one change each is named.
+    const int named = kinds > 1 ? 1 : 2;
     QStringList parts;
     for (int kind = 0; kind < Kinds; ++kind) {
-        if (!m_lines[kind].isEmpty())
-            parts << *headings[kind] + QLatin1Char('\n') + m_lines[kind].join(QLatin1Char('\n'));
+        const QStringList &lines = m_lines[kind];
+        if (lines.isEmpty())
+            continue;
+        QString what = prefixes[kind] ? *prefixes[kind] : QString();
+        what += lines.mid(0, named).join(QStringLiteral(", "));
+        if (lines.size() > named)
+            what += QStringLiteral(" and %1 more").arg(lines.size() - named);
+        parts << *headings[kind] + QLatin1Char('\n') + what;
     }
     return parts.join(QLatin1Char('\n'));
 }

@@ -13,10 +13,11 @@ class UnconfirmedChanges;
 // Says in the message box what became of the operator's changes that the
 // junction box has not confirmed: refused while the link is lost, waited for,
 // not made, or made after all. What is said together shares the box, each
-// change on a line under its heading; the box's Ok clears it. A notice that
-// comes by itself while the box holds another question, or that such a
-// question displaced, waits until the box is free again; a refusal at the
-// tap is said at once.
+// kind in two lines, why and what, the changes named first to last ("Not
+// made: Range Fwd 150 m, STANDBY and 2 more"), so that it reads whole however
+// many there are; the box's Ok clears it. A notice that comes by itself while
+// the box holds another question, or that such a question displaced, waits
+// until the box is free again; a refusal at the tap is said at once.
 class UnconfirmedChangeNotice : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     static const QString WaitingHeading;
     static const QString NotConfirmedHeading;
     static const QString ConfirmedLateHeading;
+    static const QString NotMade;
+    static const QString MadeAfterAll;
 
     UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedChanges *changes, QObject *parent = nullptr);
 

@@ -198,7 +198,7 @@ void tst_kvdsystemmarks::markTheBoxCannotHearIsSaidNotMade()
     tapMark();
     if (lossKnown) {
         QVERIFY(box()->isVisible());
-        QCOMPARE(boxText(), QStringLiteral("No communication with the junction box.\nThe mark of HH:MM:SS was not made."));
+        QCOMPARE(boxText(), QStringLiteral("No communication with the junction box.\nNot made: Mark of HH:MM:SS"));
         QCOMPARE(m_system->outputBuffer()->groupCount(), 0);
     } else {
         QTRY_COMPARE(m_system->outputBuffer()->groupCount(), 1);
@@ -210,8 +210,7 @@ void tst_kvdsystemmarks::markTheBoxCannotHearIsSaidNotMade()
         QCOMPARE(resends->groupCount(), 0);
         QCOMPARE(sent.count(), 1);
         QVERIFY(box()->isVisible());
-        QCOMPARE(boxText(),
-                 QStringLiteral("The junction box did not confirm the mark.\nThe mark of HH:MM:SS was not made."));
+        QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
         QCOMPARE(capture.count(QStringLiteral("Manual mark sent to SD0105 was not acknowledged; it may not have been "
                                               "made")),
                  1);

@@ -210,7 +210,7 @@ void tst_kvdsystemunconfirmedchanges::changeTheBoxCannotHearIsNeverLeftInForce()
         QVERIFY(box()->isVisible());
         QCOMPARE(stepped, range);
         QCOMPARE(rangeBar()->value(), shownRange);
-        QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NoLinkHeading + QStringLiteral("\nRange")),
+        QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NoLinkHeading + QStringLiteral("\nNot made: Range")),
                  qPrintable(boxText()));
         readBox();
     } else {
@@ -220,7 +220,7 @@ void tst_kvdsystemunconfirmedchanges::changeTheBoxCannotHearIsNeverLeftInForce()
     tapStandby();
     QVERIFY(!m_system->mainWindow()->isInStandby());
     QVERIFY(box()->isVisible());
-    QVERIFY2(boxText().contains(QStringLiteral("\nSTANDBY")), qPrintable(boxText()));
+    QVERIFY2(boxText().endsWith(QStringLiteral("STANDBY")), qPrintable(boxText()));
     if (!lossKnown) {
         QVERIFY2(boxText().contains(UnconfirmedChangeNotice::WaitingHeading + QStringLiteral("\nSTANDBY")),
                  qPrintable(boxText()));
@@ -229,9 +229,10 @@ void tst_kvdsystemunconfirmedchanges::changeTheBoxCannotHearIsNeverLeftInForce()
         QCOMPARE(transducer()->getRange(), range);
         QCOMPARE(rangeBar()->value(), shownRange);
         QVERIFY(!m_system->mainWindow()->isInStandby());
-        QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NotConfirmedHeading + QStringLiteral("\nRange")),
+        QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NotConfirmedHeading
+                                      + QStringLiteral("\nNot made: Range")),
                  qPrintable(boxText()));
-        QVERIFY2(boxText().endsWith(QStringLiteral("\nSTANDBY")), qPrintable(boxText()));
+        QVERIFY2(boxText().endsWith(QStringLiteral(" m, STANDBY")), qPrintable(boxText()));
     }
     QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
     readBox();
@@ -269,8 +270,9 @@ void tst_kvdsystemunconfirmedchanges::confirmationThatComesLateIsActedOn()
     QTRY_COMPARE_WITH_TIMEOUT(transducer()->getRange(), stepped, 15000);
     QVERIFY(box()->isVisible());
     // Range moves from what was not made to what is in force after all.
-    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NotConfirmedHeading + QStringLiteral("\nSTANDBY\n")
-                                  + UnconfirmedChangeNotice::ConfirmedLateHeading + QStringLiteral("\nRange")),
+    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NotConfirmedHeading + QStringLiteral("\nNot made: STANDBY\n")
+                                  + UnconfirmedChangeNotice::ConfirmedLateHeading
+                                  + QStringLiteral("\nMade after all: Range")),
              qPrintable(boxText()));
     m_peer->acknowledge(standbyText);
     QTRY_VERIFY_WITH_TIMEOUT(m_system->mainWindow()->isInStandby(), 15000);

@@ -16,6 +16,7 @@
 #include "settings/serializableclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
+#include "settings/unconfirmedchanges.h"
 #include "support/messagecapture.h"
 #include "support/shownmainwindow.h"
 #include "support/testworkdir.h"
@@ -104,7 +105,7 @@ private:
     CustomDialog *box() const { return m_window->getCustomDialog(); }
     QString boxText() const { return masked(box()->findChild<QLabel *>(QStringLiteral("label"))->text()); }
     QPushButton *boxButton(const char *name) const { return box()->findChild<QPushButton *>(QLatin1String(name)); }
-    ManualMarkOrder *order() const { return ModelInterfaceContainer::getInstance()->manualMarkOrder(); }
+    static int waiting() { return UnconfirmedChanges::instance()->waitingCount(); }
     void loseLink();
     void linkBack();
 
@@ -139,11 +140,10 @@ void tst_manualmarkorder::init()
 
 void tst_manualmarkorder::cleanup()
 {
-    // Whatever a test left waiting or remembered is answered here, not in the next test.
-    for (int n = 0; n < 1000 && (order()->waiting() > 0 || order()->remembered() > 0); ++n)
+    // Whatever a test left waiting is answered here, not in the next test.
+    for (int n = 0; n < 1000 && waiting() > 0; ++n)
         link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
-    QCOMPARE(order()->waiting(), 0);
-    QCOMPARE(order()->remembered(), 0);
+    QCOMPARE(waiting(), 0);
     m_sent.reset();
     m_window.reset();
     m_messages.reset();
@@ -209,7 +209,7 @@ void tst_manualmarkorder::everyPressIsOneMark()
             tap(mark);
         }
         QCOMPARE(marksSent().size(), n);
-        QCOMPARE(order()->waiting(), n);
+        QCOMPARE(waiting(), n);
     }
     const QString text = QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=%1").arg(held);
     QCOMPARE(marksSent(), (QStringList{text, text, text}));
@@ -218,9 +218,9 @@ void tst_manualmarkorder::everyPressIsOneMark()
 
     for (int n = 0; n < 3; ++n)
         link()->sentTextAcknowledged(Box, sentences(text), -1, 0);
-    QCOMPARE(order()->waiting(), 0);
+    QCOMPARE(waiting(), 0);
     QVERIFY(!box()->isVisible());
-    QVERIFY(!order()->deadlineTimer()->isActive());
+    QVERIFY(!UnconfirmedChanges::instance()->tickTimer()->isActive());
 }
 
 // Marks pressed fast as the link dies: each one the box does not confirm is
@@ -236,20 +236,19 @@ void tst_manualmarkorder::markTheBoxDidNotConfirmIsSaidNotMade()
     link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
     link()->sentTextNotAcknowledged(Box, sentences(MarkText));
     QVERIFY(box()->isVisible());
-    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm the mark.\nThe mark of HH:MM:SS was not made."));
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
     QVERIFY(!boxButton("ok_btn")->isVisible());
     QCOMPARE(boxButton("cancel_btn")->text(), QStringLiteral("Ok"));
     link()->sentTextNotAcknowledged(Box, sentences(MarkText));
-    QCOMPARE(boxText(),
-             QStringLiteral("The junction box did not confirm the marks.\nThe marks of HH:MM:SS and HH:MM:SS were not made."));
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS, Mark of HH:MM:SS"));
     link()->sentTextNotAcknowledged(Box, sentences(MarkText));
-    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm the marks.\nThe marks of HH:MM:SS, HH:MM:SS and "
-                                       "HH:MM:SS were not made."));
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS, Mark of HH:MM:SS "
+                                       "and 1 more"));
     link()->sentTextNotAcknowledged(Box, sentences(MarkText));
     link()->sentTextNotAcknowledged(Box, sentences(MarkText));
-    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm the marks.\n5 marks, from HH:MM:SS to HH:MM:SS, "
-                                       "were not made."));
-    QCOMPARE(order()->waiting(), 0);
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS, Mark of HH:MM:SS "
+                                       "and 3 more"));
+    QCOMPARE(waiting(), 0);
     // Said as a mark, and its setup not asked for: it would not bring the mark back.
     QVERIFY(m_messages->contains(QStringLiteral("Manual mark sent to SD0105 was not acknowledged; it may not have been "
                                                 "made")));
@@ -260,38 +259,39 @@ void tst_manualmarkorder::markTheBoxDidNotConfirmIsSaidNotMade()
     QVERIFY(!box()->isVisible());
     tapMark();
     link()->sentTextNotAcknowledged(Box, sentences(MarkText));
-    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm the mark.\nThe mark of HH:MM:SS was not made."));
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
 }
 
 // The box acknowledges marks after they were said not made: it has made them,
-// and the screen stops saying otherwise; one already read stays unsaid.
+// and the screen says so instead, also of one whose words were read.
 void tst_manualmarkorder::lateConfirmationTakesTheWordsBack()
 {
     tapMark();
     tapMark();
     link()->sentTextNotAcknowledged(Box, sentences(MarkText));
     link()->sentTextNotAcknowledged(Box, sentences(MarkText));
-    QCOMPARE(boxText(),
-             QStringLiteral("The junction box did not confirm the marks.\nThe marks of HH:MM:SS and HH:MM:SS were not made."));
-    QCOMPARE(order()->remembered(), 2);
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS, Mark of HH:MM:SS"));
 
     link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
     QVERIFY(box()->isVisible());
-    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm the mark.\nThe mark of HH:MM:SS was not made."));
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS\n"
+                                       "The junction box confirmed late.\nMade after all: Mark of HH:MM:SS"));
     link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
-    QVERIFY(!box()->isVisible());
-    QCOMPARE(order()->remembered(), 0);
-    QVERIFY(m_messages->contains(QStringLiteral("acknowledged by the junction box after it was said not made")));
+    QCOMPARE(boxText(), QStringLiteral("The junction box confirmed late.\nMade after all: Mark of HH:MM:SS, Mark of "
+                                       "HH:MM:SS"));
+    QVERIFY(m_messages->contains(QStringLiteral("Confirmed late by the junction box, in force: Mark of ")));
 
     // Another unit's acknowledgement is none of the box's.
+    QTest::mouseClick(boxButton("cancel_btn"), Qt::LeftButton);
     tapMark();
     link()->sentTextNotAcknowledged(Box, sentences(MarkText));
     link()->sentTextAcknowledged(QStringLiteral("SD0777"), sentences(MarkText), -1, 0);
-    QVERIFY(box()->isVisible());
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
     QTest::mouseClick(boxButton("cancel_btn"), Qt::LeftButton);
-    link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
     QVERIFY(!box()->isVisible());
-    QCOMPARE(order()->remembered(), 0);
+    link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
+    QVERIFY(box()->isVisible());
+    QCOMPARE(boxText(), QStringLiteral("The junction box confirmed late.\nMade after all: Mark of HH:MM:SS"));
 }
 
 // A mark whose text gets neither answer (its group overtaken by many others)
@@ -299,19 +299,18 @@ void tst_manualmarkorder::lateConfirmationTakesTheWordsBack()
 void tst_manualmarkorder::markWithoutAnyAnswerIsSaidAtTheDeadline()
 {
     tapMark();
-    QTimer *deadline = order()->deadlineTimer();
+    QTimer *deadline = UnconfirmedChanges::instance()->tickTimer();
     QVERIFY(deadline->isActive());
     QCOMPARE(deadline->interval(), 1000);
-    QVERIFY(TimerDriver::fire(deadline, ManualMarkOrder::DeadlineTicks - 1));
+    QVERIFY(TimerDriver::fire(deadline, UnconfirmedChanges::DeadlineTicks - 1));
     tapMark();
     QVERIFY(TimerDriver::fire(deadline));
     QVERIFY(!box()->isVisible());
     QVERIFY(TimerDriver::fire(deadline));
-    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm the mark.\nThe mark of HH:MM:SS was not made."));
-    QCOMPARE(order()->waiting(), 1);
-    QVERIFY(TimerDriver::fire(deadline, ManualMarkOrder::DeadlineTicks));
-    QCOMPARE(boxText(),
-             QStringLiteral("The junction box did not confirm the marks.\nThe marks of HH:MM:SS and HH:MM:SS were not made."));
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
+    QCOMPARE(waiting(), 1);
+    QVERIFY(TimerDriver::fire(deadline, UnconfirmedChanges::DeadlineTicks));
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS, Mark of HH:MM:SS"));
     QVERIFY(!deadline->isActive());
 }
 
@@ -322,16 +321,17 @@ void tst_manualmarkorder::pressWhileTheLinkIsKnownLostSendsNothing()
     loseLink();
     tapMark();
     QVERIFY(box()->isVisible());
-    QCOMPARE(boxText(), QStringLiteral("No communication with the junction box.\nThe mark of HH:MM:SS was not made."));
+    QCOMPARE(boxText(), QStringLiteral("No communication with the junction box.\nNot made: Mark of HH:MM:SS"));
+    const int givenUp = UnconfirmedChanges::instance()->givenUpCount();
     tapMark();
     QCOMPARE(boxText(),
-             QStringLiteral("No communication with the junction box.\nThe marks of HH:MM:SS and HH:MM:SS were not made."));
+             QStringLiteral("No communication with the junction box.\nNot made: Mark of HH:MM:SS, Mark of HH:MM:SS"));
     QCOMPARE(marksSent(), QStringList());
-    QCOMPARE(order()->waiting(), 0);
+    QCOMPARE(waiting(), 0);
     QTest::mouseClick(boxButton("cancel_btn"), Qt::LeftButton);
     QVERIFY(!box()->isVisible());
     // A press refused has nothing that could confirm it later.
-    QCOMPARE(order()->remembered(), 0);
+    QCOMPARE(UnconfirmedChanges::instance()->givenUpCount(), givenUp);
 
     linkBack();
     tapMark();
@@ -356,7 +356,7 @@ void tst_manualmarkorder::onlyAPressSendsAMark()
     QCOMPARE(other->getMark(), 1);
     other->setMark(0);
     QCOMPARE(marksSent(), QStringList());
-    QCOMPARE(order()->waiting(), 0);
+    QCOMPARE(waiting(), 0);
 }
 
 QTEST_MAIN(tst_manualmarkorder)
