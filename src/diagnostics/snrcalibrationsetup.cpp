@@ -65,7 +65,7 @@ bool SnrCalibrationSetup::sendCommand(const QString &name)
     const QString description = QStringLiteral("SNR calibration: ") + name;
     if (UnconfirmedChanges::instance()->refuses(this, description))
         return false;
-    const UnconfirmedChanges::OperatorChange change(description);
+    const UnconfirmedChanges::OperatorChange change(description, UnconfirmedChanges::Order);
     const int held = *storage;
     *storage = 1;
     serializeSingleProperty(name);

@@ -21,7 +21,7 @@ void ManualMarkOrder::order()
     UnconfirmedChanges *changes = UnconfirmedChanges::instance();
     if (changes->refuses(m_mark->sourceObject(), description))
         return;
-    const UnconfirmedChanges::OperatorChange change(description);
+    const UnconfirmedChanges::OperatorChange change(description, UnconfirmedChanges::Order);
     // The value means nothing: the one held goes, and nothing here changes.
     m_mark->writeValue(m_mark->currentIndex());
 }

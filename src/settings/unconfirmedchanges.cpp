@@ -10,10 +10,10 @@ namespace {
 thread_local const UnconfirmedChanges::OperatorChange *g_operatorChange = nullptr;
 }
 
-UnconfirmedChanges::OperatorChange::OperatorChange(const QString &description, bool awaited)
+UnconfirmedChanges::OperatorChange::OperatorChange(const QString &description, Kind kind)
     : m_outer(g_operatorChange)
     , m_description(description)
-    , m_awaited(awaited)
+    , m_kind(kind)
 {
     g_operatorChange = this;
 }
@@ -62,13 +62,13 @@ void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &
     sent.name = name;
     sent.text = text;
     sent.description = change->m_description;
-    sent.awaited = change->m_awaited;
+    sent.kind = change->m_kind;
     sent.order = ++m_orders;
     m_lastOrder.insert(sent.key, sent.order);
     m_waiting.append(sent);
     if (!m_tick.isActive())
         m_tick.start();
-    if (sent.awaited)
+    if (sent.kind == AwaitedSetting)
         emit awaiting(sent.description);
 }
 
@@ -84,7 +84,7 @@ int UnconfirmedChanges::indexOf(const QList<Change> &changes, const QString &tex
 
 bool UnconfirmedChanges::isLatest(const Change &change) const
 {
-    return m_lastOrder.value(change.key) == change.order;
+    return change.kind == Order || m_lastOrder.value(change.key) == change.order;
 }
 
 void UnconfirmedChanges::taken(const QString &text)
@@ -106,7 +106,8 @@ void UnconfirmedChanges::taken(const QString &text)
     // box set the setting since or a later change of the operator's holds it.
     const Change change = m_givenUp.takeAt(index);
     const QString value = change.text.section(QLatin1Char('='), -1);
-    if (!isLatest(change) || !change.object || !change.object->holdsInForce(change.name, value))
+    const bool made = change.kind == Order || (change.object && change.object->holdsInForce(change.name, value));
+    if (!isLatest(change) || !made)
         return;
     RateLimitedLog::instance()->report(QStringLiteral("Change confirmed late"), change.description,
                                        QStringLiteral("Confirmed late by the junction box, in force: ")
@@ -145,7 +146,7 @@ void UnconfirmedChanges::giveUp(const Change &change)
 {
     // A later change of the setting, waiting or taken, decides what it shows.
     if (isLatest(change)) {
-        if (change.object && !ExplicitWrite::isCommand(change.object, change.name))
+        if (change.kind != Order && change.object && !ExplicitWrite::isCommand(change.object, change.name))
             change.object->putBackInForce(change.name);
         emit notConfirmed(change.description);
     }

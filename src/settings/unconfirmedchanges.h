@@ -31,13 +31,23 @@ public:
     // the oldest is forgotten first.
     static constexpr int MaxGivenUp = 64;
 
+    enum Kind {
+        // A value: a later change of the setting decides what it shows, and
+        // one not made is put back to what the box holds.
+        Setting,
+        // A value not shown before the box confirms it: the wait is said.
+        AwaitedSetting,
+        // A one-shot order, such as a mark: each stands alone, and nothing
+        // is put back.
+        Order,
+    };
+
     // While it lives, the shared settings this unit sends are the operator's
-    // change, named in the crew's words ("Range Fwd 150 m"). An awaited
-    // change is not shown before the box confirms it: the wait is said.
+    // change, named in the crew's words ("Range Fwd 150 m").
     class OperatorChange
     {
     public:
-        explicit OperatorChange(const QString &description, bool awaited = false);
+        explicit OperatorChange(const QString &description, Kind kind = Setting);
         ~OperatorChange();
         OperatorChange(const OperatorChange &) = delete;
         OperatorChange &operator=(const OperatorChange &) = delete;
@@ -46,7 +56,7 @@ public:
         friend class UnconfirmedChanges;
         const OperatorChange *m_outer;
         QString m_description;
-        bool m_awaited;
+        Kind m_kind;
     };
 
     static UnconfirmedChanges *instance();
@@ -91,7 +101,7 @@ private:
         QString name;
         QString text;
         QString description;
-        bool awaited = false;
+        Kind kind = Setting;
         // Counts the operator's changes sent: a later one has the greater.
         quint64 order = 0;
         int ticks = 0;

@@ -631,7 +631,7 @@ void ESSetupSetupScreen::sendSetupNameToJb(QString stp_name)
     const QString description = QStringLiteral("Restore Setup ") + stp_name;
     if (UnconfirmedChanges::instance()->refuses(options, description))
         return;
-    const UnconfirmedChanges::OperatorChange change(description);
+    const UnconfirmedChanges::OperatorChange change(description, UnconfirmedChanges::Order);
     options->setSetupRestore(stp_name);
     options->serializeSingleProperty(QStringLiteral("SetupRestore"));
     qDebug().noquote() << QStringLiteral("Sent setup name to JB: ") + stp_name;

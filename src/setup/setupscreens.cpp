@@ -297,7 +297,7 @@ void SetupScreens::on_system_standby_btn_clicked()
     if (SystemInformation::getInstance()->softwareIsCu) {
         // The cover of a standby shows once the junction box has taken it:
         // the box's acknowledgement writes it here.
-        const UnconfirmedChanges::OperatorChange change(StandbyDescription, true);
+        const UnconfirmedChanges::OperatorChange change(StandbyDescription, UnconfirmedChanges::AwaitedSetting);
         th35->serializeSingleProperty(name, standbyMode);
         return;
     }
