@@ -104,11 +104,13 @@ ESHistoryWidget::ESHistoryWidget(QWidget *parent)
     m_maximumOffset = m_maximumHours - m_hoursShown;
 
     m_legend = new PlotLegendWidget(this);
+    // Placed and sized here, never by the screen scaling: its box must hold its names.
+    m_legend->setAccessibleDescription(QStringLiteral("ExcludeFromCL"));
     m_legend->addEntry(QStringLiteral("Depth Blw Transducer"), transducerCurve);
     m_legend->addEntry(QStringLiteral("Depth Blw Keel"), keelCurve);
     m_legend->addEntry(QStringLiteral("Depth Blw Surface"), surfaceCurve);
-    m_legend->setGeometry(10, 10, 200, 100);
     m_legend->setItemHeight(15);
+    placeLegend();
     m_legend->show();
     m_legend->raise();
 
@@ -507,8 +509,18 @@ void ESHistoryWidget::mouseReleaseEvent(QMouseEvent *)
     m_legend->setVisible(!m_legend->isVisible());
 }
 
+void ESHistoryWidget::placeLegend()
+{
+    const double sx = CustomLayout::scaleX();
+    const double sy = CustomLayout::scaleY();
+    const QSize fitting = m_legend->fittingSize();
+    m_legend->setGeometry(int(10 * sx), int(10 * sy), qMax(int(200 * sx), fitting.width()),
+                          qMax(int(100 * sy), fitting.height()));
+}
+
 void ESHistoryWidget::resizeEvent(QResizeEvent *)
 {
+    placeLegend();
     m_depthMarks->resizeDepthMarks();
     if (m_marks)
         m_marks->setWidgetSize(size());

@@ -92,6 +92,7 @@ private:
         int index;
     };
 
+    void placeLegend();
     void appendSample(float transducer, float keelDifference, float surfaceDifference);
     float toShownUnit(float meters) const;
     QList<Segment> buildSegments(double scale) const;

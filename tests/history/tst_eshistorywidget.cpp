@@ -19,6 +19,7 @@
 #include "widgets/customcolordefinitions.h"
 #include "widgets/themecolorsingleton.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <cfloat>
@@ -73,6 +74,7 @@ private slots:
     void timeAxis_data();
     void timeAxis();
     void tapTogglesTheLegend();
+    void legendNamesReadWhole();
     void graphWithoutLoggerDrawsOnlyItsFrame();
     void channelIsSetOnce();
 
@@ -323,13 +325,53 @@ void tst_eshistorywidget::tapTogglesTheLegend()
     HistoryLogger logger(0, true, QString());
     auto graph = makeGraph(&logger);
     QVERIFY(graph->legend()->isVisible());
-    QCOMPARE(graph->legend()->geometry(), QRect(10, 10, 200, 100));
+    QCOMPARE(graph->legend()->pos(), QPoint(10, 10));
+    QCOMPARE(graph->legend()->height(), 100);
+    QVERIFY(graph->legend()->width() >= 200);
     QCOMPARE(graph->legend()->entries().keys(),
              (QStringList{"Depth Blw Keel", "Depth Blw Surface", "Depth Blw Transducer"}));
     QTest::mouseClick(graph.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
     QVERIFY(!graph->legend()->isVisible());
     QTest::mouseClick(graph.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
     QVERIFY(graph->legend()->isVisible());
+}
+
+// Each curve's name whole inside the legend box, clear of its border.
+void tst_eshistorywidget::legendNamesReadWhole()
+{
+    HistoryLogger logger(0, true, QString());
+    auto graph = makeGraph(&logger);
+    PlotLegendWidget *legend = graph->legend();
+    const QImage shown = legend->grab().toImage();
+    const QStringList names = legend->entries().keys();
+    for (int i = 0; i < names.size(); ++i) {
+        // The name as it is painted, on a strip wide enough for any name.
+        QImage alone(legend->width() + 400, legend->height(), QImage::Format_RGB32);
+        alone.fill(Qt::black);
+        {
+            QPainter painter(&alone);
+            QFont font;
+            font.setPixelSize(15);
+            painter.setFont(font.resolve(legend->font()));
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(30 + 10, 10 + 30 * i, 1000, 30), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                             names.at(i));
+        }
+        int last = -1;
+        for (int x = 0; x < alone.width(); ++x) {
+            for (int y = 0; y < alone.height(); ++y) {
+                if (qRed(alone.pixel(x, y)) > 128)
+                    last = x;
+            }
+        }
+        QVERIFY(last > 40);
+        // Inside the border, which takes 2 pixels of the box.
+        QVERIFY2(last < legend->width() - 2, qPrintable(names.at(i) + QString::number(last)));
+        bool reached = false;
+        for (int y = 10 + 30 * i; y < 40 + 30 * i; ++y)
+            reached = reached || qRed(shown.pixel(last, y)) > 128;
+        QVERIFY2(reached, qPrintable(names.at(i)));
+    }
 }
 
 void tst_eshistorywidget::graphWithoutLoggerDrawsOnlyItsFrame()
