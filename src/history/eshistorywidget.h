@@ -32,6 +32,9 @@ public:
     {
         QRect box;
         QString text;
+        // Where the text stands: centred in its box, moved inside the graph
+        // at its edges.
+        QRect textRect;
     };
 
     static constexpr int curveColumns = 600;
