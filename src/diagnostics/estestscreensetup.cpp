@@ -9,6 +9,25 @@ ESTestScreenSetup::ESTestScreenSetup(QObject *parent, const QString &name)
     setNmea3MirrorToOutput(0);
 }
 
+// A negative count of hours is the junction box's "not known" (and the count's
+// default until it sends one): the value is no longer valid, so that it is shown
+// as not known rather than as a figure. A figure read from a text is valid again.
+void ESTestScreenSetup::setHoursSinceCounterReset(double value)
+{
+    m_hoursSinceCounterReset = value;
+    if (value < 0.0)
+        setPropertyValid(QStringLiteral("HoursSinceCounterReset"), false);
+    emit HoursSinceCounterResetChanged(value);
+}
+
+void ESTestScreenSetup::setHoursSinceTransceiverReboot(double value)
+{
+    m_hoursSinceTransceiverReboot = value;
+    if (value < 0.0)
+        setPropertyValid(QStringLiteral("HoursSinceTransceiverReboot"), false);
+    emit HoursSinceTransceiverRebootChanged(value);
+}
+
 // Muting or unmuting changes what both pinging switches mean to their readers.
 void ESTestScreenSetup::setSensorMute(int value)
 {

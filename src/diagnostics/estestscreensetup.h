@@ -94,9 +94,9 @@ public:
     QString getTransceiverRebootDateTime() const { return m_transceiverRebootDateTime; }
     void setTransceiverRebootDateTime(const QString &value) { m_transceiverRebootDateTime = value; emit TransceiverRebootDateTimeChanged(value); }
     double getHoursSinceCounterReset() const { return m_hoursSinceCounterReset; }
-    void setHoursSinceCounterReset(double value) { m_hoursSinceCounterReset = value; emit HoursSinceCounterResetChanged(value); }
+    void setHoursSinceCounterReset(double value);
     double getHoursSinceTransceiverReboot() const { return m_hoursSinceTransceiverReboot; }
-    void setHoursSinceTransceiverReboot(double value) { m_hoursSinceTransceiverReboot = value; emit HoursSinceTransceiverRebootChanged(value); }
+    void setHoursSinceTransceiverReboot(double value);
     int getUpdateTransceiverRebootInfo() const { return m_updateTransceiverRebootInfo; }
     void setUpdateTransceiverRebootInfo(int value) { m_updateTransceiverRebootInfo = value; emit UpdateTransceiverRebootInfoChanged(value); }
     int getSensorChannelNumber() const { return m_sensorChannelNumber; }

@@ -493,13 +493,15 @@ void MarksWidget::drawMarks(QPainter *painter)
     font.setPixelSize(std::max(1, m_fontPixelSize));
     painter->setFont(font);
     const View &view = m_views[size_t(m_shownClass)];
+    // Times kept in UTC say so: the panel's clock beside them may show another zone.
+    const QString zone = m_showUtc ? QStringLiteral(" UTC") : QString();
     for (int i = first; i < count; ++i) {
         if (!allClasses && m_classes.at(i) != m_shownClass)
             continue;
         const int x = m_xPositions.at(i);
         const int y = i < view.rowPositions.size() ? view.rowPositions.at(i) : 0;
         const QRect box(QPoint(x - m_boxWidth, y), QPoint(x - 1, y + m_boxHeight - 1));
-        const QString text = view.timeTexts.value(i) + QLatin1Char('\n') + view.labelTexts.value(i);
+        const QString text = view.timeTexts.value(i) + zone + QLatin1Char('\n') + view.labelTexts.value(i);
         painter->fillRect(painter->boundingRect(box, Qt::AlignRight, text), m_backgroundColor);
         painter->drawText(box, Qt::AlignCenter, text);
     }

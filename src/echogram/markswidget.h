@@ -56,6 +56,7 @@ public:
     // A valid colour draws each mark line on a 3 pixel band of it.
     void setLineOutlineColor(const QColor &color) { m_lineOutlineColor = color; }
     void setFontPixelSize(int size) { m_fontPixelSize = size; }
+    // Times in UTC, each followed by " UTC" where it is drawn.
     void setShowUtcTime(bool utc) { m_showUtc = utc; }
 
     int markCount() const { return m_classes.size(); }

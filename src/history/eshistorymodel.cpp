@@ -9,10 +9,16 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QLocale>
 
 ESHistoryModel::ESHistoryModel(QObject *parent)
     : QAbstractTableModel(parent)
+    , m_depthUnit(depthUnitInForce())
 {
+    // The depths follow the unit in force at once, not only after the next
+    // history file: a table in metres beside a range in feet misleads.
+    if (ESOptionsSetup *options = optionsSetup())
+        connect(options, &ESOptionsSetup::ScalesDepthChanged, this, &ESHistoryModel::changeDepthUnit);
 }
 
 int ESHistoryModel::rowCount(const QModelIndex &) const
@@ -102,20 +108,48 @@ ESOptionsSetup *ESHistoryModel::optionsSetup()
     return options;
 }
 
+int ESHistoryModel::depthUnitInForce()
+{
+    const int unit = optionsSetup() ? optionsSetup()->getScalesDepth() : ScalesDepth_m;
+    return unit < ScalesDepth_m || unit > ScalesDepth_fm ? ScalesDepth_m : unit;
+}
+
+QString ESHistoryModel::timeText(const QDateTime &time)
+{
+    static const QLocale english(QLocale::English);
+    // The column says UTC: a time given in another zone is written as UTC.
+    return english.toString(time.toUTC(), QStringLiteral("dd/MMM/yyyy     hh:mm:ss"));
+}
+
+QString ESHistoryModel::depthText(float meters, int unit)
+{
+    // A missing depth is the lowest float and falls under this bound too.
+    if (!(meters > 0.1f))
+        return QStringLiteral("-");
+    return ESUnitConverter::depthToString(meters, unit, 1, true, QStringLiteral(" "));
+}
+
+void ESHistoryModel::changeDepthUnit()
+{
+    const int unit = depthUnitInForce();
+    if (unit == m_depthUnit)
+        return;
+    m_depthUnit = unit;
+    for (int r = 0; r < m_depths.size(); ++r)
+        m_depths[r] = depthText(m_depthMeters.at(r), unit);
+    if (!m_depths.isEmpty())
+        emit dataChanged(index(0, 1), index(m_depths.size() - 1, 1), {Qt::DisplayRole});
+}
+
 void ESHistoryModel::appendRow(const QDateTime &time, float depth, const QString &message)
 {
+    // All rows in one unit, whether or not the unit's change was heard.
+    changeDepthUnit();
     const int n = m_times.size();
     beginInsertRows(QModelIndex(), n, n);
-    m_times.append(m_locale.toString(time, QStringLiteral("dd/MMM/yyyy     hh:mm:ss")));
-    // A missing depth is the lowest float and falls under this bound too.
-    if (depth > 0.1f) {
-        int unit = optionsSetup() ? optionsSetup()->getScalesDepth() : ScalesDepth_m;
-        if (unit < ScalesDepth_m || unit > ScalesDepth_fm)
-            unit = ScalesDepth_m;
-        m_depths.append(ESUnitConverter::depthToString(depth, unit, 1, true, QStringLiteral(" ")));
-    } else {
-        m_depths.append(QStringLiteral("-"));
-    }
+    m_times.append(timeText(time));
+    m_depthMeters.append(depth);
+    m_depths.append(depthText(depth, m_depthUnit));
     m_messages.append(message);
     endInsertRows();
 
@@ -132,6 +166,7 @@ void ESHistoryModel::appendRow(const QDateTime &time, float depth, const QString
             }
             beginRemoveRows(QModelIndex(), 0, k);
             m_times.erase(m_times.begin(), m_times.begin() + k + 1);
+            m_depthMeters.erase(m_depthMeters.begin(), m_depthMeters.begin() + k + 1);
             m_depths.erase(m_depths.begin(), m_depths.begin() + k + 1);
             m_messages.erase(m_messages.begin(), m_messages.begin() + k + 1);
             endRemoveRows();
@@ -146,6 +181,7 @@ void ESHistoryModel::clear()
     if (!m_times.isEmpty()) {
         beginRemoveRows(QModelIndex(), 0, m_times.size() - 1);
         m_times.clear();
+        m_depthMeters.clear();
         m_depths.clear();
         m_messages.clear();
         endRemoveRows();

@@ -3,7 +3,7 @@
 #include "history/basichistorypoint.h"
 
 #include <QAbstractTableModel>
-#include <QLocale>
+#include <QList>
 #include <QStringList>
 
 class ESOptionsSetup;
@@ -11,7 +11,8 @@ class HistoryLogger;
 
 // The rows of the history table: one plain row for every sixth depth sample
 // and one row for every mark, each with its time, depth and message texts
-// formatted once. Plain rows are capped at a day and a minute.
+// formatted once, the depths again when the depth unit changes. Plain rows
+// are capped at a day and a minute.
 class ESHistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -34,6 +35,12 @@ public:
 
     int plainRowCount() const { return m_plainRowCount; }
 
+    // The time format of the first column: dates with English month names.
+    static QString timeText(const QDateTime &time);
+    // The depth column's text of a depth in metres in the given depth unit;
+    // "-" for a depth not known.
+    static QString depthText(float meters, int unit);
+
 signals:
     void aboutToInitialize();
     void finishedInitialization();
@@ -43,12 +50,16 @@ public slots:
 
 private:
     static ESOptionsSetup *optionsSetup();
+    static int depthUnitInForce();
+    void changeDepthUnit();
 
     HistoryLogger *m_logger = nullptr;
     QStringList m_times;
     QStringList m_depths;
     QStringList m_messages;
+    // The depths as they came, in metres, so that a new unit rewrites the texts.
+    QList<float> m_depthMeters;
+    int m_depthUnit = 0;
     int m_plainRowCount = 0;
     int m_sampleCounter = 0;
-    QLocale m_locale{QLocale::English};
 };

@@ -7,11 +7,37 @@
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esotherlocalsettings.h"
+#include "settings/esunitconverter.h"
 #include "ui_eshistoryscreen.h"
 #include "widgets/customlayout.h"
 #include "widgets/themecolorsingleton.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The text with every digit as wide as the widest digit of the font.
+QString withWidestDigits(QString text, const QFontMetricsF &metrics)
+{
+    QChar widest = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(c);
+    }
+    for (QChar &c : text) {
+        if (c.isDigit())
+            c = widest;
+    }
+    return text;
+}
+
+} // namespace
 
 ESHistoryScreen::ESHistoryScreen(QWidget *parent)
     : QWidget(parent)
@@ -44,6 +70,9 @@ ESHistoryScreen::ESHistoryScreen(QWidget *parent)
 
     connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
             [this] { ui->tableView->setStyleSheet(ui->tableView->styleSheet()); });
+
+    // The screen scaling sets the table's font after the screen's own resize.
+    ui->tableView->installEventFilter(this);
 
     fitSettingsPanel();
     updateNavigationButtons();
@@ -162,6 +191,26 @@ void ESHistoryScreen::fitSettingsPanel()
     contents->resize(contents->width(), 4 * ui->label_49->height());
 }
 
+int ESHistoryScreen::widestCellText(int column) const
+{
+    const QFontMetricsF metrics(ui->tableView->font());
+    QStringList texts;
+    if (column == 0) {
+        for (int month = 1; month <= 12; ++month)
+            texts << ESHistoryModel::timeText(QDateTime(QDate(2000, month, 28), QTime(0, 0), Qt::UTC));
+    } else {
+        // Five figures before the point hold any depth a sounder reaches, in any unit.
+        for (int unit : {ScalesDepth_m, ScalesDepth_ft, ScalesDepth_fm})
+            texts << QStringLiteral("00000.0 ") + ESUnitConverter::depthUnitName(unit);
+    }
+    qreal widest = 0;
+    for (const QString &text : qAsConst(texts))
+        widest = std::max(widest, metrics.horizontalAdvance(withWidestDigits(text, metrics)));
+    // The cell's text margins on both sides and the grid line.
+    const int margin = ui->tableView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->tableView) + 1;
+    return int(std::ceil(widest)) + 2 * margin + 2;
+}
+
 void ESHistoryScreen::resizeTableColumns()
 {
     QSize base = ui->tableView->baseSize();
@@ -169,13 +218,25 @@ void ESHistoryScreen::resizeTableColumns()
     if (base.width() <= 0 || base.height() <= 0)
         base = ui->tableView->size();
     const int w = int((base.width() - 28) * CustomLayout::scaleX());
+    // Dates and depths read whole: their columns take what their widest text
+    // needs where their share would cut it, and the messages take the rest.
+    const int timeWidth = std::max(int(w * m_columnFractions[0]), widestCellText(0));
+    const int depthWidth = std::max(int(w * m_columnFractions[1]), widestCellText(1));
+    const int messageWidth = std::min(int(w * m_columnFractions[2]), std::max(0, w - timeWidth - depthWidth));
     QHeaderView *header = ui->tableView->horizontalHeader();
-    header->resizeSection(0, int(w * m_columnFractions[0]));
-    header->resizeSection(1, int(w * m_columnFractions[1]));
-    header->resizeSection(2, int(w * m_columnFractions[2]));
+    header->resizeSection(0, timeWidth);
+    header->resizeSection(1, depthWidth);
+    header->resizeSection(2, messageWidth);
     const int section = int(CustomLayout::scaleY() * base.height()) / m_rowsPerTableHeight;
     ui->tableView->verticalHeader()->setDefaultSectionSize(section);
     header->setFixedHeight(int(section * 1.1));
+}
+
+bool ESHistoryScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->tableView && event->type() == QEvent::FontChange)
+        resizeTableColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ESHistoryScreen::resizeEvent(QResizeEvent *)

@@ -37,8 +37,11 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Width a column needs for its widest text, margins and grid line included.
+    int widestCellText(int column) const;
     void updateNavigationButtons();
     void fitSettingsPanel();
     void resizeTableColumns();

@@ -19,6 +19,7 @@
 #include "widgets/themecolorsingleton.h"
 
 #include <QDebug>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QTime>
@@ -104,11 +105,13 @@ ESHistoryWidget::ESHistoryWidget(QWidget *parent)
     m_maximumOffset = m_maximumHours - m_hoursShown;
 
     m_legend = new PlotLegendWidget(this);
+    // Placed and sized here, never by the screen scaling: its box must hold its names.
+    m_legend->setAccessibleDescription(QStringLiteral("ExcludeFromCL"));
     m_legend->addEntry(QStringLiteral("Depth Blw Transducer"), transducerCurve);
     m_legend->addEntry(QStringLiteral("Depth Blw Keel"), keelCurve);
     m_legend->addEntry(QStringLiteral("Depth Blw Surface"), surfaceCurve);
-    m_legend->setGeometry(10, 10, 200, 100);
     m_legend->setItemHeight(15);
+    placeLegend();
     m_legend->show();
     m_legend->raise();
 
@@ -423,9 +426,9 @@ void ESHistoryWidget::drawTimeAxis(QPainter &painter, int width, int height)
     if (m_logger && !m_logger->isRecordedCountBelowLimit()) {
         QTime reference;
         if (m_lastSampleTime.isValid())
-            reference = m_lastSampleTime.time();
+            reference = m_lastSampleTime.toUTC().time();
         else if (m_logger->historySize() != 0)
-            reference = m_logger->lastDepthPoint().dateTime.time();
+            reference = m_logger->lastDepthPoint().dateTime.toUTC().time();
         if (reference.isValid()) {
             clockMode = true;
             t = reference;
@@ -441,6 +444,7 @@ void ESHistoryWidget::drawTimeAxis(QPainter &painter, int width, int height)
     QFont font = painter.font();
     font.setPixelSize(qMax(1, int(13 * s)));
     painter.setFont(font);
+    const QFontMetricsF metrics(font);
 
     const int hours = m_hoursShown;
     const int tickStep = (hours - 1) / 24 + 1;
@@ -448,6 +452,34 @@ void ESHistoryWidget::drawTimeAxis(QPainter &painter, int width, int height)
     const int boxWidth = int(70 * s);
     const int boxHeight = int(20 * s);
     const int boxTop = int(height - timeAxisHeight * s);
+
+    // The clock hours are UTC, as the mark times and the table are; the panel's
+    // clock beside them may show another zone. Said once, at the left end.
+    int leftmost = 0;
+    if (clockMode) {
+        const QString zone = QStringLiteral("UTC");
+        const int zoneWidth = int(std::ceil(metrics.horizontalAdvance(zone)));
+        const QRect zoneRect(int(4 * s), boxTop, zoneWidth, boxHeight);
+        painter.drawText(zoneRect, Qt::AlignCenter, zone);
+        m_axisLabels.append({zoneRect, zone, zoneRect});
+        leftmost = zoneRect.right() + 1 + int(6 * s);
+    }
+
+    // Every text whole: one that would cross an edge (or the zone) is moved
+    // inside, and one that would then run into a text already drawn is left out.
+    const auto drawLabel = [&](const QRect &box, const QString &text) {
+        const int textWidth = int(std::ceil(metrics.horizontalAdvance(text)));
+        const int left =
+            qBound(leftmost, box.left() + (box.width() - textWidth) / 2, qMax(leftmost, width - textWidth));
+        const QRect textRect(left, box.top(), textWidth, box.height());
+        for (const AxisLabel &drawn : qAsConst(m_axisLabels)) {
+            if (drawn.textRect.adjusted(-2, 0, 2, 0).intersects(textRect))
+                return;
+        }
+        painter.drawText(textRect, Qt::AlignCenter, text);
+        m_axisLabels.append({box, text, textRect});
+    };
+
     for (int k = 0; k < hours; k += tickStep) {
         const int p = clockMode ? k : hours - 1 - k;
         const int x = int(width - (p + m) * width / hours);
@@ -471,15 +503,9 @@ void ESHistoryWidget::drawTimeAxis(QPainter &painter, int width, int height)
         QString text = QString::number(number);
         if (hours < 12)
             text += QLatin1String(":00");
-        const QRect box(left, boxTop, boxWidth, boxHeight);
-        painter.drawText(box, Qt::AlignCenter, text);
-        m_axisLabels.append({box, text});
-        if (hours == 1 && !clockMode) {
-            const QRect halfBox(int(halfX - 35 * s), boxTop, boxWidth, boxHeight);
-            const QString halfText = QString::number(number) + QLatin1String(":30");
-            painter.drawText(halfBox, Qt::AlignCenter, halfText);
-            m_axisLabels.append({halfBox, halfText});
-        }
+        drawLabel(QRect(left, boxTop, boxWidth, boxHeight), text);
+        if (hours == 1 && !clockMode)
+            drawLabel(QRect(int(halfX - 35 * s), boxTop, boxWidth, boxHeight), QString::number(number) + QLatin1String(":30"));
     }
     painter.restore();
 }
@@ -507,8 +533,18 @@ void ESHistoryWidget::mouseReleaseEvent(QMouseEvent *)
     m_legend->setVisible(!m_legend->isVisible());
 }
 
+void ESHistoryWidget::placeLegend()
+{
+    const double sx = CustomLayout::scaleX();
+    const double sy = CustomLayout::scaleY();
+    const QSize fitting = m_legend->fittingSize();
+    m_legend->setGeometry(int(10 * sx), int(10 * sy), qMax(int(200 * sx), fitting.width()),
+                          qMax(int(100 * sy), fitting.height()));
+}
+
 void ESHistoryWidget::resizeEvent(QResizeEvent *)
 {
+    placeLegend();
     m_depthMarks->resizeDepthMarks();
     if (m_marks)
         m_marks->setWidgetSize(size());

@@ -32,6 +32,9 @@ public:
     {
         QRect box;
         QString text;
+        // Where the text stands: centred in its box, moved inside the graph
+        // at its edges.
+        QRect textRect;
     };
 
     static constexpr int curveColumns = 600;
@@ -92,6 +95,7 @@ private:
         int index;
     };
 
+    void placeLegend();
     void appendSample(float transducer, float keelDifference, float surfaceDifference);
     float toShownUnit(float meters) const;
     QList<Segment> buildSegments(double scale) const;

@@ -2,7 +2,10 @@
 
 #include "widgets/customlayout.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 PlotLegendWidget::PlotLegendWidget(QWidget *parent)
     : QWidget(parent)
@@ -21,6 +24,29 @@ void PlotLegendWidget::removeEntry(const QString &text)
     update();
 }
 
+QFont PlotLegendWidget::entryFont(int pixelSize, int weight) const
+{
+    QFont font;
+    font.setPixelSize(qMax(1, pixelSize));
+    font.setWeight(weight);
+    // As the painter resolves it, so that measuring and painting agree.
+    return font.resolve(this->font());
+}
+
+QSize PlotLegendWidget::fittingSize() const
+{
+    const double s = CustomLayout::minScale();
+    const int markSize = int(2 * m_itemHeight * s);
+    const QFontMetricsF metrics(entryFont(int(m_itemHeight * s), QFont::Normal));
+    qreal widest = 0;
+    for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it)
+        widest = qMax(widest, metrics.horizontalAdvance(it.key()));
+    // The names begin after the dash and keep the margin free on the right too.
+    const int width = int(markSize + m_horizontalMargin * s) + int(std::ceil(widest)) + int(m_horizontalMargin * s);
+    const int height = int(m_verticalMargin * s) + int(m_entries.size()) * markSize;
+    return QSize(width, height);
+}
+
 void PlotLegendWidget::paintEvent(QPaintEvent *)
 {
     const double s = CustomLayout::minScale();
@@ -36,17 +62,12 @@ void PlotLegendWidget::paintEvent(QPaintEvent *)
 
     int y = 0;
     for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it) {
-        QFont font;
-        font.setPixelSize(qMax(1, markSize));
-        font.setWeight(QFont::Bold);
-        painter.setFont(font);
+        painter.setFont(entryFont(markSize, QFont::Bold));
         painter.setPen(it.value());
         painter.drawText(QRect(int(m_horizontalMargin * s), int(y + m_verticalMargin * s), markSize, markSize),
                          Qt::AlignCenter, QStringLiteral("- "));
 
-        font.setPixelSize(qMax(1, textSize));
-        font.setWeight(QFont::Normal);
-        painter.setFont(font);
+        painter.setFont(entryFont(textSize, QFont::Normal));
         painter.setPen(Qt::white);
         painter.drawText(QRect(int(markSize + m_horizontalMargin * s), int(y + m_verticalMargin * s),
                                int(w - markSize - m_horizontalMargin * s), markSize),

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QMap>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -19,11 +21,15 @@ public:
     void setItemHeight(int height) { m_itemHeight = height; }
     int itemHeight() const { return m_itemHeight; }
     QMap<QString, QColor> entries() const { return m_entries; }
+    // The size that shows every entry whole at the current screen scale.
+    QSize fittingSize() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QFont entryFont(int pixelSize, int weight) const;
+
     QMap<QString, QColor> m_entries;
     int m_horizontalMargin = 10;
     int m_verticalMargin = 10;

@@ -70,6 +70,8 @@ private slots:
     void voltageRowsOfTheKvd410();
     void pageButtonsSelectPages_data();
     void pageButtonsSelectPages();
+    void rebootHoursNotKnownReadAsNotKnown_data();
+    void rebootHoursNotKnownReadAsNotKnown();
     void showingAgainOpensTheSimulationPage();
     void overlaysLeaveThePage();
     void bandSwitchToggles();
@@ -254,6 +256,39 @@ void tst_esdiagnosticssetupscreen::pageButtonsSelectPages()
     for (const QList<QVariant> &arguments : *m_sent)
         sent << arguments.at(0).toString();
     QCOMPARE(sent, expected);
+}
+
+void tst_esdiagnosticssetupscreen::rebootHoursNotKnownReadAsNotKnown_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("shown");
+
+    for (const QString &property : {QStringLiteral("HoursSinceTransceiverReboot"), QStringLiteral("HoursSinceCounterReset")}) {
+        QTest::addRow("%s: not known, then a figure", qPrintable(property))
+            << property << QStringList{"-1.0", "12.5", "-1.0"} << QStringList{"-/-", "12.5 h", "-/-"};
+        QTest::addRow("%s: none sent, then none hours", qPrintable(property))
+            << property << QStringList{"", "0.0", "-3.0"} << QStringList{"-/-", "0.0 h", "-/-"};
+    }
+}
+
+// The junction box's hours since the transceiver's reboot and since the
+// counter's reset, as the sensor page shows them: a figure the box does not
+// know (-1) reads as not known, as any value not known on the panel does.
+void tst_esdiagnosticssetupscreen::rebootHoursNotKnownReadAsNotKnown()
+{
+    QFETCH(QString, property);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, shown);
+    build();
+    QTest::mouseClick(find("page_sensor_btn"), Qt::LeftButton);
+    QPushButton *button = m_screen->findChild<QPushButton *>(QStringLiteral("es_st_%1_TestScreenSetup_btn").arg(property));
+    QVERIFY(button);
+    for (int i = 0; i < values.size(); ++i) {
+        QVERIFY(testScreen()->deserializeSingleProperty(
+            QStringLiteral("Type_Setup,SingleProperty,ESSetup,TestScreenSetup,%1=%2").arg(property, values.at(i))));
+        QCOMPARE(button->text(), shown.at(i));
+    }
 }
 
 void tst_esdiagnosticssetupscreen::showingAgainOpensTheSimulationPage()

@@ -54,9 +54,12 @@ class tst_eshistorymodel : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void plainRowsEverySixthSample_data();
     void plainRowsEverySixthSample();
     void texts();
+    void depthsFollowTheUnitInForce_data();
+    void depthsFollowTheUnitInForce();
     void backgrounds_data();
     void backgrounds();
     void capTakesOlderMarksAlong();
@@ -74,6 +77,11 @@ void tst_eshistorymodel::initTestCase()
 {
     QVERIFY(m_workDir.isValid());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void tst_eshistorymodel::cleanup()
+{
+    ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
 }
 
 void tst_eshistorymodel::plainRowsEverySixthSample_data()
@@ -111,6 +119,7 @@ void tst_eshistorymodel::texts()
     model.appendRow(start, -FLT_MAX, QString());
     options->setScalesDepth(1);
     model.appendRow(QDateTime(QDate(2021, 3, 5), QTime(14, 7, 9), Qt::UTC), 12.34f, QString());
+    QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("40.5 ft"));
     options->setScalesDepth(0);
 
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Time (UTC)"));
@@ -125,13 +134,61 @@ void tst_eshistorymodel::texts()
     QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("Reboot"));
     QCOMPARE(model.index(2, 1).data().toString(), QStringLiteral("-"));
     QCOMPARE(model.index(3, 0).data().toString(), QStringLiteral("05/Mar/2021     14:07:09"));
-    QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("40.5 ft"));
+    QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("12.3 m"));
     QVERIFY(!model.index(0, 3).data().isValid());
     QVERIFY(!model.index(0, 0).data(Qt::ToolTipRole).isValid());
     // Rows outside the table answer nothing instead of reading past the lists.
     QStandardItemModel longer(5, 3);
     QVERIFY(!model.data(longer.index(4, 0)).isValid());
     QVERIFY(!model.data(longer.index(4, 0), Qt::BackgroundRole).isValid());
+}
+
+void tst_eshistorymodel::depthsFollowTheUnitInForce_data()
+{
+    // The unit the table is built in, then the units chosen one after another.
+    QTest::addColumn<int>("builtIn");
+    QTest::addColumn<QList<int>>("units");
+    QTest::addColumn<QStringList>("depths");
+
+    QTest::newRow("feet") << 0 << QList<int>{1} << QStringList{"1181.1 ft", "-", "1.6 ft", "1181.1 ft"};
+    QTest::newRow("fathoms") << 0 << QList<int>{2} << QStringList{"196.9 fm", "-", "0.3 fm", "196.9 fm"};
+    QTest::newRow("back to metres") << 1 << QList<int>{0} << QStringList{"360.0 m", "-", "0.5 m", "360.0 m"};
+    QTest::newRow("several switches") << 0 << QList<int>{2, 1, 0, 1, 2}
+                                      << QStringList{"196.9 fm", "-", "0.3 fm", "196.9 fm"};
+    QTest::newRow("the same unit again") << 2 << QList<int>{2} << QStringList{"196.9 fm", "-", "0.3 fm", "196.9 fm"};
+}
+
+// A table read in one unit reads in the unit chosen later at once, every row
+// of it, and the rows added later too.
+void tst_eshistorymodel::depthsFollowTheUnitInForce()
+{
+    QFETCH(int, builtIn);
+    QFETCH(QList<int>, units);
+    QFETCH(QStringList, depths);
+
+    ESOptionsSetup *options = ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup();
+    options->setScalesDepth(builtIn);
+    ESHistoryModel model;
+    model.appendRow(start, 360.0f, QString());
+    model.appendRow(start.addSecs(60), -FLT_MAX, QString());
+    model.appendRow(start.addSecs(120), 0.5f, QStringLiteral("Shallow Alarm"));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    for (int unit : units)
+        options->setScalesDepth(unit);
+    // The view hears of the rewritten depths.
+    if (units.last() != builtIn) {
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last().at(0).toModelIndex(), model.index(0, 1));
+        QCOMPARE(changed.last().at(1).toModelIndex(), model.index(2, 1));
+    }
+    model.appendRow(start.addSecs(180), 360.0f, QString());
+
+    QStringList shown;
+    for (int r = 0; r < model.rowCount(); ++r)
+        shown << model.index(r, 1).data().toString();
+    QCOMPARE(shown, depths);
+    // A depth not known stays marked so in any unit.
+    QCOMPARE(model.index(1, 1).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 102, 35));
 }
 
 void tst_eshistorymodel::backgrounds_data()

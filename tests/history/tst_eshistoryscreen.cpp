@@ -10,12 +10,17 @@
 #include "history/historyloggercontainer.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
+#include "instrument/esoptionssetup.h"
 #include "instrument/esotherlocalsettings.h"
+#include "instrument/esruntimescreensetup.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setuppropertyinfo.h"
 #include "screens/basescreen.h"
 #include "support/shownmainwindow.h"
 #include "support/testworkdir.h"
+#include "widgets/themecolorsingleton.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -34,10 +39,11 @@ namespace {
 
 const QDateTime start(QDate(2026, 5, 3), QTime(8, 0), Qt::UTC);
 
-BasicHistoryPoint sample(int i, const QString &markText = QString(), const QDateTime &first = start)
+BasicHistoryPoint sample(int i, const QString &markText = QString(), const QDateTime &first = start,
+                         float depth = 5.5f)
 {
     DepthProperties depths;
-    depths.depthTransducer = 5.5f;
+    depths.depthTransducer = depth;
     depths.depthKeel = 4.5f;
     depths.depthSurface = 7.5f;
     MarkProperties mark;
@@ -68,18 +74,54 @@ void writeHistoryFile(const QString &path, const QList<BasicHistoryPoint> &point
     file.write(bytes);
 }
 
-// Text pixels of a cell: the palette colours are bright against the table's black.
-QImage inkOf(const QImage &cell)
+// Text pixels of a cell: those that stand out from its background.
+QImage inkOf(const QImage &cell, const QColor &background)
 {
     QImage ink(cell.size(), QImage::Format_Mono);
     ink.fill(0);
     for (int y = 0; y < cell.height(); ++y) {
         for (int x = 0; x < cell.width(); ++x) {
-            if (qGreen(cell.pixel(x, y)) > 110)
+            const QColor pixel = cell.pixelColor(x, y);
+            const int difference = qAbs(pixel.red() - background.red()) + qAbs(pixel.green() - background.green())
+                + qAbs(pixel.blue() - background.blue());
+            if (difference > 150)
                 ink.setPixel(x, y, 1);
         }
     }
     return ink;
+}
+
+// Empty when the cell shows its whole text as the view paints a text that
+// fits, else what it shows instead: the cell painted against the text drawn
+// on a plain line where the cell puts it, in the cell's own colours.
+QString cellReadsWhole(QTableView *table, const QModelIndex &index)
+{
+    const QString text = index.data().toString();
+    const QRect cell = table->visualRect(index);
+    const QImage painted = table->viewport()->grab(cell).toImage();
+    const QColor background = painted.pixelColor(1, painted.height() / 2);
+    QColor ink = background;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            const QColor pixel = painted.pixelColor(x, y);
+            if (pixel.red() + pixel.green() + pixel.blue() > ink.red() + ink.green() + ink.blue())
+                ink = pixel;
+        }
+    }
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    QImage reference(painted.size(), QImage::Format_RGB32);
+    reference.fill(background);
+    {
+        QPainter painter(&reference);
+        painter.setFont(table->font());
+        painter.setPen(ink);
+        painter.drawText(QRect(margin, 0, cell.width() - 2 * margin, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text);
+    }
+    if (inkOf(painted, background) == inkOf(reference, background))
+        return QString();
+    const QString shown = QFontMetrics(table->font()).elidedText(text, Qt::ElideMiddle, cell.width() - 2 * margin);
+    return QStringLiteral("\"%1\" shows as \"%2\" in %3 px").arg(text, shown).arg(cell.width());
 }
 
 // The screen's widgets, found by their object names.
@@ -107,6 +149,7 @@ class tst_eshistoryscreen : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void form();
     void zoomAndMoveButtons();
     void tableShowsTheNewestRows();
@@ -114,7 +157,8 @@ private slots:
     void storedMarkTypeFiltersFromTheStart();
     void secondChannelKeepsTheFirstModel();
     void rebuildEmptiesAndRefillsTheTable();
-    void timeColumnShowsTheTimeOfDay();
+    void tableRowsReadWhole_data();
+    void tableRowsReadWhole();
 
 private:
     std::unique_ptr<ESHistoryScreen> makeScreen();
@@ -146,6 +190,14 @@ void tst_eshistoryscreen::init()
         if (i % 6 == 5 && i / 6 < marks.size())
             logger->addMarkData(sample(i, marks.at(i / 6)));
     }
+}
+
+void tst_eshistoryscreen::cleanup()
+{
+    ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup()->setScalesDepth(0);
+    ThemeColorSingleton::getInstance()->setCurrentColor(Green);
+    for (const QString &page : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
+        ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetup(page)->setProperty("DigitalFontSize", 1);
 }
 
 std::unique_ptr<ESHistoryScreen> tst_eshistoryscreen::makeScreen()
@@ -337,26 +389,55 @@ void tst_eshistoryscreen::rebuildEmptiesAndRefillsTheTable()
     QCOMPARE(Form(screen.get()).find<ESHistoryWidget>("graph_widget_ch1")->transducerSeries().size(), 18);
 }
 
-void tst_eshistoryscreen::timeColumnShowsTheTimeOfDay()
+void tst_eshistoryscreen::tableRowsReadWhole_data()
 {
-    // The screen as the program shows it: in the main window at the panel's
-    // 800 x 480, scaled and themed, fed from a four-hour history file.
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("palette");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QDate>("day");
+
+    // December as the crew saw it cut; May has the widest month name.
+    QTest::newRow("Small, metres, December") << 0 << int(Green) << 0 << QDate(2026, 12, 16);
+    QTest::newRow("Large, feet, May") << 1 << int(Bright_Yellow) << 1 << QDate(2026, 5, 28);
+    QTest::newRow("Very Large, fathoms, December") << 2 << int(Pale_Green) << 2 << QDate(2026, 12, 16);
+    QTest::newRow("Extra Large, feet, May") << 3 << int(Pale_Yellow) << 1 << QDate(2026, 5, 28);
+}
+
+// The table as the program shows it, in the main window at the panel's
+// 800 x 480, fed from a four-hour history file: every row in view reads
+// whole, with its full year and its depth in the unit in force, also after
+// the unit is changed while the table is shown, and changed again.
+void tst_eshistoryscreen::tableRowsReadWhole()
+{
+    QFETCH(int, fontSize);
+    QFETCH(int, palette);
+    QFETCH(int, unit);
+    QFETCH(QDate, day);
+
+    for (const QString &page : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
+        ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetup(page)->setProperty("DigitalFontSize", fontSize);
+    ESOptionsSetup *options = ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup();
+    options->setScalesDepth(unit);
+
     DimmingController dimming;
     dimming.init();
     std::unique_ptr<BaseScreen> window = showMainWindow(&dimming);
     QVERIFY(window);
+    ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
     ESHistoryScreen *screen = window->getHistoryScreen();
     screen->setHistoryLoggerContainer(m_container.get());
-    const QDateTime first(QDate(2026, 12, 13), QTime(8, 0), Qt::UTC);
+    // 3600 ft, 600 fm: the widest depths of a deep range.
+    const QDateTime first(day, QTime(0, 0), Qt::UTC);
     QList<BasicHistoryPoint> points;
     for (int i = 0; i < 1440; ++i)
-        points << sample(i, QString(), first);
+        points << sample(i, QString(), first, 1097.28f);
+    points << sample(1440, QStringLiteral("Shallow water alarm"), first, 1097.28f);
     const QString path = m_workDir.filePath(QStringLiteral("KVD_History_Ch1"));
     writeHistoryFile(path, points);
     HistoryLogger *logger = m_container->getLogger(0);
     logger->setFilePath(path);
     logger->readFromFile();
-    QTRY_COMPARE(screen->proxy()->rowCount(), 240);
+    QTRY_COMPARE(screen->proxy()->rowCount(), 241);
 
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("config_button")), Qt::LeftButton);
     auto *menuButton = window->findChild<QPushButton *>(QStringLiteral("es_history_setup_btn"));
@@ -368,30 +449,40 @@ void tst_eshistoryscreen::timeColumnShowsTheTimeOfDay()
     QTest::mouseClick(ui.find<QPushButton>("page_table_btn"), Qt::LeftButton);
     auto *table = ui.find<QTableView>("tableView");
     QVERIFY(table->isVisible());
-
-    const QModelIndex newest = screen->proxy()->index(screen->proxy()->rowCount() - 1, 0);
-    const QString text = newest.data().toString();
-    QCOMPARE(text, QStringLiteral("13/Dec/2026     11:59:50"));
-    const QRect cell = table->visualRect(newest);
-    QVERIFY(table->viewport()->rect().contains(cell));
-    const QImage painted = table->viewport()->grab(cell).toImage();
     QVERIFY(table->grab().save(m_workDir.filePath(QStringLiteral("history_table.png"))));
 
-    // What the cell must show: the text elided in its middle, for the font the
-    // cell is painted with, drawn as a plain line where the cell puts its text.
-    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
-    const QRect textRect(margin, 0, cell.width() - 2 * margin, cell.height());
-    const QString expected = QFontMetrics(table->font()).elidedText(text, Qt::ElideMiddle, textRect.width());
-    QVERIFY2(expected.endsWith(QStringLiteral("11:59:50")), qPrintable(expected));
-    QImage reference(painted.size(), QImage::Format_RGB32);
-    reference.fill(Qt::black);
-    {
-        QPainter painter(&reference);
-        painter.setFont(table->font());
-        painter.setPen(table->palette().color(QPalette::Text));
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, expected);
+    const QAbstractItemModel *rows = screen->proxy();
+    const int newest = rows->rowCount() - 1;
+    QCOMPARE(rows->index(newest - 1, 0).data().toString(),
+             QLocale(QLocale::English).toString(day, QStringLiteral("dd/MMM/yyyy")) + QStringLiteral("     03:59:50"));
+    const QStringList depths{QStringLiteral("1097.3 m"), QStringLiteral("3600.0 ft"), QStringLiteral("600.0 fm")};
+    const QRegularExpression fullYear(QStringLiteral("^\\d\\d/[A-Z][a-z][a-z]/20\\d\\d {5}\\d\\d:\\d\\d:\\d\\d$"));
+    int checked = 0;
+    for (int r = 0; r <= newest; ++r) {
+        const QModelIndex time = rows->index(r, 0);
+        if (!table->viewport()->rect().contains(table->visualRect(time)))
+            continue;
+        ++checked;
+        QVERIFY2(fullYear.match(time.data().toString()).hasMatch(), qPrintable(time.data().toString()));
+        QCOMPARE(rows->index(r, 1).data().toString(), depths.at(unit));
+        for (int column = 0; column < 3; ++column) {
+            const QString cut = cellReadsWhole(table, rows->index(r, column));
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        }
     }
-    QCOMPARE(inkOf(painted), inkOf(reference));
+    QVERIFY(checked >= 12);
+    QCOMPARE(rows->index(newest, 2).data().toString(), QStringLiteral("Shallow water alarm"));
+
+    // The crew changes the unit while reading the table, and again.
+    for (int step = 1; step <= 3; ++step) {
+        const int next = (unit + step) % 3;
+        options->setScalesDepth(next);
+        for (int r : {newest - 1, newest}) {
+            QCOMPARE(rows->index(r, 1).data().toString(), depths.at(next));
+            const QString cut = cellReadsWhole(table, rows->index(r, 1));
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        }
+    }
 }
 
 QTEST_MAIN(tst_eshistoryscreen)

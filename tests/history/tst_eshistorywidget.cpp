@@ -19,9 +19,11 @@
 #include "widgets/customcolordefinitions.h"
 #include "widgets/themecolorsingleton.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -72,7 +74,11 @@ private slots:
     void unitChangeConvertsTheSeries();
     void timeAxis_data();
     void timeAxis();
+    void axisTextsReadWhole_data();
+    void axisTextsReadWhole();
+    void markTimesSayTheirZone();
     void tapTogglesTheLegend();
+    void legendNamesReadWhole();
     void graphWithoutLoggerDrawsOnlyItsFrame();
     void channelIsSetOnce();
 
@@ -318,18 +324,167 @@ void tst_eshistorywidget::timeAxis()
     }
 }
 
+void tst_eshistorywidget::axisTextsReadWhole_data()
+{
+    QTest::addColumn<int>("recorded");
+    QTest::addColumn<int>("zoomIns");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<bool>("clock");
+
+    // On the hour the newest hour's label stands on the right edge; late in
+    // the hour the oldest one's stands on the left edge.
+    QTest::newRow("clock, 24 hours, on the hour") << 86400 << 0 << 0 << true;
+    QTest::newRow("clock, 6 hours, on the hour") << 86400 << 2 << 0 << true;
+    QTest::newRow("clock, 6 hours, late in the hour") << 86400 << 2 << 55 << true;
+    QTest::newRow("clock, 1 hour, late in the hour") << 86400 << 4 << 55 << true;
+    QTest::newRow("hours back, 24 hours") << 600 << 0 << 0 << false;
+    QTest::newRow("hours back, 1 hour") << 600 << 4 << 30 << false;
+}
+
+// Each hour label of the time axis whole inside the graph, none over another,
+// and the clock hours say their zone.
+void tst_eshistorywidget::axisTextsReadWhole()
+{
+    QFETCH(int, recorded);
+    QFETCH(int, zoomIns);
+    QFETCH(int, minute);
+    QFETCH(bool, clock);
+
+    HistoryLogger logger(0, true, QString());
+    const QDateTime newest = start.addSecs(60 * minute);
+    for (int i = recorded - 1; i >= 0; --i)
+        logger.addHistoryData(sample(newest.addSecs(-10 * i), 5.5f, 4.5f, 7.5f));
+    auto graph = makeGraph(&logger);
+    for (int i = 0; i < zoomIns; ++i)
+        graph->zoomIn();
+
+    const QList<ESHistoryWidget::AxisLabel> labels = graph->timeAxisLabels();
+    QVERIFY(labels.size() >= 2);
+    QCOMPARE(labels.first().text == QLatin1String("UTC"), clock);
+    for (int i = 0; i < labels.size(); ++i) {
+        const QRect text = labels.at(i).textRect;
+        QVERIFY2(text.left() >= 0 && text.right() < 508, qPrintable(labels.at(i).text));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(!labels.at(j).textRect.intersects(text), qPrintable(labels.at(j).text + " " + labels.at(i).text));
+    }
+    // No label's figures run into the graph's edges: nothing of them in the
+    // first and last columns above the ticks.
+    const QImage image = graph->grab().toImage();
+    const QColor axis = CustomColorDefinitions::getColor(0);
+    for (int y = 380 - 25; y < 380 - 8; ++y) {
+        for (int x : {0, 507}) {
+            const QColor pixel = image.pixelColor(x, y);
+            QVERIFY2(qAbs(pixel.green() - axis.green()) > 60 || qAbs(pixel.red() - axis.red()) > 60,
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+// The marks of the history are in UTC, beside a panel clock that may show
+// another zone: their times say so.
+void tst_eshistorywidget::markTimesSayTheirZone()
+{
+    HistoryLogger logger(0, true, QString());
+    for (int i = 0; i < 12; ++i)
+        logger.addHistoryData(sample(start.addSecs(10 * i), 5.5f, 4.5f, 7.5f));
+    logger.addMarkData(markSample(start.addSecs(120), QStringLiteral("Deep Alarm")));
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    QCOMPARE(marks->markCount(), 1);
+    marks->changeShownMarkType(MarksWidget::AllClasses);
+
+    const auto painted = [](const QColor &fill, const std::function<void(QPainter &)> &draw) {
+        QImage image(508, 380, QImage::Format_RGB32);
+        image.fill(fill);
+        QPainter painter(&image);
+        draw(painter);
+        return image;
+    };
+    // The text alone: white on the labels' grey, where the mark line is red.
+    const auto inkOf = [](const QImage &image) {
+        QImage ink(image.size(), QImage::Format_Mono);
+        ink.fill(0);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qRed(image.pixel(x, y)) > 150 && qBlue(image.pixel(x, y)) > 150)
+                    ink.setPixel(x, y, 1);
+            }
+        }
+        return ink;
+    };
+    const QImage shown = painted(Qt::black, [&](QPainter &painter) { marks->drawMarks(&painter); });
+    const int x = marks->xPositions().at(0);
+    const int y = marks->rowPositions(MarksWidget::AllClasses).at(0);
+    const QRect box(QPoint(x - 80, y), QPoint(x - 1, y + 29));
+    QVERIFY(QRect(0, 0, 508, 380).contains(box));
+    // A label as the layer draws one: its text on a grey box.
+    const auto label = [&](const QString &text) {
+        return inkOf(painted(Qt::black, [&](QPainter &painter) {
+            QFont font = painter.font();
+            font.setPixelSize(10);
+            painter.setFont(font);
+            painter.fillRect(painter.boundingRect(box, Qt::AlignRight, text), QColor(120, 120, 120, 150));
+            painter.setPen(Qt::white);
+            painter.drawText(box, Qt::AlignCenter, text);
+        }));
+    };
+    QCOMPARE(marks->timeTexts(MarksWidget::AllClasses), QStringList{QStringLiteral("14:02")});
+    QCOMPARE(inkOf(shown), label(QStringLiteral("14:02 UTC\nA")));
+    QVERIFY(inkOf(shown) != label(QStringLiteral("14:02\nA")));
+}
+
 void tst_eshistorywidget::tapTogglesTheLegend()
 {
     HistoryLogger logger(0, true, QString());
     auto graph = makeGraph(&logger);
     QVERIFY(graph->legend()->isVisible());
-    QCOMPARE(graph->legend()->geometry(), QRect(10, 10, 200, 100));
+    QCOMPARE(graph->legend()->pos(), QPoint(10, 10));
+    QCOMPARE(graph->legend()->height(), 100);
+    QVERIFY(graph->legend()->width() >= 200);
     QCOMPARE(graph->legend()->entries().keys(),
              (QStringList{"Depth Blw Keel", "Depth Blw Surface", "Depth Blw Transducer"}));
     QTest::mouseClick(graph.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
     QVERIFY(!graph->legend()->isVisible());
     QTest::mouseClick(graph.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
     QVERIFY(graph->legend()->isVisible());
+}
+
+// Each curve's name whole inside the legend box, clear of its border.
+void tst_eshistorywidget::legendNamesReadWhole()
+{
+    HistoryLogger logger(0, true, QString());
+    auto graph = makeGraph(&logger);
+    PlotLegendWidget *legend = graph->legend();
+    const QImage shown = legend->grab().toImage();
+    const QStringList names = legend->entries().keys();
+    for (int i = 0; i < names.size(); ++i) {
+        // The name as it is painted, on a strip wide enough for any name.
+        QImage alone(legend->width() + 400, legend->height(), QImage::Format_RGB32);
+        alone.fill(Qt::black);
+        {
+            QPainter painter(&alone);
+            QFont font;
+            font.setPixelSize(15);
+            painter.setFont(font.resolve(legend->font()));
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(30 + 10, 10 + 30 * i, 1000, 30), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                             names.at(i));
+        }
+        int last = -1;
+        for (int x = 0; x < alone.width(); ++x) {
+            for (int y = 0; y < alone.height(); ++y) {
+                if (qRed(alone.pixel(x, y)) > 128)
+                    last = x;
+            }
+        }
+        QVERIFY(last > 40);
+        // Inside the border, which takes 2 pixels of the box.
+        QVERIFY2(last < legend->width() - 2, qPrintable(names.at(i) + QString::number(last)));
+        bool reached = false;
+        for (int y = 10 + 30 * i; y < 40 + 30 * i; ++y)
+            reached = reached || qRed(shown.pixel(last, y)) > 128;
+        QVERIFY2(reached, qPrintable(names.at(i)));
+    }
 }
 
 void tst_eshistorywidget::graphWithoutLoggerDrawsOnlyItsFrame()
