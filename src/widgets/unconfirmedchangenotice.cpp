@@ -47,12 +47,16 @@ UnconfirmedChangeNotice::UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedC
 void UnconfirmedChangeNotice::add(Kind kind, const QString &description)
 {
     // Two marks of one second are two marks.
-    m_lines[kind].append(description);
+    if (m_lines[kind].size() < MaxKept)
+        m_lines[kind].append(description);
+    else
+        ++m_uncounted[kind];
 }
 
 void UnconfirmedChangeNotice::remove(Kind kind, const QString &description)
 {
-    m_lines[kind].removeOne(description);
+    if (!m_lines[kind].removeOne(description) && m_uncounted[kind] > 0)
+        --m_uncounted[kind];
 }
 
 QString UnconfirmedChangeNotice::text() const
@@ -72,8 +76,9 @@ QString UnconfirmedChangeNotice::text() const
             continue;
         QString what = prefixes[kind] ? *prefixes[kind] : QString();
         what += lines.mid(0, named).join(QStringLiteral(", "));
-        if (lines.size() > named)
-            what += QStringLiteral(" and %1 more").arg(lines.size() - named);
+        const int more = int(lines.size()) + m_uncounted[kind] - named;
+        if (more > 0)
+            what += QStringLiteral(" and %1 more").arg(more);
         parts << *headings[kind] + QLatin1Char('\n') + what;
     }
     return parts.join(QLatin1Char('\n'));
@@ -115,4 +120,6 @@ void UnconfirmedChangeNotice::answered()
     // Read: a change still waited for is said again only when its answer comes.
     for (QStringList &lines : m_lines)
         lines.clear();
+    for (int &uncounted : m_uncounted)
+        uncounted = 0;
 }

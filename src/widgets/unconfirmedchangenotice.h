@@ -23,6 +23,9 @@ class UnconfirmedChangeNotice : public QObject
     Q_OBJECT
 
 public:
+    // Changes of a kind kept by name; the rest are counted.
+    static constexpr int MaxKept = 256;
+
     static const QString NoLinkHeading;
     static const QString WaitingHeading;
     static const QString NotConfirmedHeading;
@@ -47,6 +50,8 @@ private:
 
     QPointer<CustomDialog> m_box;
     QStringList m_lines[Kinds];
+    // Changes past the ones kept by name, however fast they are tapped: counted only.
+    int m_uncounted[Kinds] = {};
     bool m_okPressed = false;
     QTimer m_retry;
 };
