@@ -222,7 +222,10 @@ void DepthMarks::buildLabels()
         label->setText(QString::number(ticks.at(i), 'f', decimals) + QLatin1Char(' '));
         label->adjustSize();
         const QPoint point = m_rightPoints.at(i);
-        label->move(point.x() - label->width(), point.y() - label->height() / 2);
+        // A figure whose tick lies near an edge (500 at 510 fathoms) stands
+        // against that edge rather than half beyond it.
+        const int lowest = m_drawingWidget->height() - label->height();
+        label->move(point.x() - label->width(), qBound(0, point.y() - label->height() / 2, qMax(0, lowest)));
     }
 }
 

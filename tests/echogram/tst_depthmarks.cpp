@@ -206,7 +206,9 @@ void tst_depthmarks::everyRangeOfTheListsHasLabels_data()
     }
 }
 
-// Whatever range the operator or the junction box chooses, its depths are labelled.
+// Whatever range the operator or the junction box chooses, its depths are
+// labelled, each figure whole within the echogram and clear of its neighbours:
+// the deepest of them (500 at 510 fathoms) stands against the lower edge.
 void tst_depthmarks::everyRangeOfTheListsHasLabels()
 {
     QFETCH(QString, description);
@@ -226,6 +228,13 @@ void tst_depthmarks::everyRangeOfTheListsHasLabels()
         marks.resizeDepthMarks();
         QVERIFY2(marks.rightLabels().size() >= 2, qPrintable(QString::number(range)));
         QVERIFY2(marks.rightLines().size() >= 11 && marks.rightLines().size() <= 24, qPrintable(QString::number(range)));
+        const QList<QLabel *> labels = marks.rightLabels();
+        for (int i = 0; i < labels.size(); ++i) {
+            const QString figure = QString::number(range) + QStringLiteral(": ") + labels.at(i)->text();
+            QVERIFY2(drawing.rect().contains(labels.at(i)->geometry()), qPrintable(figure));
+            if (i > 0)
+                QVERIFY2(labels.at(i)->y() >= labels.at(i - 1)->geometry().bottom(), qPrintable(figure));
+        }
     }
     QCOMPARE(capture.messages(), QStringList());
 }
