@@ -22,6 +22,7 @@
 #include "widgets/extendedruntimescreenbutton.h"
 
 #include <QDebug>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -888,11 +889,16 @@ void EchoScopeWidget::drawYAxis(QPainter &painter)
 
 void EchoScopeWidget::drawXAxis(QPainter &painter, float axisRange)
 {
+    const QFontMetrics metrics(painter.font());
     for (int i = 0; i <= 10; ++i) {
         const int x = leftMargin + i * plotWidth / 10;
         painter.drawLine(x, plotHeight, x, plotHeight + bottomMargin / 3);
         const QString label = fixed(static_cast<double>(static_cast<float>(i) * axisRange / 10.0f), 1);
-        drawReadOut(painter, QPoint(x - 5 * label.length(), plotHeight + bottomMargin * 25 / 30), label);
+        // Centred under its tick by its drawn width; the last figure (100.0,
+        // 3280.8) stands against the right edge rather than beyond it.
+        const int labelWidth = metrics.horizontalAdvance(label);
+        const int left = qBound(0, x - labelWidth / 2, qMax(0, width() - labelWidth));
+        drawReadOut(painter, QPoint(left, plotHeight + bottomMargin * 25 / 30), label);
     }
 }
 

@@ -200,6 +200,8 @@ void DepthMarks::deleteLabels()
 {
     qDeleteAll(m_rightLabels);
     m_rightLabels.clear();
+    m_labelTicks.clear();
+    m_labelsShown.clear();
 }
 
 void DepthMarks::buildLabels()
@@ -214,6 +216,8 @@ void DepthMarks::buildLabels()
             continue;
         auto *label = new ScaleLabel(m_drawingWidget);
         m_rightLabels.append(label);
+        m_labelTicks.append(i);
+        m_labelsShown.append(m_labelsVisible);
         label->setAccessibleDescription(QStringLiteral("ExcludeFromCL"));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setStyleSheet(ScaleLabel::styleSheet(m_labelFontSize));
@@ -221,8 +225,44 @@ void DepthMarks::buildLabels()
         label->setVisible(m_labelsVisible);
         label->setText(QString::number(ticks.at(i), 'f', decimals) + QLatin1Char(' '));
         label->adjustSize();
-        const QPoint point = m_rightPoints.at(i);
-        label->move(point.x() - label->width(), point.y() - label->height() / 2);
+    }
+    placeLabels();
+}
+
+void DepthMarks::setLabelKeepOut(const QList<QRect> &areas)
+{
+    if (areas == m_keepOut)
+        return;
+    m_keepOut = areas;
+    placeLabels();
+}
+
+void DepthMarks::placeLabels()
+{
+    if (!m_drawingWidget)
+        return;
+    for (int n = 0; n < m_rightLabels.size(); ++n) {
+        QLabel *label = m_rightLabels.at(n);
+        const QPoint point = m_rightPoints.value(m_labelTicks.at(n));
+        const int natural = point.y() - label->height() / 2;
+        // A figure whose tick lies near an edge (500 at 510 fathoms) stands
+        // against that edge rather than half beyond it.
+        const int lowest = m_drawingWidget->height() - label->height();
+        int y = qBound(0, natural, qMax(0, lowest));
+        bool clear = true;
+        for (const QRect &area : qAsConst(m_keepOut)) {
+            const QRect at(point.x() - label->width(), y, label->width(), label->height());
+            if (!at.intersects(area))
+                continue;
+            y = area.top() - label->height();
+            clear = y >= 0 && natural - y <= label->height() / 2;
+        }
+        for (const QRect &area : qAsConst(m_keepOut)) {
+            if (QRect(point.x() - label->width(), y, label->width(), label->height()).intersects(area))
+                clear = false;
+        }
+        label->move(point.x() - label->width(), y);
+        label->setVisible(m_labelsShown.at(n) && clear);
     }
 }
 

@@ -30,6 +30,10 @@ public:
     void setDrawingRect(const QRect &rect);
     void setLabelsVisible(bool visible);
     void setColor(const QColor &color);
+    // Areas of the drawing widget that other controls cover (the bottom
+    // bars): a figure stands clear of them, moved up by at most half its
+    // height from its tick, or is not shown at all.
+    void setLabelKeepOut(const QList<QRect> &areas);
     // Kept for the history screen's sizing; nothing reads it.
     void setSizeInitialized(bool initialized) { m_sizeInitialized = initialized; }
 
@@ -62,6 +66,7 @@ private:
     void buildLines();
     void buildLabels();
     void deleteLabels();
+    void placeLabels();
     int precision() const;
     QList<double> ticksOfRange() const;
 
@@ -72,6 +77,10 @@ private:
     double m_depthRange = 500.0;
     bool m_labelsVisible = false;
     QList<QLabel *> m_rightLabels;
+    // Per label: its tick and whether it was made to be shown.
+    QList<int> m_labelTicks;
+    QList<bool> m_labelsShown;
+    QList<QRect> m_keepOut;
     int m_majorPeriod = 2;
     QList<QPoint> m_rightPoints;
     QList<QPoint> m_leftPoints;

@@ -500,8 +500,13 @@ void MarksWidget::drawMarks(QPainter *painter)
             continue;
         const int x = m_xPositions.at(i);
         const int y = i < view.rowPositions.size() ? view.rowPositions.at(i) : 0;
-        const QRect box(QPoint(x - m_boxWidth, y), QPoint(x - 1, y + m_boxHeight - 1));
+        QRect box(QPoint(x - m_boxWidth, y), QPoint(x - 1, y + m_boxHeight - 1));
         const QString text = view.timeTexts.value(i) + zone + QLatin1Char('\n') + view.labelTexts.value(i);
+        // A label longer than the box ("Deep Water Warning") widens it to the
+        // left of the mark's line rather than losing both its ends.
+        const int needed = painter->boundingRect(box, Qt::AlignCenter, text).width();
+        if (needed > box.width())
+            box.setLeft(box.right() + 1 - needed);
         painter->fillRect(painter->boundingRect(box, Qt::AlignRight, text), m_backgroundColor);
         painter->drawText(box, Qt::AlignCenter, text);
     }

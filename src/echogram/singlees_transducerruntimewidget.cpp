@@ -256,14 +256,21 @@ void SingleES_TransducerRuntimeWidget::placeHourLabelsAboveCovers()
 {
     QWidget *top = window();
     int band = 0;
+    QList<QRect> covered;
     for (const QPointer<QWidget> &cover : qAsConst(m_hourLabelCovers)) {
         if (!cover || cover->isHidden() || cover->window() != top)
             continue;
         const QRect area(mapFrom(top, cover->mapTo(top, QPoint(0, 0))), cover->size());
-        if (area.intersects(rect()))
+        if (area.intersects(rect())) {
             band = qMax(band, height() - area.top());
+            covered.append(area);
+        }
     }
     m_timeMarks->setLabelBottomMargin(band);
+    // A bar across the lower edge covers the left part of a deep four-digit
+    // figure (3000 at 3250 fathoms): the figure stands clear of it.
+    m_depthMarks->setLabelKeepOut(covered);
+    keepHourLabelsClearOfDepthFigures();
 }
 
 // The depth figures stand still at the right edge while the hour labels pass

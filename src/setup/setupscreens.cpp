@@ -16,6 +16,7 @@
 #include "setup/essetupscreens.h"
 #include "settings/unconfirmedchanges.h"
 #include "setup/setupbuttonbinding.h"
+#include "widgets/captionclearance.h"
 #include "widgets/customdialog.h"
 
 #include "ui_setupscreens.h"
@@ -90,7 +91,11 @@ void SetupScreens::arrangeEsSetupMenuButtons()
         ui->cur550_setup_screens_btn, ui->es_windowsscreen_setup_btn, ui->es_print_setup_btn,
     };
     const QSize first = buttons.first()->size();
-    ui->scaContents_es_setup_menu->setBaseSize(first.width(), buttons.size() * first.height());
+    // As wide as the buttons reach in it: the group box stands a pixel in,
+    // and a caption as wide as its button ("WINDOWS SCREEN SETUP") lost its
+    // last column to the content's edge.
+    ui->scaContents_es_setup_menu->setBaseSize(ui->grpBox_es_setup_menu->x() + first.width(),
+                                               buttons.size() * first.height());
     ui->scaContents_es_setup_menu->resize(ui->scaContents_es_setup_menu->baseSize());
     for (int i = 0; i < buttons.size(); ++i) {
         QPushButton *button = buttons.at(i);
@@ -146,6 +151,7 @@ void SetupScreens::initialize()
     if (auto *baseScreen = qobject_cast<BaseScreen *>(window()))
         ui->es_setup_screens->setCustomDialog(baseScreen->getCustomDialog());
     ui->es_setup_screens->initialize();
+    CaptionClearance::keep(this);
 }
 
 void SetupScreens::openDiagnosticsSetup()

@@ -3,6 +3,7 @@
 #include "widgets/qvirtualkeyboard.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 
 KeyBoardScreen::KeyBoardScreen(QWidget *parent) : QWidget(parent)
@@ -53,4 +54,13 @@ void KeyBoardScreen::resizeEvent(QResizeEvent *event)
     font.setPointSizeF(scale * 14);
     m_prompt->setFont(font);
     QWidget::resizeEvent(event);
+}
+
+// The main window's style sheet takes over the palette, and with it the
+// white fill: painted here, so that nothing of the screen beneath shows
+// around the prompt and the keys.
+void KeyBoardScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
 }

@@ -33,6 +33,7 @@ public:
     void setOutlineWidth(int width);
     void setExtraColor(const QColor &color);
     void setTextFont(const QFont &font);
+    QFont textFont() const { return m_textFont; }
     // An empty text measures the previous sizing text again.
     void setSizingText(const QString &text);
     QSize sizingBox() const { return QSize(m_sizingWidth, m_sizingHeight); }

@@ -6,8 +6,12 @@
 #include "widgets/themecolorsingleton.h"
 #include "widgets/tintedpixmap.h"
 
+#include <QEvent>
+#include <QFontInfo>
 #include <QImage>
+#include <QLabel>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVector>
 
 namespace {
@@ -58,6 +62,9 @@ QString keepLineBreaks(QString text)
     return text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
+// The smallest a value is written to fit its button.
+constexpr int minimumValuePixels = 8;
+
 void repolish(QWidget *widget)
 {
     widget->style()->unpolish(widget);
@@ -85,6 +92,8 @@ RuntimeScreenButton::RuntimeScreenButton(QWidget *parent)
     ui->arrow_down->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->arrow_up->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->value_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fullValueFont = ui->value_label->font();
+    ui->value_label->installEventFilter(this);
     connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
             qOverload<enum_ColorPalette>(&RuntimeScreenButton::reloadUpAndDownArrowIcons));
 
@@ -137,6 +146,7 @@ void RuntimeScreenButton::setValue(const QString &value)
 {
     m_value = value;
     ui->value_label->setText(markedValue(value));
+    fitValue();
 }
 
 void RuntimeScreenButton::showPlainName(const QString &name)
@@ -149,6 +159,47 @@ void RuntimeScreenButton::showPlainValue(const QString &value)
 {
     m_value = value;
     ui->value_label->setText(keepLineBreaks(value.toHtmlEscaped()));
+    fitValue();
+}
+
+bool RuntimeScreenButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->value_label && !m_fittingValue) {
+        // A font from outside (the screen scaling, a scope button's layout)
+        // is the value's full size from now on.
+        if (event->type() == QEvent::FontChange) {
+            m_fullValueFont = ui->value_label->font();
+            fitValue();
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            fitValue();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RuntimeScreenButton::fitValue()
+{
+    QLabel *label = ui->value_label;
+    // A hidden button's size is not yet the one it will be shown at: it is
+    // fitted when it shows.
+    if (!label->isVisible())
+        return;
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    QFont font = m_fullValueFont;
+    QTextDocument shown;
+    shown.setDocumentMargin(0);
+    shown.setDefaultFont(font);
+    shown.setHtml(label->text());
+    int pixels = QFontInfo(font).pixelSize();
+    while (room > 0 && shown.idealWidth() > room && pixels > minimumValuePixels) {
+        font.setPixelSize(--pixels);
+        shown.setDefaultFont(font);
+    }
+    if (font == label->font())
+        return;
+    m_fittingValue = true;
+    label->setFont(font);
+    m_fittingValue = false;
 }
 
 void RuntimeScreenButton::setIntegrityOk(bool ok)

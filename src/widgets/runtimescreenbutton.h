@@ -72,12 +72,21 @@ public slots:
 protected:
     Ui::RuntimeScreenButton *ui;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // Plain texts shown as they are (escaped, no italics); they still count as the
     // last given name and value.
     void showPlainName(const QString &name);
     void showPlainValue(const QString &value);
 
 private:
+    // A value wider than the button (1599.9 m, -327.8 ft) is written smaller
+    // until it fits, never cut; the font given to the value is kept as its
+    // full size.
+    void fitValue();
+
     QString m_name;
     QString m_value;
+    QFont m_fullValueFont;
+    bool m_fittingValue = false;
 };

@@ -176,7 +176,9 @@ void tst_echoscoperendering::rangeAxis_data()
     QTest::newRow("10 m") << 1 << 0 << 1000 << "5.0" << "10.0";
     QTest::newRow("20 m") << 2 << 0 << 2000 << "10.0" << "20.0";
     QTest::newRow("50 m") << 3 << 0 << 2500 << "25.0" << "50.0";
+    QTest::newRow("100 m") << 4 << 0 << 2500 << "50.0" << "100.0";
     QTest::newRow("10 m in feet") << 1 << 1 << 1000 << "16.4" << "32.8";
+    QTest::newRow("1000 m in feet") << 22 << 1 << 2500 << "1640.4" << "3280.8";
     QTest::newRow("10 m in fathoms") << 1 << 2 << 1000 << "2.7" << "5.5";
 }
 
@@ -190,15 +192,27 @@ void tst_echoscoperendering::rangeAxis()
     ShownScope s;
     QTEST(s.scope.snapshot().displayedSamples, "samples");
 
-    // Labels sit below the range axis, 5 pixels a character left of their tick.
     const QStringList labels = s.textsAt(PlotHeight + 24);
     QCOMPARE(labels.size(), 11);
     QCOMPARE(labels.first(), QStringLiteral("0.0"));
     QTEST(labels.at(5), "middle");
     QTEST(labels.last(), "last");
+    // Each figure centred under its tick, every one of them whole within the
+    // scope: the last one stands against the right edge.
+    QFont font;
+    font.setPixelSize(15);
+    const QFontMetrics metrics(font);
+    int tick = 0;
     for (const EchoScopeWidget::DrawnText &drawn : s.scope.snapshot().texts) {
-        if (drawn.text == labels.last())
-            QCOMPARE(drawn.position.x(), 53 + 746 - 5 * drawn.text.size());
+        if (drawn.position.y() != PlotHeight + 24)
+            continue;
+        const int width = metrics.horizontalAdvance(drawn.text);
+        const int x = 53 + tick++ * 746 / 10;
+        QVERIFY2(drawn.position.x() >= 0 && drawn.position.x() + width <= 800, qPrintable(drawn.text));
+        if (tick < 11)
+            QCOMPARE(drawn.position.x(), x - width / 2);
+        else
+            QCOMPARE(drawn.position.x(), 800 - width);
     }
 }
 

@@ -56,6 +56,8 @@ private slots:
     void rangeOutsideTheTable();
     void everyRangeOfTheListsHasLabels_data();
     void everyRangeOfTheListsHasLabels();
+    void figuresStandClearOfCovers_data();
+    void figuresStandClearOfCovers();
     void liveTicksInTheLineColour();
     void colourTakesTheThemeName();
     void printing();
@@ -206,7 +208,9 @@ void tst_depthmarks::everyRangeOfTheListsHasLabels_data()
     }
 }
 
-// Whatever range the operator or the junction box chooses, its depths are labelled.
+// Whatever range the operator or the junction box chooses, its depths are
+// labelled, each figure whole within the echogram and clear of its neighbours:
+// the deepest of them (500 at 510 fathoms) stands against the lower edge.
 void tst_depthmarks::everyRangeOfTheListsHasLabels()
 {
     QFETCH(QString, description);
@@ -226,8 +230,65 @@ void tst_depthmarks::everyRangeOfTheListsHasLabels()
         marks.resizeDepthMarks();
         QVERIFY2(marks.rightLabels().size() >= 2, qPrintable(QString::number(range)));
         QVERIFY2(marks.rightLines().size() >= 11 && marks.rightLines().size() <= 24, qPrintable(QString::number(range)));
+        const QList<QLabel *> labels = marks.rightLabels();
+        for (int i = 0; i < labels.size(); ++i) {
+            const QString figure = QString::number(range) + QStringLiteral(": ") + labels.at(i)->text();
+            QVERIFY2(drawing.rect().contains(labels.at(i)->geometry()), qPrintable(figure));
+            if (i > 0)
+                QVERIFY2(labels.at(i)->y() >= labels.at(i - 1)->geometry().bottom(), qPrintable(figure));
+        }
     }
     QCOMPARE(capture.messages(), QStringList());
+}
+
+void tst_depthmarks::figuresStandClearOfCovers_data()
+{
+    QTest::addColumn<double>("range");
+    QTest::addColumn<QRect>("cover");
+    QTest::addColumn<QStringList>("shown");
+
+    // The bottom bars of a runtime page over the lower edge of its echogram.
+    const QRect bars(6, 378, 516, 63);
+    QTest::newRow("500 at 510 lies beside the bars") << 510.0 << bars
+                                                      << QStringList{"100 ", "200 ", "300 ", "400 ", "500 "};
+    QTest::newRow("3000 at 3250 moves above a low cover") << 3250.0 << QRect(6, 415, 516, 32)
+                                                           << QStringList{"1000 ", "2000 ", "3000 "};
+    // Above the bars it would stand far from its depth.
+    QTest::newRow("3000 at 3250 under the bars") << 3250.0 << bars << QStringList{"1000 ", "2000 "};
+}
+
+// A figure stands clear of what covers the echogram, at most half its height
+// from its tick; one that cannot is not shown rather than shown cut or far
+// from its depth. Without covers the figures come back to their ticks.
+void tst_depthmarks::figuresStandClearOfCovers()
+{
+    QFETCH(double, range);
+    QFETCH(QRect, cover);
+    QFETCH(QStringList, shown);
+
+    QWidget drawing;
+    drawing.resize(628, 447);
+    DepthMarks marks(&drawing);
+    marks.setLabelsVisible(true);
+    marks.setDepthRange(range);
+    marks.resizeDepthMarks();
+    marks.setLabelKeepOut({cover});
+
+    QStringList visible;
+    for (QLabel *label : marks.rightLabels()) {
+        if (label->isHidden())
+            continue;
+        visible << label->text();
+        QVERIFY2(!label->geometry().intersects(cover), qPrintable(label->text()));
+        QVERIFY2(drawing.rect().contains(label->geometry()), qPrintable(label->text()));
+        const int tick = int(447 * label->text().toDouble() / range);
+        QVERIFY2(qAbs(label->geometry().center().y() - tick) <= label->height() / 2 + 1, qPrintable(label->text()));
+    }
+    QCOMPARE(visible, shown);
+
+    marks.setLabelKeepOut({});
+    for (QLabel *label : marks.rightLabels())
+        QVERIFY2(!label->isHidden(), qPrintable(label->text()));
 }
 
 void tst_depthmarks::liveTicksInTheLineColour()

@@ -86,6 +86,8 @@ private slots:
     void lineColours();
     void visibilityAndShownClass();
     void renderToPicture();
+    void labelsReadWhole_data();
+    void labelsReadWhole();
     void timesFollowTheDisplayZone();
     void markStampedBeforeANewZoneReadsInIt_data();
     void markStampedBeforeANewZoneReadsInIt();
@@ -482,6 +484,51 @@ void tst_markswidget::renderToPicture()
     noDevice->setRenderToPicture(true);
     noDevice->renderToPicture();
     QCOMPARE(capture.count(QStringLiteral("Bug in MarksWidget::renderToPicture()!")), 2);
+}
+
+void tst_markswidget::labelsReadWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fontPixels");
+    QTest::newRow("short label on the echogram") << QStringLiteral("Gain=5") << 10;
+    QTest::newRow("warning on the echogram") << QStringLiteral("Deep Water Warning") << 10;
+    QTest::newRow("warning on a printed page") << QStringLiteral("Deep Water Warning") << 12;
+}
+
+// A mark's time and label are drawn whole on their plate, whatever their
+// length: the plate widens to the left of the mark's line.
+void tst_markswidget::labelsReadWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, fontPixels);
+
+    auto overlay = liveOverlay();
+    overlay->changeMarkVisibility(2);
+    overlay->setFontPixelSize(fontPixels);
+    addAged(*overlay, text, 300);
+    const QImage picture = paint(*overlay);
+
+    // The columns and rows the letters take, left of the line at x 299.
+    QRect letters;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < 299; ++x) {
+            if (qGray(picture.pixel(x, y)) > 200)
+                letters |= QRect(x, y, 1, 1);
+        }
+    }
+    QFont font;
+    font.setPixelSize(fontPixels);
+    const QFontMetrics metrics(font);
+    // Each line's ink, with a pixel to spare for the softened edges.
+    for (const QString &line : {text, QStringLiteral("11:55:00")}) {
+        const int ink = metrics.tightBoundingRect(line).width();
+        QVERIFY2(letters.width() >= ink - 2, qPrintable(QStringLiteral("%1: %2 px of letters for %3 px of ink")
+                                                             .arg(line)
+                                                             .arg(letters.width())
+                                                             .arg(ink)));
+    }
+    // Still left of the mark's own line.
+    QVERIFY(letters.right() < 299);
 }
 
 // Marks received while the panel's clock is in one zone read in the next

@@ -149,7 +149,8 @@ void tst_setupscreens::menuButtonsAreRestacked()
         "QPushButton{background-color:rgb(149, 149, 149); color:rgb(0, 0, 0); border-style: transparent;} ");
     showSetupSide();
     QWidget *content = child<QWidget>("scaContents_es_setup_menu");
-    QCOMPARE(content->size(), QSize(380, 810));
+    // As wide as the buttons reach in it: their group box stands a pixel in.
+    QCOMPARE(content->size(), QSize(381, 810));
     for (int i = 0; i < 9; ++i) {
         auto *button = child<QPushButton>(arranged[i]);
         QCOMPARE(button->geometry(), QRect(0, 90 * i, 380, 90));

@@ -9,6 +9,7 @@
 #include "support/testworkdir.h"
 #include "widgets/themecolorsingleton.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -74,6 +75,8 @@ private slots:
     void initTestCase();
     void marking_data();
     void marking();
+    void valueShrinksToFitItsButton_data();
+    void valueShrinksToFitItsButton();
     void integrityTurnsTextsOrange();
     void paletteChangeTintsBothArrows();
     void layoutsRouteTouches_data();
@@ -133,6 +136,51 @@ void tst_runtimescreenbutton::marking()
     QCOMPARE(isName ? button.name() : button.value(), text);
     // What the operator reads: the words themselves, tags included.
     QCOMPARE(plainText(target->text()).replace(QChar(0x2028), QLatin1Char('\n')).simplified(), text.simplified());
+}
+
+void tst_runtimescreenbutton::valueShrinksToFitItsButton_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("fitsAtFullSize");
+    QTest::newRow("short value") << QStringLiteral("200 m") << true;
+    QTest::newRow("four-digit depth") << QStringLiteral("1599.9 m") << false;
+    QTest::newRow("negative depth in feet") << QStringLiteral("-327.8 ft") << false;
+    QTest::newRow("deepest range in feet") << QStringLiteral("19500 ft") << false;
+}
+
+// A value wider than the button is written smaller, whole, and the next
+// short value is written at the full size again; a font the screen scaling
+// gives the value is its full size from then on.
+void tst_runtimescreenbutton::valueShrinksToFitItsButton()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, fitsAtFullSize);
+
+    RuntimeScreenButton button;
+    button.show();
+    QLabel *shown = label(&button, "value_label");
+    const QFont full = shown->font();
+    const auto widthOf = [shown] {
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(shown->font());
+        document.setHtml(shown->text());
+        return document.idealWidth();
+    };
+
+    button.setValue(value);
+    QVERIFY2(widthOf() <= shown->contentsRect().width(), qPrintable(QString::number(widthOf())));
+    QCOMPARE(QFontInfo(shown->font()).pixelSize() == QFontInfo(full).pixelSize(), fitsAtFullSize);
+    button.setValue(QStringLiteral("2"));
+    QCOMPARE(QFontInfo(shown->font()).pixelSize(), QFontInfo(full).pixelSize());
+
+    QFont scaled = full;
+    scaled.setPixelSize(QFontInfo(full).pixelSize() + 6);
+    shown->setFont(scaled);
+    button.setValue(value);
+    QVERIFY2(widthOf() <= shown->contentsRect().width(), qPrintable(QString::number(widthOf())));
+    button.setValue(QStringLiteral("2"));
+    QCOMPARE(QFontInfo(shown->font()).pixelSize(), scaled.pixelSize());
 }
 
 void tst_runtimescreenbutton::integrityTurnsTextsOrange()
