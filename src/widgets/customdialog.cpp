@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int flashCount = 3;
@@ -116,6 +118,7 @@ void CustomDialog::showPanel(const QString &text, const QString &icon, const QSt
         disableButtons();
     }
     ui->label->setText(text);
+    fitText();
     setIcon(icon);
     ui->ok_btn->setText(okText);
     ui->ok_btn->setVisible(!okText.isEmpty());
@@ -128,6 +131,32 @@ void CustomDialog::showPanel(const QString &text, const QString &icon, const QSt
     if (mainWindow && mainWindow != this
         && mainWindow->metaObject()->indexOfMethod("raiseBrightnessWidget()") >= 0)
         QMetaObject::invokeMethod(mainWindow, "raiseBrightnessWidget");
+}
+
+void CustomDialog::fitText()
+{
+    QWidget *panel = ui->dialog_widget;
+    QWidget *const moved[] = {panel, ui->label, ui->ok_btn, ui->cancel_btn, ui->icon_label};
+    if (!m_normal.isEmpty() && panel->geometry() == m_grownPanel) {
+        for (int i = 0; i < m_normal.size(); ++i)
+            moved[i]->setGeometry(m_normal.at(i));
+    }
+    m_normal.clear();
+    const int needed = ui->label->heightForWidth(ui->label->width()) - ui->label->height();
+    const int by = std::min(needed, height() - panel->height());
+    if (by <= 0)
+        return;
+    for (QWidget *widget : moved)
+        m_normal.append(widget->geometry());
+    // Grown about its middle, then kept on the window whole.
+    const int top = std::clamp(panel->y() - by / 2, 0, height() - panel->height() - by);
+    const int up = panel->y() - top;
+    panel->setGeometry(panel->x(), top, panel->width(), panel->height() + by);
+    ui->label->resize(ui->label->width(), ui->label->height() + by);
+    for (QWidget *button : {static_cast<QWidget *>(ui->ok_btn), static_cast<QWidget *>(ui->cancel_btn)})
+        button->move(button->x(), button->y() + by);
+    ui->icon_label->move(ui->icon_label->x(), ui->icon_label->y() - up);
+    m_grownPanel = panel->geometry();
 }
 
 void CustomDialog::setIcon(const QString &icon)

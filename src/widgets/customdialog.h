@@ -2,7 +2,9 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -72,6 +74,10 @@ private:
     };
 
     void setIcon(const QString &icon);
+    // The panel grows downwards and upwards alike, as far as the window lets
+    // it, where its text needs more lines than the form gives; it shrinks back
+    // for a shorter text.
+    void fitText();
     bool shortFormTexts(const QString &icon, QString *okText, QString *cancelText) const;
     void showPanel(const QString &text, const QString &icon, const QString &okText, const QString &cancelText,
                    int lockMs);
@@ -81,6 +87,11 @@ private:
     void askerDestroyed(QObject *asker);
 
     Ui::CustomDialog *ui;
+    // Where the panel, its label, buttons and icon stood before it grew for
+    // the text shown, and where the panel stands since: laid out anew by the
+    // screen scaling meanwhile, it has nothing to shrink back.
+    QList<QRect> m_normal;
+    QRect m_grownPanel;
     int m_flashCounter = 0;
     int m_flashStepMs = 100;
     QTimer *m_lockTimer;

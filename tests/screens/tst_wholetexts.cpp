@@ -17,6 +17,7 @@
 #include "screens/runtimescreens.h"
 #include "settings/floatvalidator.h"
 #include "settings/intvalidator.h"
+#include "settings/unconfirmedchanges.h"
 #include "setup/essetupscreens.h"
 #include "setup/setupscreens.h"
 #include "support/alerttable.h"
@@ -571,6 +572,15 @@ void tst_wholetexts::panelsReadWhole_data()
                            "interfere.\n If this is the case, activate the function 'Pinging Multiplexed' in ES "
                            "setup -> Main Setup. "),
             QStringLiteral("e"), 0);
+        return w->getCustomDialog();
+    }) << false;
+    QTest::newRow("changes the junction box did not confirm") << Opening([](BaseScreen *w) -> QWidget * {
+        // The longest names of changes, of two kinds, and more of them than are named.
+        UnconfirmedChanges *changes = UnconfirmedChanges::instance();
+        for (int n = 0; n < 3; ++n)
+            emit changes->notConfirmed(QStringLiteral("SNR calibration: GoToManualDepthEntry"));
+        for (int n = 0; n < 2; ++n)
+            emit changes->confirmedLate(QStringLiteral("Automatic channel switching off"));
         return w->getCustomDialog();
     }) << false;
     QTest::newRow("alert list") << Opening([](BaseScreen *w) -> QWidget * {
