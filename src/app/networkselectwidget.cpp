@@ -4,6 +4,8 @@
 
 #include "ui_networkselectwidget.h"
 
+#include <QCloseEvent>
+#include <QDebug>
 #include <QHideEvent>
 #include <QLabel>
 #include <QNetworkInterface>
@@ -166,6 +168,21 @@ void NetworkSelectWidget::resizeEvent(QResizeEvent *event)
     if (ui->comboBox->isOpen())
         ui->comboBox->hidePopup();
     layOutChoice();
+}
+
+void NetworkSelectWidget::closeEvent(QCloseEvent *event)
+{
+    // Only the chooser closes its window, once the interface is known. The
+    // window manager's close would end the program: the unit would neither
+    // take the interface it waits for nor show a panel until someone starts
+    // it again, while waiting it takes the interface as soon as it is up.
+    if (!event->spontaneous()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    qDebug().noquote() << QStringLiteral("The interface chooser's window is not closed: the unit has no network "
+                                         "interface yet and goes on waiting for one");
 }
 
 void NetworkSelectWidget::showMessage()

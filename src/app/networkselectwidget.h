@@ -16,7 +16,8 @@ class NetworkSelectWidget;
 // go down. Only an interface the operator picks in the list is emitted: what
 // is shown selected before that decides nothing. Where an interface was named
 // but is not up, the choice waits for it: it is listed first, as waited for,
-// and selected; Confirm on it keeps waiting.
+// and selected; Confirm on it keeps waiting. A window manager's close leaves
+// the choice where it is.
 class NetworkSelectWidget : public QWidget
 {
     Q_OBJECT
@@ -55,6 +56,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void on_pushButton_clicked();

@@ -1,6 +1,7 @@
 #include "app/interfacelist.h"
 #include "app/networkselectwidget.h"
 #include "support/buttonface.h"
+#include "support/messagecapture.h"
 #include "support/privatenetwork.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -129,6 +130,8 @@ private slots:
     void brushAndTapsOnConfirmPickNothing_data();
     void brushAndTapsOnConfirmPickNothing();
     void rowsStayUnderTheFingerWhileOpen();
+    void windowManagersCloseKeepsTheChoice_data();
+    void windowManagersCloseKeepsTheChoice();
 };
 
 void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
@@ -647,6 +650,57 @@ void tst_networkselectwidget::rowsStayUnderTheFingerWhileOpen()
     QCOMPARE(list->currentText(), QStringLiteral("Wait for kvdwait0"));
     tapAt(chooser, middleOf(confirm));
     QCOMPARE(names.count(), 0);
+}
+
+void tst_networkselectwidget::windowManagersCloseKeepsTheChoice_data()
+{
+    QTest::addColumn<QString>("awaited"); // empty: no interface named
+    QTest::addColumn<bool>("listOpen");
+
+    QTest::newRow("none named") << QString() << false;
+    QTest::newRow("awaited") << "kvdwait0" << false;
+    QTest::newRow("awaited, the list open") << "kvdwait0" << true;
+}
+
+// The close of a window manager (its title bar's button, Alt+F4) reaches the
+// chooser as a close event from the window system: the choice stays on the
+// panel, waiting, and says so; the chooser's own close, once the interface is
+// chosen, still closes it.
+void tst_networkselectwidget::windowManagersCloseKeepsTheChoice()
+{
+    QFETCH(QString, awaited);
+    QFETCH(bool, listOpen);
+    if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))
+        QSKIP("The loopback interface is not up here");
+    NetworkSelectWidget chooser;
+    if (!awaited.isEmpty())
+        chooser.awaitInterface(awaited);
+    QVERIFY(showOnPanel(chooser));
+    auto *list = chooser.findChild<InterfaceList *>(QStringLiteral("comboBox"));
+    if (listOpen) {
+        tapAt(chooser, middleOf(list));
+        QVERIFY(list->isOpen());
+    }
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QSignalSpy names(&chooser, &NetworkSelectWidget::networkName);
+    MessageCapture capture;
+
+    QVERIFY(!chooser.windowHandle()->close());
+    QCoreApplication::processEvents();
+    QVERIFY(chooser.isVisible());
+    QCOMPARE(lastClosed.count(), 0);
+    QCOMPARE(names.count(), 0);
+    QVERIFY(chooser.interfaceWatch()->isActive());
+    QCOMPARE(capture.count(QStringLiteral("The interface chooser's window is not closed: the unit has no network "
+                                          "interface yet and goes on waiting for one")),
+             1);
+
+    if (list->isOpen())
+        list->hidePopup();
+    pick(list, QStringLiteral("lo"));
+    QTest::mouseClick(chooser.findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QCOMPARE(names.count(), 1);
+    QVERIFY(!chooser.isVisible());
 }
 
 QTEST_MAIN(tst_networkselectwidget)
