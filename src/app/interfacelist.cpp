@@ -1,6 +1,7 @@
 #include "app/interfacelist.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
 #include <QStyledItemDelegate>
 
@@ -64,7 +65,12 @@ void InterfaceList::showPopup()
     // The tap outside the opened list that closes it reaches nothing beneath.
     list->setAttribute(Qt::WA_NoMouseReplay);
     m_pressOnRows = false;
+    // The rows appear at once where they stay: a list that rolls open moves
+    // under the finger, and shows only once the roll is over.
+    const bool rolls = QApplication::isEffectEnabled(Qt::UI_AnimateCombo);
+    QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
     QComboBox::showPopup();
+    QApplication::setEffectEnabled(Qt::UI_AnimateCombo, rolls);
     if (!list->isVisible())
         return;
     m_open = true;

@@ -31,10 +31,10 @@ NetworkSelectWidget::NetworkSelectWidget(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    // The panel is the chooser's: a window manager fits it to the screen with
-    // its frame, and without one it takes the screen as it is.
-    setGeometry(screen()->availableGeometry());
-    setWindowState(Qt::WindowMaximized);
+    // The panel is the chooser's, whole, with a window manager or without.
+    // Not maximised: some window managers then leave its opened list unpainted.
+    setGeometry(screen()->geometry());
+    setWindowState(Qt::WindowFullScreen);
     listEntries(interfacesUp());
     layOutChoice();
     // Qt tells no interface that comes or goes.

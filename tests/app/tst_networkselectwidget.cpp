@@ -162,10 +162,7 @@ void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
     // It takes the screen, not a corner of it.
     chooser.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chooser));
-    const QRect screen = chooser.screen()->availableGeometry();
-    QVERIFY(screen.contains(chooser.frameGeometry()));
-    QVERIFY2(chooser.width() >= screen.width() - 10 && chooser.height() >= screen.height() - 40,
-             qPrintable(QStringLiteral("%1 x %2").arg(chooser.width()).arg(chooser.height())));
+    QCOMPARE(chooser.frameGeometry(), chooser.screen()->geometry());
     if (!listed(list).contains(QStringLiteral("lo")))
         QSKIP("The loopback interface is not up here");
 }
@@ -466,7 +463,7 @@ void tst_networkselectwidget::openedListKeepsClearOfConfirm_data()
 {
     QTest::addColumn<QString>("awaited"); // empty: no interface named
     QTest::addColumn<int>("others"); // interfaces up besides lo
-    QTest::addColumn<int>("pixelSize"); // 0: the platform's font
+    QTest::addColumn<int>("pixelSize"); // 0: the platform's font; -1: that, with lists that roll open
 
     QTest::newRow("none named, lo alone") << QString() << 0 << 0;
     QTest::newRow("awaited, lo alone") << "kvdwait0" << 0 << 0;
@@ -475,6 +472,8 @@ void tst_networkselectwidget::openedListKeepsClearOfConfirm_data()
     QTest::newRow("awaited, five more up, a large font") << "kvdwait0" << 5 << 22;
     QTest::newRow("none named, twelve more up") << QString() << 12 << 0;
     QTest::newRow("awaited, twelve more up, a very large font") << "kvdwatch0123456" << 12 << 32;
+    // As a desktop's settings may have it: lists roll open.
+    QTest::newRow("awaited, two more up, lists that roll open") << "kvdwait0" << 2 << -1;
 }
 
 // However many interfaces are listed, with the longest names and the panel's
@@ -504,6 +503,17 @@ void tst_networkselectwidget::openedListKeepsClearOfConfirm()
         QFont larger = platformFont;
         larger.setPixelSize(pixelSize);
         QApplication::setFont(larger);
+    }
+    const bool effects = QApplication::isEffectEnabled(Qt::UI_General);
+    const bool rolls = QApplication::isEffectEnabled(Qt::UI_AnimateCombo);
+    const auto restoreRolls = qScopeGuard([effects, rolls] {
+        QApplication::setEffectEnabled(Qt::UI_General, effects);
+        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, rolls);
+    });
+    if (pixelSize < 0) {
+        QApplication::setEffectEnabled(Qt::UI_General, true);
+        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, true);
+        QVERIFY(QApplication::isEffectEnabled(Qt::UI_AnimateCombo));
     }
     NetworkSelectWidget chooser;
     if (!awaited.isEmpty())
