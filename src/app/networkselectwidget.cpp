@@ -1,11 +1,15 @@
 #include "app/networkselectwidget.h"
 
+#include "app/interfacelist.h"
+
 #include "ui_networkselectwidget.h"
 
-#include <QComboBox>
+#include <QCloseEvent>
+#include <QDebug>
 #include <QHideEvent>
 #include <QLabel>
 #include <QNetworkInterface>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -27,14 +31,24 @@ NetworkSelectWidget::NetworkSelectWidget(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    m_formLabelSize = ui->label->size();
-    layOutChoice();
+    // The panel is the chooser's, whole, with a window manager or without.
+    // Not maximised: some window managers then leave its opened list unpainted.
+    setGeometry(screen()->geometry());
+    setWindowState(Qt::WindowFullScreen);
     listEntries(interfacesUp());
+    layOutChoice();
     // Qt tells no interface that comes or goes.
     m_interfaceWatch->setInterval(DefaultInterfaceWatchPeriodMs);
     connect(m_interfaceWatch, &QTimer::timeout, this, &NetworkSelectWidget::readInterfaces);
     connect(ui->comboBox, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { m_operatorChoice = ui->comboBox->itemData(index).toString(); });
+    // Queued: the row tapped is taken first, from the list it was tapped on.
+    connect(ui->comboBox, &InterfaceList::closed, this,
+            [this] {
+                if (!m_messageShown)
+                    listEntries(interfacesUp());
+            },
+            Qt::QueuedConnection);
     hide();
 }
 
@@ -80,6 +94,10 @@ void NetworkSelectWidget::readInterfaces()
 
 void NetworkSelectWidget::listEntries(const QStringList &names_up)
 {
+    // The rows under the operator's finger stay as they are while the list
+    // is open; it is brought up to date as it closes.
+    if (ui->comboBox->isOpen())
+        return;
     QStringList entries;
     if (!m_awaited.isEmpty())
         entries << m_awaited;
@@ -92,18 +110,14 @@ void NetworkSelectWidget::listEntries(const QStringList &names_up)
         listed << ui->comboBox->itemData(index).toString();
     if (entries == listed)
         return;
-    const QString shown = currentName();
     ui->comboBox->clear();
     for (const QString &name : qAsConst(entries))
         ui->comboBox->addItem(name == m_awaited ? awaitedEntryText(name) : name, name);
     // The operator's choice stays while its interface is up, and comes back
-    // with it: a link that blinks must not leave Confirm on another.
-    int kept = entries.indexOf(m_operatorChoice);
-    if (kept < 0)
-        kept = entries.indexOf(shown);
-    if (kept >= 0)
-        ui->comboBox->setCurrentIndex(kept);
-    layOutChoice();
+    // with it: a link that blinks must not leave Confirm on another. Until
+    // the operator picks one, the awaited interface is shown, or none.
+    const int picked = m_operatorChoice.isEmpty() ? -1 : int(entries.indexOf(m_operatorChoice));
+    ui->comboBox->setCurrentIndex(picked >= 0 ? picked : m_awaited.isEmpty() ? -1 : 0);
 }
 
 QString NetworkSelectWidget::currentName() const
@@ -117,31 +131,58 @@ void NetworkSelectWidget::awaitInterface(const QString &name)
     ui->label->setText(QStringLiteral("Waiting for network interface \"%1\": the unit takes it as soon as it is "
                                       "up. To use another, pick it in the list.")
                            .arg(name));
-    layOutChoice();
     listEntries(interfacesUp());
     ui->comboBox->setCurrentIndex(0);
+    layOutChoice();
 }
 
 void NetworkSelectWidget::layOutChoice()
 {
-    // The form's places hold while its texts fit; a longer name, or a larger
-    // font on the panel, widens the label and the list, as far as the screen
-    // allows, and moves what lies below the label down.
-    QLabel *label = ui->label;
-    QComboBox *list = ui->comboBox;
-    const int margin = label->x();
-    const int screenRoom = screen()->availableGeometry().width() - 2 * margin;
-    const int needed = qMax(label->minimumSizeHint().width(), list->sizeHint().width());
-    const int width = qMax(m_formLabelSize.width(), qMin(needed, screenRoom));
-    const int height = qMax(m_formLabelSize.height(), label->heightForWidth(width));
-    const int grow = height - label->height();
-    if (width == label->width() && grow == 0)
+    if (m_messageShown) {
+        ui->label->setGeometry(rect().adjusted(10, 10, -10, -10));
         return;
-    label->resize(width, height);
-    list->resize(width, list->height());
-    list->move(list->pos() + QPoint(0, grow));
-    ui->pushButton->move(ui->pushButton->pos() + QPoint(0, grow));
-    resize(width + 2 * margin, this->height() + grow);
+    }
+    // The label across the top, as high as its text needs; below it the list
+    // and, beside it, Confirm, both finger-sized. The opened list keeps to
+    // the list's own column down to the bottom, so Confirm is never under it.
+    QLabel *label = ui->label;
+    InterfaceList *list = ui->comboBox;
+    QPushButton *confirm = ui->pushButton;
+    const int width = qMax(1, this->width() - 2 * ChoiceMarginPx);
+    label->setGeometry(ChoiceMarginPx, ChoiceMarginPx, width, qMax(30, label->heightForWidth(width)));
+    const int rowHeight = qMax(int(InterfaceList::MinimumRowHeight), list->fontMetrics().height() + 20);
+    const int confirmWidth = qMax(MinimumConfirmWidthPx, confirm->sizeHint().width());
+    const int top = label->geometry().bottom() + 1 + ChoiceGapPx;
+    const int listWidth = qMax(1, width - ChoiceGapPx - confirmWidth);
+    list->setRowHeight(rowHeight);
+    list->setGeometry(ChoiceMarginPx, top, listWidth, list->rowHeight());
+    confirm->setGeometry(ChoiceMarginPx + listWidth + ChoiceGapPx, top, confirmWidth, list->rowHeight());
+    list->setColumn(QRect(ChoiceMarginPx, ChoiceMarginPx, listWidth, qMax(1, height() - 2 * ChoiceMarginPx)));
+}
+
+void NetworkSelectWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // An opened list keeps the place it was given: Confirm may come to lie
+    // in it after the window changes.
+    if (ui->comboBox->isOpen())
+        ui->comboBox->hidePopup();
+    layOutChoice();
+}
+
+void NetworkSelectWidget::closeEvent(QCloseEvent *event)
+{
+    // Only the chooser closes its window, once the interface is known. The
+    // window manager's close would end the program: the unit would neither
+    // take the interface it waits for nor show a panel until someone starts
+    // it again, while waiting it takes the interface as soon as it is up.
+    if (!event->spontaneous()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    qDebug().noquote() << QStringLiteral("The interface chooser's window is not closed: the unit has no network "
+                                         "interface yet and goes on waiting for one");
 }
 
 void NetworkSelectWidget::showMessage()
@@ -154,11 +195,11 @@ void NetworkSelectWidget::showMessage()
     ui->pushButton->hide();
     ui->comboBox->setEnabled(false);
     ui->comboBox->hide();
-    ui->label->setGeometry(rect().adjusted(10, 10, -10, -10));
     ui->label->setWordWrap(true);
     ui->label->setAlignment(Qt::AlignCenter);
     ui->label->setStyleSheet(QStringLiteral("font-size: 25px"));
     ui->label->setText(m_messageText);
+    layOutChoice();
     // The system is built right after this, without returning to the event
     // loop: paint now or the operator sees an empty window.
     repaint();
@@ -167,9 +208,9 @@ void NetworkSelectWidget::showMessage()
 void NetworkSelectWidget::on_pushButton_clicked()
 {
     const QString chosen = currentName();
-    // What was selected for the operator decides nothing: the awaited
-    // interface is still waited for, and only a pick of another leaves it.
-    if (!m_awaited.isEmpty() && (chosen == m_awaited || chosen != m_operatorChoice))
+    // What was selected for the operator decides nothing: only an interface
+    // the operator picked in the list is taken, never the awaited one.
+    if (chosen.isEmpty() || chosen != m_operatorChoice || chosen == m_awaited)
         return;
     showMessage();
     emit networkName(chosen);

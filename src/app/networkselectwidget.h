@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -12,17 +11,22 @@ class NetworkSelectWidget;
 }
 
 // The operator's choice of the network interface at start, and the message
-// shown in its place while the system is being built. While the choice is
-// shown its list follows the interfaces that come up and go down.
-// Where an interface was named but is not up, the choice waits for it: it is
-// listed first, as waited for, and selected; Confirm on it keeps waiting, and
-// only an interface the operator picks in the list is emitted.
+// shown in its place while the system is being built, on the whole panel.
+// While the choice is shown its list follows the interfaces that come up and
+// go down. Only an interface the operator picks in the list is emitted: what
+// is shown selected before that decides nothing. Where an interface was named
+// but is not up, the choice waits for it: it is listed first, as waited for,
+// and selected; Confirm on it keeps waiting. A window manager's close leaves
+// the choice where it is.
 class NetworkSelectWidget : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int DefaultInterfaceWatchPeriodMs = 1000;
+    static constexpr int ChoiceMarginPx = 20;
+    static constexpr int ChoiceGapPx = 12;
+    static constexpr int MinimumConfirmWidthPx = 140;
 
     explicit NetworkSelectWidget(QWidget *parent = nullptr);
     ~NetworkSelectWidget() override;
@@ -51,6 +55,8 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void on_pushButton_clicked();
@@ -61,8 +67,8 @@ private:
     void listEntries(const QStringList &names_up);
     // The interface named by the entry shown.
     QString currentName() const;
-    // The label as high as its text needs and, with the list, as wide as their
-    // longest word and entry need; the list and the button below the label.
+    // The label across the window as high as its text needs, the list and
+    // Confirm side by side below it; or the message over the whole window.
     void layOutChoice();
 
     Ui::NetworkSelectWidget *ui;
@@ -71,6 +77,5 @@ private:
     // The name the operator last picked in the list; empty until then.
     QString m_operatorChoice;
     QString m_awaited;
-    QSize m_formLabelSize;
     QString m_messageText = QStringLiteral("Loading...");
 };

@@ -4,10 +4,13 @@
 #include "presentation/setupvalueinterface.h"
 #include "screens/basescreen.h"
 #include "widgets/customdialog.h"
+#include "widgets/passwordwidget.h"
 
 #include "ui_systemresetdialog.h"
 
 #include <QDebug>
+
+#include <utility>
 
 SystemResetDialog::SystemResetDialog(QWidget *parent) : QWidget(parent), ui(new Ui::SystemResetDialog)
 {
@@ -66,20 +69,41 @@ void SystemResetDialog::destroyConnection()
         m_customDialog->withdraw(this);
 }
 
-bool SystemResetDialog::loginRequired()
+bool SystemResetDialog::loginRequired(Restore restore)
 {
+    m_afterLogin = nullptr;
     if (m_login && m_login->isLoggedIn())
         return false;
-    if (m_login)
-        m_login->requestLogin();
-    else
+    if (!m_login) {
         qWarning() << "SystemResetDialog: no login state, restore refused";
+        return true;
+    }
+    if (PasswordWidget *panel = m_login->passwordWidget()) {
+        m_afterLogin = restore;
+        connect(panel, &PasswordWidget::login, this, &SystemResetDialog::loggedIn, Qt::UniqueConnection);
+        connect(panel, &PasswordWidget::cancel, this, &SystemResetDialog::loginGivenUp, Qt::UniqueConnection);
+    }
+    m_login->requestLogin();
     return true;
 }
 
-void SystemResetDialog::askRestore(void (SystemResetDialog::*onYes)())
+void SystemResetDialog::loggedIn()
 {
-    if (loginRequired())
+    const Restore restore = std::exchange(m_afterLogin, nullptr);
+    // The login interfaces take it first: they were told of the panel before
+    // this window was made.
+    if (restore && isVisible() && m_login && m_login->isLoggedIn())
+        askRestore(restore);
+}
+
+void SystemResetDialog::loginGivenUp()
+{
+    m_afterLogin = nullptr;
+}
+
+void SystemResetDialog::askRestore(Restore onYes)
+{
+    if (loginRequired(onYes))
         return;
     close();
     if (!m_customDialog) {

@@ -40,13 +40,24 @@ public slots:
     void restoreFactorySettings_ExceptIO();
     void destroyConnection();
 
+private slots:
+    // The login asked for by a restore: its question follows.
+    void loggedIn();
+    // The login given up: a later one, asked for by anything else, asks
+    // nothing of the restore.
+    void loginGivenUp();
+
 private:
+    using Restore = void (SystemResetDialog::*)();
+
     // A restore wipes the junction box's setups: logged out, it asks for the
-    // login instead of the question.
-    bool loginRequired();
-    void askRestore(void (SystemResetDialog::*onYes)());
+    // login first, and its question follows the login.
+    bool loginRequired(Restore restore);
+    void askRestore(Restore onYes);
 
     Ui::SystemResetDialog *ui;
     QPointer<CustomDialog> m_customDialog;
     QPointer<SetupModelInterface> m_login;
+    // The restore whose question waits for the login; null when none does.
+    Restore m_afterLogin = nullptr;
 };

@@ -91,6 +91,7 @@ private slots:
     void cleanup();
     void confirmSavesTheNameAndEndsTheLoopWhenConstructionFails();
     void confirmOnAFullDiskKeepsTheSavedName();
+    void nothingNamedBuildsAndSavesOnlyAPick();
     void optionWordLastReachesTheSystemAndTheChooser();
     void interfaceChoice_data();
     void interfaceChoice();
@@ -180,6 +181,34 @@ void tst_networkchoice::confirmOnAFullDiskKeepsTheSavedName()
     QVERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ")
                              + CentralBaseClass::networkInterfaceFileName()
                              + QStringLiteral(": No space left on device")));
+}
+
+// No interface named: what the list shows before the operator picks one is
+// neither built on nor saved, however often Confirm is tapped.
+void tst_networkchoice::nothingNamedBuildsAndSavesOnlyAPick()
+{
+    if (!loopbackUp())
+        QSKIP("The loopback interface is not up here");
+    m_system->renewChooser();
+    NetworkSelectWidget *chooser = m_system->networkChooser();
+    MessageCapture capture;
+    parse(m_system.get(), {"kvd-cu", "--save-net-interface"});
+    QVERIFY(chooser->isVisible());
+    auto *confirm = chooser->findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QVERIFY(m_system->constructedOn.isEmpty());
+    QVERIFY(!QFile::exists(CentralBaseClass::networkInterfaceFileName()));
+    QVERIFY(chooser->isVisible());
+
+    auto *list = chooser->findChild<QComboBox *>(QStringLiteral("comboBox"));
+    list->setFocus();
+    for (int step = 0; step < list->count() && list->currentText() != QStringLiteral("lo"); ++step)
+        QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentText(), QStringLiteral("lo"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QCOMPARE(m_system->constructedOn, QStringList{"lo"});
+    QCOMPARE(contentOf(CentralBaseClass::networkInterfaceFileName()), QByteArray("lo"));
 }
 
 void tst_networkchoice::optionWordLastReachesTheSystemAndTheChooser()

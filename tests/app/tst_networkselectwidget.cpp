@@ -1,9 +1,12 @@
+#include "app/interfacelist.h"
 #include "app/networkselectwidget.h"
 #include "support/buttonface.h"
+#include "support/messagecapture.h"
 #include "support/privatenetwork.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -11,10 +14,14 @@
 #include <QScopeGuard>
 #include <QStyleOptionComboBox>
 #include <QSignalSpy>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 // Interfaces come and go in a network of the test's own.
 static const bool privateNetwork = PrivateNetwork::enter();
@@ -34,6 +41,63 @@ int inkOn(const QImage &picture)
 {
     const ButtonFace face(picture, 0);
     return picture.width() * picture.height() - face.count(face.fill);
+}
+
+// The chooser as the panel shows it: 800 x 480.
+bool showOnPanel(NetworkSelectWidget &chooser)
+{
+    chooser.show();
+    if (!QTest::qWaitForWindowExposed(&chooser))
+        return false;
+    chooser.resize(800, 480);
+    return chooser.size() == QSize(800, 480);
+}
+
+QRect onScreen(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// A finger's press, moves and lift go through the chooser's window, as the
+// panel's do, so that the opened list takes them as it takes a finger's.
+// The finger is lifted only after all the press caused has been done.
+void tapAt(NetworkSelectWidget &chooser, const QPoint &globalPoint)
+{
+    const QPoint point = chooser.mapFromGlobal(globalPoint);
+    QTest::mousePress(chooser.windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(chooser.windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    QCoreApplication::processEvents();
+}
+
+QPoint middleOf(const QWidget *widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// The middle of the opened list's row of that interface, on the screen.
+QPoint rowOf(InterfaceList *list, const QString &name)
+{
+    const QModelIndex index = list->model()->index(list->findData(name), 0);
+    list->view()->scrollTo(index);
+    return list->view()->viewport()->mapToGlobal(list->view()->visualRect(index).center());
+}
+
+// Dummy adapters of the longest name an interface of this system can have.
+std::vector<std::unique_ptr<PrivateNetwork::Interface>> adapters(int count, QString *why)
+{
+    std::vector<std::unique_ptr<PrivateNetwork::Interface>> made;
+    for (int index = 0; index < count; ++index) {
+        made.push_back(std::make_unique<PrivateNetwork::Interface>(
+            QStringLiteral("kvdlongname%1").arg(index, 4, 10, QLatin1Char('0')),
+            QHostAddress(QStringLiteral("10.9.%1.1").arg(100 + index))));
+        if (!made.back()->isMade()) {
+            *why = made.back()->why();
+            made.clear();
+            break;
+        }
+    }
+    return made;
 }
 
 // The operator steps through the list to the entry of that interface.
@@ -61,6 +125,13 @@ private slots:
     void labelReadWholeOnThePanel();
     void awaitedInterfaceDecidesNothingUntilAnotherIsPicked_data();
     void awaitedInterfaceDecidesNothingUntilAnotherIsPicked();
+    void openedListKeepsClearOfConfirm_data();
+    void openedListKeepsClearOfConfirm();
+    void brushAndTapsOnConfirmPickNothing_data();
+    void brushAndTapsOnConfirmPickNothing();
+    void rowsStayUnderTheFingerWhileOpen();
+    void windowManagersCloseKeepsTheChoice_data();
+    void windowManagersCloseKeepsTheChoice();
 };
 
 void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
@@ -81,15 +152,17 @@ void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
     auto *label = chooser.findChild<QLabel *>(QStringLiteral("label"));
     QVERIFY(button && list && label);
     QCOMPARE(button->text(), QStringLiteral("Confirm"));
-    // The label is as high as its text needs, and list and button follow it.
-    QCOMPARE(label->geometry(), QRect(20, 10, 200, qMax(30, label->heightForWidth(200))));
-    QCOMPARE(list->geometry(), QRect(20, label->geometry().bottom() + 11, 200, 30));
-    QCOMPARE(button->geometry(), QRect(20, list->geometry().bottom() + 11, 100, 30));
-    QCOMPARE(chooser.size(), QSize(240, button->geometry().bottom() + 12));
     QCOMPARE(label->text(), QStringLiteral("Please select network connection for\n communication with Vorlund products."));
     QCOMPARE(chooser.messageText(), QStringLiteral("Loading..."));
 
     QCOMPARE(listed(list), NetworkSelectWidget::interfacesUp());
+    // Nothing is chosen for the operator.
+    QCOMPARE(list->currentIndex(), -1);
+
+    // It takes the screen, not a corner of it.
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QCOMPARE(chooser.frameGeometry(), chooser.screen()->geometry());
     if (!listed(list).contains(QStringLiteral("lo")))
         QSKIP("The loopback interface is not up here");
 }
@@ -99,13 +172,19 @@ void tst_networkselectwidget::confirmShowsMessageThenEmitsChoiceAndCloses()
     TestWorkDir dir;
     NetworkSelectWidget chooser;
     chooser.setMessageText(QStringLiteral("Restarting application with new system type..."));
-    chooser.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QVERIFY(showOnPanel(chooser));
 
     auto *button = chooser.findChild<QPushButton *>(QStringLiteral("pushButton"));
     auto *list = chooser.findChild<QComboBox *>(QStringLiteral("comboBox"));
     auto *label = chooser.findChild<QLabel *>(QStringLiteral("label"));
-    const QString chosen = list->currentText();
+    if (!listed(list).contains(QStringLiteral("lo")))
+        QSKIP("The loopback interface is not up here");
+    QSignalSpy names(&chooser, &NetworkSelectWidget::networkName);
+    // Before the operator picks one, Confirm takes nothing.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(names.count(), 0);
+    QVERIFY(chooser.isVisible());
+    pick(list, QStringLiteral("lo"));
 
     // What the operator sees while the system is built inside the emission.
     QString titleDuringEmission;
@@ -118,11 +197,10 @@ void tst_networkselectwidget::confirmShowsMessageThenEmitsChoiceAndCloses()
         textDuringEmission = label->text();
         seen = chooser.grab().toImage();
     });
-    QSignalSpy names(&chooser, &NetworkSelectWidget::networkName);
     QTest::mouseClick(button, Qt::LeftButton);
 
     QCOMPARE(names.count(), 1);
-    QCOMPARE(names.first().first().toString(), chosen);
+    QCOMPARE(names.first().first().toString(), QStringLiteral("lo"));
     QCOMPARE(titleDuringEmission, QStringLiteral("Vorlund Tarn Series"));
     QVERIFY(buttonHiddenDuringEmission);
     QCOMPARE(textDuringEmission, QStringLiteral("Restarting application with new system type..."));
@@ -156,7 +234,9 @@ void tst_networkselectwidget::listFollowsInterfacesWhileShown()
     QCOMPARE(listed(list), (QStringList{"lo", "kvdsel0"}));
     QCOMPARE(reads.count(), 1);
     QCOMPARE(reads.last().first().toStringList(), (QStringList{"lo", "kvdsel0"}));
-    list->setCurrentIndex(1);
+    // Nothing is selected until the operator picks.
+    QCOMPARE(list->currentIndex(), -1);
+    pick(list, QStringLiteral("kvdsel0"));
 
     auto second = std::make_unique<PrivateNetwork::Interface>(QStringLiteral("kvdsel1"), QHostAddress("10.9.1.1"));
     QVERIFY2(second->isMade(), qPrintable(second->why()));
@@ -174,7 +254,8 @@ void tst_networkselectwidget::listFollowsInterfacesWhileShown()
     QVERIFY2(first->setUp(false, &why), qPrintable(why));
     QVERIFY(TimerDriver::fire(watch));
     QCOMPARE(listed(list), QStringList{"lo"});
-    QCOMPARE(list->currentText(), QStringLiteral("lo"));
+    // The one picked has gone: nothing is selected in its place.
+    QCOMPARE(list->currentIndex(), -1);
     QCOMPARE(reads.last().first().toStringList(), QStringList{"lo"});
 
     chooser.showMessage();
@@ -270,8 +351,7 @@ void tst_networkselectwidget::labelReadWholeOnThePanel()
     NetworkSelectWidget chooser;
     if (!awaited.isEmpty())
         chooser.awaitInterface(awaited);
-    chooser.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QVERIFY(showOnPanel(chooser));
     auto *button = chooser.findChild<QPushButton *>(QStringLiteral("pushButton"));
     auto *list = chooser.findChild<QComboBox *>(QStringLiteral("comboBox"));
     auto *label = chooser.findChild<QLabel *>(QStringLiteral("label"));
@@ -377,6 +457,260 @@ void tst_networkselectwidget::awaitedInterfaceDecidesNothingUntilAnotherIsPicked
         QCOMPARE(names.first().first().toString(), confirmed);
         QVERIFY(!chooser.isVisible());
     }
+}
+
+void tst_networkselectwidget::openedListKeepsClearOfConfirm_data()
+{
+    QTest::addColumn<QString>("awaited"); // empty: no interface named
+    QTest::addColumn<int>("others"); // interfaces up besides lo
+    QTest::addColumn<int>("pixelSize"); // 0: the platform's font; -1: that, with lists that roll open
+
+    QTest::newRow("none named, lo alone") << QString() << 0 << 0;
+    QTest::newRow("awaited, lo alone") << "kvdwait0" << 0 << 0;
+    QTest::newRow("awaited, two more up") << "kvdwait0" << 2 << 0;
+    QTest::newRow("none named, four more up") << QString() << 4 << 0;
+    QTest::newRow("awaited, five more up, a large font") << "kvdwait0" << 5 << 22;
+    QTest::newRow("none named, twelve more up") << QString() << 12 << 0;
+    QTest::newRow("awaited, twelve more up, a very large font") << "kvdwatch0123456" << 12 << 32;
+    // As a desktop's settings may have it: lists roll open.
+    QTest::newRow("awaited, two more up, lists that roll open") << "kvdwait0" << 2 << -1;
+}
+
+// However many interfaces are listed, with the longest names and the panel's
+// fonts: the list's field, its rows and Confirm are finger-sized, and the
+// opened list lies within the panel, clear of Confirm, every entry in reach.
+void tst_networkselectwidget::openedListKeepsClearOfConfirm()
+{
+    QFETCH(QString, awaited);
+    QFETCH(int, others);
+    QFETCH(int, pixelSize);
+    std::vector<std::unique_ptr<PrivateNetwork::Interface>> up;
+    if (others > 0) {
+        if (!privateNetwork)
+            QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                             + PrivateNetwork::unavailableReason()));
+        QString why;
+        up = adapters(others, &why);
+        if (up.empty())
+            QSKIP(qPrintable(why));
+    }
+    if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))
+        QSKIP("The loopback interface is not up here");
+    TestWorkDir dir;
+    const QFont platformFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
+    if (pixelSize > 0) {
+        QFont larger = platformFont;
+        larger.setPixelSize(pixelSize);
+        QApplication::setFont(larger);
+    }
+    const bool effects = QApplication::isEffectEnabled(Qt::UI_General);
+    const bool rolls = QApplication::isEffectEnabled(Qt::UI_AnimateCombo);
+    const auto restoreRolls = qScopeGuard([effects, rolls] {
+        QApplication::setEffectEnabled(Qt::UI_General, effects);
+        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, rolls);
+    });
+    if (pixelSize < 0) {
+        QApplication::setEffectEnabled(Qt::UI_General, true);
+        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, true);
+        QVERIFY(QApplication::isEffectEnabled(Qt::UI_AnimateCombo));
+    }
+    NetworkSelectWidget chooser;
+    if (!awaited.isEmpty())
+        chooser.awaitInterface(awaited);
+    QVERIFY(showOnPanel(chooser));
+    auto *list = chooser.findChild<InterfaceList *>(QStringLiteral("comboBox"));
+    auto *confirm = chooser.findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QCOMPARE(list->count(), others + 1 + (awaited.isEmpty() ? 0 : 1));
+    QVERIFY2(list->height() >= 40, qPrintable(QString::number(list->height())));
+    QVERIFY2(confirm->width() >= 40 && confirm->height() >= 40,
+             qPrintable(QStringLiteral("%1 x %2").arg(confirm->width()).arg(confirm->height())));
+    QVERIFY(!onScreen(list).intersects(onScreen(confirm)));
+
+    QSignalSpy names(&chooser, &NetworkSelectWidget::networkName);
+    tapAt(chooser, middleOf(list));
+    QVERIFY(list->isOpen());
+    QWidget *popup = list->popup();
+    QVERIFY(popup->isVisible());
+    QVERIFY(popup->grab().save(dir.filePath(QStringLiteral("opened.png"))));
+    const QRect opened = onScreen(popup);
+    QVERIFY2(!opened.intersects(onScreen(confirm)),
+             qPrintable(QStringLiteral("the opened list (%1, %2, %3 x %4) over Confirm")
+                            .arg(opened.x()).arg(opened.y()).arg(opened.width()).arg(opened.height())));
+    QVERIFY(onScreen(&chooser).contains(opened));
+
+    QAbstractItemView *view = list->view();
+    int rowsHeight = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect shown = view->visualRect(list->model()->index(row, 0));
+        QVERIFY2(shown.height() >= 40, qPrintable(list->itemText(row)));
+        rowsHeight += shown.height();
+    }
+    // What does not show is in reach of a finger on the scroll bar.
+    if (rowsHeight > view->viewport()->height()) {
+        QVERIFY(view->verticalScrollBar()->isVisible());
+        QVERIFY(view->verticalScrollBar()->width() >= 40);
+    }
+
+    // A tap on Confirm with the list open only closes the list.
+    tapAt(chooser, middleOf(confirm));
+    QVERIFY(!list->isOpen());
+    QCOMPARE(names.count(), 0);
+}
+
+void tst_networkselectwidget::brushAndTapsOnConfirmPickNothing_data()
+{
+    QTest::addColumn<QString>("awaited"); // empty: no interface named
+
+    QTest::newRow("none named") << QString();
+    QTest::newRow("awaited") << "kvdwait0";
+}
+
+// A finger brushes the list, opening it and sliding on over its rows, then
+// taps Confirm twice, and presses Enter: nothing is picked nor taken. Only a
+// tap on a row picks, and then Confirm takes that interface.
+void tst_networkselectwidget::brushAndTapsOnConfirmPickNothing()
+{
+    QFETCH(QString, awaited);
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    QString why;
+    const auto up = adapters(2, &why);
+    if (up.empty())
+        QSKIP(qPrintable(why));
+    NetworkSelectWidget chooser;
+    if (!awaited.isEmpty())
+        chooser.awaitInterface(awaited);
+    QVERIFY(showOnPanel(chooser));
+    auto *list = chooser.findChild<InterfaceList *>(QStringLiteral("comboBox"));
+    auto *confirm = chooser.findChild<QPushButton *>(QStringLiteral("pushButton"));
+    const int shownFirst = list->currentIndex();
+    QSignalSpy names(&chooser, &NetworkSelectWidget::networkName);
+
+    QWindow *window = chooser.windowHandle();
+    const QPoint field = chooser.mapFromGlobal(middleOf(list));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, field);
+    QVERIFY(list->isOpen());
+    const QPoint row = chooser.mapFromGlobal(rowOf(list, QStringLiteral("kvdlongname0001")));
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(window, field + (row - field) * step / 8);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, row);
+    QCoreApplication::processEvents();
+    tapAt(chooser, middleOf(confirm));
+    tapAt(chooser, middleOf(confirm));
+    confirm->setFocus();
+    QTest::keyClick(confirm, Qt::Key_Enter);
+    QTest::keyClick(confirm, Qt::Key_Return);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Enter);
+    QCOMPARE(names.count(), 0);
+    QVERIFY(!list->isOpen());
+    QCOMPARE(list->currentIndex(), shownFirst);
+    QVERIFY(chooser.isVisible());
+
+    // The operator opens the list and, at a finger's pace, taps a row.
+    tapAt(chooser, middleOf(list));
+    QVERIFY(list->isOpen());
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    tapAt(chooser, rowOf(list, QStringLiteral("kvdlongname0001")));
+    QVERIFY(!list->isOpen());
+    QCOMPARE(list->currentData().toString(), QStringLiteral("kvdlongname0001"));
+    QCOMPARE(names.count(), 0);
+    // The tap on Confirm that closes the list opened again goes no further.
+    tapAt(chooser, middleOf(list));
+    QVERIFY(list->isOpen());
+    tapAt(chooser, middleOf(confirm));
+    QVERIFY(!list->isOpen());
+    QCOMPARE(names.count(), 0);
+    tapAt(chooser, middleOf(confirm));
+    QCOMPARE(names.count(), 1);
+    QCOMPARE(names.first().first().toString(), QStringLiteral("kvdlongname0001"));
+}
+
+// An interface goes down while the operator has the list open: the rows stay
+// where the finger aims until the list closes, and a pick of the one gone
+// takes nothing, rather than the row that would have moved under the finger.
+void tst_networkselectwidget::rowsStayUnderTheFingerWhileOpen()
+{
+    if (!privateNetwork)
+        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
+                         + PrivateNetwork::unavailableReason()));
+    QString why;
+    const auto up = adapters(2, &why);
+    if (up.empty())
+        QSKIP(qPrintable(why));
+    NetworkSelectWidget chooser;
+    chooser.awaitInterface(QStringLiteral("kvdwait0"));
+    QVERIFY(showOnPanel(chooser));
+    auto *list = chooser.findChild<InterfaceList *>(QStringLiteral("comboBox"));
+    auto *confirm = chooser.findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QSignalSpy names(&chooser, &NetworkSelectWidget::networkName);
+    tapAt(chooser, middleOf(list));
+    QVERIFY(list->isOpen());
+    const QPoint aimedAt = rowOf(list, QStringLiteral("kvdlongname0000"));
+
+    QVERIFY2(up.front()->setUp(false, &why), qPrintable(why));
+    QVERIFY(TimerDriver::fire(chooser.interfaceWatch()));
+    QCOMPARE(listed(list), (QStringList{"Wait for kvdwait0", "lo", "kvdlongname0000", "kvdlongname0001"}));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    tapAt(chooser, aimedAt);
+    QVERIFY(!list->isOpen());
+    QCOMPARE(listed(list), (QStringList{"Wait for kvdwait0", "lo", "kvdlongname0001"}));
+    QCOMPARE(list->currentText(), QStringLiteral("Wait for kvdwait0"));
+    tapAt(chooser, middleOf(confirm));
+    QCOMPARE(names.count(), 0);
+}
+
+void tst_networkselectwidget::windowManagersCloseKeepsTheChoice_data()
+{
+    QTest::addColumn<QString>("awaited"); // empty: no interface named
+    QTest::addColumn<bool>("listOpen");
+
+    QTest::newRow("none named") << QString() << false;
+    QTest::newRow("awaited") << "kvdwait0" << false;
+    QTest::newRow("awaited, the list open") << "kvdwait0" << true;
+}
+
+// The close of a window manager (its title bar's button, Alt+F4) reaches the
+// chooser as a close event from the window system: the choice stays on the
+// panel, waiting, and says so; the chooser's own close, once the interface is
+// chosen, still closes it.
+void tst_networkselectwidget::windowManagersCloseKeepsTheChoice()
+{
+    QFETCH(QString, awaited);
+    QFETCH(bool, listOpen);
+    if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))
+        QSKIP("The loopback interface is not up here");
+    NetworkSelectWidget chooser;
+    if (!awaited.isEmpty())
+        chooser.awaitInterface(awaited);
+    QVERIFY(showOnPanel(chooser));
+    auto *list = chooser.findChild<InterfaceList *>(QStringLiteral("comboBox"));
+    if (listOpen) {
+        tapAt(chooser, middleOf(list));
+        QVERIFY(list->isOpen());
+    }
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QSignalSpy names(&chooser, &NetworkSelectWidget::networkName);
+    MessageCapture capture;
+
+    QVERIFY(!chooser.windowHandle()->close());
+    QCoreApplication::processEvents();
+    QVERIFY(chooser.isVisible());
+    QCOMPARE(lastClosed.count(), 0);
+    QCOMPARE(names.count(), 0);
+    QVERIFY(chooser.interfaceWatch()->isActive());
+    QCOMPARE(capture.count(QStringLiteral("The interface chooser's window is not closed: the unit has no network "
+                                          "interface yet and goes on waiting for one")),
+             1);
+
+    if (list->isOpen())
+        list->hidePopup();
+    pick(list, QStringLiteral("lo"));
+    QTest::mouseClick(chooser.findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    QCOMPARE(names.count(), 1);
+    QVERIFY(!chooser.isVisible());
 }
 
 QTEST_MAIN(tst_networkselectwidget)

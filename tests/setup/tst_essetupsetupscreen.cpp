@@ -578,11 +578,11 @@ void tst_essetupsetupscreen::restoreLoggedOutCompletesThroughThePasswordPanel()
     for (const QChar c : QStringLiteral("sesame"))
         tapKey(QString(c));
     tapKey(QStringLiteral("Enter"));
+    // The login goes on to the question it was asked for.
     QCOMPARE(options.count(), 0);
     QVERIFY(!panel->isVisible());
-    QVERIFY(dialog->isVisible());
-
-    PanelTouches::tap(restoreAll);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(m_window->getCustomDialog()->isVisible());
     QCOMPARE(boxText(), QStringLiteral("Are you sure to want to restore system?"));
     PanelTouches::tap(boxButton("ok_btn"));
     QCOMPARE(options.count(), 1);

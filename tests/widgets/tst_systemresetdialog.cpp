@@ -1,16 +1,26 @@
 #include "presentation/modelinterfacecontainer.h"
 #include "presentation/setupvalueinterface.h"
 #include "support/testworkdir.h"
+#include "widgets/accesspasswordsetup.h"
+#include "widgets/alphabeticalkeyboard.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/passwordwidget.h"
+#include "widgets/qvirtualkeyboard.h"
 #include "widgets/systemresetdialog.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
+
+namespace {
+
+const QString testPassword = QStringLiteral("sesame");
+
+} // namespace
 
 // The system options window over a main-window stand-in with the real message
 // box, password panel and setup login state.
@@ -28,8 +38,10 @@ private slots:
     void restartAndCancelReportAtOnce();
     void restoreAsksAndReportsOnlyOnYes_data();
     void restoreAsksAndReportsOnlyOnYes();
-    void restoreLoggedOutAsksForLoginOnly_data();
-    void restoreLoggedOutAsksForLoginOnly();
+    void restoreLoggedOutAsksOnceLoggedIn_data();
+    void restoreLoggedOutAsksOnceLoggedIn();
+    void loginGivenUpAsksNothingLater_data();
+    void loginGivenUpAsksNothingLater();
 
 private:
     QPushButton *boxButton(const char *name) const
@@ -38,6 +50,9 @@ private:
     }
     QPushButton *dialogButton(const QString &name) const { return m_reset->findChild<QPushButton *>(name); }
     void clickOptionLoggedIn(const QString &button);
+    // A tap on the password panel's key of that text.
+    void tapKey(const QString &text) const;
+    void typePassword(const QString &text) const;
 
     TestWorkDir m_workDir;
     QWidget m_window;
@@ -52,6 +67,9 @@ void tst_systemresetdialog::initTestCase()
     m_window.resize(800, 480);
     m_box = new CustomDialog(&m_window);
     m_password = new PasswordWidget(&m_window);
+    m_password->resize(m_window.size());
+    m_password->passwordSetup()->setAccessPasswordHash(
+        AccessPasswordSetup::hashPassword(testPassword, QByteArray(16, '\x5a'), 10000));
     auto *keyboard = new KeyBoardScreen(&m_window);
     m_window.show();
     m_box->hide();
@@ -166,16 +184,43 @@ void tst_systemresetdialog::restoreAsksAndReportsOnlyOnYes()
     QVERIFY(boxOk.count() >= 1);
 }
 
-void tst_systemresetdialog::restoreLoggedOutAsksForLoginOnly_data()
+void tst_systemresetdialog::tapKey(const QString &text) const
 {
-    QTest::addColumn<QString>("button");
-    QTest::newRow("except net") << QStringLiteral("restore_except_io_btn");
-    QTest::newRow("all") << QStringLiteral("restore_all_btn");
+    for (QPushButton *key : m_password->keyboard()->alphabeticalKeyboard()->keys()) {
+        if (key->text() == text && key->isVisible()) {
+            QTest::mouseClick(key, Qt::LeftButton);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no key ") + text));
 }
 
-void tst_systemresetdialog::restoreLoggedOutAsksForLoginOnly()
+void tst_systemresetdialog::typePassword(const QString &text) const
+{
+    for (const QChar c : text)
+        tapKey(QString(c));
+    tapKey(QStringLiteral("Enter"));
+}
+
+void tst_systemresetdialog::restoreLoggedOutAsksOnceLoggedIn_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("wrongFirst");
+    QTest::addColumn<int>("option");
+    QTest::newRow("except net") << QStringLiteral("restore_except_io_btn") << false
+                                << int(SystemResetOption::RestoreAllExceptIo);
+    QTest::newRow("all") << QStringLiteral("restore_all_btn") << false << int(SystemResetOption::RestoreAll);
+    QTest::newRow("all, a wrong password first") << QStringLiteral("restore_all_btn") << true
+                                                 << int(SystemResetOption::RestoreAll);
+}
+
+// Logged out, a restore asks for the password; the right password goes on to
+// the restore's question, without a second tap on the option.
+void tst_systemresetdialog::restoreLoggedOutAsksOnceLoggedIn()
 {
     QFETCH(QString, button);
+    QFETCH(bool, wrongFirst);
+    QFETCH(int, option);
     QSignalSpy spy(m_reset, &SystemResetDialog::optionClicked);
     QVERIFY(!SetupValueInterface::getInstance()->isLoggedIn());
 
@@ -185,10 +230,56 @@ void tst_systemresetdialog::restoreLoggedOutAsksForLoginOnly()
     QVERIFY(m_reset->isVisible());
     QCOMPARE(spy.count(), 0);
 
-    // After the login the same press asks the question.
-    emit m_password->login();
-    QTest::mouseClick(dialogButton(button), Qt::LeftButton);
+    if (wrongFirst) {
+        const int guard = m_password->noticeTapGuardMs();
+        m_password->setNoticeTapGuardMs(0);
+        const auto restoreGuard = qScopeGuard([this, guard] { m_password->setNoticeTapGuardMs(guard); });
+        typePassword(QStringLiteral("sesamf"));
+        QVERIFY(m_box->isVisible());
+        QCOMPARE(m_box->findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("Wrong password!"));
+        QTest::mouseClick(boxButton("ok_btn"), Qt::LeftButton);
+        QVERIFY(!m_box->isVisible());
+        QVERIFY(m_password->isVisible());
+        QTRY_VERIFY(!m_password->keyboard()->tapGuardTimer()->isActive());
+    }
+    typePassword(testPassword);
+    QVERIFY(!m_password->isVisible());
+    QVERIFY(!m_reset->isVisible());
     QVERIFY(m_box->isVisible());
+    QCOMPARE(m_box->findChild<QLabel *>(QStringLiteral("label"))->text(),
+             QStringLiteral("Are you sure to want to restore system?"));
+    QCOMPARE(spy.count(), 0);
+
+    QTest::mouseClick(boxButton("ok_btn"), Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(int(spy.at(0).at(0).value<SystemResetOption>()), option);
+}
+
+void tst_systemresetdialog::loginGivenUpAsksNothingLater_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("except net") << QStringLiteral("restore_except_io_btn");
+    QTest::newRow("all") << QStringLiteral("restore_all_btn");
+}
+
+// The operator leaves the password panel with Cancel: the options stay on
+// screen, and a login later, asked for by anything else, asks no restore.
+void tst_systemresetdialog::loginGivenUpAsksNothingLater()
+{
+    QFETCH(QString, button);
+    QSignalSpy spy(m_reset, &SystemResetDialog::optionClicked);
+
+    QTest::mouseClick(dialogButton(button), Qt::LeftButton);
+    QVERIFY(m_password->isVisible());
+    tapKey(QStringLiteral("Cancel"));
+    QVERIFY(!m_password->isVisible());
+    QVERIFY(m_reset->isVisible());
+
+    SetupValueInterface::getInstance()->requestLogin();
+    typePassword(testPassword);
+    QVERIFY(SetupValueInterface::getInstance()->isLoggedIn());
+    QVERIFY(!m_box->isVisible());
+    QVERIFY(m_reset->isVisible());
     QCOMPARE(spy.count(), 0);
 }
 
