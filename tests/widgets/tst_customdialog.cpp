@@ -77,6 +77,7 @@ private slots:
     void otherHidesAndNoticesCancelTheQuestion();
     void deletedAskerIsForgotten();
     void managerRunsOneAction();
+    void panelGrowsForALongTextAndBack();
 };
 
 void tst_customdialog::shortFormButtons_data()
@@ -384,6 +385,36 @@ void tst_customdialog::managerRunsOneAction()
     fixture.dialog->showDialog(QStringLiteral("Done"), QStringLiteral("i"), 0);
     QTest::mouseClick(fixture.cancel(), Qt::LeftButton);
     QCOMPARE(cancelRuns, 1);
+}
+
+// Seven lines where the form gives four: the panel grows about its middle on
+// the window, its buttons below the text, and the next short text has the
+// form's panel again.
+void tst_customdialog::panelGrowsForALongTextAndBack()
+{
+    DialogFixture f;
+    const QRect panel = f.panel()->geometry();
+    const QRect label = f.text()->geometry();
+    const QPoint icon = f.icon()->pos();
+    const int buttonsToBottom = panel.height() - f.ok()->geometry().bottom();
+    const QString longText = QStringLiteral("A line of the message\n").repeated(6) + QStringLiteral("The last line");
+    f.dialog->ask(this, longText, QStringLiteral("q"), 0, {});
+    QVERIFY(f.text()->height() >= f.text()->heightForWidth(f.text()->width()));
+    QVERIFY(f.panel()->height() > panel.height());
+    QVERIFY(f.panel()->y() >= 0 && f.panel()->geometry().bottom() < 480);
+    QVERIFY(qAbs(f.panel()->geometry().center().y() - panel.center().y()) <= 1);
+    QCOMPARE(f.icon()->pos() - icon, f.panel()->pos() - panel.topLeft());
+    QVERIFY(f.ok()->y() >= f.text()->geometry().bottom());
+    QCOMPARE(f.panel()->height() - f.ok()->geometry().bottom(), buttonsToBottom);
+
+    // More than the whole window holds: as tall as the window, and on it.
+    f.dialog->ask(this, longText.repeated(4), QStringLiteral("q"), 0, {});
+    QCOMPARE(f.panel()->geometry(), QRect(panel.x(), 0, panel.width(), 480));
+
+    f.dialog->ask(this, QStringLiteral("Short"), QStringLiteral("q"), 0, {});
+    QCOMPARE(f.panel()->geometry(), panel);
+    QCOMPARE(f.text()->geometry(), label);
+    QCOMPARE(f.icon()->pos(), icon);
 }
 
 QTEST_MAIN(tst_customdialog)
