@@ -107,6 +107,7 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_alarmWidget->setBaseSize(alarmSize);
     m_alarmWidget->resize(alarmSize);
     m_alarmWidget->move(int(0.25 * width()), 0);
+    m_alarmWidget->setStripHeight(ui->stacked_basescreen->y());
     m_alarmWidget->updateSizes();
 
     m_clockTimer = new QTimer(this);
@@ -532,6 +533,7 @@ void BaseScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_keyboardScreen->resize(size());
+    m_alarmWidget->setStripHeight(ui->stacked_basescreen->y());
     m_alarmWidget->setFixedSize(int(0.45 * width()), int(0.4 * height()));
     m_alarmWidget->move(int(0.3 * width()), 0);
     m_passwordWidget->resize(size());
