@@ -171,8 +171,9 @@ bool PanelCloseGuard::isBounce(QEvent *event)
         at = static_cast<QMouseEvent *>(event)->globalPos();
     }
     const ulong time = static_cast<QInputEvent *>(event)->timestamp();
-    const bool bounce = !m_liftPending && time >= m_closeTime && time - m_closeTime <= ulong(m_guardMs)
-                        && m_area.contains(at);
+    // Without a time for the close (no touch seen yet) nothing is a bounce.
+    const bool bounce = !m_liftPending && m_closeTime != 0 && time >= m_closeTime
+                        && time - m_closeTime <= ulong(m_guardMs) && m_area.contains(at);
     // The first touch that is no bounce is the operator's own: the guard
     // ends with it.
     if (!bounce)

@@ -64,7 +64,7 @@ private:
     QSet<QObject *> m_panels;
     QPointer<QWidget> m_layer;
 
-    // Input times as the events carry them.
+    // Input times as the events carry them; 0 for none yet.
     ulong m_lastInputTime = 0;
     ulong m_closeTime = 0;
     // The panel went under a finger still down: the guard counts from its lift.

@@ -178,7 +178,9 @@ void tst_panelcloseguard::tappingOnDoesNotProlongTheGuard()
     QVERIFY(!timer->isActive());
 }
 
-// A list that shrinks to its strip hands the rest of its area back at once.
+// A list that shrinks to its strip on a tap guards the area it gave up: a
+// bounce of that tap reaches nothing there, and the rest of the window takes
+// taps as ever.
 void tst_panelcloseguard::guardedRectangleOfAWindow()
 {
     Fixture f;
@@ -187,11 +189,12 @@ void tst_panelcloseguard::guardedRectangleOfAWindow()
     QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
     QSignalSpy clicked(f.beneath, &QPushButton::clicked);
     QSignalSpy besideClicked(f.beside, &QPushButton::clicked);
+    f.tap(f.beside->geometry().center());
     f.guard.guard(&f.window, f.beneath->geometry());
     f.tap(f.beneath->geometry().center());
     f.tap(f.beside->geometry().center());
     QCOMPARE(clicked.count(), 0);
-    QCOMPARE(besideClicked.count(), 1);
+    QCOMPARE(besideClicked.count(), 2);
 }
 
 void tst_panelcloseguard::bounceIsTimedByThePanel_data()
