@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
+#include <QtMath>
 
 namespace {
 
@@ -254,20 +255,84 @@ bool AlarmWidget::anyAlertIconShown() const
     return shownAlarmIcon || shownWarningIcon || shownCautionIcon;
 }
 
-double AlarmWidget::stripSlots() const
+QVector<AlarmWidget::StripItem> AlarmWidget::stripItems() const
 {
-    const int priorityIcons = (shownAlarmIcon ? 1 : 0) + (shownWarningIcon ? 1 : 0) + (shownCautionIcon ? 1 : 0);
-    const int indications = (testShown ? 1 : 0) + (muteShown ? 1 : 0) + (simulationShown ? 1 : 0);
-    return priorityIcons + indications * (priorityIcons > 0 ? 0.5 : 1.0);
+    QVector<StripItem> items;
+    const double side = iconSide();
+    double x = 0;
+    const auto add = [&items, &x](const QPixmap *pixmap, double size, bool hidden) {
+        items.append({pixmap, QRectF(x, 0, size, size), hidden});
+        x += size;
+    };
+    if (shownAlarmIcon)
+        add(shownAlarmIcon, side, isBlinkingState(worstAlarmState) && !blinkPhase);
+    if (shownWarningIcon)
+        add(shownWarningIcon, side, isBlinkingState(worstWarningState) && !blinkPhase);
+    if (shownCautionIcon) {
+        x += 0.05 * side;
+        add(shownCautionIcon, side, false);
+    }
+    // Indications take half a slot next to priority icons, a whole one alone;
+    // at most two of them are shown.
+    const double indication = anyAlertIconShown() ? 0.5 * side : side;
+    int indications = 0;
+    if (testShown) {
+        add(&testIcon, indication, false);
+        ++indications;
+    }
+    if (muteShown && indications <= 1) {
+        add(&muteIcon, indication, false);
+        ++indications;
+    }
+    if (simulationShown && indications <= 1)
+        add(&simulationIcon, indication, false);
+    return items;
+}
+
+int AlarmWidget::iconSide() const
+{
+    const QSize icon = alarmIcons.isEmpty() ? QSize(64, 64) : alarmIcons.first().size();
+    // A margin above and below: the icons stay clear of the pages.
+    return qMax(1, qMin(qRound(icon.height() * iconScale), m_stripHeight - 4));
+}
+
+int AlarmWidget::stripWidth() const
+{
+    const QVector<StripItem> items = stripItems();
+    return items.isEmpty() ? 0 : qCeil(items.last().rect.right());
+}
+
+int AlarmWidget::minimumTarget() const
+{
+    return qRound(40 * CustomLayout::minScale());
+}
+
+// The list's buttons sit along its bottom edge; the rows share what is above.
+int AlarmWidget::buttonRowTop() const
+{
+    const int h = openSize.height();
+    return h - qMax(minimumTarget(), qRound(0.16 * h)) - qRound(0.03 * h);
+}
+
+void AlarmWidget::setStripHeight(int pixels)
+{
+    if (qMax(1, pixels) == m_stripHeight)
+        return;
+    m_stripHeight = qMax(1, pixels);
+    computeSizes();
+    layoutButtons();
+    fixToCurrentSize();
+    update();
 }
 
 void AlarmWidget::computeSizes()
 {
     const QSize base = baseSize().isEmpty() ? designOpenSize : baseSize();
     openSize = QSize(qRound(base.width() * CustomLayout::scaleX()), qRound(base.height() * CustomLayout::scaleY()));
-    const double n = stripSlots();
-    const double scale = iconScale < 0.75 ? iconScale + 0.05 : iconScale;
-    closedSize = QSize(qRound(0.3 * openSize.width() * (n + 0.27) * scale), qRound(0.7 * openSize.height()));
+    // Closed, the widget is the strip and no more: what lies around the
+    // icons, the top of the echo and the first row of a menu, takes its own
+    // taps. Never narrower than a finger where the bar has room.
+    closedSize = QSize(qMax(stripWidth(), minimumTarget()), m_stripHeight);
 }
 
 void AlarmWidget::fixToCurrentSize()
@@ -295,20 +360,18 @@ void AlarmWidget::layoutButtons()
     for (QPushButton *b : qAsConst(ackButtons))
         b->setFont(ackFont);
 
+    // Every button takes a finger: 40 pixels each way at 800 x 480.
+    const int target = minimumTarget();
     const double w = openSize.width();
-    const double h = openSize.height();
-    const int by = qRound(0.8 * h);
-    const int bh = qRound(0.16 * h);
-    silenceAllButton->setGeometry(qRound(0.04 * w), by, qRound(0.28 * w), bh);
-    exitButton->setGeometry(qRound(0.35 * w), by, qRound(0.2 * w), bh);
-    helpButton->setGeometry(qRound(0.58 * w), by, qRound(0.1 * w), bh);
-    upButton->setGeometry(qRound(0.72 * w), by, qRound(0.11 * w), bh);
-    downButton->setGeometry(qRound(0.85 * w), by, qRound(0.11 * w), bh);
+    const int bh = qMax(target, qRound(0.16 * openSize.height()));
+    const int by = buttonRowTop();
+    silenceAllButton->setGeometry(qRound(0.04 * w), by, qMax(target, qRound(0.28 * w)), bh);
+    exitButton->setGeometry(qRound(0.35 * w), by, qMax(target, qRound(0.2 * w)), bh);
+    helpButton->setGeometry(qRound(0.58 * w), by, qMax(target, qRound(0.12 * w)), bh);
+    upButton->setGeometry(qRound(0.72 * w), by, qMax(target, qRound(0.11 * w)), bh);
+    downButton->setGeometry(qRound(0.85 * w), by, qMax(target, qRound(0.11 * w)), bh);
 
-    const QSize icon = alarmIcons.isEmpty() ? QSize(64, 64) : alarmIcons.first().size();
-    indicatorButton->setGeometry(origin.x(), origin.y(),
-                                 qRound(qMax(1.0, stripSlots()) * icon.width() * iconScale) + 14,
-                                 qRound(icon.height() * iconScale) + 14);
+    indicatorButton->setGeometry(QRect(QPoint(0, 0), closedSize));
     setArrowStates();
 }
 
@@ -344,6 +407,10 @@ void AlarmWidget::placeRows()
     QFont labelFont = font();
     labelFont.setPointSizeF(12 * s);
 
+    const int target = minimumTarget();
+    const double rowHeight = buttonRowTop() / double(visibleRows);
+    const int ackWidth = qMax(target, qRound(0.16 * w));
+    const int ackHeight = qMax(target, qRound(h / 6));
     const int entries = qMin(alerts->getNumberOfAlerts(), rowLabels.size());
     int skipped = 0;
     for (int i = 0; i < entries; ++i) {
@@ -368,7 +435,7 @@ void AlarmWidget::placeRows()
         const QString text = alert->getAlertText();
         const int dash = text.indexOf(QLatin1Char('-'));
         label->setFont(labelFont);
-        double y;
+        const int rowTop = qRound(r * rowHeight);
         if (dash >= 0) {
             const QString first = text.left(dash).toHtmlEscaped();
             const QString second = text.mid(dash + 1).toHtmlEscaped();
@@ -376,21 +443,19 @@ void AlarmWidget::placeRows()
             label->setText(QStringLiteral("<span style='font-size:") + QString::number(12 * s)
                            + QStringLiteral("pt;'>") + first + QStringLiteral("</span><br><span style='font-size:")
                            + QString::number(10 * s) + QStringLiteral("pt;'>") + second + QStringLiteral("</span>"));
-            y = h * (r / 5.5 + r * 0.055);
         } else {
             label->setTextFormat(Qt::PlainText);
             label->setText(text);
-            y = h * (r / 5.5 + r * 0.07);
         }
-        label->move(qRound(w / 7), qRound(y));
+        // The text is centred in its row, beside the icon and the ACK button.
         label->adjustSize();
+        label->setGeometry(qRound(w / 7), rowTop, label->width(), qRound(rowHeight));
         label->show();
 
         if (alert->getAlertPriority() == AlertPriority::Caution) {
             ack->hide();
         } else {
-            const double rowTop = h * (r / 5.5 + (r + 1) * 0.06);
-            ack->setGeometry(qRound(0.8 * w), qRound(rowTop), qRound(0.16 * w), qRound(h / 6));
+            ack->setGeometry(qRound(0.8 * w), rowTop + qRound((rowHeight - ackHeight) / 2), ackWidth, ackHeight);
             ack->setEnabled(isBlinkingState(alert->getAlertState()));
             ack->show();
         }
@@ -427,10 +492,19 @@ void AlarmWidget::buttonClicked()
 
 void AlarmWidget::closeClicked()
 {
+    const bool wasOpen = !closed;
+    const QRect area = rect();
+    closeList();
+    if (wasOpen)
+        emit listClosed(area);
+}
+
+void AlarmWidget::closeList()
+{
+    computeSizes();
     layoutButtons();
     hideAllRows();
     closed = true;
-    computeSizes();
     indicatorButton->show();
     for (QPushButton *b : {exitButton, helpButton, upButton, downButton, silenceAllButton})
         b->hide();
@@ -522,6 +596,7 @@ void AlarmWidget::paintOpenList(QPainter &painter)
     const double h = height();
     painter.fillRect(rect(), QColor(84, 84, 84));
     const QSize iconBox(qRound(w / 6), qRound(h / 6));
+    const double rowHeight = buttonRowTop() / double(visibleRows);
     for (const ShownRow &shown : qAsConst(shownRows)) {
         const SerializableAlertInfo *alert = shown.alert;
         if (!alert)
@@ -532,66 +607,30 @@ void AlarmWidget::paintOpenList(QPainter &painter)
             continue;
         const QPixmap icon = iconFor(alert).scaled(iconBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         const int r = shown.row;
-        painter.drawPixmap(qRound(0.04 * w), qRound(h * (r / 5.5 + (r + 1) * 0.06)), icon);
+        painter.drawPixmap(qRound(0.04 * w), qRound(r * rowHeight + (rowHeight - icon.height()) / 2), icon);
     }
     painter.setPen(QColor(150, 150, 150));
     for (int r = 1; r < visibleRows; ++r) {
-        const int y = qRound(h * (r / 5.5 + r * 0.06) + h * 0.015);
+        const int y = qRound(r * rowHeight);
         painter.drawLine(qRound(0.02 * w), y, qRound(0.98 * w), y);
     }
 }
 
 void AlarmWidget::paintClosedStrip(QPainter &painter)
 {
-    const QSize icon = alarmIcons.isEmpty() ? QSize(64, 64) : alarmIcons.first().size();
-    const double iw = icon.width() * iconScale;
-    const double ih = icon.height() * iconScale;
-    double x = origin.x();
-    const int y = origin.y();
-    const auto draw = [&painter, y](const QPixmap &pixmap, double left, double width, double height) {
-        painter.drawPixmap(QRectF(left, y, width, height), pixmap, QRectF(pixmap.rect()));
-    };
-    const bool priorityShown = anyAlertIconShown();
-    if (shownAlarmIcon) {
-        if (!isBlinkingState(worstAlarmState) || blinkPhase)
-            draw(*shownAlarmIcon, x, iw, ih);
-        x += iw;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF origin((width() - stripWidth()) / 2.0, (height() - iconSide()) / 2.0);
+    for (const StripItem &item : stripItems()) {
+        if (!item.hidden)
+            painter.drawPixmap(item.rect.translated(origin), *item.pixmap, QRectF(item.pixmap->rect()));
     }
-    if (shownWarningIcon) {
-        if (!isBlinkingState(worstWarningState) || blinkPhase)
-            draw(*shownWarningIcon, x, iw, ih);
-        x += iw;
-    }
-    if (shownCautionIcon) {
-        x += 0.05 * icon.width() * iconScale;
-        draw(*shownCautionIcon, x, iw, ih);
-        x += iw;
-    }
-    // Indications take half a slot next to priority icons, a whole one alone.
-    const double indicationSize = priorityShown ? 0.5 : 1.0;
-    int indications = 0;
-    const auto drawIndication = [&](const QPixmap &pixmap) {
-        draw(pixmap, x, iw * indicationSize, ih * indicationSize);
-        x += iw * indicationSize;
-        ++indications;
-    };
-    if (testShown)
-        drawIndication(testIcon);
-    if (muteShown && indications <= 1)
-        drawIndication(muteIcon);
-    if (simulationShown && indications <= 1)
-        drawIndication(simulationIcon);
 }
 
 void AlarmWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    const QSize icon = alarmIcons.isEmpty() ? QSize(64, 64) : alarmIcons.first().size();
     indicatorButton->setStyleSheet(indicatorStyle);
-    indicatorButton->setGeometry(origin.x(), origin.y(),
-                                 qRound(qMax(1.0, stripSlots()) * 0.5 * icon.width() * iconScale),
-                                 qRound(icon.height() * iconScale));
-    closeClicked();
+    closeList();
     layoutButtons();
     buttonClicked();
 }

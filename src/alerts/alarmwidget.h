@@ -3,7 +3,9 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QRectF>
 #include <QSize>
+#include <QVector>
 #include <QWidget>
 
 class ES_Alerts;
@@ -26,6 +28,11 @@ public:
 
     void updateSizes();
 
+    // The strip lies in the main window's top bar, above the pages: its
+    // icons are never taller than the bar, however large the digits are.
+    int stripHeight() const { return m_stripHeight; }
+    void setStripHeight(int pixels);
+
     int blinkPeriod() const { return m_blinkPeriod; }
     void setBlinkPeriod(int ms);
 
@@ -34,6 +41,9 @@ signals:
     void silenceAlerts();
     void changeDisplayDimming(bool alarm_active);
     void navigateToDiagnosticSetup();
+    // The open list has shrunk to its strip: in the widget's coordinates,
+    // the area the list covered.
+    void listClosed(const QRect &area);
 
 public slots:
     void setAlarm();
@@ -56,6 +66,20 @@ protected:
 private:
     QPushButton *makeGreyButton(const QString &text, const QString &name);
     void computeSizes();
+    void closeList();
+    int iconSide() const;
+    int stripWidth() const;
+    int minimumTarget() const;
+    int buttonRowTop() const;
+
+    // One picture of the closed strip, placed from the strip's top left.
+    struct StripItem
+    {
+        const QPixmap *pixmap = nullptr;
+        QRectF rect;
+        bool hidden = false;
+    };
+    QVector<StripItem> stripItems() const;
     void fixToCurrentSize();
     void layoutButtons();
     void setArrowStates();
@@ -63,7 +87,6 @@ private:
     void hideAllRows();
     void readIndications();
     bool anyAlertIconShown() const;
-    double stripSlots() const;
     const QPixmap &iconFor(const SerializableAlertInfo *alert) const;
     void paintOpenList(QPainter &painter);
     void paintClosedStrip(QPainter &painter);
@@ -110,7 +133,8 @@ private:
     const int visibleRows = 3;
     int rowCount = 0;
     double iconScale = 0.5;
-    const QPoint origin{15, 15};
+    // The top bar's height at 800 x 480, until the window says otherwise.
+    int m_stripHeight = 34;
     QSize openSize;
     QSize closedSize;
 

@@ -25,6 +25,7 @@
 #include "setup/setupscreens.h"
 #include "widgets/fingerliftfilter.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/panelcloseguard.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
@@ -110,6 +111,7 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_alarmWidget->setBaseSize(alarmSize);
     m_alarmWidget->resize(alarmSize);
     m_alarmWidget->move(int(0.25 * width()), 0);
+    m_alarmWidget->setStripHeight(ui->stacked_basescreen->y());
     m_alarmWidget->updateSizes();
 
     m_clockTimer = new QTimer(this);
@@ -157,6 +159,16 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     ui->runtime_screens->getRuntimePagesStack()->setCurrentIndex(0);
     qApp->installEventFilter(this);
     qApp->installEventFilter(new FingerLiftFilter(this));
+    // A tap that closes one of these panels, and its bounce, were meant for
+    // the panel: what the panel uncovers must not take them.
+    m_panelCloseGuard = new PanelCloseGuard(this);
+    for (QWidget *panel : {static_cast<QWidget *>(m_keyboardScreen), static_cast<QWidget *>(m_passwordWidget),
+                           static_cast<QWidget *>(ui->custom_dialog), static_cast<QWidget *>(ui->long_press_menu),
+                           static_cast<QWidget *>(ui->setup_long_press_menu),
+                           static_cast<QWidget *>(ui->color_theme_screen),
+                           static_cast<QWidget *>(ui->snr_calibration_widget), static_cast<QWidget *>(m_alarmWidget)})
+        m_panelCloseGuard->watch(panel);
+    m_panelCloseGuard->watchChildrenOf(ui->custom_layout);
     ui->brightness_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->brightness_widget->raise();
     ui->standby_dimming_slider_holder->hide();
@@ -191,6 +203,8 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     connect(m_passwordWidget->keyboard(), &QVirtualKeyboard::keyPressed, this, &BaseScreen::buzzerTouchBeep);
     connect(m_inactivityTimer, &QTimer::timeout, this, &BaseScreen::goDirectlyToRuntimeScreen);
     connect(m_alarmWidget, &AlarmWidget::navigateToDiagnosticSetup, this, &BaseScreen::goToDiagnosticSetupScreen);
+    connect(m_alarmWidget, &AlarmWidget::listClosed, this,
+            [this](const QRect &area) { m_panelCloseGuard->guard(m_alarmWidget, area); });
     connect(m_brightnessSlider, &BrightnessSliderWrapper::sliderHidden, ui->standby_dimming_slider_holder,
             &QWidget::hide);
     connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
@@ -535,6 +549,7 @@ void BaseScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_keyboardScreen->resize(size());
+    m_alarmWidget->setStripHeight(ui->stacked_basescreen->y());
     m_alarmWidget->setFixedSize(int(0.45 * width()), int(0.4 * height()));
     m_alarmWidget->move(int(0.3 * width()), 0);
     m_passwordWidget->resize(size());

@@ -21,6 +21,7 @@ class DimmingController;
 class EchoScopeWidget;
 class ESHistoryScreen;
 class KeyBoardScreen;
+class PanelCloseGuard;
 class PasswordWidget;
 class QPushButton;
 #include <QStackedWidget>
@@ -50,6 +51,7 @@ public:
     PasswordWidget *getPasswordWidget() const { return m_passwordWidget; }
     AlarmWidget *getAlarmWidget() const { return m_alarmWidget; }
     BrightnessSliderWrapper *getBrightnessSliderWrapper() const { return m_brightnessSlider; }
+    PanelCloseGuard *getPanelCloseGuard() const { return m_panelCloseGuard; }
     // Where the full-window panels live: a dialog opened here stays under the
     // password panel, the message box and the dimming overlay raised after it.
     QWidget *panelLayer() const;
@@ -148,6 +150,7 @@ private:
     QPointer<QStackedWidget> m_innerMenuStack;
     AlarmWidget *m_alarmWidget = nullptr;
     PasswordWidget *m_passwordWidget = nullptr;
+    PanelCloseGuard *m_panelCloseGuard = nullptr;
     DimmingController *m_dimmingController = nullptr;
     bool m_alarmActive = false;
     QPushButton *m_standbyButton = nullptr;

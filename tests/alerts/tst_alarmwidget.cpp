@@ -155,6 +155,7 @@ private slots:
     void rowTexts_data();
     void rowTexts();
     void buttonsOfTheList();
+    void digitSizeChangesTheStrip_data();
     void digitSizeChangesTheStrip();
     void receivedUpdateRefreshes();
 
@@ -422,25 +423,53 @@ void tst_alarmwidget::buttonsOfTheList()
     QCOMPARE(f.visibleLabels(), 0);
 }
 
+void tst_alarmwidget::digitSizeChangesTheStrip_data()
+{
+    QTest::addColumn<int>("stripHeight");
+    QTest::addColumn<int>("smallSide");
+    QTest::addColumn<int>("largeSide");
+    QTest::newRow("top bar of 800 x 480") << 34 << 30 << 30;
+    QTest::newRow("room for the largest digits") << 80 << 32 << 64;
+}
+
+// The icons double for the largest digits as far as the strip has room, and
+// the widget is the strip: its tap area is where the icons are drawn.
 void tst_alarmwidget::digitSizeChangesTheStrip()
 {
+    QFETCH(int, stripHeight);
+    QFETCH(int, smallSide);
+    QFETCH(int, largeSide);
+
     Fixture f;
+    f.widget->setStripHeight(stripHeight);
     f.setEntry(QStringLiteral("AlarmShallow"), 3, 0, QStringLiteral("Shallow Water-Depth Below Keel <"));
+    f.setEntry(QStringLiteral("AlertDeep"), 3, 1, QStringLiteral("Deep Water-Depth Below Keel >"));
     f.widget->setAlarm();
     f.close();
     ESRuntimeScreenSetup *page = ESDataClass::getInstance()->getESLocalSetup()->getRuntimeScreenSetupA();
-    // One slot: 0.3 x 400 x 1.27 x (0.5 + 0.05), and x 1.0 at the largest digits.
-    const auto iconWidth = [&f] {
-        const auto icon = columnsOf(f.widget->grab().toImage().convertToFormat(QImage::Format_RGB32), ackAlarm);
-        return icon.second - icon.first + 1;
+    // The drawn part of the strip, without any background: two icons side by side.
+    const auto drawn = [&f] {
+        QImage grab(f.widget->size(), QImage::Format_ARGB32_Premultiplied);
+        grab.fill(Qt::transparent);
+        f.widget->render(&grab, QPoint(), QRegion(), QWidget::DrawChildren);
+        QRect area;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                if (qAlpha(grab.pixel(x, y)) > 0)
+                    area |= QRect(x, y, 1, 1);
+        return area;
     };
-    QCOMPARE(f.widget->width(), 84);
-    const int small = iconWidth();
+    QCOMPARE(f.widget->size(), QSize(2 * smallSide, stripHeight));
+    const QRect small = drawn();
+    QVERIFY(small.width() >= 2 * smallSide - 6);
     page->setProperty("DigitalFontSize", 3);
-    QCOMPARE(f.widget->width(), 152);
-    QVERIFY(iconWidth() >= 2 * small - 2);
+    QCOMPARE(f.widget->size(), QSize(2 * largeSide, stripHeight));
+    const QRect large = drawn();
+    QVERIFY(qAbs(large.width() - small.width() * largeSide / smallSide) <= 4);
+    QVERIFY(qAbs(large.height() - small.height() * largeSide / smallSide) <= 4);
+    QCOMPARE(f.button(QStringLiteral("indicatorButton"))->geometry(), f.widget->rect());
     page->setProperty("DigitalFontSize", 2);
-    QCOMPARE(f.widget->width(), 84);
+    QCOMPARE(f.widget->size(), QSize(2 * smallSide, stripHeight));
 }
 
 void tst_alarmwidget::receivedUpdateRefreshes()

@@ -216,7 +216,7 @@ void tst_eshistoryscreen::form()
     QCOMPARE(screen->accessibleDescription(), QStringLiteral("ES History Screen"));
     QVERIFY(ui.find<QPushButton>("page_graph_btn")->isChecked());
     QVERIFY(!ui.find<QPushButton>("page_table_btn")->isChecked());
-    QCOMPARE(ui.find<QPushButton>("page_graph_btn")->geometry(), QRect(20, 390, 81, 41));
+    QCOMPARE(ui.find<QPushButton>("page_graph_btn")->geometry(), QRect(20, 390, 81, 44));
     QCOMPARE(ui.find<QStackedWidget>("es_history_stacked_widget")->currentIndex(), 0);
     QCOMPARE(ui.find<QButtonGroup>("history_navigation_btn_grp")->buttons().size(), 2);
     QCOMPARE(ui.find<QWidget>("scrollAreaWidgetContents_5")->height(), 4 * ui.find<QLabel>("label_49")->height());

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QSet>
+
+class QTimer;
+class QWidget;
+
+// A panel that closes under a finger uncovers whatever lies beneath it: the
+// rest of that touch, and the bounce or second tap that follows it on a
+// tired crew's panel, were meant for the panel and must reach nothing there.
+// When a watched panel hides (or a part of a window is handed over with
+// guard()), a touch in the area the panel covered that comes within the
+// guard period of the tap that closed it, as the touch panel timed them
+// (or of the lift of a finger still down then), is swallowed together with
+// its moves and lift: a bounce or a double tap, not a tap of its own. (The
+// lift itself reaches nothing beneath already: it belongs to the widget it
+// was pressed on.) The first touch that is no bounce ends the guard, and so
+// does the period on the clock. The window itself still sees every touch,
+// so a lifted finger leaves no hover.
+class PanelCloseGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Installs itself on the application.
+    explicit PanelCloseGuard(QObject *parent = nullptr);
+    ~PanelCloseGuard() override;
+
+    // The panel's area is guarded each time the panel is hidden.
+    void watch(QWidget *panel);
+    // Every widget put into the layer from now on is watched: panels made
+    // when they are needed, such as the reset dialog or the standby screen.
+    void watchChildrenOf(QWidget *layer);
+    // Guards a rectangle of the widget now, e.g. a list shrinking to a strip.
+    void guard(QWidget *widget, const QRect &rect);
+
+    // As long as a double tap may take, on the touch panel's clock; also the
+    // interval of the timer that bounds the guard on the wall clock.
+    int guardPeriod() const { return m_guardMs; }
+    void setGuardPeriod(int ms);
+    QTimer *guardTimer() const { return m_timer; }
+    bool isGuarding() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void panelHidden(QWidget *panel);
+    void startGuard(const QRegion &globalArea);
+    void endGuard();
+    void guardTimeOut();
+    void noteTime(QEvent *event);
+    static bool isNewTouch(QEvent *event);
+    static bool isLift(QEvent *event);
+    bool isBounce(QEvent *event);
+    bool filterTouch(QEvent *event);
+
+    QTimer *m_timer = nullptr;
+    int m_guardMs = 400;
+    QRegion m_area;
+    QSet<QObject *> m_panels;
+    QPointer<QWidget> m_layer;
+
+    // Input times as the events carry them; 0 for none yet.
+    ulong m_lastInputTime = 0;
+    ulong m_closeTime = 0;
+    // The panel went under a finger still down: the guard counts from its lift.
+    bool m_liftPending = false;
+    // The touch now down goes nowhere until it is lifted.
+    bool m_swallowing = false;
+    // The touch now down was judged as the window saw it.
+    bool m_touchFromWindow = false;
+    quint64 m_touch = 0;
+};

@@ -1,0 +1,248 @@
+#include "support/paneltouches.h"
+#include "support/timerdriver.h"
+#include "widgets/panelcloseguard.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Held for the test to end: only the test ends the guard, never a busy
+// machine's pause between two taps.
+const int HeldGuardMs = 3600000;
+
+enum class Tap { Bounce, DoubleClick, Finger };
+
+// A window with a button, a panel over it whose Close lies exactly above
+// that button, and a second button beside the panel.
+struct Fixture
+{
+    Fixture()
+    {
+        window.resize(400, 300);
+        beneath = new QPushButton(QStringLiteral("Beneath"), &window);
+        beneath->setGeometry(100, 100, 120, 60);
+        beside = new QPushButton(QStringLiteral("Beside"), &window);
+        beside->setGeometry(300, 100, 80, 60);
+        panel = new QWidget(&window);
+        panel->setGeometry(20, 20, 260, 260);
+        panel->setAutoFillBackground(true);
+        close = new QPushButton(QStringLiteral("Close"), panel);
+        close->setGeometry(beneath->geometry().translated(-panel->pos()));
+        QObject::connect(close, &QPushButton::clicked, panel, &QWidget::hide);
+        guard.setGuardPeriod(HeldGuardMs);
+        guard.watch(panel);
+        window.show();
+    }
+
+    QWindow *handle() const { return window.windowHandle(); }
+    QPoint onClose() const { return close->mapTo(&window, close->rect().center()); }
+    void tap(const QPoint &point) { QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, point); }
+    void tap(Tap kind)
+    {
+        switch (kind) {
+        case Tap::Bounce:
+            tap(onClose());
+            tap(onClose());
+            break;
+        case Tap::DoubleClick:
+            QTest::mouseDClick(handle(), Qt::LeftButton, Qt::NoModifier, onClose());
+            break;
+        case Tap::Finger:
+            PanelTouches::fingerTap(close);
+            PanelTouches::fingerTap(beneath);
+            break;
+        }
+    }
+
+    QWidget window;
+    QPushButton *beneath = nullptr;
+    QPushButton *beside = nullptr;
+    QWidget *panel = nullptr;
+    QPushButton *close = nullptr;
+    PanelCloseGuard guard;
+};
+
+// A touch as the panel reports it, at the time it gives.
+void send(QWindow *window, const QPoint &at, QEvent::Type type, int time)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    qt_handleMouseEvent(window, at, window->mapToGlobal(at), buttons, Qt::LeftButton, type, Qt::NoModifier, time);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Tap)
+
+// What a panel that closes leaves to the widgets it uncovers: nothing of a
+// bounce or a second tap after the touch that closed it.
+class tst_panelcloseguard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tapAfterTheCloseReachesNothing_data();
+    void tapAfterTheCloseReachesNothing();
+    void touchElsewhereEndsTheGuard();
+    void bounceIsTimedByThePanel_data();
+    void bounceIsTimedByThePanel();
+    void tappingOnDoesNotProlongTheGuard();
+    void guardedRectangleOfAWindow();
+};
+
+void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
+{
+    QTest::addColumn<Tap>("kind");
+    QTest::newRow("bounce") << Tap::Bounce;
+    QTest::newRow("double click") << Tap::DoubleClick;
+    QTest::newRow("finger tapping twice") << Tap::Finger;
+}
+
+void tst_panelcloseguard::tapAfterTheCloseReachesNothing()
+{
+    QFETCH(Tap, kind);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy pressed(f.beneath, &QPushButton::pressed);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    f.tap(kind);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!f.panel->isVisible());
+    QCOMPARE(f.window.childAt(f.onClose()), f.beneath);
+    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(!f.beneath->isDown());
+    QVERIFY(f.guard.guardTimer()->isActive());
+    QCOMPARE(f.guard.guardTimer()->interval(), HeldGuardMs);
+
+    // Once the guard time has passed, what lay beneath takes taps again.
+    QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
+    f.tap(f.onClose());
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!f.guard.isGuarding());
+}
+
+// Beside the panel nothing was covered: a finger that was down there goes
+// on, and a touch there is the operator's own, which ends the guard.
+void tst_panelcloseguard::touchElsewhereEndsTheGuard()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QSignalSpy besideClicked(f.beside, &QPushButton::clicked);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    const QPoint onBeside = f.beside->geometry().center();
+    QTest::mousePress(f.handle(), Qt::LeftButton, Qt::NoModifier, onBeside);
+    f.panel->hide();
+    QTest::mouseRelease(f.handle(), Qt::LeftButton, Qt::NoModifier, onBeside);
+    QCOMPARE(besideClicked.count(), 1);
+    QVERIFY(f.guard.isGuarding());
+    f.tap(onBeside);
+    QCOMPARE(besideClicked.count(), 2);
+    QVERIFY(!f.guard.isGuarding());
+    f.tap(f.onClose());
+    QCOMPARE(clicked.count(), 1);
+}
+
+// The guard counts from the close alone: a hand that keeps tapping cannot
+// keep the screen deaf, and a panel hidden along with its window starts none.
+void tst_panelcloseguard::tappingOnDoesNotProlongTheGuard()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    // The test's taps come 501 ms apart on the panel's clock.
+    f.guard.setGuardPeriod(1200);
+    f.guard.guardTimer()->setInterval(HeldGuardMs);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    f.tap(f.onClose());
+    QTimer *timer = f.guard.guardTimer();
+    QVERIFY(timer->isActive());
+    const int left = timer->remainingTime();
+    f.tap(f.onClose());
+    f.tap(f.onClose());
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(timer->remainingTime() <= left);
+    f.tap(f.onClose());
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!f.guard.isGuarding());
+
+    f.panel->show();
+    f.window.hide();
+    QVERIFY(!timer->isActive());
+}
+
+// A list that shrinks to its strip on a tap guards the area it gave up: a
+// bounce of that tap reaches nothing there, and the rest of the window takes
+// taps as ever.
+void tst_panelcloseguard::guardedRectangleOfAWindow()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.panel->hide();
+    QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    QSignalSpy besideClicked(f.beside, &QPushButton::clicked);
+    f.tap(f.beside->geometry().center());
+    f.guard.guard(&f.window, f.beneath->geometry());
+    f.tap(f.beneath->geometry().center());
+    f.tap(f.beside->geometry().center());
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(besideClicked.count(), 2);
+}
+
+void tst_panelcloseguard::bounceIsTimedByThePanel_data()
+{
+    QTest::addColumn<bool>("downWhenClosed");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("swallowed");
+    QTest::newRow("double tap 300 ms after the closing tap") << false << 300 << true;
+    QTest::newRow("tap 450 ms after the closing tap") << false << 450 << false;
+    QTest::newRow("closed under the finger, bounce 300 ms after its lift") << true << 300 << true;
+    QTest::newRow("closed under the finger, tap 450 ms after its lift") << true << 450 << false;
+}
+
+// Only the touch panel's own times tell a bounce from a tap of its own: a
+// tap that comes later than a double tap may take reaches what lies beneath
+// at once, however little time the program took to get to it.
+void tst_panelcloseguard::bounceIsTimedByThePanel()
+{
+    QFETCH(bool, downWhenClosed);
+    QFETCH(int, after);
+    QFETCH(bool, swallowed);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.guard.setGuardPeriod(400);
+    // Never ended by a busy machine's pause: only the panel's times count.
+    f.guard.guardTimer()->setInterval(HeldGuardMs);
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    const QPoint at = f.onClose();
+    int time = 100000;
+    send(f.handle(), at, QEvent::MouseButtonPress, time);
+    if (downWhenClosed) {
+        f.panel->hide();
+        time += 2000;
+    } else {
+        time += 60;
+    }
+    send(f.handle(), at, QEvent::MouseButtonRelease, time);
+    QVERIFY(!f.panel->isVisible());
+    QCOMPARE(closed.count(), downWhenClosed ? 0 : 1);
+    QVERIFY(f.guard.isGuarding());
+
+    send(f.handle(), at, QEvent::MouseButtonPress, time + after);
+    send(f.handle(), at, QEvent::MouseButtonRelease, time + after + 60);
+    QCOMPARE(clicked.count(), swallowed ? 0 : 1);
+    QCOMPARE(f.guard.isGuarding(), swallowed);
+}
+
+QTEST_MAIN(tst_panelcloseguard)
+#include "tst_panelcloseguard.moc"
