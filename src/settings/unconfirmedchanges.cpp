@@ -95,6 +95,11 @@ void UnconfirmedChanges::taken(const QString &text)
         const Change change = m_waiting.takeAt(index);
         if (m_waiting.isEmpty())
             m_tick.stop();
+        // An awaited value shows once the box has it, also while the same
+        // change made again waits: that one shows nothing meanwhile.
+        if (change.kind == AwaitedSetting && change.object
+            && change.object->holdsInForce(change.name, valueOf(change)))
+            change.object->putBackInForce(change.name);
         emit confirmed(change.description);
         return;
     }
@@ -105,9 +110,18 @@ void UnconfirmedChanges::taken(const QString &text)
     // The box acted on it: the dispatcher has written it again, unless the
     // box set the setting since or a later change of the operator's holds it.
     const Change change = m_givenUp.takeAt(index);
-    const QString value = change.text.section(QLatin1Char('='), -1);
-    const bool made = change.kind == Order || (change.object && change.object->holdsInForce(change.name, value));
-    if (!isLatest(change) || !made)
+    const bool made = change.kind == Order || (change.object && change.object->holdsInForce(change.name, valueOf(change)));
+    if (!made)
+        return;
+    bool shown = false;
+    if (!isLatest(change)) {
+        // A later change still waiting decides what shows; one given up shows
+        // nothing, and what the box holds now is this one.
+        if (isWaiting(change.key))
+            return;
+        shown = change.object && change.object->putBackInForce(change.name);
+    }
+    if (!change.saidNotMade && !shown)
         return;
     RateLimitedLog::instance()->report(QStringLiteral("Change confirmed late"), change.description,
                                        QStringLiteral("Confirmed late by the junction box, in force: ")
@@ -142,15 +156,39 @@ void UnconfirmedChanges::tick()
         m_tick.stop();
 }
 
-void UnconfirmedChanges::giveUp(const Change &change)
+void UnconfirmedChanges::giveUp(Change change)
 {
     // A later change of the setting, waiting or taken, decides what it shows.
     if (isLatest(change)) {
-        if (change.kind != Order && change.object && !ExplicitWrite::isCommand(change.object, change.name))
+        const bool command = change.object && ExplicitWrite::isCommand(change.object, change.name);
+        if (change.kind != Order && change.object && !command
+            && change.object->holdsInForce(change.name, valueOf(change))) {
+            // The box holds this value already, by an earlier change of the
+            // operator's or by its own text: nothing is missing.
             change.object->putBackInForce(change.name);
-        emit notConfirmed(change.description);
+            emit confirmed(change.description);
+        } else {
+            if (change.kind != Order && change.object && !command)
+                change.object->putBackInForce(change.name);
+            change.saidNotMade = true;
+            emit notConfirmed(change.description);
+        }
     }
     m_givenUp.append(change);
     while (m_givenUp.size() > MaxGivenUp)
         m_givenUp.removeFirst();
+}
+
+QString UnconfirmedChanges::valueOf(const Change &change)
+{
+    return change.text.section(QLatin1Char('='), -1);
+}
+
+bool UnconfirmedChanges::isWaiting(const Key &key) const
+{
+    for (const Change &change : m_waiting) {
+        if (change.key == key)
+            return true;
+    }
+    return false;
 }

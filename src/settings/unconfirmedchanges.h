@@ -15,8 +15,10 @@ class SetupSerializableClass;
 // the box is known lost a change is refused before anything is changed or
 // sent. A change sent and not acknowledged within the resends, or by a
 // deadline past them, is put back to the value the box holds and said not
-// made; an acknowledgement that comes after that still makes it (the settings
-// dispatcher writes it), and that is said too. Only the operator's changes are
+// made, unless the box holds its value already; an acknowledgement that comes
+// after that still makes it (the settings dispatcher writes it, or this does
+// where a later change of the setting was given up too), and that is said
+// too. Only the operator's changes are
 // followed (an OperatorChange lives while they are sent); what this unit
 // sends by itself is left to the link rule.
 class UnconfirmedChanges : public QObject
@@ -105,11 +107,17 @@ private:
         // Counts the operator's changes sent: a later one has the greater.
         quint64 order = 0;
         int ticks = 0;
+        // Said not made when given up; a late confirmation is said only then,
+        // or where it changes what shows.
+        bool saidNotMade = false;
     };
 
     static int indexOf(const QList<Change> &changes, const QString &text, bool newest);
+    static QString valueOf(const Change &change);
     bool isLatest(const Change &change) const;
-    void giveUp(const Change &change);
+    // Whether a change of the setting waits for its answer.
+    bool isWaiting(const Key &key) const;
+    void giveUp(Change change);
 
     QList<Change> m_waiting;
     QList<Change> m_givenUp;

@@ -70,6 +70,8 @@ private slots:
     void changeTheBoxCannotHearIsNeverLeftInForce();
     void confirmationThatComesLateIsActedOn();
     void changeTheBoxHearsIsShownWithoutAWord();
+    void earlierStepConfirmedLateAfterTheLaterFailed();
+    void standbyRepeatedAfterTheBoxTookIt();
 
 private:
     // The first bottom bar of the first runtime page: the first transducer's Range.
@@ -298,6 +300,69 @@ void tst_kvdsystemunconfirmedchanges::changeTheBoxHearsIsShownWithoutAWord()
     tapStandby();
     QTRY_VERIFY_WITH_TIMEOUT(m_system->mainWindow()->isInStandby(), 15000);
     QVERIFY(!box()->isVisible());
+    m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_system->mainWindow()->isInStandby(), 15000);
+}
+
+// Range stepped twice while the box stalls; both are given up. The box then
+// answers its backlog, the first step only (the second never reached it):
+// the box holds the first step, and so does the panel, in words.
+void tst_kvdsystemunconfirmedchanges::earlierStepConfirmedLateAfterTheLaterFailed()
+{
+    MessageCapture quiet;
+    const int range = transducer()->getRange();
+    const QString shownRange = rangeBar()->value();
+    m_peer->setAcknowledges(false);
+    const int first = stepRangeDown();
+    QVERIFY(first != range);
+    const QString shownFirst = rangeBar()->value();
+    const int second = stepRangeDown();
+    QVERIFY(second != first);
+    QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
+    runOutResends();
+    QCOMPARE(transducer()->getRange(), range);
+    QCOMPARE(rangeBar()->value(), shownRange);
+    readBox();
+
+    const QByteArray firstText = m_peer->datagramOfSettingsText(
+        QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range=%1")
+            .arg(first));
+    QVERIFY(!firstText.isEmpty());
+    m_peer->acknowledge(firstText);
+    QTRY_COMPARE_WITH_TIMEOUT(transducer()->getRange(), first, 15000);
+    QCOMPARE(rangeBar()->value(), shownFirst);
+    QVERIFY(box()->isVisible());
+    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::ConfirmedLateHeading + QStringLiteral("\nMade after all: Range")),
+             qPrintable(boxText()));
+    readBox();
+    m_peer->setAcknowledges(true);
+}
+
+// STANDBY tapped again while the first tap still waits; the box takes the
+// first and never hears the second: the panel is in standby, as the box is,
+// and nothing says that STANDBY was not made.
+void tst_kvdsystemunconfirmedchanges::standbyRepeatedAfterTheBoxTookIt()
+{
+    MessageCapture quiet;
+    const int sent = int(m_peer->fromUnit.size());
+    m_peer->setAcknowledges(false);
+    tapStandby();
+    readBox();
+    QTRY_VERIFY(m_system->outputBuffer()->groupCount() == 1);
+    const QString standbyText = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=1");
+    QByteArray first;
+    QTRY_VERIFY(!(first = m_peer->datagramOfSettingsText(standbyText, sent)).isEmpty());
+    tapStandby();
+    readBox();
+    QTRY_VERIFY(m_system->outputBuffer()->groupCount() == 2);
+    m_peer->acknowledge(first);
+    QTRY_VERIFY_WITH_TIMEOUT(m_system->mainWindow()->isInStandby(), 15000);
+    runOutResends();
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QVERIFY(m_system->mainWindow()->isInStandby());
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+
+    m_peer->setAcknowledges(true);
     m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=0"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_system->mainWindow()->isInStandby(), 15000);
 }

@@ -62,17 +62,25 @@ private slots:
     void unansweredChangeGoesBackToWhatTheBoxHolds();
     void laterChangeOfTheSettingDecides();
     void lateConfirmationMakesTheChange();
+    void lateConfirmationsAfterALaterChangeFailed_data();
+    void lateConfirmationsAfterALaterChangeFailed();
+    void changeMadeAlreadyIsNotSaidNotMade();
 
 private:
     // The operator sets Gain; the text goes out as the output buffer says it does.
     QStringList operatorChange(double gain);
-    void acknowledge(const QStringList &sentences) { link()->sentTextAcknowledged(Box, sentences, ++m_place, m_sent); }
+    // The box acknowledges the text, the last sent of these sentences.
+    void acknowledge(const QStringList &sentences)
+    {
+        link()->sentTextAcknowledged(Box, sentences, ++m_place, m_sequences.value(sentences.join(QString())));
+    }
 
     TestWorkDir m_dir;
     TestDataRoot *m_root = nullptr;
     NmeaParserClass m_parser;
     qint64 m_place = 100;
     quint64 m_sent = 0;
+    QHash<QString, quint64> m_sequences;
 };
 
 void tst_unconfirmedchanges::initTestCase()
@@ -109,6 +117,7 @@ QStringList tst_unconfirmedchanges::operatorChange(double gain)
     const QString text = m_root->setup.serializeSingleProperty(QStringLiteral("Gain"));
     const QStringList sentences = m_parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages();
     link()->textSent(sentences, ++m_sent);
+    m_sequences.insert(sentences.join(QString()), m_sent);
     return sentences;
 }
 
@@ -217,6 +226,60 @@ void tst_unconfirmedchanges::lateConfirmationMakesTheChange()
     link()->sentTextAcknowledged(Box, overtaken, m_place - 1, m_sent);
     QCOMPARE(m_root->setup.getGain(), 1.5);
     QCOMPARE(late.count(), 1);
+}
+
+void tst_unconfirmedchanges::lateConfirmationsAfterALaterChangeFailed_data()
+{
+    QTest::addColumn<QList<int>>("lateOnes");
+    QTest::addColumn<double>("inForce");
+    QTest::addColumn<QStringList>("saidMade");
+    QTest::newRow("the first only") << QList<int>{0} << 5.0 << QStringList{QStringLiteral("Gain 5")};
+    QTest::newRow("the first, then the second")
+        << QList<int>{0, 1} << 6.0 << QStringList{QStringLiteral("Gain 5"), QStringLiteral("Gain 6")};
+    // The box holds the later one whatever order its acknowledgements take.
+    QTest::newRow("the second, then the first") << QList<int>{1, 0} << 6.0 << QStringList{QStringLiteral("Gain 6")};
+}
+
+// Two changes of one setting, both given up: the later one no longer shows,
+// so what the box acknowledges late is in force, the earlier one too.
+void tst_unconfirmedchanges::lateConfirmationsAfterALaterChangeFailed()
+{
+    QFETCH(QList<int>, lateOnes);
+    QFETCH(double, inForce);
+    QFETCH(QStringList, saidMade);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+    const QList<QStringList> sent{operatorChange(5.0), operatorChange(6.0)};
+    link()->sentTextNotAcknowledged(Box, sent.at(0));
+    link()->sentTextNotAcknowledged(Box, sent.at(1));
+    QCOMPARE(m_root->setup.getGain(), 3.5);
+
+    for (int which : lateOnes)
+        acknowledge(sent.at(which));
+    QCOMPARE(m_root->setup.getGain(), inForce);
+    QStringList said;
+    for (const QList<QVariant> &signal : late)
+        said << signal.first().toString();
+    QCOMPARE(said, saidMade);
+    // What the box holds is what a change it does not confirm goes back to.
+    link()->sentTextNotAcknowledged(Box, operatorChange(9.0));
+    QCOMPARE(m_root->setup.getGain(), inForce);
+}
+
+// The same change made twice: the box confirmed the first, so the second
+// left unanswered changes nothing there and is no change not made.
+void tst_unconfirmedchanges::changeMadeAlreadyIsNotSaidNotMade()
+{
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy confirmed(changes(), &UnconfirmedChanges::confirmed);
+    MessageCapture quiet;
+    acknowledge(operatorChange(7.0));
+    const QStringList again = operatorChange(7.0);
+    link()->sentTextNotAcknowledged(Box, again);
+    QCOMPARE(m_root->setup.getGain(), 7.0);
+    QCOMPARE(notConfirmed.count(), 0);
+    // Whoever waited for the second hears that it stands.
+    QCOMPARE(confirmed.count(), 2);
 }
 
 QTEST_MAIN(tst_unconfirmedchanges)

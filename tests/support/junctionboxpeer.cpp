@@ -451,11 +451,11 @@ QStringList JunctionBoxPeer::settingsTextsFromUnit() const
     return texts;
 }
 
-QByteArray JunctionBoxPeer::datagramOfSettingsText(const QString &text) const
+QByteArray JunctionBoxPeer::datagramOfSettingsText(const QString &text, int from) const
 {
-    for (const QByteArray &datagram : fromUnit) {
-        if (settingsTextOf(datagram) == text)
-            return datagram;
+    for (int i = qMax(from, 0); i < fromUnit.size(); ++i) {
+        if (settingsTextOf(fromUnit.at(i)) == text)
+            return fromUnit.at(i);
     }
     return QByteArray();
 }

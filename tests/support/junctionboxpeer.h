@@ -145,9 +145,9 @@ public:
     QList<qint64> arrivalsOf(const QString &start) const;
     // The settings texts the unit sent to this junction box, one per datagram.
     QStringList settingsTextsFromUnit() const;
-    // The first of the unit's datagrams to this junction box that holds this
-    // whole settings text; empty when none does.
-    QByteArray datagramOfSettingsText(const QString &text) const;
+    // The first of the unit's datagrams to this junction box, from that one
+    // of fromUnit on, that holds this whole settings text; empty when none does.
+    QByteArray datagramOfSettingsText(const QString &text, int from = 0) const;
     // Message tags the unit acknowledged to this junction box.
     QStringList acknowledgedByUnit() const;
     // The message tags of its settings datagrams sent that the unit has not
