@@ -66,6 +66,7 @@
 #include "settings/listofsfisonnetwork.h"
 #include "settings/signalemitter.h"
 #include "settings/serializationcontroller.h"
+#include "settings/unconfirmedchanges.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -838,6 +839,12 @@ void CentralBaseClass::wireSettings()
     }
 
     connect(m_mainWindow, &BaseScreen::systemWakeUpSignal, th35, [th35] {
+        // A wake the box does not hear would leave the screen live over a box
+        // still in standby: it is the operator's change as any other.
+        const QString description = QStringLiteral("STANDBY off");
+        if (UnconfirmedChanges::instance()->refuses(th35, description))
+            return;
+        const UnconfirmedChanges::OperatorChange change(description);
         if (th35->getSystemInNormalOrStandbyMode() != 0)
             th35->setSystemInNormalOrStandbyMode(0);
         th35->serializeSingleProperty(QStringLiteral("SystemInNormalOrStandbyMode"));

@@ -695,7 +695,7 @@ void BaseScreen::setStandbyMode(bool on)
 
     connect(m_standbyButton, &QPushButton::pressed, this, &BaseScreen::standbyButtonPressed);
     connect(m_standbyButton, &QPushButton::released, this, &BaseScreen::standbyButtonReleased);
-    connect(m_standbyHoldTimer, &QTimer::timeout, this, &BaseScreen::standbyButtonReleased);
+    connect(m_standbyHoldTimer, &QTimer::timeout, this, &BaseScreen::standbyButtonHeld);
 }
 
 void BaseScreen::leaveStandby()
@@ -724,22 +724,23 @@ void BaseScreen::standbyButtonPressed()
 
 void BaseScreen::standbyButtonReleased()
 {
-    if (!m_standbyHoldTimer)
+    // Lifted after the hold ran out: that press has had its wake, also where
+    // the wake was refused and the cover stays.
+    if (!m_standbyHoldTimer || !m_standbyHoldTimer->isActive())
         return;
-    if (m_standbyHoldTimer->isActive()) {
-        if (m_standbyBrightness == 0) {
-            setBrightness(standbyShortPressBrightness, false);
-            m_brightnessSlider->setSliderValue(standbyShortPressBrightness, false, false);
-        }
-        ui->standby_dimming_slider_holder->show();
-        ui->standby_dimming_slider_holder->raise();
-        m_brightnessSlider->showSlider();
-        ui->brightness_widget->raise();
-        return;
+    if (m_standbyBrightness == 0) {
+        setBrightness(standbyShortPressBrightness, false);
+        m_brightnessSlider->setSliderValue(standbyShortPressBrightness, false, false);
     }
-    if (ui->standby_dimming_slider_holder->isVisible())
+    ui->standby_dimming_slider_holder->show();
+    ui->standby_dimming_slider_holder->raise();
+    m_brightnessSlider->showSlider();
+    ui->brightness_widget->raise();
+}
+
+void BaseScreen::standbyButtonHeld()
+{
+    if (!m_standbyHoldTimer || ui->standby_dimming_slider_holder->isVisible())
         return;
-    m_standbyHoldTimer->stop();
-    ui->standby_dimming_slider_holder->hide();
     emit systemWakeUpSignal();
 }

@@ -120,6 +120,8 @@ private slots:
     void on_stacked_basescreen_currentChanged(int index);
     void standbyButtonPressed();
     void standbyButtonReleased();
+    // Held for the hold time: the operator wakes the system.
+    void standbyButtonHeld();
     void reloadUpAndDownArrowIcons(enum_ColorPalette color_enum);
 
 protected slots:

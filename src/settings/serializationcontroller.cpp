@@ -345,6 +345,13 @@ void SerializationController::textSent(QStringList sentences, quint64 sequence)
     walkOwnText(NmeaParserClass::textOf(sentences), QString(), 0, ReceivedOrder::Kind::Sent, sequence);
 }
 
+void SerializationController::sentTextUnanswered(const QString &what)
+{
+    notePairReason(QStringLiteral("No answer from %1 to %2, sending new PAIR message...")
+                       .arg(peerSfi(), ReceivedText::excerpt(what)));
+    requestPairing();
+}
+
 void SerializationController::acknowledgedTextLost(QString source_sfi)
 {
     // Only the junction box's own setup can stand in for what it sent; one

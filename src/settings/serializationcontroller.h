@@ -90,6 +90,10 @@ public slots:
     // box its complete setup is asked for, which shows what is in force there;
     // not for a manual mark, which no setup brings back.
     void sentTextNotAcknowledged(QString sfi, QStringList sentences);
+    // This unit's own change, named so, got no answer from the junction box at
+    // all, not even the end of its resends: the box may hold it, so its
+    // complete setup is asked for, which shows what is in force there.
+    void sentTextUnanswered(const QString &what);
     // Settings this unit acknowledged to the sender will not be applied as
     // sent; from the junction box they are asked for again with a PAIR, since
     // it resends nothing acknowledged.

@@ -37,6 +37,7 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
     SerializationController *link = SerializationController::getInstance();
     connect(link, &SerializationController::textPlacedByJunctionBox, this, &UnconfirmedChanges::taken);
     connect(link, &SerializationController::textNotTakenByJunctionBox, this, &UnconfirmedChanges::notTaken);
+    connect(link, &SerializationController::finishedDeserializingCompleteSetup, this, &UnconfirmedChanges::setupApplied);
 }
 
 bool UnconfirmedChanges::refuses(const QObject *object, const QString &description)
@@ -140,6 +141,30 @@ void UnconfirmedChanges::notTaken(const QString &text)
     giveUp(change);
 }
 
+void UnconfirmedChanges::setupApplied()
+{
+    // The first setup since a change went unanswered, which asked for it: a
+    // change said not made that it holds reached the box, only its
+    // acknowledgements were lost. A later setup holding the same value may
+    // have it from anywhere.
+    for (int i = 0; i < m_givenUp.size();) {
+        Change &change = m_givenUp[i];
+        const bool made = !change.settled && change.saidNotMade && change.kind != Order && change.object
+                          && !isWaiting(change.key)
+                          && !ExplicitWrite::isCommand(change.object, change.name)
+                          && change.object->holdsInForce(change.name, valueOf(change));
+        change.settled = true;
+        if (!made) {
+            ++i;
+            continue;
+        }
+        const QString description = m_givenUp.takeAt(i).description;
+        RateLimitedLog::instance()->report(QStringLiteral("Change confirmed late"), description,
+                                           QStringLiteral("In force in the junction box's setup: ") + description);
+        emit confirmedLate(description);
+    }
+}
+
 void UnconfirmedChanges::tick()
 {
     for (int i = 0; i < m_waiting.size();) {
@@ -151,6 +176,9 @@ void UnconfirmedChanges::tick()
         RateLimitedLog::instance()->report(QStringLiteral("Change got no answer"), change.description,
                                            QStringLiteral("No answer from the junction box to: ") + change.description);
         giveUp(change);
+        // A mark is of its moment: no setup brings it back.
+        if (change.kind != Order)
+            SerializationController::getInstance()->sentTextUnanswered(change.description);
     }
     if (m_waiting.isEmpty())
         m_tick.stop();

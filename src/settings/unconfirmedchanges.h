@@ -15,9 +15,10 @@ class SetupSerializableClass;
 // the box is known lost a change is refused before anything is changed or
 // sent. A change sent and not acknowledged within the resends, or by a
 // deadline past them, is put back to the value the box holds and said not
-// made, unless the box holds its value already; an acknowledgement that comes
-// after that still makes it (the settings dispatcher writes it, or this does
-// where a later change of the setting was given up too), and that is said
+// made, unless the box holds its value already; the box's setup is asked for
+// then. An acknowledgement that comes after that still makes it (the settings
+// dispatcher writes it, or this does where a later change of the setting was
+// given up too), as does the setup that answers holding it, and that is said
 // too. Only the operator's changes are
 // followed (an OperatorChange lives while they are sent); what this unit
 // sends by itself is left to the link rule.
@@ -92,6 +93,8 @@ signals:
 private slots:
     void taken(const QString &text);
     void notTaken(const QString &text);
+    // The box's complete setup was applied: it shows what the box holds.
+    void setupApplied();
     void tick();
 
 private:
@@ -110,6 +113,9 @@ private:
         // Said not made when given up; a late confirmation is said only then,
         // or where it changes what shows.
         bool saidNotMade = false;
+        // A complete setup of the box's came since it was given up: only its
+        // acknowledgement can make it now.
+        bool settled = false;
     };
 
     static int indexOf(const QList<Change> &changes, const QString &text, bool newest);

@@ -1,12 +1,7 @@
-#include "app/kvdsystem.h"
-#include "app/networkselectwidget.h"
 #include "echogram/markclass.h"
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
 #include "net450/nmeaoutputbuffer.h"
-#include "net450/nmeaoverudpcontroller.h"
-#include "net450/socketinterface.h"
-#include "net450/udp61162450controller.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
 #include "screens/basescreen.h"
@@ -14,6 +9,7 @@
 #include "settings/serializationcontroller.h"
 #include "support/junctionboxpeer.h"
 #include "support/messagecapture.h"
+#include "support/pairedkvdsystem.h"
 #include "support/paneltouches.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -30,18 +26,6 @@
 #include <memory>
 
 namespace {
-
-// The product's system with the doors the test needs into what it built.
-class OpenKvdSystem : public KvdSystem
-{
-public:
-    BaseScreen *mainWindow() const { return m_mainWindow; }
-    socketInterface *sockets() const { return m_socketInterface; }
-    NmeaOutputBuffer *outputBuffer() const
-    {
-        return m_networkController->getNmeaOverUdpController()->getNmeaOutputBuffer();
-    }
-};
 
 const QString MarkText = QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0");
 
@@ -71,7 +55,6 @@ private slots:
 private:
     void tapMark();
     // The box's port back up: the unit pairs again and takes its setup.
-    void linkBack();
     QStringList marksHeardByTheBox() const { return m_peer->settingsTextsFromUnit().filter(QStringLiteral(",Mark=")); }
     CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
     QString boxText() const
@@ -82,33 +65,22 @@ private:
     QPushButton *boxButton(const char *name) const { return box()->findChild<QPushButton *>(QLatin1String(name)); }
 
     std::unique_ptr<TestWorkDir> m_dir;
-    std::unique_ptr<OpenKvdSystem> m_system;
+    std::unique_ptr<PairedKvdSystem> m_system;
     std::unique_ptr<JunctionBoxPeer> m_peer;
 };
 
 void tst_kvdsystemmarks::initTestCase()
 {
-    if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))
-        QSKIP("The loopback interface is not up here");
     m_dir = std::make_unique<TestWorkDir>();
     MessageCapture quiet;
-    m_system = std::make_unique<OpenKvdSystem>();
-    QByteArray program("kvd-cu"), option("--spec-net-interface"), name("lo");
-    char *argv[] = {program.data(), option.data(), name.data(), nullptr};
-    m_system->parseCommandLine(3, argv);
-    QVERIFY(m_system->mainWindow());
+    m_system = std::make_unique<PairedKvdSystem>();
+    if (!m_system->startOnLo())
+        QSKIP("The loopback interface is not up here");
 
     m_peer = std::make_unique<JunctionBoxPeer>();
-    if (!m_peer->listen())
-        QSKIP("Cannot join 239.192.0.4 on lo here");
-    if (!m_peer->talkUntil([this] { return !m_system->sockets()->isFirstReadAfterInit(); }))
-        QSKIP("Multicast datagrams on lo do not arrive on this machine");
-    // The link's ticks and the resends are the test's from here on.
-    link()->getLinkTimer()->start(24 * 3600 * 1000);
-    m_system->outputBuffer()->getTimer()->start(24 * 3600 * 1000);
-    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
-    m_peer->announceStart();
-    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
+    const QString cannot = m_system->pairWith(*m_peer);
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
     QVERIFY(link()->isCommsToTH35Ok());
 
     BaseScreen *window = m_system->mainWindow();
@@ -142,15 +114,6 @@ void tst_kvdsystemmarks::tapMark()
     PanelTouches::tap(bar->findChild<QPushButton *>(QStringLiteral("single_btn")));
 }
 
-void tst_kvdsystemmarks::linkBack()
-{
-    m_peer->setCut(false);
-    const int pairs = m_peer->pairsAnswered;
-    for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
-        QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
-    QVERIFY(m_peer->waitUntilSetupTakenUpSince(pairs));
-    QTRY_VERIFY_WITH_TIMEOUT(link()->isCommsToTH35Ok(), 15000);
-}
 
 // One tap, one text, out before any resend tick; the box acknowledges it and
 // sends its mark, which is announced as the manual mark it is, with nothing said.
@@ -222,7 +185,7 @@ void tst_kvdsystemmarks::markTheBoxCannotHearIsSaidNotMade()
     PanelTouches::tap(boxButton("cancel_btn"));
     QVERIFY(!box()->isVisible());
 
-    linkBack();
+    QVERIFY(m_system->bringBack(*m_peer));
     QTest::qWait(200);
     QCOMPARE(marksHeardByTheBox().size(), heard);
     QVERIFY(!box()->isVisible());

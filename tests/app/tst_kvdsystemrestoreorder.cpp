@@ -1,5 +1,3 @@
-#include "app/kvdsystem.h"
-#include "app/networkselectwidget.h"
 #include "app/systemtyperestart.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
@@ -7,9 +5,6 @@
 #include "instrument/essetup.h"
 #include "instrument/esth35setup.h"
 #include "net450/nmeaoutputbuffer.h"
-#include "net450/nmeaoverudpcontroller.h"
-#include "net450/socketinterface.h"
-#include "net450/udp61162450controller.h"
 #include "nmea/nmeahandlercontainer.h"
 #include "nmea/sentences/handlerpvrlreboot.h"
 #include "screens/basescreen.h"
@@ -20,6 +15,7 @@
 #include "setup/restoreorder.h"
 #include "support/junctionboxpeer.h"
 #include "support/messagecapture.h"
+#include "support/pairedkvdsystem.h"
 #include "support/paneltouches.h"
 #include "support/shownpage.h"
 #include "support/testworkdir.h"
@@ -42,15 +38,9 @@
 namespace {
 
 // The product's system with the doors the test needs into what it built.
-class OpenKvdSystem : public KvdSystem
+class OpenKvdSystem : public PairedKvdSystem
 {
 public:
-    BaseScreen *mainWindow() const { return m_mainWindow; }
-    socketInterface *sockets() const { return m_socketInterface; }
-    NmeaOutputBuffer *outputBuffer() const
-    {
-        return m_networkController->getNmeaOverUdpController()->getNmeaOutputBuffer();
-    }
     QTimer *restoreResetTimer() const { return m_restoreResetTimer; }
     QTimer *rebootTimer() const { return m_rebootTimer; }
 };
@@ -110,7 +100,6 @@ private:
     // panel shows on top.
     void orderRestoreToFactory(const char *restoreButton = "restore_all_btn");
     // The box's port back up: the unit pairs again and takes its setup.
-    void linkBack();
     // Every settings text held for resending is acknowledged or given up.
     void runOutResends();
     // The restore begun here ends without the restart.
@@ -128,8 +117,6 @@ private:
 
 void tst_kvdsystemrestoreorder::initTestCase()
 {
-    if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))
-        QSKIP("The loopback interface is not up here");
     m_dir = std::make_unique<TestWorkDir>();
     setRestartHooks({[this](const QString &, const QStringList &arguments) {
                          m_restarts.append(arguments);
@@ -138,27 +125,19 @@ void tst_kvdsystemrestoreorder::initTestCase()
                      [](int) {}});
     MessageCapture quiet;
     m_system = std::make_unique<OpenKvdSystem>();
-    QByteArray program("kvd-cu"), option("--spec-net-interface"), name("lo");
-    char *argv[] = {program.data(), option.data(), name.data(), nullptr};
-    m_system->parseCommandLine(3, argv);
-    QVERIFY(m_system->mainWindow());
+    if (!m_system->startOnLo())
+        QSKIP("The loopback interface is not up here");
     m_screen = m_system->mainWindow()->findChild<ESSetupSetupScreen *>();
     QVERIFY(m_screen);
     m_system->mainWindow()->getPasswordWidget()->passwordSetup()->setAccessPasswordHash(
         AccessPasswordSetup::hashPassword(Password, QByteArray(16, '\x5a'), 10000));
 
-    m_peer = std::make_unique<JunctionBoxPeer>();
-    if (!m_peer->listen())
-        QSKIP("Cannot join 239.192.0.4 on lo here");
-    if (!m_peer->talkUntil([this] { return !m_system->sockets()->isFirstReadAfterInit(); }))
-        QSKIP("Multicast datagrams on lo do not arrive on this machine");
-    // The link's ticks, the resends and the restore's deadline are the test's from here on.
-    link()->getLinkTimer()->start(24 * 3600 * 1000);
-    m_system->outputBuffer()->getTimer()->start(24 * 3600 * 1000);
+    // The restore's deadline is the test's from here on.
     m_screen->restoreOrder()->deadlineTimer()->setInterval(24 * 3600 * 1000);
-    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
-    m_peer->announceStart();
-    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
+    m_peer = std::make_unique<JunctionBoxPeer>();
+    const QString cannot = m_system->pairWith(*m_peer);
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
     QVERIFY(link()->isCommsToTH35Ok());
 }
 
@@ -214,16 +193,6 @@ void tst_kvdsystemrestoreorder::orderRestoreToFactory(const char *restoreButton)
     PanelTouches::tap(boxButton("ok_btn"));
 }
 
-void tst_kvdsystemrestoreorder::linkBack()
-{
-    m_peer->setCut(false);
-    const int pairs = m_peer->pairsAnswered;
-    // Silence makes the unit ask for the box's setup again.
-    for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
-        QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
-    QVERIFY(m_peer->waitUntilSetupTakenUpSince(pairs));
-    QTRY_VERIFY_WITH_TIMEOUT(link()->isCommsToTH35Ok(), 15000);
-}
 
 void tst_kvdsystemrestoreorder::runOutResends()
 {
@@ -261,7 +230,7 @@ void tst_kvdsystemrestoreorder::restoreOrderedByTheBoxEndsTheWait()
     endPanelRestore();
 
     m_peer->setAcknowledges(true);
-    linkBack();
+    QVERIFY(m_system->bringBack(*m_peer));
 }
 
 void tst_kvdsystemrestoreorder::secondOrderWhileOneWaitsSendsNothing_data()
@@ -340,7 +309,7 @@ void tst_kvdsystemrestoreorder::orderTheBoxTakesLateIsDoneByBoth()
     QVERIFY(!box()->isVisible());
     endPanelRestore();
     m_peer->setAcknowledges(true);
-    linkBack();
+    QVERIFY(m_system->bringBack(*m_peer));
 }
 
 void tst_kvdsystemrestoreorder::orderTheBoxCannotHearIsRefused_data()
@@ -406,7 +375,7 @@ void tst_kvdsystemrestoreorder::orderTheBoxCannotHearIsRefused()
     PanelTouches::tap(boxButton("cancel_btn"));
     QVERIFY(!box()->isVisible());
 
-    linkBack();
+    QVERIFY(m_system->bringBack(*m_peer));
     QTest::qWait(200);
     QVERIFY(m_peer->settingsTextsFromUnit().filter(QStringLiteral("RestoreAllSetups")).isEmpty());
     QVERIFY(m_peer->sentencesFromUnit(QStringLiteral("$PVRLREBOOT")).isEmpty());

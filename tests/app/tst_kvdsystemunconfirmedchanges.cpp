@@ -1,6 +1,5 @@
-#include "app/kvdsystem.h"
-#include "app/networkselectwidget.h"
 #include "instrument/esdataclass.h"
+#include "instrument/esalertsetup.h"
 #include "instrument/esoptionssetup.h"
 #include "instrument/essetup.h"
 #include "instrument/essetupsetup.h"
@@ -8,19 +7,20 @@
 #include "instrument/estransducersetup.h"
 #include "instrument/esth35setup.h"
 #include "net450/nmeaoutputbuffer.h"
-#include "net450/nmeaoverudpcontroller.h"
-#include "net450/socketinterface.h"
-#include "net450/udp61162450controller.h"
 #include "screens/basescreen.h"
 #include "settings/serializationcontroller.h"
 #include "settings/unconfirmedchanges.h"
 #include "support/junctionboxpeer.h"
 #include "support/messagecapture.h"
+#include "support/pairedkvdsystem.h"
 #include "support/paneltouches.h"
 #include "support/shownpage.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/customdialog.h"
+#include "widgets/keyboardscreen.h"
+#include "widgets/keyeventinfo.h"
+#include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/unconfirmedchangenotice.h"
 
@@ -31,17 +31,6 @@
 #include <memory>
 
 namespace {
-
-class OpenKvdSystem : public KvdSystem
-{
-public:
-    BaseScreen *mainWindow() const { return m_mainWindow; }
-    socketInterface *sockets() const { return m_socketInterface; }
-    NmeaOutputBuffer *outputBuffer() const
-    {
-        return m_networkController->getNmeaOverUdpController()->getNmeaOutputBuffer();
-    }
-};
 
 SerializationController *link()
 {
@@ -72,6 +61,9 @@ private slots:
     void changeTheBoxHearsIsShownWithoutAWord();
     void earlierStepConfirmedLateAfterTheLaterFailed();
     void standbyRepeatedAfterTheBoxTookIt();
+    void wakeTheBoxCannotHearIsNeverLeftShown_data();
+    void wakeTheBoxCannotHearIsNeverLeftShown();
+    void valueTypedWhileTheLinkIsKnownLostIsRefused();
 
 private:
     // The first bottom bar of the first runtime page: the first transducer's Range.
@@ -82,43 +74,32 @@ private:
     // The box's Ok, as the crew reads and closes it.
     void readBox();
     void runOutResends();
-    void linkBack();
     CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
     QString boxText() const { return box()->findChild<QLabel *>(QStringLiteral("label"))->text(); }
 
     std::unique_ptr<TestWorkDir> m_dir;
-    std::unique_ptr<OpenKvdSystem> m_system;
+    std::unique_ptr<PairedKvdSystem> m_system;
     std::unique_ptr<JunctionBoxPeer> m_peer;
 };
 
 void tst_kvdsystemunconfirmedchanges::initTestCase()
 {
-    if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))
-        QSKIP("The loopback interface is not up here");
     m_dir = std::make_unique<TestWorkDir>();
     MessageCapture quiet;
-    m_system = std::make_unique<OpenKvdSystem>();
-    QByteArray program("kvd-cu"), option("--spec-net-interface"), name("lo");
-    char *argv[] = {program.data(), option.data(), name.data(), nullptr};
-    m_system->parseCommandLine(3, argv);
-    QVERIFY(m_system->mainWindow());
+    m_system = std::make_unique<PairedKvdSystem>();
+    if (!m_system->startOnLo())
+        QSKIP("The loopback interface is not up here");
     m_system->mainWindow()->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_system->mainWindow()));
 
-    m_peer = std::make_unique<JunctionBoxPeer>();
-    if (!m_peer->listen())
-        QSKIP("Cannot join 239.192.0.4 on lo here");
-    if (!m_peer->talkUntil([this] { return !m_system->sockets()->isFirstReadAfterInit(); }))
-        QSKIP("Multicast datagrams on lo do not arrive on this machine");
-    // The link's ticks, the resends and the deadline are the test's from here on.
-    link()->getLinkTimer()->start(24 * 3600 * 1000);
-    m_system->outputBuffer()->getTimer()->start(24 * 3600 * 1000);
+    // The deadline is the test's from here on.
     UnconfirmedChanges::instance()->tickTimer()->setInterval(24 * 3600 * 1000);
     // The auto functions off: a Range step asks nothing first.
     ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(1);
-    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
-    m_peer->announceStart();
-    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
+    m_peer = std::make_unique<JunctionBoxPeer>();
+    const QString cannot = m_system->pairWith(*m_peer);
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
     QVERIFY(link()->isCommsToTH35Ok());
 }
 
@@ -172,16 +153,6 @@ void tst_kvdsystemunconfirmedchanges::runOutResends()
     QCOMPARE(resends->groupCount(), 0);
 }
 
-void tst_kvdsystemunconfirmedchanges::linkBack()
-{
-    m_peer->setCut(false);
-    m_peer->setAcknowledges(true);
-    const int pairs = m_peer->pairsAnswered;
-    for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
-        QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
-    QVERIFY(m_peer->waitUntilSetupTakenUpSince(pairs));
-    QTRY_VERIFY_WITH_TIMEOUT(link()->isCommsToTH35Ok(), 15000);
-}
 
 void tst_kvdsystemunconfirmedchanges::changeTheBoxCannotHearIsNeverLeftInForce_data()
 {
@@ -239,7 +210,7 @@ void tst_kvdsystemunconfirmedchanges::changeTheBoxCannotHearIsNeverLeftInForce()
     QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
     readBox();
 
-    linkBack();
+    QVERIFY(m_system->bringBack(*m_peer));
     QCOMPARE(transducer()->getRange(), range);
     QVERIFY(!m_system->mainWindow()->isInStandby());
     if (lossKnown)
@@ -365,6 +336,98 @@ void tst_kvdsystemunconfirmedchanges::standbyRepeatedAfterTheBoxTookIt()
     m_peer->setAcknowledges(true);
     m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=0"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_system->mainWindow()->isInStandby(), 15000);
+}
+
+void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown_data()
+{
+    changeTheBoxCannotHearIsNeverLeftInForce_data();
+}
+
+// The box is in standby and the operator holds the cover to wake it while the
+// box cannot hear: the cover is never left off over a box still in standby,
+// and the wake not made is said, once, where the crew reads it.
+void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown()
+{
+    QFETCH(bool, lossKnown);
+    MessageCapture quiet;
+    const QString standby = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=");
+    BaseScreen *window = m_system->mainWindow();
+    m_peer->sendSettingsText(standby + QLatin1Char('1'));
+    QTRY_VERIFY_WITH_TIMEOUT(window->isInStandby(), 15000);
+    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+    m_peer->setCut(true);
+    if (lossKnown) {
+        for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
+            QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
+        QVERIFY(!link()->isCommsToTH35Ok());
+    }
+    const int sent = m_peer->settingsTextsFromUnit().size();
+
+    // Pressed and held until the cover takes it, then lifted.
+    const QPoint middle = window->standbyButton()->mapTo(window, window->standbyButton()->rect().center());
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle);
+    QVERIFY(TimerDriver::fire(window->standbyHoldTimer()));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle);
+    if (lossKnown) {
+        QVERIFY(window->isInStandby());
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(), UnconfirmedChangeNotice::NoLinkHeading + QStringLiteral("\nNot made: STANDBY off"));
+        // Read over the cover, not under it.
+        const QPoint boxMiddle = box()->mapTo(window, box()->rect().center());
+        QVERIFY(window->childAt(boxMiddle) == box() || box()->isAncestorOf(window->childAt(boxMiddle)));
+    } else {
+        QVERIFY(!window->isInStandby());
+        QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
+        runOutResends();
+        QVERIFY(window->isInStandby());
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(), UnconfirmedChangeNotice::NotConfirmedHeading + QStringLiteral("\nNot made: STANDBY off"));
+    }
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    readBox();
+    QVERIFY(m_system->bringBack(*m_peer));
+    QVERIFY(window->isInStandby());
+    if (lossKnown)
+        QVERIFY(m_peer->settingsTextsFromUnit().mid(sent).filter(standby).isEmpty());
+
+    m_peer->sendSettingsText(standby + QLatin1Char('0'));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isInStandby(), 15000);
+    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+}
+
+// A value typed on the keyboard while the link is known lost: the keyboard
+// closes on the refusal, said over the page, and nothing is stored or shown.
+void tst_kvdsystemunconfirmedchanges::valueTypedWhileTheLinkIsKnownLostIsRefused()
+{
+    MessageCapture quiet;
+    ESAlertSetup *alerts = ESDataClass::getInstance()->getESSetup()->getAlertSetup();
+    const double shallow = alerts->getAlarmShallow();
+    auto *button = m_system->mainWindow()->findChild<QPushButton *>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
+    QVERIFY(button);
+    QVERIFY(showPageOf(button));
+    const QString shown = button->text();
+    m_peer->setCut(true);
+    for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
+        QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
+    QVERIFY(!link()->isCommsToTH35Ok());
+
+    PanelTouches::tap(button);
+    auto *keyboard = m_system->mainWindow()->findChild<KeyBoardScreen *>();
+    QVERIFY(keyboard && keyboard->isVisible());
+    for (const QString &key : {QStringLiteral("1"), QStringLiteral("2")})
+        emit keyboard->keyboard()->keyPressed(KeyEventInfo(6, key.at(0).unicode(), key));
+    emit keyboard->keyboard()->keyPressed(KeyEventInfo(6, Qt::Key_Enter, QStringLiteral("\r\r")));
+    QVERIFY(!keyboard->isVisible());
+    QCOMPARE(alerts->getAlarmShallow(), shallow);
+    QCOMPARE(button->text(), shown);
+    QVERIFY(box()->isVisible());
+    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NoLinkHeading + QStringLiteral("\nNot made: Alarm Shallow")),
+             qPrintable(boxText()));
+    QVERIFY2(boxText().endsWith(QStringLiteral("12 m")) || boxText().endsWith(QStringLiteral("12.0 m")),
+             qPrintable(boxText()));
+    readBox();
+    QVERIFY(m_system->bringBack(*m_peer));
+    QCOMPARE(alerts->getAlarmShallow(), shallow);
 }
 
 QTEST_MAIN(tst_kvdsystemunconfirmedchanges)

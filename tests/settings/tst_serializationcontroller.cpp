@@ -9,13 +9,10 @@
 #include "nmea/sentences/zdadata.h"
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedintproperty.h"
-#include "instrument/es_alerts.h"
-#include "instrument/escommunicationinformation.h"
-#include "instrument/esruntime.h"
 #include "nmea/nmeaparserclass.h"
-#include "settings/abstractdataclass.h"
 #include "settings/explicitwrite.h"
 #include "settings/serializationcontroller.h"
+#include "support/demodataroot.h"
 #include "support/demosettings.h"
 #include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
@@ -27,29 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-// A data root over small settings objects and the real runtime, alert and
-// communication objects.
-class TestDataRoot : public AbstractDataClass
-{
-    Q_OBJECT
-
-public:
-    TestDataRoot()
-    {
-        runtime.initPropertyValidity(true);
-    }
-    void createDataObjects() override {}
-    SetupSerializableClass *getSetupData() override { return &setup; }
-    RuntimeSerializableClass *getRuntimeData() override { return &runtime; }
-    LocalSerializableClass *getLocalSetupData() override { return nullptr; }
-
-    DemoSetup setup{nullptr, QStringLiteral("DemoSetup")};
-    ESRuntime runtime{nullptr, QStringLiteral("ESRuntime")};
-    ES_Alerts alerts{nullptr, QStringLiteral("ESAlerts")};
-    DemoLocal mark{nullptr, QStringLiteral("MarkObject")};
-    ESCommunicationInformation comms{nullptr, QStringLiteral("ComminicationInformation")};
-};
 
 // Stands for the sentence handlers' PAIR handler: announces, then counts the
 // request. While holding (a PAIR went out less than a second ago) requests
@@ -149,7 +123,7 @@ private:
     QString snapshot() const;
 
     TestWorkDir *m_workDir = nullptr;
-    TestDataRoot *m_root = nullptr;
+    DemoDataRoot *m_root = nullptr;
     PairHandler *m_pair = nullptr;
     SerializationController *m_controller = nullptr;
     MessageCapture *m_messages = nullptr;
@@ -164,7 +138,7 @@ void tst_serializationcontroller::init()
 {
     m_workDir = new TestWorkDir();
     m_messages = new MessageCapture();
-    m_root = new TestDataRoot();
+    m_root = new DemoDataRoot();
     m_pair = new PairHandler();
 }
 

@@ -1,10 +1,7 @@
-#include "instrument/es_alerts.h"
-#include "instrument/escommunicationinformation.h"
-#include "instrument/esruntime.h"
 #include "nmea/nmeaparserclass.h"
-#include "settings/abstractdataclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/unconfirmedchanges.h"
+#include "support/demodataroot.h"
 #include "support/demosettings.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
@@ -14,23 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-class TestDataRoot : public AbstractDataClass
-{
-    Q_OBJECT
-
-public:
-    void createDataObjects() override {}
-    SetupSerializableClass *getSetupData() override { return &setup; }
-    RuntimeSerializableClass *getRuntimeData() override { return &runtime; }
-    LocalSerializableClass *getLocalSetupData() override { return nullptr; }
-
-    DemoSetup setup{nullptr, QStringLiteral("DemoSetup")};
-    ESRuntime runtime{nullptr, QStringLiteral("ESRuntime")};
-    ES_Alerts alerts{nullptr, QStringLiteral("ESAlerts")};
-    DemoLocal mark{nullptr, QStringLiteral("MarkObject")};
-    ESCommunicationInformation comms{nullptr, QStringLiteral("ComminicationInformation")};
-};
 
 const QString Box = QStringLiteral("SD0105");
 
@@ -65,6 +45,8 @@ private slots:
     void lateConfirmationsAfterALaterChangeFailed_data();
     void lateConfirmationsAfterALaterChangeFailed();
     void changeMadeAlreadyIsNotSaidNotMade();
+    void setupOfTheBoxShowsWhatWasMadeAfterAll_data();
+    void setupOfTheBoxShowsWhatWasMadeAfterAll();
 
 private:
     // The operator sets Gain; the text goes out as the output buffer says it does.
@@ -76,8 +58,10 @@ private:
     }
 
     TestWorkDir m_dir;
-    TestDataRoot *m_root = nullptr;
+    DemoDataRoot *m_root = nullptr;
     NmeaParserClass m_parser;
+    // PAIRs asked for: each asks the box for its complete setup.
+    int m_pairs = 0;
     qint64 m_place = 100;
     quint64 m_sent = 0;
     QHash<QString, quint64> m_sequences;
@@ -86,9 +70,10 @@ private:
 void tst_unconfirmedchanges::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_root = new TestDataRoot();
+    m_root = new DemoDataRoot();
     link()->setTargets(m_root, &m_root->alerts, &m_root->mark, &m_root->comms);
     link()->setPeerSfiLookup([] { return Box; });
+    link()->setPairHandler([this] { return static_cast<QObject *>(this); }, [this](QObject *) { ++m_pairs; });
     link()->startLinkTimer();
     changes()->tickTimer()->setInterval(24 * 3600 * 1000);
 }
@@ -164,6 +149,7 @@ void tst_unconfirmedchanges::unansweredChangeGoesBackToWhatTheBoxHolds()
     QCOMPARE(m_root->setup.getGain(), 6.5);
 
     MessageCapture log;
+    const int pairs = m_pairs;
     if (resendsEnd) {
         link()->sentTextNotAcknowledged(Box, unanswered);
     } else {
@@ -177,6 +163,8 @@ void tst_unconfirmedchanges::unansweredChangeGoesBackToWhatTheBoxHolds()
     QCOMPARE(notConfirmed.first().first().toString(), QStringLiteral("Gain 6.5"));
     QCOMPARE(changes()->waitingCount(), 0);
     QVERIFY(!changes()->tickTimer()->isActive());
+    // The box may hold it all the same: its setup is asked for, which shows.
+    QVERIFY(m_pairs > pairs);
     // Given up once: the end of the resends after the deadline says nothing more.
     link()->sentTextNotAcknowledged(Box, unanswered);
     QCOMPARE(notConfirmed.count(), 1);
@@ -280,6 +268,41 @@ void tst_unconfirmedchanges::changeMadeAlreadyIsNotSaidNotMade()
     QCOMPARE(notConfirmed.count(), 0);
     // Whoever waited for the second hears that it stands.
     QCOMPARE(confirmed.count(), 2);
+}
+
+void tst_unconfirmedchanges::setupOfTheBoxShowsWhatWasMadeAfterAll_data()
+{
+    QTest::addColumn<QString>("boxGain");
+    QTest::addColumn<QStringList>("saidMade");
+    QTest::newRow("the box holds the change") << QStringLiteral("6.25") << QStringList{QStringLiteral("Gain 6.25")};
+    QTest::newRow("the box holds what it held") << QStringLiteral("3.50") << QStringList();
+}
+
+// The box took a change whose acknowledgements were all lost: the setup it
+// sends when asked for it shows the change in force, so what was said not
+// made is said made, once, and not left contradicting the value shown.
+void tst_unconfirmedchanges::setupOfTheBoxShowsWhatWasMadeAfterAll()
+{
+    QFETCH(QString, boxGain);
+    QFETCH(QStringList, saidMade);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+    const QStringList unanswered = operatorChange(6.25);
+    link()->sentTextNotAcknowledged(Box, unanswered);
+    QCOMPARE(m_root->setup.getGain(), 3.5);
+
+    link()->deserializeData(QStringLiteral("Type_Setup,Gain=%1,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75")
+                                .arg(boxGain),
+                            Box, ++m_place);
+    QCOMPARE(m_root->setup.getGain(), boxGain.toDouble());
+    QStringList said;
+    for (const QList<QVariant> &signal : late)
+        said << signal.first().toString();
+    QCOMPARE(said, saidMade);
+    // Its acknowledgement, coming after all, makes it once.
+    acknowledge(unanswered);
+    QCOMPARE(m_root->setup.getGain(), 6.25);
+    QCOMPARE(late.count(), 1);
 }
 
 QTEST_MAIN(tst_unconfirmedchanges)
