@@ -83,10 +83,16 @@ QPoint rowOf(InterfaceList *list, const QString &name)
     return list->view()->viewport()->mapToGlobal(list->view()->visualRect(index).center());
 }
 
-// Dummy adapters of the longest name an interface of this system can have.
+// Dummy adapters of the longest name an interface of this system can have;
+// none, and why, where they cannot be made here.
 std::vector<std::unique_ptr<PrivateNetwork::Interface>> adapters(int count, QString *why)
 {
     std::vector<std::unique_ptr<PrivateNetwork::Interface>> made;
+    if (!privateNetwork) {
+        *why = QStringLiteral("no interface can be made without a network of the test's own: ")
+               + PrivateNetwork::unavailableReason();
+        return made;
+    }
     for (int index = 0; index < count; ++index) {
         made.push_back(std::make_unique<PrivateNetwork::Interface>(
             QStringLiteral("kvdlongname%1").arg(index, 4, 10, QLatin1Char('0')),
@@ -486,9 +492,6 @@ void tst_networkselectwidget::openedListKeepsClearOfConfirm()
     QFETCH(int, pixelSize);
     std::vector<std::unique_ptr<PrivateNetwork::Interface>> up;
     if (others > 0) {
-        if (!privateNetwork)
-            QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
-                             + PrivateNetwork::unavailableReason()));
         QString why;
         up = adapters(others, &why);
         if (up.empty())
@@ -572,9 +575,6 @@ void tst_networkselectwidget::brushAndTapsOnConfirmPickNothing_data()
 void tst_networkselectwidget::brushAndTapsOnConfirmPickNothing()
 {
     QFETCH(QString, awaited);
-    if (!privateNetwork)
-        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
-                         + PrivateNetwork::unavailableReason()));
     QString why;
     const auto up = adapters(2, &why);
     if (up.empty())
@@ -633,9 +633,6 @@ void tst_networkselectwidget::brushAndTapsOnConfirmPickNothing()
 // takes nothing, rather than the row that would have moved under the finger.
 void tst_networkselectwidget::rowsStayUnderTheFingerWhileOpen()
 {
-    if (!privateNetwork)
-        QSKIP(qPrintable(QStringLiteral("no interface can be made without a network of the test's own: ")
-                         + PrivateNetwork::unavailableReason()));
     QString why;
     const auto up = adapters(2, &why);
     if (up.empty())
