@@ -20,6 +20,9 @@ KeyBoardScreen::KeyBoardScreen(QWidget *parent) : QWidget(parent)
     promptPalette.setColor(QPalette::WindowText, Qt::white);
     m_prompt->setPalette(promptPalette);
     placePrompt(w, h);
+    // A setting named by its property is one long word: it takes the band's
+    // second line instead of running past the band's end.
+    m_prompt->setWordWrap(true);
     m_prompt->setFocusPolicy(Qt::NoFocus);
     m_prompt->show();
     m_keyboard->show();

@@ -1,5 +1,6 @@
 #include "widgets/panelcloseguard.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -66,7 +67,10 @@ void PanelCloseGuard::panelHidden(QWidget *panel)
 
 void PanelCloseGuard::startGuard(const QRegion &globalArea)
 {
-    m_area = m_timer->isActive() ? m_area.united(globalArea) : globalArea;
+    // What lies beneath, away from the finger, is no place a bounce lands.
+    const QRegion area = globalArea.intersected(m_finger);
+    m_area = m_timer->isActive() ? m_area.united(area) : area;
+    m_panelArea = m_timer->isActive() ? m_panelArea.united(globalArea) : globalArea;
     // Counted from the tap that closed the panel, as the touch panel timed
     // it; a finger still down counts from its lift. Swallowed taps never
     // prolong it, so a hand that keeps tapping cannot keep the screen deaf.
@@ -79,11 +83,13 @@ void PanelCloseGuard::endGuard()
 {
     m_timer->stop();
     m_area = QRegion();
+    m_panelArea = QRegion();
 }
 
 void PanelCloseGuard::guardTimeOut()
 {
     m_area = QRegion();
+    m_panelArea = QRegion();
 }
 
 bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
@@ -108,6 +114,12 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
+        // The window sees each touch first; a touch sent to a widget alone,
+        // as a test may send it, is placed by that widget.
+        if (!watched->isWidgetType())
+            noteFinger(event, nullptr);
+        else if (!m_touchFromWindow)
+            noteFinger(event, static_cast<QWidget *>(watched));
         noteTime(event);
         // Taken from the widgets only: the window still sees the lift.
         if (watched->isWidgetType())
@@ -158,18 +170,47 @@ bool PanelCloseGuard::isLift(QEvent *event)
            && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton;
 }
 
+QPoint PanelCloseGuard::globalPosition(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        const auto *touch = static_cast<QTouchEvent *>(event);
+        return touch->touchPoints().isEmpty() ? QPoint() : touch->touchPoints().first().screenPos().toPoint();
+    }
+    default:
+        return static_cast<QMouseEvent *>(event)->globalPos();
+    }
+}
+
+// The control under the finger as the touch begins and as it ends (a finger
+// may slide from one key to another), while the panel still lies there.
+void PanelCloseGuard::noteFinger(QEvent *event, QWidget *receiver)
+{
+    const bool press = isNewTouch(event);
+    if (!press && !isLift(event))
+        return;
+    const QPoint at = globalPosition(event);
+    QWidget *control = receiver ? receiver : QApplication::widgetAt(at);
+    QRect touched = control ? QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) : QRect(at, QSize(1, 1));
+    touched = touched.united(QRect(at, QSize(1, 1))).adjusted(-HalfFinger, -HalfFinger, HalfFinger, HalfFinger);
+    if (press) {
+        m_finger = touched;
+        return;
+    }
+    m_finger += touched;
+    // The panel went under this finger: its bounce lands where it is lifted.
+    if (m_liftPending && m_timer->isActive())
+        m_area += m_panelArea.intersected(touched);
+}
+
 bool PanelCloseGuard::isBounce(QEvent *event)
 {
     if (!m_timer->isActive())
         return false;
-    QPoint at;
-    if (event->type() == QEvent::TouchBegin) {
-        const auto *touch = static_cast<QTouchEvent *>(event);
-        if (!touch->touchPoints().isEmpty())
-            at = touch->touchPoints().first().screenPos().toPoint();
-    } else {
-        at = static_cast<QMouseEvent *>(event)->globalPos();
-    }
+    const QPoint at = globalPosition(event);
     const ulong time = static_cast<QInputEvent *>(event)->timestamp();
     // Without a time for the close (no touch seen yet) nothing is a bounce.
     const bool bounce = !m_liftPending && m_closeTime != 0 && time >= m_closeTime

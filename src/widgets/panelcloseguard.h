@@ -15,7 +15,10 @@ class QWidget;
 // guard()), a touch in the area the panel covered that comes within the
 // guard period of the tap that closed it, as the touch panel timed them
 // (or of the lift of a finger still down then), is swallowed together with
-// its moves and lift: a bounce or a double tap, not a tap of its own. (The
+// its moves and lift: a bounce or a double tap, not a tap of its own. Only
+// where that tap's finger was, on the control it touched or half a finger
+// beside it: a tap on another control is the operator's own, as is any tap
+// on what a panel leaves when it went without a finger on it. (The
 // lift itself reaches nothing beneath already: it belongs to the widget it
 // was pressed on.) The first touch that is no bounce ends the guard, and so
 // does the period on the clock. The window itself still sees every touch,
@@ -44,6 +47,12 @@ public:
     QTimer *guardTimer() const { return m_timer; }
     bool isGuarding() const;
 
+    // Half a finger on a panel of 800 x 480: how far beside a control a
+    // bounce or a second tap meant for it may land.
+    static constexpr int HalfFinger = 20;
+    // Where a press, move or lift of a touch or a mouse lands on the screen.
+    static QPoint globalPosition(QEvent *event);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -53,6 +62,7 @@ private:
     void endGuard();
     void guardTimeOut();
     void noteTime(QEvent *event);
+    void noteFinger(QEvent *event, QWidget *receiver);
     static bool isNewTouch(QEvent *event);
     static bool isLift(QEvent *event);
     bool isBounce(QEvent *event);
@@ -61,6 +71,11 @@ private:
     QTimer *m_timer = nullptr;
     int m_guardMs = 400;
     QRegion m_area;
+    // All the panels gave up while guarded, wherever the finger was.
+    QRegion m_panelArea;
+    // Where the last touch was pressed and lifted, on the screen: the control
+    // under the finger, half a finger round it.
+    QRegion m_finger;
     QSet<QObject *> m_panels;
     QPointer<QWidget> m_layer;
 

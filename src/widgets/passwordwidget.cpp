@@ -3,6 +3,7 @@
 #include "widgets/accesspasswordsetup.h"
 #include "widgets/customdialog.h"
 #include "widgets/customlayout.h"
+#include "widgets/panelcloseguard.h"
 #include "widgets/qvirtualkeyboard.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -119,21 +121,31 @@ void PasswordWidget::checkPassword()
             }
             return;
         }
-        keysUncovered();
+        keysUncovered(notice);
     });
     QWidget *mainWindow = window();
     if (mainWindow && mainWindow->metaObject()->indexOfMethod("raiseBrightnessWidget()") >= 0)
         QMetaObject::invokeMethod(mainWindow, "raiseBrightnessWidget");
 }
 
-void PasswordWidget::keysUncovered()
+void PasswordWidget::keysUncovered(QWidget *box)
 {
     if (!m_keyboard->isVisible())
         return;
     m_keyboard->idleTimer()->start();
     // Touch panels bounce and tired fingers tap twice: the tap after the one
-    // that closed the box lands on the key beneath its button.
-    m_keyboard->guardTaps(m_noticeTapGuardMs);
+    // that closed the box lands on the key beneath its button. Only there,
+    // half a finger round: a key elsewhere is the first of the next try.
+    QRegion buttons;
+    if (box) {
+        const int margin = PanelCloseGuard::HalfFinger;
+        for (QPushButton *button : box->findChildren<QPushButton *>()) {
+            if (button->isVisibleTo(box))
+                buttons += QRect(button->mapToGlobal(QPoint(0, 0)), button->size())
+                               .adjusted(-margin, -margin, margin, margin);
+        }
+    }
+    m_keyboard->guardTaps(m_noticeTapGuardMs, buttons);
 }
 
 bool PasswordWidget::eventFilter(QObject *watched, QEvent *event)
@@ -141,7 +153,7 @@ bool PasswordWidget::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Hide && watched == m_coveringBox) {
         watched->removeEventFilter(this);
         m_coveringBox.clear();
-        keysUncovered();
+        keysUncovered(static_cast<QWidget *>(watched));
     }
     return QWidget::eventFilter(watched, event);
 }

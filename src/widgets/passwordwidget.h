@@ -57,7 +57,7 @@ private:
     CustomDialog *customDialog() const;
     // The box over the keys has gone: their quiet spell starts, and a tap
     // bounced from the box's button is swallowed.
-    void keysUncovered();
+    void keysUncovered(QWidget *box);
 
     static bool s_loggedIn;
     AccessPasswordSetup *m_setup = nullptr;

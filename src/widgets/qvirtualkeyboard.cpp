@@ -2,6 +2,7 @@
 
 #include "widgets/alphabeticalkeyboard.h"
 #include "widgets/numericalkeyboard.h"
+#include "widgets/panelcloseguard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -58,8 +59,14 @@ void QVirtualKeyboard::idleTimeOut()
         guardTaps(m_tapGuardMs);
 }
 
-void QVirtualKeyboard::guardTaps(int ms)
+void QVirtualKeyboard::guardTaps(int ms, const QRegion &area)
 {
+    // A guard already running is never narrowed: areas add up, and one
+    // everywhere stays so.
+    if (!m_guarding)
+        m_tapGuardArea = area;
+    else if (!m_tapGuardArea.isEmpty())
+        m_tapGuardArea = area.isEmpty() ? QRegion() : m_tapGuardArea.united(area);
     if (!m_guarding)
         qApp->installEventFilter(this);
     m_guarding = true;
@@ -73,6 +80,7 @@ void QVirtualKeyboard::guardTaps(int ms)
 void QVirtualKeyboard::endTapGuard()
 {
     m_tapGuardTimer->stop();
+    m_tapGuardArea = QRegion();
     m_pressSwallowed = false;
     if (m_guarding)
         qApp->removeEventFilter(this);
@@ -91,6 +99,10 @@ bool QVirtualKeyboard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
         if (!m_tapGuardTimer->isActive() && !m_pressSwallowed)
             break;
+        if (!m_pressSwallowed && !m_tapGuardArea.isEmpty() && !m_tapGuardArea.contains(PanelCloseGuard::globalPosition(event))) {
+            endTapGuard();
+            break;
+        }
         m_pressSwallowed = true;
         return true;
     case QEvent::MouseMove:

@@ -3,6 +3,7 @@
 #include "widgets/keyeventinfo.h"
 
 #include <QLineEdit>
+#include <QRegion>
 #include <QWidget>
 
 class AlphabeticalKeyboard;
@@ -38,8 +39,10 @@ public:
     QTimer *tapGuardTimer() const { return m_tapGuardTimer; }
     // Swallows taps for the time given, as after the close by itself: for an
     // owner whose notice over the keys has just gone, so that a bounced or
-    // doubled tap on the notice's button types nothing.
-    void guardTaps(int ms);
+    // doubled tap on the notice's button types nothing. Given an area (on the
+    // screen), only taps there: the first tap elsewhere is the operator's
+    // own, and ends the guard.
+    void guardTaps(int ms, const QRegion &area = QRegion());
 
 signals:
     void keyPressed(KeyEventInfo event_info);
@@ -69,6 +72,8 @@ private:
     NumericalKeyboard *m_numerical = nullptr;
     QTimer *m_idleTimer = nullptr;
     QTimer *m_tapGuardTimer = nullptr;
+    // Where taps are swallowed; everywhere when empty.
+    QRegion m_tapGuardArea;
     bool m_layoutSwitchEnabled = true;
     bool m_guarding = false;
     // A press swallowed by the guard: its release and moves go too, however

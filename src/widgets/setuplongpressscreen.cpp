@@ -3,9 +3,15 @@
 #include "ui_setuplongpressscreen.h"
 #include "widgets/customlayout.h"
 
+#include <QScrollBar>
+#include <QStyle>
+
 namespace {
 const int designRowHeight = 55;
 const int designListHeight = 351;
+// The smallest face, in points at 800 x 480, a choice too long for its row
+// is given.
+const qreal smallestChoicePointSize = 10;
 } // namespace
 
 SetupLongPressScreen::SetupLongPressScreen(QWidget *parent) : QWidget(parent), ui(new Ui::SetupLongPressScreen)
@@ -64,6 +70,30 @@ void SetupLongPressScreen::fitList()
     const int maximum = static_cast<int>(designListHeight * s);
     ui->listWidget->setMaximumHeight(maximum);
     ui->listWidget->resize(ui->listWidget->width(), qMin(wanted, maximum));
+
+    // A choice wider than its row, such as a saved setup's name of twenty
+    // letters, takes a smaller face instead of losing its end: names that
+    // differ only there must still be told apart.
+    QListWidget *list = ui->listWidget;
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int scrollBar = wanted > maximum ? list->verticalScrollBar()->sizeHint().width() : 0;
+    const QMargins viewportMargins = list->contentsMargins();
+    const int room =
+        list->width() - viewportMargins.left() - viewportMargins.right() - scrollBar - 2 * list->spacing() - 2 * margin;
+    // The layout gives the list its face in pixels.
+    const QFont listFace = list->font();
+    const int smallest = qRound(smallestChoicePointSize * 4 / 3);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem *item = list->item(row);
+        QFont face = listFace;
+        int pixels = QFontInfo(face).pixelSize();
+        while (QFontMetrics(face).boundingRect(item->text()).width() > room && pixels > smallest) {
+            pixels = qMax(smallest, pixels - 1);
+            face.setPixelSize(pixels);
+        }
+        if (pixels != QFontInfo(listFace).pixelSize())
+            item->setFont(face);
+    }
 }
 
 void SetupLongPressScreen::resizeEvent(QResizeEvent *e)

@@ -14,6 +14,7 @@
 #include "presentation/setupvalueinterface.h"
 #include "screens/basescreen.h"
 #include "setup/esruntimesetupscreen.h"
+#include "settings/unconfirmedchanges.h"
 #include "support/buttonface.h"
 #include "support/shownmainwindow.h"
 #include "support/shownpage.h"
@@ -204,6 +205,10 @@ void tst_touchtargets::init()
     m_screen = showMainWindow(&m_dimming);
     QVERIFY(m_screen);
     guard()->setGuardPeriod(HeldGuardMs);
+    // No junction box answers here: the changes the test makes are never
+    // given up, or a busy machine's pause brings up "No answer from the
+    // junction box" over the control being measured.
+    UnconfirmedChanges::instance()->tickTimer()->setInterval(HeldGuardMs);
     m_screen->getPasswordWidget()->passwordSetup()->setAccessPasswordHash(
         AccessPasswordSetup::hashPassword(testPassword, QByteArray(16, '\x5a'), 10000));
 }

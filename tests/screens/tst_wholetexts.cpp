@@ -2,6 +2,9 @@
 #include "alerts/alertstate.h"
 #include "devices/dimmingcontroller.h"
 #include "diagnostics/echoscopewidget.h"
+#include "diagnostics/snrcalibrationsetup.h"
+#include "diagnostics/snrcalibrationwidget.h"
+#include "instrument/estransducerselectsetup.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/esruntime.h"
@@ -19,6 +22,7 @@
 #include "settings/intvalidator.h"
 #include "settings/unconfirmedchanges.h"
 #include "setup/essetupscreens.h"
+#include "setup/optionselector.h"
 #include "setup/setupscreens.h"
 #include "support/alerttable.h"
 #include "support/barecentralsystem.h"
@@ -31,6 +35,7 @@
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/passwordwidget.h"
+#include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
 #include "widgets/systemresetdialog.h"
@@ -101,6 +106,23 @@ QWidget *openScope(BaseScreen *window, int steps)
     return scope;
 }
 
+// The SNR calibration wizard at the step the junction box reports, the
+// results of all four channels and frequencies in, as the junction box
+// reports a run that lost the bottom.
+template<int Step>
+QWidget *openWizardStep(BaseScreen *window)
+{
+    auto *wizard = window->findChild<SnrCalibrationWidget *>(QStringLiteral("snr_calibration_widget"));
+    for (int channel = 1; channel <= 2; ++channel) {
+        for (bool low : {true, false})
+            wizard->updateResult(channel, low, QStringLiteral("37.0_00.0_U_Bottom.lost"));
+    }
+    wizard->setCalibrationStatus(Step);
+    wizard->show();
+    wizard->raise();
+    return wizard;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opening)
@@ -121,6 +143,8 @@ private slots:
     void runtimePagesReadWhole();
     void setupPagesReadWhole_data();
     void setupPagesReadWhole();
+    void runtimeSetupPreviewReadsWhole_data();
+    void runtimeSetupPreviewReadsWhole();
     void everyChoiceAndValueFitsItsButton_data();
     void everyChoiceAndValueFitsItsButton();
     void everyValueChooserReadsWhole();
@@ -410,6 +434,48 @@ void tst_wholetexts::setupPagesReadWhole()
     QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
 }
 
+void tst_wholetexts::runtimeSetupPreviewReadsWhole_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("unit");
+    const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
+    const char *units[] = {"m", "ft", "fm"};
+    for (int size = 0; size < 4; ++size) {
+        for (int unit = 0; unit < 3; ++unit)
+            QTest::addRow("%s, %s", sizes[size], units[unit]) << size << unit;
+    }
+}
+
+// The page of RUNTIME SCREEN SETUP shows the runtime page as it will look:
+// at each digital font size, with the longest depths, in the deepest range.
+void tst_wholetexts::runtimeSetupPreviewReadsWhole()
+{
+    QFETCH(int, fontSize);
+    QFETCH(int, unit);
+
+    BaseScreen *window = m_window.get();
+    setUnit(unit);
+    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
+    for (const char *depth : {"DepthTransducerCh1", "DepthTransducerCh2", "DepthTransducer", "DepthSurface",
+                              "DepthKeel", "LOGDepth"}) {
+        runtime->setPropertyValid(QLatin1String(depth), true);
+        runtime->setProperty(depth, 1599.9);
+    }
+    for (const QString &page : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        EnumPropertyInfo *size = enumInfo("ls", "DigitalFontSize", QStringLiteral("RuntimeScreenSetup") + page);
+        QVERIFY(size);
+        size->setCurrentIndex(fontSize);
+    }
+    EnumPropertyInfo *range = enumInfo("es", "Range", QStringLiteral("TransducerSetup1"));
+    QVERIFY(range);
+    range->setCurrentIndex(range->selectableTexts().size() - 1);
+    openMenuEntry(window, "es_runtime_setup_btn");
+    QVERIFY(window->getRuntimeScreens()->isInRuntimeSetupPreview());
+    const QStringList cuts = cutsShown(QStringLiteral("RUNTIME SCREEN SETUP"));
+    QMetaObject::invokeMethod(window, "goToRuntimeScreen");
+    QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
+}
+
 void tst_wholetexts::everyChoiceAndValueFitsItsButton_data()
 {
     setupPagesReadWhole_data();
@@ -549,9 +615,23 @@ void tst_wholetexts::panelsReadWhole_data()
         SetupValueInterface::getInstance()->openEditor(valueInfo("es", "Depth", "DiagnosticsSetup"));
         return w->getKeyBoardScreen();
     }) << true;
+    QTest::newRow("number keyboard of the longest-named setting") << Opening([](BaseScreen *w) -> QWidget * {
+        openMenuEntry(w, "es_diagnostics_setup_btn");
+        SetupValueInterface::getInstance()->openEditor(
+            valueInfo("es", "BottomDetectionMaxStartingIndexAtLowRange", "DiagnosticsSetup"));
+        return w->getKeyBoardScreen();
+    }) << true;
     QTest::newRow("letter keyboard") << Opening([](BaseScreen *w) -> QWidget * {
         openMenuEntry(w, "es_es_setup_btn");
         SetupValueInterface::getInstance()->openEditor(valueInfo("es", "SetupSave", "OptionsSetup"));
+        return w->getKeyBoardScreen();
+    }) << true;
+    QTest::newRow("letter keyboard, a setup name as long as a tag may be") << Opening([](BaseScreen *w) -> QWidget * {
+        openMenuEntry(w, "es_es_setup_btn");
+        SetupValueInterface::getInstance()->openEditor(valueInfo("es", "SetupSave", "OptionsSetup"));
+        QVirtualKeyboard *keys = w->getKeyBoardScreen()->keyboard();
+        for (int n = 0; n < 20; ++n)
+            emit keys->keyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_W, QStringLiteral("W")));
         return w->getKeyBoardScreen();
     }) << true;
     QTest::newRow("password") << Opening([](BaseScreen *w) -> QWidget * {
@@ -581,6 +661,29 @@ void tst_wholetexts::panelsReadWhole_data()
             emit changes->notConfirmed(QStringLiteral("SNR calibration: GoToManualDepthEntry"));
         for (int n = 0; n < 2; ++n)
             emit changes->confirmedLate(QStringLiteral("Automatic channel switching off"));
+        return w->getCustomDialog();
+    }) << false;
+    QTest::newRow("saved setups of the widest names") << Opening([](BaseScreen *w) -> QWidget * {
+        openMenuEntry(w, "es_es_setup_btn");
+        // As many as the junction box keeps, each name as long as a tag may be.
+        QStringList names;
+        for (int n = 0; n < 12; ++n)
+            names << QStringLiteral("WWWWWWWWWWWWWWWWWW%1").arg(n, 2, 10, QLatin1Char('0'));
+        w->findChild<OptionSelector *>()->openDialog(names);
+        return w->getSetupLongPressMenu();
+    }) << false;
+    QTest::newRow("restore of the widest setup name not confirmed") << Opening([](BaseScreen *w) -> QWidget * {
+        emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Restore Setup WWWWWWWWWWWWWWWWWWWW"));
+        return w->getCustomDialog();
+    }) << false;
+    QTest::newRow("value refused, of the longest-named setting") << Opening([](BaseScreen *w) -> QWidget * {
+        openMenuEntry(w, "es_diagnostics_setup_btn");
+        SetupValueInterface::getInstance()->openEditor(
+            valueInfo("es", "BottomDetectionMaxStartingIndexAtLowRange", "DiagnosticsSetup"));
+        QVirtualKeyboard *keys = w->getKeyBoardScreen()->keyboard();
+        for (int n = 0; n < 5; ++n)
+            emit keys->keyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_9, QStringLiteral("9")));
+        emit keys->keyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Enter, QString()));
         return w->getCustomDialog();
     }) << false;
     QTest::newRow("alert list") << Opening([](BaseScreen *w) -> QWidget * {
@@ -622,6 +725,11 @@ void tst_wholetexts::panelsReadWhole_data()
         wizard->raise();
         return wizard;
     }) << false;
+    QTest::newRow("SNR calibration wizard, channels") << Opening(openWizardStep<1>) << false;
+    QTest::newRow("SNR calibration wizard, depth") << Opening(openWizardStep<2>) << false;
+    QTest::newRow("SNR calibration wizard, ready") << Opening(openWizardStep<3>) << false;
+    QTest::newRow("SNR calibration wizard, running") << Opening(openWizardStep<4>) << false;
+    QTest::newRow("SNR calibration wizard, results") << Opening(openWizardStep<5>) << false;
     QTest::newRow("system reset") << Opening([](BaseScreen *w) -> QWidget * {
         openMenuEntry(w, "es_es_setup_btn");
         QMetaObject::invokeMethod(w->findChild<QWidget *>(QStringLiteral("es_setup_setup")), "on_reset_btn_clicked");

@@ -19,7 +19,8 @@ const int HeldGuardMs = 3600000;
 enum class Tap { Bounce, DoubleClick, Finger };
 
 // A window with a button, a panel over it whose Close lies exactly above
-// that button, and a second button beside the panel.
+// that button, a second button beside the panel and a third under the
+// panel's far corner.
 struct Fixture
 {
     Fixture()
@@ -27,6 +28,8 @@ struct Fixture
         window.resize(400, 300);
         beneath = new QPushButton(QStringLiteral("Beneath"), &window);
         beneath->setGeometry(100, 100, 120, 60);
+        farBeneath = new QPushButton(QStringLiteral("Far"), &window);
+        farBeneath->setGeometry(30, 210, 60, 60);
         beside = new QPushButton(QStringLiteral("Beside"), &window);
         beside->setGeometry(300, 100, 80, 60);
         panel = new QWidget(&window);
@@ -62,6 +65,7 @@ struct Fixture
 
     QWidget window;
     QPushButton *beneath = nullptr;
+    QPushButton *farBeneath = nullptr;
     QPushButton *beside = nullptr;
     QWidget *panel = nullptr;
     QPushButton *close = nullptr;
@@ -93,6 +97,8 @@ private slots:
     void bounceIsTimedByThePanel_data();
     void bounceIsTimedByThePanel();
     void tappingOnDoesNotProlongTheGuard();
+    void deliberateTapOnAnotherControl_data();
+    void deliberateTapOnAnotherControl();
     void guardedRectangleOfAWindow();
 };
 
@@ -178,6 +184,44 @@ void tst_panelcloseguard::tappingOnDoesNotProlongTheGuard()
     QVERIFY(!timer->isActive());
 }
 
+void tst_panelcloseguard::deliberateTapOnAnotherControl_data()
+{
+    QTest::addColumn<bool>("closedByTap");
+    QTest::newRow("another control 200 ms after the closing tap") << true;
+    QTest::newRow("panel gone by itself 50 ms after a tap beside it") << false;
+}
+
+// A bounce or a second tap lands where the finger was; a tap 200 ms later on
+// another control, far from any finger on the panel, is the operator's own:
+// a quick Ok and then the next button, or the first tap on what a panel
+// leaves when it goes by itself just after a tap elsewhere.
+void tst_panelcloseguard::deliberateTapOnAnotherControl()
+{
+    QFETCH(bool, closedByTap);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.guard.setGuardPeriod(400);
+    f.guard.guardTimer()->setInterval(HeldGuardMs);
+    QSignalSpy farClicked(f.farBeneath, &QPushButton::clicked);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    const QPoint first = closedByTap ? f.onClose() : f.beside->geometry().center();
+    int time = 100000;
+    send(f.handle(), first, QEvent::MouseButtonPress, time);
+    send(f.handle(), first, QEvent::MouseButtonRelease, time += 60);
+    if (!closedByTap)
+        f.panel->hide();
+    QVERIFY(!f.panel->isVisible());
+    QVERIFY(f.guard.isGuarding());
+
+    const QPoint onFar = f.farBeneath->geometry().center();
+    send(f.handle(), onFar, QEvent::MouseButtonPress, time += 200);
+    send(f.handle(), onFar, QEvent::MouseButtonRelease, time += 60);
+    QCOMPARE(farClicked.count(), 1);
+    QVERIFY(!f.guard.isGuarding());
+    QCOMPARE(clicked.count(), 0);
+}
+
 // A list that shrinks to its strip on a tap guards the area it gave up: a
 // bounce of that tap reaches nothing there, and the rest of the window takes
 // taps as ever.
@@ -189,11 +233,15 @@ void tst_panelcloseguard::guardedRectangleOfAWindow()
     QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
     QSignalSpy clicked(f.beneath, &QPushButton::clicked);
     QSignalSpy besideClicked(f.beside, &QPushButton::clicked);
+    // Beside stands for the list's Exit: the list gives up the area around it.
+    QObject::connect(f.beside, &QPushButton::clicked, &f.guard,
+                     [&f] { f.guard.guard(&f.window, f.beside->geometry().adjusted(-20, 0, 0, 0)); });
     f.tap(f.beside->geometry().center());
-    f.guard.guard(&f.window, f.beneath->geometry());
+    f.tap(f.beside->geometry().center());
+    QCOMPARE(besideClicked.count(), 1);
     f.tap(f.beneath->geometry().center());
     f.tap(f.beside->geometry().center());
-    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(clicked.count(), 1);
     QCOMPARE(besideClicked.count(), 2);
 }
 

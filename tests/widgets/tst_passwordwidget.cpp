@@ -94,6 +94,7 @@ private slots:
     void keysWaitWhileTheNoticeIsRead();
     void bouncedOkAfterAWrongPasswordTypesNothing_data();
     void bouncedOkAfterAWrongPasswordTypesNothing();
+    void quickRetryAfterAWrongPasswordLogsIn();
     void boxInTheNoticesPlaceKeepsTheKeysWaiting_data();
     void boxInTheNoticesPlaceKeepsTheKeysWaiting();
     void keysWithoutTextAddNothing();
@@ -323,6 +324,33 @@ void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing()
     QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->idleTimer()));
     QVERIFY(guard->isActive());
     QCOMPARE(guard->interval(), 1500);
+}
+
+// The operator closes "Wrong password!" and at once types the password
+// again: the first letter, on a key away from "Ok", is the operator's own
+// and is typed, or the right password is refused again.
+void tst_passwordwidget::quickRetryAfterAWrongPasswordLogsIn()
+{
+    LoginFixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    QSignalSpy login(fixture.panel, &PasswordWidget::login);
+    fixture.type(QStringLiteral("sesamw"));
+    fixture.tap(QStringLiteral("Enter"));
+    QVERIFY(fixture.dialog->isVisible());
+    auto *ok = fixture.dialog->findChild<QPushButton *>(QStringLiteral("cancel_btn"));
+    const QPoint onOk = ok->mapTo(&fixture.window, ok->rect().center());
+    QTest::mouseClick(fixture.window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onOk);
+    QVERIFY(!fixture.dialog->isVisible());
+    QVERIFY(fixture.panel->keyboard()->tapGuardTimer()->isActive());
+
+    for (const QChar c : testPassword) {
+        QPushButton *key = fixture.key(QString(c));
+        QVERIFY(!QRect(key->mapTo(&fixture.window, QPoint(0, 0)), key->size()).contains(onOk));
+        PanelTouches::tap(key);
+    }
+    PanelTouches::tap(fixture.key(QStringLiteral("Enter")));
+    QCOMPARE(login.count(), 1);
+    QVERIFY(TimerDriver::fire(fixture.panel->loginTimer()));
 }
 
 void tst_passwordwidget::boxInTheNoticesPlaceKeepsTheKeysWaiting_data()
