@@ -83,6 +83,19 @@ QPoint rowOf(InterfaceList *list, const QString &name)
     return list->view()->viewport()->mapToGlobal(list->view()->visualRect(index).center());
 }
 
+// The application's font at this pixel size (the platform's at 0) until the
+// guard returned goes.
+auto applicationFontOf(int pixelSize)
+{
+    const QFont platformFont = QApplication::font();
+    if (pixelSize > 0) {
+        QFont larger = platformFont;
+        larger.setPixelSize(pixelSize);
+        QApplication::setFont(larger);
+    }
+    return qScopeGuard([platformFont] { QApplication::setFont(platformFont); });
+}
+
 // Dummy adapters of the longest name an interface of this system can have;
 // none, and why, where they cannot be made here.
 std::vector<std::unique_ptr<PrivateNetwork::Interface>> adapters(int count, QString *why)
@@ -347,13 +360,7 @@ void tst_networkselectwidget::labelReadWholeOnThePanel()
             QSKIP(qPrintable(adapter->why()));
     }
     TestWorkDir dir;
-    const QFont platformFont = QApplication::font();
-    const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
-    if (pixelSize > 0) {
-        QFont larger = platformFont;
-        larger.setPixelSize(pixelSize);
-        QApplication::setFont(larger);
-    }
+    const auto restoreFont = applicationFontOf(pixelSize);
     NetworkSelectWidget chooser;
     if (!awaited.isEmpty())
         chooser.awaitInterface(awaited);
@@ -500,13 +507,7 @@ void tst_networkselectwidget::openedListKeepsClearOfConfirm()
     if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))
         QSKIP("The loopback interface is not up here");
     TestWorkDir dir;
-    const QFont platformFont = QApplication::font();
-    const auto restoreFont = qScopeGuard([&platformFont] { QApplication::setFont(platformFont); });
-    if (pixelSize > 0) {
-        QFont larger = platformFont;
-        larger.setPixelSize(pixelSize);
-        QApplication::setFont(larger);
-    }
+    const auto restoreFont = applicationFontOf(pixelSize);
     const bool effects = QApplication::isEffectEnabled(Qt::UI_General);
     const bool rolls = QApplication::isEffectEnabled(Qt::UI_AnimateCombo);
     const auto restoreRolls = qScopeGuard([effects, rolls] {
