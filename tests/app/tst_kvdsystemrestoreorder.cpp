@@ -393,8 +393,12 @@ void tst_kvdsystemrestoreorder::orderTheBoxTakesIsDoneByBoth()
     // What happens, in the order it happens.
     QStringList events;
     QObject watcher;
-    connect(link(), &SerializationController::textTakenByJunctionBox, &watcher,
-            [&events](const QString &text) { events << QStringLiteral("box acknowledged ") + text; });
+    // Acknowledgements of texts the earlier tests left behind may still come
+    // in on a busy machine: only the order's counts here.
+    connect(link(), &SerializationController::textTakenByJunctionBox, &watcher, [&events](const QString &text) {
+        if (text.contains(QStringLiteral("RestoreAllSetups")))
+            events << QStringLiteral("box acknowledged ") + text;
+    });
     connect(pageA(), &ESRuntimeScreenSetup::PicSpeedChanged, &watcher,
             [&events](int speed) { events << QStringLiteral("PicSpeed %1").arg(speed); });
     orderRestoreToFactory();
