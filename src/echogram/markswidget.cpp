@@ -155,7 +155,8 @@ void MarksWidget::setLiveMarksEnabled(bool enabled)
                     Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         }
         if (m_newestHistoryTime.isValid()) {
-            m_pendingAge = int(m_newestHistoryTime.secsTo(ApplicationClock::currentDisplayTime()));
+            // History is dated by the kept network time, not the unit's own clock.
+            m_pendingAge = int(m_newestHistoryTime.secsTo(ApplicationClock::recordUtc()));
             layoutMarks();
         }
     } else if (markObject) {

@@ -40,6 +40,10 @@ public:
     NavigationProperties navigation;
     SpeedProperties speeds;
     SignalProperties signal;
+    // Taken before any network time was known in this run: dateTime is the
+    // unit's own clock, and this instant of the clock no step moves dates the
+    // sample again once that time comes. -1 otherwise. Never streamed.
+    qint64 ownClockMs = -1;
 };
 
 Q_DECLARE_METATYPE(BasicHistoryPoint)

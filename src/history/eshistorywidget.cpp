@@ -522,7 +522,7 @@ void ESHistoryWidget::reloadMarks()
     if (m_logger->historySize() > 0 && m_logger->lastPoint().secondDateTime.isValid())
         reference = m_logger->lastPoint().secondDateTime;
     else
-        reference = ApplicationClock::currentUtc();
+        reference = ApplicationClock::recordUtc();
     m_marks->setMarksFromHistory(reference, m_logger->getHistoryPoints());
     if (ESDataClass::getInstance()->getESSetup()->getHistorySetup()->getRecording() == 0)
         m_marks->setLiveMarksEnabled(true);

@@ -30,6 +30,8 @@ void HistoryLogger::recordEntireHistoryToFile_forNext10Secs()
 
 void HistoryLogger::appendPoint(const BasicHistoryPoint &point)
 {
+    if (point.ownClockMs >= 0)
+        m_ownClockPointsHeld = true;
     if (m_recordingOn)
         m_historyPoints.append(point);
     else
@@ -46,6 +48,7 @@ void HistoryLogger::trimList(QList<BasicHistoryPoint> &list, int limit, int &cou
 
 void HistoryLogger::addHistoryData(BasicHistoryPoint point)
 {
+    dateOwnClockPoints();
     // A point per ten received columns: a sender's pace, so limited.
     RateLimitedLog::instance()->report(QStringLiteral("CU addHistoryData"), QStringLiteral("the echo store"),
                                        QStringLiteral("CU addHistoryData"));
@@ -78,6 +81,7 @@ void HistoryLogger::addHistoryData(BasicHistoryPoint point)
 
 void HistoryLogger::addMarkData(BasicHistoryPoint point)
 {
+    dateOwnClockPoints();
     appendPoint(point);
     if (m_recordingOn)
         emit newMarkPointSig(point);
@@ -98,13 +102,39 @@ QList<BasicHistoryPoint> HistoryLogger::joinHistories(QList<BasicHistoryPoint> b
     return batch;
 }
 
+bool HistoryLogger::dateOwnClock(QList<BasicHistoryPoint> &list)
+{
+    bool dated = false;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).ownClockMs < 0)
+            continue;
+        BasicHistoryPoint &point = list[i];
+        point.dateTime = ApplicationClock::utcAtMonotonic(point.ownClockMs);
+        point.secondDateTime = point.dateTime;
+        point.utcOffset = 0;
+        point.ownClockMs = -1;
+        dated = true;
+    }
+    return dated;
+}
+
+void HistoryLogger::dateOwnClockPoints()
+{
+    if (!m_ownClockPointsHeld || !ApplicationClock::utcAtMonotonic(0).isValid())
+        return;
+    m_ownClockPointsHeld = false;
+    dateOwnClock(m_offPoints);
+    if (dateOwnClock(m_historyPoints))
+        emit completeHistoryChanged();
+}
+
 BasicHistoryPoint HistoryLogger::lastDepthPoint() const
 {
     for (auto it = m_historyPoints.crbegin(); it != m_historyPoints.crend(); ++it) {
         if (!it->mark.isMark)
             return *it;
     }
-    return BasicHistoryPoint(ApplicationClock::currentDisplayTime(), 0, DepthProperties(), MarkProperties(),
+    return BasicHistoryPoint(ApplicationClock::recordUtc(), 0, DepthProperties(), MarkProperties(),
                              NavigationProperties(), SpeedProperties(), SignalProperties());
 }
 
@@ -115,6 +145,7 @@ void HistoryLogger::clearAll()
     m_readPoints.clear();
     m_historyDepthCount = 0;
     m_offDepthCount = 0;
+    m_ownClockPointsHeld = false;
 }
 
 void HistoryLogger::countHistoryDepthPoints()

@@ -52,9 +52,14 @@ public slots:
     void addMarkData(BasicHistoryPoint point);
     // Kept as a hook, see fileSavingFinished.
     void recordEntireHistoryToFile_forNext10Secs();
+    // Once a network time is known, the points taken by the unit's own clock
+    // before it take that time of the instant each was taken, and the views
+    // rebuild: they keep their place, now in order with the points after them.
+    void dateOwnClockPoints();
 
 private:
     void appendPoint(const BasicHistoryPoint &point);
+    static bool dateOwnClock(QList<BasicHistoryPoint> &list);
     static void trimList(QList<BasicHistoryPoint> &list, int limit, int &count);
     static QList<BasicHistoryPoint> joinHistories(QList<BasicHistoryPoint> batch, const QList<BasicHistoryPoint> &list);
     void readHistoryFiles();
@@ -75,4 +80,6 @@ private:
     QString m_shortFileSuffix = QStringLiteral("_short");
     HistoryFileHeader m_header;
     int m_batchCount = 0;
+    // Some point of either list may still carry the unit's own clock.
+    bool m_ownClockPointsHeld = false;
 };

@@ -134,7 +134,12 @@ float HistoryLoggerContainer::runtimePosition(const char *name) const
 
 BasicHistoryPoint HistoryLoggerContainer::makeHistoryPoint(int channel, const QString &mark) const
 {
-    const QDateTime time = ApplicationClock::currentUtcWithOffset();
+    // The time every other record takes: the network time kept on the clock
+    // no step moves, whatever the unit's own clock did since; before the
+    // first, the unit's own clock, and the instant to date it by later.
+    const qint64 takenMs = ApplicationClock::monotonicMs();
+    const QDateTime kept = ApplicationClock::utcAtMonotonic(takenMs);
+    const QDateTime time = kept.isValid() ? kept : ApplicationClock::systemUtc();
 
     NavigationProperties navigation;
     navigation.latitude = runtimePosition("LatitudeDegreesSigned");
@@ -155,8 +160,10 @@ BasicHistoryPoint HistoryLoggerContainer::makeHistoryPoint(int channel, const QS
     markProperties.text = mark;
     markProperties.isMark = !mark.isEmpty();
 
-    return BasicHistoryPoint(time, 0, depths, markProperties, navigation, speeds,
-                             m_signalProperties.value(channel));
+    BasicHistoryPoint point(time, 0, depths, markProperties, navigation, speeds, m_signalProperties.value(channel));
+    if (!kept.isValid())
+        point.ownClockMs = takenMs;
+    return point;
 }
 
 void HistoryLoggerContainer::setRecordingOn(bool recording_on)
@@ -175,7 +182,13 @@ void HistoryLoggerContainer::logMarkDataSlot(int, QString mark_data, QDateTime, 
     m_loggers.first()->addMarkData(makeHistoryPoint(0, mark_data));
 }
 
-void HistoryLoggerContainer::setTimeReceivedCounter(int) {}
+// Every time the junction box gives: the points taken before its first are
+// dated by it at once, not only when the next point comes.
+void HistoryLoggerContainer::setTimeReceivedCounter(int)
+{
+    for (HistoryLogger *logger : qAsConst(m_loggers))
+        logger->dateOwnClockPoints();
+}
 
 void HistoryLoggerContainer::setPeerPaired(bool paired)
 {

@@ -1,9 +1,11 @@
 #include "history/eshistorywidget.h"
 
+#include "app/applicationclock.h"
 #include "echogram/markswidget.h"
 #include "history/historylogger.h"
 #include "history/plotlegendwidget.h"
 #include "instrument/esdataclass.h"
+#include "instrument/eshistorysetup.h"
 #include "instrument/eslocalsetup.h"
 #include "instrument/esoptionssetup.h"
 #include "instrument/esotherlocalsettings.h"
@@ -14,12 +16,14 @@
 #include "presentation/setupdatainfo.h"
 #include "settings/unitconversion.h"
 #include "support/buttonface.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "widgets/customcolordefinitions.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cfloat>
@@ -77,6 +81,8 @@ private slots:
     void axisTextsReadWhole_data();
     void axisTextsReadWhole();
     void markTimesSayTheirZone();
+    void marksKeepTheirAgeWhateverTheUnitClock_data();
+    void marksKeepTheirAgeWhateverTheUnitClock();
     void tapTogglesTheLegend();
     void legendNamesReadWhole();
     void graphWithoutLoggerDrawsOnlyItsFrame();
@@ -431,6 +437,40 @@ void tst_eshistorywidget::markTimesSayTheirZone()
     QCOMPARE(marks->timeTexts(MarksWidget::AllClasses), QStringList{QStringLiteral("14:02")});
     QCOMPARE(inkOf(shown), label(QStringLiteral("14:02 UTC\nA")));
     QVERIFY(inkOf(shown) != label(QStringLiteral("14:02\nA")));
+}
+
+void tst_eshistorywidget::marksKeepTheirAgeWhateverTheUnitClock_data()
+{
+    QTest::addColumn<qint64>("ownClockStepMs");
+    QTest::newRow("own clock right") << qint64(0);
+    QTest::newRow("own clock a day back") << qint64(-24 * 3600 * 1000);
+    QTest::newRow("own clock an hour on") << qint64(3600 * 1000);
+}
+
+// With recording on, the marks of the history stand by their age on the
+// box's time kept, the clock the history is dated by, however the unit's own
+// clock was stepped since the box last gave its time.
+void tst_eshistorywidget::marksKeepTheirAgeWhateverTheUnitClock()
+{
+    QFETCH(qint64, ownClockStepMs);
+    MachineClockAfter machineClock;
+    ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
+    const int recording = history->getRecording();
+    const auto giveBack = qScopeGuard([history, recording] { history->setRecording(recording); });
+    history->setRecording(0);
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    ApplicationClock::setSystemClockStepForTests(ownClockStepMs);
+
+    const QDateTime now = ApplicationClock::recordUtc();
+    HistoryLogger logger(0, true, QString());
+    logger.addMarkData(markSample(now.addSecs(-600), QStringLiteral("Deep Alarm")));
+    for (int i = 0; i < 12; ++i)
+        logger.addHistoryData(sample(now.addSecs(-110 + 10 * i), 5.5f, 4.5f, 7.5f));
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    QCOMPARE(marks->markCount(), 1);
+    QVERIFY2(qAbs(marks->ages().at(0) - 600) <= 5, qPrintable(QString::number(marks->ages().at(0))));
 }
 
 void tst_eshistorywidget::tapTogglesTheLegend()

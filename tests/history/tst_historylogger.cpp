@@ -186,9 +186,9 @@ void tst_historylogger::lastDepthPointOfMarksOnly()
 {
     HistoryLogger logger(1, true, QString());
     logger.addMarkData(markPoint(0, QStringLiteral("M")));
-    const QDateTime before = ApplicationClock::currentDisplayTime();
+    const QDateTime before = ApplicationClock::recordUtc();
     const BasicHistoryPoint point = logger.lastDepthPoint();
-    const QDateTime after = ApplicationClock::currentDisplayTime();
+    const QDateTime after = ApplicationClock::recordUtc();
     // Made at the call, however long a busy machine takes over it.
     QVERIFY2(before.addSecs(-1) <= point.dateTime && point.dateTime <= after.addSecs(1),
              qPrintable(point.dateTime.toString(Qt::ISODateWithMs)));

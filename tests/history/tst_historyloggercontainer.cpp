@@ -1,5 +1,7 @@
+#include "app/applicationclock.h"
 #include "devices/esstoragedevicecontroller.h"
 #include "history/basichistorypoint.h"
+#include "history/eshistorymodel.h"
 #include "history/historyfilecontroller.h"
 #include "history/historyfileheader.h"
 #include "history/historylogger.h"
@@ -8,6 +10,7 @@
 #include "logging/esloggingdevicecontroller.h"
 #include "support/fakestoragevolume.h"
 #include "support/httpstub.h"
+#include "support/machineclockafter.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 
@@ -17,6 +20,7 @@
 #include <QtTest>
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -51,6 +55,18 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+const qint64 HourMs = 3600 * 1000;
+const qint64 DayMs = 24 * HourMs;
+
+// A row's time as the history table writes it.
+QDateTime rowTime(const QAbstractItemModel &table, int row)
+{
+    QDateTime time = QLocale(QLocale::English).toDateTime(table.index(row, 0).data().toString(),
+                                                          QStringLiteral("dd/MMM/yyyy     hh:mm:ss"));
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
 } // namespace
 
 class tst_historyloggercontainer : public QObject
@@ -67,9 +83,17 @@ private slots:
     void scheduledDownloadsCoalesce();
     void batchOpensNewLogFolderLater();
     void samplesFromRuntimeValues();
+    void rowsKeepTheBoxTimeWhateverTheUnitClock_data();
+    void rowsKeepTheBoxTimeWhateverTheUnitClock();
+    void rowsBeforeTheBoxTimeTakeItWhenItComes_data();
+    void rowsBeforeTheBoxTimeTakeItWhenItComes();
+    void wronglyDatedRowGoesWithTheNextDownload();
 
 private:
     std::unique_ptr<HistoryLoggerContainer> build();
+    // A minute of depths and a mark, as the echo store and the mark object
+    // bring them; the last of the depths given.
+    void sampleAMinute(HistoryLoggerContainer &container, double depth);
 
     std::unique_ptr<TestWorkDir> m_work;
     std::unique_ptr<ESStorageDeviceController> m_storage;
@@ -218,6 +242,191 @@ void tst_historyloggercontainer::samplesFromRuntimeValues()
     const BasicHistoryPoint mark = container->getLogger(0)->lastPoint();
     QCOMPARE(mark.mark.text, QStringLiteral("Buoy"));
     QCOMPARE(mark.depths.depthTransducer, 12.5f);
+}
+
+void tst_historyloggercontainer::sampleAMinute(HistoryLoggerContainer &container, double depth)
+{
+    for (int i = 0; i < 6; ++i) {
+        m_runtime->setDepthTransducer(depth + i);
+        m_runtime->setPropertyValid(QStringLiteral("DepthTransducer"), true);
+        container.logHistoryDataSlot(QString(), 0);
+    }
+    container.logMarkDataSlot(0, QStringLiteral("Range Fwd 150 m"), QDateTime(), QString());
+}
+
+void tst_historyloggercontainer::rowsKeepTheBoxTimeWhateverTheUnitClock_data()
+{
+    // How far the unit's own clock is stepped once the box's date and time
+    // come empty, and 30 s later (the steps come at once here: nothing in the
+    // dating waits).
+    QTest::addColumn<qint64>("firstStepMs");
+    QTest::addColumn<qint64>("secondStepMs");
+    // Whether the box's clock stands just before its midnight, the unit's a
+    // day and an hour apart from it.
+    QTest::addColumn<bool>("boxAtMidnight");
+    QTest::newRow("own clock right") << qint64(0) << qint64(0) << false;
+    QTest::newRow("own clock an hour on, then a day back") << HourMs << -DayMs << false;
+    QTest::newRow("the same at the box's midnight") << HourMs << -DayMs << true;
+}
+
+// The box's time known, then its date and time empty with the link up (UTC
+// no longer in force), the unit's own clock stepped twice, then the box's
+// time again: every sample and every row of the table is dated within 60 s of
+// the box's time of its taking, as pages, marks and logs are.
+void tst_historyloggercontainer::rowsKeepTheBoxTimeWhateverTheUnitClock()
+{
+    QFETCH(qint64, firstStepMs);
+    QFETCH(qint64, secondStepMs);
+    QFETCH(bool, boxAtMidnight);
+    MachineClockAfter machineClock;
+    const QDateTime machine = QDateTime::currentDateTimeUtc();
+    const QDateTime midnight(machine.date().addDays(1), QTime(0, 0), Qt::UTC);
+    const qint64 boxAheadMs = boxAtMidnight ? machine.msecsTo(midnight) - 300 : 0;
+    const auto boxTime = [boxAheadMs] { return QDateTime::currentDateTimeUtc().addMSecs(boxAheadMs); };
+    const auto boxGivesItsTime = [&] {
+        ApplicationClock::setUtc(boxTime(), true);
+        ApplicationClock::setUtcValid(true);
+    };
+    boxGivesItsTime();
+
+    std::unique_ptr<HistoryLoggerContainer> container = build();
+    HistoryLogger *logger = container->getLogger(0);
+    ESHistoryModel table;
+    table.setHistoryLogger(logger);
+    const std::function<void()> phases[] = {
+        [] {},
+        [] { ApplicationClock::setUtcValid(false); },
+        [&] { ApplicationClock::setSystemClockStepForTests(firstStepMs); },
+        [&] { ApplicationClock::setSystemClockStepForTests(secondStepMs); },
+        boxGivesItsTime,
+    };
+    QStringList wrong;
+    double depth = 20.0;
+    for (const std::function<void()> &phase : phases) {
+        phase();
+        const int pointsBefore = logger->historySize();
+        const int rowsBefore = table.rowCount();
+        const QDateTime earliest = boxTime().addSecs(-60);
+        sampleAMinute(*container, depth += 10.0);
+        const QDateTime latest = boxTime().addSecs(60);
+
+        const QList<BasicHistoryPoint> points = logger->getHistoryPoints();
+        QCOMPARE(points.size(), pointsBefore + 7);
+        for (int i = pointsBefore; i < points.size(); ++i) {
+            const QDateTime taken = points.at(i).dateTime;
+            if (taken < earliest || taken > latest)
+                wrong << QStringLiteral("sample %1 at %2").arg(i).arg(taken.toString(Qt::ISODateWithMs));
+        }
+        QCOMPARE(table.rowCount(), rowsBefore + 2);
+        for (int row = rowsBefore; row < table.rowCount(); ++row) {
+            const QDateTime shown = rowTime(table, row);
+            if (shown < earliest || shown > latest)
+                wrong << QStringLiteral("row \"%1 %2\"").arg(table.index(row, 0).data().toString(),
+                                                            table.index(row, 1).data().toString());
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+}
+
+void tst_historyloggercontainer::rowsBeforeTheBoxTimeTakeItWhenItComes_data()
+{
+    // Whether the box's time comes through the system, which tells the
+    // container, or is found only by the next sample.
+    QTest::addColumn<bool>("containerTold");
+    QTest::newRow("told") << true;
+    QTest::newRow("found by the next sample") << false;
+}
+
+// Before the box's time is first known the samples carry the unit's own
+// clock, as every other record does; once it comes they take the box's time
+// of the instant each was taken, in their place and in order with the rows
+// after them, and the table shows them so.
+void tst_historyloggercontainer::rowsBeforeTheBoxTimeTakeItWhenItComes()
+{
+    QFETCH(bool, containerTold);
+    MachineClockAfter machineClock;
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setSystemClockStepForTests(16 * DayMs);
+
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    std::unique_ptr<HistoryLoggerContainer> container = build();
+    HistoryLogger *logger = container->getLogger(0);
+    ESHistoryModel table;
+    table.setHistoryLogger(logger);
+    sampleAMinute(*container, 10.0);
+    QCOMPARE(table.rowCount(), 3);
+    for (int row = 0; row < table.rowCount(); ++row)
+        QVERIFY(qAbs(rowTime(table, row).secsTo(ApplicationClock::systemUtc())) <= 60);
+
+    QSignalSpy rebuilt(logger, &HistoryLogger::completeHistoryChanged);
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    if (containerTold) {
+        container->setTimeReceivedCounter(1);
+        QCOMPARE(rebuilt.count(), 1);
+        container->setTimeReceivedCounter(2);
+    }
+    sampleAMinute(*container, 40.0);
+    QCOMPARE(rebuilt.count(), 1);
+    const QDateTime ended = QDateTime::currentDateTimeUtc();
+
+    const QList<BasicHistoryPoint> points = logger->getHistoryPoints();
+    QCOMPARE(points.size(), 15);
+    QCOMPARE(points.first().mark.text, QStringLiteral("Reboot"));
+    for (int i = 0; i < points.size(); ++i) {
+        const QDateTime taken = points.at(i).dateTime;
+        QVERIFY2(taken >= started.addSecs(-60) && taken <= ended.addSecs(60),
+                 qPrintable(taken.toString(Qt::ISODate)));
+        QVERIFY(i == 0 || taken >= points.at(i - 1).dateTime);
+        QCOMPARE(points.at(i).secondDateTime, taken);
+    }
+    QCOMPARE(table.rowCount(), 5);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QDateTime shown = rowTime(table, row);
+        QVERIFY2(shown >= started.addSecs(-60) && shown <= ended.addSecs(60),
+                 qPrintable(shown.toString(Qt::ISODate)));
+    }
+}
+
+// A row dated wrongly, as the unit's own clock once dated rows during a
+// loss, keeps the place it was taken in, and the next download replaces the
+// history with the box's file as every download does; what follows is dated
+// by the box's time again, during a loss and a step of the unit's own clock too.
+void tst_historyloggercontainer::wronglyDatedRowGoesWithTheNextDownload()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    std::unique_ptr<HistoryLoggerContainer> container = build();
+    HistoryLogger *logger = container->getLogger(0);
+    logger->setCompleteHistoryDelay(0);
+    ESHistoryModel table;
+    table.setHistoryLogger(logger);
+
+    BasicHistoryPoint stepped = container->makeHistoryPoint(0, QStringLiteral("Manual mark"));
+    stepped.dateTime = stepped.secondDateTime = stepped.dateTime.addMSecs(HourMs);
+    logger->addMarkData(stepped);
+    sampleAMinute(*container, 10.0);
+    QCOMPARE(table.index(1, 2).data().toString(), QStringLiteral("Manual mark"));
+    QVERIFY(rowTime(table, 2) < rowTime(table, 1));
+
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::setSystemClockStepForTests(-DayMs);
+    container->enableFileDownload();
+    container->downloadFile(0, 1);
+    const QList<BasicHistoryPoint> file = depthPoints(4, 30.0f);
+    QTRY_COMPARE(logger->historySize(), file.size());
+    QTRY_COMPARE(table.rowCount(), 0);
+    sampleAMinute(*container, 50.0);
+
+    const QList<BasicHistoryPoint> points = logger->getHistoryPoints();
+    QCOMPARE(points.size(), file.size() + 7);
+    for (int i = 0; i < file.size(); ++i)
+        QCOMPARE(points.at(i).dateTime, file.at(i).dateTime);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = file.size(); i < points.size(); ++i)
+        QVERIFY(qAbs(points.at(i).dateTime.secsTo(now)) <= 60);
+    QCOMPARE(table.rowCount(), 2);
+    QVERIFY(qAbs(rowTime(table, 1).secsTo(now)) <= 60);
 }
 
 QTEST_GUILESS_MAIN(tst_historyloggercontainer)
