@@ -103,8 +103,11 @@ QDateTime currentLocalInZone()
 
 QDateTime currentDisplayTime()
 {
+    // UTC no longer in force with the zone still known (the box's date and
+    // time come empty): stamps keep the network time in that zone, not the
+    // unit's own clock, which the system may have stepped.
     if (g_localTimeValid.load())
-        return currentLocal();
+        return inLocalZone(g_utcValid.load() ? systemUtcPlusOffset() : recordUtc());
     if (g_utcValid.load())
         return systemUtcPlusOffset();
     // A link lost after the network time came: what is stamped now keeps

@@ -147,6 +147,15 @@ void tst_applicationclock::displayTime()
     ApplicationClock::setLocalTimeValid(true);
     QCOMPARE(ApplicationClock::currentDisplayTime().offsetFromUtc(), -12600);
 
+    // The box's date and time empty with its zone still given, the unit's own
+    // clock then put a day back: the stamp keeps the network time in that zone.
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::setSystemClockStepForTests(-86400000);
+    const QDateTime zoned = ApplicationClock::currentDisplayTime();
+    ApplicationClock::setSystemClockStepForTests(0);
+    QCOMPARE(zoned.offsetFromUtc(), -12600);
+    QVERIFY(qAbs(zoned.secsTo(utcAhead(3600))) <= 2);
+
     // The link lost: what is stamped keeps the network's time, not the unit's own.
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
