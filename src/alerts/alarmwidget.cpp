@@ -12,13 +12,17 @@
 #include "instrument/esth35setup.h"
 #include "instrument/serializablealertinfo.h"
 #include "widgets/customlayout.h"
+#include "widgets/figureclearance.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +69,9 @@ AlarmWidget::AlarmWidget(ES_Alerts *alerts, QWidget *parent, QWidget *stackUnder
     , stackUnderWidget(stackUnderWidget)
 {
     setBaseSize(designOpenSize);
+    // A crew reads the depth at a glance, the list only when it looks for
+    // it: the open list keeps clear of the figures, along the top first.
+    m_clearance = new FigureClearance(this, FigureClearance::Way::RightThenDown);
 
     for (const QString &name : stateIconNames) {
         alarmIcons << QPixmap(QStringLiteral("://Resources/") + name);
@@ -340,6 +347,51 @@ void AlarmWidget::fixToCurrentSize()
     setFixedSize(closed ? closedSize : openSize);
 }
 
+void AlarmWidget::setHomePosition(const QPoint &position)
+{
+    m_clearance->setHome(position);
+}
+
+QPoint AlarmWidget::homePosition() const
+{
+    return m_clearance->home();
+}
+
+void AlarmWidget::keepListClearOf(const QList<QWidget *> &figures)
+{
+    m_clearance->setFigures(figures);
+}
+
+void AlarmWidget::addEntryPanel(QWidget *panel)
+{
+    m_entryPanels.append(panel);
+    panel->installEventFilter(this);
+}
+
+void AlarmWidget::raiseStrip()
+{
+    if (!closed)
+        closeList();
+    raise();
+}
+
+bool AlarmWidget::entryInProgress() const
+{
+    return std::any_of(m_entryPanels.cbegin(), m_entryPanels.cend(),
+                       [](const QPointer<QWidget> &panel) { return panel && panel->isVisible(); });
+}
+
+bool AlarmWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The operator has turned to typing: the list would lie over the entry,
+    // its strip stays above it.
+    if (event->type() == QEvent::Show && !closed
+        && std::any_of(m_entryPanels.cbegin(), m_entryPanels.cend(),
+                       [watched](const QPointer<QWidget> &panel) { return panel == watched; }))
+        closeList();
+    return QWidget::eventFilter(watched, event);
+}
+
 void AlarmWidget::updateSizes()
 {
     computeSizes();
@@ -486,6 +538,7 @@ void AlarmWidget::buttonClicked()
     setArrowStates();
     closed = false;
     setFixedSize(openSize);
+    m_clearance->setActive(!closed);
     placeRows();
     update();
 }
@@ -510,6 +563,7 @@ void AlarmWidget::closeList()
         b->hide();
     titleLabel->hide();
     setFixedSize(closedSize);
+    m_clearance->setActive(!closed);
     update();
 }
 
@@ -632,7 +686,9 @@ void AlarmWidget::showEvent(QShowEvent *event)
     indicatorButton->setStyleSheet(indicatorStyle);
     closeList();
     layoutButtons();
-    buttonClicked();
+    // Over an entry in progress the strip says enough; a tap opens the list.
+    if (!entryInProgress())
+        buttonClicked();
 }
 
 void AlarmWidget::resizeEvent(QResizeEvent *event)
@@ -641,5 +697,6 @@ void AlarmWidget::resizeEvent(QResizeEvent *event)
     layoutButtons();
     computeSizes();
     fixToCurrentSize();
+    m_clearance->setActive(!closed);
     placeRows();
 }

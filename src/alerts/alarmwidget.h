@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class ES_Alerts;
+class FigureClearance;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -36,6 +37,22 @@ public:
     int blinkPeriod() const { return m_blinkPeriod; }
     void setBlinkPeriod(int ms);
 
+    // Where the strip stands, in the parent's coordinates. The open list
+    // starts from there and moves only as far as it must to keep clear of
+    // the figures below.
+    void setHomePosition(const QPoint &position);
+    QPoint homePosition() const;
+    // Read-outs the open list never lies over while they are shown: the
+    // depth figures of the runtime pages.
+    void keepListClearOf(const QList<QWidget *> &figures);
+    // A panel in which the operator types a value: while one is shown, the
+    // list does not open by itself and an open one goes back to its strip.
+    void addEntryPanel(QWidget *panel);
+    bool isListOpen() const { return !closed; }
+    // Back to the strip, over the panels beside it: a panel just shown over
+    // the page keeps its place and the icons stay in sight above it.
+    void raiseStrip();
+
 signals:
     void ackAlerts();
     void silenceAlerts();
@@ -59,6 +76,7 @@ private slots:
     void silenceAll();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -81,6 +99,7 @@ private:
     };
     QVector<StripItem> stripItems() const;
     void fixToCurrentSize();
+    bool entryInProgress() const;
     void layoutButtons();
     void setArrowStates();
     void placeRows();
@@ -137,6 +156,8 @@ private:
     int m_stripHeight = 34;
     QSize openSize;
     QSize closedSize;
+    FigureClearance *m_clearance = nullptr;
+    QList<QPointer<QWidget>> m_entryPanels;
 
     // Entries placed in the open list by the last placement, with their row.
     struct ShownRow

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -40,6 +42,10 @@ InterfaceList::InterfaceList(QWidget *parent)
     // Names alike in their beginning differ at their end.
     view()->setTextElideMode(Qt::ElideMiddle);
     view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A finger moves the rows by its own travel, and a finger resting near
+    // the edge leaves them where they are.
+    view()->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view()->setAutoScroll(false);
     view()->viewport()->installEventFilter(this);
     popup()->installEventFilter(this);
 }
@@ -117,14 +123,38 @@ bool InterfaceList::eventFilter(QObject *watched, QEvent *event)
     if (watched == view()->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonDblClick: {
+            const QPoint at = static_cast<QMouseEvent *>(event)->pos();
             m_pressOnRows = true;
+            m_pressAt = at;
+            m_pressRow = view()->indexAt(at);
+            m_scrolledAtPress = view()->verticalScrollBar()->value();
+            m_dragged = false;
             break;
-        case QEvent::MouseButtonRelease:
-            // The finger that opened the list and slid on over its rows.
-            if (!m_pressOnRows)
+        }
+        case QEvent::MouseMove: {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if (!m_pressOnRows || !(move->buttons() & Qt::LeftButton))
+                break;
+            if (!m_dragged && (move->pos() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+                break;
+            // A drag: the rows follow the finger, which lights no row as it passes.
+            m_dragged = true;
+            view()->verticalScrollBar()->setValue(m_scrolledAtPress - (move->pos().y() - m_pressAt.y()));
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            // The finger that opened the list and slid on over its rows, one
+            // dragged over them, or one that wobbled onto the next row: the
+            // list stays open for a tap.
+            const bool tap = m_pressOnRows && !m_dragged
+                             && view()->indexAt(static_cast<QMouseEvent *>(event)->pos()) == m_pressRow;
+            m_pressOnRows = false;
+            m_dragged = false;
+            if (!tap)
                 return true;
             break;
+        }
         default:
             break;
         }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QComboBox>
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QRect>
 
 // The interface chooser's list, for a finger on the panel. Opened, it lies in
 // the column given to it and nowhere else, so that what its owner keeps
 // outside that column (Confirm) is never covered, however many interfaces it
-// lists and however long their names. A row is taken only by a tap that
-// begins on it: a finger that opens the list and slides on over its rows
-// takes nothing, and the tap that closes it by landing outside it goes no
-// further.
+// lists and however long their names. A row is taken only by a tap on it: a
+// finger that opens the list and slides on over its rows takes nothing, one
+// dragged over the rows scrolls them and takes nothing either, and the tap
+// that closes the list by landing outside it goes no further.
 class InterfaceList : public QComboBox
 {
     Q_OBJECT
@@ -48,4 +50,10 @@ private:
     bool m_open = false;
     // A press has begun on the opened list's rows since it opened.
     bool m_pressOnRows = false;
+    // Where that press began, on which row, with the rows scrolled how far.
+    QPoint m_pressAt;
+    QPersistentModelIndex m_pressRow;
+    int m_scrolledAtPress = 0;
+    // The finger has moved further than a tap's wobble since its press.
+    bool m_dragged = false;
 };

@@ -7,6 +7,7 @@
 #include "devices/dimmingcontroller.h"
 #include "diagnostics/echoscopewidget.h"
 #include "diagnostics/snrcalibrationsetup.h"
+#include "echogram/singlees_transducerruntimewidget.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/eslocalsetup.h"
@@ -23,8 +24,10 @@
 #include "settings/unconfirmedchanges.h"
 #include "setup/brightnesssliderwrapper.h"
 #include "setup/setupscreens.h"
+#include "widgets/figureclearance.h"
 #include "widgets/fingerliftfilter.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/outlinedtextlabel.h"
 #include "widgets/panelcloseguard.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -110,9 +113,21 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     const QSize alarmSize(int(0.8 * width()), int(0.4 * height()));
     m_alarmWidget->setBaseSize(alarmSize);
     m_alarmWidget->resize(alarmSize);
-    m_alarmWidget->move(int(0.25 * width()), 0);
+    m_alarmWidget->setHomePosition(QPoint(int(0.25 * width()), 0));
     m_alarmWidget->setStripHeight(ui->stacked_basescreen->y());
     m_alarmWidget->updateSizes();
+    QList<QWidget *> depthFigures;
+    for (SingleES_TransducerRuntimeWidget *echogram :
+         ui->runtime_screens->findChildren<SingleES_TransducerRuntimeWidget *>())
+        depthFigures << echogram->depthLabel();
+    m_alarmWidget->keepListClearOf(depthFigures);
+    // Said by itself over the page as well: below the depth, never across it.
+    auto *noCommunicationClearance = new FigureClearance(ui->no_comm_label, FigureClearance::Way::Down);
+    noCommunicationClearance->setHome(ui->no_comm_label->pos());
+    noCommunicationClearance->setFigures(depthFigures);
+    noCommunicationClearance->setActive(true);
+    m_alarmWidget->addEntryPanel(m_keyboardScreen);
+    m_alarmWidget->addEntryPanel(m_passwordWidget);
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("clock_timer"));
@@ -551,7 +566,7 @@ void BaseScreen::resizeEvent(QResizeEvent *event)
     m_keyboardScreen->resize(size());
     m_alarmWidget->setStripHeight(ui->stacked_basescreen->y());
     m_alarmWidget->setFixedSize(int(0.45 * width()), int(0.4 * height()));
-    m_alarmWidget->move(int(0.3 * width()), 0);
+    m_alarmWidget->setHomePosition(QPoint(int(0.3 * width()), 0));
     m_passwordWidget->resize(size());
 }
 
@@ -654,6 +669,9 @@ void BaseScreen::adjustBrightnessToAlarmState(bool alarm_active)
 
 void BaseScreen::raiseBrightnessWidget()
 {
+    // The alert icons stay in sight while a value or the password is typed.
+    if (m_keyboardScreen->isVisible() || m_passwordWidget->isVisible())
+        m_alarmWidget->raiseStrip();
     ui->brightness_widget->show();
     ui->brightness_widget->raise();
     if (m_simulationControlShown)

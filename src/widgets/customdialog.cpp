@@ -148,8 +148,9 @@ void CustomDialog::fitText()
         return;
     for (QWidget *widget : moved)
         m_normal.append(widget->geometry());
-    // Grown about its middle, then kept on the window whole.
-    const int top = std::clamp(panel->y() - by / 2, 0, height() - panel->height() - by);
+    // Grown downwards, clear of the depth and the alert icons at the top of
+    // the screen; upwards only by what the window's bottom cannot take.
+    const int top = std::clamp(panel->y(), 0, height() - panel->height() - by);
     const int up = panel->y() - top;
     panel->setGeometry(panel->x(), top, panel->width(), panel->height() + by);
     ui->label->resize(ui->label->width(), ui->label->height() + by);

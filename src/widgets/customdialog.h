@@ -74,8 +74,8 @@ private:
     };
 
     void setIcon(const QString &icon);
-    // The panel grows downwards and upwards alike, as far as the window lets
-    // it, where its text needs more lines than the form gives; it shrinks back
+    // The panel grows downwards, then upwards, as far as the window lets it,
+    // where its text needs more lines than the form gives; it shrinks back
     // for a shorter text.
     void fitText();
     bool shortFormTexts(const QString &icon, QString *okText, QString *cancelText) const;

@@ -1,5 +1,6 @@
 #include "widgets/keyboardscreen.h"
 
+#include "widgets/pageshade.h"
 #include "widgets/qvirtualkeyboard.h"
 
 #include <QLabel>
@@ -26,11 +27,6 @@ KeyBoardScreen::KeyBoardScreen(QWidget *parent) : QWidget(parent)
     m_prompt->setFocusPolicy(Qt::NoFocus);
     m_prompt->show();
     m_keyboard->show();
-
-    QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
-    setPalette(pal);
-    setAutoFillBackground(true);
 }
 
 void KeyBoardScreen::setPropertyName(const QString &name)
@@ -59,11 +55,11 @@ void KeyBoardScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-// The main window's style sheet takes over the palette, and with it the
-// white fill: painted here, so that nothing of the screen beneath shows
-// around the prompt and the keys.
+// Around the prompt and the keys the page stays in sight, shaded: the depth
+// and the alarms are read while a value is typed, and a dark bridge is not
+// lit up by the panel.
 void KeyBoardScreen::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), pageShade());
 }

@@ -1,10 +1,13 @@
 #include "widgets/passwordwidget.h"
 
 #include "widgets/accesspasswordsetup.h"
+#include "widgets/customcolordefinitions.h"
 #include "widgets/customdialog.h"
 #include "widgets/customlayout.h"
+#include "widgets/pageshade.h"
 #include "widgets/panelcloseguard.h"
 #include "widgets/qvirtualkeyboard.h"
+#include "widgets/themecolorsingleton.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -31,7 +34,11 @@ PasswordWidget::PasswordWidget(QWidget *parent) : QWidget(parent)
     m_title = new QLabel(QStringLiteral("PASSWORD:"), this);
     m_title->resize(w, static_cast<int>(0.1 * h));
     m_title->setFont(font);
-    m_title->setStyleSheet(QStringLiteral("QLabel { color : rgb(82, 255, 96); }"));
+    // In the palette's colour, the brightest green by day: a night palette
+    // keeps it as dim as the page.
+    setTitleColour(ThemeColorSingleton::getInstance()->currentColor());
+    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
+            &PasswordWidget::setTitleColour);
     m_title->move(0, 0);
 
     m_buffer = new QLineEdit(this);
@@ -51,13 +58,14 @@ PasswordWidget::PasswordWidget(QWidget *parent) : QWidget(parent)
     m_loginTimer = new QTimer(this);
     m_loginTimer->setObjectName(QStringLiteral("login_timer"));
 
-    QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
-    setPalette(pal);
-    setAutoFillBackground(true);
-
     connect(m_keyboard, &QVirtualKeyboard::keyPressed, this, &PasswordWidget::slotKeyPressed);
     connect(m_loginTimer, &QTimer::timeout, this, &PasswordWidget::reset);
+}
+
+void PasswordWidget::setTitleColour(int palette)
+{
+    m_title->setStyleSheet(QStringLiteral("QLabel { color : ") + CustomColorDefinitions::getColorRgbString(palette)
+                           + QStringLiteral("; }"));
 }
 
 bool PasswordWidget::isLoggedIn()
@@ -184,13 +192,13 @@ void PasswordWidget::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-// Under the window's style sheets neither the palette nor the automatic fill
-// reaches the screen: the panel paints its own white, so nothing of the page
-// beneath shows through, nor seems to take taps.
+// Around the title and the keys the page stays in sight, shaded, as under
+// the value keyboard; the title reads on black, whatever the page shows.
 void PasswordWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::white);
+    painter.fillRect(event->rect(), pageShade());
+    painter.fillRect(m_title->geometry() & event->rect(), Qt::black);
 }
 
 void PasswordWidget::resizeEvent(QResizeEvent *event)

@@ -55,6 +55,7 @@ protected:
 
 private:
     CustomDialog *customDialog() const;
+    void setTitleColour(int palette);
     // The box over the keys has gone: their quiet spell starts, and a tap
     // bounced from the box's button is swallowed.
     void keysUncovered(QWidget *box);

@@ -148,6 +148,8 @@ private slots:
     void openedListKeepsClearOfConfirm();
     void brushAndTapsOnConfirmPickNothing_data();
     void brushAndTapsOnConfirmPickNothing();
+    void dragOverTheRowsPicksNothing_data();
+    void dragOverTheRowsPicksNothing();
     void rowsStayUnderTheFingerWhileOpen();
     void windowManagersCloseKeepsTheChoice_data();
     void windowManagersCloseKeepsTheChoice();
@@ -627,6 +629,88 @@ void tst_networkselectwidget::brushAndTapsOnConfirmPickNothing()
     tapAt(chooser, middleOf(confirm));
     QCOMPARE(names.count(), 1);
     QCOMPARE(names.first().first().toString(), QStringLiteral("kvdlongname0001"));
+}
+
+void tst_networkselectwidget::dragOverTheRowsPicksNothing_data()
+{
+    QTest::addColumn<int>("from"); // where the finger presses, down from the row's middle
+    QTest::addColumn<QList<int>>("path"); // where it moves, down from where it pressed
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<bool>("picks");
+
+    QTest::newRow("a tap that wobbles 5 px") << 0 << QList<int>{3, 5, 2} << 0 << true;
+    QTest::newRow("a long press") << 0 << QList<int>{} << 1500 << true;
+    QTest::newRow("a drag of 20 px") << 0 << QList<int>{5, 10, 15, 20} << 0 << false;
+    QTest::newRow("a drag of 60 px up") << 0 << QList<int>{-10, -20, -40, -60} << 0 << false;
+    QTest::newRow("a flick") << 0 << QList<int>{-30, -120} << 0 << false;
+    QTest::newRow("a drag there and back") << 0 << QList<int>{20, 40, 20, 0} << 0 << false;
+    QTest::newRow("a wobble onto the next row") << 20 << QList<int>{4, 8} << 0 << false;
+}
+
+// A finger dragged over the opened list's rows to scroll them: the rows
+// follow it and, lifted, it has picked nothing; the field keeps what it
+// showed, the list stays open, and Confirm takes nothing. Only a tap, short
+// or long, on one row picks it.
+void tst_networkselectwidget::dragOverTheRowsPicksNothing()
+{
+    QFETCH(int, from);
+    QFETCH(QList<int>, path);
+    QFETCH(int, heldMs);
+    QFETCH(bool, picks);
+    QString why;
+    const auto up = adapters(12, &why);
+    if (up.empty())
+        QSKIP(qPrintable(why));
+    NetworkSelectWidget chooser;
+    QVERIFY(showOnPanel(chooser));
+    auto *list = chooser.findChild<InterfaceList *>(QStringLiteral("comboBox"));
+    auto *confirm = chooser.findChild<QPushButton *>(QStringLiteral("pushButton"));
+    const QString shownFirst = list->currentText();
+    QSignalSpy names(&chooser, &NetworkSelectWidget::networkName);
+    tapAt(chooser, middleOf(list));
+    QVERIFY(list->isOpen());
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+
+    // A row in the middle of the rows shown.
+    QAbstractItemView *view = list->view();
+    const QString pressed = QStringLiteral("kvdlongname0006");
+    const QModelIndex row = list->model()->index(list->findData(pressed), 0);
+    view->scrollTo(row, QAbstractItemView::PositionAtCenter);
+    const int scrolled = view->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0 && scrolled < view->verticalScrollBar()->maximum());
+    const QPoint press = chooser.mapFromGlobal(
+        view->viewport()->mapToGlobal(view->visualRect(row).center() + QPoint(0, from)));
+    QWindow *window = chooser.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, press);
+    QPoint at = press;
+    for (int down : qAsConst(path)) {
+        at = press + QPoint(0, down);
+        QTest::mouseMove(window, at);
+    }
+    if (heldMs > 0)
+        QTest::qWait(heldMs);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+
+    if (picks) {
+        QVERIFY(!list->isOpen());
+        QCOMPARE(list->currentData().toString(), pressed);
+        tapAt(chooser, middleOf(confirm));
+        QCOMPARE(names.count(), 1);
+        QCOMPARE(names.first().first().toString(), pressed);
+        return;
+    }
+    QVERIFY(list->isOpen());
+    QCOMPARE(list->currentText(), shownFirst);
+    // Rows dragged follow the finger; a wobble leaves them where they are.
+    const int travel = qAbs(path.last()) >= QApplication::startDragDistance() ? path.last() : 0;
+    QCOMPARE(view->verticalScrollBar()->value(), qBound(0, scrolled - travel, view->verticalScrollBar()->maximum()));
+    tapAt(chooser, middleOf(confirm));
+    QVERIFY(!list->isOpen());
+    tapAt(chooser, middleOf(confirm));
+    QCOMPARE(list->currentText(), shownFirst);
+    QCOMPARE(names.count(), 0);
+    QVERIFY(chooser.isVisible());
 }
 
 // An interface goes down while the operator has the list open: the rows stay

@@ -70,8 +70,8 @@ private slots:
     void remotePageCommands();
     void arrowsTakeThePaletteColour();
     void resizePlacesThePanels();
-    void passwordPanelCoversTheWindow_data();
-    void passwordPanelCoversTheWindow();
+    void passwordPanelShadesThePageAround_data();
+    void passwordPanelShadesThePageAround();
     void tabLabelsStandOut_data();
     void tabLabelsStandOut();
     void alertSetupTableStaysPut_data();
@@ -489,21 +489,23 @@ void tst_basescreen::resizePlacesThePanels()
     QCoreApplication::processEvents();
 }
 
-void tst_basescreen::passwordPanelCoversTheWindow_data()
+void tst_basescreen::passwordPanelShadesThePageAround_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("800 x 480") << QSize(800, 480);
     QTest::newRow("1024 x 600") << QSize(1024, 600);
 }
 
-// Shown for a protected setting over the live page: the panel is all there
-// is to see, white where neither its title nor its keys lie.
-void tst_basescreen::passwordPanelCoversTheWindow()
+// Shown for a protected setting over the live page: the panel takes the
+// whole window, and where neither its title nor its keys lie the page stays
+// in sight, shaded, nowhere brighter than it was.
+void tst_basescreen::passwordPanelShadesThePageAround()
 {
     QFETCH(QSize, size);
     m_screen->resize(size);
     QCoreApplication::processEvents();
     PasswordWidget *panel = m_screen->getPasswordWidget();
+    const QImage page = m_screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ModelInterfaceContainer::getInstance()->valueInterface()->requestLogin();
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->geometry(), QRect(QPoint(0, 0), size));
@@ -513,18 +515,18 @@ void tst_basescreen::passwordPanelCoversTheWindow()
     pages->hide();
     const QImage overNothing = m_screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
     pages->show();
-    QVERIFY2(overPage == overNothing, "the page beneath shows through");
+    QVERIFY2(overPage != overNothing, "the page beneath is hidden");
 
     const QRect title = panel->findChild<QLabel *>()->geometry();
     const QRect keys = panel->keyboard()->geometry();
-    int notWhite = 0;
+    int brighter = 0;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
             if (!title.contains(x, y) && !keys.contains(x, y))
-                notWhite += overPage.pixel(x, y) != qRgb(255, 255, 255);
+                brighter += qGray(overPage.pixel(x, y)) > qGray(page.pixel(x, y)) + 1;
         }
     }
-    QCOMPARE(notWhite, 0);
+    QCOMPARE(brighter, 0);
 
     panel->hide();
     m_screen->resize(800, 480);

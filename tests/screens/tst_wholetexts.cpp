@@ -608,24 +608,25 @@ void tst_wholetexts::everyRuntimeLongPressMenuReadsWhole()
 void tst_wholetexts::panelsReadWhole_data()
 {
     QTest::addColumn<Opening>("open");
+    // The keyboards leave the page in sight around them, shaded.
     QTest::addColumn<bool>("coversWindow");
 
     QTest::newRow("number keyboard over a table") << Opening([](BaseScreen *w) -> QWidget * {
         openMenuEntry(w, "es_diagnostics_setup_btn");
         SetupValueInterface::getInstance()->openEditor(valueInfo("es", "Depth", "DiagnosticsSetup"));
         return w->getKeyBoardScreen();
-    }) << true;
+    }) << false;
     QTest::newRow("number keyboard of the longest-named setting") << Opening([](BaseScreen *w) -> QWidget * {
         openMenuEntry(w, "es_diagnostics_setup_btn");
         SetupValueInterface::getInstance()->openEditor(
             valueInfo("es", "BottomDetectionMaxStartingIndexAtLowRange", "DiagnosticsSetup"));
         return w->getKeyBoardScreen();
-    }) << true;
+    }) << false;
     QTest::newRow("letter keyboard") << Opening([](BaseScreen *w) -> QWidget * {
         openMenuEntry(w, "es_es_setup_btn");
         SetupValueInterface::getInstance()->openEditor(valueInfo("es", "SetupSave", "OptionsSetup"));
         return w->getKeyBoardScreen();
-    }) << true;
+    }) << false;
     QTest::newRow("letter keyboard, a setup name as long as a tag may be") << Opening([](BaseScreen *w) -> QWidget * {
         openMenuEntry(w, "es_es_setup_btn");
         SetupValueInterface::getInstance()->openEditor(valueInfo("es", "SetupSave", "OptionsSetup"));
@@ -633,12 +634,12 @@ void tst_wholetexts::panelsReadWhole_data()
         for (int n = 0; n < 20; ++n)
             emit keys->keyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_W, QStringLiteral("W")));
         return w->getKeyBoardScreen();
-    }) << true;
+    }) << false;
     QTest::newRow("password") << Opening([](BaseScreen *w) -> QWidget * {
         openMenuEntry(w, "es_comms_setup_btn");
         SetupValueInterface::getInstance()->openEditor(valueInfo("es", "IP", "TH35Setup"));
         return w->getPasswordWidget();
-    }) << true;
+    }) << false;
     QTest::newRow("question") << Opening([](BaseScreen *w) -> QWidget * {
         w->getCustomDialog()->showDialog(
             QStringLiteral("You are about to change the system that is displayed on the screen. Are you sure you "

@@ -387,9 +387,9 @@ void tst_customdialog::managerRunsOneAction()
     QCOMPARE(cancelRuns, 1);
 }
 
-// Seven lines where the form gives four: the panel grows about its middle on
-// the window, its buttons below the text, and the next short text has the
-// form's panel again.
+// Seven lines where the form gives four: the panel grows downwards, its top
+// kept clear of the depth and the alert icons above it, its buttons below the
+// text, and the next short text has the form's panel again.
 void tst_customdialog::panelGrowsForALongTextAndBack()
 {
     DialogFixture f;
@@ -402,7 +402,7 @@ void tst_customdialog::panelGrowsForALongTextAndBack()
     QVERIFY(f.text()->height() >= f.text()->heightForWidth(f.text()->width()));
     QVERIFY(f.panel()->height() > panel.height());
     QVERIFY(f.panel()->y() >= 0 && f.panel()->geometry().bottom() < 480);
-    QVERIFY(qAbs(f.panel()->geometry().center().y() - panel.center().y()) <= 1);
+    QCOMPARE(f.panel()->y(), panel.y());
     QCOMPARE(f.icon()->pos() - icon, f.panel()->pos() - panel.topLeft());
     QVERIFY(f.ok()->y() >= f.text()->geometry().bottom());
     QCOMPARE(f.panel()->height() - f.ok()->geometry().bottom(), buttonsToBottom);
