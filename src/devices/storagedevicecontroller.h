@@ -36,6 +36,9 @@ public:
     void setMountTablePath(const QString &path) { mountTablePath = path; }
     QString getUnitFolder() const { return unitFolder; }
     QTimer *getCheckTimer() { return &checkTimer; }
+    // A change of the USB stick seen in the mount table is signalled once
+    // the stick has answered a listing; until then it is pending.
+    bool isUsbChangePending() const { return !usbWatcher.isFinished(); }
 
 signals:
     void devicePresenceChanged(StorageDevice dev, bool present);

@@ -1,4 +1,5 @@
 #include "app/beepgenerator.h"
+#include "support/busydeadline.h"
 #include "support/timerdriver.h"
 
 #include <QSignalSpy>
@@ -207,22 +208,22 @@ void tst_beepgenerator::callsFromAnotherThreadRunInTheBeepThread()
     generator->setBeepSegments({60000, 60000});
     generator->setRepeat(true);
     generator->startBeepFuction(true);
-    QTRY_COMPARE(states, QList<bool>{true});
+    QTRY_COMPARE_WITH_TIMEOUT(states, QList<bool>{true}, BusyDeadlineMs);
     QCOMPARE(lists, (QList<QList<int>>{{60000, 60000}}));
     QVERIFY(generator->isRunning());
     QVERIFY(timerActive());
 
     generator->stopBeep();
-    QTRY_COMPARE(states, (QList<bool>{true, false}));
+    QTRY_COMPARE_WITH_TIMEOUT(states, (QList<bool>{true, false}), BusyDeadlineMs);
     QVERIFY(!generator->isRunning());
     QVERIFY(!timerActive());
 
     // The same list starts again after a stop.
     generator->startBeepFuction(true);
-    QTRY_COMPARE(states, (QList<bool>{true, false, true}));
+    QTRY_COMPARE_WITH_TIMEOUT(states, (QList<bool>{true, false, true}), BusyDeadlineMs);
     generator->startBeepFuction(false);
     generator->stopBeepFuction();
-    QTRY_COMPARE(states, (QList<bool>{true, false, true, false}));
+    QTRY_COMPARE_WITH_TIMEOUT(states, (QList<bool>{true, false, true, false}), BusyDeadlineMs);
     QVERIFY(!timerActive());
 
     generator->deleteLater();

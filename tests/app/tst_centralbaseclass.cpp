@@ -30,6 +30,7 @@
 #include "settings/signalemitter.h"
 #include "settings/settingsfilewriter.h"
 #include "support/beepgeneratorsettle.h"
+#include "support/busydeadline.h"
 #include "support/connectioncount.h"
 #include "support/limitedlogclock.h"
 #include "support/messagecapture.h"
@@ -212,7 +213,7 @@ void tst_centralbaseclass::resetBuzzer()
 {
     m_system->answer = {};
     m_system->soundCheck();
-    QTRY_VERIFY(!m_system->generator()->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_system->generator()->isRunning(), BusyDeadlineMs);
     QTest::qWait(0);
     QCoreApplication::processEvents();
     m_log = {};
@@ -225,7 +226,7 @@ void tst_centralbaseclass::warningsPlayOneSeriesPerPendingBeep()
     QCOMPARE(m_system->pendingWarningBeeps(), 2);
     QVERIFY(m_system->warningSeriesRunning());
     QVERIFY(m_system->alertBeepTimer()->isActive());
-    QTRY_COMPARE(m_log.states, oneWarning);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log.states, oneWarning, BusyDeadlineMs);
     QCOMPARE(m_log.segments.last(), (QList<int>{500, 500, 500}));
 
     // A further warning while the series runs joins the queue; nothing restarts.
@@ -239,7 +240,7 @@ void tst_centralbaseclass::warningsPlayOneSeriesPerPendingBeep()
     for (int played = 2; played <= 4; ++played) {
         QVERIFY(TimerDriver::fire(m_system->alertBeepTimer()));
         QCOMPARE(m_system->pendingWarningBeeps(), 4 - played);
-        QTRY_COMPARE(m_log.states.size(), played * oneWarning.size());
+        QTRY_COMPARE_WITH_TIMEOUT(m_log.states.size(), played * oneWarning.size(), BusyDeadlineMs);
         QVERIFY(m_log.lastStateOff());
     }
     QVERIFY(TimerDriver::fire(m_system->alertBeepTimer()));
@@ -260,8 +261,8 @@ void tst_centralbaseclass::alarmReplacesWarningsAndStopsWhenOnlyWarningsRemain()
     QVERIFY(!m_system->alertBeepTimer()->isActive());
     QCOMPARE(m_system->pendingWarningBeeps(), 0);
     QVERIFY(m_system->alarmPatternActive());
-    QTRY_VERIFY(m_log.segments.contains(QList<int>{400, 400, 400, 400, 400, 8000}));
-    QTRY_VERIFY(m_system->generator()->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.segments.contains(QList<int>{400, 400, 400, 400, 400, 8000}), BusyDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_system->generator()->isRunning(), BusyDeadlineMs);
 
     // Only warnings left, nothing new to sound: the alarm pattern ends at once.
     m_system->answer = {true, false, false, 0};
@@ -277,14 +278,14 @@ void tst_centralbaseclass::alarmReplacesWarningsAndStopsWhenOnlyWarningsRemain()
     m_system->soundCheck();
     QVERIFY(m_system->warningSeriesRunning());
     QVERIFY(m_system->alertBeepTimer()->isActive());
-    QTRY_COMPARE(m_log.states, oneWarning);
+    QTRY_COMPARE_WITH_TIMEOUT(m_log.states, oneWarning, BusyDeadlineMs);
 }
 
 void tst_centralbaseclass::sounderOffStopsAlarmAndIgnoresAlerts()
 {
     m_system->answer = {true, true, true, 0};
     m_system->soundCheck();
-    QTRY_VERIFY(m_system->generator()->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(m_system->generator()->isRunning(), BusyDeadlineMs);
 
     // The setting's own change signal reaches the buzzer slot.
     m_display->setAlarmSounder(1);
@@ -305,7 +306,7 @@ void tst_centralbaseclass::noAlertStopsEverything()
 {
     m_system->answer = {true, true, false, 3};
     m_system->soundCheck();
-    QTRY_VERIFY(m_system->generator()->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(m_system->generator()->isRunning(), BusyDeadlineMs);
 
     m_system->answer = {};
     m_system->soundCheck();

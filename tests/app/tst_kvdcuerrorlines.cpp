@@ -1,5 +1,6 @@
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
+#include "support/busydeadline.h"
 #include "support/junctionboxpeer.h"
 #include "support/privatenetwork.h"
 #include "support/testworkdir.h"
@@ -193,7 +194,7 @@ void tst_kvdcuerrorlines::sendPaced(const QByteArrayList &datagrams)
     for (int i = 0; i < datagrams.size(); ++i) {
         QCOMPARE(m_station.writeDatagram(datagrams.at(i), Group, Port), qint64(datagrams.at(i).size()));
         if ((i + 1) % batch == 0)
-            QVERIFY(UnitProgram::waitFor([this] { return m_unit->socketQueues(Port).unread == 0; }, 5000));
+            QVERIFY(UnitProgram::waitFor([this] { return m_unit->socketQueues(Port).unread == 0; }, BusyDeadlineMs));
     }
 }
 

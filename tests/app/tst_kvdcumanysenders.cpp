@@ -174,6 +174,9 @@ void tst_kvdcumanysenders::initTestCase()
     QVERIFY2(m_unit->startCopy(QStringLiteral(KVD_CU_PROGRAM), &why), qPrintable(why));
     if (!UnitProgram::waitFor([this] { return m_peer->pairsAnswered > 0; }, 20000))
         QSKIP("Multicast datagrams on lo do not arrive on this machine");
+    // The unit may pair before it listens, and then again.
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(0));
+    m_peer->forgetSetupsNotTakenUp();
     QVERIFY(m_peer->waitUntilAllAcknowledged());
     // A junction box talks all the time: its texts keep the link.
     connect(&m_runtimeTicker, &QTimer::timeout, this, [this] { m_peer->sendSettingsText(RuntimeText); });

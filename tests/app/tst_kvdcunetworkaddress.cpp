@@ -64,6 +64,8 @@ void tst_kvdcunetworkaddress::joinsAndPairsOnceTheAddressComes()
     QVERIFY2(UnitProgram::waitFor(members, 30000), qPrintable(igmp()));
     const qint64 joinedAtMs = peer.elapsedMs();
     QVERIFY2(peer.waitUntilSetupTakenUpSince(0, 30000), qPrintable(PingingUnit::pairingLines(unit.output())));
+    // The unit may pair before it listens, and then again.
+    peer.forgetSetupsNotTakenUp();
 
     // What it sends from then on leaves from lo's address.
     peer.sendSettingsText(Setup);

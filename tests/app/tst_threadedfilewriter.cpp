@@ -1,4 +1,5 @@
 #include "app/threadedfilewriter.h"
+#include "support/busydeadline.h"
 #include "support/messagecapture.h"
 #include "support/smallvolume.h"
 #include "support/testworkdir.h"
@@ -40,7 +41,7 @@ QByteArray writeFresh(ThreadedFileWriter &writer, const QString &path)
 {
     writer.setFilePath(path);
     writer.writeToFile();
-    if (!QTest::qWaitFor([&] { return QFile::exists(path); }, 5000))
+    if (!QTest::qWaitFor([&] { return QFile::exists(path); }, BusyDeadlineMs))
         return QByteArrayLiteral("<not written>");
     return fileContent(path);
 }
@@ -132,8 +133,8 @@ void tst_threadedfilewriter::writesDuringARunningTaskKeepOnlyTheLatest()
 
     release.release();
     blocker.waitForFinished();
-    QTRY_VERIFY(writer.pendingWrites().isEmpty());
-    QTRY_COMPARE(fileContent(path), QByteArray("fourth\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(writer.pendingWrites().isEmpty(), BusyDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(fileContent(path), QByteArray("fourth\n"), BusyDeadlineMs);
     QVERIFY(pool->waitForDone(5000));
     QCOMPARE(fileContent(path), QByteArray("fourth\n"));
     pool->setMaxThreadCount(previousMax);
@@ -199,7 +200,7 @@ void tst_threadedfilewriter::unopenablePathLogsAndKeepsTheBuffer()
     writer.writeToFile();
 
     const QString line = QStringLiteral("File not saved, the old one is kept: ") + unopenable;
-    QTRY_VERIFY(capture.contains(line));
+    QTRY_VERIFY_WITH_TIMEOUT(capture.contains(line), BusyDeadlineMs);
     QCOMPARE(capture.count(line), 1);
     QCOMPARE(writer.numberOfLines(), 1);
     QCOMPARE(writeFresh(writer, dir.filePath(QStringLiteral("log.txt"))), QByteArray("kept\n"));
@@ -220,13 +221,14 @@ void tst_threadedfilewriter::fullVolumeKeepsTheFile()
     MessageCapture capture;
     writer.addLine(QStringLiteral("Ch1 high: 38 dB"));
     writer.writeToFile();
-    QTRY_VERIFY(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + path
-                                 + QStringLiteral(": No space left on device")));
+    QTRY_VERIFY_WITH_TIMEOUT(capture.contains(QStringLiteral("File not saved, the old one is kept: ") + path
+                                              + QStringLiteral(": No space left on device")),
+                             BusyDeadlineMs);
     QCOMPARE(fileContent(path), QByteArray("Ch1 low: 41 dB\n"));
 
     volume.release();
     writer.writeToFile();
-    QTRY_COMPARE(fileContent(path), QByteArray("Ch1 low: 41 dB\nCh1 high: 38 dB\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(fileContent(path), QByteArray("Ch1 low: 41 dB\nCh1 high: 38 dB\n"), BusyDeadlineMs);
 }
 
 QTEST_GUILESS_MAIN(tst_threadedfilewriter)

@@ -1,6 +1,7 @@
 #include "app/watchdog.h"
 #include "app/watchdogsingletonwrapper.h"
 #include "devices/echosounderspi_controller.h"
+#include "support/busydeadline.h"
 #include "support/scriptedtq517device.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -480,7 +481,7 @@ void tst_echosounderspi_controller::spiThreadRunsTheControllerAndIsWatched()
     QCOMPARE(device->thread(), thread);
     QCOMPARE(device->parent(), nullptr);
 
-    QTRY_COMPARE(m_watchdog->registrations.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_watchdog->registrations.size(), 1, BusyDeadlineMs);
     const RecordingWatchdog::Registration r = m_watchdog->registrations.first();
     QCOMPARE(r.thread, thread);
     QCOMPARE(r.kick, 1000u);
@@ -492,12 +493,12 @@ void tst_echosounderspi_controller::spiThreadRunsTheControllerAndIsWatched()
     connect(controller, &EchosounderSPI_Controller::pingStarting, this, [&pings] { ++pings; });
     QMetaObject::invokeMethod(controller, "setTransducerMeasurementOnOff", Qt::QueuedConnection, Q_ARG(bool, true),
                               Q_ARG(int, 0));
-    QTRY_COMPARE(pings, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(pings, 1, BusyDeadlineMs);
 
     // Deleted in its thread, the controller lets the thread end.
     controller->deleteLater();
     QVERIFY(thread->wait(10000));
-    QTRY_COMPARE(m_watchdog->unregistrations, QList<QThread *>{thread});
+    QTRY_COMPARE_WITH_TIMEOUT(m_watchdog->unregistrations, QList<QThread *>{thread}, BusyDeadlineMs);
 }
 
 QTEST_GUILESS_MAIN(tst_echosounderspi_controller)

@@ -1,5 +1,6 @@
 #include "devices/esstoragedevicecontroller.h"
 #include "devices/storagedevicecontroller.h"
+#include "support/busydeadline.h"
 #include "support/messagecapture.h"
 #include "support/removablestick.h"
 #include "support/smallvolume.h"
@@ -141,7 +142,7 @@ void tst_storagedevicecontroller::unitFolderOnlyOnAMountedVolume()
                 + QStringLiteral(" vfat rw 0 0\n"))
                    .toLocal8Bit());
     QVERIFY(TimerDriver::fire(controller.getCheckTimer()));
-    QTRY_COMPARE(changes.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 2, BusyDeadlineMs);
     QVERIFY(QFileInfo(card.filePath(QStringLiteral("vorlund/KVD410_99999"))).isDir());
     QCOMPARE(stick.entriesBelowMountPoint(), QStringList());
 
@@ -171,7 +172,7 @@ void tst_storagedevicecontroller::deviceChangesAreSignalled()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.at(0).at(0).value<StorageDevice>(), StorageDevice::SD);
     QCOMPARE(changes.at(0).at(1).toBool(), true);
-    QTRY_COMPARE(changes.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 2, BusyDeadlineMs);
     QCOMPARE(changes.at(1).at(0).value<StorageDevice>(), StorageDevice::USB);
     QCOMPARE(changes.at(1).at(1).toBool(), true);
 
@@ -190,7 +191,7 @@ void tst_storagedevicecontroller::deviceChangesAreSignalled()
     QCOMPARE(changes.count(), 3);
     QCOMPARE(changes.at(2).at(0).value<StorageDevice>(), StorageDevice::SD);
     QCOMPARE(changes.at(2).at(1).toBool(), false);
-    QTRY_COMPARE(changes.count(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 4, BusyDeadlineMs);
     QCOMPARE(changes.at(3).at(0).value<StorageDevice>(), StorageDevice::USB);
     QCOMPARE(changes.at(3).at(1).toBool(), false);
     QVERIFY(!controller.isPresent(true));
@@ -241,7 +242,7 @@ void tst_storagedevicecontroller::echoSounderDevices()
     TimerDriver::fire(controller.getCheckTimer());
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.at(0).at(0).value<enum_LogToDevice>(), enum_LogToDevice::SD);
-    QTRY_COMPARE(changes.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 2, BusyDeadlineMs);
     QCOMPARE(changes.at(1).at(0).value<enum_LogToDevice>(), enum_LogToDevice::USB);
     QCOMPARE(changes.at(1).at(1).toBool(), true);
 }

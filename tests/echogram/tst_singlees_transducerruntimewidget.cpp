@@ -13,6 +13,7 @@
 #include "instrument/essetupsetup.h"
 #include "instrument/estransducersetup.h"
 #include "presentation/esdatainfoclass.h"
+#include "support/busydeadline.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/outlinedtextlabel.h"
@@ -364,14 +365,14 @@ void tst_singlees_transducerruntimewidget::newColumnsReachThePicture()
     auto widget = makeWidget();
     QSignalSpy pictures(widget->renderer(), &EchogramRenderer::renderedImage);
     widget->show();
-    QTRY_VERIFY_WITH_TIMEOUT(pictures.count() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(pictures.count() > 0, BusyDeadlineMs);
 
     const QByteArray samples(500, char(200));
     store->addData(samples,
                    QStringLiteral("KVDcolumnEch005-01-2020,14-03-59-250,120.5,11.8,13.1,500,5,4,21.5,0.3,1200,"
                                   "1.2,3.0,0.1,100,1234,40"),
                    0);
-    QTRY_VERIFY_WITH_TIMEOUT(widget->picture().pixel(599, 250) != widget->picture().pixel(0, 250), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget->picture().pixel(599, 250) != widget->picture().pixel(0, 250), BusyDeadlineMs);
     const QRgb shown = ESDataClass::getInstance()->getEchoPalettes()->getColorTable(0).at(200);
     QCOMPARE(QColor(widget->picture().pixel(599, 100)), QColor(shown));
 }

@@ -2,6 +2,7 @@
 #include "history/basichistorypoint.h"
 #include "history/historyfilecontroller.h"
 #include "history/historyfileheader.h"
+#include "support/busydeadline.h"
 #include "support/copycutshort.h"
 #include "support/historyfilebytes.h"
 #include "support/httpstub.h"
@@ -236,7 +237,7 @@ void tst_historyfilecontroller::validFileSavedAndAnnounced()
     QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
     controller.downloadFile(Ip, 0);
 
-    QTRY_COMPARE(spy.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, BusyDeadlineMs);
     QCOMPARE(spy.first().at(0).toInt(), 0);
     QCOMPARE(stub.paths(), QStringList{QStringLiteral("/KVD_History_Ch1")});
     // Anything but identity lets a body be inflated before it is counted; a
@@ -245,7 +246,7 @@ void tst_historyfilecontroller::validFileSavedAndAnnounced()
                                      + "\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n");
     QCOMPARE(readAll(LocalFile), file);
     QVERIFY(!controller.getRetryTimer(0)->isActive());
-    QTRY_COMPARE(stub.openConnections(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, BusyDeadlineMs);
 }
 
 void tst_historyfilecontroller::failureKeepsLastGoodFile_data()
@@ -425,17 +426,17 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile()
     MessageCapture capture;
     controller.downloadFile(Ip, 0);
 
-    QTRY_COMPARE(stub.requestCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(stub.requestCount(), 1, BusyDeadlineMs);
     if (mode == HttpStub::Mode::Stall)
         QVERIFY(TimerDriver::fire(controller.getStallTimer(0)));
     if (mode == HttpStub::Mode::Drip) {
         // Each byte restarts the silence time-out; only the deadline ends it.
-        QTRY_VERIFY(stub.bytesDripped() >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(stub.bytesDripped() >= 3, BusyDeadlineMs);
         QVERIFY(controller.isDownloading(0));
         QCOMPARE(controller.getDeadlineTimer(0)->interval(), 64000);
         QVERIFY(TimerDriver::fire(controller.getDeadlineTimer(0)));
     }
-    QTRY_VERIFY(!controller.isDownloading(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isDownloading(0), BusyDeadlineMs);
 
     QCOMPARE(spy.count(), 0);
     QCOMPARE(readAll(LocalFile), good);
@@ -446,7 +447,7 @@ void tst_historyfilecontroller::failureKeepsLastGoodFile()
     QVERIFY2(capture.contains(line + logged),
              qPrintable(capture.messages().filter(QStringLiteral("not downloaded")).join(QLatin1Char('\n'))));
     holdRetry(controller);
-    QTRY_COMPARE(stub.openConnections(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, BusyDeadlineMs);
 }
 
 void tst_historyfilecontroller::framingHeldToItsCapExactly_data()
@@ -495,8 +496,8 @@ void tst_historyfilecontroller::framingHeldToItsCapExactly()
     MessageCapture capture;
     peer.controller.downloadFile(Ip, 0);
 
-    QTRY_COMPARE(peer.stub.requestCount(), 1);
-    QTRY_VERIFY(!peer.controller.isDownloading(0));
+    QTRY_COMPARE_WITH_TIMEOUT(peer.stub.requestCount(), 1, BusyDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!peer.controller.isDownloading(0), BusyDeadlineMs);
     if (logged.isEmpty()) {
         QCOMPARE(spy.count(), 1);
         QCOMPARE(readAll(LocalFile), historyFile(3));
@@ -556,14 +557,14 @@ void tst_historyfilecontroller::floodGivenUpClosedAndTriedAnew()
     QTRY_VERIFY_WITH_TIMEOUT(capture.contains(line), 30000);
     QVERIFY(!controller.isDownloading(0));
     holdRetry(controller);
-    QTRY_COMPARE(stub.openConnections(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, BusyDeadlineMs);
     // What the kernel buffers on loopback besides the cap, far from the flood.
     QVERIFY2(stub.bytesFlooded() < 64 << 20, qPrintable(QString::number(stub.bytesFlooded())));
 
     stub.setMode(HttpStub::Mode::Serve);
     stub.setResponse(200, historyFile(4));
     QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
-    QTRY_COMPARE(spy.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, BusyDeadlineMs);
     QCOMPARE(stub.connectionCount(), 2);
     QCOMPARE(readAll(LocalFile), historyFile(4));
 }
@@ -583,11 +584,11 @@ void tst_historyfilecontroller::interimAnswersEachTryOnANewConnection()
     controller.downloadFile(Ip, 0);
 
     for (int tries = 1; tries <= 3; ++tries) {
-        QTRY_COMPARE(stub.requestCount(), tries);
+        QTRY_COMPARE_WITH_TIMEOUT(stub.requestCount(), tries, BusyDeadlineMs);
         QCOMPARE(stub.connectionCount(), tries);
         QVERIFY(TimerDriver::fire(controller.getStallTimer(0)));
         holdRetry(controller);
-        QTRY_COMPARE(stub.openConnections(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(stub.openConnections(), 0, BusyDeadlineMs);
         QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
     }
     QCOMPARE(capture.count(QStringLiteral("History file not downloaded. ") + peer.url()
@@ -598,8 +599,8 @@ void tst_historyfilecontroller::interimAnswersEachTryOnANewConnection()
     stub.setRawKeepsOpen(false);
     stub.setResponse(200, "HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: "
                               + QByteArray::number(file.size()) + "\r\n\r\n" + file);
-    QTRY_COMPARE(stub.requestCount(), 4);
-    QTRY_COMPARE(spy.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(stub.requestCount(), 4, BusyDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, BusyDeadlineMs);
     QCOMPARE(stub.connectionCount(), 4);
     QCOMPARE(readAll(LocalFile), file);
 }
@@ -615,14 +616,14 @@ void tst_historyfilecontroller::retriesSlowDownWhilePaired()
     QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
     MessageCapture capture;
     controller.downloadFile(Ip, 0);
-    QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(controller.getRetryTimer(0)->isActive(), BusyDeadlineMs);
 
     QTimer *retry = controller.getRetryTimer(0);
     for (int tries = 2; tries <= HistoryFileController::MaxRetries + 3; ++tries) {
         QCOMPARE(retry->interval(), tries <= HistoryFileController::MaxRetries + 1 ? 2000 : 60000);
         QVERIFY(TimerDriver::fire(retry));
-        QTRY_COMPARE(peer.stub.requestCount(), tries);
-        QTRY_VERIFY(retry->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(peer.stub.requestCount(), tries, BusyDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(retry->isActive(), BusyDeadlineMs);
     }
     QCOMPARE(retry->interval(), 60000);
     QCOMPARE(capture.count(QStringLiteral("History file not downloaded. ") + peer.url()
@@ -635,7 +636,7 @@ void tst_historyfilecontroller::retriesSlowDownWhilePaired()
 
     peer.stub.setResponse(200, historyFile(2));
     QVERIFY(TimerDriver::fire(retry));
-    QTRY_COMPARE(spy.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, BusyDeadlineMs);
     QVERIFY(!retry->isActive());
     QCOMPARE(controller.retryCount(0), 0);
     QCOMPARE(capture.count(QStringLiteral("History file downloaded after 14 tries: ") + peer.url()), 1);
@@ -649,10 +650,10 @@ void tst_historyfilecontroller::unpairedGivesUpForNow()
     HistoryFileController &controller = peer.controller;
     MessageCapture capture;
     controller.downloadFile(Ip, 0);
-    QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(controller.getRetryTimer(0)->isActive(), BusyDeadlineMs);
     QVERIFY(TimerDriver::fire(controller.getRetryTimer(0)));
-    QTRY_COMPARE(peer.stub.requestCount(), 2);
-    QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(peer.stub.requestCount(), 2, BusyDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.getRetryTimer(0)->isActive(), BusyDeadlineMs);
 
     const QString givenUp = QStringLiteral("History file not downloaded after 2 tries. ") + peer.url()
                             + QStringLiteral(": HTTP status 404; given up while the junction box is not paired, "
@@ -664,15 +665,15 @@ void tst_historyfilecontroller::unpairedGivesUpForNow()
 
     // Asked while not paired: one try, and no retry.
     controller.downloadFile(Ip, 0);
-    QTRY_COMPARE(peer.stub.requestCount(), 3);
-    QTRY_VERIFY(!controller.isDownloading(0));
+    QTRY_COMPARE_WITH_TIMEOUT(peer.stub.requestCount(), 3, BusyDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isDownloading(0), BusyDeadlineMs);
     QVERIFY(!controller.getRetryTimer(0)->isActive());
     QCOMPARE(capture.count(QStringLiteral("given up while the junction box is not paired")), 2);
 
     controller.setPeerPaired(true);
     controller.downloadFile(Ip, 0);
-    QTRY_COMPARE(peer.stub.requestCount(), 4);
-    QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(peer.stub.requestCount(), 4, BusyDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.getRetryTimer(0)->isActive(), BusyDeadlineMs);
 }
 
 void tst_historyfilecontroller::notAnAddressStartsNothing_data()
@@ -768,8 +769,8 @@ void tst_historyfilecontroller::requestsAsFastAsTheyComeCostAFewLines()
     const int requests = 50;
     for (int n = 1; n <= requests; ++n) {
         controller.downloadFile(Ip, 0);
-        QTRY_COMPARE(peer.stub.requestCount(), n);
-        QTRY_VERIFY(!controller.isDownloading(0));
+        QTRY_COMPARE_WITH_TIMEOUT(peer.stub.requestCount(), n, BusyDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isDownloading(0), BusyDeadlineMs);
     }
     QCOMPARE(spy.count(), status == 200 ? requests : 0);
 
@@ -807,7 +808,7 @@ void tst_historyfilecontroller::requestWhileDownloadingFollowsOnce()
     controller.downloadFile(Ip, 0);
 
     for (int i = 0; i < files.size(); ++i) {
-        QTRY_COMPARE(stub.requestCount(), i + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(stub.requestCount(), i + 1, BusyDeadlineMs);
         if (i + 1 < files.size()) {
             stub.setResponse(200, answer(files.at(i + 1)));
             controller.downloadFile(Ip, 0);
@@ -815,10 +816,10 @@ void tst_historyfilecontroller::requestWhileDownloadingFollowsOnce()
         }
         QVERIFY(controller.isDownloading(0));
         stub.sendOnOpenConnections("0\r\n\r\n");
-        QTRY_COMPARE(spy.count(), i + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), i + 1, BusyDeadlineMs);
         QCOMPARE(readAll(LocalFile), files.at(i));
     }
-    QTRY_VERIFY(!controller.isDownloading(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isDownloading(0), BusyDeadlineMs);
     QCOMPARE(stub.requestCount(), files.size());
     QCOMPARE(spy.count(), files.size());
 }
@@ -834,11 +835,11 @@ void tst_historyfilecontroller::newRequestReplacesWaitingRetry()
     QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
     MessageCapture capture;
     controller.downloadFile(Ip, 0);
-    QTRY_VERIFY(controller.getRetryTimer(0)->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(controller.getRetryTimer(0)->isActive(), BusyDeadlineMs);
 
     peer.stub.setResponse(200, historyFile(2));
     controller.downloadFile(Ip, 0);
-    QTRY_COMPARE(spy.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, BusyDeadlineMs);
     QVERIFY(!controller.getRetryTimer(0)->isActive());
     QCOMPARE(peer.stub.requestCount(), 2);
     QCOMPARE(controller.retryCount(0), 0);
@@ -863,7 +864,7 @@ void tst_historyfilecontroller::slowBodyGivenUpThenNewerFileFetched()
     QSignalSpy spy(&controller, &HistoryFileController::newFileAvailable);
     MessageCapture capture;
     controller.downloadFile(Ip, 0);
-    QTRY_VERIFY(stub.bytesDripped() >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(stub.bytesDripped() >= 3, BusyDeadlineMs);
 
     const QByteArray newer = historyFile(7);
     stub.setMode(HttpStub::Mode::Serve);
@@ -873,7 +874,7 @@ void tst_historyfilecontroller::slowBodyGivenUpThenNewerFileFetched()
     QCOMPARE(stub.requestCount(), 1);
 
     QVERIFY(TimerDriver::fire(controller.getDeadlineTimer(0)));
-    QTRY_COMPARE(spy.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, BusyDeadlineMs);
     QCOMPARE(stub.requestCount(), 2);
     QCOMPARE(readAll(LocalFile), newer);
     QVERIFY(!controller.getRetryTimer(0)->isActive());

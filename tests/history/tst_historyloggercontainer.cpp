@@ -8,6 +8,7 @@
 #include "history/historyloggercontainer.h"
 #include "instrument/esruntime.h"
 #include "logging/esloggingdevicecontroller.h"
+#include "support/busydeadline.h"
 #include "support/fakestoragevolume.h"
 #include "support/httpstub.h"
 #include "support/machineclockafter.h"
@@ -156,7 +157,7 @@ void tst_historyloggercontainer::downloadedFileReachesTheLogger()
     container->enableFileDownload();
     container->downloadFile(0, 1);
 
-    QTRY_COMPARE(container->getLogger(0)->historySize(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(container->getLogger(0)->historySize(), 4, BusyDeadlineMs);
     QCOMPARE(container->getLogger(0)->getHistoryPoints().first().depths.depthTransducer, 30.0f);
     QCOMPARE(m_stub->requestCount(), 1);
 }
@@ -199,7 +200,7 @@ void tst_historyloggercontainer::scheduledDownloadsCoalesce()
     QVERIFY(TimerDriver::fire(timer));
     QVERIFY(container->getFileController()->isDownloading(0));
     QVERIFY(!timer->isActive());
-    QTRY_VERIFY(!container->getFileController()->isDownloading(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!container->getFileController()->isDownloading(0), BusyDeadlineMs);
     QCOMPARE(m_stub->requestCount(), 1);
 }
 

@@ -13,6 +13,7 @@
 #include "nmea/sentences/nmeadata.h"
 #include "settings/serializableclass.h"
 #include "settings/validatedproperty.h"
+#include "support/busydeadline.h"
 #include "support/fakestoragevolume.h"
 #include "support/loggingdevicesettle.h"
 #include "support/testworkdir.h"
@@ -200,7 +201,7 @@ void tst_esfilelogging::noiseSelfTestFileKeepsNewestLines()
 
     logging.createNoiseSelfTestLogger();
     logging.getNoiseSelfTestLogger()->logTestResults(QStringLiteral("noise 12 dB\nchannel 1"));
-    QTRY_VERIFY(logging.getNoiseSelfTestLogger()->getWriter()->pendingWrites().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(logging.getNoiseSelfTestLogger()->getWriter()->pendingWrites().isEmpty(), BusyDeadlineMs);
     QThreadPool::globalInstance()->waitForDone();
 
     QFile file(path);

@@ -8,6 +8,7 @@
 #include "logging/esloggingdevicecontroller.h"
 #include "logging/pdffilelogger.h"
 #include "settings/serializableclass.h"
+#include "support/busydeadline.h"
 #include "support/limitedlogclock.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
@@ -174,7 +175,7 @@ void tst_esfilelogging_linux::pulledStickTakesNothingBelowItsMountPoint()
     QFETCH(enum_LoggingMode, mode);
     ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
     device->setLoggingMode(mode);
-    QTRY_VERIFY(device->isMainLoggingPossible() && device->isRawDataLoggingPossible());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isMainLoggingPossible() && device->isRawDataLoggingPossible(), BusyDeadlineMs);
     columns(5);
     const QString raw = m_stick->filePath(QStringLiteral("vorlund/KVD410_99999/Raw_Echo_Data"));
     QCOMPARE(rawBytes(raw), qint64(5 * 1032));
@@ -204,7 +205,7 @@ void tst_esfilelogging_linux::pulledStickTakesNothingBelowItsMountPoint()
     capture.clear();
     QVERIFY(m_stick->putIn());
     QVERIFY(pollSeesAChange(m_storage.get()));
-    QTRY_VERIFY(device->isMainLoggingPossible() && device->isRawDataLoggingPossible());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isMainLoggingPossible() && device->isRawDataLoggingPossible(), BusyDeadlineMs);
     columns(5);
     QCOMPARE(rawBytes(raw), qint64(10 * 1032));
     QVERIFY(m_logging->getPdfFileLogger()->waitingFiles().isEmpty());
@@ -235,7 +236,7 @@ void tst_esfilelogging_linux::writeAccessBackWithinALook()
     QFETCH(enum_LoggingMode, mode);
     ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
     device->setLoggingMode(mode);
-    QTRY_VERIFY(device->isMainLoggingPossible() && device->isRawDataLoggingPossible());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isMainLoggingPossible() && device->isRawDataLoggingPossible(), BusyDeadlineMs);
     const QString raw = m_stick->filePath(QStringLiteral("vorlund/KVD410_99999/Raw_Echo_Data"));
     if (fresh) {
         QVERIFY(m_stick->pull());
@@ -325,7 +326,8 @@ void tst_esfilelogging_linux::nothingLoggedBeforeTheBoxNamesTheDevice()
             QVERIFY(m_stick->putIn());
             QVERIFY(pollSeesAChange(m_storage.get()));
         }
-        QTRY_VERIFY(device->isMainLoggingPossible() && device->isRawDataLoggingPossible());
+        QTRY_VERIFY_WITH_TIMEOUT(device->isMainLoggingPossible() && device->isRawDataLoggingPossible(),
+                                 BusyDeadlineMs);
         columns(5);
         QCOMPARE(rawBytes(raw), qint64(10 * 1032));
         QCOMPARE(m_logging->getEchosounderDataLogger()->heldRecords(), 0);
@@ -363,7 +365,7 @@ void tst_esfilelogging_linux::aPairSplitByASwapIsFiledWhole()
     QFETCH(bool, otherStick);
     QFETCH(bool, readOnly);
     ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
-    QTRY_VERIFY(device->isMainLoggingPossible());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isMainLoggingPossible(), BusyDeadlineMs);
     QVERIFY(makePairPages(1, noisePdfPage(1)));
     const QStringList pair = pairPages(1);
     MessageCapture capture;
@@ -390,7 +392,7 @@ void tst_esfilelogging_linux::aPairSplitByASwapIsFiledWhole()
     } else {
         QVERIFY(m_stick->putIn() && pollSeesAChange(m_storage.get()));
     }
-    QTRY_VERIFY(m_logging->getPdfFileLogger()->waitingFiles().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_logging->getPdfFileLogger()->waitingFiles().isEmpty(), BusyDeadlineMs);
 
     const QString marks = otherStick ? filedIn(device->getCurrentLogFolderPath(), pair.last())
                                      : filedIn(echogram.first().section(QStringLiteral("/KVD_"), 0, 0), pair.last());
@@ -408,7 +410,7 @@ void tst_esfilelogging_linux::aPairSplitByASwapIsFiledWhole()
 void tst_esfilelogging_linux::aPairStaysWholeAfterATryOnAnotherStick()
 {
     ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
-    QTRY_VERIFY(device->isMainLoggingPossible());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isMainLoggingPossible(), BusyDeadlineMs);
     QVERIFY(makePairPages(1, noisePdfPage(1)));
     const QStringList pair = pairPages(1);
     m_logging->getPdfFileLogger()->logFile(pair.first());
@@ -420,14 +422,14 @@ void tst_esfilelogging_linux::aPairStaysWholeAfterATryOnAnotherStick()
     QVERIFY2(other.isValid(), qPrintable(other.why()));
     QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("vorlund/KVD410_99999/Logs/Log_n00050_utc2020_Jan_01-00_00_00"))));
     QVERIFY(other.putIn() && pollSeesAChange(m_storage.get()));
-    QTRY_VERIFY(device->isMainLoggingPossible());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isMainLoggingPossible(), BusyDeadlineMs);
     QVERIFY2(other.volume().setReadOnly(true), qPrintable(other.why()));
     m_logging->getPdfFileLogger()->logFile(pair.last());
     QCOMPARE(m_logging->getPdfFileLogger()->waitingFiles(), QStringList{pair.last()});
 
     QVERIFY(other.pull() && pollSeesAChange(m_storage.get()));
     QVERIFY(m_stick->putIn() && pollSeesAChange(m_storage.get()));
-    QTRY_VERIFY(m_logging->getPdfFileLogger()->waitingFiles().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_logging->getPdfFileLogger()->waitingFiles().isEmpty(), BusyDeadlineMs);
     QCOMPARE(copiesInLogs(device->getLogsPath(), pair.last()),
              QStringList{filedIn(echogram.first().section(QStringLiteral("/KVD_"), 0, 0), pair.last())});
     QVERIFY2(!QFile::exists(pair.last()), qPrintable(pair.last()));
@@ -461,7 +463,7 @@ void tst_esfilelogging_linux::aPairCutByARestartIsFinishedWhereTheBoxNames()
     QFETCH(bool, echogramSourceLeft);
     QFETCH(enum_LogToDevice, settingsFile);
     ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
-    QTRY_VERIFY(device->isMainLoggingPossible());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isMainLoggingPossible(), BusyDeadlineMs);
     QVERIFY(makePairPages(1, noisePdfPage(1)));
     const QStringList pair = pairPages(1);
     m_logging->getPdfFileLogger()->logFile(pair.first());
@@ -491,7 +493,7 @@ void tst_esfilelogging_linux::aPairCutByARestartIsFinishedWhereTheBoxNames()
     settleFileLogging(m_logging.get());
     QCOMPARE(pages->waitingFiles().size(), echogramSourceLeft ? 2 : 1);
     nameDevice(enum_LogToDevice::USB);
-    QTRY_VERIFY(pages->waitingFiles().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(pages->waitingFiles().isEmpty(), BusyDeadlineMs);
 
     const QString logs = device->getLogsPath();
     const QStringList marks = copiesInLogs(logs, pair.last());
@@ -528,7 +530,7 @@ void tst_esfilelogging_linux::aStickThatTakesNoDataSaysWhy()
     QFETCH(QString, why);
     QFETCH(QString, line);
     ESLoggingDeviceController *device = m_logging->getLoggingDeviceController();
-    QTRY_VERIFY(device->isMainLoggingPossible());
+    QTRY_VERIFY_WITH_TIMEOUT(device->isMainLoggingPossible(), BusyDeadlineMs);
     QVERIFY(m_stick->pull());
     QVERIFY(pollSeesAChange(m_storage.get()));
     settleFileLogging(m_logging.get());

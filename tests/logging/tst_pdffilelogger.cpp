@@ -4,6 +4,7 @@
 #include "instrument/eshistorysetup.h"
 #include "logging/esloggingdevicecontroller.h"
 #include "logging/pdffilelogger.h"
+#include "support/busydeadline.h"
 #include "support/fakestoragevolume.h"
 #include "support/limitedlogclock.h"
 #include "support/loggingdevicesettle.h"
@@ -265,7 +266,7 @@ void tst_pdffilelogger::filing()
         QVERIFY(fileBytes(source) == page());
         QCOMPARE(m_logger->waitingFiles(), QStringList{source});
     } else {
-        QTRY_VERIFY(!QFile::exists(source));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(source), BusyDeadlineMs);
         QVERIFY(m_logger->waitingFiles().isEmpty());
     }
     QVERIFY2(capture.contains(logged), qPrintable(capture.messages().join(QLatin1Char('\n'))));
@@ -286,7 +287,7 @@ void tst_pdffilelogger::sameNameTwiceKeepsSecondSource()
     const QByteArray second = pagePdf(2);
     QVERIFY(makeSource(EchogramCh1));
     m_logger->logFile(EchogramCh1);
-    QTRY_VERIFY(!QFile::exists(EchogramCh1));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(EchogramCh1), BusyDeadlineMs);
 
     QVERIFY(makeSource(EchogramCh1, second));
     MessageCapture capture;
@@ -404,7 +405,7 @@ void tst_pdffilelogger::fullDeviceKeepsThePageUntilThereIsRoom()
         settleLoggingDevice(m_device.get());
     }
 
-    QTRY_VERIFY(!QFile::exists(EchogramCh1));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(EchogramCh1), BusyDeadlineMs);
     QVERIFY(fileBytes(filed) == page());
     const QString info = toolOutput(QStringLiteral("pdfinfo"), {filed});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +1\\n"))), qPrintable(info));
@@ -477,7 +478,7 @@ void tst_pdffilelogger::filedPagesAreFoundPerChannel()
         QVERIFY(makeSource(source));
         m_logger->logFile(source);
     }
-    QTRY_VERIFY(!QFile::exists(marksCh1));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(marksCh1), BusyDeadlineMs);
 
     const auto pagesFound = [this](int channel) {
         QStringList pages;
@@ -820,7 +821,7 @@ void tst_pdffilelogger::aLongFilingLetsTheEventLoopTurn()
     QSignalSpy reports(m_device.get(), &ESLoggingDeviceController::deviceInfoChanged);
     m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
     QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
-    QTRY_VERIFY(m_logger->waitingFiles().isEmpty() && filings.count() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_logger->waitingFiles().isEmpty() && filings.count() > 0, BusyDeadlineMs);
     settleLoggingDevice(m_device.get());
 
     // A slice never ends between the two pages of a pair.
@@ -899,7 +900,7 @@ void tst_pdffilelogger::stopModeGivesUpOnlyPagesPastTheCap()
     settleLoggingDevice(m_device.get());
     m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
     QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
-    QTRY_VERIFY(handed && m_logger->waitingFiles().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(handed && m_logger->waitingFiles().isEmpty(), BusyDeadlineMs);
     settleLoggingDevice(m_device.get());
     for (const QString &path : kept + pair(5)) {
         const QString kind = path.contains(QLatin1String("Echogram")) ? QStringLiteral("/KVD_Echogram_Files/Ch1/")
@@ -1339,7 +1340,7 @@ void tst_pdffilelogger::pairFiledAcrossTheBoxTimeStaysTogether()
 
     MessageCapture capture;
     m_logger->logFile(pair.last());
-    QTRY_VERIFY(!QFile::exists(pair.last()));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(pair.last()), BusyDeadlineMs);
     for (const QString &path : pair)
         QVERIFY(fileBytes(filedIn(session, path)) == page());
     QCOMPARE(QDir(m_device->getLogsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
@@ -1394,7 +1395,7 @@ void tst_pdffilelogger::pagesLeftWaitingAreCounted()
         m_device->setVolumeProvider(FakeStorageVolume(2000000000).provider());
         QVERIFY(TimerDriver::fire(m_device->getRecheckTimer()));
         if (end == QLatin1String("filing")) {
-            QTRY_VERIFY(ended);
+            QTRY_VERIFY_WITH_TIMEOUT(ended, BusyDeadlineMs);
         } else {
             QCoreApplication::exec();
             const int filedAtTheEnd = filed.count();

@@ -2,6 +2,7 @@
 #include "instrument/eshistorysetup.h"
 #include "logging/esloggingdevicecontroller.h"
 #include "logging/pdffilelogger.h"
+#include "support/busydeadline.h"
 #include "support/fakestoragevolume.h"
 #include "support/loggingdevicesettle.h"
 #include "support/messagecapture.h"
@@ -106,18 +107,19 @@ void tst_pdffilelogger_linux::leftoversWaitForTheLogsOfAStickMountedLate()
     const QString earlier = device.getLogsPath() + QStringLiteral("/Log_n00001_utc2024_Jan_01-00_00_00");
     QVERIFY(makeFile(filedIn(earlier, cut.first()), page));
     QVERIFY(makeFile(table, (QStringLiteral("/dev/sda1 ") + mountPoint + QStringLiteral(" vfat rw 0 0\n")).toLocal8Bit()));
-    QVERIFY(TimerDriver::fire(storage.getCheckTimer()));
+    QVERIFY(pollSeesAChange(&storage));
     if (full) {
-        QTRY_VERIFY(device.isLoggingDevicePresent());
+        QTRY_VERIFY_WITH_TIMEOUT(device.isLoggingDevicePresent(), BusyDeadlineMs);
         settleLoggingDevice(&device);
         QVERIFY(!device.isMainLoggingPossible());
-        QTRY_VERIFY2(!QFile::exists(cut.first()), "the page already in the logs still waits");
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFile::exists(cut.first()), "the page already in the logs still waits",
+                                  BusyDeadlineMs);
         for (const QString &path : cut.mid(1) + pairPages(2))
             QVERIFY2(QFile::exists(path), qPrintable(path));
         volume.setBytesAvailable(2000000000);
         QVERIFY(TimerDriver::fire(device.getRecheckTimer()));
     }
-    QTRY_VERIFY(device.isMainLoggingPossible());
+    QTRY_VERIFY_WITH_TIMEOUT(device.isMainLoggingPossible(), BusyDeadlineMs);
     settleLoggingDevice(&device);
 
     QVERIFY(logger.waitingFiles().isEmpty());
@@ -155,14 +157,13 @@ void tst_pdffilelogger_linux::stickPulledAtAPagesFilingKeepsThePage()
     ESStorageDeviceController storage;
     storage.setUsbMountPoint(work.filePath(QStringLiteral("media/usb0")));
     storage.setMountTablePath(RemovableStick::mountTable());
-    QVERIFY(TimerDriver::fire(storage.getCheckTimer()));
-    QTRY_VERIFY(storage.isUsbPresent());
+    QVERIFY(pollSeesAChange(&storage));
     ESHistorySetup setup(nullptr, QStringLiteral("HistorySetup"));
     setup.setEchogramPdfLogging(3);
     setup.setMarksPdfLogging(3);
     ESLoggingDeviceController device(&storage, enum_LogToDevice::USB, enum_LoggingMode::Stop);
     PdfFileLogger logger(&device, &setup);
-    QTRY_VERIFY(device.isMainLoggingPossible());
+    QTRY_VERIFY_WITH_TIMEOUT(device.isMainLoggingPossible(), BusyDeadlineMs);
     const QStringList pair = pairPages(1);
     QVERIFY(makePairPages(1, noisePdfPage(1)));
     if (echogramBeforeThePull)
@@ -176,11 +177,11 @@ void tst_pdffilelogger_linux::stickPulledAtAPagesFilingKeepsThePage()
     QCOMPARE(logger.waitingFiles(), pair.mid(echogramBeforeThePull ? 1 : 0));
     QVERIFY(!capture.contains(QStringLiteral("File logged!")));
 
-    QVERIFY(TimerDriver::fire(storage.getCheckTimer()));
-    QTRY_VERIFY(!device.isMainLoggingPossible());
+    QVERIFY(pollSeesAChange(&storage));
+    QTRY_VERIFY_WITH_TIMEOUT(!device.isMainLoggingPossible(), BusyDeadlineMs);
     QVERIFY(stick.putIn());
-    QVERIFY(TimerDriver::fire(storage.getCheckTimer()));
-    QTRY_VERIFY(device.isMainLoggingPossible());
+    QVERIFY(pollSeesAChange(&storage));
+    QTRY_VERIFY_WITH_TIMEOUT(device.isMainLoggingPossible(), BusyDeadlineMs);
     settleLoggingDevice(&device);
     QVERIFY(logger.waitingFiles().isEmpty());
     const QString echogram = copiesInLogs(device.getLogsPath(), pair.first()).value(0);

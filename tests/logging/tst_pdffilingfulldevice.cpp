@@ -1,3 +1,4 @@
+#include "support/busydeadline.h"
 #include "support/junctionboxpeer.h"
 #include "support/pdftools.h"
 #include "support/smallvolume.h"
@@ -175,9 +176,12 @@ void tst_pdffilingfulldevice::pageFiledOnceThereIsRoomAlsoAfterARestart()
     QCOMPARE(copies.size(), 1);
     QVERIFY(fileBytes(logs + QLatin1Char('/') + copies.first()) == page);
     QVERIFY(pdfPageCount(logs + QLatin1Char('/') + copies.first()) >= 1);
-    QTRY_VERIFY(!echograms.exists(waiting.first()));
-    QVERIFY(m_unit->output().contains(QStringLiteral("***OK: File logged! Source path: ") + MarksFolder +
-                                      QStringLiteral("/KVD410_Marks_n000001_")));
+    QTRY_VERIFY_WITH_TIMEOUT(!echograms.exists(waiting.first()), BusyDeadlineMs);
+    // Filed after its echogram, and said a moment later.
+    const QString marksFiled = QStringLiteral("***OK: File logged! Source path: ") + MarksFolder +
+                               QStringLiteral("/KVD410_Marks_n000001_");
+    QVERIFY2(UnitProgram::waitFor([&] { return m_unit->output().contains(marksFiled); }, BusyDeadlineMs),
+             qPrintable(filingLines()));
 }
 
 QTEST_MAIN(tst_pdffilingfulldevice)

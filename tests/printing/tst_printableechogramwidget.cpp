@@ -13,6 +13,7 @@
 #include "instrument/essetupsetup.h"
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
+#include "support/busydeadline.h"
 #include "support/frozenechostore.h"
 #include "support/machineclockafter.h"
 #include "support/messagecapture.h"
@@ -277,7 +278,7 @@ void tst_printableechogramwidget::firstPairNamedCountedAndAnnouncedOnDestruction
     QVERIFY(QFile::exists(paths.at(1)));
     QCOMPARE(m_widget->fileNumber(), 2);
     QVERIFY(m_announced.isEmpty());
-    QTRY_COMPARE(m_announced, paths);
+    QTRY_COMPARE_WITH_TIMEOUT(m_announced, paths, BusyDeadlineMs);
     QCoreApplication::processEvents();
     QCOMPARE(m_announced, paths);
 }
@@ -540,7 +541,7 @@ void tst_printableechogramwidget::pagesLeftFromAnEarlierRunComePairByPair()
     }
 
     makeWidget();
-    QTRY_COMPARE(m_announced, expected);
+    QTRY_COMPARE_WITH_TIMEOUT(m_announced, expected, BusyDeadlineMs);
 }
 
 void tst_printableechogramwidget::fullDiskKeepsTheStoredCounter()

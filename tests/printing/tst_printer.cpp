@@ -1,5 +1,6 @@
 #include "printing/printer.h"
 
+#include "support/busydeadline.h"
 #include "support/pdftools.h"
 #include "support/pdfwords.h"
 #include "support/testworkdir.h"
@@ -231,7 +232,7 @@ void tst_printer::pdfPairWrittenOnDeletionInItsThread()
         Q_ARG(MarkData, MarkData(QStringLiteral("Shallow Alarm"), QStringLiteral("04 Mar 2026   10:00:00 (UTC)"),
                                  QStringLiteral("12.3 m")))));
     QVERIFY(QMetaObject::invokeMethod(printer, "deleteLater", Qt::QueuedConnection));
-    QVERIFY(finished.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, BusyDeadlineMs);
     thread->wait();
     delete thread;
 

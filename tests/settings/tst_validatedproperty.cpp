@@ -2,6 +2,7 @@
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedintproperty.h"
 #include "settings/validatedstringproperty.h"
+#include "support/busydeadline.h"
 #include "support/messagecapture.h"
 #include "support/timerdriver.h"
 
@@ -403,7 +404,7 @@ void tst_validatedproperty::fieldInAnotherThreadTicksThere()
     field->moveToThread(&worker);
 
     QVERIFY(TimerDriver::fire(timer()));
-    QTRY_COMPARE(agedIn.load(), &worker);
+    QTRY_COMPARE_WITH_TIMEOUT(agedIn.load(), &worker, BusyDeadlineMs);
     QPointer<ValidatedIntProperty> watched(field);
     field->deleteLater();
     worker.quit();

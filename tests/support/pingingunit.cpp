@@ -51,14 +51,18 @@ bool PingingUnit::start(QString *why)
         *why = QStringLiteral("not paired");
         return false;
     }
-    const bool acknowledged = m_peer.waitUntilSetupTakenUpSince(pairsBefore);
-    if (!acknowledged)
+    if (!m_peer.waitUntilSetupTakenUpSince(pairsBefore)) {
         *why = QStringLiteral("no setup acknowledged whole: %1 pairings answered, %2 acknowledgements; the unit's "
                               "pairing lines:\n%3")
                    .arg(m_peer.pairsAnswered - pairsBefore)
                    .arg(m_peer.acknowledgedByUnit().size())
                    .arg(pairingLines(m_unit.output()));
-    return acknowledged;
+        return false;
+    }
+    // It may have paired before it listened: the setup answered then never
+    // reached it, and is no text of the box's left unacknowledged.
+    m_peer.forgetSetupsNotTakenUp();
+    return true;
 }
 
 bool PingingUnit::pingUntil(const std::function<bool()> &condition, int timeoutMs)

@@ -32,7 +32,9 @@ public:
     // their own; before the start.
     bool keepLogsOn(SmallVolume &volume, QString *why);
     // Starts the copy (made at the first start) and waits until the junction
-    // box has paired it and its setup is acknowledged.
+    // box has paired it and its setup is acknowledged; a setup answered that
+    // the unit took up in no part (it paired before it listened) no longer
+    // counts as sent.
     bool start(QString *why);
     // Pings until the condition holds or the time is over.
     bool pingUntil(const std::function<bool()> &condition, int timeoutMs);

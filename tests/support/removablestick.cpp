@@ -1,11 +1,14 @@
 #include "support/removablestick.h"
 
 #include "devices/esstoragedevicecontroller.h"
+#include "support/busydeadline.h"
 #include "support/timerdriver.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVariant>
 
 RemovableStick::RemovableStick(const QString &mountPoint, qint64 sizeBytes)
     : m_mountPoint(mountPoint)
@@ -38,6 +41,18 @@ QStringList RemovableStick::entriesBelowMountPoint() const
 
 bool pollSeesAChange(ESStorageDeviceController *storage)
 {
-    QSignalSpy heard(storage, &ESStorageDeviceController::esDevicePresenceChanged);
-    return TimerDriver::fire(storage->getCheckTimer()) && heard.wait(10000);
+    static const char *const presenceSeen = "presenceSeenByPollSeesAChange";
+    QTimer *look = storage->getCheckTimer();
+    // Only the test looks from now on.
+    look->setInterval(24 * 3600 * 1000);
+    if (!TimerDriver::fire(look))
+        return false;
+    // A look of the storage's own may have found and told the change before
+    // this one: what the storage holds tells, not a signal awaited from now.
+    if (!QTest::qWaitFor([storage] { return !storage->isUsbChangePending(); }, BusyDeadlineMs))
+        return false;
+    const int presence = (storage->isUsbPresent() ? 1 : 0) | (storage->isSdPresent() ? 2 : 0);
+    const int before = storage->property(presenceSeen).toInt();
+    storage->setProperty(presenceSeen, presence);
+    return presence != before;
 }

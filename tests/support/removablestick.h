@@ -37,7 +37,11 @@ private:
     SmallVolume m_volume;
 };
 
-// Fires the storage detection's poll of the mount table and waits until the
-// logging hears of a change, which it does once the stick has answered a
-// listing; false when none comes.
+// Fires the storage detection's poll of the mount table and waits until what
+// it found is told, which for a stick is once it has answered a listing; true
+// when a device's presence changed since the previous call for this storage
+// (or, at the first, since the storage's start, when it knew of none). From
+// the first call on, the storage looks only when this is called or a test
+// fires its timer, so that a look of its own, late on a busy machine, never
+// comes between a pull and what a test does just after it.
 bool pollSeesAChange(ESStorageDeviceController *storage);
