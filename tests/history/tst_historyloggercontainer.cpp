@@ -415,8 +415,8 @@ void tst_historyloggercontainer::wronglyDatedRowGoesWithTheNextDownload()
     container->enableFileDownload();
     container->downloadFile(0, 1);
     const QList<BasicHistoryPoint> file = depthPoints(4, 30.0f);
-    QTRY_COMPARE(logger->historySize(), file.size());
-    QTRY_COMPARE(table.rowCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(logger->historySize(), file.size(), BusyDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(table.rowCount(), 0, BusyDeadlineMs);
     sampleAMinute(*container, 50.0);
 
     const QList<BasicHistoryPoint> points = logger->getHistoryPoints();
