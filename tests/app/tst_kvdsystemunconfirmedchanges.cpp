@@ -170,13 +170,13 @@ void tst_kvdsystemunconfirmedchanges::resendOnce()
     const auto heard = [this](const QByteArray &datagram) {
         return m_peer->fromUnit.count(datagram) + m_peer->cutOff.count(datagram);
     };
-    QList<QPair<QByteArray, int>> before;
-    connect(resends, &NmeaOutputBuffer::resendDatagram, this, [&](const QByteArrayList &datagrams) {
-        for (const QByteArray &datagram : datagrams)
-            before << qMakePair(datagram, heard(datagram));
-    });
     QVERIFY(TimerDriver::fire(resends->getTimer()));
-    disconnect(resends, &NmeaOutputBuffer::resendDatagram, this, nullptr);
+    // Counted before the event loop turns: nothing of them is read yet.
+    QList<QPair<QByteArray, int>> before;
+    for (const QList<QVariant> &arguments : resent) {
+        for (const QByteArray &datagram : arguments.first().value<QByteArrayList>())
+            before << qMakePair(datagram, heard(datagram));
+    }
     for (const auto &datagram : qAsConst(before))
         QTRY_VERIFY_WITH_TIMEOUT(heard(datagram.first) > datagram.second, 15000);
 }
