@@ -138,8 +138,22 @@ QDateTime utcAtMonotonic(qint64 ms)
 
 QDateTime recordUtc()
 {
-    const QDateTime network = utcAtMonotonic(monotonicMs());
-    return network.isValid() ? network : systemUtc();
+    return recordUtcAt(monotonicMs());
+}
+
+QDateTime recordUtcAt(qint64 ms)
+{
+    const QDateTime network = utcAtMonotonic(ms);
+    return network.isValid() ? network : systemUtc().addMSecs(ms - monotonicMs());
+}
+
+StatusClockTime asStatusClock(const QDateTime &instant)
+{
+    if (g_localTimeValid.load())
+        return {inLocalZone(instant), QStringLiteral("LOC")};
+    if (g_utcValid.load())
+        return {instant.toUTC(), QStringLiteral("UTC")};
+    return {instant.toLocalTime(), QString()};
 }
 
 void setSystemClockStepForTests(qint64 ms)

@@ -37,6 +37,18 @@ QDateTime utcAtMonotonic(qint64 ms);
 // been given in this run, that time reckoned on the clock no step moves, kept
 // until the next one comes; before, the unit's own clock.
 QDateTime recordUtc();
+// The same for what happened at an instant of monotonicMs(), kept to name it later.
+QDateTime recordUtcAt(qint64 ms);
+
+// An instant as the status clock in the title bar shows times: in the ship's
+// local time with "LOC" while that is in force, else in UTC with "UTC" while a
+// network UTC is, else in the unit's own local time with no zone word.
+struct StatusClockTime
+{
+    QDateTime time;
+    QString zone;
+};
+StatusClockTime asStatusClock(const QDateTime &instant);
 // Tests step the unit's own clock as a time service does: every reading of
 // the system's time from then on is moved by this much.
 void setSystemClockStepForTests(qint64 ms);

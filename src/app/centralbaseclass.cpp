@@ -899,6 +899,9 @@ void CentralBaseClass::connectDatagramRoads()
                 SerializationController::getInstance(), &SerializationController::sentTextAcknowledged);
         connect(sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::textSent, SerializationController::getInstance(),
                 &SerializationController::textSent);
+        // A text the box must not take after a later one is resent no more.
+        connect(SerializationController::getInstance(), &SerializationController::ownTextWithdrawn,
+                sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::withdraw);
     }
     connect(ESDataClass::getInstance(), proprietaryRoad.signal, m_nmeaController, proprietaryRoad.normal,
             Qt::UniqueConnection);

@@ -98,6 +98,19 @@ void NmeaOutputBuffer::removeGroup(const NmeaDatagramGroup *group)
     });
 }
 
+void NmeaOutputBuffer::withdraw(quint64 sequence)
+{
+    for (auto group = m_groups.begin(); group != m_groups.end(); ++group) {
+        const QString id = group->getGroupId();
+        const auto sent = m_sent.constFind(id);
+        if (sent == m_sent.constEnd() || sent->sequence != sequence)
+            continue;
+        m_givenUp.push_back({std::move(*group), m_sent.take(id)});
+        m_groups.erase(group);
+        return;
+    }
+}
+
 void NmeaOutputBuffer::groupTimedOut()
 {
     // Signals go out after the list is settled, so a receiver that writes a
@@ -109,6 +122,7 @@ void NmeaOutputBuffer::groupTimedOut()
         bool internalInterface;
         QString lostSfi;
         QStringList sentences;
+        quint64 sequence;
     };
     std::vector<Action> actions;
     for (auto group = m_groups.begin(); group != m_groups.end();) {
@@ -118,21 +132,21 @@ void NmeaOutputBuffer::groupTimedOut()
             if (ticks > m_resendCount) {
                 const Sent sent = m_sent.take(group->getGroupId());
                 for (const QString &sfi : datagram.getPendingSfis())
-                    actions.push_back({true, QByteArray(), false, sfi, sent.sentences});
+                    actions.push_back({true, QByteArray(), false, sfi, sent.sentences, sent.sequence});
                 m_givenUp.push_back({std::move(*group), sent});
                 expired = true;
                 break;
             }
             if (ticks >= 1)
                 actions.push_back(
-                    {false, datagram.getDatagram(), datagram.isInternalInterface(), QString(), QStringList()});
+                    {false, datagram.getDatagram(), datagram.isInternalInterface(), QString(), QStringList(), 0});
         }
         group = expired ? m_groups.erase(group) : std::next(group);
     }
 
     for (const Action &action : actions) {
         if (action.lost)
-            emit lostCommunicationWithSfi(action.lostSfi, action.sentences);
+            emit lostCommunicationWithSfi(action.lostSfi, action.sentences, action.sequence);
         else
             emit resendDatagram(QByteArrayList{action.resend}, action.internalInterface);
     }

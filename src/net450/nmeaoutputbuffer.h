@@ -11,9 +11,10 @@
 
 // Sent settings and marks datagrams awaiting acknowledgement: resent once a
 // tick up to the resend count, then given up with a report of who stayed
-// silent and of what was sent. A group given up is still known by its message
-// tags until its group id is used again: a destination that acknowledges it
-// late has acted on it, so its acknowledgement still counts.
+// silent and of what was sent. A group given up, or withdrawn from its
+// resends, is still known by its message tags until its group id is used
+// again: a destination that acknowledges it late has acted on it, so its
+// acknowledgement still counts.
 class NmeaOutputBuffer : public NmeaBufferClass
 {
     Q_OBJECT
@@ -43,12 +44,18 @@ public:
     int givenUpCount() const { return int(m_givenUp.size()); }
     void setResendCount(int count) { m_resendCount = count; }
 
+public slots:
+    // The sequence-th text given is sent no more: a later text stands in for
+    // it, or it was answered otherwise. Its late acknowledgements still count;
+    // nobody is said lost for it.
+    void withdraw(quint64 sequence);
+
 signals:
     void resendDatagram(QByteArrayList datagram, bool to_internal_interface);
     void resendDatagramInternally(QByteArrayList datagram, bool to_internal_interface);
     // The SFI did not acknowledge the group of these sentences (all of them,
-    // acknowledged parts included) within the resends.
-    void lostCommunicationWithSfi(QString sfi, QStringList sentences);
+    // acknowledged parts included), the sequence-th text given, within the resends.
+    void lostCommunicationWithSfi(QString sfi, QStringList sentences, quint64 sequence);
     // The SFI has acknowledged the whole text of these sentences, the last of
     // its datagrams at this place in what the SFI sent (-1 unknown); sequence
     // counts the texts this buffer was given, so a later-sent one has the

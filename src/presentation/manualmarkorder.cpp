@@ -16,12 +16,11 @@ void ManualMarkOrder::order()
 {
     if (!m_mark)
         return;
-    const QString description = QStringLiteral("Mark of ")
-                                + ApplicationClock::currentDisplayTime().time().toString(QStringLiteral("hh:mm:ss"));
+    const QString description = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
     UnconfirmedChanges *changes = UnconfirmedChanges::instance();
     if (changes->refuses(m_mark->sourceObject(), description))
         return;
-    const UnconfirmedChanges::OperatorChange change(description, UnconfirmedChanges::Order);
+    const UnconfirmedChanges::OperatorChange change(description, UnconfirmedChanges::Mark);
     // The value means nothing: the one held goes, and nothing here changes.
     m_mark->writeValue(m_mark->currentIndex());
 }

@@ -368,18 +368,9 @@ void BaseScreen::unitChanged(QString value)
 
 void BaseScreen::repaintClockLabel()
 {
-    QDateTime now;
-    if (ApplicationClock::isLocalTimeValid()) {
-        m_clockSuffix = QStringLiteral("LOC");
-        now = ApplicationClock::currentLocal();
-    } else if (ApplicationClock::isUtcValid()) {
-        m_clockSuffix = QStringLiteral("<i>UTC</i>");
-        now = ApplicationClock::currentUtc();
-    } else {
-        m_clockSuffix.clear();
-        now = ApplicationClock::currentLocal();
-    }
-    m_clockTime = now.time();
+    const ApplicationClock::StatusClockTime now = ApplicationClock::asStatusClock(ApplicationClock::currentUtc());
+    m_clockSuffix = now.zone == QLatin1String("UTC") ? QStringLiteral("<i>UTC</i>") : now.zone;
+    m_clockTime = now.time.time();
     m_clockColonShown = !m_clockColonShown;
 
     if (!m_clockTime.isValid()) {

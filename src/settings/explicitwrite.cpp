@@ -22,8 +22,13 @@ ExplicitWrite::ExplicitWrite(const QString &single_property_text)
     : m_outer(g_innermost)
 {
     g_innermost = this;
+    settingOf(single_property_text, m_path, m_property);
+}
+
+void ExplicitWrite::settingOf(const QString &text, QStringList &path, QString &property)
+{
     // header "," "SingleProperty" "," path "," name [ "(" stamp ")" ] "=" value
-    const QStringList fields = single_property_text.split(QLatin1Char(','));
+    const QStringList fields = text.split(QLatin1Char(','));
     if (fields.size() < 4 || fields.at(1) != QLatin1String("SingleProperty"))
         return;
     for (int i = 2; i < fields.size(); ++i) {
@@ -32,8 +37,8 @@ ExplicitWrite::ExplicitWrite(const QString &single_property_text)
             continue;
         if (i == 2)
             return;
-        m_path = fields.mid(2, i - 2);
-        m_property = field.section(QLatin1Char('='), 0, 0).section(QLatin1Char('('), 0, 0);
+        path = fields.mid(2, i - 2);
+        property = field.section(QLatin1Char('='), 0, 0).section(QLatin1Char('('), 0, 0);
         return;
     }
 }
@@ -93,6 +98,20 @@ bool ExplicitWrite::isCommand(const QObject *object, const QString &property)
 {
     const auto found = commands().constFind(object);
     return found != commands().constEnd() && found->contains(property);
+}
+
+bool ExplicitWrite::isCommandText(const QString &single_property_text)
+{
+    QStringList path;
+    QString property;
+    settingOf(single_property_text, path, property);
+    if (property.isEmpty())
+        return false;
+    for (auto command = commands().constBegin(); command != commands().constEnd(); ++command) {
+        if (command->contains(property) && pathOf(command.key()) == path)
+            return true;
+    }
+    return false;
 }
 
 QString ExplicitWrite::propertyNotifiedBy(const QObject *object, const QMetaMethod &signal)

@@ -31,6 +31,8 @@ public:
     static bool isUnderWay(const QObject *object, const QString &property);
     // Whether the property is a command connected through connectCommand.
     static bool isCommand(const QObject *object, const QString &property);
+    // Whether this single-property text writes such a command.
+    static bool isCommandText(const QString &single_property_text);
 
     // Connects the notify signal of a command setting so that `action` runs
     // with the value written on an explicit write only; with `queued`, after
@@ -56,6 +58,9 @@ public:
             },
             Qt::DirectConnection);
     }
+
+    // The path and property a single-property text writes; left empty for any other text.
+    static void settingOf(const QString &text, QStringList &path, QString &property);
 
 private:
     // The property whose notify signal this is; start-up ends on none.

@@ -16,6 +16,7 @@
 #include "settings/explicitwrite.h"
 #include "settings/runtimeserializableclass.h"
 #include "settings/setupserializableclass.h"
+#include "settings/unconfirmedchanges.h"
 #include "settings/validatedfloatproperty.h"
 #include "settings/validatedintproperty.h"
 
@@ -200,7 +201,10 @@ void SerializationController::deserializeData(QString data, QString source_sfi, 
     } else if (header == QLatin1String("Type_Mark")) {
         // A mark is an event of its own, not a value in force.
         const ReceivedOrder event;
-        apply(markObject(), false);
+        SerializableClass *mark = markObject();
+        apply(mark, false);
+        if (mark && isFromPairedBox(source_sfi) && mark->property("MarkData").toString() == QLatin1String("Manual Mark"))
+            emit manualMarkMadeByJunctionBox();
     } else if (header == QLatin1String("Type_SetupCommsInfo")) {
         apply(communicationInformation(), false);
     } else {
@@ -271,7 +275,7 @@ void SerializationController::receivedDataDropped()
     requestPairing();
 }
 
-void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList sentences)
+void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList sentences, quint64 sequence)
 {
     // "Type_Setup,SingleProperty,<path>,<object>,<name>[(stamp)]=<value>": the
     // object and the setting; a whole-object text by its header.
@@ -298,7 +302,7 @@ void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList s
             QStringLiteral("Manual mark not acknowledged"), to,
             QStringLiteral("Manual mark sent to %1 was not acknowledged; it may not have been made").arg(to));
         if (fromPeer)
-            emit textNotTakenByJunctionBox(text);
+            emit textNotTakenByJunctionBox(text, sequence);
         return;
     }
     RateLimitedLog::instance()->report(
@@ -308,7 +312,7 @@ void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList s
                  fromPeer ? QStringLiteral(", asking for its complete setup") : QString()));
     if (!fromPeer)
         return;
-    emit textNotTakenByJunctionBox(text);
+    emit textNotTakenByJunctionBox(text, sequence);
     requestPairing();
 }
 
@@ -332,17 +336,41 @@ void SerializationController::sentTextAcknowledged(QString sfi, QStringList sent
     if (sfi.isEmpty() || !isFromPairedBox(sfi))
         return;
     const QString text = NmeaParserClass::textOf(sentences);
-    emit textTakenByJunctionBox(text);
+    emit textTakenByJunctionBox(text, sequence);
     // The box holds this unit's change from its acknowledgement on: what the
     // box sent before it does not undo the change, what it sent after does.
     if (place >= 0)
         walkOwnText(text, sfi, place, ReceivedOrder::Kind::Own, sequence);
-    emit textPlacedByJunctionBox(text);
+    emit textPlacedByJunctionBox(text, sequence, place);
 }
 
 void SerializationController::textSent(QStringList sentences, quint64 sequence)
 {
-    walkOwnText(NmeaParserClass::textOf(sentences), QString(), 0, ReceivedOrder::Kind::Sent, sequence);
+    const QString text = NmeaParserClass::textOf(sentences);
+    walkOwnText(text, QString(), 0, ReceivedOrder::Kind::Sent, sequence);
+    // The box applies texts in the order they come: an earlier value of the
+    // setting resent after this one would undo it. A one-shot order stands alone.
+    QStringList path;
+    QString name;
+    ExplicitWrite::settingOf(text, path, name);
+    if (!name.isEmpty() && !UnconfirmedChanges::OperatorChange::isOrderUnderWay()
+        && !ExplicitWrite::isCommandText(text)) {
+        const QString setting = text.section(QLatin1Char(','), 0, 0) + QLatin1Char(',') + path.join(QLatin1Char(','))
+                                + QLatin1Char(',') + name;
+        const quint64 earlier = lastOwnTextOf.value(setting);
+        lastOwnTextOf.insert(setting, sequence);
+        if (earlier != 0)
+            emit ownTextWithdrawn(earlier);
+    }
+    emit ownTextSent(text, sequence);
+}
+
+void SerializationController::ownChangesTakenOutOfOrder(const QString &what)
+{
+    notePairReason(QStringLiteral("%1 took changes of %2 in an order that leaves its value unknown, sending new PAIR "
+                                  "message...")
+                       .arg(peerSfi(), ReceivedText::excerpt(what)));
+    requestPairing();
 }
 
 void SerializationController::sentTextUnanswered(const QString &what)

@@ -3,6 +3,7 @@
 #include "nmea/port.h"
 #include "settings/receivedorder.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -67,15 +68,24 @@ signals:
     void commsToTH35StateChanged(bool comms_ok);
     void aboutToDeserializeCompleteSetup();
     void finishedDeserializingCompleteSetup(bool new_connection);
-    // This unit's own settings text reached the junction box: the box
-    // acknowledged it. Said before the text takes its place in the box's order.
-    void textTakenByJunctionBox(QString text);
-    // The junction box did not acknowledge this unit's own settings text
-    // within the resends: it may not have it.
-    void textNotTakenByJunctionBox(QString text);
-    // This unit's own settings text that the box acknowledged has taken its
+    // This unit's own settings text, the sequence-th sent, reached the
+    // junction box: the box acknowledged it. Said before the text takes its
+    // place in the box's order.
+    void textTakenByJunctionBox(QString text, quint64 sequence);
+    // The junction box did not acknowledge this unit's own settings text, the
+    // sequence-th sent, within the resends: it may not have it.
+    void textNotTakenByJunctionBox(QString text, quint64 sequence);
+    // This unit's own settings text, the sequence-th sent, that the box
+    // acknowledged at this place in what it sent (-1 unknown) has taken its
     // place in the box's order: what of it stands is written.
-    void textPlacedByJunctionBox(QString text);
+    void textPlacedByJunctionBox(QString text, quint64 sequence, qint64 place);
+    // This unit's own settings text goes out, the sequence-th sent.
+    void ownTextSent(QString text, quint64 sequence);
+    // The sequence-th own text is sent no more: a later own text of the same
+    // setting went out, and the box must never take the earlier after it.
+    void ownTextWithdrawn(quint64 sequence);
+    // The junction box made a manual mark: its mark came.
+    void manualMarkMadeByJunctionBox();
 
 public slots:
     // The sender's SFI, when known, is named in the lines about values
@@ -89,11 +99,15 @@ public slots:
     // by the SFI within its resends: said in one line, and from the junction
     // box its complete setup is asked for, which shows what is in force there;
     // not for a manual mark, which no setup brings back.
-    void sentTextNotAcknowledged(QString sfi, QStringList sentences);
+    void sentTextNotAcknowledged(QString sfi, QStringList sentences, quint64 sequence = 0);
     // This unit's own change, named so, got no answer from the junction box at
     // all, not even the end of its resends: the box may hold it, so its
     // complete setup is asked for, which shows what is in force there.
     void sentTextUnanswered(const QString &what);
+    // The junction box took this unit's changes of one setting, named so, in
+    // an order that leaves unknown which of them it holds: its complete
+    // setup is asked for, which shows that.
+    void ownChangesTakenOutOfOrder(const QString &what);
     // Settings this unit acknowledged to the sender will not be applied as
     // sent; from the junction box they are asked for again with a PAIR, since
     // it resends nothing acknowledged.
@@ -175,4 +189,7 @@ private:
     SerializableClass *targetMark = nullptr;
     SerializableClass *targetCommsInfo = nullptr;
     ReceivedOrder::Memory receivedOrder;
+    // By setting (header, path and name of its single-property texts), the
+    // last own text of it sent.
+    QHash<QString, quint64> lastOwnTextOf;
 };

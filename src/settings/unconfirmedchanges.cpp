@@ -1,13 +1,18 @@
 #include "settings/unconfirmedchanges.h"
 
+#include "app/applicationclock.h"
 #include "app/ratelimitedlog.h"
 #include "app/systeminformation.h"
 #include "settings/explicitwrite.h"
 #include "settings/serializationcontroller.h"
 #include "settings/setupserializableclass.h"
 
+#include <utility>
+
 namespace {
 thread_local const UnconfirmedChanges::OperatorChange *g_operatorChange = nullptr;
+
+const QString ConfirmedLateLine = QStringLiteral("Confirmed late by the junction box, in force: ");
 }
 
 UnconfirmedChanges::OperatorChange::OperatorChange(const QString &description, Kind kind)
@@ -23,6 +28,11 @@ UnconfirmedChanges::OperatorChange::~OperatorChange()
     g_operatorChange = m_outer;
 }
 
+bool UnconfirmedChanges::OperatorChange::isOrderUnderWay()
+{
+    return g_operatorChange && (g_operatorChange->m_kind == Order || g_operatorChange->m_kind == Mark);
+}
+
 UnconfirmedChanges *UnconfirmedChanges::instance()
 {
     static UnconfirmedChanges *const changes = new UnconfirmedChanges();
@@ -34,10 +44,35 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
 {
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &UnconfirmedChanges::tick);
+    // The box marks an order the moment it takes it, right behind its acknowledgement.
+    m_markWait.setSingleShot(true);
+    m_markWait.setInterval(1000);
+    connect(&m_markWait, &QTimer::timeout, this, &UnconfirmedChanges::markWaitOver);
     SerializationController *link = SerializationController::getInstance();
-    connect(link, &SerializationController::textPlacedByJunctionBox, this, &UnconfirmedChanges::taken);
-    connect(link, &SerializationController::textNotTakenByJunctionBox, this, &UnconfirmedChanges::notTaken);
+    connect(link, &SerializationController::ownTextSent, this, &UnconfirmedChanges::textOut);
+    connect(link, &SerializationController::textPlacedByJunctionBox, this,
+            [this](const QString &, quint64 sequence, qint64 place) { taken(sequence, place); });
+    connect(link, &SerializationController::textNotTakenByJunctionBox, this,
+            [this](const QString &, quint64 sequence) { notTaken(sequence); });
+    connect(link, &SerializationController::manualMarkMadeByJunctionBox, this, &UnconfirmedChanges::markMade);
     connect(link, &SerializationController::finishedDeserializingCompleteSetup, this, &UnconfirmedChanges::setupApplied);
+}
+
+QString UnconfirmedChanges::markName(qint64 monotonicMs)
+{
+    const ApplicationClock::StatusClockTime shown =
+        ApplicationClock::asStatusClock(ApplicationClock::recordUtcAt(monotonicMs));
+    QString name = QStringLiteral("Mark of ") + shown.time.toString(QStringLiteral("hh:mm:ss"));
+    if (!shown.zone.isEmpty())
+        name += QLatin1Char(' ') + shown.zone;
+    return name;
+}
+
+QString UnconfirmedChanges::nameOf(const Change &change)
+{
+    if (change.kind != Mark)
+        return change.description;
+    return markName(change.madeMs >= 0 ? change.madeMs : change.pressedMs);
 }
 
 bool UnconfirmedChanges::refuses(const QObject *object, const QString &description)
@@ -65,6 +100,8 @@ void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &
     sent.description = change->m_description;
     sent.kind = change->m_kind;
     sent.order = ++m_orders;
+    if (sent.kind == Mark)
+        sent.pressedMs = ApplicationClock::monotonicMs();
     m_lastOrder.insert(sent.key, sent.order);
     m_waiting.append(sent);
     if (!m_tick.isActive())
@@ -73,11 +110,25 @@ void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &
         emit awaiting(sent.description);
 }
 
-int UnconfirmedChanges::indexOf(const QList<Change> &changes, const QString &text, bool newest)
+void UnconfirmedChanges::textOut(const QString &text, quint64 sequence)
 {
-    for (int n = 0; n < changes.size(); ++n) {
-        const int i = newest ? int(changes.size()) - 1 - n : n;
-        if (changes.at(i).text == text)
+    // The text of the change just made goes out now, under the count its
+    // answers will name.
+    for (int i = int(m_waiting.size()) - 1; i >= 0; --i) {
+        Change &change = m_waiting[i];
+        if (change.sequence == 0 && change.text == text) {
+            change.sequence = sequence;
+            return;
+        }
+    }
+}
+
+int UnconfirmedChanges::indexOf(const QList<Change> &changes, quint64 sequence)
+{
+    if (sequence == 0)
+        return -1;
+    for (int i = 0; i < changes.size(); ++i) {
+        if (changes.at(i).sequence == sequence)
             return i;
     }
     return -1;
@@ -85,60 +136,166 @@ int UnconfirmedChanges::indexOf(const QList<Change> &changes, const QString &tex
 
 bool UnconfirmedChanges::isLatest(const Change &change) const
 {
-    return change.kind == Order || m_lastOrder.value(change.key) == change.order;
+    return !isValue(change) || m_lastOrder.value(change.key) == change.order;
 }
 
-void UnconfirmedChanges::taken(const QString &text)
+void UnconfirmedChanges::taken(quint64 sequence, qint64 place)
 {
-    // Acknowledgements come in the order the texts went.
-    int index = indexOf(m_waiting, text, false);
+    int index = indexOf(m_waiting, sequence);
     if (index >= 0) {
         const Change change = m_waiting.takeAt(index);
         if (m_waiting.isEmpty())
             m_tick.stop();
+        if (isValue(change))
+            valueTaken(change, place);
         // An awaited value shows once the box has it, also while the same
         // change made again waits: that one shows nothing meanwhile.
         if (change.kind == AwaitedSetting && change.object
             && change.object->holdsInForce(change.name, valueOf(change)))
             change.object->putBackInForce(change.name);
-        emit confirmed(change.description);
+        if (change.kind == Mark)
+            awaitMark(change, false);
+        emit confirmed(nameOf(change));
         return;
     }
-    // The same text given up twice: the later one is what the crew was told of.
-    index = indexOf(m_givenUp, text, true);
+    index = indexOf(m_givenUp, sequence);
     if (index < 0)
         return;
     // The box acted on it: the dispatcher has written it again, unless the
     // box set the setting since or a later change of the operator's holds it.
     const Change change = m_givenUp.takeAt(index);
-    const bool made = change.kind == Order || (change.object && change.object->holdsInForce(change.name, valueOf(change)));
-    if (!made)
+    if (change.kind == Mark) {
+        // Said made once its mark, right behind, names the box's time of it.
+        awaitMark(change, true);
         return;
-    bool shown = false;
-    if (!isLatest(change)) {
-        // A later change still waiting decides what shows; one given up shows
-        // nothing, and what the box holds now is this one.
-        if (isWaiting(change.key))
-            return;
-        shown = change.object && change.object->putBackInForce(change.name);
     }
-    if (!change.saidNotMade && !shown)
+    if (change.kind == Order) {
+        if (!change.saidNotMade.isEmpty())
+            sayMadeAfterAll(change, ConfirmedLateLine);
         return;
-    RateLimitedLog::instance()->report(QStringLiteral("Change confirmed late"), change.description,
-                                       QStringLiteral("Confirmed late by the junction box, in force: ")
-                                           + change.description);
-    emit confirmedLate(change.description);
+    }
+    const bool made = change.object && change.object->holdsInForce(change.name, valueOf(change));
+    valueTaken(change, place);
+    // Only the last value given is said: an earlier one was never what the crew meant to end on.
+    if (made && isLatest(change) && !change.saidNotMade.isEmpty())
+        sayMadeAfterAll(change, ConfirmedLateLine);
 }
 
-void UnconfirmedChanges::notTaken(const QString &text)
+void UnconfirmedChanges::valueTaken(const Change &change, qint64 place)
 {
-    const int index = indexOf(m_waiting, text, false);
+    const auto confirmed = m_confirmed.constFind(change.key);
+    if (confirmed != m_confirmed.constEnd() && confirmed->change.order > change.order) {
+        // A later change was acknowledged first. Taken after it, this one
+        // undid it in a box that applies what comes in order; where the order
+        // is not known either, the box's setup tells.
+        if (place >= 0 && confirmed->place >= 0 && place < confirmed->place)
+            return;
+        const Change later = confirmed->change;
+        bool known = false;
+        for (const Change &doubted : qAsConst(m_doubted))
+            known = known || doubted.order == later.order;
+        if (!known && m_doubted.size() < MaxGivenUp)
+            m_doubted.append(later);
+        SerializationController::getInstance()->ownChangesTakenOutOfOrder(later.description);
+        return;
+    }
+    m_confirmed.insert(change.key, {change, place});
+    if (isLatest(change) || isWaiting(change.key))
+        return;
+    // Every later change of the setting was given up: the box holds this
+    // one, or a later one it took after it, which its setup shows.
+    if (change.object && change.object->holdsInForce(change.name, valueOf(change)))
+        change.object->putBackInForce(change.name);
+    QString latest;
+    for (Change &given : m_givenUp) {
+        if (given.key == change.key && given.order > change.order) {
+            given.settled = false;
+            latest = given.description;
+        }
+    }
+    SerializationController::getInstance()->ownChangesTakenOutOfOrder(latest.isEmpty() ? change.description : latest);
+}
+
+void UnconfirmedChanges::notTaken(quint64 sequence)
+{
+    const int index = indexOf(m_waiting, sequence);
     if (index < 0)
         return;
     const Change change = m_waiting.takeAt(index);
     if (m_waiting.isEmpty())
         m_tick.stop();
     giveUp(change);
+}
+
+int UnconfirmedChanges::oldestMark(const QList<Change> &changes, quint64 after)
+{
+    int oldest = -1;
+    for (int i = 0; i < changes.size(); ++i) {
+        const Change &change = changes.at(i);
+        if (change.kind == Mark && change.order > after && (oldest < 0 || change.order < changes.at(oldest).order))
+            oldest = i;
+    }
+    return oldest;
+}
+
+void UnconfirmedChanges::markMade()
+{
+    if (m_markAcknowledged.order != 0) {
+        Change change = std::exchange(m_markAcknowledged, Change());
+        m_markWait.stop();
+        m_lastMarkMade = change.order;
+        change.madeMs = ApplicationClock::monotonicMs();
+        if (std::exchange(m_markLate, false))
+            sayMadeAfterAll(change, ConfirmedLateLine);
+        return;
+    }
+    // The box made a mark whose acknowledgement was lost. It makes them in
+    // the order it takes them: of the orders it has not answered, the oldest
+    // after the last it made, one still waiting first. Its resends go on:
+    // should the mark be another's, the order still reaches the box.
+    for (const quint64 after : {m_lastMarkMade, quint64(0)}) {
+        int index = oldestMark(m_waiting, after);
+        if (index >= 0) {
+            const Change change = m_waiting.takeAt(index);
+            m_lastMarkMade = change.order;
+            if (m_waiting.isEmpty())
+                m_tick.stop();
+            emit confirmed(nameOf(change));
+            return;
+        }
+        index = oldestMark(m_givenUp, after);
+        if (index >= 0) {
+            Change change = m_givenUp.takeAt(index);
+            m_lastMarkMade = change.order;
+            change.madeMs = ApplicationClock::monotonicMs();
+            if (!change.saidNotMade.isEmpty())
+                sayMadeAfterAll(change, QStringLiteral("Made by the junction box after all: "));
+            return;
+        }
+    }
+}
+
+void UnconfirmedChanges::awaitMark(const Change &change, bool late)
+{
+    markWaitOver();
+    m_markAcknowledged = change;
+    m_markLate = late;
+    m_markWait.start();
+}
+
+void UnconfirmedChanges::markWaitOver()
+{
+    m_markWait.stop();
+    const Change change = std::exchange(m_markAcknowledged, Change());
+    if (std::exchange(m_markLate, false))
+        sayMadeAfterAll(change, ConfirmedLateLine);
+}
+
+void UnconfirmedChanges::sayMadeAfterAll(const Change &change, const QString &why)
+{
+    const QString name = nameOf(change);
+    RateLimitedLog::instance()->report(QStringLiteral("Change confirmed late"), name, why + name);
+    emit confirmedLate(name, change.saidNotMade);
 }
 
 void UnconfirmedChanges::setupApplied()
@@ -149,8 +306,8 @@ void UnconfirmedChanges::setupApplied()
     // have it from anywhere.
     for (int i = 0; i < m_givenUp.size();) {
         Change &change = m_givenUp[i];
-        const bool made = !change.settled && change.saidNotMade && change.kind != Order && change.object
-                          && !isWaiting(change.key)
+        const bool made = !change.settled && !change.saidNotMade.isEmpty() && isValue(change) && isLatest(change)
+                          && change.object && !isWaiting(change.key)
                           && !ExplicitWrite::isCommand(change.object, change.name)
                           && change.object->holdsInForce(change.name, valueOf(change));
         change.settled = true;
@@ -158,10 +315,20 @@ void UnconfirmedChanges::setupApplied()
             ++i;
             continue;
         }
-        const QString description = m_givenUp.takeAt(i).description;
-        RateLimitedLog::instance()->report(QStringLiteral("Change confirmed late"), description,
-                                           QStringLiteral("In force in the junction box's setup: ") + description);
-        emit confirmedLate(description);
+        sayMadeAfterAll(m_givenUp.takeAt(i), QStringLiteral("In force in the junction box's setup: "));
+    }
+    // A change the box took an earlier one after: the setup shows whether it holds.
+    for (Change change : std::exchange(m_doubted, {})) {
+        if (!change.object || !isLatest(change) || isWaiting(change.key)
+            || change.object->holdsInForce(change.name, valueOf(change)))
+            continue;
+        RateLimitedLog::instance()->report(QStringLiteral("Change not in force"), change.description,
+                                           QStringLiteral("Not in force in the junction box's setup: ")
+                                               + change.description);
+        change.saidNotMade = change.description;
+        change.settled = true;
+        keepGivenUp(change);
+        emit notConfirmed(change.description);
     }
 }
 
@@ -173,11 +340,15 @@ void UnconfirmedChanges::tick()
             continue;
         }
         const Change change = m_waiting.takeAt(i);
-        RateLimitedLog::instance()->report(QStringLiteral("Change got no answer"), change.description,
-                                           QStringLiteral("No answer from the junction box to: ") + change.description);
+        // A step a later one replaced was never to be resent: that one decides.
+        const bool latest = isLatest(change);
+        if (latest)
+            RateLimitedLog::instance()->report(QStringLiteral("Change got no answer"), nameOf(change),
+                                               QStringLiteral("No answer from the junction box to: ")
+                                                   + nameOf(change));
         giveUp(change);
         // A mark is of its moment: no setup brings it back.
-        if (change.kind != Order)
+        if (latest && isValue(change))
             SerializationController::getInstance()->sentTextUnanswered(change.description);
     }
     if (m_waiting.isEmpty())
@@ -189,19 +360,24 @@ void UnconfirmedChanges::giveUp(Change change)
     // A later change of the setting, waiting or taken, decides what it shows.
     if (isLatest(change)) {
         const bool command = change.object && ExplicitWrite::isCommand(change.object, change.name);
-        if (change.kind != Order && change.object && !command
-            && change.object->holdsInForce(change.name, valueOf(change))) {
+        const bool value = isValue(change) && change.object && !command;
+        if (value && change.object->holdsInForce(change.name, valueOf(change))) {
             // The box holds this value already, by an earlier change of the
             // operator's or by its own text: nothing is missing.
             change.object->putBackInForce(change.name);
             emit confirmed(change.description);
         } else {
-            if (change.kind != Order && change.object && !command)
+            if (value)
                 change.object->putBackInForce(change.name);
-            change.saidNotMade = true;
-            emit notConfirmed(change.description);
+            change.saidNotMade = nameOf(change);
+            emit notConfirmed(change.saidNotMade);
         }
     }
+    keepGivenUp(change);
+}
+
+void UnconfirmedChanges::keepGivenUp(const Change &change)
+{
     m_givenUp.append(change);
     while (m_givenUp.size() > MaxGivenUp)
         m_givenUp.removeFirst();

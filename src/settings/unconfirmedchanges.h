@@ -19,9 +19,13 @@ class SetupSerializableClass;
 // then. An acknowledgement that comes after that still makes it (the settings
 // dispatcher writes it, or this does where a later change of the setting was
 // given up too), as does the setup that answers holding it, and that is said
-// too. Only the operator's changes are
-// followed (an OperatorChange lives while they are sent); what this unit
-// sends by itself is left to the link rule.
+// too. Each answer is matched to its own text as the output buffer counts
+// them, never to an equal one. Of one setting only the last change given is
+// said made after all; where the box took the changes of one setting in an
+// order that leaves unknown which it holds, its setup is asked for and
+// decides. Only the operator's changes are followed (an OperatorChange lives
+// while they are sent); what this unit sends by itself is left to the link
+// rule.
 class UnconfirmedChanges : public QObject
 {
     Q_OBJECT
@@ -40,9 +44,12 @@ public:
         Setting,
         // A value not shown before the box confirms it: the wait is said.
         AwaitedSetting,
-        // A one-shot order, such as a mark: each stands alone, and nothing
-        // is put back.
+        // A one-shot order: each stands alone, and nothing is put back.
         Order,
+        // The operator's manual mark, an order that the box's mark made on it
+        // answers as well as its acknowledgement; named by the box's time of
+        // the mark once known, else by the time it was pressed.
+        Mark,
     };
 
     // While it lives, the shared settings this unit sends are the operator's
@@ -55,6 +62,9 @@ public:
         OperatorChange(const OperatorChange &) = delete;
         OperatorChange &operator=(const OperatorChange &) = delete;
 
+        // Whether what is sent now is one of the operator's one-shot orders.
+        static bool isOrderUnderWay();
+
     private:
         friend class UnconfirmedChanges;
         const OperatorChange *m_outer;
@@ -64,6 +74,10 @@ public:
 
     static UnconfirmedChanges *instance();
     explicit UnconfirmedChanges(QObject *parent = nullptr);
+
+    // A mark by its time, an instant of ApplicationClock::monotonicMs(), as
+    // the status clock beside the notice shows times: "Mark of 14:54:10 LOC".
+    static QString markName(qint64 monotonicMs);
 
     // Whether the operator's change of a setting of this object must be
     // refused now: a setting shared with the junction box, on a control unit,
@@ -78,6 +92,9 @@ public:
     // Ticks once a second while a change waits; each change is given up at
     // the tick past the deadline.
     QTimer *tickTimer() { return &m_tick; }
+    // A mark the box acknowledged late is said made once its mark has come,
+    // to name it by the box's time of it, or when this runs out.
+    QTimer *markWaitTimer() { return &m_markWait; }
 
 signals:
     // Refused at the tap: nothing changed, nothing sent.
@@ -87,15 +104,20 @@ signals:
     void confirmed(QString description);
     // Given up unanswered: put back to what the box holds.
     void notConfirmed(QString description);
-    // Acknowledged after it was given up: it is in force after all.
-    void confirmedLate(QString description);
+    // Made after all, named so now; saidBefore: the name it was said not made by.
+    void confirmedLate(QString description, QString saidBefore);
 
 private slots:
-    void taken(const QString &text);
-    void notTaken(const QString &text);
+    void textOut(const QString &text, quint64 sequence);
+    // The box acknowledged the sequence-th text sent at this place in what it sent.
+    void taken(quint64 sequence, qint64 place);
+    // The sequence-th text sent was not acknowledged within its resends.
+    void notTaken(quint64 sequence);
+    void markMade();
     // The box's complete setup was applied: it shows what the box holds.
     void setupApplied();
     void tick();
+    void markWaitOver();
 
 private:
     using Key = QPair<const QObject *, QString>;
@@ -109,26 +131,61 @@ private:
         Kind kind = Setting;
         // Counts the operator's changes sent: a later one has the greater.
         quint64 order = 0;
+        // The output buffer's count of the text that carries it; 0 not yet.
+        quint64 sequence = 0;
         int ticks = 0;
-        // Said not made when given up; a late confirmation is said only then,
-        // or where it changes what shows.
-        bool saidNotMade = false;
+        // A mark: pressed, and the box's mark of it came, at these instants
+        // of ApplicationClock::monotonicMs() (-1 not yet).
+        qint64 pressedMs = -1;
+        qint64 madeMs = -1;
+        // The name it was said not made by; empty while not said so. A late
+        // confirmation is said only then, or where it changes what shows.
+        QString saidNotMade;
         // A complete setup of the box's came since it was given up: only its
         // acknowledgement can make it now.
         bool settled = false;
     };
+    // The last change of a setting the box acknowledged, at this place in
+    // what it sent (-1 unknown).
+    struct Confirmed
+    {
+        Change change;
+        qint64 place = -1;
+    };
 
-    static int indexOf(const QList<Change> &changes, const QString &text, bool newest);
+    static int indexOf(const QList<Change> &changes, quint64 sequence);
     static QString valueOf(const Change &change);
+    static bool isValue(const Change &change) { return change.kind == Setting || change.kind == AwaitedSetting; }
+    static QString nameOf(const Change &change);
     bool isLatest(const Change &change) const;
     // Whether a change of the setting waits for its answer.
     bool isWaiting(const Key &key) const;
     void giveUp(Change change);
+    // Known for a confirmation that comes late; the oldest is forgotten first.
+    void keepGivenUp(const Change &change);
+    // A mark order acknowledged (late: after it was given up): its mark follows.
+    void awaitMark(const Change &change, bool late);
+    void sayMadeAfterAll(const Change &change, const QString &why);
+    // The box acknowledged this change of a value at this place: whether the
+    // last one given holds, or which does is in doubt.
+    void valueTaken(const Change &change, qint64 place);
+    // The oldest mark order of these sent after that one; -1 none.
+    static int oldestMark(const QList<Change> &changes, quint64 after);
 
     QList<Change> m_waiting;
     QList<Change> m_givenUp;
     // The last of the operator's changes sent, by setting.
     QHash<Key, quint64> m_lastOrder;
+    QHash<Key, Confirmed> m_confirmed;
+    // Changes the box acknowledged that an earlier change it took after them
+    // may have undone: its setup shows whether they hold.
+    QList<Change> m_doubted;
+    // The mark whose acknowledgement came last, its own mark still to come.
+    Change m_markAcknowledged;
+    bool m_markLate = false;
+    // The order of the last mark the box made.
+    quint64 m_lastMarkMade = 0;
     quint64 m_orders = 0;
     QTimer m_tick;
+    QTimer m_markWait;
 };

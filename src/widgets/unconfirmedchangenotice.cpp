@@ -37,8 +37,9 @@ UnconfirmedChangeNotice::UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedC
         add(NotConfirmed, description);
         show(false);
     });
-    connect(changes, &UnconfirmedChanges::confirmedLate, this, [this](const QString &description) {
-        remove(NotConfirmed, description);
+    connect(changes, &UnconfirmedChanges::confirmedLate, this, [this](const QString &description,
+                                                                       const QString &saidBefore) {
+        remove(NotConfirmed, saidBefore.isEmpty() ? description : saidBefore);
         add(ConfirmedLate, description);
         show(false);
     });

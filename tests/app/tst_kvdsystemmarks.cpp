@@ -7,6 +7,7 @@
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
 #include "settings/serializationcontroller.h"
+#include "settings/unconfirmedchanges.h"
 #include "support/junctionboxpeer.h"
 #include "support/messagecapture.h"
 #include "support/pairedkvdsystem.h"
@@ -51,6 +52,8 @@ private slots:
     void tapGivesOneMarkAtOnce();
     void markTheBoxCannotHearIsSaidNotMade_data();
     void markTheBoxCannotHearIsSaidNotMade();
+    void markTheBoxMadeIsNeverSaidNotMade_data();
+    void markTheBoxMadeIsNeverSaidNotMade();
 
 private:
     void tapMark();
@@ -189,6 +192,47 @@ void tst_kvdsystemmarks::markTheBoxCannotHearIsSaidNotMade()
     QTest::qWait(200);
     QCOMPARE(marksHeardByTheBox().size(), heard);
     QVERIFY(!box()->isVisible());
+}
+
+void tst_kvdsystemmarks::markTheBoxMadeIsNeverSaidNotMade_data()
+{
+    QTest::addColumn<int>("lostEvery");
+    QTest::newRow("every second acknowledgement lost") << 2;
+    QTest::newRow("every acknowledgement lost") << 1;
+}
+
+// Three marks, a second and a half apart, with acknowledgements lost on
+// the way back; the box makes each and sends it back. The box's mark answers
+// its order: none is said not made, none is made twice, and past every
+// resend and deadline nothing is said.
+void tst_kvdsystemmarks::markTheBoxMadeIsNeverSaidNotMade()
+{
+    QFETCH(int, lostEvery);
+    MessageCapture quiet;
+    QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
+    QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
+    NmeaOutputBuffer *resends = m_system->outputBuffer();
+    const int made = m_peer->marksMade;
+    m_peer->setAppliesTexts(true);
+    m_peer->setLosesAcknowledgements(lostEvery);
+    for (int n = 1; n <= 3; ++n) {
+        tapMark();
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer->marksMade, made + n, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), n, 15000);
+        TimerDriver::fire(resends->getTimer());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
+    QVERIFY(!m_peer->acknowledgementsLost.isEmpty());
+    for (int tick = 0; tick <= resends->getResendCount() + 1; ++tick)
+        TimerDriver::fire(resends->getTimer());
+    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    QTest::qWait(200);
+    QCOMPARE(m_peer->marksMade, made + 3);
+    QCOMPARE(received.count(), 3);
+    QVERIFY2(notMade.isEmpty(), qPrintable(notMade.isEmpty() ? QString() : notMade.first().first().toString()));
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    m_peer->setAppliesTexts(false);
+    m_peer->setLosesAcknowledgements(0);
 }
 
 QTEST_MAIN(tst_kvdsystemmarks)

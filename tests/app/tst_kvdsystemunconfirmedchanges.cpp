@@ -7,7 +7,10 @@
 #include "instrument/estransducersetup.h"
 #include "instrument/esth35setup.h"
 #include "net450/nmeaoutputbuffer.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
 #include "screens/basescreen.h"
+#include "screens/runtimescreens.h"
 #include "settings/serializationcontroller.h"
 #include "settings/unconfirmedchanges.h"
 #include "support/junctionboxpeer.h"
@@ -26,6 +29,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +64,8 @@ private slots:
     void confirmationThatComesLateIsActedOn();
     void changeTheBoxHearsIsShownWithoutAWord();
     void earlierStepConfirmedLateAfterTheLaterFailed();
+    void lastValueGivenAcrossShortDropsIsTheBoxs_data();
+    void lastValueGivenAcrossShortDropsIsTheBoxs();
     void standbyRepeatedAfterTheBoxTookIt();
     void wakeTheBoxCannotHearIsNeverLeftShown_data();
     void wakeTheBoxCannotHearIsNeverLeftShown();
@@ -74,6 +80,9 @@ private:
     // The box's Ok, as the crew reads and closes it.
     void readBox();
     void runOutResends();
+    // One tick of the unit's resends; back once the box has heard, or missed
+    // at its port, all they carried.
+    void resendOnce();
     CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
     QString boxText() const { return box()->findChild<QLabel *>(QStringLiteral("label"))->text(); }
 
@@ -153,6 +162,24 @@ void tst_kvdsystemunconfirmedchanges::runOutResends()
     QCOMPARE(resends->groupCount(), 0);
 }
 
+
+void tst_kvdsystemunconfirmedchanges::resendOnce()
+{
+    NmeaOutputBuffer *resends = m_system->outputBuffer();
+    QSignalSpy resent(resends, &NmeaOutputBuffer::resendDatagram);
+    const auto heard = [this](const QByteArray &datagram) {
+        return m_peer->fromUnit.count(datagram) + m_peer->cutOff.count(datagram);
+    };
+    QVERIFY(TimerDriver::fire(resends->getTimer()));
+    // Counted before the event loop turns: nothing of them is read yet.
+    QList<QPair<QByteArray, int>> before;
+    for (const QList<QVariant> &arguments : resent) {
+        for (const QByteArray &datagram : arguments.first().value<QByteArrayList>())
+            before << qMakePair(datagram, heard(datagram));
+    }
+    for (const auto &datagram : qAsConst(before))
+        QTRY_VERIFY_WITH_TIMEOUT(heard(datagram.first) > datagram.second, 15000);
+}
 
 void tst_kvdsystemunconfirmedchanges::changeTheBoxCannotHearIsNeverLeftInForce_data()
 {
@@ -275,38 +302,131 @@ void tst_kvdsystemunconfirmedchanges::changeTheBoxHearsIsShownWithoutAWord()
     QTRY_VERIFY_WITH_TIMEOUT(!m_system->mainWindow()->isInStandby(), 15000);
 }
 
-// Range stepped twice while the box stalls; both are given up. The box then
-// answers its backlog, the first step only (the second never reached it):
-// the box holds the first step, and so does the panel, in words.
+// Range stepped twice while the box stalls, and its port goes down before
+// the second; both are given up. The box then answers its backlog, the first
+// step only: the panel shows it, and the box's setup, asked for since the
+// box may have taken the second after it, says the same. Only the last step
+// is named, as not made.
 void tst_kvdsystemunconfirmedchanges::earlierStepConfirmedLateAfterTheLaterFailed()
 {
     MessageCapture quiet;
     const int range = transducer()->getRange();
     const QString shownRange = rangeBar()->value();
+    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+    m_peer->setAppliesTexts(true);
     m_peer->setAcknowledges(false);
+    const QString rangeText =
+        QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range=%1");
     const int first = stepRangeDown();
     QVERIFY(first != range);
     const QString shownFirst = rangeBar()->value();
+    QByteArray firstText;
+    QTRY_VERIFY(!(firstText = m_peer->datagramOfSettingsText(rangeText.arg(first))).isEmpty());
+    m_peer->setCut(true);
     const int second = stepRangeDown();
     QVERIFY(second != first);
     QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
     runOutResends();
     QCOMPARE(transducer()->getRange(), range);
     QCOMPARE(rangeBar()->value(), shownRange);
+    // The second step only: the first was never what the crew meant to end on.
+    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NotConfirmedHeading + QStringLiteral("\nNot made: Range"))
+                 && !boxText().contains(QStringLiteral(", Range")),
+             qPrintable(boxText()));
     readBox();
 
-    const QByteArray firstText = m_peer->datagramOfSettingsText(
-        QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range=%1")
-            .arg(first));
-    QVERIFY(!firstText.isEmpty());
+    m_peer->setCut(false);
+    const int pairs = m_peer->pairsAnswered;
     m_peer->acknowledge(firstText);
     QTRY_COMPARE_WITH_TIMEOUT(transducer()->getRange(), first, 15000);
     QCOMPARE(rangeBar()->value(), shownFirst);
-    QVERIFY(box()->isVisible());
-    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::ConfirmedLateHeading + QStringLiteral("\nMade after all: Range")),
-             qPrintable(boxText()));
-    readBox();
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(pairs));
+    QCOMPARE(m_peer->appliedValue(QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range")),
+             QString::number(first));
+    QCOMPARE(transducer()->getRange(), first);
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
     m_peer->setAcknowledges(true);
+    m_peer->setAppliesTexts(false);
+}
+
+void tst_kvdsystemunconfirmedchanges::lastValueGivenAcrossShortDropsIsTheBoxs_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("pairs");
+    QTest::newRow("Range, four pairs of steps")
+        << "es_rt_BottomBar1_RuntimeScreenSetupA_btn_1"
+        << "ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range" << 4;
+    QTest::newRow("Printing, tapped twice three times")
+        << "es_rt_Information1_RuntimeScreenSetupA_btn_1" << "ESSetup,TH35Setup,PrintingOnOff" << 3;
+}
+
+// Two quick changes of one setting across a short drop of the box's port:
+// the first and its resend are lost, the second goes out as the port comes
+// back. The first is never sent after the second, so the box, taking texts
+// in the order they come, ends on the last value given, and the panel shows
+// it, with nothing said and nothing asked; also once the first's wait is over.
+void tst_kvdsystemunconfirmedchanges::lastValueGivenAcrossShortDropsIsTheBoxs()
+{
+    QFETCH(QString, bar);
+    QFETCH(QString, path);
+    QFETCH(int, pairs);
+    MessageCapture quiet;
+    const bool printing = path.endsWith(QStringLiteral("PrintingOnOff"));
+    if (printing) {
+        auto *information = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+            QStringLiteral("ls"), QStringLiteral("Information1"), QStringLiteral("RuntimeScreenSetupA")));
+        QVERIFY(information);
+        information->setCurrentValue(QStringLiteral("PrintingOnOff"));
+        m_system->mainWindow()->getRuntimeScreens()->showBottomAndSideInfo();
+    }
+    auto *button = m_system->mainWindow()->findChild<RuntimeScreenButton *>(bar);
+    QVERIFY(button && showPageOf(button));
+    ESTH35Setup *th35 = ESDataClass::getInstance()->getESSetup()->getTH35Setup();
+    const auto inForceHere = [printing, th35] {
+        return printing ? th35->getPrintingOnOff() : transducer()->getRange();
+    };
+    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+    m_peer->setAppliesTexts(true);
+    const int pairRequests = m_peer->sentencesFromUnit(QStringLiteral("$PVRLPAIR")).size();
+    NmeaOutputBuffer *resends = m_system->outputBuffer();
+
+    for (int pair = 0; pair < pairs; ++pair) {
+        QPushButton *press = printing        ? button->singleButton()
+                             : pair % 2 == 0 ? button->downButton()
+                                             : button->upButton();
+        const int before = inForceHere();
+        const QString setting = QLatin1Char(',') + path.section(QLatin1Char(','), -1) + QLatin1Char('=');
+        const int lost = m_peer->settingsTextsCutOff().filter(setting).size();
+        m_peer->setCut(true);
+        QVERIFY(showPageOf(button));
+        PanelTouches::tap(press);
+        QVERIFY(inForceHere() != before);
+        QTRY_VERIFY_WITH_TIMEOUT(m_peer->settingsTextsCutOff().filter(setting).size() > lost, 15000);
+        resendOnce();
+        m_peer->setCut(false);
+        PanelTouches::tap(press);
+        const int last = inForceHere();
+        QVERIFY(last != before || printing);
+        const QString shown = button->value();
+        // The seconds after: every resend the unit still makes.
+        for (int tick = 0; tick < 3; ++tick)
+            resendOnce();
+        QTRY_COMPARE_WITH_TIMEOUT(resends->groupCount(), 0, 15000);
+        QCOMPARE(m_peer->appliedValue(path), QString::number(last));
+        QCOMPARE(inForceHere(), last);
+        QCOMPARE(button->value(), shown);
+        QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    }
+    // Past every resend and deadline.
+    for (int tick = 0; tick <= resends->getResendCount(); ++tick)
+        resendOnce();
+    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QCOMPARE(m_peer->appliedValue(path), QString::number(inForceHere()));
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    QCOMPARE(m_peer->sentencesFromUnit(QStringLiteral("$PVRLPAIR")).size(), pairRequests);
+    m_peer->setAppliesTexts(false);
 }
 
 // STANDBY tapped again while the first tap still waits; the box takes the
@@ -325,7 +445,9 @@ void tst_kvdsystemunconfirmedchanges::standbyRepeatedAfterTheBoxTookIt()
     QTRY_VERIFY(!(first = m_peer->datagramOfSettingsText(standbyText, sent)).isEmpty());
     tapStandby();
     readBox();
-    QTRY_VERIFY(m_system->outputBuffer()->groupCount() == 2);
+    // The second stands in for the first, which is resent no more.
+    QTRY_VERIFY(!m_peer->datagramOfSettingsText(standbyText, int(m_peer->fromUnit.indexOf(first)) + 1).isEmpty());
+    QCOMPARE(m_system->outputBuffer()->groupCount(), 1);
     m_peer->acknowledge(first);
     QTRY_VERIFY_WITH_TIMEOUT(m_system->mainWindow()->isInStandby(), 15000);
     runOutResends();

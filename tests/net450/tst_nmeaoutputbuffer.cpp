@@ -43,6 +43,7 @@ private slots:
     void resendCountIsAMember();
     void lateAcknowledgementStillCounts_data();
     void lateAcknowledgementStillCounts();
+    void withdrawnTextIsResentNoMore();
 };
 
 void tst_nmeaoutputbuffer::resentTenTimesThenLost_data()
@@ -81,6 +82,7 @@ void tst_nmeaoutputbuffer::resentTenTimesThenLost()
     for (int i = 0; i < lost.count(); ++i) {
         QCOMPARE(lost.at(i).first().toString(), destinations.at(i));
         QCOMPARE(lost.at(i).at(1).toStringList(), QStringList{sentence(QStringLiteral("PVRLAVG,Type_Setup"))});
+        QCOMPARE(lost.at(i).at(2).toULongLong(), quint64(1));
     }
     QCOMPARE(buffer.groupCount(), 0);
 }
@@ -180,6 +182,38 @@ void tst_nmeaoutputbuffer::lateAcknowledgementStillCounts()
     }
     QCOMPARE(sfis, taken);
     QCOMPARE(buffer.givenUpCount(), 0);
+}
+
+// A text a later one stands in for is withdrawn: never resent, nobody said
+// lost for it, yet a destination that acknowledges what it took of it before
+// is heard, under its own count.
+void tst_nmeaoutputbuffer::withdrawnTextIsResentNoMore()
+{
+    NmeaOutputBuffer buffer(1000);
+    QSignalSpy resend(&buffer, &NmeaOutputBuffer::resendDatagram);
+    QSignalSpy lost(&buffer, &NmeaOutputBuffer::lostCommunicationWithSfi);
+    QSignalSpy acknowledged(&buffer, &NmeaOutputBuffer::textAcknowledged);
+    buffer.addGroup(sentGroup(5, {"SD0002"}));
+    buffer.addGroup(sentGroup(6, {"SD0002"}));
+    TimerDriver::fire(buffer.getTimer(), 2);
+    QCOMPARE(resend.count(), 2);
+    buffer.withdraw(1);
+    buffer.withdraw(77);
+    QCOMPARE(buffer.groupCount(), 1);
+    resend.clear();
+
+    TimerDriver::fire(buffer.getTimer(), 12);
+    QCOMPARE(resend.count(), 9);
+    for (const auto &arguments : resend)
+        QVERIFY(arguments.at(0).value<QByteArrayList>().first().contains("g:1-1-6,"));
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(lost.first().at(2).toULongLong(), quint64(2));
+
+    buffer.acknowledge(QStringLiteral("1-1-5-105"), QStringLiteral("SD0002"), 40);
+    buffer.acknowledge(QStringLiteral("1-1-5-105"), QStringLiteral("SD0002"), 41);
+    QCOMPARE(acknowledged.count(), 1);
+    QCOMPARE(acknowledged.first().at(2).toLongLong(), qint64(40));
+    QCOMPARE(acknowledged.first().at(3).toULongLong(), quint64(1));
 }
 
 QTEST_GUILESS_MAIN(tst_nmeaoutputbuffer)

@@ -106,6 +106,28 @@ private:
     QString boxText() const { return masked(box()->findChild<QLabel *>(QStringLiteral("label"))->text()); }
     QPushButton *boxButton(const char *name) const { return box()->findChild<QPushButton *>(QLatin1String(name)); }
     static int waiting() { return UnconfirmedChanges::instance()->waitingCount(); }
+    // The oldest mark order not answered yet, as the output buffer counts it:
+    // the box acknowledges it (from another unit: sfi), or its resends end.
+    void acknowledgeMark(const QString &sfi = Box)
+    {
+        link()->sentTextAcknowledged(sfi, sentences(MarkText), -1, m_unanswered.isEmpty() ? 0 : m_unanswered.first());
+        if (sfi == Box && !m_unanswered.isEmpty())
+            m_unanswered.removeFirst();
+    }
+    void markNotAcknowledged()
+    {
+        link()->sentTextNotAcknowledged(Box, sentences(MarkText), m_unanswered.isEmpty() ? 0 : m_unanswered.first());
+        if (!m_unanswered.isEmpty())
+            m_given.append(m_unanswered.takeFirst());
+    }
+    // A given-up mark acknowledged late, said made once its mark does not come.
+    void acknowledgeGivenUpMark(const QString &sfi = Box)
+    {
+        link()->sentTextAcknowledged(sfi, sentences(MarkText), -1, m_given.isEmpty() ? 0 : m_given.first());
+        if (sfi == Box && !m_given.isEmpty())
+            m_given.removeFirst();
+        TimerDriver::fire(UnconfirmedChanges::instance()->markWaitTimer());
+    }
     void loseLink();
     void linkBack();
 
@@ -114,6 +136,11 @@ private:
     std::unique_ptr<BaseScreen> m_window;
     std::unique_ptr<QSignalSpy> m_sent;
     std::unique_ptr<MessageCapture> m_messages;
+    // What the output buffer would count each mark order as, in the order
+    // sent: not answered yet, and given up.
+    quint64 m_sequence = 0;
+    QList<quint64> m_unanswered;
+    QList<quint64> m_given;
 };
 
 void tst_manualmarkorder::initTestCase()
@@ -135,15 +162,24 @@ void tst_manualmarkorder::init()
     bar2->setCurrentValue(QStringLiteral("Mark"));
     m_window->getRuntimeScreens()->showBottomAndSideInfo();
     m_sent = std::make_unique<QSignalSpy>(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+    // Each text goes out to be acknowledged, as the output buffer gives it out.
+    connect(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString, m_window.get(),
+            [this](const QString &text) {
+                link()->textSent(sentences(text), ++m_sequence);
+                if (text.contains(QStringLiteral(",Mark=")))
+                    m_unanswered << m_sequence;
+            });
     QVERIFY(link()->isCommsToTH35Ok());
 }
 
 void tst_manualmarkorder::cleanup()
 {
     // Whatever a test left waiting is answered here, not in the next test.
-    for (int n = 0; n < 1000 && waiting() > 0; ++n)
-        link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
+    while (!m_unanswered.isEmpty())
+        acknowledgeMark();
     QCOMPARE(waiting(), 0);
+    m_given.clear();
+    TimerDriver::fire(UnconfirmedChanges::instance()->markWaitTimer());
     m_sent.reset();
     m_window.reset();
     m_messages.reset();
@@ -217,7 +253,7 @@ void tst_manualmarkorder::everyPressIsOneMark()
     QCOMPARE(mark->findChild<QLabel *>(QStringLiteral("value_label"))->text(), QStringLiteral("Mark "));
 
     for (int n = 0; n < 3; ++n)
-        link()->sentTextAcknowledged(Box, sentences(text), -1, 0);
+        acknowledgeMark();
     QCOMPARE(waiting(), 0);
     QVERIFY(!box()->isVisible());
     QVERIFY(!UnconfirmedChanges::instance()->tickTimer()->isActive());
@@ -233,19 +269,19 @@ void tst_manualmarkorder::markTheBoxDidNotConfirmIsSaidNotMade()
     QCOMPARE(marksSent().size(), 6);
     QVERIFY(!box()->isVisible());
 
-    link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
-    link()->sentTextNotAcknowledged(Box, sentences(MarkText));
+    acknowledgeMark();
+    markNotAcknowledged();
     QVERIFY(box()->isVisible());
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
     QVERIFY(!boxButton("ok_btn")->isVisible());
     QCOMPARE(boxButton("cancel_btn")->text(), QStringLiteral("Ok"));
-    link()->sentTextNotAcknowledged(Box, sentences(MarkText));
+    markNotAcknowledged();
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS, Mark of HH:MM:SS"));
-    link()->sentTextNotAcknowledged(Box, sentences(MarkText));
+    markNotAcknowledged();
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS, Mark of HH:MM:SS "
                                        "and 1 more"));
-    link()->sentTextNotAcknowledged(Box, sentences(MarkText));
-    link()->sentTextNotAcknowledged(Box, sentences(MarkText));
+    markNotAcknowledged();
+    markNotAcknowledged();
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS, Mark of HH:MM:SS "
                                        "and 3 more"));
     QCOMPARE(waiting(), 0);
@@ -258,7 +294,7 @@ void tst_manualmarkorder::markTheBoxDidNotConfirmIsSaidNotMade()
     QTest::mouseClick(boxButton("cancel_btn"), Qt::LeftButton);
     QVERIFY(!box()->isVisible());
     tapMark();
-    link()->sentTextNotAcknowledged(Box, sentences(MarkText));
+    markNotAcknowledged();
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
 }
 
@@ -268,15 +304,15 @@ void tst_manualmarkorder::lateConfirmationTakesTheWordsBack()
 {
     tapMark();
     tapMark();
-    link()->sentTextNotAcknowledged(Box, sentences(MarkText));
-    link()->sentTextNotAcknowledged(Box, sentences(MarkText));
+    markNotAcknowledged();
+    markNotAcknowledged();
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS, Mark of HH:MM:SS"));
 
-    link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
+    acknowledgeGivenUpMark();
     QVERIFY(box()->isVisible());
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS\n"
                                        "The junction box confirmed late.\nMade after all: Mark of HH:MM:SS"));
-    link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
+    acknowledgeGivenUpMark();
     QCOMPARE(boxText(), QStringLiteral("The junction box confirmed late.\nMade after all: Mark of HH:MM:SS, Mark of "
                                        "HH:MM:SS"));
     QVERIFY(m_messages->contains(QStringLiteral("Confirmed late by the junction box, in force: Mark of ")));
@@ -284,12 +320,12 @@ void tst_manualmarkorder::lateConfirmationTakesTheWordsBack()
     // Another unit's acknowledgement is none of the box's.
     QTest::mouseClick(boxButton("cancel_btn"), Qt::LeftButton);
     tapMark();
-    link()->sentTextNotAcknowledged(Box, sentences(MarkText));
-    link()->sentTextAcknowledged(QStringLiteral("SD0777"), sentences(MarkText), -1, 0);
+    markNotAcknowledged();
+    acknowledgeGivenUpMark(QStringLiteral("SD0777"));
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
     QTest::mouseClick(boxButton("cancel_btn"), Qt::LeftButton);
     QVERIFY(!box()->isVisible());
-    link()->sentTextAcknowledged(Box, sentences(MarkText), -1, 0);
+    acknowledgeGivenUpMark();
     QVERIFY(box()->isVisible());
     QCOMPARE(boxText(), QStringLiteral("The junction box confirmed late.\nMade after all: Mark of HH:MM:SS"));
 }

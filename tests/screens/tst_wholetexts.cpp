@@ -661,7 +661,7 @@ void tst_wholetexts::panelsReadWhole_data()
         for (int n = 0; n < 3; ++n)
             emit changes->notConfirmed(QStringLiteral("SNR calibration: GoToManualDepthEntry"));
         for (int n = 0; n < 2; ++n)
-            emit changes->confirmedLate(QStringLiteral("Automatic channel switching off"));
+            emit changes->confirmedLate(QStringLiteral("Automatic channel switching off"), QString());
         return w->getCustomDialog();
     }) << false;
     QTest::newRow("saved setups of the widest names") << Opening([](BaseScreen *w) -> QWidget * {

@@ -12,6 +12,7 @@
 #include "nmea/nmeaparserclass.h"
 #include "settings/explicitwrite.h"
 #include "settings/serializationcontroller.h"
+#include "settings/unconfirmedchanges.h"
 #include "support/demodataroot.h"
 #include "support/demosettings.h"
 #include "support/limitedlogclock.h"
@@ -22,6 +23,8 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -84,6 +87,8 @@ private slots:
     void aPairingKeepsTheLinkWhileTextsCome();
     void textNotAcknowledgedIsSaidAndAsksForTheSetup_data();
     void textNotAcknowledgedIsSaidAndAsksForTheSetup();
+    void laterOwnTextOfASettingWithdrawsTheEarlier_data();
+    void laterOwnTextOfASettingWithdrawsTheEarlier();
     void textsTakeEffectInTheOrderSent_data();
     void textsTakeEffectInTheOrderSent();
     void commandsOfEarlierTextsStillAct();
@@ -580,6 +585,60 @@ void tst_serializationcontroller::textNotAcknowledgedIsSaidAndAsksForTheSetup()
     QCOMPARE(notTaken.count(), sfi == QLatin1String("SD0105") ? 1 : 0);
     if (!notTaken.isEmpty())
         QCOMPARE(notTaken.at(0).at(0).toString(), text);
+}
+
+void tst_serializationcontroller::laterOwnTextOfASettingWithdrawsTheEarlier_data()
+{
+    // This unit's own texts, in the order they go out, counted from 1.
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("order");
+    QTest::addColumn<QList<quint64>>("withdrawn");
+    const QString gain = QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=%1");
+    QTest::newRow("later values of a setting")
+        << QStringList{gain.arg(3.5), gain.arg(4.5), gain.arg(3.5)} << false << QList<quint64>{1, 2};
+    QTest::newRow("a stamp names the same setting")
+        << QStringList{QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain(12)=3.5"), gain.arg(4.5)} << false
+        << QList<quint64>{1};
+    QTest::newRow("other settings")
+        << QStringList{gain.arg(3.5), QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,High=4.25"),
+                       QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Limits,Low=2")}
+        << false << QList<quint64>();
+    QTest::newRow("a command, each press its own")
+        << QStringList{QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Mode=1"),
+                       QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Mode=1")}
+        << false << QList<quint64>();
+    QTest::newRow("the operator's one-shot orders") << QStringList{gain.arg(3.5), gain.arg(3.5)} << true
+                                                     << QList<quint64>();
+    QTest::newRow("whole setups") << QStringList{CompleteSetup, CompleteSetup} << false << QList<quint64>();
+}
+
+// The box applies texts in the order they come: an earlier own text of a
+// setting resent after a later one would undo it, so the later one withdraws
+// it from its resends. A one-shot order stands alone.
+void tst_serializationcontroller::laterOwnTextOfASettingWithdrawsTheEarlier()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(bool, order);
+    QFETCH(QList<quint64>, withdrawn);
+    SerializationController *controller = build();
+    ExplicitWrite::connectCommand(&m_root->setup, &DemoSetup::ModeChanged, this, [](int) {});
+    QSignalSpy gone(controller, &SerializationController::ownTextWithdrawn);
+    QSignalSpy out(controller, &SerializationController::ownTextSent);
+    NmeaParserClass parser;
+    quint64 sequence = 0;
+    for (const QString &text : texts) {
+        std::optional<UnconfirmedChanges::OperatorChange> mark;
+        if (order)
+            mark.emplace(QStringLiteral("Mark"), UnconfirmedChanges::Mark);
+        controller->textSent(parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages(), ++sequence);
+    }
+    QList<quint64> said;
+    for (const QList<QVariant> &arguments : gone)
+        said << arguments.first().toULongLong();
+    QCOMPARE(said, withdrawn);
+    QCOMPARE(out.count(), texts.size());
+    QCOMPARE(out.last().at(0).toString(), texts.last());
+    QCOMPARE(out.last().at(1).toULongLong(), sequence);
 }
 
 void tst_serializationcontroller::textsTakeEffectInTheOrderSent_data()

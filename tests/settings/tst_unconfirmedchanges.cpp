@@ -1,3 +1,5 @@
+#include "app/applicationclock.h"
+#include "echogram/markclass.h"
 #include "nmea/nmeaparserclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/unconfirmedchanges.h"
@@ -47,31 +49,60 @@ private slots:
     void changeMadeAlreadyIsNotSaidNotMade();
     void setupOfTheBoxShowsWhatWasMadeAfterAll_data();
     void setupOfTheBoxShowsWhatWasMadeAfterAll();
+    void eachAnswerIsMatchedToItsOwnText();
+    void earlierStepTakenAfterTheLaterAsksForTheSetup_data();
+    void earlierStepTakenAfterTheLaterAsksForTheSetup();
+    void markTheBoxMadeIsNeverSaidNotMade_data();
+    void markTheBoxMadeIsNeverSaidNotMade();
+    void markNamedAsTheStatusClockShowsTimes_data();
+    void markNamedAsTheStatusClockShowsTimes();
 
 private:
-    // The operator sets Gain; the text goes out as the output buffer says it does.
-    QStringList operatorChange(double gain);
-    // The box acknowledges the text, the last sent of these sentences.
-    void acknowledge(const QStringList &sentences)
+    // A text as the output buffer counts it.
+    struct Sent
     {
-        link()->sentTextAcknowledged(Box, sentences, ++m_place, m_sequences.value(sentences.join(QString())));
+        QStringList sentences;
+        quint64 sequence = 0;
+    };
+    // The operator sets Gain; the text goes out as the output buffer says it does.
+    Sent operatorChange(double gain);
+    // The operator marks; the order goes out as the output buffer says it does.
+    Sent mark();
+    Sent goesOut(const QString &text);
+    // The box acknowledges the text at the next place in what it sends.
+    void acknowledge(const Sent &sent) { link()->sentTextAcknowledged(Box, sent.sentences, ++m_place, sent.sequence); }
+    static void notAcknowledged(const Sent &sent)
+    {
+        link()->sentTextNotAcknowledged(Box, sent.sentences, sent.sequence);
+    }
+    // The box's mark made on an order of the operator's.
+    void boxMarks()
+    {
+        link()->deserializeData(QStringLiteral("Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark"),
+                                Box, ++m_place);
+    }
+    void boxSetup(const QString &gain)
+    {
+        link()->deserializeData(
+            QStringLiteral("Type_Setup,Gain=%1,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75").arg(gain), Box,
+            ++m_place);
     }
 
     TestWorkDir m_dir;
     DemoDataRoot *m_root = nullptr;
+    MarkClass m_mark;
     NmeaParserClass m_parser;
     // PAIRs asked for: each asks the box for its complete setup.
     int m_pairs = 0;
     qint64 m_place = 100;
     quint64 m_sent = 0;
-    QHash<QString, quint64> m_sequences;
 };
 
 void tst_unconfirmedchanges::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_root = new DemoDataRoot();
-    link()->setTargets(m_root, &m_root->alerts, &m_root->mark, &m_root->comms);
+    link()->setTargets(m_root, &m_root->alerts, &m_mark, &m_root->comms);
     link()->setPeerSfiLookup([] { return Box; });
     link()->setPairHandler([this] { return static_cast<QObject *>(this); }, [this](QObject *) { ++m_pairs; });
     link()->startLinkTimer();
@@ -93,17 +124,28 @@ void tst_unconfirmedchanges::cleanup()
     MessageCapture quiet;
     while (changes()->waitingCount() > 0)
         TimerDriver::fire(changes()->tickTimer());
+    TimerDriver::fire(changes()->markWaitTimer());
 }
 
-QStringList tst_unconfirmedchanges::operatorChange(double gain)
+tst_unconfirmedchanges::Sent tst_unconfirmedchanges::goesOut(const QString &text)
+{
+    const Sent sent{m_parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages(), ++m_sent};
+    link()->textSent(sent.sentences, sent.sequence);
+    return sent;
+}
+
+tst_unconfirmedchanges::Sent tst_unconfirmedchanges::operatorChange(double gain)
 {
     const UnconfirmedChanges::OperatorChange change(QStringLiteral("Gain %1").arg(gain));
     m_root->setup.setGain(gain);
-    const QString text = m_root->setup.serializeSingleProperty(QStringLiteral("Gain"));
-    const QStringList sentences = m_parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages();
-    link()->textSent(sentences, ++m_sent);
-    m_sequences.insert(sentences.join(QString()), m_sent);
-    return sentences;
+    return goesOut(m_root->setup.serializeSingleProperty(QStringLiteral("Gain")));
+}
+
+tst_unconfirmedchanges::Sent tst_unconfirmedchanges::mark()
+{
+    const UnconfirmedChanges::OperatorChange change(UnconfirmedChanges::markName(ApplicationClock::monotonicMs()),
+                                                    UnconfirmedChanges::Mark);
+    return goesOut(m_root->setup.serializeSingleProperty(QStringLiteral("Mode")));
 }
 
 void tst_unconfirmedchanges::refusedWhileTheLinkIsKnownLost()
@@ -144,14 +186,14 @@ void tst_unconfirmedchanges::unansweredChangeGoesBackToWhatTheBoxHolds()
     link()->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=4.5"), Box, ++m_place);
     acknowledge(operatorChange(5.5));
     QCOMPARE(confirmed.count(), 1);
-    const QStringList unanswered = operatorChange(6.5);
+    const Sent unanswered = operatorChange(6.5);
     QCOMPARE(changes()->waitingCount(), 1);
     QCOMPARE(m_root->setup.getGain(), 6.5);
 
     MessageCapture log;
     const int pairs = m_pairs;
     if (resendsEnd) {
-        link()->sentTextNotAcknowledged(Box, unanswered);
+        notAcknowledged(unanswered);
     } else {
         TimerDriver::fire(changes()->tickTimer(), UnconfirmedChanges::DeadlineTicks);
         QCOMPARE(notConfirmed.count(), 0);
@@ -166,7 +208,7 @@ void tst_unconfirmedchanges::unansweredChangeGoesBackToWhatTheBoxHolds()
     // The box may hold it all the same: its setup is asked for, which shows.
     QVERIFY(m_pairs > pairs);
     // Given up once: the end of the resends after the deadline says nothing more.
-    link()->sentTextNotAcknowledged(Box, unanswered);
+    notAcknowledged(unanswered);
     QCOMPARE(notConfirmed.count(), 1);
 }
 
@@ -175,13 +217,13 @@ void tst_unconfirmedchanges::unansweredChangeGoesBackToWhatTheBoxHolds()
 void tst_unconfirmedchanges::laterChangeOfTheSettingDecides()
 {
     QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
-    const QStringList first = operatorChange(5.0);
-    const QStringList second = operatorChange(6.0);
+    const Sent first = operatorChange(5.0);
+    const Sent second = operatorChange(6.0);
     MessageCapture quiet;
-    link()->sentTextNotAcknowledged(Box, first);
+    notAcknowledged(first);
     QCOMPARE(m_root->setup.getGain(), 6.0);
     QCOMPARE(notConfirmed.count(), 0);
-    link()->sentTextNotAcknowledged(Box, second);
+    notAcknowledged(second);
     QCOMPARE(m_root->setup.getGain(), 3.5);
     QCOMPARE(notConfirmed.count(), 1);
     QCOMPARE(notConfirmed.first().first().toString(), QStringLiteral("Gain 6"));
@@ -194,8 +236,8 @@ void tst_unconfirmedchanges::lateConfirmationMakesTheChange()
 {
     QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
     MessageCapture quiet;
-    const QStringList given = operatorChange(8.0);
-    link()->sentTextNotAcknowledged(Box, given);
+    const Sent given = operatorChange(8.0);
+    notAcknowledged(given);
     QCOMPARE(m_root->setup.getGain(), 3.5);
     const int givenUp = changes()->givenUpCount();
     acknowledge(given);
@@ -204,14 +246,14 @@ void tst_unconfirmedchanges::lateConfirmationMakesTheChange()
     QCOMPARE(late.first().first().toString(), QStringLiteral("Gain 8"));
     QCOMPARE(changes()->givenUpCount(), givenUp - 1);
     // In force now: a change that the box does not confirm goes back to it.
-    link()->sentTextNotAcknowledged(Box, operatorChange(9.0));
+    notAcknowledged(operatorChange(9.0));
     QCOMPARE(m_root->setup.getGain(), 8.0);
 
     // The box set it after the change was given up: its value stands.
-    const QStringList overtaken = operatorChange(2.0);
-    link()->sentTextNotAcknowledged(Box, overtaken);
+    const Sent overtaken = operatorChange(2.0);
+    notAcknowledged(overtaken);
     link()->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=1.5"), Box, ++m_place);
-    link()->sentTextAcknowledged(Box, overtaken, m_place - 1, m_sent);
+    link()->sentTextAcknowledged(Box, overtaken.sentences, m_place - 1, overtaken.sequence);
     QCOMPARE(m_root->setup.getGain(), 1.5);
     QCOMPARE(late.count(), 1);
 }
@@ -221,15 +263,17 @@ void tst_unconfirmedchanges::lateConfirmationsAfterALaterChangeFailed_data()
     QTest::addColumn<QList<int>>("lateOnes");
     QTest::addColumn<double>("inForce");
     QTest::addColumn<QStringList>("saidMade");
-    QTest::newRow("the first only") << QList<int>{0} << 5.0 << QStringList{QStringLiteral("Gain 5")};
-    QTest::newRow("the first, then the second")
-        << QList<int>{0, 1} << 6.0 << QStringList{QStringLiteral("Gain 5"), QStringLiteral("Gain 6")};
-    // The box holds the later one whatever order its acknowledgements take.
+    // The box took the first: whether the second came after it, its setup tells.
+    QTest::newRow("the first only") << QList<int>{0} << 5.0 << QStringList();
+    QTest::newRow("the first, then the second") << QList<int>{0, 1} << 6.0 << QStringList{QStringLiteral("Gain 6")};
+    // Taken after the second, the first may have undone it: the setup tells.
     QTest::newRow("the second, then the first") << QList<int>{1, 0} << 6.0 << QStringList{QStringLiteral("Gain 6")};
 }
 
 // Two changes of one setting, both given up: the later one no longer shows,
-// so what the box acknowledges late is in force, the earlier one too.
+// so what the box acknowledges late is in force, the earlier one too, yet
+// only the last value given is said made; where the box's order leaves its
+// value unknown, its setup is asked for.
 void tst_unconfirmedchanges::lateConfirmationsAfterALaterChangeFailed()
 {
     QFETCH(QList<int>, lateOnes);
@@ -237,11 +281,12 @@ void tst_unconfirmedchanges::lateConfirmationsAfterALaterChangeFailed()
     QFETCH(QStringList, saidMade);
     QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
     MessageCapture quiet;
-    const QList<QStringList> sent{operatorChange(5.0), operatorChange(6.0)};
-    link()->sentTextNotAcknowledged(Box, sent.at(0));
-    link()->sentTextNotAcknowledged(Box, sent.at(1));
+    const QList<Sent> sent{operatorChange(5.0), operatorChange(6.0)};
+    notAcknowledged(sent.at(0));
+    notAcknowledged(sent.at(1));
     QCOMPARE(m_root->setup.getGain(), 3.5);
 
+    const int pairs = m_pairs;
     for (int which : lateOnes)
         acknowledge(sent.at(which));
     QCOMPARE(m_root->setup.getGain(), inForce);
@@ -249,8 +294,9 @@ void tst_unconfirmedchanges::lateConfirmationsAfterALaterChangeFailed()
     for (const QList<QVariant> &signal : late)
         said << signal.first().toString();
     QCOMPARE(said, saidMade);
+    QVERIFY(m_pairs > pairs);
     // What the box holds is what a change it does not confirm goes back to.
-    link()->sentTextNotAcknowledged(Box, operatorChange(9.0));
+    notAcknowledged(operatorChange(9.0));
     QCOMPARE(m_root->setup.getGain(), inForce);
 }
 
@@ -262,8 +308,7 @@ void tst_unconfirmedchanges::changeMadeAlreadyIsNotSaidNotMade()
     QSignalSpy confirmed(changes(), &UnconfirmedChanges::confirmed);
     MessageCapture quiet;
     acknowledge(operatorChange(7.0));
-    const QStringList again = operatorChange(7.0);
-    link()->sentTextNotAcknowledged(Box, again);
+    notAcknowledged(operatorChange(7.0));
     QCOMPARE(m_root->setup.getGain(), 7.0);
     QCOMPARE(notConfirmed.count(), 0);
     // Whoever waited for the second hears that it stands.
@@ -287,13 +332,11 @@ void tst_unconfirmedchanges::setupOfTheBoxShowsWhatWasMadeAfterAll()
     QFETCH(QStringList, saidMade);
     QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
     MessageCapture quiet;
-    const QStringList unanswered = operatorChange(6.25);
-    link()->sentTextNotAcknowledged(Box, unanswered);
+    const Sent unanswered = operatorChange(6.25);
+    notAcknowledged(unanswered);
     QCOMPARE(m_root->setup.getGain(), 3.5);
 
-    link()->deserializeData(QStringLiteral("Type_Setup,Gain=%1,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75")
-                                .arg(boxGain),
-                            Box, ++m_place);
+    boxSetup(boxGain);
     QCOMPARE(m_root->setup.getGain(), boxGain.toDouble());
     QStringList said;
     for (const QList<QVariant> &signal : late)
@@ -303,6 +346,171 @@ void tst_unconfirmedchanges::setupOfTheBoxShowsWhatWasMadeAfterAll()
     acknowledge(unanswered);
     QCOMPARE(m_root->setup.getGain(), 6.25);
     QCOMPARE(late.count(), 1);
+}
+
+// Gain 5, 6 and 5 again: the box acknowledges the third only. The first,
+// the same text, is not taken for it, and only the third decides.
+void tst_unconfirmedchanges::eachAnswerIsMatchedToItsOwnText()
+{
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy confirmed(changes(), &UnconfirmedChanges::confirmed);
+    MessageCapture quiet;
+    const QList<Sent> sent{operatorChange(5.0), operatorChange(6.0), operatorChange(5.0)};
+    QCOMPARE(sent.at(0).sentences, sent.at(2).sentences);
+    acknowledge(sent.at(2));
+    QCOMPARE(confirmed.count(), 1);
+    QCOMPARE(changes()->waitingCount(), 2);
+    notAcknowledged(sent.at(0));
+    notAcknowledged(sent.at(1));
+    QCOMPARE(changes()->waitingCount(), 0);
+    QCOMPARE(notConfirmed.count(), 0);
+    QCOMPARE(m_root->setup.getGain(), 5.0);
+    // A repeated or foreign answer finds nothing to match.
+    acknowledge(sent.at(2));
+    link()->sentTextAcknowledged(Box, sent.at(2).sentences, ++m_place, 999999);
+    QCOMPARE(confirmed.count(), 1);
+    QCOMPARE(m_root->setup.getGain(), 5.0);
+}
+
+void tst_unconfirmedchanges::earlierStepTakenAfterTheLaterAsksForTheSetup_data()
+{
+    QTest::addColumn<QString>("boxGain");
+    QTest::addColumn<QStringList>("saidNotMade");
+    QTest::newRow("the box holds the later") << QStringLiteral("6.00") << QStringList();
+    QTest::newRow("the box holds the earlier") << QStringLiteral("5.00") << QStringList{QStringLiteral("Gain 6")};
+}
+
+// Gain 5, then 6: the box acknowledges the 6 first and the 5 after it, so
+// it may have taken the 5 last. Its setup is asked for and shows what it
+// holds; a 6 that does not hold is said not made.
+void tst_unconfirmedchanges::earlierStepTakenAfterTheLaterAsksForTheSetup()
+{
+    QFETCH(QString, boxGain);
+    QFETCH(QStringList, saidNotMade);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture log;
+    const Sent earlier = operatorChange(5.0);
+    const Sent later = operatorChange(6.0);
+    const int pairs = m_pairs;
+    acknowledge(later);
+    QCOMPARE(m_pairs, pairs);
+    acknowledge(earlier);
+    QCOMPARE(m_root->setup.getGain(), 6.0);
+    QCOMPARE(m_pairs, pairs + 1);
+    QVERIFY(notConfirmed.isEmpty());
+
+    boxSetup(boxGain);
+    QCOMPARE(m_root->setup.getGain(), boxGain.toDouble());
+    QStringList said;
+    for (const QList<QVariant> &signal : notConfirmed)
+        said << signal.first().toString();
+    QCOMPARE(said, saidNotMade);
+    QVERIFY(late.isEmpty());
+    QCOMPARE(log.count(QStringLiteral("Not in force in the junction box's setup: Gain 6")), saidNotMade.size());
+    // Acknowledged in the order given, the later holds: nothing is asked.
+    const Sent first = operatorChange(7.0);
+    const Sent second = operatorChange(8.0);
+    acknowledge(first);
+    acknowledge(second);
+    QCOMPARE(m_pairs, pairs + 1);
+    QCOMPARE(m_root->setup.getGain(), 8.0);
+}
+
+void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade_data()
+{
+    // Per mark pressed, in order: what answers it ("ack", "mark", "ack+mark",
+    // "none"), then given up where still waiting.
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("notMade");
+    QTest::newRow("every second acknowledgement lost")
+        << QStringList{QStringLiteral("ack+mark"), QStringLiteral("mark"), QStringLiteral("ack+mark")} << 0;
+    QTest::newRow("every acknowledgement lost")
+        << QStringList{QStringLiteral("mark"), QStringLiteral("mark"), QStringLiteral("mark")} << 0;
+    // The mark behind an acknowledgement is that order's, not the next one's.
+    QTest::newRow("a mark unheard after one acknowledged")
+        << QStringList{QStringLiteral("ack+mark"), QStringLiteral("none")} << 1;
+}
+
+// Marks pressed one after another, all the same text: a mark counts as made
+// when its acknowledgement comes or when the box's mark of it comes.
+void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(int, notMade);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    MessageCapture quiet;
+    const int givenUp = changes()->givenUpCount();
+    QList<Sent> orders;
+    for (int n = 0; n < answers.size(); ++n)
+        orders << mark();
+    for (int n = 0; n < answers.size(); ++n) {
+        if (answers.at(n).contains(QStringLiteral("ack")))
+            acknowledge(orders.at(n));
+        if (answers.at(n).contains(QStringLiteral("mark")))
+            boxMarks();
+    }
+    QCOMPARE(changes()->waitingCount(), notMade);
+    for (const Sent &order : qAsConst(orders))
+        notAcknowledged(order);
+    QCOMPARE(notConfirmed.count(), notMade);
+    QVERIFY(!changes()->tickTimer()->isActive());
+    // Acknowledged late after all: no mark is left unanswered for the next test.
+    for (const Sent &order : qAsConst(orders))
+        acknowledge(order);
+    TimerDriver::fire(changes()->markWaitTimer());
+    QCOMPARE(changes()->givenUpCount() - givenUp, 0);
+}
+
+void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes_data()
+{
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("the ship's local time") << 2 << QStringLiteral(" LOC");
+    QTest::newRow("UTC") << 1 << QStringLiteral(" UTC");
+    QTest::newRow("no time received") << 0 << QString();
+}
+
+// A mark said not made is named by the time it was pressed; made after all
+// by the box's mark, by the time the box made it; each as the status clock
+// beside the notice shows times, with its zone word.
+void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes()
+{
+    QFETCH(int, zone);
+    QFETCH(QString, word);
+    ApplicationClock::setUtcAndLocal(QDateTime::currentDateTimeUtc().toOffsetFromUtc(5400));
+    ApplicationClock::setLocalTimeValid(zone == 2);
+    ApplicationClock::setLocalOffsetSecs(5400);
+    ApplicationClock::setUtcValid(zone >= 1);
+    const auto shown = [zone](const QDateTime &utc) {
+        return zone == 2 ? utc.toOffsetFromUtc(5400) : zone == 1 ? utc : utc.toLocalTime();
+    };
+    const auto timeIn = [](const QString &name) {
+        return QTime::fromString(name.section(QLatin1Char(' '), 2, 2), QStringLiteral("hh:mm:ss"));
+    };
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+
+    const QDateTime pressed = ApplicationClock::recordUtc();
+    notAcknowledged(mark());
+    QCOMPARE(notConfirmed.count(), 1);
+    const QString notMade = notConfirmed.first().first().toString();
+    QVERIFY2(notMade.startsWith(QStringLiteral("Mark of ")) && notMade.endsWith(word) && notMade.size() == 16 + word.size(),
+             qPrintable(notMade));
+    QVERIFY(qAbs(timeIn(notMade).secsTo(shown(pressed).time())) <= 1);
+
+    // The box's mark comes more than a second later: it names the mark.
+    QTest::qWait(1100);
+    const QDateTime made = ApplicationClock::recordUtc();
+    boxMarks();
+    QCOMPARE(late.count(), 1);
+    const QString madeAfterAll = late.first().at(0).toString();
+    QCOMPARE(late.first().at(1).toString(), notMade);
+    QVERIFY2(madeAfterAll.endsWith(word) && madeAfterAll != notMade, qPrintable(madeAfterAll));
+    QVERIFY(qAbs(timeIn(madeAfterAll).secsTo(shown(made).time())) <= 1);
+    ApplicationClock::setLocalTimeValid(false);
+    ApplicationClock::setUtcValid(false);
 }
 
 QTEST_MAIN(tst_unconfirmedchanges)

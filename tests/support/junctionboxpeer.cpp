@@ -371,11 +371,13 @@ void JunctionBoxPeer::read()
         QByteArray datagram(int(m_socket.pendingDatagramSize()), Qt::Uninitialized);
         QHostAddress sender;
         m_socket.readDatagram(datagram.data(), datagram.size(), &sender);
-        if (m_cut)
-            continue;
         const QStringList tags = tagBlocks(datagram);
         if (tags.isEmpty() || tagField(tags.last(), QStringLiteral("s")) != m_unit)
             continue;
+        if (m_cut) {
+            cutOff << datagram;
+            continue;
+        }
         fromUnit << datagram;
         fromUnitAtMs << m_clock.elapsed() - receivedAgoMs(m_socket.socketDescriptor());
         fromUnitSenders << sender;
@@ -386,7 +388,60 @@ void JunctionBoxPeer::read()
 void JunctionBoxPeer::acknowledge(const QByteArray &datagram)
 {
     const QString tag = QStringLiteral("pvrlack") + messageTag(datagram);
+    if (m_ackLossEvery > 0 && ++m_acksWritten % m_ackLossEvery == 0) {
+        // Lost on its way: it used its counts all the same.
+        acknowledgementsLost << messageTag(datagram);
+        m_groupId = m_groupId % 99 + 1;
+        m_lineCounts[UnitToUnit] = m_lineCounts[UnitToUnit] % 999 + 1;
+        return;
+    }
     write({QStringLiteral("$PVRLAVG,ackmessage\r\n")}, UnitToUnit, tag, true);
+}
+
+QString JunctionBoxPeer::withValue(const QString &text, const QStringList &path, const QString &value)
+{
+    QStringList tokens = text.split(QLatin1Char(','));
+    // The objects the token being read lies in, below the top one.
+    QStringList objects;
+    for (QString &token : tokens) {
+        const QString key = token.section(QLatin1Char('='), 0, 0);
+        if (key.startsWith(QLatin1String("SerializableClass"))) {
+            objects = objects.mid(0, key.mid(17).toInt() - 1);
+            objects << token.section(QLatin1Char('='), 1, 1);
+        } else if (objects + QStringList{key} == path) {
+            token = key + QLatin1Char('=') + value;
+        }
+    }
+    return tokens.join(QLatin1Char(','));
+}
+
+void JunctionBoxPeer::apply(const QByteArray &datagram)
+{
+    const QStringList tags = tagBlocks(datagram);
+    const QString group = tagField(tags.first(), QStringLiteral("g"));
+    const QString text = settingsTextOf(datagram);
+    // "Type_Setup,SingleProperty," path "," name [ "(" stamp ")" ] "=" value, one datagram of one text.
+    const int sentences = int(sentencesIn(datagram, QStringLiteral("$PVRLAVG,")).size());
+    if (!group.startsWith(QLatin1String("1-")) || group.section(QLatin1Char('-'), 1, 1).toInt() != sentences
+        || !text.startsWith(QLatin1String("Type_Setup,SingleProperty,")) || !text.contains(QLatin1Char('=')))
+        return;
+    if (m_taken.contains(messageTag(datagram)))
+        return;
+    m_taken.insert(messageTag(datagram));
+    QStringList path = text.section(QLatin1Char('='), 0, 0).split(QLatin1Char(',')).mid(2);
+    path.last() = path.last().section(QLatin1Char('('), 0, 0);
+    const QString value = text.section(QLatin1Char('='), 1, 1);
+    m_applied.insert(path.join(QLatin1Char(',')), value);
+    if (path.join(QLatin1Char(',')) == QLatin1String("ESSetup,OtherSettings,Mark")) {
+        ++marksMade;
+        const QDateTime now = QDateTime::currentDateTime();
+        sendSettingsText(QStringLiteral("Type_Mark,Date=") + now.toString(QStringLiteral("dd-MM-yyyy"))
+                         + QStringLiteral(",Time=") + now.toString(QStringLiteral("hh-mm-ss"))
+                         + QStringLiteral(",Depth=12.40,MarkData=ManualMark"));
+        return;
+    }
+    if (!m_completeSetup.isEmpty())
+        m_completeSetup = withValue(m_completeSetup, path.mid(1), value);
 }
 
 void JunctionBoxPeer::answer(const QByteArray &datagram)
@@ -395,6 +450,8 @@ void JunctionBoxPeer::answer(const QByteArray &datagram)
         return;
     if (m_acknowledges && lastTextTag(datagram) == QLatin1String("pvrlsetup"))
         acknowledge(datagram);
+    if (m_applies && lastTextTag(datagram) == QLatin1String("pvrlsetup"))
+        apply(datagram);
     if (!m_answersPair)
         return;
     for (const QString &pair : sentencesIn(datagram, QStringLiteral("$PVRLPAIR,"))) {
@@ -440,10 +497,10 @@ QString JunctionBoxPeer::settingsTextOf(const QByteArray &datagram) const
     return text;
 }
 
-QStringList JunctionBoxPeer::settingsTextsFromUnit() const
+QStringList JunctionBoxPeer::settingsTextsIn(const QByteArrayList &datagrams) const
 {
     QStringList texts;
-    for (const QByteArray &datagram : fromUnit) {
+    for (const QByteArray &datagram : datagrams) {
         const QString text = settingsTextOf(datagram);
         if (!text.isEmpty())
             texts << text;

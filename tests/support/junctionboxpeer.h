@@ -3,8 +3,10 @@
 #include <QByteArrayList>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUdpSocket>
@@ -47,6 +49,25 @@ public:
     void setAnswersPair(bool answers) { m_answersPair = answers; }
     // Whether it acknowledges the unit's settings datagrams (it does at first).
     void setAcknowledges(bool acknowledges) { m_acknowledges = acknowledges; }
+    // Of the acknowledgements it writes from now on, every `every`-th never
+    // leaves it (0: none is lost), as a network that drops them.
+    void setLosesAcknowledgements(int every)
+    {
+        m_ackLossEvery = every;
+        m_acksWritten = 0;
+    }
+    // Whether it takes the unit's settings texts as a box does (it does not at
+    // first): each single-property text of its setup on its first arrival, in
+    // arrival order, into the setup it holds (and answers a PAIR with); a
+    // manual mark order makes a mark, which it sends back as its "Type_Mark".
+    void setAppliesTexts(bool applies) { m_applies = applies; }
+    // The value of the setting at this path ("ESSetup,OtherSettings,Mark") it
+    // holds by the unit's texts; null when none set it.
+    QString appliedValue(const QString &path) const { return m_applied.value(path); }
+    // The marks it made on the unit's orders.
+    int marksMade = 0;
+    // The message tags of the unit's datagrams whose acknowledgements were lost.
+    QStringList acknowledgementsLost;
     // Acknowledges this settings datagram of the unit's now, as a box that
     // stalled answers what it took in meanwhile.
     void acknowledge(const QByteArray &datagram);
@@ -131,6 +152,8 @@ public:
     // construction: when the system received each, so that a test process
     // held up by a busy machine reads them late but dates them right.
     QByteArrayList fromUnit;
+    // The unit's datagrams that came while its port was down.
+    QByteArrayList cutOff;
     QList<qint64> fromUnitAtMs;
     // The address each of them came from.
     QList<QHostAddress> fromUnitSenders;
@@ -144,7 +167,9 @@ public:
     // Arrival of each of the unit's sentences that begin with start.
     QList<qint64> arrivalsOf(const QString &start) const;
     // The settings texts the unit sent to this junction box, one per datagram.
-    QStringList settingsTextsFromUnit() const;
+    QStringList settingsTextsFromUnit() const { return settingsTextsIn(fromUnit); }
+    // The same of those that came while its port was down.
+    QStringList settingsTextsCutOff() const { return settingsTextsIn(cutOff); }
     // The first of the unit's datagrams to this junction box, from that one
     // of fromUnit on, that holds this whole settings text; empty when none does.
     QByteArray datagramOfSettingsText(const QString &text, int from = 0) const;
@@ -183,6 +208,7 @@ private:
     static QString lastTextTag(const QByteArray &datagram);
     // The settings text a datagram of the unit's to this junction box holds.
     QString settingsTextOf(const QByteArray &datagram) const;
+    QStringList settingsTextsIn(const QByteArrayList &datagrams) const;
     // The sentences of a datagram that begin with start, without CR LF.
     static QStringList sentencesIn(const QByteArray &datagram, const QString &start);
 
@@ -191,6 +217,11 @@ private:
     void write(const QStringList &sentences, CounterKey key, const QString &textTag, bool toUnit, int unsent = 0);
     void read();
     void answer(const QByteArray &datagram);
+    // Takes a settings text of the unit's, whole in one datagram, as a box does.
+    void apply(const QByteArray &datagram);
+    // The whole-object text with the value at this path (from below its
+    // top object) set; unchanged where it has no such value.
+    static QString withValue(const QString &text, const QStringList &path, const QString &value);
     bool isAddressedToMe(const QByteArray &datagram) const;
 
     QString m_sfi;
@@ -199,6 +230,13 @@ private:
     int m_completeSetupUnsent = 0;
     bool m_answersPair = true;
     bool m_acknowledges = true;
+    int m_ackLossEvery = 0;
+    int m_acksWritten = 0;
+    bool m_applies = false;
+    QHash<QString, QString> m_applied;
+    // The message tags of the unit's settings datagrams taken: a resend of
+    // one is acknowledged again, not taken again.
+    QSet<QString> m_taken;
     bool m_cut = false;
     bool m_repeatsPairAcknowledgement = false;
     QByteArrayList m_lastSettingsDatagrams;
