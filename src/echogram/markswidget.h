@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,10 @@ public:
     // A valid colour draws each mark line on a 3 pixel band of it.
     void setLineOutlineColor(const QColor &color) { m_lineOutlineColor = color; }
     void setFontPixelSize(int size) { m_fontPixelSize = size; }
+    // Areas of the drawing area that widgets over it hide (the depth scale's
+    // figures): a label plate that would meet one stands left of it.
+    void setLabelKeepOut(const QList<QRect> &areas);
+    QList<QRect> labelKeepOut() const { return m_labelKeepOut; }
     // Times in UTC, each followed by " UTC" where it is drawn.
     void setShowUtcTime(bool utc) { m_showUtc = utc; }
 
@@ -99,6 +104,7 @@ private:
     void appendLabel(View &view, const QString &text, int fromFile);
     void shortenLiveMark(View &view, int index, const QString &code);
     void appendRowPosition(View &view, bool placing) const;
+    QRect plateRect(QPainter *painter, const QRect &box, const QString &text) const;
     // Returns the index removed.
     int removeOneMark();
     void removeMark(int index);
@@ -138,4 +144,5 @@ private:
     QColor m_textColor = Qt::white;
     QColor m_backgroundColor = QColor(120, 120, 120, 150);
     QColor m_lineOutlineColor;
+    QList<QRect> m_labelKeepOut;
 };

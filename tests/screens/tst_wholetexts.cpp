@@ -4,6 +4,10 @@
 #include "diagnostics/echoscopewidget.h"
 #include "diagnostics/snrcalibrationsetup.h"
 #include "diagnostics/snrcalibrationwidget.h"
+#include "echogram/depthmarks.h"
+#include "echogram/markclass.h"
+#include "echogram/scalelabel.h"
+#include "echogram/singlees_transducerruntimewidget.h"
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
@@ -143,6 +147,8 @@ private slots:
     void runtimePagesReadWhole();
     void setupPagesReadWhole_data();
     void setupPagesReadWhole();
+    void markLabelsStandClearOfTheDepthFigures_data();
+    void markLabelsStandClearOfTheDepthFigures();
     void runtimeSetupPreviewReadsWhole_data();
     void runtimeSetupPreviewReadsWhole();
     void everyChoiceAndValueFitsItsButton_data();
@@ -162,6 +168,9 @@ private:
     // The setting buttons on the pages a crew reaches, with their settings.
     QList<QPair<QPushButton *, SetupPropertyInfo *>> reachedSettings();
     void setUnit(int unit);
+    // Both transducers on a range of the unit shown, the deepest for 0,
+    // shown at once with the auto functions off.
+    void setRange(int unit, double range);
     EnumPropertyInfo *enumInfo(const char *tree, const char *property, const QString &object) const;
 
     TestWorkDir m_workDir;
@@ -214,6 +223,26 @@ void tst_wholetexts::setUnit(int unit)
     EnumPropertyInfo *scales = enumInfo("es", "ScalesDepth", QStringLiteral("OptionsSetup"));
     QVERIFY(scales);
     scales->setCurrentIndex(unit);
+}
+
+void tst_wholetexts::setRange(int unit, double range)
+{
+    EnumPropertyInfo *autoFunctions = enumInfo("es", "AutoFunctions", QStringLiteral("OptionsSetup"));
+    QVERIFY(autoFunctions);
+    autoFunctions->setCurrentDisplayedValue(QStringLiteral("off"));
+    const RangeValueFromEnumCalculator *ranges = RangeValueFromEnumCalculator::getInstance();
+    for (const QString &transducer : {QStringLiteral("TransducerSetup1"), QStringLiteral("TransducerSetup2")}) {
+        EnumPropertyInfo *choice = enumInfo("es", "Range", transducer);
+        QVERIFY(choice);
+        int index = choice->selectableTexts().size() - 1;
+        if (range > 0) {
+            index = 0;
+            while (index < ranges->rangeCount(unit) && ranges->getRangeValue(index, unit) != range)
+                ++index;
+            QVERIFY(index < ranges->rangeCount(unit));
+        }
+        choice->setCurrentIndex(index);
+    }
 }
 
 QStringList tst_wholetexts::cutsShown(const QString &state, QWidget *within)
@@ -269,23 +298,7 @@ void tst_wholetexts::runtimePagesReadWhole()
         QVERIFY(size);
         size->setCurrentIndex(fontSize);
     }
-    // The deepest range, shown at once with the auto functions off.
-    EnumPropertyInfo *autoFunctions = enumInfo("es", "AutoFunctions", QStringLiteral("OptionsSetup"));
-    QVERIFY(autoFunctions);
-    autoFunctions->setCurrentDisplayedValue(QStringLiteral("off"));
-    const RangeValueFromEnumCalculator *ranges = RangeValueFromEnumCalculator::getInstance();
-    for (const QString &transducer : {QStringLiteral("TransducerSetup1"), QStringLiteral("TransducerSetup2")}) {
-        EnumPropertyInfo *choice = enumInfo("es", "Range", transducer);
-        QVERIFY(choice);
-        int index = choice->selectableTexts().size() - 1;
-        if (range > 0) {
-            index = 0;
-            while (index < ranges->rangeCount(unit) && ranges->getRangeValue(index, unit) != range)
-                ++index;
-            QVERIFY(index < ranges->rangeCount(unit));
-        }
-        choice->setCurrentIndex(index);
-    }
+    setRange(unit, range);
     EnumPropertyInfo *items = enumInfo("ls", "Information1", QStringLiteral("RuntimeScreenSetupA"));
     QVERIFY(items);
     QStringList cuts;
@@ -432,6 +445,91 @@ void tst_wholetexts::setupPagesReadWhole()
         }
     }
     QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
+}
+
+void tst_wholetexts::markLabelsStandClearOfTheDepthFigures_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("range");
+    const char *units[] = {"m", "ft", "fm"};
+    const double shallowest[] = {5.0, 15.0, 2.0};
+    for (int unit = 0; unit < 3; ++unit) {
+        QTest::addRow("%s, shallowest range", units[unit]) << unit << shallowest[unit];
+        QTest::addRow("%s, deepest range", units[unit]) << unit << 0.0;
+    }
+    QTest::newRow("m, 50 m") << 0 << 50.0;
+}
+
+// The newest marks stand at the right edge of the live echogram, where the
+// depth scale's figures stand: a mark's plate is never drawn under one, in
+// any row from the top to the lowest, whatever the range and its figures.
+void tst_wholetexts::markLabelsStandClearOfTheDepthFigures()
+{
+    QFETCH(int, unit);
+    QFETCH(double, range);
+
+    BaseScreen *window = m_window.get();
+    setUnit(unit);
+    setRange(unit, range);
+    QMetaObject::invokeMethod(window, "goToRuntimeScreen");
+    RuntimeScreens *screens = window->getRuntimeScreens();
+    screens->getRuntimePagesStack()->setCurrentIndex(0);
+    screens->showBottomAndSideInfo();
+    SingleES_TransducerRuntimeWidget *echogram = nullptr;
+    for (auto *shown : window->findChildren<SingleES_TransducerRuntimeWidget *>()) {
+        if (shown->isVisible())
+            echogram = shown;
+    }
+    QVERIFY(echogram);
+    const QString page = QStringLiteral("RuntimeScreenSetupA");
+    EnumPropertyInfo *showMarks = enumInfo("ls", "ShowMarks", page);
+    EnumPropertyInfo *markType = enumInfo("ls", "MarkTypeToShow", page);
+    QVERIFY(showMarks && markType);
+    markType->setCurrentDisplayedValue(QStringLiteral("All"));
+    // Nothing drawn on the echo-less picture but the marks: without them it
+    // is one colour.
+    showMarks->setCurrentDisplayedValue(QStringLiteral("None"));
+    const auto marked = [echogram](const QRect &area) {
+        const QImage picture = echogram->picture();
+        const QRgb ground = picture.pixel(picture.width() - 1, picture.height() - 1);
+        int count = 0;
+        const QRect inside = area & picture.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                count += picture.pixel(x, y) != ground ? 1 : 0;
+        }
+        return count;
+    };
+    QTRY_COMPARE(marked(echogram->rect()), 0);
+
+    // A mark every few seconds, the longest texts among them: one in every
+    // row the plates take, each at the right edge.
+    MarkClass *marks = ESDataClass::getInstance()->getMarkObject();
+    const QStringList texts = {QStringLiteral("Range=3"), QStringLiteral("Deep Water Warning"),
+                               QStringLiteral("Manual Mark"), QStringLiteral("Transducer=HXB60220 auto")};
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int n = 0; n < 12; ++n)
+        emit marks->markReceived(-1, texts.at(n % texts.size()), now.addSecs(3 * n), QString());
+    // The plates alone, as the marks are queued before it.
+    showMarks->setCurrentDisplayedValue(QStringLiteral("Info"));
+    QTRY_VERIFY(marked(echogram->rect()) > 0);
+
+    QStringList under;
+    const QList<QLabel *> figures = echogram->depthMarks()->rightLabels();
+    QVERIFY(!figures.isEmpty());
+    for (QLabel *figure : figures) {
+        if (figure->isHidden())
+            continue;
+        const QRect inked = static_cast<ScaleLabel *>(figure)->inkedRect().translated(figure->pos());
+        if (const int drawn = marked(inked))
+            under << QStringLiteral("%1 px of plates under \"%2\"").arg(drawn).arg(figure->text());
+        // There were plates beside it, now left of it.
+        const QRect beside(0, inked.top(), inked.left(), inked.height());
+        if (marked(beside) == 0)
+            under << QStringLiteral("no plate beside \"%1\"").arg(figure->text());
+    }
+    showMarks->setCurrentDisplayedValue(QStringLiteral("None"));
+    QVERIFY2(TextSweep::noneCut(under), "plates under figures, listed above");
 }
 
 void tst_wholetexts::runtimeSetupPreviewReadsWhole_data()
