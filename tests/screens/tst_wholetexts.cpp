@@ -317,7 +317,7 @@ void tst_wholetexts::runtimePagesReadWhole()
                 bar->setCurrentIndex((round * 6 + p * 2 + n - 2) % bar->count());
             }
         }
-        for (double depth : {1599.9, -99.9}) {
+        for (double depth : {1599.9, 481.5, -99.9}) {
             for (const char *name : {"DepthTransducerCh1", "DepthTransducerCh2", "DepthTransducer", "DepthSurface",
                                      "DepthKeel", "LOGDepth"})
                 runtime->setProperty(name, depth);
