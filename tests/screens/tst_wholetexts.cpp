@@ -37,6 +37,7 @@
 #include "support/timerdriver.h"
 #include "widgets/customcolordefinitions.h"
 #include "widgets/customdialog.h"
+#include "widgets/informationwidget.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -56,6 +57,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -127,6 +129,27 @@ QWidget *openWizardStep(BaseScreen *window)
     return wizard;
 }
 
+// A value setting at its smallest and at its largest, its source holding
+// each in turn, and shown after each; the source ends as it was.
+void atEachEnd(PropertyInfo *info, const std::function<void()> &shown)
+{
+    QObject *source = info->sourceObject();
+    if (!qobject_cast<ValuePropertyInfo *>(info) || !source)
+        return;
+    QList<QVariant> bounds;
+    if (auto *real = dynamic_cast<FloatValidator *>(info->validator()))
+        bounds << double(real->minimum()) << double(real->maximum());
+    else if (auto *whole = dynamic_cast<IntValidator *>(info->validator()))
+        bounds << whole->minimum() << whole->maximum();
+    const QByteArray name = info->name().toLatin1();
+    const QVariant before = source->property(name);
+    for (const QVariant &bound : qAsConst(bounds)) {
+        source->setProperty(name, bound);
+        shown();
+    }
+    source->setProperty(name, before);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opening)
@@ -153,6 +176,8 @@ private slots:
     void runtimeSetupPreviewReadsWhole();
     void everyChoiceAndValueFitsItsButton_data();
     void everyChoiceAndValueFitsItsButton();
+    void everyChoiceReadsWholeInItsInformationTable_data();
+    void everyChoiceReadsWholeInItsInformationTable();
     void everyValueChooserReadsWhole();
     void everyRuntimeLongPressMenuReadsWhole();
     void panelsReadWhole_data();
@@ -596,22 +621,7 @@ void tst_wholetexts::everyChoiceAndValueFitsItsButton()
                 cuts << TextSweep::buttonCut(button, choice + unitText);
             continue;
         }
-        auto *value = qobject_cast<ValuePropertyInfo *>(info);
-        QObject *source = info->sourceObject();
-        if (!value || !source)
-            continue;
-        QList<QVariant> bounds;
-        if (auto *real = dynamic_cast<FloatValidator *>(info->validator()))
-            bounds << double(real->minimum()) << double(real->maximum());
-        else if (auto *whole = dynamic_cast<IntValidator *>(info->validator()))
-            bounds << whole->minimum() << whole->maximum();
-        const QByteArray name = info->name().toLatin1();
-        const QVariant before = source->property(name);
-        for (const QVariant &bound : qAsConst(bounds)) {
-            source->setProperty(name, bound);
-            cuts << TextSweep::buttonCut(button, button->text());
-        }
-        source->setProperty(name, before);
+        atEachEnd(info, [&] { cuts << TextSweep::buttonCut(button, button->text()); });
     }
     QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
 }
@@ -634,6 +644,69 @@ QList<QPair<QPushButton *, SetupPropertyInfo *>> tst_wholetexts::reachedSettings
             settings << qMakePair(button, info);
     }
     return settings;
+}
+
+void tst_wholetexts::everyChoiceReadsWholeInItsInformationTable_data()
+{
+    setupPagesReadWhole_data();
+}
+
+// The information tables beside the setup pages list settings whose texts
+// change with the choice made: each choice of each of them, under each
+// choice of the alert type (which narrows the identifiers to one form or
+// the other), reads whole in its table.
+void tst_wholetexts::everyChoiceReadsWholeInItsInformationTable()
+{
+    QFETCH(int, unit);
+
+    setUnit(unit);
+    QList<InformationWidget *> tables;
+    for (QWidget *page : reachedPages())
+        tables << page->findChildren<InformationWidget *>();
+    QVERIFY(!tables.isEmpty());
+    EnumPropertyInfo *alertType = enumInfo("es", "AlertType", QStringLiteral("AlertSetup"));
+    QVERIFY(alertType);
+    const auto allowed = [](EnumPropertyInfo *choices) {
+        QList<int> indexes;
+        for (int index = 0; index < choices->count(); ++index) {
+            if (choices->isAllowed(index))
+                indexes << index;
+        }
+        return indexes;
+    };
+    // The choices as they were: the alert type moves the identifiers too.
+    QList<QPair<EnumPropertyInfo *, int>> before;
+    for (InformationWidget *table : qAsConst(tables)) {
+        for (PropertyInfo *info : table->propertyInfos()) {
+            if (auto *choices = qobject_cast<EnumPropertyInfo *>(info))
+                before << qMakePair(choices, choices->currentIndex());
+        }
+    }
+    before.prepend(qMakePair(alertType, alertType->currentIndex()));
+    QStringList cuts;
+    for (int type : allowed(alertType)) {
+        alertType->setCurrentIndex(type);
+        for (InformationWidget *table : qAsConst(tables)) {
+            if (!showPageOf(table))
+                continue;
+            for (PropertyInfo *info : table->propertyInfos()) {
+                const QString state = info->name() + QStringLiteral(", alert type ") + alertType->currentText();
+                atEachEnd(info, [&] { cuts << cutsShown(state + QStringLiteral(": ") + info->text(), table); });
+                auto *choices = qobject_cast<EnumPropertyInfo *>(info);
+                if (!choices || choices == alertType)
+                    continue;
+                const int was = choices->currentIndex();
+                for (int index : allowed(choices)) {
+                    choices->setCurrentIndex(index);
+                    cuts << cutsShown(state + QStringLiteral(": ") + info->text(), table);
+                }
+                choices->setCurrentIndex(was);
+            }
+        }
+    }
+    for (const auto &choice : qAsConst(before))
+        choice.first->setCurrentIndex(choice.second);
+    QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
 }
 
 // The value chooser of every setting a crew can hold a finger on: its title,

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -428,8 +429,58 @@ QScrollArea *scrollAreaOf(QWidget *widget)
     return nullptr;
 }
 
+// Whether a widget paints most of a strip of its own rectangle itself.
+bool facesStrip(QWidget *widget, const QRect &strip)
+{
+    const QImage covered = ownPixels(widget, strip, nullptr);
+    int painted = 0;
+    for (int y = 0; y < covered.height(); ++y) {
+        for (int x = 0; x < covered.width(); ++x)
+            painted += covered.pixelIndex(x, y);
+    }
+    return 2 * painted > covered.width() * covered.height();
+}
+
+// A widget's rectangle, less the side strips where it lies, see-through,
+// over the edge of another (a table reaching a little over the panel beside
+// it): a text that runs into such a strip is written over the other's edge.
+QRect clearOfWhatLiesBeneath(QWidget *widget)
+{
+    const QRect own = inWindow(widget, widget->rect());
+    // The widgets that hold this one and no other beneath it, each with the
+    // strip of the other it would show through.
+    QList<QPair<QList<QPointer<QWidget>>, QRect>> strips;
+    for (QWidget *w : widget->window()->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->isAncestorOf(widget) || widget->isAncestorOf(w) || !paintedAfter(widget, w))
+            continue;
+        const QRect beneath = visibleRect(w) & own;
+        if (beneath.isEmpty() || beneath.top() > own.top() || beneath.bottom() < own.bottom()
+            || (beneath.left() > own.left()) == (beneath.right() < own.right()))
+            continue;
+        QList<QPointer<QWidget>> holders{widget};
+        for (QWidget *up = widget->parentWidget(); up && !up->isAncestorOf(w); up = up->parentWidget())
+            holders << up;
+        strips << qMakePair(holders, beneath);
+    }
+    QRect clear = widget->rect();
+    for (const auto &strip : qAsConst(strips)) {
+        const bool hidden = std::any_of(strip.first.cbegin(), strip.first.cend(), [&](const QPointer<QWidget> &holder) {
+            return !holder || facesStrip(holder, QRect(holder->mapFrom(holder->window(), strip.second.topLeft()),
+                                                       strip.second.size()));
+        });
+        if (hidden)
+            continue;
+        const QRect side = strip.second.translated(-own.topLeft());
+        if (side.left() > 0)
+            clear.setRight(qMin(clear.right(), side.left() - 1));
+        else
+            clear.setLeft(qMax(clear.left(), side.right() + 1));
+    }
+    return clear;
+}
+
 // Cells and headers of a view: each text within its cell, as the view would
-// otherwise elide it.
+// otherwise elide it, and clear of the edges of what lies beneath it.
 QStringList elidedInView(QAbstractItemView *view)
 {
     QStringList cuts;
@@ -437,7 +488,7 @@ QStringList elidedInView(QAbstractItemView *view)
     if (!model)
         return cuts;
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    const QRect shown = view->viewport()->rect();
+    const QRect shown = clearOfWhatLiesBeneath(view->viewport());
     for (int row = 0; row < model->rowCount(); ++row) {
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex index = model->index(row, column);
