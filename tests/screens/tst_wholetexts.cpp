@@ -182,6 +182,8 @@ private slots:
     void everyRuntimeLongPressMenuReadsWhole();
     void panelsReadWhole_data();
     void panelsReadWhole();
+    void echoScopeFiguresReadWhole_data();
+    void echoScopeFiguresReadWhole();
 
 private:
     // Every text shown in the window now, or only those of one panel.
@@ -946,6 +948,65 @@ void tst_wholetexts::panelsReadWhole()
         if (const int through = TextSweep::showingThrough(panel))
             cuts << QStringLiteral("%1 px of the screen beneath show through").arg(through);
     }
+    QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
+}
+
+void tst_wholetexts::echoScopeFiguresReadWhole_data()
+{
+    setupPagesReadWhole_data();
+}
+
+// The echo scope draws its figures itself: at every range in the unit shown,
+// each of them whole within the scope and clear of its edges, and the range
+// axis's figures clear of each other.
+void tst_wholetexts::echoScopeFiguresReadWhole()
+{
+    QFETCH(int, unit);
+
+    setUnit(unit);
+    auto *scope = static_cast<EchoScopeWidget *>(openScope(m_window.get(), 0));
+    QVERIFY(scope->isVisible());
+    EnumPropertyInfo *range = enumInfo("es", "Range", QStringLiteral("TransducerSetup1"));
+    QVERIFY(range);
+    const int before = range->currentIndex();
+    QFont font = scope->font();
+    font.setPixelSize(15);
+    const QFontMetrics metrics(font);
+    const QRect inside = scope->rect().adjusted(1, 1, -1, -1);
+    QStringList cuts;
+    for (int index = 0; index < range->count(); ++index) {
+        range->setCurrentIndex(index);
+        QMetaObject::invokeMethod(scope, "updateImage");
+        const QString state = QStringLiteral("echo scope at ") + range->currentText();
+        QList<QRect> axis;
+        int axisRow = -1;
+        for (const EchoScopeWidget::DrawnText &drawn : scope->snapshot().texts) {
+            const QRect text(drawn.position.x(), drawn.position.y() - metrics.ascent(),
+                             metrics.horizontalAdvance(drawn.text), metrics.height());
+            if (!inside.contains(text))
+                cuts << state + QStringLiteral(": \"%1\" at x %2..%3, y %4..%5")
+                                    .arg(drawn.text)
+                                    .arg(text.left())
+                                    .arg(text.right())
+                                    .arg(text.top())
+                                    .arg(text.bottom());
+            // The lowest row is the range axis.
+            if (drawn.position.y() > axisRow) {
+                axisRow = drawn.position.y();
+                axis.clear();
+            }
+            if (drawn.position.y() == axisRow) {
+                for (const QRect &other : qAsConst(axis)) {
+                    if (other.adjusted(-2, 0, 2, 0).intersects(text))
+                        cuts << state + QStringLiteral(": \"%1\" against its neighbour").arg(drawn.text);
+                }
+                axis << text;
+            }
+        }
+        if (axis.size() < 3)
+            cuts << state + QStringLiteral(": %1 figures on the range axis").arg(axis.size());
+    }
+    range->setCurrentIndex(before);
     QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
 }
 
