@@ -298,7 +298,8 @@ void MarksWidget::appendRowPosition(View &view, bool placing) const
     }
     const int height = m_areaSize.height();
     const int limit = m_channel == -1 ? height - 2 * m_boxHeight : 4 * height / 5 - m_boxHeight;
-    if (previous > limit || previous < 0)
+    const int next = previous + m_boxHeight + 3;
+    if (previous > limit || previous < 0 || next + m_boxHeight > m_plateFloor)
         previous = -m_boxHeight;
     view.rowPositions.append(previous + m_boxHeight + 3);
 }
@@ -502,7 +503,8 @@ void MarksWidget::drawMarks(QPainter *painter)
         const int x = m_xPositions.at(i);
         const int y = i < view.rowPositions.size() ? view.rowPositions.at(i) : 0;
         const QString text = view.timeTexts.value(i) + zone + QLatin1Char('\n') + view.labelTexts.value(i);
-        const QRect plate = plateRect(painter, QRect(QPoint(x - m_boxWidth, y), QPoint(x - 1, y + m_boxHeight - 1)), text);
+        const QRect box(QPoint(x - m_boxWidth, y), QPoint(x - 1, y + m_boxHeight - 1));
+        const QRect plate = plateRect(painter, box, text);
         painter->fillRect(plate, m_backgroundColor);
         painter->drawText(plate, Qt::AlignCenter, text);
     }

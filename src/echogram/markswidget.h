@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <limits>
 
 class BasicHistoryPoint;
 class QPaintDevice;
@@ -61,6 +62,11 @@ public:
     // figures): a label plate that would meet one stands left of it.
     void setLabelKeepOut(const QList<QRect> &areas);
     QList<QRect> labelKeepOut() const { return m_labelKeepOut; }
+    // The lowest row of the area a plate may reach: below it the time
+    // scale's hours stand and the bars laid over the echogram's lower edge
+    // lie. A new mark whose plate would reach further starts again at the top.
+    void setPlateFloor(int y) { m_plateFloor = y; }
+    int plateFloor() const { return m_plateFloor; }
     // Times in UTC, each followed by " UTC" where it is drawn.
     void setShowUtcTime(bool utc) { m_showUtc = utc; }
 
@@ -145,4 +151,5 @@ private:
     QColor m_backgroundColor = QColor(120, 120, 120, 150);
     QColor m_lineOutlineColor;
     QList<QRect> m_labelKeepOut;
+    int m_plateFloor = std::numeric_limits<int>::max();
 };

@@ -275,7 +275,8 @@ void SingleES_TransducerRuntimeWidget::placeHourLabelsAboveCovers()
 
 // The depth figures stand still at the right edge while the hour labels and
 // the marks' plates pass through their column: a label never covers one, and
-// no plate is drawn under one, whatever the range.
+// no plate is drawn under one, whatever the range; nor under an hour or a
+// bar over the lower edge.
 void SingleES_TransducerRuntimeWidget::keepLabelsClearOfDepthFigures()
 {
     QList<QRect> figures;
@@ -293,10 +294,20 @@ void SingleES_TransducerRuntimeWidget::keepLabelsClearOfDepthFigures()
                             .toAlignedRect());
     }
     m_timeMarks->setLabelKeepOut(figures);
+    // No plate reaches down to the hours or under the bars over the lower edge.
+    int floor = height() - m_timeMarks->labelBottomMargin();
+    if (timeScaleShown)
+        floor = qMin(floor, m_timeMarks->labelTop());
+    const int floorOnCanvas = int((floor - 2) * toCanvasY);
     // The overlay lives in the renderer's thread.
     if (MarksWidget *overlay = marksOverlay) {
         QMetaObject::invokeMethod(
-            overlay, [overlay, onCanvas] { overlay->setLabelKeepOut(onCanvas); }, Qt::QueuedConnection);
+            overlay,
+            [overlay, onCanvas, floorOnCanvas] {
+                overlay->setLabelKeepOut(onCanvas);
+                overlay->setPlateFloor(floorOnCanvas);
+            },
+            Qt::QueuedConnection);
     }
 }
 

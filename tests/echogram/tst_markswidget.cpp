@@ -270,6 +270,14 @@ void tst_markswidget::rowsStackAndRestart()
         channelOverlay->addLabelAtTime(1, QStringLiteral("Gain=%1").arg(i), at(12, 0, i));
     QCOMPARE(channelOverlay->rowPositions(allView), (QList<int>{3, 36, 69, 102, 135, 168, 201, 234, 3}));
 
+    // Plates keep above a floor (the hours of the time scale, the bars over
+    // the lower edge): the next row that would reach it starts at the top.
+    auto floored = liveOverlay(1);
+    floored->setPlateFloor(150);
+    for (int i = 0; i < 6; ++i)
+        floored->addLabelAtTime(1, QStringLiteral("Gain=%1").arg(i), at(12, 0, i));
+    QCOMPARE(floored->rowPositions(allView), (QList<int>{3, 36, 69, 102, 3, 36}));
+
     // A class view stacks only its own marks.
     auto mixed = liveOverlay();
     mixed->addLabelAtTime(-1, QStringLiteral("Gain=1"), at(12, 0, 0));

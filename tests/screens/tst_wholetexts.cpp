@@ -8,6 +8,7 @@
 #include "echogram/markclass.h"
 #include "echogram/scalelabel.h"
 #include "echogram/singlees_transducerruntimewidget.h"
+#include "echogram/timemarks.h"
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
@@ -489,7 +490,8 @@ void tst_wholetexts::markLabelsStandClearOfTheDepthFigures_data()
 
 // The newest marks stand at the right edge of the live echogram, where the
 // depth scale's figures stand: a mark's plate is never drawn under one, in
-// any row from the top to the lowest, whatever the range and its figures.
+// any row from the top to the lowest, whatever the range and its figures;
+// and the lowest row stands above the hours and the bars over the lower edge.
 void tst_wholetexts::markLabelsStandClearOfTheDepthFigures()
 {
     QFETCH(int, unit);
@@ -535,13 +537,22 @@ void tst_wholetexts::markLabelsStandClearOfTheDepthFigures()
     const QStringList texts = {QStringLiteral("Range=3"), QStringLiteral("Deep Water Warning"),
                                QStringLiteral("Manual Mark"), QStringLiteral("Transducer=HXB60220 auto")};
     const QDateTime now = QDateTime::currentDateTime();
-    for (int n = 0; n < 12; ++n)
+    for (int n = 0; n < 14; ++n)
         emit marks->markReceived(-1, texts.at(n % texts.size()), now.addSecs(3 * n), QString());
     // The plates alone, as the marks are queued before it.
     showMarks->setCurrentDisplayedValue(QStringLiteral("Info"));
     QTRY_VERIFY(marked(echogram->rect()) > 0);
 
+    // None under the hours of the time scale or the bars over the lower edge.
+    int floor = echogram->timeMarks()->labelsVisible() ? echogram->timeMarks()->labelTop() : echogram->height();
+    for (RuntimeScreenButton *bar : window->findChildren<RuntimeScreenButton *>()) {
+        const QRect over(echogram->mapFrom(window, bar->mapTo(window, QPoint(0, 0))), bar->size());
+        if (bar->isVisible() && over.intersects(echogram->rect()))
+            floor = qMin(floor, over.top());
+    }
     QStringList under;
+    if (const int drawn = marked(QRect(0, floor, echogram->width(), echogram->height() - floor)))
+        under << QStringLiteral("%1 px of plates below y %2").arg(drawn).arg(floor);
     const QList<QLabel *> figures = echogram->depthMarks()->rightLabels();
     QVERIFY(!figures.isEmpty());
     for (QLabel *figure : figures) {
@@ -550,9 +561,9 @@ void tst_wholetexts::markLabelsStandClearOfTheDepthFigures()
         const QRect inked = static_cast<ScaleLabel *>(figure)->inkedRect().translated(figure->pos());
         if (const int drawn = marked(inked))
             under << QStringLiteral("%1 px of plates under \"%2\"").arg(drawn).arg(figure->text());
-        // There were plates beside it, now left of it.
+        // Where the plates reach, there were plates beside it, now left of it.
         const QRect beside(0, inked.top(), inked.left(), inked.height());
-        if (marked(beside) == 0)
+        if (inked.bottom() < floor && marked(beside) == 0)
             under << QStringLiteral("no plate beside \"%1\"").arg(figure->text());
     }
     showMarks->setCurrentDisplayedValue(QStringLiteral("None"));
