@@ -95,6 +95,9 @@ QString fixed(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
+// Pixels the range axis's last figure keeps clear of the scope's right edge.
+constexpr int edgeClearance = 4;
+
 } // namespace
 
 EchoScopeWidget::EchoScopeWidget(QWidget *parent)
@@ -727,13 +730,14 @@ void EchoScopeWidget::updateImage()
     const int n = rangeMeters < 25.0f ? static_cast<int>(rangeMeters) * 100 : 2500;
     displayedSamples = qMax(2, n);
     float axisRange = rangeMeters;
-    if (optionsSetup->getScalesDepth() == 1)
+    const int unit = optionsSetup->getScalesDepth();
+    if (unit == 1)
         axisRange = rangeMeters / 0.3048f;
-    else if (optionsSetup->getScalesDepth() == 2)
+    else if (unit == 2)
         axisRange = rangeMeters / 1.8288f;
 
     drawYAxis(painter);
-    drawXAxis(painter, axisRange);
+    drawXAxis(painter, axisRange, unit != 0);
     drawPingInfo(painter);
 
     if (rawBuffer.isEmpty())
@@ -887,17 +891,39 @@ void EchoScopeWidget::drawYAxis(QPainter &painter)
     }
 }
 
-void EchoScopeWidget::drawXAxis(QPainter &painter, float axisRange)
+void EchoScopeWidget::drawXAxis(QPainter &painter, float axisRange, bool niceSteps)
 {
+    // A metre range's tenths are round figures (15.0, 350.0); a range turned
+    // into feet or fathoms is not (10.9, 54.7 fm): there the ticks stand at
+    // round figures of the unit and the axis runs on past the last one.
+    QVector<float> ticks;
+    int decimals = 1;
+    if (niceSteps && axisRange > 0.0f) {
+        AxisTickScale steps;
+        steps.setMinMaxPoints(0.0f, axisRange);
+        const float spacing = steps.tickSpacing();
+        decimals = steps.decimals();
+        for (int k = 0; static_cast<float>(k) * spacing <= axisRange * 1.0001f; ++k)
+            ticks.append(static_cast<float>(k) * spacing);
+    } else {
+        for (int i = 0; i <= 10; ++i)
+            ticks.append(static_cast<float>(i) * axisRange / 10.0f);
+        // A tenth of a range of four figures is whole: "1000.0" beside
+        // "900.0" at the edge would run into it.
+        if (axisRange >= 1000.0f)
+            decimals = 0;
+    }
     const QFontMetrics metrics(painter.font());
-    for (int i = 0; i <= 10; ++i) {
-        const int x = leftMargin + i * plotWidth / 10;
+    for (int i = 0; i < ticks.size(); ++i) {
+        const int x = niceSteps ? leftMargin + static_cast<int>(ticks.at(i) / axisRange * static_cast<float>(plotWidth))
+                                : leftMargin + i * plotWidth / 10;
         painter.drawLine(x, plotHeight, x, plotHeight + bottomMargin / 3);
-        const QString label = fixed(static_cast<double>(static_cast<float>(i) * axisRange / 10.0f), 1);
-        // Centred under its tick by its drawn width; the last figure (100.0,
-        // 3280.8) stands against the right edge rather than beyond it.
+        const QString label = fixed(static_cast<double>(ticks.at(i)), decimals);
+        // Centred under its tick by its drawn width; the last figure of the
+        // range's tenths (100.0, 6000) stands clear of the right edge rather
+        // than against or beyond it.
         const int labelWidth = metrics.horizontalAdvance(label);
-        const int left = qBound(0, x - labelWidth / 2, qMax(0, width() - labelWidth));
+        const int left = qBound(0, x - labelWidth / 2, qMax(0, width() - labelWidth - edgeClearance));
         drawReadOut(painter, QPoint(left, plotHeight + bottomMargin * 25 / 30), label);
     }
 }

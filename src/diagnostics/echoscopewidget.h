@@ -116,7 +116,8 @@ private:
     void computePlotProportions();
 
     void drawYAxis(QPainter &painter);
-    void drawXAxis(QPainter &painter, float axisRange);
+    // Round figures of the unit where niceSteps is set, else the range's tenths.
+    void drawXAxis(QPainter &painter, float axisRange, bool niceSteps);
     void drawPingInfo(QPainter &painter);
     void drawTrace(QPainter &painter, const QByteArray &data, int first, int end, const QPen &pen, bool track);
     void drawTvgCurve(QPainter &painter, const QPen &pen);

@@ -298,7 +298,8 @@ void MarksWidget::appendRowPosition(View &view, bool placing) const
     }
     const int height = m_areaSize.height();
     const int limit = m_channel == -1 ? height - 2 * m_boxHeight : 4 * height / 5 - m_boxHeight;
-    if (previous > limit || previous < 0)
+    const int next = previous + m_boxHeight + 3;
+    if (previous > limit || previous < 0 || next + m_boxHeight > m_plateFloor)
         previous = -m_boxHeight;
     view.rowPositions.append(previous + m_boxHeight + 3);
 }
@@ -501,16 +502,47 @@ void MarksWidget::drawMarks(QPainter *painter)
             continue;
         const int x = m_xPositions.at(i);
         const int y = i < view.rowPositions.size() ? view.rowPositions.at(i) : 0;
-        QRect box(QPoint(x - m_boxWidth, y), QPoint(x - 1, y + m_boxHeight - 1));
         const QString text = view.timeTexts.value(i) + zone + QLatin1Char('\n') + view.labelTexts.value(i);
-        // A label longer than the box ("Deep Water Warning") widens it to the
-        // left of the mark's line rather than losing both its ends.
-        const int needed = painter->boundingRect(box, Qt::AlignCenter, text).width();
-        if (needed > box.width())
-            box.setLeft(box.right() + 1 - needed);
-        painter->fillRect(painter->boundingRect(box, Qt::AlignRight, text), m_backgroundColor);
-        painter->drawText(box, Qt::AlignCenter, text);
+        const QRect box(QPoint(x - m_boxWidth, y), QPoint(x - 1, y + m_boxHeight - 1));
+        const QRect plate = plateRect(painter, box, text);
+        painter->fillRect(plate, m_backgroundColor);
+        painter->drawText(plate, Qt::AlignCenter, text);
     }
+}
+
+void MarksWidget::setLabelKeepOut(const QList<QRect> &areas)
+{
+    if (areas == m_labelKeepOut)
+        return;
+    m_labelKeepOut = areas;
+    if (m_labelsVisible && !m_classes.isEmpty())
+        emit widgetUpdated();
+}
+
+// The plate holds its text whole, a little room either side, against the
+// mark's line at the box's right edge; a label wider than the box ("Deep
+// Water Warning") widens it to the left rather than losing both its ends.
+// The newest marks stand where the depth scale's figures stand: a plate that
+// would be drawn under one stands left of it until its line has passed.
+QRect MarksWidget::plateRect(QPainter *painter, const QRect &box, const QString &text) const
+{
+    constexpr int padding = 2;
+    constexpr int clearance = 2;
+    const QRect letters = painter->boundingRect(box, Qt::AlignRight | Qt::AlignTop, text);
+    QRect plate(0, 0, letters.width() + 2 * padding, letters.height());
+    plate.moveTopRight(box.topRight());
+    for (int pass = 0; pass <= m_labelKeepOut.size(); ++pass) {
+        bool moved = false;
+        for (const QRect &area : m_labelKeepOut) {
+            if (plate.intersects(area.adjusted(-clearance, 0, clearance, 0))) {
+                plate.moveRight(area.left() - clearance - 1);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    return plate;
 }
 
 void MarksWidget::renderToPicture()

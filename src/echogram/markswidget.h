@@ -4,11 +4,13 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <limits>
 
 class BasicHistoryPoint;
 class QPaintDevice;
@@ -56,6 +58,15 @@ public:
     // A valid colour draws each mark line on a 3 pixel band of it.
     void setLineOutlineColor(const QColor &color) { m_lineOutlineColor = color; }
     void setFontPixelSize(int size) { m_fontPixelSize = size; }
+    // Areas of the drawing area that widgets over it hide (the depth scale's
+    // figures): a label plate that would meet one stands left of it.
+    void setLabelKeepOut(const QList<QRect> &areas);
+    QList<QRect> labelKeepOut() const { return m_labelKeepOut; }
+    // The lowest row of the area a plate may reach: below it the time
+    // scale's hours stand and the bars laid over the echogram's lower edge
+    // lie. A new mark whose plate would reach further starts again at the top.
+    void setPlateFloor(int y) { m_plateFloor = y; }
+    int plateFloor() const { return m_plateFloor; }
     // Times in UTC, each followed by " UTC" where it is drawn.
     void setShowUtcTime(bool utc) { m_showUtc = utc; }
 
@@ -99,6 +110,7 @@ private:
     void appendLabel(View &view, const QString &text, int fromFile);
     void shortenLiveMark(View &view, int index, const QString &code);
     void appendRowPosition(View &view, bool placing) const;
+    QRect plateRect(QPainter *painter, const QRect &box, const QString &text) const;
     // Returns the index removed.
     int removeOneMark();
     void removeMark(int index);
@@ -138,4 +150,6 @@ private:
     QColor m_textColor = Qt::white;
     QColor m_backgroundColor = QColor(120, 120, 120, 150);
     QColor m_lineOutlineColor;
+    QList<QRect> m_labelKeepOut;
+    int m_plateFloor = std::numeric_limits<int>::max();
 };

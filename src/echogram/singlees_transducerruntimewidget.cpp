@@ -270,19 +270,45 @@ void SingleES_TransducerRuntimeWidget::placeHourLabelsAboveCovers()
     // A bar across the lower edge covers the left part of a deep four-digit
     // figure (3000 at 3250 fathoms): the figure stands clear of it.
     m_depthMarks->setLabelKeepOut(covered);
-    keepHourLabelsClearOfDepthFigures();
+    keepLabelsClearOfDepthFigures();
 }
 
-// The depth figures stand still at the right edge while the hour labels pass
-// through their column: a label never covers one, whatever the range.
-void SingleES_TransducerRuntimeWidget::keepHourLabelsClearOfDepthFigures()
+// The depth figures stand still at the right edge while the hour labels and
+// the marks' plates pass through their column: a label never covers one, and
+// no plate is drawn under one, whatever the range; nor under an hour or a
+// bar over the lower edge.
+void SingleES_TransducerRuntimeWidget::keepLabelsClearOfDepthFigures()
 {
     QList<QRect> figures;
+    QList<QRect> onCanvas;
+    const double toCanvasX = width() > 0 ? double(canvasWidth) / width() : 1.0;
+    const double toCanvasY = height() > 0 ? double(canvasHeight) / height() : 1.0;
     for (QLabel *figure : m_depthMarks->rightLabels()) {
-        if (!figure->isHidden())
-            figures.append(static_cast<ScaleLabel *>(figure)->inkedRect().translated(figure->pos()));
+        if (figure->isHidden())
+            continue;
+        const QRect inked = static_cast<ScaleLabel *>(figure)->inkedRect().translated(figure->pos());
+        figures.append(inked);
+        // The marks are drawn on the canvas, which the widget shows scaled.
+        onCanvas.append(QRectF(inked.x() * toCanvasX, inked.y() * toCanvasY, inked.width() * toCanvasX,
+                               inked.height() * toCanvasY)
+                            .toAlignedRect());
     }
     m_timeMarks->setLabelKeepOut(figures);
+    // No plate reaches down to the hours or under the bars over the lower edge.
+    int floor = height() - m_timeMarks->labelBottomMargin();
+    if (timeScaleShown)
+        floor = qMin(floor, m_timeMarks->labelTop());
+    const int floorOnCanvas = int((floor - 2) * toCanvasY);
+    // The overlay lives in the renderer's thread.
+    if (MarksWidget *overlay = marksOverlay) {
+        QMetaObject::invokeMethod(
+            overlay,
+            [overlay, onCanvas, floorOnCanvas] {
+                overlay->setLabelKeepOut(onCanvas);
+                overlay->setPlateFloor(floorOnCanvas);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool SingleES_TransducerRuntimeWidget::eventFilter(QObject *watched, QEvent *event)
@@ -420,7 +446,7 @@ void SingleES_TransducerRuntimeWidget::slotChangeDepthRange(int range_enum_index
     depthRange = calculator->getRangeValue(range_enum_index, unit);
     m_depthMarks->setDepthRange(depthRange);
     m_depthMarks->resizeDepthMarks();
-    keepHourLabelsClearOfDepthFigures();
+    keepLabelsClearOfDepthFigures();
     changeDepthType(depthType);
 }
 
@@ -771,7 +797,7 @@ void SingleES_TransducerRuntimeWidget::resizeEvent(QResizeEvent *event)
     depthScaleShown = true;
     m_depthMarks->setLabelsVisible(true);
     m_depthMarks->resizeDepthMarks();
-    keepHourLabelsClearOfDepthFigures();
+    keepLabelsClearOfDepthFigures();
     applyFontSizes();
 }
 

@@ -132,7 +132,7 @@ private:
     void setLabelColour(const QString &colour_name);
     void placeShallowAlarmLine();
     void placeHourLabelsAboveCovers();
-    void keepHourLabelsClearOfDepthFigures();
+    void keepLabelsClearOfDepthFigures();
     void rescaleForDepthRange(double new_range_in_metres);
     void rescaleForTimeRange(int new_minutes);
     void shiftForPixelOffset(int new_pixel_offset);

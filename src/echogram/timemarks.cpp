@@ -6,6 +6,7 @@
 #include "widgets/themecolorsingleton.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPen>
@@ -202,6 +203,18 @@ void TimeMarks::moveTimeMarks()
 int TimeMarks::labelY(const QLabel *label) const
 {
     return m_drawingWidget->height() - std::max(m_longTick, m_labelBottomMargin) - 2 - label->height();
+}
+
+int TimeMarks::labelTop() const
+{
+    if (!m_drawingWidget)
+        return 0;
+    // An hour label's height: a line of its face with the outline's room
+    // above and below.
+    QFont face = m_drawingWidget->font();
+    face.setPointSize(std::max(1, m_labelFontSize));
+    const int height = QFontMetrics(face).height() + 2 * ScaleLabel::outlineWidth;
+    return m_drawingWidget->height() - std::max(m_longTick, m_labelBottomMargin) - 2 - height;
 }
 
 // Each hour stands on its own tick: centred on it, or shifted to stand whole

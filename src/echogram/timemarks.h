@@ -36,6 +36,8 @@ public:
     // cover: the hour labels stand above it, never behind them.
     void setLabelBottomMargin(int pixels);
     int labelBottomMargin() const { return m_labelBottomMargin; }
+    // Where the hour labels' tops stand, whether or not an hour is shown now.
+    int labelTop() const;
     // Areas of the drawing widget that no hour label's text or outline
     // comes near (the depth scale's figures): a label that would come within
     // a character's width of one is not drawn until its tick has moved on;

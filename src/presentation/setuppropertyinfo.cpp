@@ -2,9 +2,17 @@
 
 #include "presentation/propertydescription.h"
 #include "settings/signalemitter.h"
+#include "widgets/buttontextfit.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
+
+namespace {
+
+// Pixels a setting's text keeps clear of its button's frame on either side.
+constexpr int settingTextClearance = 2;
+
+} // namespace
 
 SetupPropertyInfo::SetupPropertyInfo(const QString &description, QObject *source)
     : PropertyInfo(description, source)
@@ -45,6 +53,9 @@ void SetupPropertyInfo::setButton(QPushButton *button)
     if (!button)
         return;
     button->setText(text());
+    // A choice wider than the button ("Not Connected") is written smaller,
+    // clear of its frame.
+    ButtonTextFit::keep(button, settingTextClearance);
     connect(button, &QAbstractButton::pressed, this, &SetupPropertyInfo::buttonPressed);
     connect(button, &QAbstractButton::released, this, &SetupPropertyInfo::buttonReleased);
 }
@@ -73,6 +84,8 @@ void SetupPropertyInfo::removeButton(QAbstractButton *button)
 
 void SetupPropertyInfo::refreshButtonText()
 {
-    if (m_button)
-        m_button->setText(text());
+    if (!m_button)
+        return;
+    m_button->setText(text());
+    ButtonTextFit::refit(m_button);
 }

@@ -16,6 +16,7 @@
 #include "setup/essetupscreens.h"
 #include "settings/unconfirmedchanges.h"
 #include "setup/setupbuttonbinding.h"
+#include "widgets/buttontextfit.h"
 #include "widgets/captionclearance.h"
 #include "widgets/customdialog.h"
 
@@ -32,6 +33,9 @@ const QString evenMenuButtonStyle = QStringLiteral(
 const QString oddMenuButtonStyle = QStringLiteral(
     "QPushButton{background-color:rgb(149, 149, 149); color:rgb(0, 0, 0); border-style: transparent;} "
     "QPushButton:WindowsHover{color:rgb(250, 250, 250); background-color:rgb(90, 90, 90);}");
+
+// Pixels a menu row's caption keeps clear of the row's ends.
+constexpr int menuCaptionClearance = 8;
 
 constexpr int standbyMode = 1;
 const QString StandbyDescription = QStringLiteral("STANDBY");
@@ -103,6 +107,9 @@ void SetupScreens::arrangeEsSetupMenuButtons()
         button->show();
         button->raise();
         button->setStyleSheet(i % 2 == 0 ? evenMenuButtonStyle : oddMenuButtonStyle);
+        // A caption as wide as its row ("WINDOWS SCREEN SETUP") is written
+        // smaller rather than fill the row edge to edge.
+        ButtonTextFit::keep(button, menuCaptionClearance);
     }
 }
 

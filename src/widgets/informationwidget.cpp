@@ -4,9 +4,22 @@
 #include "presentation/runtimepropertyinfo.h"
 #include "widgets/tableitemwrapper.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTableWidget>
+
+namespace {
+
+// Pixels the rows keep clear of the table's right edge: the alert setup
+// page's table lies 3 px over the column of setting buttons beside it.
+constexpr int edgeClearance = 4;
+// The smallest the rows are written to fit.
+constexpr int minimumPixels = 8;
+
+} // namespace
 
 InformationWidget::InformationWidget(QWidget *parent) : QWidget(parent)
 {
@@ -31,6 +44,10 @@ InformationWidget::InformationWidget(QWidget *parent) : QWidget(parent)
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->show();
+    m_fullFont = m_table->font();
+    // A longer text in a cell may no longer fit.
+    connect(m_table->model(), &QAbstractItemModel::dataChanged, this, &InformationWidget::fitRows);
+    connect(m_table->model(), &QAbstractItemModel::rowsInserted, this, &InformationWidget::fitRows);
 }
 
 InformationWidget::~InformationWidget()
@@ -151,10 +168,45 @@ void InformationWidget::resizeEvent(QResizeEvent *event)
     QFont font = m_table->font();
     font.setPixelSize(qMax(1, h * 19 / base.height()));
     font.setFamily(QStringLiteral("Courier New"));
-    m_table->setFont(font);
+    m_fullFont = font;
     // The headers would otherwise hold the gap and rows at the font's minimum.
     m_table->horizontalHeader()->setMinimumSectionSize(0);
     m_table->verticalHeader()->setMinimumSectionSize(0);
     m_table->horizontalHeader()->setDefaultSectionSize(w * 24 / base.width());
     m_table->verticalHeader()->setDefaultSectionSize(h * 28 / base.height());
+    fitRows();
+}
+
+// The names' and the values' columns take their widest texts, each with the
+// cell's margins, and the gap between them its width; the blank that ends
+// a value is no letter a crew sees.
+int InformationWidget::widthNeeded(const QFont &font) const
+{
+    const QFontMetrics metrics(font);
+    const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1);
+    int names = 0;
+    int values = 0;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        if (const QTableWidgetItem *name = m_table->item(row, 0))
+            names = qMax(names, metrics.horizontalAdvance(name->text()));
+        if (const QTableWidgetItem *value = m_table->item(row, 2))
+            values = qMax(values, metrics.horizontalAdvance(value->text().trimmed()));
+    }
+    return names + margins + m_table->columnWidth(1) + values + margins;
+}
+
+void InformationWidget::fitRows()
+{
+    if (m_fitting)
+        return;
+    const int room = m_table->width() - edgeClearance;
+    QFont font = m_fullFont;
+    int pixels = QFontInfo(font).pixelSize();
+    while (room > 0 && widthNeeded(font) > room && pixels > minimumPixels)
+        font.setPixelSize(--pixels);
+    if (font == m_table->font())
+        return;
+    m_fitting = true;
+    m_table->setFont(font);
+    m_fitting = false;
 }

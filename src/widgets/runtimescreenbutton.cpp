@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QVector>
 
@@ -64,6 +65,9 @@ QString keepLineBreaks(QString text)
 
 // The smallest a value is written to fit its button.
 constexpr int minimumValuePixels = 8;
+// Pixels a value keeps clear of the button's frame on either side: letters
+// that run up to the frame read as run into it.
+constexpr int valueClearance = 3;
 
 void repolish(QWidget *widget)
 {
@@ -184,7 +188,14 @@ void RuntimeScreenButton::fitValue()
     // fitted when it shows.
     if (!label->isVisible())
         return;
-    const int room = label->contentsRect().width() - 2 * label->margin();
+    // Within the frame of the face it is written on.
+    QPushButton *face = ui->single_btn;
+    QStyleOptionButton option;
+    option.initFrom(face);
+    const QRect inside = face->style()->subElementRect(QStyle::SE_PushButtonContents, &option, face)
+                             .translated(face->pos() - label->pos());
+    const QRect own = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+    const int room = qMin(own.right(), inside.right()) - qMax(own.left(), inside.left()) + 1 - 2 * valueClearance;
     QFont font = m_fullValueFont;
     QTextDocument shown;
     shown.setDocumentMargin(0);

@@ -80,9 +80,9 @@ protected:
     void showPlainValue(const QString &value);
 
 private:
-    // A value wider than the button (1599.9 m, -327.8 ft) is written smaller
-    // until it fits, never cut; the font given to the value is kept as its
-    // full size.
+    // A value wider than the button's face (1599.9 m, -327.8 ft) is written
+    // smaller until it fits clear of the face's frame, never cut; the font
+    // given to the value is kept as its full size.
     void fitValue();
 
     QString m_name;

@@ -10,6 +10,7 @@
 #include "instrument/essetupsetup.h"
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/estransducersetup.h"
+#include "instrument/rangevaluefromenumcalculator.h"
 #include "support/scopepings.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -170,49 +171,71 @@ void tst_echoscoperendering::rangeAxis_data()
     QTest::addColumn<int>("rangeIndex");
     QTest::addColumn<int>("unit");
     QTest::addColumn<int>("samples");
-    QTest::addColumn<QString>("middle");
-    QTest::addColumn<QString>("last");
+    QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("10 m") << 1 << 0 << 1000 << "5.0" << "10.0";
-    QTest::newRow("20 m") << 2 << 0 << 2000 << "10.0" << "20.0";
-    QTest::newRow("50 m") << 3 << 0 << 2500 << "25.0" << "50.0";
-    QTest::newRow("100 m") << 4 << 0 << 2500 << "50.0" << "100.0";
-    QTest::newRow("10 m in feet") << 1 << 1 << 1000 << "16.4" << "32.8";
-    QTest::newRow("1000 m in feet") << 22 << 1 << 2500 << "1640.4" << "3280.8";
-    QTest::newRow("10 m in fathoms") << 1 << 2 << 1000 << "2.7" << "5.5";
+    const auto tenths = [](double range, int decimals) {
+        QStringList labels;
+        for (int i = 0; i <= 10; ++i)
+            labels << QString::number(i * range / 10.0, 'f', decimals);
+        return labels;
+    };
+    // Metres: the range's tenths, round figures of every range, written to
+    // a tenth of a metre below four figures.
+    QTest::newRow("10 m") << 1 << 0 << 1000 << tenths(10, 1);
+    QTest::newRow("20 m") << 2 << 0 << 2000 << tenths(20, 1);
+    QTest::newRow("50 m") << 3 << 0 << 2500 << tenths(50, 1);
+    QTest::newRow("100 m") << 4 << 0 << 2500 << tenths(100, 1);
+    QTest::newRow("950 m") << 21 << 0 << 2500 << tenths(950, 1);
+    // Four figures want no decimal beside them: the last would run into its neighbour.
+    QTest::newRow("1000 m") << 22 << 0 << 2500 << tenths(1000, 0);
+    QTest::newRow("6000 m") << 27 << 0 << 2500 << tenths(6000, 0);
+    // Feet and fathoms: round figures of the unit, up to the range.
+    QTest::newRow("10 m in feet, 32.8 ft") << 1 << 1 << 1000
+                                           << QStringList{"0", "5", "10", "15", "20", "25", "30"};
+    QTest::newRow("1000 m in feet, 3280.8 ft")
+        << 22 << 1 << 2500 << QStringList{"0", "500", "1000", "1500", "2000", "2500", "3000"};
+    QTest::newRow("6000 m in feet, 19685.0 ft")
+        << 27 << 1 << 2500
+        << QStringList{"0", "2000", "4000", "6000", "8000", "10000", "12000", "14000", "16000", "18000"};
+    QTest::newRow("5 m in fathoms, 2.7 fm") << 0 << 2 << 500
+                                            << QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5"};
+    QTest::newRow("10 m in fathoms, 5.5 fm") << 1 << 2 << 1000 << QStringList{"0", "1", "2", "3", "4", "5"};
+    QTest::newRow("100 m in fathoms, 54.7 fm") << 4 << 2 << 2500
+                                               << QStringList{"0", "10", "20", "30", "40", "50"};
 }
 
+// The range axis reads in figures a crew can take in at a glance, each
+// centred under its tick and whole within the scope, clear of its edge.
 void tst_echoscoperendering::rangeAxis()
 {
     QFETCH(int, rangeIndex);
     QFETCH(int, unit);
+    QFETCH(QStringList, labels);
 
     transducer1()->setRange(rangeIndex);
     setupRoot()->getSetupSetup()->getOptionsSetup()->setScalesDepth(unit);
     ShownScope s;
     QTEST(s.scope.snapshot().displayedSamples, "samples");
+    QCOMPARE(s.textsAt(PlotHeight + 24), labels);
 
-    const QStringList labels = s.textsAt(PlotHeight + 24);
-    QCOMPARE(labels.size(), 11);
-    QCOMPARE(labels.first(), QStringLiteral("0.0"));
-    QTEST(labels.at(5), "middle");
-    QTEST(labels.last(), "last");
-    // Each figure centred under its tick, every one of them whole within the
-    // scope: the last one stands against the right edge.
+    // At 800 x 448 the plot spans x 53..799: a figure's tick stands where its
+    // value lies on the range in the unit shown.
+    const float metres =
+        static_cast<float>(RangeValueFromEnumCalculator::getInstance()->getRangeValueInMeters(rangeIndex, 0));
+    const float range = unit == 1 ? metres / 0.3048f : unit == 2 ? metres / 1.8288f : metres;
     QFont font;
     font.setPixelSize(15);
     const QFontMetrics metrics(font);
-    int tick = 0;
     for (const EchoScopeWidget::DrawnText &drawn : s.scope.snapshot().texts) {
         if (drawn.position.y() != PlotHeight + 24)
             continue;
         const int width = metrics.horizontalAdvance(drawn.text);
-        const int x = 53 + tick++ * 746 / 10;
-        QVERIFY2(drawn.position.x() >= 0 && drawn.position.x() + width <= 800, qPrintable(drawn.text));
-        if (tick < 11)
-            QCOMPARE(drawn.position.x(), x - width / 2);
+        const int tick = 53 + static_cast<int>(drawn.text.toFloat() / range * 746.0f);
+        QVERIFY2(drawn.position.x() >= 0 && drawn.position.x() + width <= 800 - 2, qPrintable(drawn.text));
+        if (tick + (width + 1) / 2 <= 800 - 4)
+            QVERIFY2(qAbs(drawn.position.x() - (tick - width / 2)) <= 1, qPrintable(drawn.text));
         else
-            QCOMPARE(drawn.position.x(), 800 - width);
+            QCOMPARE(drawn.position.x(), 800 - width - 4);
     }
 }
 

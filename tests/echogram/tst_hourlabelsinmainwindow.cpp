@@ -253,6 +253,11 @@ void tst_hourlabelsinmainwindow::hoursStandOnTheirTicks()
                     faults << what + QStringLiteral("%1 px from its tick").arg(offTick);
                 if (hour->x() < 0 || hour->geometry().right() >= echogram->width())
                     faults << what + QStringLiteral("cut at x %1").arg(hour->x());
+                // The row the marks' plates keep above.
+                if (hour->y() != echogram->timeMarks()->labelTop())
+                    faults << what + QStringLiteral("at y %1, the hours taken to stand at y %2")
+                                         .arg(hour->y())
+                                         .arg(echogram->timeMarks()->labelTop());
                 for (const QWidget *bar : qAsConst(bars)) {
                     if (inWindow(echogram, hour->geometry()).intersects(inWindow(bar, bar->rect())))
                         faults << what + QStringLiteral("over ") + bar->objectName();

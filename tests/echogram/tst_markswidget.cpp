@@ -52,6 +52,17 @@ void addAged(MarksWidget &overlay, const QString &text, int age)
     overlay.addLabelAtTime(-1, text, newest.addSecs(-age), true, 0, newest, newest.addSecs(-age));
 }
 
+// The plate's fill as it comes out on the black beneath.
+QRgb plateOnBlack()
+{
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::black);
+    QPainter painter(&pixel);
+    painter.fillRect(pixel.rect(), QColor(120, 120, 120, 150));
+    painter.end();
+    return pixel.pixel(0, 0);
+}
+
 QImage paint(MarksWidget &overlay)
 {
     QImage picture(600, 300, QImage::Format_RGB32);
@@ -88,6 +99,8 @@ private slots:
     void renderToPicture();
     void labelsReadWhole_data();
     void labelsReadWhole();
+    void platesStandClearOfKeptOutAreas_data();
+    void platesStandClearOfKeptOutAreas();
     void timesFollowTheDisplayZone();
     void markStampedBeforeANewZoneReadsInIt_data();
     void markStampedBeforeANewZoneReadsInIt();
@@ -256,6 +269,14 @@ void tst_markswidget::rowsStackAndRestart()
     for (int i = 0; i < 9; ++i)
         channelOverlay->addLabelAtTime(1, QStringLiteral("Gain=%1").arg(i), at(12, 0, i));
     QCOMPARE(channelOverlay->rowPositions(allView), (QList<int>{3, 36, 69, 102, 135, 168, 201, 234, 3}));
+
+    // Plates keep above a floor (the hours of the time scale, the bars over
+    // the lower edge): the next row that would reach it starts at the top.
+    auto floored = liveOverlay(1);
+    floored->setPlateFloor(150);
+    for (int i = 0; i < 6; ++i)
+        floored->addLabelAtTime(1, QStringLiteral("Gain=%1").arg(i), at(12, 0, i));
+    QCOMPARE(floored->rowPositions(allView), (QList<int>{3, 36, 69, 102, 3, 36}));
 
     // A class view stacks only its own marks.
     auto mixed = liveOverlay();
@@ -491,12 +512,15 @@ void tst_markswidget::labelsReadWhole_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("fontPixels");
     QTest::newRow("short label on the echogram") << QStringLiteral("Gain=5") << 10;
+    QTest::newRow("range on the echogram") << QStringLiteral("Range=3") << 10;
     QTest::newRow("warning on the echogram") << QStringLiteral("Deep Water Warning") << 10;
+    QTest::newRow("short label on a printed page") << QStringLiteral("Gain=5") << 12;
     QTest::newRow("warning on a printed page") << QStringLiteral("Deep Water Warning") << 12;
+    QTest::newRow("short label in a large face") << QStringLiteral("Range=3") << 18;
 }
 
 // A mark's time and label are drawn whole on their plate, whatever their
-// length: the plate widens to the left of the mark's line.
+// length, and inside it: the plate widens to the left of the mark's line.
 void tst_markswidget::labelsReadWhole()
 {
     QFETCH(QString, text);
@@ -508,18 +532,24 @@ void tst_markswidget::labelsReadWhole()
     addAged(*overlay, text, 300);
     const QImage picture = paint(*overlay);
 
-    // The columns and rows the letters take, left of the line at x 299.
+    // The columns and rows the letters take, and those of the plate, up to
+    // the line at x 299.
+    const QRgb plateColour = plateOnBlack();
     QRect letters;
+    QRect plate;
     for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < 299; ++x) {
-            if (qGray(picture.pixel(x, y)) > 200)
+        for (int x = 0; x < 300; ++x) {
+            // Half lit or more: a letter's softened edge counts.
+            if (qGray(picture.pixel(x, y)) > 128)
                 letters |= QRect(x, y, 1, 1);
+            if (picture.pixel(x, y) == plateColour)
+                plate |= QRect(x, y, 1, 1);
         }
     }
     QFont font;
     font.setPixelSize(fontPixels);
     const QFontMetrics metrics(font);
-    // Each line's ink, with a pixel to spare for the softened edges.
+    // Each line's ink, with a pixel to spare at its faintest edges.
     for (const QString &line : {text, QStringLiteral("11:55:00")}) {
         const int ink = metrics.tightBoundingRect(line).width();
         QVERIFY2(letters.width() >= ink - 2, qPrintable(QStringLiteral("%1: %2 px of letters for %3 px of ink")
@@ -527,8 +557,63 @@ void tst_markswidget::labelsReadWhole()
                                                              .arg(letters.width())
                                                              .arg(ink)));
     }
-    // Still left of the mark's own line.
-    QVERIFY(letters.right() < 299);
+    // On the plate, clear of its sides, and the plate against the mark's line.
+    QVERIFY2(plate.adjusted(1, 0, -1, 0).contains(letters),
+             qPrintable(QStringLiteral("letters x %1..%2, y %3..%4 on a plate x %5..%6, y %7..%8")
+                            .arg(letters.left()).arg(letters.right()).arg(letters.top()).arg(letters.bottom())
+                            .arg(plate.left()).arg(plate.right()).arg(plate.top()).arg(plate.bottom())));
+    QCOMPARE(plate.right(), 299);
+
+}
+
+void tst_markswidget::platesStandClearOfKeptOutAreas_data()
+{
+    QTest::addColumn<int>("age");
+    QTest::addColumn<QRect>("keptOut");
+    QTest::addColumn<int>("plateRight");
+
+    // A figure of the depth scale at the right edge, beside the first row.
+    const QRect figure(560, 0, 40, 30);
+    QTest::newRow("newest mark, its line under the figure") << 0 << figure << 557;
+    QTest::newRow("its plate reaching into the figure") << 25 << figure << 557;
+    QTest::newRow("its line past the figure") << 60 << figure << 539;
+    QTest::newRow("the figure beside another row") << 0 << QRect(560, 40, 40, 30) << 599;
+    QTest::newRow("nothing kept out") << 0 << QRect() << 599;
+}
+
+// The newest marks stand where the depth scale's figures stand at the right
+// edge of the echogram: no plate is drawn where a figure covers it, it
+// stands left of the figure until its line has passed.
+void tst_markswidget::platesStandClearOfKeptOutAreas()
+{
+    QFETCH(int, age);
+    QFETCH(QRect, keptOut);
+    QFETCH(int, plateRight);
+
+    auto overlay = liveOverlay();
+    overlay->changeMarkVisibility(2);
+    addAged(*overlay, QStringLiteral("Manual Mark"), age);
+    QSignalSpy updated(overlay.get(), &MarksWidget::widgetUpdated);
+    overlay->setLabelKeepOut(keptOut.isNull() ? QList<QRect>() : QList<QRect>{keptOut});
+    QCOMPARE(updated.count(), keptOut.isNull() ? 0 : 1);
+    overlay->setLabelKeepOut(keptOut.isNull() ? QList<QRect>() : QList<QRect>{keptOut});
+    QCOMPARE(updated.count(), keptOut.isNull() ? 0 : 1);
+
+    const QImage picture = paint(*overlay);
+    const QRgb plateColour = plateOnBlack();
+    QRect plate;
+    QRect letters;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == plateColour)
+                plate |= QRect(x, y, 1, 1);
+            if (qGray(picture.pixel(x, y)) > 200)
+                letters |= QRect(x, y, 1, 1);
+        }
+    }
+    QCOMPARE(plate.right(), plateRight);
+    QVERIFY(plate.contains(letters));
+    QVERIFY(!plate.intersects(keptOut));
 }
 
 // Marks received while the panel's clock is in one zone read in the next

@@ -185,9 +185,12 @@ void tst_timemarks::labelsStandAboveACoveredBand()
     QCOMPARE(fixture.marks->labels().size(), 1);
     const QLabel *first = fixture.marks->labels().first();
     QCOMPARE(first->y(), 447 - fixture.marks->longTick() - 2 - first->height());
+    // Where the hours stand, as the marks' plates keep above them.
+    QCOMPARE(fixture.marks->labelTop(), first->y());
 
     fixture.marks->setLabelBottomMargin(69);
     QCOMPARE(first->y(), 447 - 69 - 2 - first->height());
+    QCOMPARE(fixture.marks->labelTop(), first->y());
     // The next hour comes in at the right edge, above the band too.
     for (int s = 0; s < 56 * 60; ++s) {
         fixture.advance(1000);

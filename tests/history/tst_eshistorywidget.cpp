@@ -423,15 +423,19 @@ void tst_eshistorywidget::markTimesSayTheirZone()
     const int y = marks->rowPositions(MarksWidget::AllClasses).at(0);
     const QRect box(QPoint(x - 80, y), QPoint(x - 1, y + 29));
     QVERIFY(QRect(0, 0, 508, 380).contains(box));
-    // A label as the layer draws one: its text on a grey box.
+    // A label as the layer draws one: its text on a grey plate against the
+    // mark's line, two pixels either side of the text.
     const auto label = [&](const QString &text) {
         return inkOf(painted(Qt::black, [&](QPainter &painter) {
             QFont font = painter.font();
             font.setPixelSize(10);
             painter.setFont(font);
-            painter.fillRect(painter.boundingRect(box, Qt::AlignRight, text), QColor(120, 120, 120, 150));
+            const QRect letters = painter.boundingRect(box, Qt::AlignRight | Qt::AlignTop, text);
+            QRect plate(0, 0, letters.width() + 4, letters.height());
+            plate.moveTopRight(box.topRight());
+            painter.fillRect(plate, QColor(120, 120, 120, 150));
             painter.setPen(Qt::white);
-            painter.drawText(box, Qt::AlignCenter, text);
+            painter.drawText(plate, Qt::AlignCenter, text);
         }));
     };
     QCOMPARE(marks->timeTexts(MarksWidget::AllClasses), QStringList{QStringLiteral("14:02")});

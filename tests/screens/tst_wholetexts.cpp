@@ -4,6 +4,11 @@
 #include "diagnostics/echoscopewidget.h"
 #include "diagnostics/snrcalibrationsetup.h"
 #include "diagnostics/snrcalibrationwidget.h"
+#include "echogram/depthmarks.h"
+#include "echogram/markclass.h"
+#include "echogram/scalelabel.h"
+#include "echogram/singlees_transducerruntimewidget.h"
+#include "echogram/timemarks.h"
 #include "instrument/estransducerselectsetup.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
@@ -33,6 +38,7 @@
 #include "support/timerdriver.h"
 #include "widgets/customcolordefinitions.h"
 #include "widgets/customdialog.h"
+#include "widgets/informationwidget.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -52,6 +58,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -123,6 +130,27 @@ QWidget *openWizardStep(BaseScreen *window)
     return wizard;
 }
 
+// A value setting at its smallest and at its largest, its source holding
+// each in turn, and shown after each; the source ends as it was.
+void atEachEnd(PropertyInfo *info, const std::function<void()> &shown)
+{
+    QObject *source = info->sourceObject();
+    if (!qobject_cast<ValuePropertyInfo *>(info) || !source)
+        return;
+    QList<QVariant> bounds;
+    if (auto *real = dynamic_cast<FloatValidator *>(info->validator()))
+        bounds << double(real->minimum()) << double(real->maximum());
+    else if (auto *whole = dynamic_cast<IntValidator *>(info->validator()))
+        bounds << whole->minimum() << whole->maximum();
+    const QByteArray name = info->name().toLatin1();
+    const QVariant before = source->property(name);
+    for (const QVariant &bound : qAsConst(bounds)) {
+        source->setProperty(name, bound);
+        shown();
+    }
+    source->setProperty(name, before);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opening)
@@ -143,14 +171,20 @@ private slots:
     void runtimePagesReadWhole();
     void setupPagesReadWhole_data();
     void setupPagesReadWhole();
+    void markLabelsStandClearOfTheDepthFigures_data();
+    void markLabelsStandClearOfTheDepthFigures();
     void runtimeSetupPreviewReadsWhole_data();
     void runtimeSetupPreviewReadsWhole();
     void everyChoiceAndValueFitsItsButton_data();
     void everyChoiceAndValueFitsItsButton();
+    void everyChoiceReadsWholeInItsInformationTable_data();
+    void everyChoiceReadsWholeInItsInformationTable();
     void everyValueChooserReadsWhole();
     void everyRuntimeLongPressMenuReadsWhole();
     void panelsReadWhole_data();
     void panelsReadWhole();
+    void echoScopeFiguresReadWhole_data();
+    void echoScopeFiguresReadWhole();
 
 private:
     // Every text shown in the window now, or only those of one panel.
@@ -162,6 +196,9 @@ private:
     // The setting buttons on the pages a crew reaches, with their settings.
     QList<QPair<QPushButton *, SetupPropertyInfo *>> reachedSettings();
     void setUnit(int unit);
+    // Both transducers on a range of the unit shown, the deepest for 0,
+    // shown at once with the auto functions off.
+    void setRange(int unit, double range);
     EnumPropertyInfo *enumInfo(const char *tree, const char *property, const QString &object) const;
 
     TestWorkDir m_workDir;
@@ -214,6 +251,26 @@ void tst_wholetexts::setUnit(int unit)
     EnumPropertyInfo *scales = enumInfo("es", "ScalesDepth", QStringLiteral("OptionsSetup"));
     QVERIFY(scales);
     scales->setCurrentIndex(unit);
+}
+
+void tst_wholetexts::setRange(int unit, double range)
+{
+    EnumPropertyInfo *autoFunctions = enumInfo("es", "AutoFunctions", QStringLiteral("OptionsSetup"));
+    QVERIFY(autoFunctions);
+    autoFunctions->setCurrentDisplayedValue(QStringLiteral("off"));
+    const RangeValueFromEnumCalculator *ranges = RangeValueFromEnumCalculator::getInstance();
+    for (const QString &transducer : {QStringLiteral("TransducerSetup1"), QStringLiteral("TransducerSetup2")}) {
+        EnumPropertyInfo *choice = enumInfo("es", "Range", transducer);
+        QVERIFY(choice);
+        int index = choice->selectableTexts().size() - 1;
+        if (range > 0) {
+            index = 0;
+            while (index < ranges->rangeCount(unit) && ranges->getRangeValue(index, unit) != range)
+                ++index;
+            QVERIFY(index < ranges->rangeCount(unit));
+        }
+        choice->setCurrentIndex(index);
+    }
 }
 
 QStringList tst_wholetexts::cutsShown(const QString &state, QWidget *within)
@@ -269,23 +326,7 @@ void tst_wholetexts::runtimePagesReadWhole()
         QVERIFY(size);
         size->setCurrentIndex(fontSize);
     }
-    // The deepest range, shown at once with the auto functions off.
-    EnumPropertyInfo *autoFunctions = enumInfo("es", "AutoFunctions", QStringLiteral("OptionsSetup"));
-    QVERIFY(autoFunctions);
-    autoFunctions->setCurrentDisplayedValue(QStringLiteral("off"));
-    const RangeValueFromEnumCalculator *ranges = RangeValueFromEnumCalculator::getInstance();
-    for (const QString &transducer : {QStringLiteral("TransducerSetup1"), QStringLiteral("TransducerSetup2")}) {
-        EnumPropertyInfo *choice = enumInfo("es", "Range", transducer);
-        QVERIFY(choice);
-        int index = choice->selectableTexts().size() - 1;
-        if (range > 0) {
-            index = 0;
-            while (index < ranges->rangeCount(unit) && ranges->getRangeValue(index, unit) != range)
-                ++index;
-            QVERIFY(index < ranges->rangeCount(unit));
-        }
-        choice->setCurrentIndex(index);
-    }
+    setRange(unit, range);
     EnumPropertyInfo *items = enumInfo("ls", "Information1", QStringLiteral("RuntimeScreenSetupA"));
     QVERIFY(items);
     QStringList cuts;
@@ -304,7 +345,7 @@ void tst_wholetexts::runtimePagesReadWhole()
                 bar->setCurrentIndex((round * 6 + p * 2 + n - 2) % bar->count());
             }
         }
-        for (double depth : {1599.9, -99.9}) {
+        for (double depth : {1599.9, 481.5, -99.9}) {
             for (const char *name : {"DepthTransducerCh1", "DepthTransducerCh2", "DepthTransducer", "DepthSurface",
                                      "DepthKeel", "LOGDepth"})
                 runtime->setProperty(name, depth);
@@ -434,6 +475,101 @@ void tst_wholetexts::setupPagesReadWhole()
     QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
 }
 
+void tst_wholetexts::markLabelsStandClearOfTheDepthFigures_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("range");
+    const char *units[] = {"m", "ft", "fm"};
+    const double shallowest[] = {5.0, 15.0, 2.0};
+    for (int unit = 0; unit < 3; ++unit) {
+        QTest::addRow("%s, shallowest range", units[unit]) << unit << shallowest[unit];
+        QTest::addRow("%s, deepest range", units[unit]) << unit << 0.0;
+    }
+    QTest::newRow("m, 50 m") << 0 << 50.0;
+}
+
+// The newest marks stand at the right edge of the live echogram, where the
+// depth scale's figures stand: a mark's plate is never drawn under one, in
+// any row from the top to the lowest, whatever the range and its figures;
+// and the lowest row stands above the hours and the bars over the lower edge.
+void tst_wholetexts::markLabelsStandClearOfTheDepthFigures()
+{
+    QFETCH(int, unit);
+    QFETCH(double, range);
+
+    BaseScreen *window = m_window.get();
+    setUnit(unit);
+    setRange(unit, range);
+    QMetaObject::invokeMethod(window, "goToRuntimeScreen");
+    RuntimeScreens *screens = window->getRuntimeScreens();
+    screens->getRuntimePagesStack()->setCurrentIndex(0);
+    screens->showBottomAndSideInfo();
+    SingleES_TransducerRuntimeWidget *echogram = nullptr;
+    for (auto *shown : window->findChildren<SingleES_TransducerRuntimeWidget *>()) {
+        if (shown->isVisible())
+            echogram = shown;
+    }
+    QVERIFY(echogram);
+    const QString page = QStringLiteral("RuntimeScreenSetupA");
+    EnumPropertyInfo *showMarks = enumInfo("ls", "ShowMarks", page);
+    EnumPropertyInfo *markType = enumInfo("ls", "MarkTypeToShow", page);
+    QVERIFY(showMarks && markType);
+    markType->setCurrentDisplayedValue(QStringLiteral("All"));
+    // Nothing drawn on the echo-less picture but the marks: without them it
+    // is one colour.
+    showMarks->setCurrentDisplayedValue(QStringLiteral("None"));
+    const auto marked = [echogram](const QRect &area) {
+        const QImage picture = echogram->picture();
+        const QRgb ground = picture.pixel(picture.width() - 1, picture.height() - 1);
+        int count = 0;
+        const QRect inside = area & picture.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                count += picture.pixel(x, y) != ground ? 1 : 0;
+        }
+        return count;
+    };
+    QTRY_COMPARE(marked(echogram->rect()), 0);
+
+    // A mark every few seconds, the longest texts among them: one in every
+    // row the plates take, each at the right edge.
+    MarkClass *marks = ESDataClass::getInstance()->getMarkObject();
+    const QStringList texts = {QStringLiteral("Range=3"), QStringLiteral("Deep Water Warning"),
+                               QStringLiteral("Manual Mark"), QStringLiteral("Transducer=HXB60220 auto")};
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int n = 0; n < 14; ++n)
+        emit marks->markReceived(-1, texts.at(n % texts.size()), now.addSecs(3 * n), QString());
+    // The plates alone, as the marks are queued before it.
+    showMarks->setCurrentDisplayedValue(QStringLiteral("Info"));
+    QTRY_VERIFY(marked(echogram->rect()) > 0);
+
+    // None under the hours of the time scale or the bars over the lower edge.
+    int floor = echogram->timeMarks()->labelsVisible() ? echogram->timeMarks()->labelTop() : echogram->height();
+    for (RuntimeScreenButton *bar : window->findChildren<RuntimeScreenButton *>()) {
+        const QRect over(echogram->mapFrom(window, bar->mapTo(window, QPoint(0, 0))), bar->size());
+        if (bar->isVisible() && over.intersects(echogram->rect()))
+            floor = qMin(floor, over.top());
+    }
+    QStringList under;
+    if (const int drawn = marked(QRect(0, floor, echogram->width(), echogram->height() - floor)))
+        under << QStringLiteral("%1 px of plates below y %2").arg(drawn).arg(floor);
+    const QList<QLabel *> figures = echogram->depthMarks()->rightLabels();
+    QVERIFY(!figures.isEmpty());
+    for (QLabel *figure : figures) {
+        if (figure->isHidden())
+            continue;
+        const QRect inked = static_cast<ScaleLabel *>(figure)->inkedRect().translated(figure->pos());
+        if (const int drawn = marked(inked))
+            under << QStringLiteral("%1 px of plates under \"%2\"").arg(drawn).arg(figure->text());
+        // Where the plates reach, there were plates beside it, now left of it.
+        const QRect beside(0, inked.top(), inked.left(), inked.height());
+        if (inked.bottom() < floor && marked(beside) == 0)
+            under << QStringLiteral("no plate beside \"%1\"").arg(figure->text());
+    }
+    showMarks->setCurrentDisplayedValue(QStringLiteral("None"));
+    QVERIFY2(TextSweep::noneCut(under), "plates under figures, listed above");
+}
+
 void tst_wholetexts::runtimeSetupPreviewReadsWhole_data()
 {
     QTest::addColumn<int>("fontSize");
@@ -498,22 +634,7 @@ void tst_wholetexts::everyChoiceAndValueFitsItsButton()
                 cuts << TextSweep::buttonCut(button, choice + unitText);
             continue;
         }
-        auto *value = qobject_cast<ValuePropertyInfo *>(info);
-        QObject *source = info->sourceObject();
-        if (!value || !source)
-            continue;
-        QList<QVariant> bounds;
-        if (auto *real = dynamic_cast<FloatValidator *>(info->validator()))
-            bounds << double(real->minimum()) << double(real->maximum());
-        else if (auto *whole = dynamic_cast<IntValidator *>(info->validator()))
-            bounds << whole->minimum() << whole->maximum();
-        const QByteArray name = info->name().toLatin1();
-        const QVariant before = source->property(name);
-        for (const QVariant &bound : qAsConst(bounds)) {
-            source->setProperty(name, bound);
-            cuts << TextSweep::buttonCut(button, button->text());
-        }
-        source->setProperty(name, before);
+        atEachEnd(info, [&] { cuts << TextSweep::buttonCut(button, button->text()); });
     }
     QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
 }
@@ -536,6 +657,69 @@ QList<QPair<QPushButton *, SetupPropertyInfo *>> tst_wholetexts::reachedSettings
             settings << qMakePair(button, info);
     }
     return settings;
+}
+
+void tst_wholetexts::everyChoiceReadsWholeInItsInformationTable_data()
+{
+    setupPagesReadWhole_data();
+}
+
+// The information tables beside the setup pages list settings whose texts
+// change with the choice made: each choice of each of them, under each
+// choice of the alert type (which narrows the identifiers to one form or
+// the other), reads whole in its table.
+void tst_wholetexts::everyChoiceReadsWholeInItsInformationTable()
+{
+    QFETCH(int, unit);
+
+    setUnit(unit);
+    QList<InformationWidget *> tables;
+    for (QWidget *page : reachedPages())
+        tables << page->findChildren<InformationWidget *>();
+    QVERIFY(!tables.isEmpty());
+    EnumPropertyInfo *alertType = enumInfo("es", "AlertType", QStringLiteral("AlertSetup"));
+    QVERIFY(alertType);
+    const auto allowed = [](EnumPropertyInfo *choices) {
+        QList<int> indexes;
+        for (int index = 0; index < choices->count(); ++index) {
+            if (choices->isAllowed(index))
+                indexes << index;
+        }
+        return indexes;
+    };
+    // The choices as they were: the alert type moves the identifiers too.
+    QList<QPair<EnumPropertyInfo *, int>> before;
+    for (InformationWidget *table : qAsConst(tables)) {
+        for (PropertyInfo *info : table->propertyInfos()) {
+            if (auto *choices = qobject_cast<EnumPropertyInfo *>(info))
+                before << qMakePair(choices, choices->currentIndex());
+        }
+    }
+    before.prepend(qMakePair(alertType, alertType->currentIndex()));
+    QStringList cuts;
+    for (int type : allowed(alertType)) {
+        alertType->setCurrentIndex(type);
+        for (InformationWidget *table : qAsConst(tables)) {
+            if (!showPageOf(table))
+                continue;
+            for (PropertyInfo *info : table->propertyInfos()) {
+                const QString state = info->name() + QStringLiteral(", alert type ") + alertType->currentText();
+                atEachEnd(info, [&] { cuts << cutsShown(state + QStringLiteral(": ") + info->text(), table); });
+                auto *choices = qobject_cast<EnumPropertyInfo *>(info);
+                if (!choices || choices == alertType)
+                    continue;
+                const int was = choices->currentIndex();
+                for (int index : allowed(choices)) {
+                    choices->setCurrentIndex(index);
+                    cuts << cutsShown(state + QStringLiteral(": ") + info->text(), table);
+                }
+                choices->setCurrentIndex(was);
+            }
+        }
+    }
+    for (const auto &choice : qAsConst(before))
+        choice.first->setCurrentIndex(choice.second);
+    QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
 }
 
 // The value chooser of every setting a crew can hold a finger on: its title,
@@ -775,6 +959,65 @@ void tst_wholetexts::panelsReadWhole()
         if (const int through = TextSweep::showingThrough(panel))
             cuts << QStringLiteral("%1 px of the screen beneath show through").arg(through);
     }
+    QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
+}
+
+void tst_wholetexts::echoScopeFiguresReadWhole_data()
+{
+    setupPagesReadWhole_data();
+}
+
+// The echo scope draws its figures itself: at every range in the unit shown,
+// each of them whole within the scope and clear of its edges, and the range
+// axis's figures clear of each other.
+void tst_wholetexts::echoScopeFiguresReadWhole()
+{
+    QFETCH(int, unit);
+
+    setUnit(unit);
+    auto *scope = static_cast<EchoScopeWidget *>(openScope(m_window.get(), 0));
+    QVERIFY(scope->isVisible());
+    EnumPropertyInfo *range = enumInfo("es", "Range", QStringLiteral("TransducerSetup1"));
+    QVERIFY(range);
+    const int before = range->currentIndex();
+    QFont font = scope->font();
+    font.setPixelSize(15);
+    const QFontMetrics metrics(font);
+    const QRect inside = scope->rect().adjusted(1, 1, -1, -1);
+    QStringList cuts;
+    for (int index = 0; index < range->count(); ++index) {
+        range->setCurrentIndex(index);
+        QMetaObject::invokeMethod(scope, "updateImage");
+        const QString state = QStringLiteral("echo scope at ") + range->currentText();
+        QList<QRect> axis;
+        int axisRow = -1;
+        for (const EchoScopeWidget::DrawnText &drawn : scope->snapshot().texts) {
+            const QRect text(drawn.position.x(), drawn.position.y() - metrics.ascent(),
+                             metrics.horizontalAdvance(drawn.text), metrics.height());
+            if (!inside.contains(text))
+                cuts << state + QStringLiteral(": \"%1\" at x %2..%3, y %4..%5")
+                                    .arg(drawn.text)
+                                    .arg(text.left())
+                                    .arg(text.right())
+                                    .arg(text.top())
+                                    .arg(text.bottom());
+            // The lowest row is the range axis.
+            if (drawn.position.y() > axisRow) {
+                axisRow = drawn.position.y();
+                axis.clear();
+            }
+            if (drawn.position.y() == axisRow) {
+                for (const QRect &other : qAsConst(axis)) {
+                    if (other.adjusted(-2, 0, 2, 0).intersects(text))
+                        cuts << state + QStringLiteral(": \"%1\" against its neighbour").arg(drawn.text);
+                }
+                axis << text;
+            }
+        }
+        if (axis.size() < 3)
+            cuts << state + QStringLiteral(": %1 figures on the range axis").arg(axis.size());
+    }
+    range->setCurrentIndex(before);
     QVERIFY2(TextSweep::noneCut(cuts), "texts cut, listed above");
 }
 

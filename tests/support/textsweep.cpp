@@ -1,5 +1,6 @@
 #include "support/textsweep.h"
 
+#include "widgets/buttontextfit.h"
 #include "widgets/outlinedtextlabel.h"
 
 #include <QAbstractItemView>
@@ -7,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -50,7 +52,13 @@ struct ShownText
     // Whether need runs from the letters' top to their bottom, or holds the
     // lines' whole boxes (rich text).
     bool letterRows = true;
+    // Whether the room's sides are a frame the crew sees (a button's edge):
+    // letters that run up to it read as run into it.
+    bool framed = false;
 };
+
+// Pixels a text keeps clear of the frame it stands in, on either side.
+constexpr int frameClearance = 1;
 
 // Where a plain text's letters lie when laid out in the room: the lines'
 // width, and from the top of the first line's letters to the bottom of the
@@ -101,6 +109,39 @@ QRect labelRoom(const QLabel *label)
     return room;
 }
 
+QRect buttonRoom(const QPushButton *button, const QString &text);
+bool paintedAfter(const QWidget *a, const QWidget *b);
+
+// The inside of the frames of the push buttons a label is laid over where
+// its text lies (a runtime button's value over its face, or over both its
+// halves), in the label's coordinates; null over none.
+QRect frameBeneath(const QLabel *label, const QRect &need)
+{
+    const QWidget *parent = label->parentWidget();
+    if (!parent)
+        return QRect();
+    const QRect text = need.translated(label->pos());
+    QRect inside;
+    for (QObject *child : parent->children()) {
+        auto *button = qobject_cast<QPushButton *>(child);
+        if (!button || !button->isVisible() || !paintedAfter(label, button) || !button->geometry().intersects(text))
+            continue;
+        inside |= buttonRoom(button, button->text()).translated(button->pos() - label->pos());
+    }
+    return inside;
+}
+
+// A label over a button: its text keeps within the button's frame across.
+void keepWithinFrameBeneath(ShownText *shown, const QLabel *label)
+{
+    const QRect frame = frameBeneath(label, shown->need);
+    if (frame.isNull())
+        return;
+    shown->room.setLeft(qMax(shown->room.left(), frame.left()));
+    shown->room.setRight(qMin(shown->room.right(), frame.right()));
+    shown->framed = true;
+}
+
 ShownText labelText(QLabel *label)
 {
     const QRect room = labelRoom(label);
@@ -118,12 +159,15 @@ ShownText labelText(QLabel *label)
             document.setTextWidth(room.width());
         need = QStyle::alignedRect(label->layoutDirection(), align,
                                    QSize(qCeil(document.idealWidth()), qCeil(document.size().height())), room);
-        return {label, label->text(), room, need, false};
-    } else {
-        const int flags = int(align) | (label->wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextShowMnemonic;
-        need = letters(label->font(), room, flags, text);
+        ShownText shown{label, label->text(), room, need, false};
+        keepWithinFrameBeneath(&shown, label);
+        return shown;
     }
-    return {label, label->text(), room, need};
+    const int flags = int(align) | (label->wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextShowMnemonic;
+    need = letters(label->font(), room, flags, text);
+    ShownText shown{label, label->text(), room, need};
+    keepWithinFrameBeneath(&shown, label);
+    return shown;
 }
 
 QRect buttonRoom(const QPushButton *button, const QString &text)
@@ -139,11 +183,15 @@ QRect buttonRoom(const QPushButton *button, const QString &text)
     return room;
 }
 
+// In the face the button shows that text in: a text too wide for its
+// button may be written smaller.
 ShownText buttonText(QPushButton *button, const QString &text)
 {
     const QRect room = buttonRoom(button, text);
     return {button, text, room,
-            letters(button->font(), room, Qt::AlignCenter | Qt::TextShowMnemonic, text.trimmed())};
+            letters(ButtonTextFit::fontFor(button, text), room, Qt::AlignCenter | Qt::TextShowMnemonic,
+                    text.trimmed()),
+            true, true};
 }
 
 // The outlined read-out draws its runs as one path from the lower left of its
@@ -187,7 +235,8 @@ bool shownText(QWidget *widget, ShownText *found)
 
 QString tooSmall(const ShownText &t)
 {
-    if (t.room.contains(t.need))
+    const int clearance = t.framed ? frameClearance : 0;
+    if (t.room.adjusted(clearance, 0, -clearance, 0).contains(t.need))
         return QString();
     return pathOf(t.widget, t.widget->window()) + QLatin1Char(' ') + quoted(t.text)
         + QStringLiteral(": needs %1 x %2 px, has %3 x %4")
@@ -380,8 +429,58 @@ QScrollArea *scrollAreaOf(QWidget *widget)
     return nullptr;
 }
 
+// Whether a widget paints most of a strip of its own rectangle itself.
+bool facesStrip(QWidget *widget, const QRect &strip)
+{
+    const QImage covered = ownPixels(widget, strip, nullptr);
+    int painted = 0;
+    for (int y = 0; y < covered.height(); ++y) {
+        for (int x = 0; x < covered.width(); ++x)
+            painted += covered.pixelIndex(x, y);
+    }
+    return 2 * painted > covered.width() * covered.height();
+}
+
+// A widget's rectangle, less the side strips where it lies, see-through,
+// over the edge of another (a table reaching a little over the panel beside
+// it): a text that runs into such a strip is written over the other's edge.
+QRect clearOfWhatLiesBeneath(QWidget *widget)
+{
+    const QRect own = inWindow(widget, widget->rect());
+    // The widgets that hold this one and no other beneath it, each with the
+    // strip of the other it would show through.
+    QList<QPair<QList<QPointer<QWidget>>, QRect>> strips;
+    for (QWidget *w : widget->window()->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->isAncestorOf(widget) || widget->isAncestorOf(w) || !paintedAfter(widget, w))
+            continue;
+        const QRect beneath = visibleRect(w) & own;
+        if (beneath.isEmpty() || beneath.top() > own.top() || beneath.bottom() < own.bottom()
+            || (beneath.left() > own.left()) == (beneath.right() < own.right()))
+            continue;
+        QList<QPointer<QWidget>> holders{widget};
+        for (QWidget *up = widget->parentWidget(); up && !up->isAncestorOf(w); up = up->parentWidget())
+            holders << up;
+        strips << qMakePair(holders, beneath);
+    }
+    QRect clear = widget->rect();
+    for (const auto &strip : qAsConst(strips)) {
+        const bool hidden = std::any_of(strip.first.cbegin(), strip.first.cend(), [&](const QPointer<QWidget> &holder) {
+            return !holder || facesStrip(holder, QRect(holder->mapFrom(holder->window(), strip.second.topLeft()),
+                                                       strip.second.size()));
+        });
+        if (hidden)
+            continue;
+        const QRect side = strip.second.translated(-own.topLeft());
+        if (side.left() > 0)
+            clear.setRight(qMin(clear.right(), side.left() - 1));
+        else
+            clear.setLeft(qMax(clear.left(), side.right() + 1));
+    }
+    return clear;
+}
+
 // Cells and headers of a view: each text within its cell, as the view would
-// otherwise elide it.
+// otherwise elide it, and clear of the edges of what lies beneath it.
 QStringList elidedInView(QAbstractItemView *view)
 {
     QStringList cuts;
@@ -389,7 +488,7 @@ QStringList elidedInView(QAbstractItemView *view)
     if (!model)
         return cuts;
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    const QRect shown = view->viewport()->rect();
+    const QRect shown = clearOfWhatLiesBeneath(view->viewport());
     for (int row = 0; row < model->rowCount(); ++row) {
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex index = model->index(row, column);

@@ -11,11 +11,12 @@ class QWidget;
 // Measures the texts a crew reads in a shown window at its size: every label,
 // button, outlined read-out and view cell is to lie whole within the room its
 // widget gives it (by the font metrics of the widget's own font; wrapped
-// labels by their height for their width), and none of its letters is to be
-// hidden by a widget laid over it or by the edge of what holds it (by the
-// pixels: what the widget paints of its letters by itself, against the
-// window). A thin line drawn across a text (a button's frame) hides no
-// letter; a tint laid over it (a default button's wash) neither.
+// labels by their height for their width), a text on a button's face (its
+// own, or one it is laid over) clear of the face's frame across, and none of
+// its letters is to be hidden by a widget laid over it or by the edge of what
+// holds it (by the pixels: what the widget paints of its letters by itself,
+// against the window). A thin line drawn across a text (a button's frame)
+// hides no letter; a tint laid over it (a default button's wash) neither.
 namespace TextSweep {
 
 // Widgets no crew ever sees, left out of a sweep.

@@ -81,6 +81,7 @@ private slots:
     void rowsAreRemovedWithTheirCells();
     void scalesFromItsBaseSize_data();
     void scalesFromItsBaseSize();
+    void rowsTooWideAreWrittenSmaller();
     void destroyedTableLeavesNoConnections();
     void touchesLeaveEveryCellInPlace_data();
     void touchesLeaveEveryCellInPlace();
@@ -263,6 +264,39 @@ void tst_informationwidget::scalesFromItsBaseSize()
     QCOMPARE(widget.table()->verticalHeader()->defaultSectionSize(), row);
 }
 
+// The alert setup page's table, as wide as the page leaves it beside the
+// column of setting buttons: an identifier of the longest form beside a long
+// name is written smaller, every row alike, and ends clear of the table's
+// edge; a short one again takes the full size back.
+void tst_informationwidget::rowsTooWideAreWrittenSmaller()
+{
+    InformationWidget widget;
+    widget.setBaseSize(481, 371);
+    widget.resize(510, 437);
+    PlainInfo shallow(QStringLiteral("Alarm_Shallow_Keel"));
+    shallow.setText(QStringLiteral("0.5 m"));
+    PlainInfo clock(QStringLiteral("Alert_Power_Failure"));
+    clock.setText(QStringLiteral("OFF"));
+    widget.addPropertyInfo(&shallow);
+    widget.addPropertyInfo(&clock);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTableWidget *table = widget.table();
+    const int full = 437 * 19 / 371;
+    QCOMPARE(table->font().pixelSize(), full);
+
+    clock.setText(QStringLiteral("A(CATB,3031)"));
+    QVERIFY(table->font().pixelSize() < full);
+    QTRY_VERIFY2(table->horizontalHeader()->length() <= table->width() - 3,
+                 qPrintable(QStringLiteral("%1 px of rows in %2")
+                                .arg(table->horizontalHeader()->length())
+                                .arg(table->width())));
+    QCOMPARE(table->font().family(), QStringLiteral("Courier New"));
+
+    clock.setText(QStringLiteral("OFF"));
+    QCOMPARE(table->font().pixelSize(), full);
+}
+
 void tst_informationwidget::destroyedTableLeavesNoConnections()
 {
     PlainInfo gain(QStringLiteral("Gain"));
@@ -297,7 +331,9 @@ void tst_informationwidget::touchesLeaveEveryCellInPlace()
     widget.resize(300, 200);
     for (int i = 0; i < 9; ++i) {
         infos.push_back(std::make_unique<PlainInfo>(QStringLiteral("Alert%1").arg(i)));
-        infos.back()->setText(QStringLiteral("%1.0 m below the keel").arg(i));
+        // Longer than the table holds even written at its smallest.
+        infos.back()->setText(
+            QStringLiteral("%1.0 m below the keel, as the junction box reports it for the keel").arg(i));
         widget.addPropertyInfo(infos.back().get());
     }
     widget.show();

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -146,17 +147,23 @@ void tst_runtimescreenbutton::valueShrinksToFitItsButton_data()
     QTest::newRow("four-digit depth") << QStringLiteral("1599.9 m") << false;
     QTest::newRow("negative depth in feet") << QStringLiteral("-327.8 ft") << false;
     QTest::newRow("deepest range in feet") << QStringLiteral("19500 ft") << false;
+    // As wide as the face: it ran up to the frame on both sides.
+    QTest::newRow("depth as wide as the face") << QStringLiteral("481.5 m") << false;
 }
 
-// A value wider than the button is written smaller, whole, and the next
-// short value is written at the full size again; a font the screen scaling
-// gives the value is its full size from then on.
+// A value wider than the button's face is written smaller, whole and clear
+// of the face's frame, and the next short value is written at the full size
+// again; a font the screen scaling gives the value is its full size from
+// then on.
 void tst_runtimescreenbutton::valueShrinksToFitItsButton()
 {
     QFETCH(QString, value);
     QFETCH(bool, fitsAtFullSize);
 
     RuntimeScreenButton button;
+    // The runtime pages' frame: a line of the palette's colour round the face.
+    button.setStyleSheet(QStringLiteral("QPushButton{border: 1px solid rgb(82, 255, 96); border-radius: 4px;}"));
+    button.setArrowsHidden(true);
     button.show();
     QLabel *shown = label(&button, "value_label");
     const QFont full = shown->font();
@@ -167,9 +174,15 @@ void tst_runtimescreenbutton::valueShrinksToFitItsButton()
         document.setHtml(shown->text());
         return document.idealWidth();
     };
+    // Within the frame, a pixel clear of it on either side at the least.
+    QPushButton *face = button.singleButton();
+    QStyleOptionButton option;
+    option.initFrom(face);
+    const int room = face->style()->subElementRect(QStyle::SE_PushButtonContents, &option, face).width() - 2;
+    QVERIFY(room < shown->contentsRect().width());
 
     button.setValue(value);
-    QVERIFY2(widthOf() <= shown->contentsRect().width(), qPrintable(QString::number(widthOf())));
+    QVERIFY2(widthOf() <= room, qPrintable(QStringLiteral("%1 of %2 px").arg(widthOf()).arg(room)));
     QCOMPARE(QFontInfo(shown->font()).pixelSize() == QFontInfo(full).pixelSize(), fitsAtFullSize);
     button.setValue(QStringLiteral("2"));
     QCOMPARE(QFontInfo(shown->font()).pixelSize(), QFontInfo(full).pixelSize());
@@ -178,7 +191,7 @@ void tst_runtimescreenbutton::valueShrinksToFitItsButton()
     scaled.setPixelSize(QFontInfo(full).pixelSize() + 6);
     shown->setFont(scaled);
     button.setValue(value);
-    QVERIFY2(widthOf() <= shown->contentsRect().width(), qPrintable(QString::number(widthOf())));
+    QVERIFY2(widthOf() <= room, qPrintable(QStringLiteral("%1 of %2 px").arg(widthOf()).arg(room)));
     button.setValue(QStringLiteral("2"));
     QCOMPARE(QFontInfo(shown->font()).pixelSize(), scaled.pixelSize());
 }
