@@ -293,7 +293,7 @@ void tst_depthandalertsinsight::noticeLeavesDepthAndIconsInSight_data()
         for (int n = 0; n < 3; ++n)
             emit changes->notConfirmed(QStringLiteral("SNR calibration: GoToManualDepthEntry"));
         for (int n = 0; n < 3; ++n)
-            emit changes->confirmedLate(QStringLiteral("Automatic channel switching off"));
+            emit changes->confirmedLate(QStringLiteral("Automatic channel switching off"), QString());
         return w->getCustomDialog();
     });
     QTest::newRow("no communication") << Opening([](BaseScreen *w) -> QWidget * {
