@@ -248,12 +248,17 @@ void tst_panelcloseguard::guardedRectangleOfAWindow()
 void tst_panelcloseguard::bounceIsTimedByThePanel_data()
 {
     QTest::addColumn<bool>("downWhenClosed");
+    // The finger stays down longer than the guard's time on the clock.
+    QTest::addColumn<bool>("heldPastTheClock");
     QTest::addColumn<int>("after");
     QTest::addColumn<bool>("swallowed");
-    QTest::newRow("double tap 300 ms after the closing tap") << false << 300 << true;
-    QTest::newRow("tap 450 ms after the closing tap") << false << 450 << false;
-    QTest::newRow("closed under the finger, bounce 300 ms after its lift") << true << 300 << true;
-    QTest::newRow("closed under the finger, tap 450 ms after its lift") << true << 450 << false;
+    QTest::newRow("double tap 300 ms after the closing tap") << false << false << 300 << true;
+    QTest::newRow("tap 450 ms after the closing tap") << false << false << 450 << false;
+    QTest::newRow("closed under the finger, bounce 300 ms after its lift") << true << false << 300 << true;
+    QTest::newRow("closed under the finger, tap 450 ms after its lift") << true << false << 450 << false;
+    QTest::newRow("held past the guard's time, bounce 50 ms after the lift") << true << true << 50 << true;
+    QTest::newRow("held past the guard's time, bounce 390 ms after the lift") << true << true << 390 << true;
+    QTest::newRow("held past the guard's time, tap 450 ms after the lift") << true << true << 450 << false;
 }
 
 // Only the touch panel's own times tell a bounce from a tap of its own: a
@@ -262,6 +267,7 @@ void tst_panelcloseguard::bounceIsTimedByThePanel_data()
 void tst_panelcloseguard::bounceIsTimedByThePanel()
 {
     QFETCH(bool, downWhenClosed);
+    QFETCH(bool, heldPastTheClock);
     QFETCH(int, after);
     QFETCH(bool, swallowed);
 
@@ -277,6 +283,9 @@ void tst_panelcloseguard::bounceIsTimedByThePanel()
     send(f.handle(), at, QEvent::MouseButtonPress, time);
     if (downWhenClosed) {
         f.panel->hide();
+        // The guard's time on the clock runs out while the finger is still down.
+        if (heldPastTheClock)
+            QVERIFY(TimerDriver::fire(f.guard.guardTimer(), 3));
         time += 2000;
     } else {
         time += 60;
