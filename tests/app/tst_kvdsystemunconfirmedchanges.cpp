@@ -20,6 +20,7 @@
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/keyeventinfo.h"
+#include "widgets/panelcloseguard.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/unconfirmedchangenotice.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+enum class Link { KnownLost, DiesUnseen, Stalls };
+
 SerializationController *link()
 {
     return SerializationController::getInstance();
@@ -43,6 +46,8 @@ EsTransducerSetup *transducer()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Link)
 
 // The product's system on lo with a junction box played byte by byte: what
 // the operator changes is never shown in force unless the box confirmed it.
@@ -63,6 +68,8 @@ private slots:
     void standbyRepeatedAfterTheBoxTookIt();
     void wakeTheBoxCannotHearIsNeverLeftShown_data();
     void wakeTheBoxCannotHearIsNeverLeftShown();
+    void wakeHeldLongPassesNoBounceOfItsLift_data();
+    void wakeHeldLongPassesNoBounceOfItsLift();
     void valueTypedWhileTheLinkIsKnownLostIsRefused();
 
 private:
@@ -75,6 +82,7 @@ private:
     void readBox();
     void runOutResends();
     CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
+    QPushButton *okButton() const { return box()->findChild<QPushButton *>(QStringLiteral("cancel_btn")); }
     QString boxText() const { return box()->findChild<QLabel *>(QStringLiteral("label"))->text(); }
 
     std::unique_ptr<TestWorkDir> m_dir;
@@ -141,7 +149,7 @@ void tst_kvdsystemunconfirmedchanges::tapStandby()
 void tst_kvdsystemunconfirmedchanges::readBox()
 {
     QVERIFY(box()->isVisible());
-    PanelTouches::tap(box()->findChild<QPushButton *>(QStringLiteral("cancel_btn")));
+    PanelTouches::tap(okButton());
     QVERIFY(!box()->isVisible());
 }
 
@@ -340,43 +348,52 @@ void tst_kvdsystemunconfirmedchanges::standbyRepeatedAfterTheBoxTookIt()
 
 void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown_data()
 {
-    changeTheBoxCannotHearIsNeverLeftInForce_data();
+    QTest::addColumn<Link>("cut");
+    QTest::newRow("link known lost") << Link::KnownLost;
+    // The port goes down moments before the hold, before the unit can tell.
+    QTest::newRow("link dies unseen") << Link::DiesUnseen;
+    // The box takes in the wake and answers nothing, then all at once.
+    QTest::newRow("box stalls and answers late") << Link::Stalls;
 }
 
 // The box is in standby and the operator holds the cover to wake it while the
-// box cannot hear: the cover is never left off over a box still in standby,
-// and the wake not made is said, once, where the crew reads it.
+// box does not answer: the page never goes live over a box still in standby,
+// the cover says that it waits and, unanswered, that the wake was not made,
+// where the crew reads it; a wake the box takes late wakes the page then.
 void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown()
 {
-    QFETCH(bool, lossKnown);
+    QFETCH(Link, cut);
     MessageCapture quiet;
     const QString standby = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=");
     BaseScreen *window = m_system->mainWindow();
+    ESTH35Setup *th35 = ESDataClass::getInstance()->getESSetup()->getTH35Setup();
     m_peer->sendSettingsText(standby + QLatin1Char('1'));
     QTRY_VERIFY_WITH_TIMEOUT(window->isInStandby(), 15000);
     m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
-    m_peer->setCut(true);
-    if (lossKnown) {
+    m_peer->setCut(cut != Link::Stalls);
+    m_peer->setAcknowledges(cut != Link::Stalls);
+    if (cut == Link::KnownLost) {
         for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
             QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
         QVERIFY(!link()->isCommsToTH35Ok());
     }
     const int sent = m_peer->settingsTextsFromUnit().size();
+    const int datagrams = int(m_peer->fromUnit.size());
+    QSignalSpy mode(th35, &ESTH35Setup::SystemInNormalOrStandbyModeChanged);
 
-    // Pressed and held until the cover takes it, then lifted.
+    // Pressed and held 2.5 s, past the cover's 2 s, then lifted.
     const QPoint middle = window->standbyButton()->mapTo(window, window->standbyButton()->rect().center());
     QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle);
     QVERIFY(TimerDriver::fire(window->standbyHoldTimer()));
-    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle);
-    if (lossKnown) {
-        QVERIFY(window->isInStandby());
-        QVERIFY(box()->isVisible());
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle, 500);
+    QVERIFY(window->isInStandby());
+    QVERIFY(box()->isVisible());
+    // Read over the cover, not under it.
+    QCOMPARE(window->childAt(okButton()->mapTo(window, okButton()->rect().center())), okButton());
+    if (cut == Link::KnownLost) {
         QCOMPARE(boxText(), UnconfirmedChangeNotice::NoLinkHeading + QStringLiteral("\nNot made: STANDBY off"));
-        // Read over the cover, not under it.
-        const QPoint boxMiddle = box()->mapTo(window, box()->rect().center());
-        QVERIFY(window->childAt(boxMiddle) == box() || box()->isAncestorOf(window->childAt(boxMiddle)));
     } else {
-        QVERIFY(!window->isInStandby());
+        QCOMPARE(boxText(), UnconfirmedChangeNotice::WaitingHeading + QStringLiteral("\nSTANDBY off"));
         QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
         runOutResends();
         QVERIFY(window->isInStandby());
@@ -385,14 +402,74 @@ void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown()
     }
     QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
     readBox();
+    QVERIFY(window->isInStandby());
+    QVERIFY2(mode.isEmpty(), "the page went live over a box in standby");
+
+    if (cut == Link::Stalls) {
+        const QByteArray wake = m_peer->datagramOfSettingsText(standby + QLatin1Char('0'), datagrams);
+        QVERIFY(!wake.isEmpty());
+        m_peer->setAcknowledges(true);
+        m_peer->acknowledge(wake);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isInStandby(), 15000);
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(), UnconfirmedChangeNotice::ConfirmedLateHeading + QStringLiteral("\nMade after all: STANDBY off"));
+        readBox();
+        m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+        return;
+    }
     QVERIFY(m_system->bringBack(*m_peer));
     QVERIFY(window->isInStandby());
-    if (lossKnown)
+    if (cut == Link::KnownLost)
         QVERIFY(m_peer->settingsTextsFromUnit().mid(sent).filter(standby).isEmpty());
 
     m_peer->sendSettingsText(standby + QLatin1Char('0'));
     QTRY_VERIFY_WITH_TIMEOUT(!window->isInStandby(), 15000);
     m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+}
+
+void tst_kvdsystemunconfirmedchanges::wakeHeldLongPassesNoBounceOfItsLift_data()
+{
+    QTest::addColumn<int>("after");
+    QTest::newRow("touch 50 ms after the lift") << 50;
+    QTest::newRow("touch 100 ms after the lift") << 100;
+}
+
+// The cover held 2.6 s over STANDBY on the setup page: the box takes the wake
+// at 2 s with the finger still down and the cover goes; a touch at the same
+// place just after the lift is its bounce, and wakes nothing back to standby.
+void tst_kvdsystemunconfirmedchanges::wakeHeldLongPassesNoBounceOfItsLift()
+{
+    QFETCH(int, after);
+    MessageCapture quiet;
+    BaseScreen *window = m_system->mainWindow();
+    auto *standby = window->findChild<QPushButton *>(QStringLiteral("system_standby_btn"));
+    QVERIFY(showPageOf(standby));
+    m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=1"));
+    QTRY_VERIFY_WITH_TIMEOUT(window->isInStandby(), 15000);
+    const int sent = m_peer->settingsTextsFromUnit().size();
+
+    // As the touch panel times them, later than any touch before.
+    QWindow *handle = window->windowHandle();
+    const QPoint at = standby->mapTo(window, standby->rect().center());
+    const auto touch = [handle, at](QEvent::Type type, ulong time) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        qt_handleMouseEvent(handle, at, handle->mapToGlobal(at), buttons, Qt::LeftButton, type, Qt::NoModifier, time);
+        QCoreApplication::processEvents();
+    };
+    const ulong pressed = 2000000000;
+    touch(QEvent::MouseButtonPress, pressed);
+    QVERIFY(TimerDriver::fire(window->standbyHoldTimer()));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isInStandby(), 15000);
+    // The guard's time on the clock passes while the finger is still down.
+    QVERIFY(TimerDriver::fire(window->getPanelCloseGuard()->guardTimer()));
+    touch(QEvent::MouseButtonRelease, pressed + 2600);
+    touch(QEvent::MouseButtonPress, pressed + 2600 + after);
+    touch(QEvent::MouseButtonRelease, pressed + 2600 + after + 60);
+
+    QVERIFY(!window->isInStandby());
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QVERIFY(m_peer->settingsTextsFromUnit().mid(sent).filter(QStringLiteral("SystemInNormalOrStandbyMode=1")).isEmpty());
 }
 
 // A value typed on the keyboard while the link is known lost: the keyboard
