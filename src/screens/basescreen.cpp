@@ -687,6 +687,9 @@ void BaseScreen::setStandbyMode(bool on)
         "QPushButton{ background: black; border: transparent; text-align: center; color: rgb(100, 100, 100);}"));
     m_standbyButton->show();
     m_standbyButton->raise();
+    // A notice on show stays read above the cover, its Ok its own.
+    if (!ui->custom_dialog->isHidden())
+        ui->custom_dialog->raise();
     ui->brightness_widget->raise();
 
     // Standby may go below the alarm minimum.
