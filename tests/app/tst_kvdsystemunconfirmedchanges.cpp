@@ -20,6 +20,7 @@
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/keyeventinfo.h"
+#include "widgets/numericalkeyboard.h"
 #include "widgets/panelcloseguard.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
@@ -71,6 +72,8 @@ private slots:
     void wakeHeldLongPassesNoBounceOfItsLift_data();
     void wakeHeldLongPassesNoBounceOfItsLift();
     void valueTypedWhileTheLinkIsKnownLostIsRefused();
+    void noticeThatComesByItselfWaitsForTheEntry_data();
+    void noticeThatComesByItselfWaitsForTheEntry();
 
 private:
     // The first bottom bar of the first runtime page: the first transducer's Range.
@@ -84,6 +87,8 @@ private:
     CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
     QPushButton *okButton() const { return box()->findChild<QPushButton *>(QStringLiteral("cancel_btn")); }
     QString boxText() const { return box()->findChild<QLabel *>(QStringLiteral("label"))->text(); }
+    // A key of the number keyboard, tapped where it is drawn.
+    void tapKey(const QString &text);
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -151,6 +156,15 @@ void tst_kvdsystemunconfirmedchanges::readBox()
     QVERIFY(box()->isVisible());
     PanelTouches::tap(okButton());
     QVERIFY(!box()->isVisible());
+}
+
+void tst_kvdsystemunconfirmedchanges::tapKey(const QString &text)
+{
+    auto *keyboard = m_system->mainWindow()->getKeyBoardScreen()->keyboard();
+    const QList<QPushButton *> keys = keyboard->numericalKeyboard()->findChildren<QPushButton *>();
+    const auto key = std::find_if(keys.cbegin(), keys.cend(), [&text](QPushButton *k) { return k->text() == text; });
+    QVERIFY(key != keys.cend());
+    PanelTouches::tap(*key);
 }
 
 void tst_kvdsystemunconfirmedchanges::runOutResends()
@@ -505,6 +519,73 @@ void tst_kvdsystemunconfirmedchanges::valueTypedWhileTheLinkIsKnownLostIsRefused
     readBox();
     QVERIFY(m_system->bringBack(*m_peer));
     QCOMPARE(alerts->getAlarmShallow(), shallow);
+}
+
+void tst_kvdsystemunconfirmedchanges::noticeThatComesByItselfWaitsForTheEntry_data()
+{
+    QTest::addColumn<bool>("entered");
+    QTest::newRow("entry ended with Enter") << true;
+    QTest::newRow("keyboard quiet until its time-out") << false;
+}
+
+// The box confirms a Range step late while Alarm Shallow is typed: the notice
+// waits, the keys take the next taps, and it is said once the keyboard has
+// closed; a keyboard that closes by itself on its quiet spell says what was
+// typed and not made.
+void tst_kvdsystemunconfirmedchanges::noticeThatComesByItselfWaitsForTheEntry()
+{
+    QFETCH(bool, entered);
+    MessageCapture quiet;
+    ESAlertSetup *alerts = ESDataClass::getInstance()->getESSetup()->getAlertSetup();
+    const double shallow = alerts->getAlarmShallow();
+    m_peer->setAcknowledges(false);
+    const int datagrams = int(m_peer->fromUnit.size());
+    const int stepped = stepRangeDown();
+    QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
+    runOutResends();
+    readBox();
+
+    auto *button = m_system->mainWindow()->findChild<QPushButton *>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
+    QVERIFY(showPageOf(button));
+    PanelTouches::tap(button);
+    KeyBoardScreen *keyboard = m_system->mainWindow()->getKeyBoardScreen();
+    QVERIFY(keyboard->isVisible());
+    tapKey(QStringLiteral("1"));
+    const QByteArray rangeText = m_peer->datagramOfSettingsText(
+        QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range=%1")
+            .arg(stepped),
+        datagrams);
+    QVERIFY(!rangeText.isEmpty());
+    m_peer->setAcknowledges(true);
+    m_peer->acknowledge(rangeText);
+    QTRY_COMPARE_WITH_TIMEOUT(transducer()->getRange(), stepped, 15000);
+    auto *notice = m_system->mainWindow()->findChild<UnconfirmedChangeNotice *>();
+    QVERIFY(TimerDriver::fire(notice->retryTimer()));
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    tapKey(QStringLiteral("2"));
+    QVERIFY(keyboard->isVisible());
+    QCOMPARE(keyboard->keyboard()->text(), QStringLiteral("12 m"));
+
+    if (entered) {
+        tapKey(QStringLiteral("Enter"));
+        QVERIFY(!keyboard->isVisible());
+        QCOMPARE(alerts->getAlarmShallow(), 12.0);
+    } else {
+        QVERIFY(TimerDriver::fire(keyboard->keyboard()->idleTimer()));
+        QVERIFY(!keyboard->isVisible());
+        QCOMPARE(alerts->getAlarmShallow(), shallow);
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(), QStringLiteral("The keyboard closed before Enter.\nNot made: Alarm Shallow (Keel) 12 m"));
+        // Read after the keyboard's guard against a finger on its way to a key.
+        QVERIFY(TimerDriver::fire(keyboard->keyboard()->tapGuardTimer()));
+        readBox();
+    }
+    QTRY_VERIFY(box()->isVisible());
+    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::ConfirmedLateHeading + QStringLiteral("\nMade after all: Range")),
+             qPrintable(boxText()));
+    readBox();
+    QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
+    QVERIFY(!box()->isVisible());
 }
 
 QTEST_MAIN(tst_kvdsystemunconfirmedchanges)
