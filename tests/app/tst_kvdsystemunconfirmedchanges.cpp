@@ -7,6 +7,8 @@
 #include "instrument/estransducersetup.h"
 #include "instrument/esth35setup.h"
 #include "net450/nmeaoutputbuffer.h"
+#include "nmea/nmeahandlercontainer.h"
+#include "nmea/sentences/handlerpvrlpair.h"
 #include "screens/basescreen.h"
 #include "settings/serializationcontroller.h"
 #include "settings/unconfirmedchanges.h"
@@ -28,6 +30,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -84,11 +87,18 @@ private:
     // The box's Ok, as the crew reads and closes it.
     void readBox();
     void runOutResends();
+    // What was given up asked for the box's setup: the box answers it and the
+    // unit takes it up now, so that no setup of before comes in later.
+    void takeTheSetupAskedFor();
     CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
     QPushButton *okButton() const { return box()->findChild<QPushButton *>(QStringLiteral("cancel_btn")); }
     QString boxText() const { return box()->findChild<QLabel *>(QStringLiteral("label"))->text(); }
     // A key of the number keyboard, tapped where it is drawn.
     void tapKey(const QString &text);
+    // The setup the box answers a PAIR with: the unit's own, standing or awake.
+    void setBoxSetup(int standby);
+    // The box goes into standby or wakes by itself, and its setup holds that.
+    void boxSetsStandby(int standby);
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -122,6 +132,8 @@ void tst_kvdsystemunconfirmedchanges::init()
         readBox();
     QVERIFY(!m_system->mainWindow()->isInStandby());
     QVERIFY(showPageOf(rangeBar()));
+    // The box holds what the unit shows as each test begins.
+    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
 }
 
 void tst_kvdsystemunconfirmedchanges::cleanupTestCase()
@@ -165,6 +177,33 @@ void tst_kvdsystemunconfirmedchanges::tapKey(const QString &text)
     const auto key = std::find_if(keys.cbegin(), keys.cend(), [&text](QPushButton *k) { return k->text() == text; });
     QVERIFY(key != keys.cend());
     PanelTouches::tap(*key);
+}
+
+void tst_kvdsystemunconfirmedchanges::setBoxSetup(int standby)
+{
+    QString setup = ESDataClass::getInstance()->getESSetup()->serialize();
+    setup.replace(QRegularExpression(QStringLiteral("SystemInNormalOrStandbyMode=\\d")),
+                  QStringLiteral("SystemInNormalOrStandbyMode=%1").arg(standby));
+    QVERIFY(setup.contains(QStringLiteral("SystemInNormalOrStandbyMode=%1").arg(standby)));
+    m_peer->setCompleteSetup(setup);
+}
+
+void tst_kvdsystemunconfirmedchanges::boxSetsStandby(int standby)
+{
+    setBoxSetup(standby);
+    m_peer->sendSettingsText(
+        QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=%1").arg(standby));
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->mainWindow()->isInStandby(), standby == 1, 15000);
+}
+
+void tst_kvdsystemunconfirmedchanges::takeTheSetupAskedFor()
+{
+    auto *pair = qobject_cast<HandlerPvrlPair *>(
+        NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
+    QVERIFY(pair);
+    if (pair->isPairRequestWaiting())
+        QVERIFY(TimerDriver::fire(pair->getPairTimer()));
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(m_peer->pairsAnswered));
 }
 
 void tst_kvdsystemunconfirmedchanges::runOutResends()
@@ -252,6 +291,7 @@ void tst_kvdsystemunconfirmedchanges::confirmationThatComesLateIsActedOn()
     readBox();
     QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
     runOutResends();
+    takeTheSetupAskedFor();
     QCOMPARE(transducer()->getRange(), range);
     QVERIFY(!m_system->mainWindow()->isInStandby());
 
@@ -313,6 +353,7 @@ void tst_kvdsystemunconfirmedchanges::earlierStepConfirmedLateAfterTheLaterFaile
     QVERIFY(second != first);
     QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
     runOutResends();
+    takeTheSetupAskedFor();
     QCOMPARE(transducer()->getRange(), range);
     QCOMPARE(rangeBar()->value(), shownRange);
     readBox();
@@ -348,9 +389,11 @@ void tst_kvdsystemunconfirmedchanges::standbyRepeatedAfterTheBoxTookIt()
     tapStandby();
     readBox();
     QTRY_VERIFY(m_system->outputBuffer()->groupCount() == 2);
+    setBoxSetup(1);
     m_peer->acknowledge(first);
     QTRY_VERIFY_WITH_TIMEOUT(m_system->mainWindow()->isInStandby(), 15000);
     runOutResends();
+    takeTheSetupAskedFor();
     QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
     QVERIFY(m_system->mainWindow()->isInStandby());
     QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
@@ -381,9 +424,7 @@ void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown()
     const QString standby = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=");
     BaseScreen *window = m_system->mainWindow();
     ESTH35Setup *th35 = ESDataClass::getInstance()->getESSetup()->getTH35Setup();
-    m_peer->sendSettingsText(standby + QLatin1Char('1'));
-    QTRY_VERIFY_WITH_TIMEOUT(window->isInStandby(), 15000);
-    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+    boxSetsStandby(1);
     m_peer->setCut(cut != Link::Stalls);
     m_peer->setAcknowledges(cut != Link::Stalls);
     if (cut == Link::KnownLost) {
@@ -410,6 +451,8 @@ void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown()
         QCOMPARE(boxText(), UnconfirmedChangeNotice::WaitingHeading + QStringLiteral("\nSTANDBY off"));
         QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
         runOutResends();
+        if (cut == Link::Stalls)
+            takeTheSetupAskedFor();
         QVERIFY(window->isInStandby());
         QVERIFY(box()->isVisible());
         QCOMPARE(boxText(), UnconfirmedChangeNotice::NotConfirmedHeading + QStringLiteral("\nNot made: STANDBY off"));
@@ -422,13 +465,14 @@ void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown()
     if (cut == Link::Stalls) {
         const QByteArray wake = m_peer->datagramOfSettingsText(standby + QLatin1Char('0'), datagrams);
         QVERIFY(!wake.isEmpty());
+        // The box took the wake as it came: its setup says so from now on.
+        setBoxSetup(0);
         m_peer->setAcknowledges(true);
         m_peer->acknowledge(wake);
         QTRY_VERIFY_WITH_TIMEOUT(!window->isInStandby(), 15000);
         QVERIFY(box()->isVisible());
         QCOMPARE(boxText(), UnconfirmedChangeNotice::ConfirmedLateHeading + QStringLiteral("\nMade after all: STANDBY off"));
         readBox();
-        m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
         return;
     }
     QVERIFY(m_system->bringBack(*m_peer));
@@ -436,9 +480,7 @@ void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown()
     if (cut == Link::KnownLost)
         QVERIFY(m_peer->settingsTextsFromUnit().mid(sent).filter(standby).isEmpty());
 
-    m_peer->sendSettingsText(standby + QLatin1Char('0'));
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isInStandby(), 15000);
-    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+    boxSetsStandby(0);
 }
 
 void tst_kvdsystemunconfirmedchanges::wakeHeldLongPassesNoBounceOfItsLift_data()
@@ -458,8 +500,7 @@ void tst_kvdsystemunconfirmedchanges::wakeHeldLongPassesNoBounceOfItsLift()
     BaseScreen *window = m_system->mainWindow();
     auto *standby = window->findChild<QPushButton *>(QStringLiteral("system_standby_btn"));
     QVERIFY(showPageOf(standby));
-    m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=1"));
-    QTRY_VERIFY_WITH_TIMEOUT(window->isInStandby(), 15000);
+    boxSetsStandby(1);
     const int sent = m_peer->settingsTextsFromUnit().size();
 
     // As the touch panel times them, later than any touch before.
@@ -472,6 +513,7 @@ void tst_kvdsystemunconfirmedchanges::wakeHeldLongPassesNoBounceOfItsLift()
     };
     const ulong pressed = 2000000000;
     touch(QEvent::MouseButtonPress, pressed);
+    setBoxSetup(0);
     QVERIFY(TimerDriver::fire(window->standbyHoldTimer()));
     QTRY_VERIFY_WITH_TIMEOUT(!window->isInStandby(), 15000);
     // The guard's time on the clock passes while the finger is still down.
@@ -543,6 +585,7 @@ void tst_kvdsystemunconfirmedchanges::noticeThatComesByItselfWaitsForTheEntry()
     const int stepped = stepRangeDown();
     QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
     runOutResends();
+    takeTheSetupAskedFor();
     readBox();
 
     auto *button = m_system->mainWindow()->findChild<QPushButton *>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
