@@ -506,11 +506,7 @@ void tst_kvdsystemunconfirmedchanges::wakeHeldLongPassesNoBounceOfItsLift()
     // As the touch panel times them, later than any touch before.
     QWindow *handle = window->windowHandle();
     const QPoint at = standby->mapTo(window, standby->rect().center());
-    const auto touch = [handle, at](QEvent::Type type, ulong time) {
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        qt_handleMouseEvent(handle, at, handle->mapToGlobal(at), buttons, Qt::LeftButton, type, Qt::NoModifier, time);
-        QCoreApplication::processEvents();
-    };
+    const auto touch = [handle, at](QEvent::Type type, ulong time) { PanelTouches::timedTouch(handle, at, type, time); };
     const ulong pressed = 2000000000;
     touch(QEvent::MouseButtonPress, pressed);
     setBoxSetup(0);

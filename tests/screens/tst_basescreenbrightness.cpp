@@ -4,6 +4,7 @@
 #include "instrument/esdataclass.h"
 #include "screens/basescreen.h"
 #include "setup/brightnesssliderwrapper.h"
+#include "support/paneltouches.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/customdialog.h"
@@ -305,10 +306,7 @@ void tst_basescreenbrightness::noticeIsReadAboveTheCover()
     QWindow *handle = m_screen->windowHandle();
     const QPoint onOk = ok->mapTo(m_screen.get(), ok->rect().center());
     const auto touch = [handle, onOk](QEvent::Type type, ulong time) {
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        qt_handleMouseEvent(handle, onOk, handle->mapToGlobal(onOk), buttons, Qt::LeftButton, type, Qt::NoModifier,
-                            time);
-        QCoreApplication::processEvents();
+        PanelTouches::timedTouch(handle, onOk, type, time);
     };
     // Ok tapped and bounced 150 ms later, as the touch panel times them.
     const ulong tapped = 2000000000;
