@@ -842,12 +842,19 @@ void CentralBaseClass::wireSettings()
         // A wake the box does not hear would leave the screen live over a box
         // still in standby: it is the operator's change as any other.
         const QString description = QStringLiteral("STANDBY off");
+        const QString name = QStringLiteral("SystemInNormalOrStandbyMode");
         if (UnconfirmedChanges::instance()->refuses(th35, description))
             return;
-        const UnconfirmedChanges::OperatorChange change(description);
+        if (SystemInformation::getInstance()->softwareIsCu) {
+            // The cover stays, saying that it waits, until the junction box
+            // has taken the wake: its acknowledgement writes it here.
+            const UnconfirmedChanges::OperatorChange change(description, UnconfirmedChanges::AwaitedSetting);
+            th35->serializeSingleProperty(name, 0);
+            return;
+        }
         if (th35->getSystemInNormalOrStandbyMode() != 0)
             th35->setSystemInNormalOrStandbyMode(0);
-        th35->serializeSingleProperty(QStringLiteral("SystemInNormalOrStandbyMode"));
+        th35->serializeSingleProperty(name);
     });
 }
 

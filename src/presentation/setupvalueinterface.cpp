@@ -7,6 +7,7 @@
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/qvirtualkeyboard.h"
+#include "widgets/unconfirmedchangenotice.h"
 
 #include <QDebug>
 
@@ -28,8 +29,10 @@ SetupValueInterface::SetupValueInterface(QObject *parent) : SetupModelInterface(
 void SetupValueInterface::setKeyBoardScreen(KeyBoardScreen *screen)
 {
     m_keyBoardScreen = screen;
-    if (screen && screen->keyboard())
+    if (screen && screen->keyboard()) {
         connect(screen->keyboard(), &QVirtualKeyboard::keyPressed, this, &SetupValueInterface::slotKeyPressed);
+        connect(screen->keyboard(), &QVirtualKeyboard::idleTimedOut, this, [this] { m_timedOut = true; });
+    }
 }
 
 void SetupValueInterface::openLongPressDialog()
@@ -114,8 +117,25 @@ void SetupValueInterface::slotKeyPressed(KeyEventInfo event)
 
 void SetupValueInterface::cancelEntry()
 {
-    m_entry.clear();
+    const bool dropped = m_timedOut && m_keyBoardScreen && !m_keyBoardScreen->isHidden() && !m_entry.isEmpty();
+    m_timedOut = false;
     hideKeyBoardScreen();
+    if (dropped)
+        sayEntryDropped();
+    m_entry.clear();
+}
+
+void SetupValueInterface::sayEntryDropped()
+{
+    QString what = m_entry;
+    if (!m_unit.isEmpty())
+        what += QLatin1Char(' ') + m_unit;
+    if (m_activeValue)
+        what.prepend(m_activeValue->displayedName().trimmed() + QLatin1Char(' '));
+    const QString text = QStringLiteral("The keyboard closed before Enter.\n") + UnconfirmedChangeNotice::NotMade + what;
+    qDebug().noquote() << QStringLiteral("Entry dropped by the keyboard's time-out: ") + what;
+    if (m_customDialog)
+        m_customDialog->ask(this, text, QStringLiteral("x"), 0, {});
 }
 
 void SetupValueInterface::removeLastCharacter()

@@ -45,10 +45,14 @@ private:
     void showValidationError(const QString &message);
     void showEntry();
     void hideKeyBoardScreen();
+    // An entry the keyboard dropped by itself is said, never lost unseen.
+    void sayEntryDropped();
 
     ValuePropertyInfo *m_activeValue = nullptr;
     QPointer<KeyBoardScreen> m_keyBoardScreen;
     QString m_entry;
     QString m_unit;
     Validator *m_validator = nullptr;
+    // The Cancel now coming is the keyboard's own, after its quiet spell.
+    bool m_timedOut = false;
 };

@@ -32,6 +32,7 @@
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
+#include "widgets/systemresetdialog.h"
 #include "widgets/themecolorsingleton.h"
 #include "widgets/themestylesheets.h"
 #include "widgets/tintedpixmap.h"
@@ -45,6 +46,8 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,6 +108,8 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_passwordWidget->move(0, 0);
     m_passwordWidget->hide();
     m_passwordWidget->setCustomDialog(getCustomDialog());
+    // A notice that comes by itself waits: the next taps are the entry's.
+    getCustomDialog()->setEntryOpenCheck([this] { return isEntryOpen(); });
     new UnconfirmedChangeNotice(getCustomDialog(), UnconfirmedChanges::instance(), this);
 
     m_alarmWidget = new AlarmWidget(qobject_cast<ES_Alerts *>(alerts), ui->custom_layout, ui->brightness_widget);
@@ -241,6 +246,23 @@ BaseScreen::~BaseScreen()
 QWidget *BaseScreen::panelLayer() const
 {
     return ui->custom_layout;
+}
+
+bool BaseScreen::isEntryOpen() const
+{
+    // Under the standby cover the operator's taps are the cover's.
+    if (m_standbyButton)
+        return false;
+    for (const QWidget *panel :
+         {static_cast<QWidget *>(m_keyboardScreen), static_cast<QWidget *>(m_passwordWidget),
+          static_cast<QWidget *>(ui->long_press_menu), static_cast<QWidget *>(ui->setup_long_press_menu),
+          static_cast<QWidget *>(ui->color_theme_screen)}) {
+        if (!panel->isHidden())
+            return true;
+    }
+    const QList<SystemResetDialog *> resets =
+        ui->custom_layout->findChildren<SystemResetDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(resets.cbegin(), resets.cend(), [](const QWidget *reset) { return !reset->isHidden(); });
 }
 
 CustomDialog *BaseScreen::getCustomDialog() const
@@ -696,6 +718,9 @@ void BaseScreen::setStandbyMode(bool on)
         "QPushButton{ background: black; border: transparent; text-align: center; color: rgb(100, 100, 100);}"));
     m_standbyButton->show();
     m_standbyButton->raise();
+    // A notice on show stays read above the cover, its Ok its own.
+    if (!ui->custom_dialog->isHidden())
+        ui->custom_dialog->raise();
     ui->brightness_widget->raise();
 
     // Standby may go below the alarm minimum.

@@ -55,6 +55,9 @@ public:
     // Where the full-window panels live: a dialog opened here stays under the
     // password panel, the message box and the dimming overlay raised after it.
     QWidget *panelLayer() const;
+    // A keyboard, the password panel or a chooser is open, not under the
+    // standby cover: what the operator taps next is for it.
+    bool isEntryOpen() const;
 
     void initializeScreens();
     void setInnerMenuEntered(bool entered) { m_innerMenuEntered = entered; }

@@ -18,6 +18,13 @@ const char kAutoTvgDialog[] = "AutoTvgDialog";
 
 AutoTvgDialogHandler::AutoTvgDialogHandler(QObject *parent) : QObject(parent)
 {
+    // Soon after the entry ends, as the operator's own switch to Auto closes its chooser.
+    m_retry.setInterval(250);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, [this] {
+        if (m_root && m_root->getOtherSettings()->getAutoTvgDialog() == 1)
+            showAutoTvgDialog();
+    });
     connect(SerializationController::getInstance(), &SerializationController::finishedDeserializingCompleteSetup,
             this, [this](bool newConnection) {
                 if (newConnection && m_root && m_root->getSetupSetup()->getOptionsSetup()->getAutoFunctions() == 0)
@@ -69,6 +76,12 @@ void AutoTvgDialogHandler::showAutoTvgDialog()
         qWarning() << "AutoTvgDialogHandler: no message box, TVG question not asked";
         return;
     }
+    // The next taps are the entry's or the other question's; a wait it may replace.
+    if (!m_customDialog->isFreeFor(this, true)) {
+        m_retry.start();
+        return;
+    }
+    m_retry.stop();
     m_questionOpen = m_customDialog->ask(
         this,
         QStringLiteral("Recommended TVG value for Auto mode is 65%. Do you want to change TVG to 65%?"),
@@ -106,6 +119,7 @@ void AutoTvgDialogHandler::destroyConnectionsToAutoFunctionsDialog()
     // Only our own question leaves the box; another part's stays.
     if (m_customDialog)
         m_customDialog->withdraw(this);
+    m_retry.stop();
     m_questionOpen = false;
 }
 

@@ -2,13 +2,16 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class CustomDialog;
 class ESSetup;
 
 // Asks, in the shared message box, to set both transducers' TVG to the value
 // recommended for the automatic functions. The question's open state is the
-// setting AutoTvgDialog, followed whoever changes it.
+// setting AutoTvgDialog, followed whoever changes it. Asked by itself (a new
+// connection, the junction box), it waits while the operator types, chooses
+// or answers another question.
 class AutoTvgDialogHandler : public QObject
 {
     Q_OBJECT
@@ -20,6 +23,8 @@ public:
     void setEsSetup(ESSetup *root);
     void setRecommendedTvg(int percent) { m_recommendedTvg = percent; }
     int recommendedTvg() const { return m_recommendedTvg; }
+    // Looks again whether the box is free for the question that waits.
+    QTimer *retryTimer() { return &m_retry; }
 
 public slots:
     void showAutoTvgDialog();
@@ -36,4 +41,5 @@ private:
     int m_recommendedTvg = 65;
     // Our question is on show in the shared box.
     bool m_questionOpen = false;
+    QTimer m_retry;
 };

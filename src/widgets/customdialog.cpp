@@ -95,6 +95,16 @@ void CustomDialog::withdraw(QObject *asker)
     hide();
 }
 
+bool CustomDialog::isFreeFor(const QObject *asker, bool overWait) const
+{
+    if (m_requestOpen && asker && m_request.asker == asker)
+        return true;
+    if (m_entryOpen && m_entryOpen())
+        return false;
+    // A wait takes no taps: nothing the operator answers is lost.
+    return isHidden() || (overWait && ui->ok_btn->isHidden() && ui->cancel_btn->isHidden());
+}
+
 bool CustomDialog::shortFormTexts(const QString &icon, QString *okText, QString *cancelText) const
 {
     if (icon == QLatin1String("q")) {

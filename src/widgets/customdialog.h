@@ -46,6 +46,13 @@ public:
     bool hasOpenRequest() const { return m_requestOpen; }
     // Who asked the open request; null when none is open.
     QObject *openRequestAsker() const { return m_requestOpen ? m_request.asker.data() : nullptr; }
+    // Whether an entry of the operator's is open elsewhere: a keyboard or a
+    // chooser, which a notice that comes by itself must not cover.
+    void setEntryOpenCheck(std::function<bool()> check) { m_entryOpen = std::move(check); }
+    // Whether a notice or question that comes by itself may be shown now for
+    // this asker: the box shows nothing of anyone else's and no entry is
+    // open. Over a wait, one may take the place of a wait that has no button.
+    bool isFreeFor(const QObject *asker, bool overWait = false) const;
 
     void setText(const QString &text);
 
@@ -98,4 +105,5 @@ private:
     bool m_requestOpen = false;
     Request m_request;
     QMetaObject::Connection m_askerWatch;
+    std::function<bool()> m_entryOpen;
 };

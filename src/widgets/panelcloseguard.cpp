@@ -82,12 +82,19 @@ void PanelCloseGuard::startGuard(const QRegion &globalArea)
 void PanelCloseGuard::endGuard()
 {
     m_timer->stop();
+    m_liftPending = false;
     m_area = QRegion();
     m_panelArea = QRegion();
 }
 
 void PanelCloseGuard::guardTimeOut()
 {
+    // A finger held on the panel that went: its bounce comes after its lift,
+    // however long it is held, and the period counts from there.
+    if (m_liftPending) {
+        m_timer->start();
+        return;
+    }
     m_area = QRegion();
     m_panelArea = QRegion();
 }
@@ -238,13 +245,13 @@ void PanelCloseGuard::noteTime(QEvent *event)
         Q_FALLTHROUGH();
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
-        if (time == 0)
-            break;
-        m_lastInputTime = time;
         if (m_liftPending) {
             m_liftPending = false;
             m_closeTime = time;
+            m_timer->start();
         }
+        if (time != 0)
+            m_lastInputTime = time;
         break;
     default:
         break;

@@ -21,7 +21,8 @@ class QWidget;
 // on what a panel leaves when it went without a finger on it. (The
 // lift itself reaches nothing beneath already: it belongs to the widget it
 // was pressed on.) The first touch that is no bounce ends the guard, and so
-// does the period on the clock. The window itself still sees every touch,
+// does the period on the clock, which also waits for a held finger's lift,
+// however long it is held. The window itself still sees every touch,
 // so a lifted finger leaves no hover.
 class PanelCloseGuard : public QObject
 {

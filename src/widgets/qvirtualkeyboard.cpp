@@ -54,6 +54,7 @@ void QVirtualKeyboard::idleTimeOut()
 {
     // Long after its owner hid it, the keyboard vanishes from nobody's sight.
     const bool shown = isVisible();
+    emit idleTimedOut();
     slotKeyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Cancel, QString()));
     if (shown)
         guardTaps(m_tapGuardMs);

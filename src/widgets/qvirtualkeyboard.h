@@ -46,6 +46,8 @@ public:
 
 signals:
     void keyPressed(KeyEventInfo event_info);
+    // The quiet spell ran out: the Cancel that follows is nobody's key.
+    void idleTimedOut();
 
 public slots:
     void slotSetText(QString text);

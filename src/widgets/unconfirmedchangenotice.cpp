@@ -97,7 +97,7 @@ void UnconfirmedChangeNotice::show(bool displace)
             m_box->withdraw(this);
         return;
     }
-    if (!ours && m_box->hasOpenRequest() && !displace) {
+    if (!displace && !m_box->isFreeFor(this)) {
         m_retry.start();
         return;
     }

@@ -16,8 +16,9 @@ class UnconfirmedChanges;
 // kind in two lines, why and what, the changes named first to last ("Not
 // made: Range Fwd 150 m, STANDBY and 2 more"), so that it reads whole however
 // many there are; the box's Ok clears it. A notice that comes by itself while
-// the box holds another question, or that such a question displaced, waits
-// until the box is free again; a refusal at the tap is said at once.
+// the box holds another question or notice, or while a keyboard or chooser is
+// open, or that such a question displaced, waits until the box is free again;
+// a refusal at the tap is said at once.
 class UnconfirmedChangeNotice : public QObject
 {
     Q_OBJECT

@@ -367,14 +367,18 @@ void tst_centralbaseclassstartup::wakeUpReturnsToNormal()
     QVERIFY(m_system->mainWindow()->isInStandby());
 
     emit m_system->mainWindow()->systemWakeUpSignal();
-    QCOMPARE(m_th35->getSystemInNormalOrStandbyMode(), 0);
-    QVERIFY(!m_system->mainWindow()->isInStandby());
     QCOMPARE(sent.count(), 1);
-    QVERIFY(sent.first().first().toString().contains(QStringLiteral("SystemInNormalOrStandbyMode")));
+    QVERIFY(sent.first().first().toString().contains(QStringLiteral("SystemInNormalOrStandbyMode=0")));
+    // The cover stays until the junction box has taken the wake.
+    QCOMPARE(m_th35->getSystemInNormalOrStandbyMode(), 1);
+    QVERIFY(m_system->mainWindow()->isInStandby());
 
     // Already normal: the junction box is told all the same.
+    m_th35->setSystemInNormalOrStandbyMode(0);
+    QVERIFY(!m_system->mainWindow()->isInStandby());
     emit m_system->mainWindow()->systemWakeUpSignal();
     QCOMPARE(sent.count(), 2);
+    QVERIFY(sent.last().first().toString().contains(QStringLiteral("SystemInNormalOrStandbyMode=0")));
 }
 
 void tst_centralbaseclassstartup::runtimeTimeSetsTheClockLater()

@@ -7,6 +7,8 @@
 #include "instrument/estransducersetup.h"
 #include "instrument/esth35setup.h"
 #include "net450/nmeaoutputbuffer.h"
+#include "nmea/nmeahandlercontainer.h"
+#include "nmea/sentences/handlerpvrlpair.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
 #include "screens/basescreen.h"
@@ -23,6 +25,8 @@
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/keyeventinfo.h"
+#include "widgets/numericalkeyboard.h"
+#include "widgets/panelcloseguard.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/unconfirmedchangenotice.h"
@@ -30,11 +34,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
+
+enum class Link { KnownLost, DiesUnseen, Stalls };
 
 SerializationController *link()
 {
@@ -47,6 +54,8 @@ EsTransducerSetup *transducer()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Link)
 
 // The product's system on lo with a junction box played byte by byte: what
 // the operator changes is never shown in force unless the box confirmed it.
@@ -69,7 +78,11 @@ private slots:
     void standbyRepeatedAfterTheBoxTookIt();
     void wakeTheBoxCannotHearIsNeverLeftShown_data();
     void wakeTheBoxCannotHearIsNeverLeftShown();
+    void wakeHeldLongPassesNoBounceOfItsLift_data();
+    void wakeHeldLongPassesNoBounceOfItsLift();
     void valueTypedWhileTheLinkIsKnownLostIsRefused();
+    void noticeThatComesByItselfWaitsForTheEntry_data();
+    void noticeThatComesByItselfWaitsForTheEntry();
 
 private:
     // The first bottom bar of the first runtime page: the first transducer's Range.
@@ -83,8 +96,18 @@ private:
     // One tick of the unit's resends; back once the box has heard, or missed
     // at its port, all they carried.
     void resendOnce();
+    // What was given up asked for the box's setup: the box answers it and the
+    // unit takes it up now, so that no setup of before comes in later.
+    void takeTheSetupAskedFor();
     CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
+    QPushButton *okButton() const { return box()->findChild<QPushButton *>(QStringLiteral("cancel_btn")); }
     QString boxText() const { return box()->findChild<QLabel *>(QStringLiteral("label"))->text(); }
+    // A key of the number keyboard, tapped where it is drawn.
+    void tapKey(const QString &text);
+    // The setup the box answers a PAIR with: the unit's own, standing or awake.
+    void setBoxSetup(int standby);
+    // The box goes into standby or wakes by itself, and its setup holds that.
+    void boxSetsStandby(int standby);
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -118,6 +141,8 @@ void tst_kvdsystemunconfirmedchanges::init()
         readBox();
     QVERIFY(!m_system->mainWindow()->isInStandby());
     QVERIFY(showPageOf(rangeBar()));
+    // The box holds what the unit shows as each test begins.
+    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
 }
 
 void tst_kvdsystemunconfirmedchanges::cleanupTestCase()
@@ -150,8 +175,44 @@ void tst_kvdsystemunconfirmedchanges::tapStandby()
 void tst_kvdsystemunconfirmedchanges::readBox()
 {
     QVERIFY(box()->isVisible());
-    PanelTouches::tap(box()->findChild<QPushButton *>(QStringLiteral("cancel_btn")));
+    PanelTouches::tap(okButton());
     QVERIFY(!box()->isVisible());
+}
+
+void tst_kvdsystemunconfirmedchanges::tapKey(const QString &text)
+{
+    auto *keyboard = m_system->mainWindow()->getKeyBoardScreen()->keyboard();
+    const QList<QPushButton *> keys = keyboard->numericalKeyboard()->findChildren<QPushButton *>();
+    const auto key = std::find_if(keys.cbegin(), keys.cend(), [&text](QPushButton *k) { return k->text() == text; });
+    QVERIFY(key != keys.cend());
+    PanelTouches::tap(*key);
+}
+
+void tst_kvdsystemunconfirmedchanges::setBoxSetup(int standby)
+{
+    QString setup = ESDataClass::getInstance()->getESSetup()->serialize();
+    setup.replace(QRegularExpression(QStringLiteral("SystemInNormalOrStandbyMode=\\d")),
+                  QStringLiteral("SystemInNormalOrStandbyMode=%1").arg(standby));
+    QVERIFY(setup.contains(QStringLiteral("SystemInNormalOrStandbyMode=%1").arg(standby)));
+    m_peer->setCompleteSetup(setup);
+}
+
+void tst_kvdsystemunconfirmedchanges::boxSetsStandby(int standby)
+{
+    setBoxSetup(standby);
+    m_peer->sendSettingsText(
+        QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=%1").arg(standby));
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->mainWindow()->isInStandby(), standby == 1, 15000);
+}
+
+void tst_kvdsystemunconfirmedchanges::takeTheSetupAskedFor()
+{
+    auto *pair = qobject_cast<HandlerPvrlPair *>(
+        NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
+    QVERIFY(pair);
+    if (pair->isPairRequestWaiting())
+        QVERIFY(TimerDriver::fire(pair->getPairTimer()));
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(m_peer->pairsAnswered));
 }
 
 void tst_kvdsystemunconfirmedchanges::runOutResends()
@@ -257,6 +318,7 @@ void tst_kvdsystemunconfirmedchanges::confirmationThatComesLateIsActedOn()
     readBox();
     QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
     runOutResends();
+    takeTheSetupAskedFor();
     QCOMPARE(transducer()->getRange(), range);
     QVERIFY(!m_system->mainWindow()->isInStandby());
 
@@ -448,9 +510,11 @@ void tst_kvdsystemunconfirmedchanges::standbyRepeatedAfterTheBoxTookIt()
     // The second stands in for the first, which is resent no more.
     QTRY_VERIFY(!m_peer->datagramOfSettingsText(standbyText, int(m_peer->fromUnit.indexOf(first)) + 1).isEmpty());
     QCOMPARE(m_system->outputBuffer()->groupCount(), 1);
+    setBoxSetup(1);
     m_peer->acknowledge(first);
     QTRY_VERIFY_WITH_TIMEOUT(m_system->mainWindow()->isInStandby(), 15000);
     runOutResends();
+    takeTheSetupAskedFor();
     QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
     QVERIFY(m_system->mainWindow()->isInStandby());
     QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
@@ -462,59 +526,123 @@ void tst_kvdsystemunconfirmedchanges::standbyRepeatedAfterTheBoxTookIt()
 
 void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown_data()
 {
-    changeTheBoxCannotHearIsNeverLeftInForce_data();
+    QTest::addColumn<Link>("cut");
+    QTest::newRow("link known lost") << Link::KnownLost;
+    // The port goes down moments before the hold, before the unit can tell.
+    QTest::newRow("link dies unseen") << Link::DiesUnseen;
+    // The box takes in the wake and answers nothing, then all at once.
+    QTest::newRow("box stalls and answers late") << Link::Stalls;
 }
 
 // The box is in standby and the operator holds the cover to wake it while the
-// box cannot hear: the cover is never left off over a box still in standby,
-// and the wake not made is said, once, where the crew reads it.
+// box does not answer: the page never goes live over a box still in standby,
+// the cover says that it waits and, unanswered, that the wake was not made,
+// where the crew reads it; a wake the box takes late wakes the page then.
 void tst_kvdsystemunconfirmedchanges::wakeTheBoxCannotHearIsNeverLeftShown()
 {
-    QFETCH(bool, lossKnown);
+    QFETCH(Link, cut);
     MessageCapture quiet;
     const QString standby = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=");
     BaseScreen *window = m_system->mainWindow();
-    m_peer->sendSettingsText(standby + QLatin1Char('1'));
-    QTRY_VERIFY_WITH_TIMEOUT(window->isInStandby(), 15000);
-    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
-    m_peer->setCut(true);
-    if (lossKnown) {
+    ESTH35Setup *th35 = ESDataClass::getInstance()->getESSetup()->getTH35Setup();
+    boxSetsStandby(1);
+    m_peer->setCut(cut != Link::Stalls);
+    m_peer->setAcknowledges(cut != Link::Stalls);
+    if (cut == Link::KnownLost) {
         for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
             QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
         QVERIFY(!link()->isCommsToTH35Ok());
     }
     const int sent = m_peer->settingsTextsFromUnit().size();
+    const int datagrams = int(m_peer->fromUnit.size());
+    QSignalSpy mode(th35, &ESTH35Setup::SystemInNormalOrStandbyModeChanged);
 
-    // Pressed and held until the cover takes it, then lifted.
+    // Pressed and held 2.5 s, past the cover's 2 s, then lifted.
     const QPoint middle = window->standbyButton()->mapTo(window, window->standbyButton()->rect().center());
     QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle);
     QVERIFY(TimerDriver::fire(window->standbyHoldTimer()));
-    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle);
-    if (lossKnown) {
-        QVERIFY(window->isInStandby());
-        QVERIFY(box()->isVisible());
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle, 500);
+    QVERIFY(window->isInStandby());
+    QVERIFY(box()->isVisible());
+    // Read over the cover, not under it.
+    QCOMPARE(window->childAt(okButton()->mapTo(window, okButton()->rect().center())), okButton());
+    if (cut == Link::KnownLost) {
         QCOMPARE(boxText(), UnconfirmedChangeNotice::NoLinkHeading + QStringLiteral("\nNot made: STANDBY off"));
-        // Read over the cover, not under it.
-        const QPoint boxMiddle = box()->mapTo(window, box()->rect().center());
-        QVERIFY(window->childAt(boxMiddle) == box() || box()->isAncestorOf(window->childAt(boxMiddle)));
     } else {
-        QVERIFY(!window->isInStandby());
+        QCOMPARE(boxText(), UnconfirmedChangeNotice::WaitingHeading + QStringLiteral("\nSTANDBY off"));
         QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
         runOutResends();
+        if (cut == Link::Stalls)
+            takeTheSetupAskedFor();
         QVERIFY(window->isInStandby());
         QVERIFY(box()->isVisible());
         QCOMPARE(boxText(), UnconfirmedChangeNotice::NotConfirmedHeading + QStringLiteral("\nNot made: STANDBY off"));
     }
     QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
     readBox();
+    QVERIFY(window->isInStandby());
+    QVERIFY2(mode.isEmpty(), "the page went live over a box in standby");
+
+    if (cut == Link::Stalls) {
+        const QByteArray wake = m_peer->datagramOfSettingsText(standby + QLatin1Char('0'), datagrams);
+        QVERIFY(!wake.isEmpty());
+        // The box took the wake as it came: its setup says so from now on.
+        setBoxSetup(0);
+        m_peer->setAcknowledges(true);
+        m_peer->acknowledge(wake);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isInStandby(), 15000);
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(), UnconfirmedChangeNotice::ConfirmedLateHeading + QStringLiteral("\nMade after all: STANDBY off"));
+        readBox();
+        return;
+    }
     QVERIFY(m_system->bringBack(*m_peer));
     QVERIFY(window->isInStandby());
-    if (lossKnown)
+    if (cut == Link::KnownLost)
         QVERIFY(m_peer->settingsTextsFromUnit().mid(sent).filter(standby).isEmpty());
 
-    m_peer->sendSettingsText(standby + QLatin1Char('0'));
+    boxSetsStandby(0);
+}
+
+void tst_kvdsystemunconfirmedchanges::wakeHeldLongPassesNoBounceOfItsLift_data()
+{
+    QTest::addColumn<int>("after");
+    QTest::newRow("touch 50 ms after the lift") << 50;
+    QTest::newRow("touch 100 ms after the lift") << 100;
+}
+
+// The cover held 2.6 s over STANDBY on the setup page: the box takes the wake
+// at 2 s with the finger still down and the cover goes; a touch at the same
+// place just after the lift is its bounce, and wakes nothing back to standby.
+void tst_kvdsystemunconfirmedchanges::wakeHeldLongPassesNoBounceOfItsLift()
+{
+    QFETCH(int, after);
+    MessageCapture quiet;
+    BaseScreen *window = m_system->mainWindow();
+    auto *standby = window->findChild<QPushButton *>(QStringLiteral("system_standby_btn"));
+    QVERIFY(showPageOf(standby));
+    boxSetsStandby(1);
+    const int sent = m_peer->settingsTextsFromUnit().size();
+
+    // As the touch panel times them, later than any touch before.
+    QWindow *handle = window->windowHandle();
+    const QPoint at = standby->mapTo(window, standby->rect().center());
+    const auto touch = [handle, at](QEvent::Type type, ulong time) { PanelTouches::timedTouch(handle, at, type, time); };
+    const ulong pressed = 2000000000;
+    touch(QEvent::MouseButtonPress, pressed);
+    setBoxSetup(0);
+    QVERIFY(TimerDriver::fire(window->standbyHoldTimer()));
     QTRY_VERIFY_WITH_TIMEOUT(!window->isInStandby(), 15000);
-    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+    // The guard's time on the clock passes while the finger is still down.
+    QVERIFY(TimerDriver::fire(window->getPanelCloseGuard()->guardTimer()));
+    touch(QEvent::MouseButtonRelease, pressed + 2600);
+    touch(QEvent::MouseButtonPress, pressed + 2600 + after);
+    touch(QEvent::MouseButtonRelease, pressed + 2600 + after + 60);
+
+    QVERIFY(!window->isInStandby());
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QVERIFY(m_peer->settingsTextsFromUnit().mid(sent).filter(QStringLiteral("SystemInNormalOrStandbyMode=1")).isEmpty());
 }
 
 // A value typed on the keyboard while the link is known lost: the keyboard
@@ -550,6 +678,74 @@ void tst_kvdsystemunconfirmedchanges::valueTypedWhileTheLinkIsKnownLostIsRefused
     readBox();
     QVERIFY(m_system->bringBack(*m_peer));
     QCOMPARE(alerts->getAlarmShallow(), shallow);
+}
+
+void tst_kvdsystemunconfirmedchanges::noticeThatComesByItselfWaitsForTheEntry_data()
+{
+    QTest::addColumn<bool>("entered");
+    QTest::newRow("entry ended with Enter") << true;
+    QTest::newRow("keyboard quiet until its time-out") << false;
+}
+
+// The box confirms a Range step late while Alarm Shallow is typed: the notice
+// waits, the keys take the next taps, and it is said once the keyboard has
+// closed; a keyboard that closes by itself on its quiet spell says what was
+// typed and not made.
+void tst_kvdsystemunconfirmedchanges::noticeThatComesByItselfWaitsForTheEntry()
+{
+    QFETCH(bool, entered);
+    MessageCapture quiet;
+    ESAlertSetup *alerts = ESDataClass::getInstance()->getESSetup()->getAlertSetup();
+    const double shallow = alerts->getAlarmShallow();
+    m_peer->setAcknowledges(false);
+    const int datagrams = int(m_peer->fromUnit.size());
+    const int stepped = stepRangeDown();
+    QTRY_VERIFY(m_system->outputBuffer()->groupCount() > 0);
+    runOutResends();
+    takeTheSetupAskedFor();
+    readBox();
+
+    auto *button = m_system->mainWindow()->findChild<QPushButton *>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
+    QVERIFY(showPageOf(button));
+    PanelTouches::tap(button);
+    KeyBoardScreen *keyboard = m_system->mainWindow()->getKeyBoardScreen();
+    QVERIFY(keyboard->isVisible());
+    tapKey(QStringLiteral("1"));
+    const QByteArray rangeText = m_peer->datagramOfSettingsText(
+        QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range=%1")
+            .arg(stepped),
+        datagrams);
+    QVERIFY(!rangeText.isEmpty());
+    m_peer->setAcknowledges(true);
+    m_peer->acknowledge(rangeText);
+    QTRY_COMPARE_WITH_TIMEOUT(transducer()->getRange(), stepped, 15000);
+    auto *notice = m_system->mainWindow()->findChild<UnconfirmedChangeNotice *>();
+    QVERIFY(TimerDriver::fire(notice->retryTimer()));
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    tapKey(QStringLiteral("2"));
+    QVERIFY(keyboard->isVisible());
+    QCOMPARE(keyboard->keyboard()->text(), QStringLiteral("12 m"));
+
+    if (entered) {
+        tapKey(QStringLiteral("Enter"));
+        QVERIFY(!keyboard->isVisible());
+        QCOMPARE(alerts->getAlarmShallow(), 12.0);
+    } else {
+        QVERIFY(TimerDriver::fire(keyboard->keyboard()->idleTimer()));
+        QVERIFY(!keyboard->isVisible());
+        QCOMPARE(alerts->getAlarmShallow(), shallow);
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(), QStringLiteral("The keyboard closed before Enter.\nNot made: Alarm Shallow (Keel) 12 m"));
+        // Read after the keyboard's guard against a finger on its way to a key.
+        QVERIFY(TimerDriver::fire(keyboard->keyboard()->tapGuardTimer()));
+        readBox();
+    }
+    QTRY_VERIFY(box()->isVisible());
+    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::ConfirmedLateHeading + QStringLiteral("\nMade after all: Range")),
+             qPrintable(boxText()));
+    readBox();
+    QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
+    QVERIFY(!box()->isVisible());
 }
 
 QTEST_MAIN(tst_kvdsystemunconfirmedchanges)

@@ -28,6 +28,7 @@
 #include "widgets/keyboardscreen.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
+#include "widgets/systemresetdialog.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
@@ -58,6 +59,8 @@ private slots:
     void shownEchoScopeTakesTheConfigPress();
     void diagnosticsRequestOpensTheSetupSide();
     void noticesOverTheWindow();
+    void noticeByItselfWaitsForAnOpenEntry_data();
+    void noticeByItselfWaitsForAnOpenEntry();
     void inactivityReturnsToTheRuntimeSide();
     void touchBeep_data();
     void touchBeep();
@@ -284,6 +287,42 @@ void tst_basescreen::noticesOverTheWindow()
     QSignalSpy closing(m_screen.get(), &BaseScreen::aboutToClose);
     QVERIFY(m_screen->close());
     QCOMPARE(closing.count(), 1);
+}
+
+void tst_basescreen::noticeByItselfWaitsForAnOpenEntry_data()
+{
+    QTest::addColumn<QString>("panel");
+    for (const char *panel : {"keyboard_screen", "password_widget", "long_press_menu", "setup_long_press_menu",
+                              "color_theme_screen", "reset dialog"})
+        QTest::newRow(panel) << QString::fromLatin1(panel);
+}
+
+// While a keyboard, the password panel or a chooser is open, the box is not
+// free for what comes by itself; a question of the operator's is, and so is
+// what comes while the standby cover lies over the entry.
+void tst_basescreen::noticeByItselfWaitsForAnOpenEntry()
+{
+    QFETCH(QString, panel);
+    CustomDialog *box = m_screen->getCustomDialog();
+    QObject notice;
+    QVERIFY(box->isFreeFor(&notice));
+    QWidget *open = panel == QLatin1String("reset dialog") ? new SystemResetDialog(m_screen->panelLayer())
+                                                          : child<QWidget>(qPrintable(panel));
+    open->show();
+    open->raise();
+    QVERIFY(!box->isFreeFor(&notice));
+    QObject question;
+    QVERIFY(box->ask(&question, QStringLiteral("Question?"), QStringLiteral("q"), 0, {}));
+    QVERIFY(box->isFreeFor(&question));
+    QVERIFY(!box->isFreeFor(&notice));
+    box->withdraw(&question);
+    // Under the standby cover it takes no taps: what comes is said above the cover.
+    m_screen->setStandbyMode(true);
+    QVERIFY(box->isFreeFor(&notice));
+    m_screen->setStandbyMode(false);
+    QVERIFY(!box->isFreeFor(&notice));
+    open->hide();
+    QVERIFY(box->isFreeFor(&notice));
 }
 
 void tst_basescreen::inactivityReturnsToTheRuntimeSide()

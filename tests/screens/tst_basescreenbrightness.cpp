@@ -4,6 +4,7 @@
 #include "instrument/esdataclass.h"
 #include "screens/basescreen.h"
 #include "setup/brightnesssliderwrapper.h"
+#include "support/paneltouches.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/customdialog.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -40,6 +42,8 @@ private slots:
     void shortStandbyPressShowsTheSlider();
     void holdWakesOnceAtTheExpiry();
     void holdWhileTheSliderShowsDoesNotWake();
+    void noticeIsReadAboveTheCover_data();
+    void noticeIsReadAboveTheCover();
 
 private:
     QWidget *overlay() const { return m_screen->findChild<QWidget *>(QStringLiteral("brightness_widget")); }
@@ -267,6 +271,54 @@ void tst_basescreenbrightness::holdWhileTheSliderShowsDoesNotWake()
     QTest::mouseRelease(m_screen->standbyButton(), Qt::LeftButton);
     QCOMPARE(wake.count(), 0);
     QVERIFY(m_screen->standbyButton());
+}
+
+void tst_basescreenbrightness::noticeIsReadAboveTheCover_data()
+{
+    QTest::addColumn<bool>("beforeStandby");
+    QTest::newRow("notice on show when the cover comes") << true;
+    QTest::newRow("notice coming while the cover is up") << false;
+}
+
+// A notice and the standby cover, whichever came first: the notice is drawn
+// whole above the cover, and its Ok and the bounce of that tap answer the
+// notice alone, never the cover beneath.
+void tst_basescreenbrightness::noticeIsReadAboveTheCover()
+{
+    QFETCH(bool, beforeStandby);
+    CustomDialog *box = m_screen->getCustomDialog();
+    const QString text = QStringLiteral("The junction box did not confirm.\nNot made: Range Fwd 150 m");
+    if (beforeStandby)
+        box->showDialog(text, QStringLiteral("x"), 0);
+    m_screen->setStandbyMode(true);
+    if (!beforeStandby)
+        box->showDialog(text, QStringLiteral("x"), 0);
+    QVERIFY(box->isVisible());
+
+    auto *panel = box->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    auto *ok = box->findChild<QPushButton *>(QStringLiteral("cancel_btn"));
+    const QRect drawn(panel->mapTo(m_screen.get(), QPoint(0, 0)), panel->size());
+    QVERIFY(m_screen->rect().contains(drawn));
+    for (const QPoint &corner : {drawn.topLeft(), drawn.topRight(), drawn.bottomLeft(), drawn.bottomRight()})
+        QVERIFY(box->isAncestorOf(m_screen->childAt(corner)));
+
+    QSignalSpy read(box, &CustomDialog::cancelButtonClicked);
+    QWindow *handle = m_screen->windowHandle();
+    const QPoint onOk = ok->mapTo(m_screen.get(), ok->rect().center());
+    const auto touch = [handle, onOk](QEvent::Type type, ulong time) {
+        PanelTouches::timedTouch(handle, onOk, type, time);
+    };
+    // Ok tapped and bounced 150 ms later, as the touch panel times them.
+    const ulong tapped = 2000000000;
+    touch(QEvent::MouseButtonPress, tapped);
+    touch(QEvent::MouseButtonRelease, tapped + 60);
+    QCOMPARE(read.count(), 1);
+    QVERIFY(!box->isVisible());
+    touch(QEvent::MouseButtonPress, tapped + 210);
+    touch(QEvent::MouseButtonRelease, tapped + 270);
+    QVERIFY(!m_screen->standbyHoldTimer()->isActive());
+    QVERIFY(!holder()->isVisible());
+    QVERIFY(m_screen->isInStandby());
 }
 
 QTEST_MAIN(tst_basescreenbrightness)

@@ -10,12 +10,19 @@
 #include "settings/signalemitter.h"
 #include "setup/autotvgdialoghandler.h"
 #include "support/testworkdir.h"
+#include "support/timerdriver.h"
 #include "widgets/customdialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+namespace {
+// What the operator is at when the question comes by itself.
+enum class Busy { Typing, Answering, Waiting };
+} // namespace
+Q_DECLARE_METATYPE(Busy)
 
 // The TVG question in the real message box against the real settings tree;
 // what is sent is read from the settings hub.
@@ -33,6 +40,8 @@ private slots:
     void autoOffAsksNothing();
     void settingChangedElsewhere();
     void completeSetupOfNewConnectionAsks();
+    void questionWaitsForTheOperatorsEntry_data();
+    void questionWaitsForTheOperatorsEntry();
 
 private:
     EsTransducerSetup *transducer(int channel) const
@@ -68,6 +77,8 @@ private:
     CustomDialog *m_box = nullptr;
     ESSetup *m_root = nullptr;
     AutoTvgDialogHandler *m_handler = nullptr;
+    // A keyboard or chooser of the operator's is open.
+    bool m_entryOpen = false;
 };
 
 void tst_autotvgdialoghandler::initTestCase()
@@ -84,11 +95,13 @@ void tst_autotvgdialoghandler::initTestCase()
     m_handler->setEsSetup(m_root);
     m_handler->setRecommendedTvg(65);
     m_handler->setCustomDialog(m_box);
+    m_box->setEntryOpenCheck([this] { return m_entryOpen; });
 }
 
 void tst_autotvgdialoghandler::init()
 {
     options()->setAutoFunctions(1);
+    m_entryOpen = false;
     m_box->withdraw(this);
     m_box->hide();
     other()->setAutoTvgDialog(0);
@@ -196,6 +209,49 @@ void tst_autotvgdialoghandler::completeSetupOfNewConnectionAsks()
     QVERIFY(!SerializationController::getInstance()->isNewConnection());
     QVERIFY(m_box->isVisible());
     QCOMPARE(other()->getAutoTvgDialog(), 1);
+}
+
+void tst_autotvgdialoghandler::questionWaitsForTheOperatorsEntry_data()
+{
+    QTest::addColumn<Busy>("busy");
+    QTest::newRow("keyboard open") << Busy::Typing;
+    QTest::newRow("another question open") << Busy::Answering;
+    QTest::newRow("a wait without buttons on show") << Busy::Waiting;
+}
+
+// The question comes by itself (a new connection, the junction box): while
+// the operator types or answers another question it waits, and comes as soon
+// as that ends; the other question keeps its own answer. A wait, which takes
+// no taps, it replaces at once.
+void tst_autotvgdialoghandler::questionWaitsForTheOperatorsEntry()
+{
+    QFETCH(Busy, busy);
+    bool answered = false;
+    m_entryOpen = busy == Busy::Typing;
+    if (busy == Busy::Answering)
+        QVERIFY(m_box->ask(this, QStringLiteral("Other?"), QStringLiteral("q"), 0, [&answered] { answered = true; }));
+    if (busy == Busy::Waiting)
+        QVERIFY(m_box->ask(this, QStringLiteral("Waiting..."), QStringLiteral("i"), QString(), QString(), 0, {}));
+    other()->setAutoTvgDialog(1);
+    if (busy != Busy::Waiting) {
+        QVERIFY(m_handler->retryTimer()->isActive());
+        QVERIFY(!m_box->isVisible() || m_box->openRequestAsker() == this);
+        // Still busy at the next look: it waits on.
+        QVERIFY(TimerDriver::fire(m_handler->retryTimer()));
+        QVERIFY(m_handler->retryTimer()->isActive());
+        if (busy == Busy::Typing)
+            m_entryOpen = false;
+        else
+            QTest::mouseClick(boxButton("ok_btn"), Qt::LeftButton);
+        QCOMPARE(answered, busy == Busy::Answering);
+        QVERIFY(TimerDriver::fire(m_handler->retryTimer()));
+    }
+    QVERIFY(m_box->isVisible());
+    QCOMPARE(m_box->openRequestAsker(), m_handler);
+    QTest::mouseClick(boxButton("ok_btn"), Qt::LeftButton);
+    QCOMPARE(transducer(1)->getTvgPercentage(), 65);
+    QCOMPARE(other()->getAutoTvgDialog(), 0);
+    QVERIFY(!m_handler->retryTimer()->isActive());
 }
 
 QTEST_MAIN(tst_autotvgdialoghandler)

@@ -57,6 +57,13 @@ void fingerTap(QWidget *widget)
     QTest::touchEvent(window, panel).release(0, point, window);
 }
 
+void timedTouch(QWindow *window, const QPoint &at, QEvent::Type type, ulong time)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    qt_handleMouseEvent(window, at, window->mapToGlobal(at), buttons, Qt::LeftButton, type, Qt::NoModifier, time);
+    QCoreApplication::processEvents();
+}
+
 void touchTable(QTableWidget *table, TableTouch touch)
 {
     QWindow *window = table->window()->windowHandle();

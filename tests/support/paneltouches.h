@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QEvent>
 #include <QMetaType>
 
+class QPoint;
 class QTableWidget;
 class QWidget;
+class QWindow;
 
 // What an operator's finger can do to a table on the touch panel.
 enum class TableTouch { FirstRow, MiddleRow, LastRow, Drag, Key };
@@ -20,6 +23,10 @@ void tap(QWidget *widget);
 // which the window also takes as a mouse press and release there, so the
 // widget is entered as under a pointer.
 void fingerTap(QWidget *widget);
+
+// A press, or a lift with no button left, at a point of the window at the
+// time the touch panel gives it, as the panel reports a finger.
+void timedTouch(QWindow *window, const QPoint &at, QEvent::Type type, ulong time);
 
 // The rows of a _data() table with a "touch" column: every kind of touch.
 void addTableTouchRows();

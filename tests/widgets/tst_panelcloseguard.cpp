@@ -72,14 +72,6 @@ struct Fixture
     PanelCloseGuard guard;
 };
 
-// A touch as the panel reports it, at the time it gives.
-void send(QWindow *window, const QPoint &at, QEvent::Type type, int time)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    qt_handleMouseEvent(window, at, window->mapToGlobal(at), buttons, Qt::LeftButton, type, Qt::NoModifier, time);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Tap)
@@ -207,16 +199,16 @@ void tst_panelcloseguard::deliberateTapOnAnotherControl()
     QSignalSpy clicked(f.beneath, &QPushButton::clicked);
     const QPoint first = closedByTap ? f.onClose() : f.beside->geometry().center();
     int time = 100000;
-    send(f.handle(), first, QEvent::MouseButtonPress, time);
-    send(f.handle(), first, QEvent::MouseButtonRelease, time += 60);
+    PanelTouches::timedTouch(f.handle(), first, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(f.handle(), first, QEvent::MouseButtonRelease, time += 60);
     if (!closedByTap)
         f.panel->hide();
     QVERIFY(!f.panel->isVisible());
     QVERIFY(f.guard.isGuarding());
 
     const QPoint onFar = f.farBeneath->geometry().center();
-    send(f.handle(), onFar, QEvent::MouseButtonPress, time += 200);
-    send(f.handle(), onFar, QEvent::MouseButtonRelease, time += 60);
+    PanelTouches::timedTouch(f.handle(), onFar, QEvent::MouseButtonPress, time += 200);
+    PanelTouches::timedTouch(f.handle(), onFar, QEvent::MouseButtonRelease, time += 60);
     QCOMPARE(farClicked.count(), 1);
     QVERIFY(!f.guard.isGuarding());
     QCOMPARE(clicked.count(), 0);
@@ -248,12 +240,17 @@ void tst_panelcloseguard::guardedRectangleOfAWindow()
 void tst_panelcloseguard::bounceIsTimedByThePanel_data()
 {
     QTest::addColumn<bool>("downWhenClosed");
+    // The finger stays down longer than the guard's time on the clock.
+    QTest::addColumn<bool>("heldPastTheClock");
     QTest::addColumn<int>("after");
     QTest::addColumn<bool>("swallowed");
-    QTest::newRow("double tap 300 ms after the closing tap") << false << 300 << true;
-    QTest::newRow("tap 450 ms after the closing tap") << false << 450 << false;
-    QTest::newRow("closed under the finger, bounce 300 ms after its lift") << true << 300 << true;
-    QTest::newRow("closed under the finger, tap 450 ms after its lift") << true << 450 << false;
+    QTest::newRow("double tap 300 ms after the closing tap") << false << false << 300 << true;
+    QTest::newRow("tap 450 ms after the closing tap") << false << false << 450 << false;
+    QTest::newRow("closed under the finger, bounce 300 ms after its lift") << true << false << 300 << true;
+    QTest::newRow("closed under the finger, tap 450 ms after its lift") << true << false << 450 << false;
+    QTest::newRow("held past the guard's time, bounce 50 ms after the lift") << true << true << 50 << true;
+    QTest::newRow("held past the guard's time, bounce 390 ms after the lift") << true << true << 390 << true;
+    QTest::newRow("held past the guard's time, tap 450 ms after the lift") << true << true << 450 << false;
 }
 
 // Only the touch panel's own times tell a bounce from a tap of its own: a
@@ -262,6 +259,7 @@ void tst_panelcloseguard::bounceIsTimedByThePanel_data()
 void tst_panelcloseguard::bounceIsTimedByThePanel()
 {
     QFETCH(bool, downWhenClosed);
+    QFETCH(bool, heldPastTheClock);
     QFETCH(int, after);
     QFETCH(bool, swallowed);
 
@@ -274,20 +272,23 @@ void tst_panelcloseguard::bounceIsTimedByThePanel()
     QSignalSpy clicked(f.beneath, &QPushButton::clicked);
     const QPoint at = f.onClose();
     int time = 100000;
-    send(f.handle(), at, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time);
     if (downWhenClosed) {
         f.panel->hide();
+        // The guard's time on the clock runs out while the finger is still down.
+        if (heldPastTheClock)
+            QVERIFY(TimerDriver::fire(f.guard.guardTimer(), 3));
         time += 2000;
     } else {
         time += 60;
     }
-    send(f.handle(), at, QEvent::MouseButtonRelease, time);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time);
     QVERIFY(!f.panel->isVisible());
     QCOMPARE(closed.count(), downWhenClosed ? 0 : 1);
     QVERIFY(f.guard.isGuarding());
 
-    send(f.handle(), at, QEvent::MouseButtonPress, time + after);
-    send(f.handle(), at, QEvent::MouseButtonRelease, time + after + 60);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time + after);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time + after + 60);
     QCOMPARE(clicked.count(), swallowed ? 0 : 1);
     QCOMPARE(f.guard.isGuarding(), swallowed);
 }
