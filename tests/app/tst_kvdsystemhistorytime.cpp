@@ -8,13 +8,13 @@
 #include "instrument/eshistorysetup.h"
 #include "instrument/essetup.h"
 #include "screens/basescreen.h"
+#include "support/historyrowtime.h"
 #include "support/junctionboxpeer.h"
 #include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/pairedkvdsystem.h"
 #include "support/testworkdir.h"
 
-#include <QLocale>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -26,15 +26,6 @@ namespace {
 
 const qint64 MinuteMs = 60 * 1000;
 const qint64 DayMs = 24 * 60 * MinuteMs;
-
-// A row's time as the history table writes it.
-QDateTime rowTime(const QAbstractItemModel &table, int row)
-{
-    QDateTime time = QLocale(QLocale::English).toDateTime(table.index(row, 0).data().toString(),
-                                                          QStringLiteral("dd/MMM/yyyy     hh:mm:ss"));
-    time.setTimeSpec(Qt::UTC);
-    return time;
-}
 
 // What the box says of its time, and what the unit's own clock does, before
 // the box sends a mark.
@@ -140,7 +131,7 @@ void tst_kvdsystemhistorytime::marksOfTheBoxAreDatedByItsTime()
         QCOMPARE(point.mark.text, QStringLiteral("Manual Mark"));
         if (point.dateTime < earliest || point.dateTime > latest)
             wrong << QStringLiteral("%1: mark at %2").arg(QLatin1String(step.name), point.dateTime.toString(Qt::ISODate));
-        const QDateTime shown = rowTime(*table, rows);
+        const QDateTime shown = historyRowTime(*table, rows);
         if (shown < earliest || shown > latest)
             wrong << QStringLiteral("%1: row \"%2 %3\"")
                          .arg(QLatin1String(step.name), table->index(rows, 0).data().toString(),

@@ -10,6 +10,7 @@
 #include "logging/esloggingdevicecontroller.h"
 #include "support/busydeadline.h"
 #include "support/fakestoragevolume.h"
+#include "support/historyrowtime.h"
 #include "support/httpstub.h"
 #include "support/machineclockafter.h"
 #include "support/testworkdir.h"
@@ -58,15 +59,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 const qint64 HourMs = 3600 * 1000;
 const qint64 DayMs = 24 * HourMs;
-
-// A row's time as the history table writes it.
-QDateTime rowTime(const QAbstractItemModel &table, int row)
-{
-    QDateTime time = QLocale(QLocale::English).toDateTime(table.index(row, 0).data().toString(),
-                                                          QStringLiteral("dd/MMM/yyyy     hh:mm:ss"));
-    time.setTimeSpec(Qt::UTC);
-    return time;
-}
 
 // One stretch of a minute's sampling: the unit's own clock stepped this far
 // from the machine's, and the box's time given first when it gives it, that
@@ -335,7 +327,7 @@ void tst_historyloggercontainer::rowsKeepTheBoxTimeWhateverTheUnitClock()
         }
         QCOMPARE(table.rowCount(), rowsBefore + 2);
         for (int row = rowsBefore; row < table.rowCount(); ++row) {
-            const QDateTime shown = rowTime(table, row);
+            const QDateTime shown = historyRowTime(table, row);
             if (shown < earliest || shown > latest)
                 wrong << QStringLiteral("row \"%1 %2\"").arg(table.index(row, 0).data().toString(),
                                                             table.index(row, 1).data().toString());
@@ -372,7 +364,7 @@ void tst_historyloggercontainer::rowsBeforeTheBoxTimeTakeItWhenItComes()
     sampleAMinute(*container, 10.0);
     QCOMPARE(table.rowCount(), 3);
     for (int row = 0; row < table.rowCount(); ++row)
-        QVERIFY(qAbs(rowTime(table, row).secsTo(ApplicationClock::systemUtc())) <= 60);
+        QVERIFY(qAbs(historyRowTime(table, row).secsTo(ApplicationClock::systemUtc())) <= 60);
 
     QSignalSpy rebuilt(logger, &HistoryLogger::completeHistoryChanged);
     ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
@@ -397,7 +389,7 @@ void tst_historyloggercontainer::rowsBeforeTheBoxTimeTakeItWhenItComes()
     }
     QCOMPARE(table.rowCount(), 5);
     for (int row = 0; row < table.rowCount(); ++row) {
-        const QDateTime shown = rowTime(table, row);
+        const QDateTime shown = historyRowTime(table, row);
         QVERIFY2(shown >= started.addSecs(-60) && shown <= ended.addSecs(60),
                  qPrintable(shown.toString(Qt::ISODate)));
     }
@@ -423,7 +415,7 @@ void tst_historyloggercontainer::wronglyDatedRowGoesWithTheNextDownload()
     logger->addMarkData(stepped);
     sampleAMinute(*container, 10.0);
     QCOMPARE(table.index(1, 2).data().toString(), QStringLiteral("Manual mark"));
-    QVERIFY(rowTime(table, 2) < rowTime(table, 1));
+    QVERIFY(historyRowTime(table, 2) < historyRowTime(table, 1));
 
     ApplicationClock::setUtcValid(false);
     ApplicationClock::setSystemClockStepForTests(-DayMs);
@@ -442,7 +434,7 @@ void tst_historyloggercontainer::wronglyDatedRowGoesWithTheNextDownload()
     for (int i = file.size(); i < points.size(); ++i)
         QVERIFY(qAbs(points.at(i).dateTime.secsTo(now)) <= 60);
     QCOMPARE(table.rowCount(), 2);
-    QVERIFY(qAbs(rowTime(table, 1).secsTo(now)) <= 60);
+    QVERIFY(qAbs(historyRowTime(table, 1).secsTo(now)) <= 60);
 }
 
 void tst_historyloggercontainer::rowsFollowTheBoxTimeGiven_data()
@@ -505,7 +497,7 @@ void tst_historyloggercontainer::rowsFollowTheBoxTimeGiven()
         }
         QCOMPARE(table.rowCount(), rowsBefore + 2);
         for (int row = rowsBefore; row < table.rowCount(); ++row) {
-            const QDateTime shown = rowTime(table, row);
+            const QDateTime shown = historyRowTime(table, row);
             if (shown < earliest.addSecs(-1) || shown > latest)
                 wrong << QStringLiteral("row \"%1 %2\"").arg(table.index(row, 0).data().toString(),
                                                             table.index(row, 1).data().toString());
@@ -561,7 +553,7 @@ void tst_historyloggercontainer::ownClockRowsAtTheCapTakeTheBoxTime()
              qPrintable(QStringLiteral("%1 rows of %2").arg(table.rowCount()).arg(rowsBefore)));
     QCOMPARE(table.index(table.rowCount() - 1, 1).data(), lastDepthBefore);
     for (int row = 0; row < table.rowCount(); ++row) {
-        const QDateTime shown = rowTime(table, row);
+        const QDateTime shown = historyRowTime(table, row);
         QVERIFY2(shown >= started.addSecs(-61) && shown <= ended.addSecs(60), qPrintable(shown.toString(Qt::ISODate)));
     }
 }
