@@ -100,7 +100,8 @@ void tst_kvdsystemhistorytime::marksOfTheBoxAreDatedByItsTime()
         {"the box's time", boxAheadMs, true, 0},
         {"own clock five minutes back", boxAheadMs, false, -5 * MinuteMs},
         {"the box's time a day back", boxAheadMs - DayMs, true, -5 * MinuteMs},
-        {"the box's time right again", boxAheadMs, true, -5 * MinuteMs},
+        // A text other than the first, however soon it comes.
+        {"the box's time right again", boxAheadMs + 2000, true, -5 * MinuteMs},
         {"the box's time empty, own clock an hour on", boxAheadMs, false, 60 * MinuteMs},
         {"own clock a day back", boxAheadMs, false, -DayMs},
     };
