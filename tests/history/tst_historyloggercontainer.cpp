@@ -471,7 +471,10 @@ void tst_historyloggercontainer::rowsFollowTheBoxTimeGiven()
     double depth = 20.0;
     for (const ClockPhase &phase : qAsConst(phases)) {
         ApplicationClock::setSystemClockStepForTests(phase.ownStepMs);
-        const bool boxBack = phase.boxGivesTime && phase.boxAheadMs < boxAheadMs;
+        // The box's time counts whole seconds: where it is given again, the
+        // next sample may stand up to a second before the last, or as far as
+        // that time went back.
+        const qint64 mayGoBackMs = phase.boxGivesTime ? qMax<qint64>(boxAheadMs - phase.boxAheadMs, 0) + 1000 : 0;
         if (phase.boxGivesTime) {
             boxAheadMs = phase.boxAheadMs;
             ApplicationClock::setUtc(QDateTime::currentDateTimeUtc().addMSecs(boxAheadMs), true);
@@ -491,7 +494,7 @@ void tst_historyloggercontainer::rowsFollowTheBoxTimeGiven()
             const QDateTime taken = points.at(i).dateTime;
             if (taken < earliest || taken > latest)
                 wrong << QStringLiteral("sample %1 at %2").arg(i).arg(taken.toString(Qt::ISODateWithMs));
-            if (lastTaken.isValid() && taken < lastTaken && !(boxBack && i == pointsBefore))
+            if (lastTaken.isValid() && taken < lastTaken.addMSecs(i == pointsBefore ? -mayGoBackMs : 0))
                 wrong << QStringLiteral("sample %1 before the one before it").arg(i);
             lastTaken = taken;
         }
