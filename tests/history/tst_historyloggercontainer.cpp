@@ -61,8 +61,8 @@ const qint64 HourMs = 3600 * 1000;
 const qint64 DayMs = 24 * HourMs;
 
 // One stretch of a minute's sampling: the unit's own clock stepped this far
-// from the machine's, and the box's time given first when it gives it, that
-// far from the machine's.
+// from the machine's, and, where the box gives its time as the stretch
+// begins, the box's time that far from the machine's.
 struct ClockPhase
 {
     qint64 ownStepMs;
