@@ -83,6 +83,7 @@ private slots:
     void markTimesSayTheirZone();
     void marksKeepTheirAgeWhateverTheUnitClock_data();
     void marksKeepTheirAgeWhateverTheUnitClock();
+    void marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime();
     void tapTogglesTheLegend();
     void legendNamesReadWhole();
     void graphWithoutLoggerDrawsOnlyItsFrame();
@@ -475,6 +476,36 @@ void tst_eshistorywidget::marksKeepTheirAgeWhateverTheUnitClock()
     MarksWidget *marks = graph->marksLayer();
     QCOMPARE(marks->markCount(), 1);
     QVERIFY2(qAbs(marks->ages().at(0) - 600) <= 5, qPrintable(QString::number(marks->ages().at(0))));
+}
+
+// The box's file holds a mark of ten minutes ago; the unit, its own clock two
+// days on and the box's time not yet known, samples after it. The graph's day
+// reckoned from those samples leaves the box's mark out; once the box's time
+// dates them, the mark stands at its age again beside the unit's own.
+void tst_eshistorywidget::marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime()
+{
+    MachineClockAfter machineClock;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    ApplicationClock::setSystemClockStepForTests(2 * 24 * 3600 * 1000LL);
+    HistoryLogger logger(0, true, QString());
+    logger.addMarkData(markSample(now.addSecs(-600), QStringLiteral("Deep Alarm")));
+    logger.addHistoryData(sample(now.addSecs(-590), 5.5f, 4.5f, 7.5f));
+    const auto ownClock = [](BasicHistoryPoint point) {
+        point.ownClockMs = ApplicationClock::monotonicMs();
+        return point;
+    };
+    for (int i = 0; i < 6; ++i)
+        logger.addHistoryData(ownClock(sample(ApplicationClock::systemUtc(), 6.5f, 4.5f, 7.5f)));
+    logger.addMarkData(ownClock(markSample(ApplicationClock::systemUtc(), QStringLiteral("Manual mark"))));
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    QCOMPARE(marks->markCount(), 1);
+
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    logger.dateOwnClockPoints();
+    QCOMPARE(marks->markCount(), 2);
+    QVERIFY2(qAbs(marks->ages().at(0) - 600) <= 5, qPrintable(QString::number(marks->ages().at(0))));
+    QVERIFY2(qAbs(marks->ages().at(1)) <= 5, qPrintable(QString::number(marks->ages().at(1))));
 }
 
 void tst_eshistorywidget::tapTogglesTheLegend()

@@ -10,6 +10,7 @@
 #include "logging/esloggingdevicecontroller.h"
 #include "support/busydeadline.h"
 #include "support/fakestoragevolume.h"
+#include "support/historyrowtime.h"
 #include "support/httpstub.h"
 #include "support/machineclockafter.h"
 #include "support/testworkdir.h"
@@ -59,16 +60,19 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 const qint64 HourMs = 3600 * 1000;
 const qint64 DayMs = 24 * HourMs;
 
-// A row's time as the history table writes it.
-QDateTime rowTime(const QAbstractItemModel &table, int row)
+// One stretch of a minute's sampling: the unit's own clock stepped this far
+// from the machine's, and, where the box gives its time as the stretch
+// begins, the box's time that far from the machine's.
+struct ClockPhase
 {
-    QDateTime time = QLocale(QLocale::English).toDateTime(table.index(row, 0).data().toString(),
-                                                          QStringLiteral("dd/MMM/yyyy     hh:mm:ss"));
-    time.setTimeSpec(Qt::UTC);
-    return time;
-}
+    qint64 ownStepMs;
+    qint64 boxAheadMs;
+    bool boxGivesTime;
+};
 
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<ClockPhase>)
 
 class tst_historyloggercontainer : public QObject
 {
@@ -89,6 +93,9 @@ private slots:
     void rowsBeforeTheBoxTimeTakeItWhenItComes_data();
     void rowsBeforeTheBoxTimeTakeItWhenItComes();
     void wronglyDatedRowGoesWithTheNextDownload();
+    void rowsFollowTheBoxTimeGiven_data();
+    void rowsFollowTheBoxTimeGiven();
+    void ownClockRowsAtTheCapTakeTheBoxTime();
 
 private:
     std::unique_ptr<HistoryLoggerContainer> build();
@@ -320,7 +327,7 @@ void tst_historyloggercontainer::rowsKeepTheBoxTimeWhateverTheUnitClock()
         }
         QCOMPARE(table.rowCount(), rowsBefore + 2);
         for (int row = rowsBefore; row < table.rowCount(); ++row) {
-            const QDateTime shown = rowTime(table, row);
+            const QDateTime shown = historyRowTime(table, row);
             if (shown < earliest || shown > latest)
                 wrong << QStringLiteral("row \"%1 %2\"").arg(table.index(row, 0).data().toString(),
                                                             table.index(row, 1).data().toString());
@@ -357,7 +364,7 @@ void tst_historyloggercontainer::rowsBeforeTheBoxTimeTakeItWhenItComes()
     sampleAMinute(*container, 10.0);
     QCOMPARE(table.rowCount(), 3);
     for (int row = 0; row < table.rowCount(); ++row)
-        QVERIFY(qAbs(rowTime(table, row).secsTo(ApplicationClock::systemUtc())) <= 60);
+        QVERIFY(qAbs(historyRowTime(table, row).secsTo(ApplicationClock::systemUtc())) <= 60);
 
     QSignalSpy rebuilt(logger, &HistoryLogger::completeHistoryChanged);
     ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
@@ -382,7 +389,7 @@ void tst_historyloggercontainer::rowsBeforeTheBoxTimeTakeItWhenItComes()
     }
     QCOMPARE(table.rowCount(), 5);
     for (int row = 0; row < table.rowCount(); ++row) {
-        const QDateTime shown = rowTime(table, row);
+        const QDateTime shown = historyRowTime(table, row);
         QVERIFY2(shown >= started.addSecs(-60) && shown <= ended.addSecs(60),
                  qPrintable(shown.toString(Qt::ISODate)));
     }
@@ -408,7 +415,7 @@ void tst_historyloggercontainer::wronglyDatedRowGoesWithTheNextDownload()
     logger->addMarkData(stepped);
     sampleAMinute(*container, 10.0);
     QCOMPARE(table.index(1, 2).data().toString(), QStringLiteral("Manual mark"));
-    QVERIFY(rowTime(table, 2) < rowTime(table, 1));
+    QVERIFY(historyRowTime(table, 2) < historyRowTime(table, 1));
 
     ApplicationClock::setUtcValid(false);
     ApplicationClock::setSystemClockStepForTests(-DayMs);
@@ -427,7 +434,131 @@ void tst_historyloggercontainer::wronglyDatedRowGoesWithTheNextDownload()
     for (int i = file.size(); i < points.size(); ++i)
         QVERIFY(qAbs(points.at(i).dateTime.secsTo(now)) <= 60);
     QCOMPARE(table.rowCount(), 2);
-    QVERIFY(qAbs(rowTime(table, 1).secsTo(now)) <= 60);
+    QVERIFY(qAbs(historyRowTime(table, 1).secsTo(now)) <= 60);
+}
+
+void tst_historyloggercontainer::rowsFollowTheBoxTimeGiven_data()
+{
+    QTest::addColumn<QVector<ClockPhase>>("phases");
+    const qint64 minutes = 60 * 1000;
+    QTest::newRow("own clock minutes back, the box's time given again")
+        << QVector<ClockPhase>{{0, 0, true}, {-5 * minutes, 0, false}, {-5 * minutes, 0, true}, {-5 * minutes, 0, false}};
+    QTest::newRow("own clock minutes back, then on, the box silent")
+        << QVector<ClockPhase>{{0, 0, true}, {-5 * minutes, 0, false}, {7 * minutes, 0, false}};
+    QTest::newRow("the box's time a day back, then right")
+        << QVector<ClockPhase>{{0, 0, true}, {0, -DayMs, true}, {0, -DayMs, false}, {0, 0, true}};
+    QTest::newRow("the box's time a day back, own clock an hour on")
+        << QVector<ClockPhase>{{0, 0, true}, {HourMs, -DayMs, true}, {HourMs, 0, true}, {-DayMs, 0, false}};
+}
+
+// With the box's date and time in force the unit's own clock is stepped back
+// and on by minutes, or the box's own time jumps a day back and returns: every
+// sample and row is dated by the time the box last gave, kept since, none
+// dropped or doubled, and each stays after the one before while the box's
+// time goes no way back.
+void tst_historyloggercontainer::rowsFollowTheBoxTimeGiven()
+{
+    QFETCH(QVector<ClockPhase>, phases);
+    MachineClockAfter machineClock;
+    std::unique_ptr<HistoryLoggerContainer> container = build();
+    HistoryLogger *logger = container->getLogger(0);
+    ESHistoryModel table;
+    table.setHistoryLogger(logger);
+
+    qint64 boxAheadMs = 0;
+    QDateTime lastTaken;
+    QStringList wrong;
+    double depth = 20.0;
+    for (const ClockPhase &phase : qAsConst(phases)) {
+        ApplicationClock::setSystemClockStepForTests(phase.ownStepMs);
+        // The box's time counts whole seconds: where it is given again, the
+        // next sample may stand up to a second before the last, or as far as
+        // that time went back.
+        const qint64 mayGoBackMs = phase.boxGivesTime ? qMax<qint64>(boxAheadMs - phase.boxAheadMs, 0) + 1000 : 0;
+        if (phase.boxGivesTime) {
+            boxAheadMs = phase.boxAheadMs;
+            ApplicationClock::setUtc(QDateTime::currentDateTimeUtc().addMSecs(boxAheadMs), true);
+            ApplicationClock::setUtcValid(true);
+            container->setTimeReceivedCounter(1);
+        }
+        const int pointsBefore = logger->historySize();
+        const int rowsBefore = table.rowCount();
+        const QDateTime earliest = QDateTime::currentDateTimeUtc().addMSecs(boxAheadMs - 60000);
+        sampleAMinute(*container, depth += 10.0);
+        const QDateTime latest = QDateTime::currentDateTimeUtc().addMSecs(boxAheadMs + 60000);
+
+        const QList<BasicHistoryPoint> points = logger->getHistoryPoints();
+        QCOMPARE(points.size(), pointsBefore + 7);
+        QCOMPARE(points.last().mark.text, QStringLiteral("Range Fwd 150 m"));
+        for (int i = pointsBefore; i < points.size(); ++i) {
+            const QDateTime taken = points.at(i).dateTime;
+            if (taken < earliest || taken > latest)
+                wrong << QStringLiteral("sample %1 at %2").arg(i).arg(taken.toString(Qt::ISODateWithMs));
+            if (lastTaken.isValid() && taken < lastTaken.addMSecs(i == pointsBefore ? -mayGoBackMs : 0))
+                wrong << QStringLiteral("sample %1 before the one before it").arg(i);
+            lastTaken = taken;
+        }
+        QCOMPARE(table.rowCount(), rowsBefore + 2);
+        for (int row = rowsBefore; row < table.rowCount(); ++row) {
+            const QDateTime shown = historyRowTime(table, row);
+            if (shown < earliest.addSecs(-1) || shown > latest)
+                wrong << QStringLiteral("row \"%1 %2\"").arg(table.index(row, 0).data().toString(),
+                                                            table.index(row, 1).data().toString());
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+}
+
+// The unit runs long without the box's time, its own clock two days on, until
+// its history is full: once the box's time comes every sample takes it, the
+// list keeps its size and order, and the table its cap of a day's rows.
+void tst_historyloggercontainer::ownClockRowsAtTheCapTakeTheBoxTime()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(2 * DayMs);
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    std::unique_ptr<HistoryLoggerContainer> container = build();
+    HistoryLogger *logger = container->getLogger(0);
+    ESHistoryModel table;
+    table.setHistoryLogger(logger);
+    m_runtime->setPropertyValid(QStringLiteral("DepthTransducer"), true);
+    const int taken = HistoryLogger::maxDepthPoints + 60;
+    for (int i = 0; i < taken; ++i) {
+        m_runtime->setDepthTransducer(10.0 + i % 100);
+        container->logHistoryDataSlot(QString(), 0);
+        if (i % 1000 == 999)
+            container->logMarkDataSlot(0, QStringLiteral("Manual mark %1").arg(i), QDateTime(), QString());
+    }
+    const QList<BasicHistoryPoint> before = logger->getHistoryPoints();
+    const int rowsBefore = table.rowCount();
+    const QVariant lastDepthBefore = table.index(rowsBefore - 1, 1).data();
+    QCOMPARE(std::count_if(before.cbegin(), before.cend(), [](const BasicHistoryPoint &p) { return !p.mark.isMark; }),
+             qint64(HistoryLogger::maxDepthPoints));
+    QVERIFY(before.first().dateTime > started.addMSecs(DayMs));
+
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    container->setTimeReceivedCounter(1);
+    const QDateTime ended = QDateTime::currentDateTimeUtc();
+
+    const QList<BasicHistoryPoint> after = logger->getHistoryPoints();
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        QCOMPARE(after.at(i).depths.depthTransducer, before.at(i).depths.depthTransducer);
+        QCOMPARE(after.at(i).mark.text, before.at(i).mark.text);
+        const QDateTime time = after.at(i).dateTime;
+        QVERIFY2(time >= started.addSecs(-60) && time <= ended.addSecs(60), qPrintable(time.toString(Qt::ISODate)));
+        QVERIFY(i == 0 || time >= after.at(i - 1).dateTime);
+    }
+    // Rebuilt from the samples the list still holds: as many rows or one
+    // fewer of the oldest minute, the newest the same.
+    QVERIFY2(table.rowCount() <= rowsBefore && table.rowCount() >= rowsBefore - 1,
+             qPrintable(QStringLiteral("%1 rows of %2").arg(table.rowCount()).arg(rowsBefore)));
+    QCOMPARE(table.index(table.rowCount() - 1, 1).data(), lastDepthBefore);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QDateTime shown = historyRowTime(table, row);
+        QVERIFY2(shown >= started.addSecs(-61) && shown <= ended.addSecs(60), qPrintable(shown.toString(Qt::ISODate)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_historyloggercontainer)
