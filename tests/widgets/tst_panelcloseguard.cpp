@@ -92,6 +92,8 @@ private slots:
     void deliberateTapOnAnotherControl_data();
     void deliberateTapOnAnotherControl();
     void guardedRectangleOfAWindow();
+    void heldFingerSlidBeforeItsLift_data();
+    void heldFingerSlidBeforeItsLift();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -291,6 +293,58 @@ void tst_panelcloseguard::bounceIsTimedByThePanel()
     PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time + after + 60);
     QCOMPARE(clicked.count(), swallowed ? 0 : 1);
     QCOMPARE(f.guard.isGuarding(), swallowed);
+}
+
+void tst_panelcloseguard::heldFingerSlidBeforeItsLift_data()
+{
+    QTest::addColumn<QString>("liftOn");
+    QTest::addColumn<QString>("nextOn");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("swallowed");
+    QTest::newRow("bounce where it lifted, on what the panel covered") << "Far" << "Far" << 100 << true;
+    QTest::newRow("bounce where it pressed") << "Far" << "Beneath" << 100 << true;
+    QTest::newRow("tap on a control beside, 100 ms after the lift") << "Far" << "Beside" << 100 << false;
+}
+
+// A finger held on a panel that goes, then slid on before its lift: its
+// bounce lands where it lifted or where it pressed and reaches nothing
+// there; a tap on another control after the lift is the operator's own.
+void tst_panelcloseguard::heldFingerSlidBeforeItsLift()
+{
+    QFETCH(QString, liftOn);
+    QFETCH(QString, nextOn);
+    QFETCH(int, after);
+    QFETCH(bool, swallowed);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.guard.setGuardPeriod(400);
+    f.guard.guardTimer()->setInterval(HeldGuardMs);
+    const auto button = [&f](const QString &text) {
+        for (QPushButton *b : {f.beneath, f.farBeneath, f.beside}) {
+            if (b->text() == text)
+                return b;
+        }
+        return static_cast<QPushButton *>(nullptr);
+    };
+    const auto at = [&button](const QString &text) { return button(text)->geometry().center(); };
+    QSignalSpy clicks(button(nextOn), &QPushButton::clicked);
+    QSignalSpy liftedOn(button(liftOn), &QPushButton::clicked);
+    QSignalSpy beneathClicked(f.beneath, &QPushButton::clicked);
+    int time = 100000;
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time);
+    f.panel->hide();
+    QVERIFY(TimerDriver::fire(f.guard.guardTimer(), 3));
+    for (int part = 1; part <= 4; ++part)
+        PanelTouches::timedTouch(f.handle(), f.onClose() + (at(liftOn) - f.onClose()) * part / 4,
+                                 QEvent::MouseMove, time += 300);
+    PanelTouches::timedTouch(f.handle(), at(liftOn), QEvent::MouseButtonRelease, time += 300);
+    QCOMPARE(liftedOn.count(), 0);
+    QCOMPARE(beneathClicked.count(), 0);
+
+    PanelTouches::timedTouch(f.handle(), at(nextOn), QEvent::MouseButtonPress, time + after);
+    PanelTouches::timedTouch(f.handle(), at(nextOn), QEvent::MouseButtonRelease, time + after + 60);
+    QCOMPARE(clicks.count(), swallowed ? 0 : 1);
 }
 
 QTEST_MAIN(tst_panelcloseguard)
