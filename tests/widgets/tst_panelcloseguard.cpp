@@ -44,6 +44,13 @@ struct Fixture
     }
 
     QWindow *handle() const { return window.windowHandle(); }
+    // A double tap's 400 ms on the panel's clock; never ended by a busy
+    // machine's pause: only the panel's times count.
+    void timeByThePanel()
+    {
+        guard.setGuardPeriod(400);
+        guard.guardTimer()->setInterval(HeldGuardMs);
+    }
     QPoint onClose() const { return close->mapTo(&window, close->rect().center()); }
     void tap(const QPoint &point) { QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, point); }
     void tap(Tap kind)
@@ -195,8 +202,7 @@ void tst_panelcloseguard::deliberateTapOnAnotherControl()
 
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.guard.setGuardPeriod(400);
-    f.guard.guardTimer()->setInterval(HeldGuardMs);
+    f.timeByThePanel();
     QSignalSpy farClicked(f.farBeneath, &QPushButton::clicked);
     QSignalSpy clicked(f.beneath, &QPushButton::clicked);
     const QPoint first = closedByTap ? f.onClose() : f.beside->geometry().center();
@@ -267,9 +273,7 @@ void tst_panelcloseguard::bounceIsTimedByThePanel()
 
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.guard.setGuardPeriod(400);
-    // Never ended by a busy machine's pause: only the panel's times count.
-    f.guard.guardTimer()->setInterval(HeldGuardMs);
+    f.timeByThePanel();
     QSignalSpy closed(f.close, &QPushButton::clicked);
     QSignalSpy clicked(f.beneath, &QPushButton::clicked);
     const QPoint at = f.onClose();
@@ -299,11 +303,10 @@ void tst_panelcloseguard::heldFingerSlidBeforeItsLift_data()
 {
     QTest::addColumn<QString>("liftOn");
     QTest::addColumn<QString>("nextOn");
-    QTest::addColumn<int>("after");
     QTest::addColumn<bool>("swallowed");
-    QTest::newRow("bounce where it lifted, on what the panel covered") << "Far" << "Far" << 100 << true;
-    QTest::newRow("bounce where it pressed") << "Far" << "Beneath" << 100 << true;
-    QTest::newRow("tap on a control beside, 100 ms after the lift") << "Far" << "Beside" << 100 << false;
+    QTest::newRow("bounce where it lifted, on what the panel covered") << "Far" << "Far" << true;
+    QTest::newRow("bounce where it pressed") << "Far" << "Beneath" << true;
+    QTest::newRow("tap on a control beside") << "Far" << "Beside" << false;
 }
 
 // A finger held on a panel that goes, then slid on before its lift: its
@@ -313,13 +316,11 @@ void tst_panelcloseguard::heldFingerSlidBeforeItsLift()
 {
     QFETCH(QString, liftOn);
     QFETCH(QString, nextOn);
-    QFETCH(int, after);
     QFETCH(bool, swallowed);
 
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.guard.setGuardPeriod(400);
-    f.guard.guardTimer()->setInterval(HeldGuardMs);
+    f.timeByThePanel();
     const auto button = [&f](const QString &text) {
         for (QPushButton *b : {f.beneath, f.farBeneath, f.beside}) {
             if (b->text() == text)
@@ -342,8 +343,9 @@ void tst_panelcloseguard::heldFingerSlidBeforeItsLift()
     QCOMPARE(liftedOn.count(), 0);
     QCOMPARE(beneathClicked.count(), 0);
 
-    PanelTouches::timedTouch(f.handle(), at(nextOn), QEvent::MouseButtonPress, time + after);
-    PanelTouches::timedTouch(f.handle(), at(nextOn), QEvent::MouseButtonRelease, time + after + 60);
+    // 100 ms after the lift.
+    PanelTouches::timedTouch(f.handle(), at(nextOn), QEvent::MouseButtonPress, time + 100);
+    PanelTouches::timedTouch(f.handle(), at(nextOn), QEvent::MouseButtonRelease, time + 160);
     QCOMPARE(clicks.count(), swallowed ? 0 : 1);
 }
 
