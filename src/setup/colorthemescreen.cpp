@@ -5,6 +5,7 @@
 #include "widgets/frameflash.h"
 
 #include "widgets/customlayout.h"
+#include "widgets/rowtapfilter.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -24,6 +25,7 @@ ColorThemeScreen::ColorThemeScreen(QWidget *parent)
     ui->setupUi(this);
     m_designListHeight = ui->theme_list->height();
     ui->theme_list->setMaximumHeight(m_designListHeight);
+    new RowTapFilter(ui->theme_list);
     hide();
     installEventFilter(this);
     ui->color_theme_widget->installEventFilter(this);

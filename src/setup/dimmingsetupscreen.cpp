@@ -10,6 +10,7 @@
 #include "instrument/remotedimmingsetup.h"
 #include "setup/brightnesssliderwrapper.h"
 #include "setup/colorbar.h"
+#include "widgets/rowtapfilter.h"
 #include "widgets/themecolorsingleton.h"
 #include "widgets/tintedpixmap.h"
 
@@ -82,6 +83,7 @@ DimmingSetupScreen::DimmingSetupScreen(QWidget *parent)
                                                   ui->brightness_red_button, ui->brightness_value_label, true, this,
                                                   false);
     fillThemeList();
+    new RowTapFilter(ui->theme_list);
 
     ESDataClass *data = ESDataClass::getInstance();
     ESLocalSetup *local = data->getESLocalSetup();

@@ -7,6 +7,7 @@
 #include "presentation/datainfosingleton.h"
 #include "presentation/esdatainfoclass.h"
 #include "widgets/customlayout.h"
+#include "widgets/rowtapfilter.h"
 
 #include <QButtonGroup>
 #include <QDebug>
@@ -44,6 +45,7 @@ LongPressMenuScreen::LongPressMenuScreen(QWidget *parent)
     ui->page_b_btn->hide();
     m_designListHeight = ui->listWidget->height();
     ui->listWidget->setMaximumHeight(m_designListHeight);
+    new RowTapFilter(ui->listWidget);
     installEventFilter(this);
     ui->stacked_long_press->installEventFilter(this);
 }

@@ -2,6 +2,7 @@
 
 #include "ui_setuplongpressscreen.h"
 #include "widgets/customlayout.h"
+#include "widgets/rowtapfilter.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -18,6 +19,7 @@ SetupLongPressScreen::SetupLongPressScreen(QWidget *parent) : QWidget(parent), u
 {
     ui->setupUi(this);
     ui->listWidget->setMaximumHeight(ui->listWidget->height());
+    new RowTapFilter(ui->listWidget);
     hide();
 }
 

@@ -44,6 +44,13 @@ struct Fixture
     }
 
     QWindow *handle() const { return window.windowHandle(); }
+    // A double tap's 400 ms on the panel's clock; never ended by a busy
+    // machine's pause: only the panel's times count.
+    void timeByThePanel()
+    {
+        guard.setGuardPeriod(400);
+        guard.guardTimer()->setInterval(HeldGuardMs);
+    }
     QPoint onClose() const { return close->mapTo(&window, close->rect().center()); }
     void tap(const QPoint &point) { QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, point); }
     void tap(Tap kind)
@@ -92,6 +99,8 @@ private slots:
     void deliberateTapOnAnotherControl_data();
     void deliberateTapOnAnotherControl();
     void guardedRectangleOfAWindow();
+    void heldFingerSlidBeforeItsLift_data();
+    void heldFingerSlidBeforeItsLift();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -193,8 +202,7 @@ void tst_panelcloseguard::deliberateTapOnAnotherControl()
 
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.guard.setGuardPeriod(400);
-    f.guard.guardTimer()->setInterval(HeldGuardMs);
+    f.timeByThePanel();
     QSignalSpy farClicked(f.farBeneath, &QPushButton::clicked);
     QSignalSpy clicked(f.beneath, &QPushButton::clicked);
     const QPoint first = closedByTap ? f.onClose() : f.beside->geometry().center();
@@ -265,9 +273,7 @@ void tst_panelcloseguard::bounceIsTimedByThePanel()
 
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.guard.setGuardPeriod(400);
-    // Never ended by a busy machine's pause: only the panel's times count.
-    f.guard.guardTimer()->setInterval(HeldGuardMs);
+    f.timeByThePanel();
     QSignalSpy closed(f.close, &QPushButton::clicked);
     QSignalSpy clicked(f.beneath, &QPushButton::clicked);
     const QPoint at = f.onClose();
@@ -291,6 +297,56 @@ void tst_panelcloseguard::bounceIsTimedByThePanel()
     PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time + after + 60);
     QCOMPARE(clicked.count(), swallowed ? 0 : 1);
     QCOMPARE(f.guard.isGuarding(), swallowed);
+}
+
+void tst_panelcloseguard::heldFingerSlidBeforeItsLift_data()
+{
+    QTest::addColumn<QString>("liftOn");
+    QTest::addColumn<QString>("nextOn");
+    QTest::addColumn<bool>("swallowed");
+    QTest::newRow("bounce where it lifted, on what the panel covered") << "Far" << "Far" << true;
+    QTest::newRow("bounce where it pressed") << "Far" << "Beneath" << true;
+    QTest::newRow("tap on a control beside") << "Far" << "Beside" << false;
+}
+
+// A finger held on a panel that goes, then slid on before its lift: its
+// bounce lands where it lifted or where it pressed and reaches nothing
+// there; a tap on another control after the lift is the operator's own.
+void tst_panelcloseguard::heldFingerSlidBeforeItsLift()
+{
+    QFETCH(QString, liftOn);
+    QFETCH(QString, nextOn);
+    QFETCH(bool, swallowed);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.timeByThePanel();
+    const auto button = [&f](const QString &text) {
+        for (QPushButton *b : {f.beneath, f.farBeneath, f.beside}) {
+            if (b->text() == text)
+                return b;
+        }
+        return static_cast<QPushButton *>(nullptr);
+    };
+    const auto at = [&button](const QString &text) { return button(text)->geometry().center(); };
+    QSignalSpy clicks(button(nextOn), &QPushButton::clicked);
+    QSignalSpy liftedOn(button(liftOn), &QPushButton::clicked);
+    QSignalSpy beneathClicked(f.beneath, &QPushButton::clicked);
+    int time = 100000;
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time);
+    f.panel->hide();
+    QVERIFY(TimerDriver::fire(f.guard.guardTimer(), 3));
+    for (int part = 1; part <= 4; ++part)
+        PanelTouches::timedTouch(f.handle(), f.onClose() + (at(liftOn) - f.onClose()) * part / 4,
+                                 QEvent::MouseMove, time += 300);
+    PanelTouches::timedTouch(f.handle(), at(liftOn), QEvent::MouseButtonRelease, time += 300);
+    QCOMPARE(liftedOn.count(), 0);
+    QCOMPARE(beneathClicked.count(), 0);
+
+    // 100 ms after the lift.
+    PanelTouches::timedTouch(f.handle(), at(nextOn), QEvent::MouseButtonPress, time + 100);
+    PanelTouches::timedTouch(f.handle(), at(nextOn), QEvent::MouseButtonRelease, time + 160);
+    QCOMPARE(clicks.count(), swallowed ? 0 : 1);
 }
 
 QTEST_MAIN(tst_panelcloseguard)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -30,6 +31,12 @@ struct Chooser
         QListWidget *l = list();
         QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(l->item(row)).center());
     }
+    // Where a row lies in the window, as the touch panel reports a finger.
+    QPoint onRow(int row) const
+    {
+        QListWidget *l = list();
+        return l->viewport()->mapTo(&screen, l->visualItemRect(l->item(row)).center());
+    }
 
     SetupLongPressScreen screen;
     bool exposed = false;
@@ -51,6 +58,8 @@ private slots:
     void titles();
     void listFitsItsChoices_data();
     void listFitsItsChoices();
+    void onlyATapPicks_data();
+    void onlyATapPicks();
 };
 
 void tst_setuplongpressscreen::startsHiddenFromItsForm()
@@ -200,6 +209,51 @@ void tst_setuplongpressscreen::listFitsItsChoices()
     QCOMPARE(list->item(0)->sizeHint().height(), rowHeight);
     QCOMPARE(list->height(), listHeight);
     root.resize(800, 480);
+}
+
+void tst_setuplongpressscreen::onlyATapPicks_data()
+{
+    // The finger's way from press to lift, in rows, through the window.
+    QTest::addColumn<QList<int>>("way");
+    QTest::addColumn<int>("picked");
+    QTest::newRow("tap") << QList<int>{1} << 1;
+    QTest::newRow("drag from one row to the next") << QList<int>{1, 2} << -1;
+    QTest::newRow("drag over the rows and back to the row pressed") << QList<int>{1, 3, 1} << -1;
+    QTest::newRow("drag off the list") << QList<int>{2, -1} << -1;
+    QTest::newRow("drag up, the rows following") << QList<int>{5, 1} << -1;
+}
+
+// A finger dragged over the choices, to scroll them or changing its mind,
+// leaves Ok with nothing to take; only a tap on a row picks it.
+void tst_setuplongpressscreen::onlyATapPicks()
+{
+    QFETCH(QList<int>, way);
+    QFETCH(int, picked);
+
+    Chooser chooser;
+    QVERIFY(chooser.exposed);
+    chooser.screen.setOptions({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, QStringLiteral("m"));
+    QWindow *window = chooser.screen.windowHandle();
+    const auto at = [&chooser](int row) { return row < 0 ? QPoint(2, 2) : chooser.onRow(row); };
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(way.first()));
+    for (int step = 1; step < way.size(); ++step) {
+        const QPoint from = at(way.at(step - 1));
+        const QPoint to = at(way.at(step));
+        for (int part = 1; part <= 8; ++part)
+            QTest::mouseMove(window, from + (to - from) * part / 8, 5);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(way.last()), 5);
+
+    QSignalSpy values(&chooser.screen, &SetupLongPressScreen::valueChanged);
+    if (way.first() > way.last() && way.last() >= 0)
+        QVERIFY(chooser.list()->verticalScrollBar()->value() > 0);
+    QCOMPARE(chooser.button("ok_btn")->isEnabled(), picked >= 0);
+    QCOMPARE(chooser.list()->selectedItems().size(), picked >= 0 ? 1 : 0);
+    if (picked < 0)
+        return;
+    QTest::mouseClick(chooser.button("ok_btn"), Qt::LeftButton);
+    QCOMPARE(values.count(), 1);
+    QCOMPARE(values.at(0).at(0).toString(), QString::number(picked));
 }
 
 QTEST_MAIN(tst_setuplongpressscreen)

@@ -1,0 +1,67 @@
+#include "widgets/rowtapfilter.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+RowTapFilter::RowTapFilter(QAbstractItemView *view)
+    : QObject(view)
+    , m_view(view)
+{
+    // The rows follow the finger's own travel.
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setAutoScroll(false);
+    view->viewport()->installEventFilter(this);
+}
+
+bool RowTapFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view->viewport() || m_replaying)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::LeftButton)
+            return true;
+        m_down = true;
+        m_dragged = false;
+        m_pressAt = press->pos();
+        m_pressGlobal = press->globalPos();
+        m_pressRow = m_view->indexAt(m_pressAt);
+        m_scrolledAtPress = m_view->verticalScrollBar()->value();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        if (!m_down)
+            return move->buttons() != Qt::NoButton;
+        if (!m_dragged && (move->pos() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        m_dragged = true;
+        m_view->verticalScrollBar()->setValue(m_scrolledAtPress - (move->pos().y() - m_pressAt.y()));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto *lift = static_cast<QMouseEvent *>(event);
+        // A lift of no press the rows took (a finger held on a panel that
+        // went) picks nothing either.
+        if (!m_down || lift->button() != Qt::LeftButton)
+            return true;
+        m_down = false;
+        if (m_dragged || m_view->indexAt(lift->pos()) != m_pressRow)
+            return true;
+        // A tap: the view gets its press now, and then the lift.
+        QMouseEvent press(QEvent::MouseButtonPress, m_pressAt, m_pressGlobal, Qt::LeftButton, Qt::LeftButton,
+                          lift->modifiers());
+        press.setTimestamp(lift->timestamp());
+        m_replaying = true;
+        QCoreApplication::sendEvent(m_view->viewport(), &press);
+        m_replaying = false;
+        return false;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
