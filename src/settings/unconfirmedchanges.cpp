@@ -240,13 +240,14 @@ int UnconfirmedChanges::oldestMark(const QList<Change> &changes, quint64 after)
 
 void UnconfirmedChanges::markMade()
 {
-    if (m_markAcknowledged.order != 0) {
-        Change change = std::exchange(m_markAcknowledged, Change());
-        m_markWait.stop();
-        m_lastMarkMade = change.order;
-        change.madeMs = ApplicationClock::monotonicMs();
-        if (std::exchange(m_markLate, false))
-            sayMadeAfterAll(change, ConfirmedLateLine);
+    if (!m_marksAcknowledged.isEmpty()) {
+        Acknowledged acknowledged = m_marksAcknowledged.takeFirst();
+        if (m_marksAcknowledged.isEmpty())
+            m_markWait.stop();
+        m_lastMarkMade = acknowledged.change.order;
+        acknowledged.change.madeMs = ApplicationClock::monotonicMs();
+        if (acknowledged.late)
+            sayMadeAfterAll(acknowledged.change, ConfirmedLateLine);
         return;
     }
     // The box made a mark whose acknowledgement was lost. It makes them in
@@ -277,18 +278,25 @@ void UnconfirmedChanges::markMade()
 
 void UnconfirmedChanges::awaitMark(const Change &change, bool late)
 {
-    markWaitOver();
-    m_markAcknowledged = change;
-    m_markLate = late;
+    auto at = m_marksAcknowledged.begin();
+    while (at != m_marksAcknowledged.end() && at->change.order < change.order)
+        ++at;
+    m_marksAcknowledged.insert(at, {change, late});
+    while (m_marksAcknowledged.size() > MaxGivenUp) {
+        const Acknowledged oldest = m_marksAcknowledged.takeFirst();
+        if (oldest.late)
+            sayMadeAfterAll(oldest.change, ConfirmedLateLine);
+    }
     m_markWait.start();
 }
 
 void UnconfirmedChanges::markWaitOver()
 {
     m_markWait.stop();
-    const Change change = std::exchange(m_markAcknowledged, Change());
-    if (std::exchange(m_markLate, false))
-        sayMadeAfterAll(change, ConfirmedLateLine);
+    for (const Acknowledged &acknowledged : std::exchange(m_marksAcknowledged, {})) {
+        if (acknowledged.late)
+            sayMadeAfterAll(acknowledged.change, ConfirmedLateLine);
+    }
 }
 
 void UnconfirmedChanges::sayMadeAfterAll(const Change &change, const QString &why)

@@ -180,9 +180,15 @@ private:
     // Changes the box acknowledged that an earlier change it took after them
     // may have undone: its setup shows whether they hold.
     QList<Change> m_doubted;
-    // The mark whose acknowledgement came last, its own mark still to come.
-    Change m_markAcknowledged;
-    bool m_markLate = false;
+    // Marks acknowledged, their own marks still to come, oldest first: the
+    // box makes them in the order it takes them, its acknowledgements of a
+    // burst may come before the first of its marks.
+    struct Acknowledged
+    {
+        Change change;
+        bool late = false;
+    };
+    QList<Acknowledged> m_marksAcknowledged;
     // The order of the last mark the box made.
     quint64 m_lastMarkMade = 0;
     quint64 m_orders = 0;

@@ -54,6 +54,8 @@ private slots:
     void earlierStepTakenAfterTheLaterAsksForTheSetup();
     void markTheBoxMadeIsNeverSaidNotMade_data();
     void markTheBoxMadeIsNeverSaidNotMade();
+    void marksAcknowledgedInABurstEachAwaitTheirOwnMark_data();
+    void marksAcknowledgedInABurstEachAwaitTheirOwnMark();
     void markNamedAsTheStatusClockShowsTimes_data();
     void markNamedAsTheStatusClockShowsTimes();
 
@@ -458,6 +460,37 @@ void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade()
     // Acknowledged late after all: no mark is left unanswered for the next test.
     for (const Sent &order : qAsConst(orders))
         acknowledge(order);
+    TimerDriver::fire(changes()->markWaitTimer());
+    QCOMPARE(changes()->givenUpCount() - givenUp, 0);
+}
+
+void tst_unconfirmedchanges::marksAcknowledgedInABurstEachAwaitTheirOwnMark_data()
+{
+    QTest::addColumn<QList<int>>("acknowledged");
+    QTest::newRow("in the order pressed") << QList<int>{0, 1, 2};
+    QTest::newRow("reordered") << QList<int>{2, 0, 1};
+}
+
+// Four marks pressed; the box takes the first three and acknowledges them
+// all before its marks of them come, the fourth never reaching it. Its
+// three marks are the three acknowledged, never the fourth, which is said
+// not made.
+void tst_unconfirmedchanges::marksAcknowledgedInABurstEachAwaitTheirOwnMark()
+{
+    QFETCH(QList<int>, acknowledged);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    MessageCapture quiet;
+    const int givenUp = changes()->givenUpCount();
+    const QList<Sent> orders{mark(), mark(), mark(), mark()};
+    for (int which : acknowledged)
+        acknowledge(orders.at(which));
+    for (int n = 0; n < acknowledged.size(); ++n)
+        boxMarks();
+    QCOMPARE(changes()->waitingCount(), 1);
+    for (const Sent &order : orders)
+        notAcknowledged(order);
+    QCOMPARE(notConfirmed.count(), 1);
+    acknowledge(orders.at(3));
     TimerDriver::fire(changes()->markWaitTimer());
     QCOMPARE(changes()->givenUpCount() - givenUp, 0);
 }
