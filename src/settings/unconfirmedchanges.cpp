@@ -55,6 +55,11 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
     connect(link, &SerializationController::textNotTakenByJunctionBox, this,
             [this](const QString &, quint64 sequence) { notTaken(sequence); });
     connect(link, &SerializationController::manualMarkMadeByJunctionBox, this, &UnconfirmedChanges::markMade);
+    connect(link, &SerializationController::ownTextUndone, this, [this](const QObject *object, const QString &name) {
+        const auto confirmed = m_confirmed.constFind(qMakePair(object, name));
+        if (confirmed != m_confirmed.constEnd())
+            doubt(confirmed->change);
+    });
     connect(link, &SerializationController::finishedDeserializingCompleteSetup, this, &UnconfirmedChanges::setupApplied);
 }
 
@@ -190,13 +195,8 @@ void UnconfirmedChanges::valueTaken(const Change &change, qint64 place)
         // is not known either, the box's setup tells.
         if (place >= 0 && confirmed->place >= 0 && place < confirmed->place)
             return;
-        const Change later = confirmed->change;
-        bool known = false;
-        for (const Change &doubted : qAsConst(m_doubted))
-            known = known || doubted.order == later.order;
-        if (!known && m_doubted.size() < MaxGivenUp)
-            m_doubted.append(later);
-        SerializationController::getInstance()->ownChangesTakenOutOfOrder(later.description);
+        doubt(confirmed->change);
+        SerializationController::getInstance()->ownChangesTakenOutOfOrder(confirmed->change.description);
         return;
     }
     m_confirmed.insert(change.key, {change, place});
@@ -214,6 +214,16 @@ void UnconfirmedChanges::valueTaken(const Change &change, qint64 place)
         }
     }
     SerializationController::getInstance()->ownChangesTakenOutOfOrder(latest.isEmpty() ? change.description : latest);
+}
+
+void UnconfirmedChanges::doubt(const Change &change)
+{
+    for (const Change &doubted : qAsConst(m_doubted)) {
+        if (doubted.order == change.order)
+            return;
+    }
+    if (m_doubted.size() < MaxGivenUp)
+        m_doubted.append(change);
 }
 
 void UnconfirmedChanges::notTaken(quint64 sequence)

@@ -169,6 +169,8 @@ private:
     // The box acknowledged this change of a value at this place: whether the
     // last one given holds, or which does is in doubt.
     void valueTaken(const Change &change, qint64 place);
+    // A change the box acknowledged that it may have undone since: its setup tells.
+    void doubt(const Change &change);
     // The oldest mark order of these sent after that one; -1 none.
     static int oldestMark(const QList<Change> &changes, quint64 after);
 

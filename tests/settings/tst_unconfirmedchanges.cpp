@@ -52,6 +52,8 @@ private slots:
     void eachAnswerIsMatchedToItsOwnText();
     void earlierStepTakenAfterTheLaterAsksForTheSetup_data();
     void earlierStepTakenAfterTheLaterAsksForTheSetup();
+    void wholeTextTakenAfterALaterChangeAsksForTheSetup_data();
+    void wholeTextTakenAfterALaterChangeAsksForTheSetup();
     void markTheBoxMadeIsNeverSaidNotMade_data();
     void markTheBoxMadeIsNeverSaidNotMade();
     void marksAcknowledgedInABurstEachAwaitTheirOwnMark_data();
@@ -369,7 +371,7 @@ void tst_unconfirmedchanges::eachAnswerIsMatchedToItsOwnText()
     QCOMPARE(m_root->setup.getGain(), 5.0);
     // A repeated or foreign answer finds nothing to match.
     acknowledge(sent.at(2));
-    link()->sentTextAcknowledged(Box, sent.at(2).sentences, ++m_place, 999999);
+    link()->sentTextAcknowledged(Box, sent.at(2).sentences, ++m_place, ++m_sent);
     QCOMPARE(confirmed.count(), 1);
     QCOMPARE(m_root->setup.getGain(), 5.0);
 }
@@ -417,6 +419,39 @@ void tst_unconfirmedchanges::earlierStepTakenAfterTheLaterAsksForTheSetup()
     acknowledge(second);
     QCOMPARE(m_pairs, pairs + 1);
     QCOMPARE(m_root->setup.getGain(), 8.0);
+}
+
+void tst_unconfirmedchanges::wholeTextTakenAfterALaterChangeAsksForTheSetup_data()
+{
+    QTest::addColumn<bool>("wholeLast");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("the whole text taken first") << false << 6.0;
+    QTest::newRow("the whole text taken last") << true << 3.5;
+}
+
+// A whole setup of this unit's goes out, then the operator sets Gain; the box
+// takes the setup after the change (its resend after a drop): in a box that
+// applies what comes in order the setup's Gain undid the change, so its
+// setup is asked for, and what it holds is shown.
+void tst_unconfirmedchanges::wholeTextTakenAfterALaterChangeAsksForTheSetup()
+{
+    QFETCH(bool, wholeLast);
+    QFETCH(double, shown);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    MessageCapture quiet;
+    const Sent whole = goesOut(QStringLiteral("Type_Setup,Gain=3.50,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75"));
+    const Sent single = operatorChange(6.0);
+    const int pairs = m_pairs;
+    acknowledge(wholeLast ? single : whole);
+    acknowledge(wholeLast ? whole : single);
+    QCOMPARE(m_pairs > pairs, wholeLast);
+    if (wholeLast)
+        boxSetup(QStringLiteral("3.50"));
+    QCOMPARE(m_root->setup.getGain(), shown);
+    // The change it undid is said not made.
+    QCOMPARE(notConfirmed.count(), wholeLast ? 1 : 0);
+    if (wholeLast)
+        QCOMPARE(notConfirmed.first().first().toString(), QStringLiteral("Gain 6"));
 }
 
 void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade_data()
