@@ -151,8 +151,12 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place)
         const Change change = m_waiting.takeAt(index);
         if (m_waiting.isEmpty())
             m_tick.stop();
-        if (isValue(change))
+        if (isValue(change)) {
+            const quint64 since = m_confirmed.value(change.key).change.order;
             valueTaken(change, place);
+            if (change.object && change.object->holdsInForce(change.name, valueOf(change)))
+                madeAgain(change, since);
+        }
         // An awaited value shows once the box has it, also while the same
         // change made again waits: that one shows nothing meanwhile.
         if (change.kind == AwaitedSetting && change.object
@@ -182,7 +186,7 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place)
     const bool made = change.object && change.object->holdsInForce(change.name, valueOf(change));
     valueTaken(change, place);
     // Only the last value given is said: an earlier one was never what the crew meant to end on.
-    if (made && isLatest(change) && !change.saidNotMade.isEmpty())
+    if (made && (isLatest(change) || isLatestValue(change)) && !change.saidNotMade.isEmpty())
         sayMadeAfterAll(change, ConfirmedLateLine);
 }
 
@@ -384,6 +388,7 @@ void UnconfirmedChanges::giveUp(Change change)
             // operator's or by its own text: nothing is missing.
             change.object->putBackInForce(change.name);
             emit confirmed(change.description);
+            madeAgain(change, m_confirmed.value(change.key).change.order);
         } else {
             if (value)
                 change.object->putBackInForce(change.name);
@@ -392,6 +397,29 @@ void UnconfirmedChanges::giveUp(Change change)
         }
     }
     keepGivenUp(change);
+}
+
+void UnconfirmedChanges::madeAgain(const Change &made, quint64 since)
+{
+    for (int i = 0; i < m_givenUp.size();) {
+        const Change &change = m_givenUp.at(i);
+        if (change.key != made.key || change.order <= since || change.saidNotMade.isEmpty() || !isValue(change)
+            || valueOf(change) != valueOf(made)) {
+            ++i;
+            continue;
+        }
+        sayMadeAfterAll(m_givenUp.takeAt(i), QStringLiteral("Made again, in force in the junction box: "));
+    }
+}
+
+bool UnconfirmedChanges::isLatestValue(const Change &change) const
+{
+    const quint64 latest = m_lastOrder.value(change.key);
+    for (const Change &waiting : m_waiting) {
+        if (waiting.key == change.key && waiting.order == latest)
+            return valueOf(waiting) == valueOf(change);
+    }
+    return false;
 }
 
 void UnconfirmedChanges::keepGivenUp(const Change &change)

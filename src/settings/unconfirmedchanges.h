@@ -161,6 +161,12 @@ private:
     // Whether a change of the setting waits for its answer.
     bool isWaiting(const Key &key) const;
     void giveUp(Change change);
+    // The box holds this change's value: what was said not made of the same
+    // value since the change confirmed before, the operator having given it
+    // again, is said made.
+    void madeAgain(const Change &made, quint64 since);
+    // Whether the last change given of the setting, still waiting, is of this value.
+    bool isLatestValue(const Change &change) const;
     // Known for a confirmation that comes late; the oldest is forgotten first.
     void keepGivenUp(const Change &change);
     // A mark order acknowledged (late: after it was given up): its mark follows.

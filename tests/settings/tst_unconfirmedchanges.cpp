@@ -47,6 +47,8 @@ private slots:
     void lateConfirmationsAfterALaterChangeFailed_data();
     void lateConfirmationsAfterALaterChangeFailed();
     void changeMadeAlreadyIsNotSaidNotMade();
+    void sameChangeMadeAgainIsNoLongerSaidNotMade_data();
+    void sameChangeMadeAgainIsNoLongerSaidNotMade();
     void setupOfTheBoxShowsWhatWasMadeAfterAll_data();
     void setupOfTheBoxShowsWhatWasMadeAfterAll();
     void eachAnswerIsMatchedToItsOwnText();
@@ -317,6 +319,39 @@ void tst_unconfirmedchanges::changeMadeAlreadyIsNotSaidNotMade()
     QCOMPARE(notConfirmed.count(), 0);
     // Whoever waited for the second hears that it stands.
     QCOMPARE(confirmed.count(), 2);
+}
+
+void tst_unconfirmedchanges::sameChangeMadeAgainIsNoLongerSaidNotMade_data()
+{
+    QTest::addColumn<bool>("againAnswered");
+    QTest::newRow("made again, acknowledged") << true;
+    QTest::newRow("made again, the first acknowledged late") << false;
+}
+
+// Gain 6 is said not made, and the operator sets 6 again (the wake from
+// standby held again after the first went unanswered): once the box holds 6,
+// what was said not made is said made, not left over a value in force.
+void tst_unconfirmedchanges::sameChangeMadeAgainIsNoLongerSaidNotMade()
+{
+    QFETCH(bool, againAnswered);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+    const Sent first = operatorChange(6.0);
+    notAcknowledged(first);
+    QCOMPARE(notConfirmed.count(), 1);
+    const Sent again = operatorChange(6.0);
+    if (againAnswered) {
+        acknowledge(again);
+    } else {
+        acknowledge(first);
+        notAcknowledged(again);
+    }
+    QCOMPARE(m_root->setup.getGain(), 6.0);
+    QCOMPARE(notConfirmed.count(), 1);
+    QCOMPARE(late.count(), 1);
+    QCOMPARE(late.first().at(0).toString(), QStringLiteral("Gain 6"));
+    QCOMPARE(late.first().at(1).toString(), QStringLiteral("Gain 6"));
 }
 
 void tst_unconfirmedchanges::setupOfTheBoxShowsWhatWasMadeAfterAll_data()
