@@ -154,7 +154,7 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place)
         if (isValue(change)) {
             const quint64 since = m_confirmed.value(change.key).change.order;
             valueTaken(change, place);
-            if (change.object && change.object->holdsInForce(change.name, valueOf(change)))
+            if (isLatest(change) && change.object && change.object->holdsInForce(change.name, valueOf(change)))
                 madeAgain(change, since);
         }
         // An awaited value shows once the box has it, also while the same

@@ -352,6 +352,16 @@ void tst_unconfirmedchanges::sameChangeMadeAgainIsNoLongerSaidNotMade()
     QCOMPARE(late.count(), 1);
     QCOMPARE(late.first().at(0).toString(), QStringLiteral("Gain 6"));
     QCOMPARE(late.first().at(1).toString(), QStringLiteral("Gain 6"));
+
+    // Given again with a later step behind it: only the last value is said made.
+    notAcknowledged(operatorChange(8.0));
+    const Sent thirdTime = operatorChange(8.0);
+    const Sent last = operatorChange(9.0);
+    acknowledge(thirdTime);
+    QCOMPARE(late.count(), 1);
+    acknowledge(last);
+    QCOMPARE(m_root->setup.getGain(), 9.0);
+    QCOMPARE(late.count(), 1);
 }
 
 void tst_unconfirmedchanges::setupOfTheBoxShowsWhatWasMadeAfterAll_data()
