@@ -71,6 +71,8 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
         // A later own text, or a text the sender sent after acknowledging
         // this one, holds the setting already; an earlier own text yields,
         // whenever its acknowledgement came.
+        if (held.own > order->m_own && held.byOwn && held.place < order->m_place)
+            order->m_undone.append(key);
         if (held.own > order->m_own || (!held.byOwn && held.place > order->m_place))
             return false;
         held = {order->m_place, memory.m_pairings, order->m_own, true};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPair>
 #include <QString>
 
@@ -93,6 +94,9 @@ public:
     static bool admits(const QObject *object, const QString &name, const QString &value);
     // Values of this text kept out as sent before those in force.
     int refused() const { return m_refused; }
+    // Settings of this own text that the sender took after a later own text
+    // of them, whose value it so undid in a sender applying what comes in order.
+    QList<QPair<const QObject *, QString>> undone() const { return m_undone; }
 
 private:
     const ReceivedOrder *m_outer;
@@ -102,4 +106,5 @@ private:
     Kind m_kind = Kind::Text;
     quint64 m_own = 0;
     mutable int m_refused = 0;
+    mutable QList<QPair<const QObject *, QString>> m_undone;
 };

@@ -325,10 +325,20 @@ void SerializationController::walkOwnText(const QString &text, const QString &sf
     if (parts.size() < 2 || parts.first() != QLatin1String("Type_Setup") || !setup || text.contains(QLatin1String("Set_Mark")))
         return;
     const ReceivedOrder placed(receivedOrder, sfi, place, kind, sequence);
-    if (parts.at(1) == QLatin1String("SingleProperty"))
+    // A later single text of a setting withdraws the earlier ones from their
+    // resends; the changes of the operator's the box takes out of order are
+    // followed by their own answers.
+    if (parts.at(1) == QLatin1String("SingleProperty")) {
         setup->deserializeSingleProperty(text);
-    else
-        setup->deserialize(text);
+        return;
+    }
+    setup->deserialize(text);
+    // A whole text resent after a drop undoes a change sent after it.
+    const QList<QPair<const QObject *, QString>> undone = placed.undone();
+    for (const auto &setting : undone)
+        emit ownTextUndone(setting.first, setting.second);
+    if (!undone.isEmpty())
+        ownChangesTakenOutOfOrder(undone.first().first->objectName() + QLatin1Char('.') + undone.first().second);
 }
 
 void SerializationController::sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence)

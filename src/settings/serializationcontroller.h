@@ -84,6 +84,9 @@ signals:
     // The sequence-th own text is sent no more: a later own text of the same
     // setting went out, and the box must never take the earlier after it.
     void ownTextWithdrawn(quint64 sequence);
+    // The junction box took an earlier own text of this setting after a later
+    // one, which it so undid: its complete setup is asked for.
+    void ownTextUndone(const QObject *object, QString name);
     // The junction box made a manual mark: its mark came.
     void manualMarkMadeByJunctionBox();
 

@@ -55,6 +55,11 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
     connect(link, &SerializationController::textNotTakenByJunctionBox, this,
             [this](const QString &, quint64 sequence) { notTaken(sequence); });
     connect(link, &SerializationController::manualMarkMadeByJunctionBox, this, &UnconfirmedChanges::markMade);
+    connect(link, &SerializationController::ownTextUndone, this, [this](const QObject *object, const QString &name) {
+        const auto confirmed = m_confirmed.constFind(qMakePair(object, name));
+        if (confirmed != m_confirmed.constEnd())
+            doubt(confirmed->change);
+    });
     connect(link, &SerializationController::finishedDeserializingCompleteSetup, this, &UnconfirmedChanges::setupApplied);
 }
 
@@ -146,8 +151,12 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place)
         const Change change = m_waiting.takeAt(index);
         if (m_waiting.isEmpty())
             m_tick.stop();
-        if (isValue(change))
+        if (isValue(change)) {
+            const quint64 since = m_confirmed.value(change.key).change.order;
             valueTaken(change, place);
+            if (isLatest(change) && change.object && change.object->holdsInForce(change.name, valueOf(change)))
+                madeAgain(change, since);
+        }
         // An awaited value shows once the box has it, also while the same
         // change made again waits: that one shows nothing meanwhile.
         if (change.kind == AwaitedSetting && change.object
@@ -177,7 +186,7 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place)
     const bool made = change.object && change.object->holdsInForce(change.name, valueOf(change));
     valueTaken(change, place);
     // Only the last value given is said: an earlier one was never what the crew meant to end on.
-    if (made && isLatest(change) && !change.saidNotMade.isEmpty())
+    if (made && (isLatest(change) || isLatestValue(change)) && !change.saidNotMade.isEmpty())
         sayMadeAfterAll(change, ConfirmedLateLine);
 }
 
@@ -190,13 +199,8 @@ void UnconfirmedChanges::valueTaken(const Change &change, qint64 place)
         // is not known either, the box's setup tells.
         if (place >= 0 && confirmed->place >= 0 && place < confirmed->place)
             return;
-        const Change later = confirmed->change;
-        bool known = false;
-        for (const Change &doubted : qAsConst(m_doubted))
-            known = known || doubted.order == later.order;
-        if (!known && m_doubted.size() < MaxGivenUp)
-            m_doubted.append(later);
-        SerializationController::getInstance()->ownChangesTakenOutOfOrder(later.description);
+        doubt(confirmed->change);
+        SerializationController::getInstance()->ownChangesTakenOutOfOrder(confirmed->change.description);
         return;
     }
     m_confirmed.insert(change.key, {change, place});
@@ -214,6 +218,16 @@ void UnconfirmedChanges::valueTaken(const Change &change, qint64 place)
         }
     }
     SerializationController::getInstance()->ownChangesTakenOutOfOrder(latest.isEmpty() ? change.description : latest);
+}
+
+void UnconfirmedChanges::doubt(const Change &change)
+{
+    for (const Change &doubted : qAsConst(m_doubted)) {
+        if (doubted.order == change.order)
+            return;
+    }
+    if (m_doubted.size() < MaxGivenUp)
+        m_doubted.append(change);
 }
 
 void UnconfirmedChanges::notTaken(quint64 sequence)
@@ -240,13 +254,14 @@ int UnconfirmedChanges::oldestMark(const QList<Change> &changes, quint64 after)
 
 void UnconfirmedChanges::markMade()
 {
-    if (m_markAcknowledged.order != 0) {
-        Change change = std::exchange(m_markAcknowledged, Change());
-        m_markWait.stop();
-        m_lastMarkMade = change.order;
-        change.madeMs = ApplicationClock::monotonicMs();
-        if (std::exchange(m_markLate, false))
-            sayMadeAfterAll(change, ConfirmedLateLine);
+    if (!m_marksAcknowledged.isEmpty()) {
+        Acknowledged acknowledged = m_marksAcknowledged.takeFirst();
+        if (m_marksAcknowledged.isEmpty())
+            m_markWait.stop();
+        m_lastMarkMade = acknowledged.change.order;
+        acknowledged.change.madeMs = ApplicationClock::monotonicMs();
+        if (acknowledged.late)
+            sayMadeAfterAll(acknowledged.change, ConfirmedLateLine);
         return;
     }
     // The box made a mark whose acknowledgement was lost. It makes them in
@@ -277,18 +292,25 @@ void UnconfirmedChanges::markMade()
 
 void UnconfirmedChanges::awaitMark(const Change &change, bool late)
 {
-    markWaitOver();
-    m_markAcknowledged = change;
-    m_markLate = late;
+    auto at = m_marksAcknowledged.begin();
+    while (at != m_marksAcknowledged.end() && at->change.order < change.order)
+        ++at;
+    m_marksAcknowledged.insert(at, {change, late});
+    while (m_marksAcknowledged.size() > MaxGivenUp) {
+        const Acknowledged oldest = m_marksAcknowledged.takeFirst();
+        if (oldest.late)
+            sayMadeAfterAll(oldest.change, ConfirmedLateLine);
+    }
     m_markWait.start();
 }
 
 void UnconfirmedChanges::markWaitOver()
 {
     m_markWait.stop();
-    const Change change = std::exchange(m_markAcknowledged, Change());
-    if (std::exchange(m_markLate, false))
-        sayMadeAfterAll(change, ConfirmedLateLine);
+    for (const Acknowledged &acknowledged : std::exchange(m_marksAcknowledged, {})) {
+        if (acknowledged.late)
+            sayMadeAfterAll(acknowledged.change, ConfirmedLateLine);
+    }
 }
 
 void UnconfirmedChanges::sayMadeAfterAll(const Change &change, const QString &why)
@@ -366,6 +388,7 @@ void UnconfirmedChanges::giveUp(Change change)
             // operator's or by its own text: nothing is missing.
             change.object->putBackInForce(change.name);
             emit confirmed(change.description);
+            madeAgain(change, m_confirmed.value(change.key).change.order);
         } else {
             if (value)
                 change.object->putBackInForce(change.name);
@@ -374,6 +397,29 @@ void UnconfirmedChanges::giveUp(Change change)
         }
     }
     keepGivenUp(change);
+}
+
+void UnconfirmedChanges::madeAgain(const Change &made, quint64 since)
+{
+    for (int i = 0; i < m_givenUp.size();) {
+        const Change &change = m_givenUp.at(i);
+        if (change.key != made.key || change.order <= since || change.saidNotMade.isEmpty() || !isValue(change)
+            || valueOf(change) != valueOf(made)) {
+            ++i;
+            continue;
+        }
+        sayMadeAfterAll(m_givenUp.takeAt(i), QStringLiteral("Made again, in force in the junction box: "));
+    }
+}
+
+bool UnconfirmedChanges::isLatestValue(const Change &change) const
+{
+    const quint64 latest = m_lastOrder.value(change.key);
+    for (const Change &waiting : m_waiting) {
+        if (waiting.key == change.key && waiting.order == latest)
+            return valueOf(waiting) == valueOf(change);
+    }
+    return false;
 }
 
 void UnconfirmedChanges::keepGivenUp(const Change &change)

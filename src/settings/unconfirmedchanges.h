@@ -161,6 +161,12 @@ private:
     // Whether a change of the setting waits for its answer.
     bool isWaiting(const Key &key) const;
     void giveUp(Change change);
+    // The box holds this change's value: what was said not made of the same
+    // value since the change confirmed before, the operator having given it
+    // again, is said made.
+    void madeAgain(const Change &made, quint64 since);
+    // Whether the last change given of the setting, still waiting, is of this value.
+    bool isLatestValue(const Change &change) const;
     // Known for a confirmation that comes late; the oldest is forgotten first.
     void keepGivenUp(const Change &change);
     // A mark order acknowledged (late: after it was given up): its mark follows.
@@ -169,6 +175,8 @@ private:
     // The box acknowledged this change of a value at this place: whether the
     // last one given holds, or which does is in doubt.
     void valueTaken(const Change &change, qint64 place);
+    // A change the box acknowledged that it may have undone since: its setup tells.
+    void doubt(const Change &change);
     // The oldest mark order of these sent after that one; -1 none.
     static int oldestMark(const QList<Change> &changes, quint64 after);
 
@@ -180,9 +188,15 @@ private:
     // Changes the box acknowledged that an earlier change it took after them
     // may have undone: its setup shows whether they hold.
     QList<Change> m_doubted;
-    // The mark whose acknowledgement came last, its own mark still to come.
-    Change m_markAcknowledged;
-    bool m_markLate = false;
+    // Marks acknowledged, their own marks still to come, oldest first: the
+    // box makes them in the order it takes them, its acknowledgements of a
+    // burst may come before the first of its marks.
+    struct Acknowledged
+    {
+        Change change;
+        bool late = false;
+    };
+    QList<Acknowledged> m_marksAcknowledged;
     // The order of the last mark the box made.
     quint64 m_lastMarkMade = 0;
     quint64 m_orders = 0;

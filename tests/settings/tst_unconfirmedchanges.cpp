@@ -47,13 +47,19 @@ private slots:
     void lateConfirmationsAfterALaterChangeFailed_data();
     void lateConfirmationsAfterALaterChangeFailed();
     void changeMadeAlreadyIsNotSaidNotMade();
+    void sameChangeMadeAgainIsNoLongerSaidNotMade_data();
+    void sameChangeMadeAgainIsNoLongerSaidNotMade();
     void setupOfTheBoxShowsWhatWasMadeAfterAll_data();
     void setupOfTheBoxShowsWhatWasMadeAfterAll();
     void eachAnswerIsMatchedToItsOwnText();
     void earlierStepTakenAfterTheLaterAsksForTheSetup_data();
     void earlierStepTakenAfterTheLaterAsksForTheSetup();
+    void wholeTextTakenAfterALaterChangeAsksForTheSetup_data();
+    void wholeTextTakenAfterALaterChangeAsksForTheSetup();
     void markTheBoxMadeIsNeverSaidNotMade_data();
     void markTheBoxMadeIsNeverSaidNotMade();
+    void marksAcknowledgedInABurstEachAwaitTheirOwnMark_data();
+    void marksAcknowledgedInABurstEachAwaitTheirOwnMark();
     void markNamedAsTheStatusClockShowsTimes_data();
     void markNamedAsTheStatusClockShowsTimes();
 
@@ -315,6 +321,49 @@ void tst_unconfirmedchanges::changeMadeAlreadyIsNotSaidNotMade()
     QCOMPARE(confirmed.count(), 2);
 }
 
+void tst_unconfirmedchanges::sameChangeMadeAgainIsNoLongerSaidNotMade_data()
+{
+    QTest::addColumn<bool>("againAnswered");
+    QTest::newRow("made again, acknowledged") << true;
+    QTest::newRow("made again, the first acknowledged late") << false;
+}
+
+// Gain 6 is said not made, and the operator sets 6 again (the wake from
+// standby held again after the first went unanswered): once the box holds 6,
+// what was said not made is said made, not left over a value in force.
+void tst_unconfirmedchanges::sameChangeMadeAgainIsNoLongerSaidNotMade()
+{
+    QFETCH(bool, againAnswered);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+    const Sent first = operatorChange(6.0);
+    notAcknowledged(first);
+    QCOMPARE(notConfirmed.count(), 1);
+    const Sent again = operatorChange(6.0);
+    if (againAnswered) {
+        acknowledge(again);
+    } else {
+        acknowledge(first);
+        notAcknowledged(again);
+    }
+    QCOMPARE(m_root->setup.getGain(), 6.0);
+    QCOMPARE(notConfirmed.count(), 1);
+    QCOMPARE(late.count(), 1);
+    QCOMPARE(late.first().at(0).toString(), QStringLiteral("Gain 6"));
+    QCOMPARE(late.first().at(1).toString(), QStringLiteral("Gain 6"));
+
+    // Given again with a later step behind it: only the last value is said made.
+    notAcknowledged(operatorChange(8.0));
+    const Sent thirdTime = operatorChange(8.0);
+    const Sent last = operatorChange(9.0);
+    acknowledge(thirdTime);
+    QCOMPARE(late.count(), 1);
+    acknowledge(last);
+    QCOMPARE(m_root->setup.getGain(), 9.0);
+    QCOMPARE(late.count(), 1);
+}
+
 void tst_unconfirmedchanges::setupOfTheBoxShowsWhatWasMadeAfterAll_data()
 {
     QTest::addColumn<QString>("boxGain");
@@ -367,7 +416,7 @@ void tst_unconfirmedchanges::eachAnswerIsMatchedToItsOwnText()
     QCOMPARE(m_root->setup.getGain(), 5.0);
     // A repeated or foreign answer finds nothing to match.
     acknowledge(sent.at(2));
-    link()->sentTextAcknowledged(Box, sent.at(2).sentences, ++m_place, 999999);
+    link()->sentTextAcknowledged(Box, sent.at(2).sentences, ++m_place, ++m_sent);
     QCOMPARE(confirmed.count(), 1);
     QCOMPARE(m_root->setup.getGain(), 5.0);
 }
@@ -417,6 +466,39 @@ void tst_unconfirmedchanges::earlierStepTakenAfterTheLaterAsksForTheSetup()
     QCOMPARE(m_root->setup.getGain(), 8.0);
 }
 
+void tst_unconfirmedchanges::wholeTextTakenAfterALaterChangeAsksForTheSetup_data()
+{
+    QTest::addColumn<bool>("wholeLast");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("the whole text taken first") << false << 6.0;
+    QTest::newRow("the whole text taken last") << true << 3.5;
+}
+
+// A whole setup of this unit's goes out, then the operator sets Gain; the box
+// takes the setup after the change (its resend after a drop): in a box that
+// applies what comes in order the setup's Gain undid the change, so its
+// setup is asked for, and what it holds is shown.
+void tst_unconfirmedchanges::wholeTextTakenAfterALaterChangeAsksForTheSetup()
+{
+    QFETCH(bool, wholeLast);
+    QFETCH(double, shown);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    MessageCapture quiet;
+    const Sent whole = goesOut(QStringLiteral("Type_Setup,Gain=3.50,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75"));
+    const Sent single = operatorChange(6.0);
+    const int pairs = m_pairs;
+    acknowledge(wholeLast ? single : whole);
+    acknowledge(wholeLast ? whole : single);
+    QCOMPARE(m_pairs > pairs, wholeLast);
+    if (wholeLast)
+        boxSetup(QStringLiteral("3.50"));
+    QCOMPARE(m_root->setup.getGain(), shown);
+    // The change it undid is said not made.
+    QCOMPARE(notConfirmed.count(), wholeLast ? 1 : 0);
+    if (wholeLast)
+        QCOMPARE(notConfirmed.first().first().toString(), QStringLiteral("Gain 6"));
+}
+
 void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade_data()
 {
     // Per mark pressed, in order: what answers it ("ack", "mark", "ack+mark",
@@ -458,6 +540,37 @@ void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade()
     // Acknowledged late after all: no mark is left unanswered for the next test.
     for (const Sent &order : qAsConst(orders))
         acknowledge(order);
+    TimerDriver::fire(changes()->markWaitTimer());
+    QCOMPARE(changes()->givenUpCount() - givenUp, 0);
+}
+
+void tst_unconfirmedchanges::marksAcknowledgedInABurstEachAwaitTheirOwnMark_data()
+{
+    QTest::addColumn<QList<int>>("acknowledged");
+    QTest::newRow("in the order pressed") << QList<int>{0, 1, 2};
+    QTest::newRow("reordered") << QList<int>{2, 0, 1};
+}
+
+// Four marks pressed; the box takes the first three and acknowledges them
+// all before its marks of them come, the fourth never reaching it. Its
+// three marks are the three acknowledged, never the fourth, which is said
+// not made.
+void tst_unconfirmedchanges::marksAcknowledgedInABurstEachAwaitTheirOwnMark()
+{
+    QFETCH(QList<int>, acknowledged);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    MessageCapture quiet;
+    const int givenUp = changes()->givenUpCount();
+    const QList<Sent> orders{mark(), mark(), mark(), mark()};
+    for (int which : acknowledged)
+        acknowledge(orders.at(which));
+    for (int n = 0; n < acknowledged.size(); ++n)
+        boxMarks();
+    QCOMPARE(changes()->waitingCount(), 1);
+    for (const Sent &order : orders)
+        notAcknowledged(order);
+    QCOMPARE(notConfirmed.count(), 1);
+    acknowledge(orders.at(3));
     TimerDriver::fire(changes()->markWaitTimer());
     QCOMPARE(changes()->givenUpCount() - givenUp, 0);
 }
