@@ -541,19 +541,25 @@ void tst_basescreen::passwordPanelShadesThePageAround_data()
 void tst_basescreen::passwordPanelShadesThePageAround()
 {
     QFETCH(QSize, size);
+    // The clock's colon would change the title bar between two pictures.
+    m_screen->clockTimer()->stop();
     m_screen->resize(size);
     QCoreApplication::processEvents();
+    const auto picture = [this] { return m_screen->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     PasswordWidget *panel = m_screen->getPasswordWidget();
-    const QImage page = m_screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ModelInterfaceContainer::getInstance()->valueInterface()->requestLogin();
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->geometry(), QRect(QPoint(0, 0), size));
 
-    const QImage overPage = m_screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QWidget *pages = child<QWidget>("stacked_basescreen");
     pages->hide();
-    const QImage overNothing = m_screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage overNothing = picture();
     pages->show();
+    // The echogram is drawn anew for a while after a resize: the page is
+    // taken with and without the panel with nothing run between them.
+    const QImage overPage = picture();
+    panel->hide();
+    const QImage page = picture();
     QVERIFY2(overPage != overNothing, "the page beneath is hidden");
 
     const QRect title = panel->findChild<QLabel *>()->geometry();
