@@ -71,6 +71,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaClassInfo>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -909,6 +910,14 @@ void CentralBaseClass::connectDatagramRoads()
         // A text the box must not take after a later one is resent no more.
         connect(SerializationController::getInstance(), &SerializationController::ownTextWithdrawn,
                 sentences->getNmeaOutputBuffer(), &NmeaOutputBuffer::withdraw);
+        // No more texts wait for their answer than have group ids of their
+        // own: the operator's change is refused at the tap, or where it went
+        // out anyway, said not made.
+        connect(sentences, &NmeaOverUdpController::heldTextRefused, SerializationController::getInstance(),
+                &SerializationController::sentTextRefused);
+        QPointer<NmeaOverUdpController> transfer(sentences);
+        UnconfirmedChanges::instance()->setRoomLookup(
+            [transfer] { return !transfer || transfer->hasRoomForHeldText(); });
     }
     connect(ESDataClass::getInstance(), proprietaryRoad.signal, m_nmeaController, proprietaryRoad.normal,
             Qt::UniqueConnection);

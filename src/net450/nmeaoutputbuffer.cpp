@@ -11,14 +11,31 @@ NmeaOutputBuffer::NmeaOutputBuffer(int period, QObject *parent)
     connect(m_timer, &QTimer::timeout, this, &NmeaOutputBuffer::groupTimedOut);
 }
 
-void NmeaOutputBuffer::addGroup(const NmeaDatagramGroup &group)
+bool NmeaOutputBuffer::addGroup(const NmeaDatagramGroup &group)
 {
     const QString id = group.getGroupId();
-    m_groups.remove_if([&id](const NmeaDatagramGroup &held) { return held.getGroupId() == id; });
-    m_givenUp.remove_if([&id](const GivenUp &given) { return given.group.getGroupId() == id; });
+    if (m_sent.contains(id))
+        return false;
+    // A late acknowledgement under a message tag names the newest text sent under it.
+    const QList<NmeaDatagram> datagrams = group.getDatagrams();
+    m_givenUp.remove_if([&datagrams](GivenUp &given) {
+        for (const NmeaDatagram &datagram : datagrams) {
+            if (given.group.holdsMessageTag(datagram.getMessageTag()))
+                return true;
+        }
+        return false;
+    });
     m_groups.push_back(group);
     m_sent.insert(id, {group.getSentences(), ++m_added, {}});
     emit textSent(group.getSentences(), m_added);
+    return true;
+}
+
+void NmeaOutputBuffer::keepGivenUp(NmeaDatagramGroup &&group, Sent &&sent)
+{
+    m_givenUp.push_back({std::move(group), std::move(sent)});
+    while (m_givenUp.size() > size_t(MaxGivenUp))
+        m_givenUp.pop_front();
 }
 
 bool NmeaOutputBuffer::acknowledgeIn(NmeaDatagramGroup &group, NmeaDatagram &datagram, Sent *sent,
@@ -76,7 +93,7 @@ void NmeaOutputBuffer::acknowledge(const QString &message_tag, const QString &sf
         held.group->removeDatagram(*held.datagram);
     }
     if (whole)
-        emit textAcknowledged(sfi, text.sentences, text.places.value(sfi, -1), text.sequence);
+        emit textAcknowledged(sfi, text.sentences, text.places.value(sfi, -1), text.sequence, text.resent);
 }
 
 NmeaOutputBuffer::HeldDatagram NmeaOutputBuffer::findDatagram(const QString &message_tag)
@@ -105,7 +122,7 @@ void NmeaOutputBuffer::withdraw(quint64 sequence)
         const auto sent = m_sent.constFind(id);
         if (sent == m_sent.constEnd() || sent->sequence != sequence)
             continue;
-        m_givenUp.push_back({std::move(*group), m_sent.take(id)});
+        keepGivenUp(std::move(*group), m_sent.take(id));
         m_groups.erase(group);
         return;
     }
@@ -130,16 +147,20 @@ void NmeaOutputBuffer::groupTimedOut()
         for (NmeaDatagram &datagram : group->datagrams()) {
             const int ticks = datagram.incrementTicks();
             if (ticks > m_resendCount) {
-                const Sent sent = m_sent.take(group->getGroupId());
+                Sent sent = m_sent.take(group->getGroupId());
                 for (const QString &sfi : datagram.getPendingSfis())
                     actions.push_back({true, QByteArray(), false, sfi, sent.sentences, sent.sequence});
-                m_givenUp.push_back({std::move(*group), sent});
+                keepGivenUp(std::move(*group), std::move(sent));
                 expired = true;
                 break;
             }
-            if (ticks >= 1)
+            if (ticks >= 1) {
+                const auto sent = m_sent.find(group->getGroupId());
+                if (sent != m_sent.end())
+                    sent->resent = true;
                 actions.push_back(
                     {false, datagram.getDatagram(), datagram.isInternalInterface(), QString(), QStringList(), 0});
+            }
         }
         group = expired ? m_groups.erase(group) : std::next(group);
     }

@@ -11,10 +11,10 @@
 
 // Sent settings and marks datagrams awaiting acknowledgement: resent once a
 // tick up to the resend count, then given up with a report of who stayed
-// silent and of what was sent. A group given up, or withdrawn from its
-// resends, is still known by its message tags until its group id is used
-// again: a destination that acknowledges it late has acted on it, so its
-// acknowledgement still counts.
+// silent and of what was sent. Each held group has a group id of its own. A
+// group given up, or withdrawn from its resends, is still known by its
+// message tags, the last MaxGivenUp of them: a destination that acknowledges
+// it late has acted on it, so its acknowledgement still counts.
 class NmeaOutputBuffer : public NmeaBufferClass
 {
     Q_OBJECT
@@ -28,8 +28,11 @@ public:
 
     explicit NmeaOutputBuffer(int period, QObject *parent = nullptr);
 
-    // A held group with the same group id is replaced silently.
-    void addGroup(const NmeaDatagramGroup &group);
+    // Held until acknowledged or given up. A group whose id a held group has
+    // already is refused, false: the sender picks ids that no group waits under.
+    bool addGroup(const NmeaDatagramGroup &group);
+    // Whether a held group waits for its acknowledgement under this group id.
+    bool waitsUnder(int group_id) const { return m_sent.contains(QString::number(group_id)); }
     // One acknowledgement of the datagram under the message tag from the SFI,
     // at this place in what the SFI sent (-1 unknown). Once the SFI has
     // acknowledged every datagram of a text, textAcknowledged says so, also
@@ -42,6 +45,7 @@ public:
     int getResendCount() const { return m_resendCount; }
     // Groups given up and still known for an acknowledgement that comes late.
     int givenUpCount() const { return int(m_givenUp.size()); }
+    static constexpr int MaxGivenUp = 99;
     void setResendCount(int count) { m_resendCount = count; }
 
 public slots:
@@ -59,8 +63,9 @@ signals:
     // The SFI has acknowledged the whole text of these sentences, the last of
     // its datagrams at this place in what the SFI sent (-1 unknown); sequence
     // counts the texts this buffer was given, so a later-sent one has the
-    // greater.
-    void textAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence);
+    // greater. resent: some of it went out again before this, so the
+    // acknowledgement may be a resend's, the text taken at its first arrival.
+    void textAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence, bool resent);
     // A text of these sentences, the sequence-th given, goes out to be acknowledged.
     void textSent(QStringList sentences, quint64 sequence);
 
@@ -75,6 +80,7 @@ private:
         quint64 sequence = 0;
         // By SFI, the greatest place of its acknowledgements so far.
         QHash<QString, qint64> places;
+        bool resent = false;
     };
 
     struct GivenUp
@@ -85,6 +91,8 @@ private:
 
     // The SFI's acknowledgement of the datagram of the group, which was sent
     // as `sent`: whether it completes the SFI's acknowledgement of the text.
+    // Known for a late acknowledgement; the oldest is forgotten first.
+    void keepGivenUp(NmeaDatagramGroup &&group, Sent &&sent);
     static bool acknowledgeIn(NmeaDatagramGroup &group, NmeaDatagram &datagram, Sent *sent, const QString &sfi,
                               qint64 place);
 
@@ -92,6 +100,6 @@ private:
     quint64 m_added = 0;
     // What each held group was, by group id.
     QHash<QString, Sent> m_sent;
-    // At most one per group id: the id's next group ends it.
+    // Oldest first.
     std::list<GivenUp> m_givenUp;
 };

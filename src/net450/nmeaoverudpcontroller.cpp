@@ -1,10 +1,13 @@
 #include "net450/nmeaoverudpcontroller.h"
 
+#include "app/ratelimitedlog.h"
 #include "net450/nmeadatagramgroup.h"
 #include "net450/nmeainputbuffer.h"
 #include "net450/nmeaoutputbuffer.h"
+#include "net450/receivedtext.h"
 #include "net450/udpparserclass.h"
 #include "nmea/nmeaframing.h"
+#include "nmea/nmeaparserclass.h"
 #include "settings/listofsfisonnetwork.h"
 
 #include <QDebug>
@@ -63,6 +66,23 @@ int NmeaOverUdpController::nextLineCount(MessageType type)
     return next;
 }
 
+bool NmeaOverUdpController::hasRoomForHeldText() const
+{
+    return m_outputBuffer->groupCount() < MaxHeldGroups;
+}
+
+int NmeaOverUdpController::nextGroupId() const
+{
+    int id = m_groupId;
+    for (int tries = 0; tries < MaxGroupId; ++tries) {
+        id = id % MaxGroupId + 1;
+        if (!m_outputBuffer->waitsUnder(id))
+            return id;
+    }
+    // Never reached: held groups leave an id free.
+    return m_groupId % MaxGroupId + 1;
+}
+
 void NmeaOverUdpController::packUdp(QStringList messages,
                                     MessageType message_is_for_internal_communication,
                                     bool to_internal_interface, QString text_tag,
@@ -75,7 +95,20 @@ void NmeaOverUdpController::packUdp(QStringList messages,
         return;
     }
 
-    m_groupId = m_groupId % MaxGroupId + 1;
+    // A held text under a reused id would be replaced, or mixed into, by the
+    // newer group at a receiver still assembling it.
+    const bool held = text_tag == SetupTextTag;
+    if (held && !hasRoomForHeldText()) {
+        const QString text = NmeaParserClass::textOf(messages);
+        RateLimitedLog::instance()->report(
+            QStringLiteral("Settings text not sent, too many wait"), QStringLiteral("this unit"),
+            QStringLiteral("Settings text not sent, %1 texts wait for their acknowledgement already: %2")
+                .arg(m_outputBuffer->groupCount())
+                .arg(ReceivedText::excerpt(text, 80)));
+        emit heldTextRefused(messages);
+        return;
+    }
+    m_groupId = nextGroupId();
     nextLineCount(type);
 
     QString source = source_sfi;
@@ -137,7 +170,7 @@ void NmeaOverUdpController::packUdp(QStringList messages,
 
     if (datagrams.isEmpty())
         return;
-    if (text_tag == SetupTextTag)
+    if (held)
         m_outputBuffer->addGroup(NmeaDatagramGroup(group));
 
     switch (type) {

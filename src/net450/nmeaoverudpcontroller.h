@@ -16,7 +16,9 @@ class NmeaOutputBuffer;
 // Packs sentence groups into sentence datagrams with TAG blocks, numbering
 // groups and lines, keeps settings and marks groups for resending until they
 // are acknowledged, acknowledges what it receives, and feeds received
-// datagrams to the input buffer.
+// datagrams to the input buffer. No group takes the id of a group that waits
+// for its acknowledgement; one id always stays free of them, for the
+// acknowledgements this unit owes.
 class NmeaOverUdpController : public QObject
 {
     Q_OBJECT
@@ -36,10 +38,18 @@ public:
 
     int nextLineCount(MessageType type);
 
+    // Settings and marks texts that may wait for their acknowledgement at once.
+    static constexpr int MaxHeldGroups = 98;
+    // Whether a settings or marks text can go out now; else it is refused.
+    bool hasRoomForHeldText() const;
+
 signals:
     void sendDatagrams(QByteArrayList sending_packets, bool to_internal_interface);
     void sendNetworkAdministrationDatagrams(QByteArrayList sending_packets);
     void sendAlertDatagrams(QByteArrayList sending_packets);
+    // A settings or marks text of these sentences was not sent: as many wait
+    // for their acknowledgement as may.
+    void heldTextRefused(QStringList sentences);
 
 public slots:
     void packUdp(QStringList messages, MessageType message_is_for_internal_communication,
@@ -57,6 +67,8 @@ private slots:
 
 private:
     int keyOf(MessageType type) const;
+    // The next id after the last that no held group waits under.
+    int nextGroupId() const;
 
     int m_groupId = 0;
     QMap<int, int> m_lineCounters;

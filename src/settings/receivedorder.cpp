@@ -13,13 +13,15 @@ namespace {
 thread_local const ReceivedOrder *g_innermost = nullptr;
 }
 
-ReceivedOrder::ReceivedOrder(Memory &memory, const QString &sender, qint64 place, Kind kind, quint64 own)
+ReceivedOrder::ReceivedOrder(Memory &memory, const QString &sender, qint64 place, Kind kind, quint64 own,
+                             qint64 from)
     : m_outer(g_innermost)
     , m_memory(&memory)
     , m_sender(sender)
     , m_place(place)
     , m_kind(kind)
     , m_own(own)
+    , m_from(from)
 {
     g_innermost = this;
     if (place >= 0 && kind != Kind::Sent) {
@@ -75,7 +77,15 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
             order->m_undone.append(key);
         if (held.own > order->m_own || (!held.byOwn && held.place > order->m_place))
             return false;
-        held = {order->m_place, memory.m_pairings, order->m_own, true};
+        if (order->m_from >= 0 && held.changed > order->m_from && held.changed < order->m_place
+            && !sameValue(object, name, held.changedTo, value)) {
+            order->m_orderUnknown.append(key);
+            return false;
+        }
+        held.place = order->m_place;
+        held.pairings = memory.m_pairings;
+        held.own = order->m_own;
+        held.byOwn = true;
         // Whatever this unit shows, the sender holds this value from here on.
         const auto inForce = [&] {
             if (const auto *setup = qobject_cast<const SetupSerializableClass *>(object))
@@ -108,6 +118,23 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
                 .arg(setting, ReceivedText::excerpt(value), ReceivedText::excerpt(order->m_sender), why));
         return false;
     }
-    held = {order->m_place, memory.m_pairings, held.own, false};
+    held.place = order->m_place;
+    held.pairings = memory.m_pairings;
+    held.byOwn = false;
+    if (!order->m_askedFor) {
+        held.changed = order->m_place;
+        held.changedTo = value;
+    }
     return true;
+}
+
+bool ReceivedOrder::sameValue(const QObject *object, const QString &name, const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QVariant current = object->property(name.toLatin1().constData());
+    QVariant first(a);
+    QVariant second(b);
+    return current.isValid() && first.convert(current.userType()) && second.convert(current.userType())
+           && first == second;
 }

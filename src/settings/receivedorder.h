@@ -12,7 +12,10 @@ class QObject;
 // sender sent) of the text that set it last, and a text sent earlier leaves
 // it alone. Its other settings still apply. A command setting is exempt:
 // every press is one of its own. This unit's own change of a setting takes
-// its place in the sender's order where the sender acknowledged it.
+// its place in the sender's order where the sender acknowledged it; where
+// that acknowledgement may be a resend's, the change was taken somewhere
+// between its first sending and the acknowledgement, and a change the sender
+// made itself in between leaves the order unknown.
 class ReceivedOrder
 {
 public:
@@ -48,6 +51,10 @@ public:
             quint64 own = 0;
             // Whether the place is that of this unit's own change.
             bool byOwn = false;
+            // The last change the sender made itself (not in a setup this
+            // unit asked for): its place (0 none) and value.
+            qint64 changed = 0;
+            QString changedTo;
         };
         struct Sender
         {
@@ -72,7 +79,10 @@ public:
         // This unit's own text, the `own`-th it sent, which the sender
         // acknowledged at this place: it sets what no later text of the
         // sender, nor a later own text, has set. Nothing is said of what it
-        // leaves, and commands are not pressed again.
+        // leaves, and commands are not pressed again. Where the sender may
+        // have taken it as early as just after `from` (it was resent), a
+        // change to another value that the sender made itself in between
+        // keeps the setting, and its order is unknown.
         Own,
         // This unit's own text, the `own`-th, going out: nothing is set; an
         // earlier own text acknowledged later leaves its settings as they are.
@@ -81,7 +91,10 @@ public:
 
     // Values applied while it lives come from the sender's text at this
     // place; a negative place orders nothing.
-    ReceivedOrder(Memory &memory, const QString &sender, qint64 place, Kind kind = Kind::Text, quint64 own = 0);
+    ReceivedOrder(Memory &memory, const QString &sender, qint64 place, Kind kind = Kind::Text, quint64 own = 0,
+                  qint64 from = -1);
+    // The sender's text is a setup this unit asked for, not a change of its own.
+    void setAskedFor(bool asked) { m_askedFor = asked; }
     // Values applied while it lives come from no sender's text (a settings
     // file, a default), even when a received text set off their writing.
     ReceivedOrder();
@@ -97,14 +110,23 @@ public:
     // Settings of this own text that the sender took after a later own text
     // of them, whose value it so undid in a sender applying what comes in order.
     QList<QPair<const QObject *, QString>> undone() const { return m_undone; }
+    // Settings of this own text that the sender also set itself, in an
+    // order with it that is not known: left as the sender's text set them.
+    QList<QPair<const QObject *, QString>> orderUnknown() const { return m_orderUnknown; }
 
 private:
+    // Whether two value texts of the setting give one value.
+    static bool sameValue(const QObject *object, const QString &name, const QString &a, const QString &b);
+
     const ReceivedOrder *m_outer;
     Memory *m_memory = nullptr;
     QString m_sender;
     qint64 m_place;
     Kind m_kind = Kind::Text;
     quint64 m_own = 0;
+    qint64 m_from = -1;
+    bool m_askedFor = false;
     mutable int m_refused = 0;
     mutable QList<QPair<const QObject *, QString>> m_undone;
+    mutable QList<QPair<const QObject *, QString>> m_orderUnknown;
 };

@@ -235,8 +235,11 @@ void SerializationController::deserializeCompleteSetup(const QString &data, cons
     const bool answer = fromBox && wholeAnswerDue && (order < 0 || order > answerAfter);
     if (answer)
         wholeAnswerDue = false;
-    const ReceivedOrder placed(receivedOrder, source_sfi, order,
-                               answer ? ReceivedOrder::Kind::Answer : ReceivedOrder::Kind::Text);
+    ReceivedOrder placed(receivedOrder, source_sfi, order,
+                         answer ? ReceivedOrder::Kind::Answer : ReceivedOrder::Kind::Text);
+    // A setup asked for shows what the box holds; one it sends by itself
+    // (a saved setup restored) is a change of its own.
+    placed.setAskedFor(fromBox && (answer || pairingUnanswered));
     emit aboutToDeserializeCompleteSetup();
     const bool ok = setup->deserialize(data);
     completeSetupAccepted = ok;
@@ -316,21 +319,21 @@ void SerializationController::sentTextNotAcknowledged(QString sfi, QStringList s
     requestPairing();
 }
 
-void SerializationController::walkOwnText(const QString &text, const QString &sfi, qint64 place,
-                                          ReceivedOrder::Kind kind, quint64 sequence)
+QList<QPair<const QObject *, QString>> SerializationController::walkOwnText(const QString &text, const QString &sfi, qint64 place,
+                                          ReceivedOrder::Kind kind, quint64 sequence, qint64 from)
 {
     const QStringList parts = text.split(QLatin1Char(','));
     AbstractDataClass *root = dataRoot();
     SetupSerializableClass *setup = root ? root->getSetupData() : nullptr;
     if (parts.size() < 2 || parts.first() != QLatin1String("Type_Setup") || !setup || text.contains(QLatin1String("Set_Mark")))
-        return;
-    const ReceivedOrder placed(receivedOrder, sfi, place, kind, sequence);
+        return {};
+    const ReceivedOrder placed(receivedOrder, sfi, place, kind, sequence, from);
     // A later single text of a setting withdraws the earlier ones from their
     // resends; the changes of the operator's the box takes out of order are
     // followed by their own answers.
     if (parts.at(1) == QLatin1String("SingleProperty")) {
         setup->deserializeSingleProperty(text);
-        return;
+        return placed.orderUnknown();
     }
     setup->deserialize(text);
     // A whole text resent after a drop undoes a change sent after it.
@@ -339,9 +342,11 @@ void SerializationController::walkOwnText(const QString &text, const QString &sf
         emit ownTextUndone(setting.first, setting.second);
     if (!undone.isEmpty())
         ownChangesTakenOutOfOrder(undone.first().first->objectName() + QLatin1Char('.') + undone.first().second);
+    return placed.orderUnknown();
 }
 
-void SerializationController::sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence)
+void SerializationController::sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence,
+                                                   bool resent)
 {
     if (sfi.isEmpty() || !isFromPairedBox(sfi))
         return;
@@ -349,13 +354,33 @@ void SerializationController::sentTextAcknowledged(QString sfi, QStringList sent
     emit textTakenByJunctionBox(text, sequence);
     // The box holds this unit's change from its acknowledgement on: what the
     // box sent before it does not undo the change, what it sent after does.
+    // A box acknowledges a resend of what it took before without taking it
+    // again: then the change was taken anywhere since it first went out.
+    const auto sentAfter = firstSentAfter.constFind(sequence);
+    const qint64 from = !resent ? place : sentAfter != firstSentAfter.constEnd() ? *sentAfter : 0;
+    firstSentAfter.remove(sequence);
+    QList<QPair<const QObject *, QString>> unknown;
     if (place >= 0)
-        walkOwnText(text, sfi, place, ReceivedOrder::Kind::Own, sequence);
-    emit textPlacedByJunctionBox(text, sequence, place);
+        unknown = walkOwnText(text, sfi, place, ReceivedOrder::Kind::Own, sequence, from);
+    emit textPlacedByJunctionBox(text, sequence, place, resent);
+    if (unknown.isEmpty())
+        return;
+    emit ownTextOrderUnknown(sequence);
+    notePairReason(QStringLiteral("%1 set %2 itself while this unit's change of it waited, sending new PAIR message...")
+                       .arg(peerSfi(), unknown.first().first->objectName() + QLatin1Char('.') + unknown.first().second));
+    requestPairing();
+}
+
+void SerializationController::sentTextRefused(QStringList sentences)
+{
+    emit ownTextNotSent(NmeaParserClass::textOf(sentences));
 }
 
 void SerializationController::textSent(QStringList sentences, quint64 sequence)
 {
+    firstSentAfter.insert(sequence, receivedOrder.highest(peerSfiLookup ? peerSfiLookup() : QString()));
+    while (firstSentAfter.size() > MaxTextsSentKept)
+        firstSentAfter.erase(firstSentAfter.begin());
     const QString text = NmeaParserClass::textOf(sentences);
     walkOwnText(text, QString(), 0, ReceivedOrder::Kind::Sent, sequence);
     // The box applies texts in the order they come: an earlier value of the

@@ -4,6 +4,7 @@
 #include "settings/receivedorder.h"
 
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -77,8 +78,17 @@ signals:
     void textNotTakenByJunctionBox(QString text, quint64 sequence);
     // This unit's own settings text, the sequence-th sent, that the box
     // acknowledged at this place in what it sent (-1 unknown) has taken its
-    // place in the box's order: what of it stands is written.
-    void textPlacedByJunctionBox(QString text, quint64 sequence, qint64 place);
+    // place in the box's order: what of it stands is written. resent: the
+    // acknowledgement may be a resend's, the text taken before it.
+    void textPlacedByJunctionBox(QString text, quint64 sequence, qint64 place, bool resent);
+    // The box set a setting of this unit's own text, the sequence-th sent,
+    // itself while the text waited, and whether before or after taking the
+    // text is not known: the box's setting is left shown, and its complete
+    // setup is asked for.
+    void ownTextOrderUnknown(quint64 sequence);
+    // This unit's own settings text was not sent at all: too many wait for
+    // their acknowledgement.
+    void ownTextNotSent(QString text);
     // This unit's own settings text goes out, the sequence-th sent.
     void ownTextSent(QString text, quint64 sequence);
     // The sequence-th own text is sent no more: a later own text of the same
@@ -118,7 +128,12 @@ public slots:
     // The junction box acknowledged this unit's own settings text of these
     // sentences, the sequence-th sent, at this place in what the box sent:
     // the text's values are in force from there on in the box's order.
-    void sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence);
+    // resent: some of it went out again before the acknowledgement came.
+    void sentTextAcknowledged(QString sfi, QStringList sentences, qint64 place, quint64 sequence,
+                              bool resent = false);
+    // This unit's own settings text of these sentences was refused before it
+    // went out: as many texts wait for their acknowledgement as may.
+    void sentTextRefused(QStringList sentences);
     // This unit's own settings text of these sentences, the sequence-th, went
     // out: an earlier own change of its settings acknowledged after it no
     // longer puts the earlier value back.
@@ -134,9 +149,11 @@ private slots:
 
 private:
     void deserializeCompleteSetup(const QString &data, const QString &source_sfi, qint64 order);
-    // Reads this unit's own setup text, placed as kind.
-    void walkOwnText(const QString &text, const QString &sfi, qint64 place, ReceivedOrder::Kind kind,
-                     quint64 sequence);
+    // Reads this unit's own setup text, placed as kind (taken by the box as
+    // early as just after `from`, see ReceivedOrder): the settings of it the
+    // box set itself in an order with it that is not known.
+    QList<QPair<const QObject *, QString>> walkOwnText(const QString &text, const QString &sfi, qint64 place, ReceivedOrder::Kind kind,
+                     quint64 sequence, qint64 from = -1);
     // Whether the text came from the junction box paired, or no box is named.
     bool isFromPairedBox(const QString &source_sfi) const;
     // reason: the line written when the PAIR that answers it goes out;
@@ -195,4 +212,8 @@ private:
     // By setting (header, path and name of its single-property texts), the
     // last own text of it sent.
     QHash<QString, quint64> lastOwnTextOf;
+    // By own text sent, the greatest place of the box's texts taken up when
+    // it first went out; the oldest are forgotten first.
+    QMap<quint64, qint64> firstSentAfter;
+    static constexpr int MaxTextsSentKept = 256;
 };

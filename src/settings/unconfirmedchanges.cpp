@@ -44,14 +44,16 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
 {
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &UnconfirmedChanges::tick);
-    // The box marks an order the moment it takes it, right behind its acknowledgement.
+    // Past the box's resends of its mark.
     m_markWait.setSingleShot(true);
-    m_markWait.setInterval(1000);
+    m_markWait.setInterval(12000);
     connect(&m_markWait, &QTimer::timeout, this, &UnconfirmedChanges::markWaitOver);
     SerializationController *link = SerializationController::getInstance();
     connect(link, &SerializationController::ownTextSent, this, &UnconfirmedChanges::textOut);
+    connect(link, &SerializationController::ownTextNotSent, this, &UnconfirmedChanges::notSent);
     connect(link, &SerializationController::textPlacedByJunctionBox, this,
-            [this](const QString &, quint64 sequence, qint64 place) { taken(sequence, place); });
+            [this](const QString &, quint64 sequence, qint64 place, bool resent) { taken(sequence, place, resent); });
+    connect(link, &SerializationController::ownTextOrderUnknown, this, &UnconfirmedChanges::orderUnknown);
     connect(link, &SerializationController::textNotTakenByJunctionBox, this,
             [this](const QString &, quint64 sequence) { notTaken(sequence); });
     connect(link, &SerializationController::manualMarkMadeByJunctionBox, this, &UnconfirmedChanges::markMade);
@@ -75,20 +77,29 @@ QString UnconfirmedChanges::markName(qint64 monotonicMs)
 
 QString UnconfirmedChanges::nameOf(const Change &change)
 {
-    if (change.kind != Mark)
+    // One mark, one name, whenever its answer comes.
+    if (change.kind != Mark || change.pressedMs < 0)
         return change.description;
-    return markName(change.madeMs >= 0 ? change.madeMs : change.pressedMs);
+    return markName(change.pressedMs);
 }
 
 bool UnconfirmedChanges::refuses(const QObject *object, const QString &description)
 {
-    if (!SystemInformation::getInstance()->softwareIsCu || !qobject_cast<const SetupSerializableClass *>(object)
-        || SerializationController::getInstance()->isCommsToTH35Ok())
+    if (!SystemInformation::getInstance()->softwareIsCu || !qobject_cast<const SetupSerializableClass *>(object))
         return false;
-    RateLimitedLog::instance()->report(QStringLiteral("Change refused, link lost"), description,
-                                       QStringLiteral("Not changed while the link to the junction box is lost: ")
-                                           + description);
-    emit refused(description);
+    if (!SerializationController::getInstance()->isCommsToTH35Ok()) {
+        RateLimitedLog::instance()->report(QStringLiteral("Change refused, link lost"), description,
+                                           QStringLiteral("Not changed while the link to the junction box is lost: ")
+                                               + description);
+        emit refused(description);
+        return true;
+    }
+    if (!m_room || m_room())
+        return false;
+    RateLimitedLog::instance()->report(
+        QStringLiteral("Change refused, too many wait"), description,
+        QStringLiteral("Not changed while too many changes wait for the junction box's answer: ") + description);
+    emit refusedWhileBusy(description);
     return true;
 }
 
@@ -105,8 +116,10 @@ void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &
     sent.description = change->m_description;
     sent.kind = change->m_kind;
     sent.order = ++m_orders;
-    if (sent.kind == Mark)
+    if (sent.kind == Mark) {
         sent.pressedMs = ApplicationClock::monotonicMs();
+        sent.marksBefore = m_marksCounted;
+    }
     m_lastOrder.insert(sent.key, sent.order);
     m_waiting.append(sent);
     if (!m_tick.isActive())
@@ -128,6 +141,33 @@ void UnconfirmedChanges::textOut(const QString &text, quint64 sequence)
     }
 }
 
+void UnconfirmedChanges::notSent(const QString &text)
+{
+    for (int i = int(m_waiting.size()) - 1; i >= 0; --i) {
+        if (m_waiting.at(i).sequence != 0 || m_waiting.at(i).text != text)
+            continue;
+        const Change change = m_waiting.takeAt(i);
+        if (m_waiting.isEmpty())
+            m_tick.stop();
+        // Never sent: the setting's last change is the one before it.
+        quint64 before = m_confirmed.value(change.key).change.order;
+        for (const QList<Change> *changes : {&m_waiting, &m_givenUp}) {
+            for (const Change &other : *changes) {
+                if (other.key == change.key)
+                    before = qMax(before, other.order);
+            }
+        }
+        if (before == 0)
+            m_lastOrder.remove(change.key);
+        else
+            m_lastOrder.insert(change.key, before);
+        if (isValue(change) && change.object && !ExplicitWrite::isCommand(change.object, change.name))
+            change.object->putBackInForce(change.name);
+        emit refusedWhileBusy(nameOf(change));
+        return;
+    }
+}
+
 int UnconfirmedChanges::indexOf(const QList<Change> &changes, quint64 sequence)
 {
     if (sequence == 0)
@@ -144,9 +184,19 @@ bool UnconfirmedChanges::isLatest(const Change &change) const
     return !isValue(change) || m_lastOrder.value(change.key) == change.order;
 }
 
-void UnconfirmedChanges::taken(quint64 sequence, qint64 place)
+void UnconfirmedChanges::taken(quint64 sequence, qint64 place, bool resent)
 {
-    int index = indexOf(m_waiting, sequence);
+    int index = indexOf(m_credited, sequence);
+    if (index >= 0) {
+        // Counted made on the box's mark before: that mark was its own.
+        const Change change = m_credited.takeAt(index);
+        for (MarkMade &made : m_marksMade) {
+            if (made.order == change.order)
+                made.acknowledged = true;
+        }
+        return;
+    }
+    index = indexOf(m_waiting, sequence);
     if (index >= 0) {
         const Change change = m_waiting.takeAt(index);
         if (m_waiting.isEmpty())
@@ -163,7 +213,7 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place)
             && change.object->holdsInForce(change.name, valueOf(change)))
             change.object->putBackInForce(change.name);
         if (change.kind == Mark)
-            awaitMark(change, false);
+            markAcknowledged(change, false, resent);
         emit confirmed(nameOf(change));
         return;
     }
@@ -174,8 +224,7 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place)
     // box set the setting since or a later change of the operator's holds it.
     const Change change = m_givenUp.takeAt(index);
     if (change.kind == Mark) {
-        // Said made once its mark, right behind, names the box's time of it.
-        awaitMark(change, true);
+        markAcknowledged(change, true, resent);
         return;
     }
     if (change.kind == Order) {
@@ -220,6 +269,25 @@ void UnconfirmedChanges::valueTaken(const Change &change, qint64 place)
     SerializationController::getInstance()->ownChangesTakenOutOfOrder(latest.isEmpty() ? change.description : latest);
 }
 
+void UnconfirmedChanges::orderUnknown(quint64 sequence)
+{
+    // Taken as the last of its setting: the box's setup, asked for, shows
+    // whether it holds; one that does not is said not made, and one said
+    // not made already that does is said made after all.
+    for (const Confirmed &confirmed : qAsConst(m_confirmed)) {
+        if (confirmed.change.sequence != sequence)
+            continue;
+        if (confirmed.change.saidNotMade.isEmpty()) {
+            doubt(confirmed.change);
+        } else {
+            Change change = confirmed.change;
+            change.settled = false;
+            keepGivenUp(change);
+        }
+        return;
+    }
+}
+
 void UnconfirmedChanges::doubt(const Change &change)
 {
     for (const Change &doubted : qAsConst(m_doubted)) {
@@ -232,6 +300,9 @@ void UnconfirmedChanges::doubt(const Change &change)
 
 void UnconfirmedChanges::notTaken(quint64 sequence)
 {
+    const int credited = indexOf(m_credited, sequence);
+    if (credited >= 0)
+        m_credited[credited].resendsOver = true;
     const int index = indexOf(m_waiting, sequence);
     if (index < 0)
         return;
@@ -254,63 +325,124 @@ int UnconfirmedChanges::oldestMark(const QList<Change> &changes, quint64 after)
 
 void UnconfirmedChanges::markMade()
 {
+    const quint64 number = ++m_marksCounted;
     if (!m_marksAcknowledged.isEmpty()) {
-        Acknowledged acknowledged = m_marksAcknowledged.takeFirst();
+        const Change change = m_marksAcknowledged.takeFirst();
         if (m_marksAcknowledged.isEmpty())
             m_markWait.stop();
-        m_lastMarkMade = acknowledged.change.order;
-        acknowledged.change.madeMs = ApplicationClock::monotonicMs();
-        if (acknowledged.late)
-            sayMadeAfterAll(acknowledged.change, ConfirmedLateLine);
+        m_lastMarkMade = qMax(m_lastMarkMade, change.order);
+        noteMark(number, change.order, true);
         return;
     }
-    // The box made a mark whose acknowledgement was lost. It makes them in
-    // the order it takes them: of the orders it has not answered, the oldest
-    // after the last it made, one still waiting first. Its resends go on:
-    // should the mark be another's, the order still reaches the box.
+    // No acknowledged mark accounts for it: the box made a mark whose
+    // acknowledgement was lost, or another unit's. It makes them in the
+    // order it takes them: of the orders it has not answered, the oldest
+    // after the last it made, one still waiting first. Should its own
+    // acknowledgement come to another order, that one claims the mark.
     for (const quint64 after : {m_lastMarkMade, quint64(0)}) {
         int index = oldestMark(m_waiting, after);
         if (index >= 0) {
             const Change change = m_waiting.takeAt(index);
-            m_lastMarkMade = change.order;
             if (m_waiting.isEmpty())
                 m_tick.stop();
+            credit(change, number);
             emit confirmed(nameOf(change));
             return;
         }
         index = oldestMark(m_givenUp, after);
         if (index >= 0) {
             Change change = m_givenUp.takeAt(index);
-            m_lastMarkMade = change.order;
-            change.madeMs = ApplicationClock::monotonicMs();
+            change.resendsOver = true;
+            credit(change, number);
             if (!change.saidNotMade.isEmpty())
                 sayMadeAfterAll(change, QStringLiteral("Made by the junction box after all: "));
             return;
         }
     }
+    noteMark(number, 0, false);
 }
 
-void UnconfirmedChanges::awaitMark(const Change &change, bool late)
+void UnconfirmedChanges::credit(const Change &change, quint64 mark)
 {
-    auto at = m_marksAcknowledged.begin();
-    while (at != m_marksAcknowledged.end() && at->change.order < change.order)
-        ++at;
-    m_marksAcknowledged.insert(at, {change, late});
-    while (m_marksAcknowledged.size() > MaxGivenUp) {
-        const Acknowledged oldest = m_marksAcknowledged.takeFirst();
-        if (oldest.late)
-            sayMadeAfterAll(oldest.change, ConfirmedLateLine);
+    m_lastMarkMade = qMax(m_lastMarkMade, change.order);
+    noteMark(mark, change.order, false);
+    m_credited.append(change);
+    while (m_credited.size() > MaxGivenUp)
+        m_credited.removeFirst();
+}
+
+void UnconfirmedChanges::noteMark(quint64 mark, quint64 order, bool acknowledged)
+{
+    m_marksMade.append({mark, order, acknowledged});
+    while (m_marksMade.size() > MaxGivenUp)
+        m_marksMade.removeFirst();
+}
+
+void UnconfirmedChanges::markAcknowledged(const Change &change, bool late, bool resent)
+{
+    if (late && !change.saidNotMade.isEmpty())
+        sayMadeAfterAll(change, ConfirmedLateLine);
+    if (resent) {
+        // The box took it at its first arrival, whose acknowledgement was
+        // lost: its mark may have come since it went out, counted for no
+        // order or for one that has no acknowledgement of its own.
+        MarkMade *claimed = nullptr;
+        for (MarkMade &made : m_marksMade) {
+            if (made.number <= change.marksBefore || made.acknowledged)
+                continue;
+            if (made.order == 0) {
+                claimed = &made;
+                break;
+            }
+            if (!claimed)
+                claimed = &made;
+        }
+        if (claimed) {
+            const quint64 other = claimed->order;
+            claimed->order = change.order;
+            claimed->acknowledged = true;
+            m_lastMarkMade = qMax(m_lastMarkMade, change.order);
+            if (other != 0)
+                uncredit(other);
+            return;
+        }
     }
+    auto at = m_marksAcknowledged.begin();
+    while (at != m_marksAcknowledged.end() && at->order < change.order)
+        ++at;
+    m_marksAcknowledged.insert(at, change);
+    while (m_marksAcknowledged.size() > MaxGivenUp)
+        m_marksAcknowledged.removeFirst();
     m_markWait.start();
+}
+
+void UnconfirmedChanges::uncredit(quint64 order)
+{
+    for (int i = 0; i < m_credited.size(); ++i) {
+        if (m_credited.at(i).order != order)
+            continue;
+        Change change = m_credited.takeAt(i);
+        if (!change.resendsOver) {
+            // Its resends go on: its own acknowledgement may still come.
+            m_waiting.append(change);
+            if (!m_tick.isActive())
+                m_tick.start();
+            return;
+        }
+        RateLimitedLog::instance()->report(QStringLiteral("Mark not made after all"), nameOf(change),
+                                           QStringLiteral("The junction box's mark was another's: ") + nameOf(change)
+                                               + QStringLiteral(" may not have been made"));
+        change.saidNotMade = nameOf(change);
+        keepGivenUp(change);
+        emit notConfirmed(change.saidNotMade);
+        return;
+    }
 }
 
 void UnconfirmedChanges::markWaitOver()
 {
     m_markWait.stop();
-    for (const Acknowledged &acknowledged : std::exchange(m_marksAcknowledged, {})) {
-        if (acknowledged.late)
-            sayMadeAfterAll(acknowledged.change, ConfirmedLateLine);
-    }
+    m_marksAcknowledged.clear();
 }
 
 void UnconfirmedChanges::sayMadeAfterAll(const Change &change, const QString &why)

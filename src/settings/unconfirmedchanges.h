@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class SetupSerializableClass;
 
 // The operator's own changes of settings shared with the junction box, from
@@ -22,10 +24,12 @@ class SetupSerializableClass;
 // too. Each answer is matched to its own text as the output buffer counts
 // them, never to an equal one. Of one setting only the last change given is
 // said made after all; where the box took the changes of one setting in an
-// order that leaves unknown which it holds, its setup is asked for and
-// decides. Only the operator's changes are followed (an OperatorChange lives
-// while they are sent); what this unit sends by itself is left to the link
-// rule.
+// order that leaves unknown which it holds, or set the setting itself while a
+// change of it waited whose acknowledgement may be a resend's, its setup is
+// asked for and decides. A change is refused at the tap, too, while as many
+// texts wait for their acknowledgement as may. Only the operator's changes
+// are followed (an OperatorChange lives while they are sent); what this unit
+// sends by itself is left to the link rule.
 class UnconfirmedChanges : public QObject
 {
     Q_OBJECT
@@ -46,9 +50,9 @@ public:
         AwaitedSetting,
         // A one-shot order: each stands alone, and nothing is put back.
         Order,
-        // The operator's manual mark, an order that the box's mark made on it
-        // answers as well as its acknowledgement; named by the box's time of
-        // the mark once known, else by the time it was pressed.
+        // The operator's manual mark, an order made only on its own evidence:
+        // its acknowledgement, or a mark of the box's that no acknowledged
+        // mark accounts for; named by the time it was pressed.
         Mark,
     };
 
@@ -81,8 +85,11 @@ public:
 
     // Whether the operator's change of a setting of this object must be
     // refused now: a setting shared with the junction box, on a control unit,
-    // while the link to the box is known lost. A refusal is said.
+    // while the link to the box is known lost or no text can go out (the
+    // room lookup says). A refusal is said.
     bool refuses(const QObject *object, const QString &description);
+    // Whether a settings text can go out now, to be acknowledged.
+    void setRoomLookup(std::function<bool()> lookup) { m_room = std::move(lookup); }
     // Every own single-property text of a shared setting passes here on its way out.
     void sending(SetupSerializableClass *object, const QString &name, const QString &text);
 
@@ -92,13 +99,16 @@ public:
     // Ticks once a second while a change waits; each change is given up at
     // the tick past the deadline.
     QTimer *tickTimer() { return &m_tick; }
-    // A mark the box acknowledged late is said made once its mark has come,
-    // to name it by the box's time of it, or when this runs out.
+    // The box makes a mark as it takes the order and sends it right behind
+    // its acknowledgement, resent with its own resends: while this runs, the
+    // marks acknowledged account for the next marks the box makes.
     QTimer *markWaitTimer() { return &m_markWait; }
 
 signals:
     // Refused at the tap: nothing changed, nothing sent.
     void refused(QString description);
+    // Refused, nothing sent: as many texts wait for the box's answer as may.
+    void refusedWhileBusy(QString description);
     // An awaited change went out.
     void awaiting(QString description);
     void confirmed(QString description);
@@ -109,8 +119,13 @@ signals:
 
 private slots:
     void textOut(const QString &text, quint64 sequence);
-    // The box acknowledged the sequence-th text sent at this place in what it sent.
-    void taken(quint64 sequence, qint64 place);
+    // The text of the change just made did not go out.
+    void notSent(const QString &text);
+    // The box acknowledged the sequence-th text sent at this place in what it
+    // sent; resent: the acknowledgement may be a resend's.
+    void taken(quint64 sequence, qint64 place, bool resent);
+    // The box set a setting of the sequence-th text itself, before or after it.
+    void orderUnknown(quint64 sequence);
     // The sequence-th text sent was not acknowledged within its resends.
     void notTaken(quint64 sequence);
     void markMade();
@@ -134,10 +149,12 @@ private:
         // The output buffer's count of the text that carries it; 0 not yet.
         quint64 sequence = 0;
         int ticks = 0;
-        // A mark: pressed, and the box's mark of it came, at these instants
-        // of ApplicationClock::monotonicMs() (-1 not yet).
+        // A mark: pressed at this instant of ApplicationClock::monotonicMs().
         qint64 pressedMs = -1;
-        qint64 madeMs = -1;
+        // A mark: the box's marks counted before it went out; whether its
+        // resends are over.
+        quint64 marksBefore = 0;
+        bool resendsOver = false;
         // The name it was said not made by; empty while not said so. A late
         // confirmation is said only then, or where it changes what shows.
         QString saidNotMade;
@@ -169,8 +186,15 @@ private:
     bool isLatestValue(const Change &change) const;
     // Known for a confirmation that comes late; the oldest is forgotten first.
     void keepGivenUp(const Change &change);
-    // A mark order acknowledged (late: after it was given up): its mark follows.
-    void awaitMark(const Change &change, bool late);
+    // A mark order acknowledged (late: after it was given up; resent: the
+    // acknowledgement may be a resend's, its mark come before it).
+    void markAcknowledged(const Change &change, bool late, bool resent);
+    // The box's mark numbered so is this mark order's, which no
+    // acknowledgement accounts for: counted made on it alone.
+    void credit(const Change &change, quint64 mark);
+    // The mark order of this order lost the box's mark it was counted made on.
+    void uncredit(quint64 order);
+    void noteMark(quint64 mark, quint64 order, bool acknowledged);
     void sayMadeAfterAll(const Change &change, const QString &why);
     // The box acknowledged this change of a value at this place: whether the
     // last one given holds, or which does is in doubt.
@@ -191,14 +215,23 @@ private:
     // Marks acknowledged, their own marks still to come, oldest first: the
     // box makes them in the order it takes them, its acknowledgements of a
     // burst may come before the first of its marks.
-    struct Acknowledged
+    QList<Change> m_marksAcknowledged;
+    // Marks counted made on a mark of the box's alone, whose own
+    // acknowledgement may yet come, or another's claim the box's mark.
+    QList<Change> m_credited;
+    // The box's marks, numbered as they came, the last MaxGivenUp: the mark
+    // order each counts for (0 none), and whether acknowledged.
+    struct MarkMade
     {
-        Change change;
-        bool late = false;
+        quint64 number = 0;
+        quint64 order = 0;
+        bool acknowledged = false;
     };
-    QList<Acknowledged> m_marksAcknowledged;
+    QList<MarkMade> m_marksMade;
+    quint64 m_marksCounted = 0;
     // The order of the last mark the box made.
     quint64 m_lastMarkMade = 0;
+    std::function<bool()> m_room;
     quint64 m_orders = 0;
     QTimer m_tick;
     QTimer m_markWait;

@@ -4,6 +4,7 @@
 #include "widgets/customdialog.h"
 
 const QString UnconfirmedChangeNotice::NoLinkHeading = QStringLiteral("No communication with the junction box.");
+const QString UnconfirmedChangeNotice::BusyHeading = QStringLiteral("Too many changes wait for the junction box.");
 const QString UnconfirmedChangeNotice::WaitingHeading = QStringLiteral("Waiting for the junction box to confirm:");
 const QString UnconfirmedChangeNotice::NotConfirmedHeading = QStringLiteral("The junction box did not confirm.");
 const QString UnconfirmedChangeNotice::ConfirmedLateHeading = QStringLiteral("The junction box confirmed late.");
@@ -24,6 +25,10 @@ UnconfirmedChangeNotice::UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedC
         add(NoLink, description);
         show(true);
     });
+    connect(changes, &UnconfirmedChanges::refusedWhileBusy, this, [this](const QString &description) {
+        add(Busy, description);
+        show(true);
+    });
     connect(changes, &UnconfirmedChanges::awaiting, this, [this](const QString &description) {
         add(Waiting, description);
         show(true);
@@ -34,6 +39,8 @@ UnconfirmedChangeNotice::UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedC
     });
     connect(changes, &UnconfirmedChanges::notConfirmed, this, [this](const QString &description) {
         remove(Waiting, description);
+        // Said made before on evidence that turned out another's.
+        m_lines[ConfirmedLate].removeOne(description);
         add(NotConfirmed, description);
         show(false);
     });
@@ -62,9 +69,9 @@ void UnconfirmedChangeNotice::remove(Kind kind, const QString &description)
 
 QString UnconfirmedChangeNotice::text() const
 {
-    static const QString *const headings[Kinds] = {&NoLinkHeading, &WaitingHeading, &NotConfirmedHeading,
-                                                   &ConfirmedLateHeading};
-    static const QString *const prefixes[Kinds] = {&NotMade, nullptr, &NotMade, &MadeAfterAll};
+    static const QString *const headings[Kinds] = {&NoLinkHeading, &BusyHeading, &WaitingHeading,
+                                                   &NotConfirmedHeading, &ConfirmedLateHeading};
+    static const QString *const prefixes[Kinds] = {&NotMade, &NotMade, nullptr, &NotMade, &MadeAfterAll};
     int kinds = 0;
     for (const QStringList &lines : m_lines)
         kinds += lines.isEmpty() ? 0 : 1;
@@ -105,7 +112,7 @@ void UnconfirmedChangeNotice::show(bool displace)
     // Said again whole: the request shown so far ends without its action.
     if (ours)
         m_box->withdraw(this);
-    const bool warning = !m_lines[NoLink].isEmpty() || !m_lines[NotConfirmed].isEmpty();
+    const bool warning = !m_lines[NoLink].isEmpty() || !m_lines[Busy].isEmpty() || !m_lines[NotConfirmed].isEmpty();
     m_okPressed = false;
     m_box->ask(this, said, warning ? QStringLiteral("x") : QStringLiteral("i"), 0, {}, [this] { answered(); });
 }

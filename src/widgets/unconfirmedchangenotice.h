@@ -11,8 +11,8 @@ class CustomDialog;
 class UnconfirmedChanges;
 
 // Says in the message box what became of the operator's changes that the
-// junction box has not confirmed: refused while the link is lost, waited for,
-// not made, or made after all. What is said together shares the box, each
+// junction box has not confirmed: refused while the link is lost or while too
+// many changes wait for the box, waited for, not made, or made after all. What is said together shares the box, each
 // kind in two lines, why and what, the changes named first to last ("Not
 // made: Range Fwd 150 m, STANDBY and 2 more"), so that it reads whole however
 // many there are; the box's Ok clears it. A notice that comes by itself while
@@ -28,6 +28,7 @@ public:
     static constexpr int MaxKept = 256;
 
     static const QString NoLinkHeading;
+    static const QString BusyHeading;
     static const QString WaitingHeading;
     static const QString NotConfirmedHeading;
     static const QString ConfirmedLateHeading;
@@ -42,7 +43,7 @@ public:
     QTimer *retryTimer() { return &m_retry; }
 
 private:
-    enum Kind { NoLink, Waiting, NotConfirmed, ConfirmedLate, Kinds };
+    enum Kind { NoLink, Busy, Waiting, NotConfirmed, ConfirmedLate, Kinds };
 
     void add(Kind kind, const QString &description);
     void remove(Kind kind, const QString &description);

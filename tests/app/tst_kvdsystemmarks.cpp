@@ -1,3 +1,4 @@
+#include "app/applicationclock.h"
 #include "echogram/markclass.h"
 #include "instrument/esdataclass.h"
 #include "instrument/essetup.h"
@@ -54,6 +55,8 @@ private slots:
     void markTheBoxCannotHearIsSaidNotMade();
     void markTheBoxMadeIsNeverSaidNotMade_data();
     void markTheBoxMadeIsNeverSaidNotMade();
+    void markIsCountedMadeOnlyOnItsOwnEvidence();
+    void everyMarkPressedIsMadeOrSaidNotMade();
 
 private:
     void tapMark();
@@ -66,6 +69,8 @@ private:
         return box()->findChild<QLabel *>(QStringLiteral("label"))->text().replace(time, QStringLiteral("HH:MM:SS"));
     }
     QPushButton *boxButton(const char *name) const { return box()->findChild<QPushButton *>(QLatin1String(name)); }
+    // Every mark order held for resending is acknowledged or given up.
+    void runOutResends();
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -233,6 +238,112 @@ void tst_kvdsystemmarks::markTheBoxMadeIsNeverSaidNotMade()
     QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
     m_peer->setAppliesTexts(false);
     m_peer->setLosesAcknowledgements(0);
+}
+
+void tst_kvdsystemmarks::runOutResends()
+{
+    NmeaOutputBuffer *resends = m_system->outputBuffer();
+    for (int tick = 0; tick <= 3 * resends->getResendCount() && resends->groupCount() > 0; ++tick) {
+        QVERIFY(TimerDriver::fire(resends->getTimer()));
+        QTest::qWait(20);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(resends->groupCount(), 0, 15000);
+}
+
+// A mark order all of whose sends are lost, then a second one the box makes
+// at its first arrival, the acknowledgement of that lost and of its resend
+// come: the box's mark is the second's, and the first is said not made, by
+// the time it was pressed.
+void tst_kvdsystemmarks::markIsCountedMadeOnlyOnItsOwnEvidence()
+{
+    MessageCapture quiet;
+    QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
+    QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
+    const int made = m_peer->marksMade;
+    m_peer->setAppliesTexts(true);
+    m_peer->setCut(true);
+    const int cut = int(m_peer->cutOff.size());
+    const QString pressedFrom = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
+    tapMark();
+    const QString pressedTo = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->cutOff.size() > cut, 15000);
+    m_peer->loseEverySendOf(JunctionBoxPeer::messageTag(m_peer->cutOff.at(cut)));
+    m_peer->setCut(false);
+    // Pressed a second later: a name of its own.
+    QTest::qWait(1100);
+
+    m_peer->setLosesAcknowledgements(1);
+    tapMark();
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->marksMade, made + 1, 15000);
+    m_peer->setLosesAcknowledgements(0);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
+    runOutResends();
+    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+
+    QCOMPARE(m_peer->marksMade, made + 1);
+    QCOMPARE(received.count(), 1);
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QCOMPARE(notMade.count(), 1);
+    QVERIFY(late.isEmpty());
+    QVERIFY(box()->isVisible());
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
+    // The first pressed, named by its press, not the one made a second later.
+    const QString first = notMade.first().first().toString();
+    QVERIFY2(first == pressedFrom || first == pressedTo, qPrintable(first));
+    PanelTouches::tap(boxButton("cancel_btn"));
+    QVERIFY(!box()->isVisible());
+    m_peer->setAppliesTexts(false);
+}
+
+// Marks pressed 110 times fast while the box's port is down, then the port
+// back: each press is made once by the box or said not made, none counted
+// made that the box did not make, and once as many orders wait as may, a
+// press is refused and said at once.
+void tst_kvdsystemmarks::everyMarkPressedIsMadeOrSaidNotMade()
+{
+    MessageCapture quiet;
+    QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
+    QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy refused(UnconfirmedChanges::instance(), &UnconfirmedChanges::refused);
+    QSignalSpy busy(UnconfirmedChanges::instance(), &UnconfirmedChanges::refusedWhileBusy);
+    QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
+    auto *mark = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+        QStringLiteral("es"), QStringLiteral("Mark"), QStringLiteral("OtherSettings")));
+    QVERIFY(mark);
+    QSignalSpy presses(mark, &EnumPropertyInfo::pushed);
+    const int made = m_peer->marksMade;
+    m_peer->setAppliesTexts(true);
+    m_peer->setCut(true);
+    QString refusal;
+    for (int n = 0; n < 110; ++n) {
+        tapMark();
+        // Read as the crew reads it, and the next press made.
+        if (box()->isVisible()) {
+            if (refusal.isEmpty())
+                refusal = boxText();
+            PanelTouches::tap(boxButton("cancel_btn"));
+        }
+    }
+    const int pressed = int(presses.count());
+    QCOMPARE(pressed, 110);
+    QVERIFY(!busy.isEmpty());
+    QCOMPARE(refusal, QStringLiteral("Too many changes wait for the junction box.\nNot made: Mark of HH:MM:SS"));
+    m_peer->setCut(false);
+    runOutResends();
+    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), m_peer->marksMade - made, 15000);
+    QTest::qWait(200);
+
+    const int saidNotMade = int(notMade.count() + refused.count() + busy.count());
+    QCOMPARE(m_peer->marksMade - made + saidNotMade, pressed);
+    QCOMPARE(received.count(), m_peer->marksMade - made);
+    QVERIFY(late.isEmpty());
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    if (box()->isVisible())
+        PanelTouches::tap(boxButton("cancel_btn"));
+    QVERIFY(!box()->isVisible());
+    m_peer->setAppliesTexts(false);
 }
 
 QTEST_MAIN(tst_kvdsystemmarks)

@@ -38,7 +38,9 @@ class tst_nmeaoutputbuffer : public QObject
 private slots:
     void resentTenTimesThenLost_data();
     void resentTenTimesThenLost();
-    void sameGroupIdReplaced();
+    void heldGroupIsNeverReplaced();
+    void resentTextIsSaidResentWhenAcknowledged_data();
+    void resentTextIsSaidResentWhenAcknowledged();
     void expiryDoesNotSkipNextGroup();
     void resendCountIsAMember();
     void lateAcknowledgementStillCounts_data();
@@ -87,21 +89,52 @@ void tst_nmeaoutputbuffer::resentTenTimesThenLost()
     QCOMPARE(buffer.groupCount(), 0);
 }
 
-void tst_nmeaoutputbuffer::sameGroupIdReplaced()
+// A group under the id of one that waits is refused: the waiting one goes on
+// being resent until it is answered or given up, and said lost then.
+void tst_nmeaoutputbuffer::heldGroupIsNeverReplaced()
 {
     NmeaOutputBuffer buffer(1000);
     QSignalSpy resend(&buffer, &NmeaOutputBuffer::resendDatagram);
     QSignalSpy lost(&buffer, &NmeaOutputBuffer::lostCommunicationWithSfi);
-    buffer.addGroup(sentGroup(5, {"SD0002"}));
-    buffer.addGroup(sentGroup(6, {"SD0002"}));
+    QVERIFY(buffer.addGroup(sentGroup(5, {"SD0002"})));
+    QVERIFY(buffer.addGroup(sentGroup(6, {"SD0002"})));
+    QVERIFY(buffer.waitsUnder(5) && buffer.waitsUnder(6) && !buffer.waitsUnder(7));
     TimerDriver::fire(buffer.getTimer(), 3);
-    buffer.addGroup(sentGroup(5, {"SD0004"}));
+    QVERIFY(!buffer.addGroup(sentGroup(5, {"SD0004"})));
     QCOMPARE(buffer.groupCount(), 2);
-    QCOMPARE(lost.count(), 0);
-    QCOMPARE(buffer.groupAt(1).getDestinationSfis(), QStringList{"SD0004"});
-    QVERIFY(buffer.findDatagram(QStringLiteral("1-1-5-105")).datagram);
-    QCOMPARE(buffer.findDatagram(QStringLiteral("1-1-5-105")).group, &buffer.groupAt(1));
-    QVERIFY(!buffer.findDatagram(QStringLiteral("1-1-7-107")).group);
+    QCOMPARE(buffer.groupAt(0).getDestinationSfis(), QStringList{"SD0002"});
+    TimerDriver::fire(buffer.getTimer(), 9);
+    QCOMPARE(lost.count(), 2);
+    QCOMPARE(lost.first().at(2).toULongLong(), quint64(1));
+    QCOMPARE(buffer.groupCount(), 0);
+    QVERIFY(!buffer.waitsUnder(5));
+    // Its id is free again once it is given up.
+    QVERIFY(buffer.addGroup(sentGroup(5, {"SD0004"})));
+}
+
+void tst_nmeaoutputbuffer::resentTextIsSaidResentWhenAcknowledged_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("resent");
+    QTest::newRow("before the first tick") << 0 << false;
+    QTest::newRow("at the first tick, nothing resent") << 1 << false;
+    QTest::newRow("after one resend") << 2 << true;
+    QTest::newRow("given up, late") << 12 << true;
+}
+
+// Only the acknowledgement that may be a resend's says so: the receiver may
+// have taken the text at its first arrival, well before.
+void tst_nmeaoutputbuffer::resentTextIsSaidResentWhenAcknowledged()
+{
+    QFETCH(int, ticks);
+    QFETCH(bool, resent);
+    NmeaOutputBuffer buffer(1000);
+    QSignalSpy acknowledged(&buffer, &NmeaOutputBuffer::textAcknowledged);
+    buffer.addGroup(sentGroup(5, {"SD0002"}));
+    TimerDriver::fire(buffer.getTimer(), ticks);
+    buffer.acknowledge(QStringLiteral("1-1-5-105"), QStringLiteral("SD0002"), 40);
+    QCOMPARE(acknowledged.count(), 1);
+    QCOMPARE(acknowledged.first().at(4).toBool(), resent);
 }
 
 void tst_nmeaoutputbuffer::expiryDoesNotSkipNextGroup()
@@ -145,7 +178,9 @@ void tst_nmeaoutputbuffer::lateAcknowledgementStillCounts_data()
                                               << QStringList{"SD0002"};
     QTest::newRow("one of two in time, the other late")
         << QStringList{"SD0002", "SD0003"} << QStringList{"SD0002"} << false << QStringList{"SD0002", "SD0003"};
-    QTest::newRow("the id's next group ends it") << QStringList{"SD0002"} << QStringList() << true << QStringList();
+    // A new text under the same message tag: the acknowledgement names that one.
+    QTest::newRow("a new text under its message tag ends it")
+        << QStringList{"SD0002"} << QStringList() << true << QStringList();
 }
 
 // A destination that acknowledges a text after its resends ended has acted on

@@ -65,6 +65,7 @@ private slots:
 
     void oneSentenceDatagram();
     void groupIdsWrap();
+    void noGroupTakesTheIdOfOneThatWaits();
     void lineCounts_data();
     void lineCounts();
     void lineCountersPerKey();
@@ -132,6 +133,64 @@ void tst_nmeaoverudpcontroller::groupIdsWrap()
     QVERIFY(sentList(sent, 98).first().contains("\\g:1-1-99,"));
     QVERIFY(sentList(sent, 99).first().contains("\\g:1-1-1,"));
     QCOMPARE(controller.getGroupId(), 1);
+}
+
+// A settings text waits under its id while acknowledgements and other groups
+// run through the ids around it, many times over; once as many wait as may,
+// a further one is refused and said, while acknowledgements still go out.
+void tst_nmeaoverudpcontroller::noGroupTakesTheIdOfOneThatWaits()
+{
+    NmeaOverUdpController controller(56, 5, 10);
+    NmeaOutputBuffer *output = controller.getNmeaOutputBuffer();
+    QSignalSpy sent(&controller, &NmeaOverUdpController::sendDatagrams);
+    QSignalSpy refused(&controller, &NmeaOverUdpController::heldTextRefused);
+    const auto setup = [&controller](int n) {
+        const QStringList text{sentence(QStringLiteral("PVRLAVG,Type_Setup,SingleProperty,ESSetup,TH35Setup,Gain=%1").arg(n))};
+        controller.packSerializedString(NmeaGroupInfo(QString(), {}, text, UDP, InternalMessage), false, {"SD0105"});
+        return text;
+    };
+    const auto idOf = [](const QByteArray &datagram) {
+        return UdpParserClass::getMessageTag(datagram).section(QLatin1Char('-'), 2, 2).toInt();
+    };
+    controller.packUdp({Dpt}, StandardMessage, false, QString());
+    setup(0);
+    QCOMPARE(idOf(sentList(sent, 1).first()), 2);
+    for (int i = 0; i < 250; ++i)
+        QVERIFY(QMetaObject::invokeMethod(&controller, "sendAck", Q_ARG(QString, "1-1-17-245"),
+                                          Q_ARG(QString, "SD0105")));
+    for (int i = 2; i < sent.count(); ++i)
+        QVERIFY2(idOf(sentList(sent, i).first()) != 2, qPrintable(QString::number(i)));
+    QCOMPARE(output->groupCount(), 1);
+    QVERIFY(output->waitsUnder(2));
+
+    // Up to the cap, each under an id of its own.
+    QSet<int> ids{2};
+    for (int n = 1; n < NmeaOverUdpController::MaxHeldGroups; ++n) {
+        QVERIFY(controller.hasRoomForHeldText());
+        setup(n);
+        ids.insert(idOf(sentList(sent, sent.count() - 1).first()));
+    }
+    QCOMPARE(ids.size(), NmeaOverUdpController::MaxHeldGroups);
+    QCOMPARE(output->groupCount(), NmeaOverUdpController::MaxHeldGroups);
+    QVERIFY(!controller.hasRoomForHeldText());
+    QCOMPARE(refused.count(), 0);
+
+    MessageCapture log;
+    const int before = sent.count();
+    const QStringList beyond = setup(99);
+    QCOMPARE(sent.count(), before);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().first().toStringList(), beyond);
+    QVERIFY(log.contains(QStringLiteral("Settings text not sent, 98 texts wait for their acknowledgement already: "
+                                        "Type_Setup,SingleProperty,ESSetup,TH35Setup,Gain=99")));
+    QCOMPARE(output->groupCount(), NmeaOverUdpController::MaxHeldGroups);
+    // What this unit owes goes out under the one id left.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(QMetaObject::invokeMethod(&controller, "sendAck", Q_ARG(QString, "1-1-17-245"),
+                                          Q_ARG(QString, "SD0105")));
+    QCOMPARE(sent.count(), before + 3);
+    for (int i = before; i < sent.count(); ++i)
+        QVERIFY(!ids.contains(idOf(sentList(sent, i).first())));
 }
 
 void tst_nmeaoverudpcontroller::lineCounts_data()

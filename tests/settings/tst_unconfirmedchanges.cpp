@@ -40,6 +40,7 @@ private slots:
     void init();
     void cleanup();
     void refusedWhileTheLinkIsKnownLost();
+    void refusedWhileTooManyWait();
     void unansweredChangeGoesBackToWhatTheBoxHolds_data();
     void unansweredChangeGoesBackToWhatTheBoxHolds();
     void laterChangeOfTheSettingDecides();
@@ -56,10 +57,14 @@ private slots:
     void earlierStepTakenAfterTheLaterAsksForTheSetup();
     void wholeTextTakenAfterALaterChangeAsksForTheSetup_data();
     void wholeTextTakenAfterALaterChangeAsksForTheSetup();
+    void boxSetsTheSettingWhileTheChangeWaits_data();
+    void boxSetsTheSettingWhileTheChangeWaits();
     void markTheBoxMadeIsNeverSaidNotMade_data();
     void markTheBoxMadeIsNeverSaidNotMade();
     void marksAcknowledgedInABurstEachAwaitTheirOwnMark_data();
     void marksAcknowledgedInABurstEachAwaitTheirOwnMark();
+    void markCountsMadeOnItsOwnEvidence_data();
+    void markCountsMadeOnItsOwnEvidence();
     void markNamedAsTheStatusClockShowsTimes_data();
     void markNamedAsTheStatusClockShowsTimes();
 
@@ -75,8 +80,12 @@ private:
     // The operator marks; the order goes out as the output buffer says it does.
     Sent mark();
     Sent goesOut(const QString &text);
-    // The box acknowledges the text at the next place in what it sends.
-    void acknowledge(const Sent &sent) { link()->sentTextAcknowledged(Box, sent.sentences, ++m_place, sent.sequence); }
+    // The box acknowledges the text at the next place in what it sends;
+    // resent: the acknowledgement may be a resend's.
+    void acknowledge(const Sent &sent, bool resent = false)
+    {
+        link()->sentTextAcknowledged(Box, sent.sentences, ++m_place, sent.sequence, resent);
+    }
     static void notAcknowledged(const Sent &sent)
     {
         link()->sentTextNotAcknowledged(Box, sent.sentences, sent.sequence);
@@ -86,6 +95,11 @@ private:
     {
         link()->deserializeData(QStringLiteral("Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark"),
                                 Box, ++m_place);
+    }
+    // The box sets Gain itself, as on another unit's order.
+    void boxSets(const QString &gain)
+    {
+        link()->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + gain, Box, ++m_place);
     }
     void boxSetup(const QString &gain)
     {
@@ -174,6 +188,40 @@ void tst_unconfirmedchanges::refusedWhileTheLinkIsKnownLost()
     QCOMPARE(refused.first().first().toString(), QStringLiteral("Gain 5"));
     QVERIFY(log.contains(QStringLiteral("Not changed while the link to the junction box is lost: Gain 5")));
     QCOMPARE(changes()->waitingCount(), 0);
+}
+
+// While as many texts wait for their answer as may, a change is refused at
+// the tap; one that went out all the same is taken back, said as refused.
+void tst_unconfirmedchanges::refusedWhileTooManyWait()
+{
+    QSignalSpy refused(changes(), &UnconfirmedChanges::refusedWhileBusy);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    bool room = false;
+    changes()->setRoomLookup([&room] { return room; });
+    MessageCapture log;
+    QVERIFY(changes()->refuses(&m_root->setup, QStringLiteral("Gain 5")));
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().first().toString(), QStringLiteral("Gain 5"));
+    QVERIFY(log.contains(QStringLiteral("Not changed while too many changes wait for the junction box's answer: Gain 5")));
+    room = true;
+    QVERIFY(!changes()->refuses(&m_root->setup, QStringLiteral("Gain 5")));
+
+    const Sent earlier = operatorChange(5.0);
+    {
+        const UnconfirmedChanges::OperatorChange change(QStringLiteral("Gain 6"));
+        m_root->setup.setGain(6.0);
+        const QString text = m_root->setup.serializeSingleProperty(QStringLiteral("Gain"));
+        link()->sentTextRefused(m_parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages());
+    }
+    QCOMPARE(refused.count(), 2);
+    QCOMPARE(refused.last().first().toString(), QStringLiteral("Gain 6"));
+    QCOMPARE(m_root->setup.getGain(), 3.5);
+    QCOMPARE(changes()->waitingCount(), 1);
+    // The change before it is again the last given: its fate decides.
+    notAcknowledged(earlier);
+    QCOMPARE(notConfirmed.count(), 1);
+    QCOMPARE(notConfirmed.first().first().toString(), QStringLiteral("Gain 5"));
+    changes()->setRoomLookup(nullptr);
 }
 
 void tst_unconfirmedchanges::unansweredChangeGoesBackToWhatTheBoxHolds_data()
@@ -499,6 +547,83 @@ void tst_unconfirmedchanges::wholeTextTakenAfterALaterChangeAsksForTheSetup()
         QCOMPARE(notConfirmed.first().first().toString(), QStringLiteral("Gain 6"));
 }
 
+void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits_data()
+{
+    // Given up, said not made, before the box's own change.
+    QTest::addColumn<bool>("givenUp");
+    QTest::addColumn<bool>("boxFirst");
+    QTest::addColumn<bool>("resent");
+    QTest::addColumn<QString>("boxGain");
+    // What the box's setup holds when asked for; empty: it is not asked for.
+    QTest::addColumn<QString>("setupGain");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<QStringList>("saidNotMade");
+    QTest::addColumn<QStringList>("saidMade");
+    const QStringList gain6{QStringLiteral("Gain 6")};
+    QTest::newRow("a resend's acknowledgement, the box holds its own")
+        << false << false << true << "4.50" << "4.50" << 4.5 << gain6 << QStringList();
+    QTest::newRow("a resend's acknowledgement, the box holds the change")
+        << false << false << true << "4.50" << "6.00" << 6.0 << QStringList() << QStringList();
+    // Taken as it was acknowledged, after the box's own change.
+    QTest::newRow("the first send's acknowledgement")
+        << false << false << false << "4.50" << "" << 6.0 << QStringList() << QStringList();
+    QTest::newRow("the box's own change of the same value")
+        << false << false << true << "6.00" << "" << 6.0 << QStringList() << QStringList();
+    QTest::newRow("the box's own change before the change went out")
+        << false << true << true << "4.50" << "" << 6.0 << QStringList() << QStringList();
+    QTest::newRow("given up, acknowledged late, the box holds its own")
+        << true << false << true << "4.50" << "4.50" << 4.5 << gain6 << QStringList();
+    QTest::newRow("given up, acknowledged late, the box holds the change")
+        << true << false << true << "4.50" << "6.00" << 6.0 << gain6 << gain6;
+}
+
+// The operator sets Gain 6 and the box sets Gain itself; the box's
+// acknowledgement comes after. Where it may be a resend's, the box took the
+// change at its first arrival, before or after its own: what it holds is
+// unknown, so its setup is asked for and shown, and a change it does not
+// hold is said not made.
+void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits()
+{
+    QFETCH(bool, givenUp);
+    QFETCH(bool, boxFirst);
+    QFETCH(bool, resent);
+    QFETCH(QString, boxGain);
+    QFETCH(QString, setupGain);
+    QFETCH(double, shown);
+    QFETCH(QStringList, saidNotMade);
+    QFETCH(QStringList, saidMade);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+    if (boxFirst)
+        boxSets(boxGain);
+    const Sent change = operatorChange(6.0);
+    if (givenUp)
+        notAcknowledged(change);
+    if (!boxFirst)
+        boxSets(boxGain);
+    const int pairs = m_pairs;
+    acknowledge(change, resent);
+    QCOMPARE(m_pairs > pairs, !setupGain.isEmpty());
+    if (!setupGain.isEmpty()) {
+        // What the box set itself stays shown until its setup tells.
+        QCOMPARE(m_root->setup.getGain(), boxGain.toDouble());
+        boxSetup(setupGain);
+    }
+    QCOMPARE(m_root->setup.getGain(), shown);
+    QStringList said;
+    for (const QList<QVariant> &signal : notConfirmed)
+        said << signal.first().toString();
+    QCOMPARE(said, saidNotMade);
+    said.clear();
+    for (const QList<QVariant> &signal : late)
+        said << signal.first().toString();
+    QCOMPARE(said, saidMade);
+    // What the box holds is what a change it does not confirm goes back to.
+    notAcknowledged(operatorChange(9.0));
+    QCOMPARE(m_root->setup.getGain(), shown);
+}
+
 void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade_data()
 {
     // Per mark pressed, in order: what answers it ("ack", "mark", "ack+mark",
@@ -575,6 +700,65 @@ void tst_unconfirmedchanges::marksAcknowledgedInABurstEachAwaitTheirOwnMark()
     QCOMPARE(changes()->givenUpCount() - givenUp, 0);
 }
 
+void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
+{
+    // In order: "mark" (the box's mark comes), "ack N" or "ack N resent"
+    // (the N-th order, from 0, acknowledged; resent: maybe a resend's),
+    // "lost N" (its resends end unanswered).
+    QTest::addColumn<int>("orders");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("notMade");
+    QTest::addColumn<int>("madeAfterAll");
+    // The box took the second at its first send, its acknowledgement lost.
+    QTest::newRow("a resend's acknowledgement claims the mark counted for an older order")
+        << 2 << QStringList{"mark", "ack 1 resent", "lost 0", "lost 1"} << 1 << 0;
+    QTest::newRow("an acknowledged order accounts for the next mark first")
+        << 2 << QStringList{"ack 1", "mark", "lost 0"} << 1 << 0;
+    // The first send's acknowledgement: its own mark is still to come.
+    QTest::newRow("a mark no acknowledged order accounts for makes the oldest waiting")
+        << 2 << QStringList{"mark", "ack 1", "mark", "lost 0"} << 0 << 0;
+    // Both said not made; the mark makes the first after all, until the
+    // second's late acknowledgement shows it was the second's.
+    QTest::newRow("a mark claimed from an order given up is said not made again")
+        << 2 << QStringList{"lost 0", "lost 1", "mark", "ack 1 resent"} << 3 << 2;
+}
+
+// Marks pressed one after another, all the same text: each counts made only
+// on its own evidence, its acknowledgement or a mark of the box's that no
+// acknowledged order accounts for, and each mark of the box's counts for
+// one order, an acknowledged one first.
+void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
+{
+    QFETCH(int, orders);
+    QFETCH(QStringList, events);
+    QFETCH(int, notMade);
+    QFETCH(int, madeAfterAll);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+    QList<Sent> sent;
+    for (int n = 0; n < orders; ++n)
+        sent << mark();
+    for (const QString &event : qAsConst(events)) {
+        const QStringList words = event.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("mark"))
+            boxMarks();
+        else if (words.first() == QLatin1String("ack"))
+            acknowledge(sent.at(words.at(1).toInt()), words.size() > 2);
+        else
+            notAcknowledged(sent.at(words.at(1).toInt()));
+    }
+    QCOMPARE(notConfirmed.count(), notMade);
+    QCOMPARE(late.count(), madeAfterAll);
+    QCOMPARE(changes()->waitingCount(), 0);
+    // Past every wait: nothing more is said.
+    for (const Sent &order : qAsConst(sent))
+        notAcknowledged(order);
+    TimerDriver::fire(changes()->markWaitTimer());
+    QCOMPARE(notConfirmed.count(), notMade);
+    QCOMPARE(late.count(), madeAfterAll);
+}
+
 void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes_data()
 {
     QTest::addColumn<int>("zone");
@@ -584,8 +768,8 @@ void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes_data()
     QTest::newRow("no time received") << 0 << QString();
 }
 
-// A mark said not made is named by the time it was pressed; made after all
-// by the box's mark, by the time the box made it; each as the status clock
+// A mark said not made is named by the time it was pressed, and so is it
+// when the box's mark comes later to make it after all; as the status clock
 // beside the notice shows times, with its zone word.
 void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes()
 {
@@ -613,15 +797,12 @@ void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes()
              qPrintable(notMade));
     QVERIFY(qAbs(timeIn(notMade).secsTo(shown(pressed).time())) <= 1);
 
-    // The box's mark comes more than a second later: it names the mark.
+    // The box's mark comes more than a second later: the mark keeps its name.
     QTest::qWait(1100);
-    const QDateTime made = ApplicationClock::recordUtc();
     boxMarks();
     QCOMPARE(late.count(), 1);
-    const QString madeAfterAll = late.first().at(0).toString();
+    QCOMPARE(late.first().at(0).toString(), notMade);
     QCOMPARE(late.first().at(1).toString(), notMade);
-    QVERIFY2(madeAfterAll.endsWith(word) && madeAfterAll != notMade, qPrintable(madeAfterAll));
-    QVERIFY(qAbs(timeIn(madeAfterAll).secsTo(shown(made).time())) <= 1);
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
 }

@@ -338,6 +338,12 @@ QString JunctionBoxPeer::messageTag(const QByteArray &datagram)
            + tagField(tags.first(), QStringLiteral("n"));
 }
 
+int JunctionBoxPeer::groupIdOf(const QByteArray &datagram)
+{
+    const QStringList tags = tagBlocks(datagram);
+    return tags.isEmpty() ? 0 : tagField(tags.last(), QStringLiteral("g")).section(QLatin1Char('-'), 2, 2).toInt();
+}
+
 QString JunctionBoxPeer::lastTextTag(const QByteArray &datagram)
 {
     const QStringList tags = tagBlocks(datagram);
@@ -374,7 +380,7 @@ void JunctionBoxPeer::read()
         const QStringList tags = tagBlocks(datagram);
         if (tags.isEmpty() || tagField(tags.last(), QStringLiteral("s")) != m_unit)
             continue;
-        if (m_cut) {
+        if (m_cut || m_lost.contains(messageTag(datagram))) {
             cutOff << datagram;
             continue;
         }
@@ -415,6 +421,50 @@ QString JunctionBoxPeer::withValue(const QString &text, const QStringList &path,
     return tokens.join(QLatin1Char(','));
 }
 
+QString JunctionBoxPeer::valueIn(const QString &text, const QStringList &path)
+{
+    QStringList objects;
+    for (const QString &token : text.split(QLatin1Char(','))) {
+        const QString key = token.section(QLatin1Char('='), 0, 0);
+        if (key.startsWith(QLatin1String("SerializableClass"))) {
+            objects = objects.mid(0, key.mid(17).toInt() - 1);
+            objects << token.section(QLatin1Char('='), 1, 1);
+        } else if (objects + QStringList{key} == path) {
+            return token.section(QLatin1Char('='), 1);
+        }
+    }
+    return QString();
+}
+
+QString JunctionBoxPeer::heldValue(const QString &path) const
+{
+    return valueIn(m_completeSetup, path.split(QLatin1Char(',')).mid(1));
+}
+
+void JunctionBoxPeer::changeSetting(const QString &path, const QString &value)
+{
+    if (!m_completeSetup.isEmpty())
+        m_completeSetup = withValue(m_completeSetup, path.split(QLatin1Char(',')).mid(1), value);
+    sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,") + path + QLatin1Char('=') + value);
+}
+
+void JunctionBoxPeer::actOnSavedSetups(const QString &name, const QString &value)
+{
+    const QString options = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,");
+    if (name == QLatin1String("RequestAvailableSetupsList") && value == QLatin1String("1")) {
+        changeSetting(options + name, QStringLiteral("0"));
+        const QStringList names = m_saved.keys();
+        changeSetting(options + QStringLiteral("AvailableSetupsList"),
+                      names.isEmpty() ? QStringLiteral("?") : names.join(QLatin1Char('?')));
+    } else if (name == QLatin1String("SetupRestore") && value != QLatin1String("_")) {
+        changeSetting(options + name, QStringLiteral("_"));
+        if (m_saved.contains(value))
+            m_completeSetup = m_saved.value(value);
+        if (!m_completeSetup.isEmpty())
+            sendSettingsText(m_completeSetup);
+    }
+}
+
 void JunctionBoxPeer::apply(const QByteArray &datagram)
 {
     const QStringList tags = tagBlocks(datagram);
@@ -442,6 +492,9 @@ void JunctionBoxPeer::apply(const QByteArray &datagram)
     }
     if (!m_completeSetup.isEmpty())
         m_completeSetup = withValue(m_completeSetup, path.mid(1), value);
+    if (path.mid(0, 3) == QStringList{QStringLiteral("ESSetup"), QStringLiteral("SetupSetup"), QStringLiteral("OptionsSetup")}
+        && path.size() == 4)
+        actOnSavedSetups(path.last(), value);
 }
 
 void JunctionBoxPeer::answer(const QByteArray &datagram)

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -64,6 +65,18 @@ public:
     // The value of the setting at this path ("ESSetup,OtherSettings,Mark") it
     // holds by the unit's texts; null when none set it.
     QString appliedValue(const QString &path) const { return m_applied.value(path); }
+    // The value of the setting at this path in the complete setup it holds
+    // (the one a PAIR gets); null where it has none.
+    QString heldValue(const QString &path) const;
+    // Changes a setting of its setup by itself, as on another unit's order,
+    // and sends the change as a single-property text.
+    void changeSetting(const QString &path, const QString &value);
+    // A setup saved under a name on its storage: listed when the unit asks
+    // for the saved setups ("RequestAvailableSetupsList=1"), and restored
+    // when the unit sends that name as "SetupRestore": the box puts the
+    // trigger back to "_", sends that, takes the saved setup as the one it
+    // holds and sends it whole.
+    void saveSetup(const QString &name, const QString &text) { m_saved.insert(name, text); }
     // The marks it made on the unit's orders.
     int marksMade = 0;
     // The message tags of the unit's datagrams whose acknowledgements were lost.
@@ -74,6 +87,9 @@ public:
     // Its port down: what the unit sends meanwhile never reaches it, so it
     // neither keeps nor answers it.
     void setCut(bool cut) { m_cut = cut; }
+    // Every send of the unit's datagram under this message tag is lost on its
+    // way, the first and its resends, as over a network that drops them.
+    void loseEverySendOf(const QString &messageTag) { m_lost.insert(messageTag); }
     // Its SFIACK to a PAIR goes twice, the second time right behind the
     // datagrams of its setup that go at once, as a network may deliver it.
     void setRepeatsPairAcknowledgement(bool repeats) { m_repeatsPairAcknowledgement = repeats; }
@@ -129,6 +145,13 @@ public:
 
     // "$" + body + "*" + checksum + CR LF.
     static QString sentence(const QString &body);
+    // The g value of a datagram's last TAG block, "-" and the n value of its first.
+    static QString messageTag(const QByteArray &datagram);
+    // The group id of a sentence datagram (the z of its "g:x-y-z"); 0 without.
+    static int groupIdOf(const QByteArray &datagram);
+    // The whole-object text with the value at this path (from below its
+    // top object) set; unchanged where it has no such value.
+    static QString withValue(const QString &text, const QStringList &path, const QString &value);
 
     // One image by the binary-image transfer to 239.192.0.24 port 60024, cut
     // into "RaUdP" datagrams of at most 1460 bytes: the 38-byte header on each,
@@ -199,8 +222,6 @@ signals:
 
 private:
     static QString checksum(const QString &text);
-    // The g value of a datagram's last TAG block, "-" and the n value of its first.
-    static QString messageTag(const QByteArray &datagram);
     // The TAG blocks of a datagram, without their checksums.
     static QStringList tagBlocks(const QByteArray &datagram);
     static QString tagField(const QString &tag, const QString &code);
@@ -219,9 +240,10 @@ private:
     void answer(const QByteArray &datagram);
     // Takes a settings text of the unit's, whole in one datagram, as a box does.
     void apply(const QByteArray &datagram);
-    // The whole-object text with the value at this path (from below its
-    // top object) set; unchanged where it has no such value.
-    static QString withValue(const QString &text, const QStringList &path, const QString &value);
+    // What a box does on the saved-setup triggers of the options settings.
+    void actOnSavedSetups(const QString &name, const QString &value);
+    // The value at this path (from below its top object) in a whole-object text.
+    static QString valueIn(const QString &text, const QStringList &path);
     bool isAddressedToMe(const QByteArray &datagram) const;
 
     QString m_sfi;
@@ -234,10 +256,12 @@ private:
     int m_acksWritten = 0;
     bool m_applies = false;
     QHash<QString, QString> m_applied;
+    QMap<QString, QString> m_saved;
     // The message tags of the unit's settings datagrams taken: a resend of
     // one is acknowledged again, not taken again.
     QSet<QString> m_taken;
     bool m_cut = false;
+    QSet<QString> m_lost;
     bool m_repeatsPairAcknowledgement = false;
     QByteArrayList m_lastSettingsDatagrams;
     QList<int> m_holdBack;

@@ -23,6 +23,11 @@ NmeaOutputBuffer *PairedKvdSystem::outputBuffer() const
     return m_networkController->getNmeaOverUdpController()->getNmeaOutputBuffer();
 }
 
+NmeaOverUdpController *PairedKvdSystem::sentenceTransfer() const
+{
+    return m_networkController->getNmeaOverUdpController();
+}
+
 bool PairedKvdSystem::startOnLo()
 {
     if (!NetworkSelectWidget::interfacesUp().contains(QStringLiteral("lo")))

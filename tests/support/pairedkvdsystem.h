@@ -7,6 +7,7 @@
 class BaseScreen;
 class JunctionBoxPeer;
 class NmeaOutputBuffer;
+class NmeaOverUdpController;
 class socketInterface;
 
 // The product's system as started with lo named for its interface, with the
@@ -19,6 +20,7 @@ public:
     BaseScreen *mainWindow() const { return m_mainWindow; }
     socketInterface *sockets() const { return m_socketInterface; }
     NmeaOutputBuffer *outputBuffer() const;
+    NmeaOverUdpController *sentenceTransfer() const;
 
     // False where lo is not up on this machine.
     bool startOnLo();

@@ -1,0 +1,428 @@
+#include "instrument/esdataclass.h"
+#include "instrument/esoptionssetup.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "instrument/esth35setup.h"
+#include "instrument/estransducerselectsetup.h"
+#include "instrument/estransducersetup.h"
+#include "net450/nmeaoutputbuffer.h"
+#include "net450/nmeaoverudpcontroller.h"
+#include "nmea/nmeahandlercontainer.h"
+#include "nmea/sentences/handlerpvrlpair.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "screens/basescreen.h"
+#include "screens/runtimescreens.h"
+#include "settings/serializationcontroller.h"
+#include "settings/unconfirmedchanges.h"
+#include "setup/essetupsetupscreen.h"
+#include "support/junctionboxpeer.h"
+#include "support/messagecapture.h"
+#include "support/pairedkvdsystem.h"
+#include "support/paneltouches.h"
+#include "support/shownpage.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+#include "widgets/customdialog.h"
+#include "widgets/runtimescreenbutton.h"
+#include "widgets/setuplongpressscreen.h"
+#include "widgets/unconfirmedchangenotice.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What the operator changes.
+enum class Operator { StepsRange, TogglesPrinting, TapsStandby, HoldsWake };
+// What the box does, besides taking the change at its first arrival.
+enum class Box {
+    // Its acknowledgement is lost; it sets the setting itself (as another
+    // panel's order) before the unit's resend, which it acknowledges.
+    SetsItBeforeTheResend,
+    // The same, but the operator restores the saved setup "Harbour", which
+    // holds another value, before the resend.
+    RestoresASavedSetup,
+    // Its acknowledgement comes; then it sets the setting itself.
+    SetsItAfterTheAcknowledgement,
+};
+
+const QString RangePath = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range");
+const QString PrintingPath = QStringLiteral("ESSetup,TH35Setup,PrintingOnOff");
+const QString StandbyPath = QStringLiteral("ESSetup,TH35Setup,SystemInNormalOrStandbyMode");
+
+SerializationController *link()
+{
+    return SerializationController::getInstance();
+}
+
+EsTransducerSetup *transducer()
+{
+    return ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getTransducerSelectSetup()->getTransducerSetup1();
+}
+
+ESTH35Setup *th35()
+{
+    return ESDataClass::getInstance()->getESSetup()->getTH35Setup();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operator)
+Q_DECLARE_METATYPE(Box)
+
+// The product's system on lo with a junction box played byte by byte, which
+// takes each settings text at its first arrival and acknowledges a resend of
+// one it took without taking it again: whatever order its acknowledgements
+// and its own changes come in, the panel ends showing what the box holds,
+// and no order of the operator's is dropped or counted made unsaid.
+class tst_kvdsystemboxorder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void panelEndsEqualToTheBox_data();
+    void panelEndsEqualToTheBox();
+    void resendsGoOnWhileTheBoxFloodsTexts();
+
+private:
+    RuntimeScreenButton *bar(const char *name) const
+    {
+        return m_system->mainWindow()->findChild<RuntimeScreenButton *>(QLatin1String(name));
+    }
+    RuntimeScreenButton *rangeBar() const { return bar("es_rt_BottomBar1_RuntimeScreenSetupA_btn_1"); }
+    RuntimeScreenButton *printingBar() const { return bar("es_rt_Information1_RuntimeScreenSetupA_btn_1"); }
+    // The operator's change; the value it sends, as text.
+    QString change(Operator what);
+    void holdWake();
+    // Restore Setup, then "Harbour" picked in the list the box sends.
+    void restoreHarbour();
+    // One tick of the unit's resends; back once the box has heard, or missed
+    // at its port, all they carried.
+    void resendOnce();
+    int pairsAsked() const { return int(m_peer->sentencesFromUnit(QStringLiteral("$PVRLPAIR")).size()); }
+    // The box's standby, as the unit shows it.
+    void boxSetsStandby(int standby);
+    CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
+    QString boxText() const { return box()->findChild<QLabel *>(QStringLiteral("label"))->text(); }
+    void readBox();
+
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<PairedKvdSystem> m_system;
+    std::unique_ptr<JunctionBoxPeer> m_peer;
+};
+
+void tst_kvdsystemboxorder::initTestCase()
+{
+    m_dir = std::make_unique<TestWorkDir>();
+    MessageCapture quiet;
+    m_system = std::make_unique<PairedKvdSystem>();
+    if (!m_system->startOnLo())
+        QSKIP("The loopback interface is not up here");
+    m_system->mainWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_system->mainWindow()));
+
+    // The deadline is the test's from here on.
+    UnconfirmedChanges::instance()->tickTimer()->setInterval(24 * 3600 * 1000);
+    // The auto functions off: a Range step asks nothing first.
+    ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(1);
+    m_peer = std::make_unique<JunctionBoxPeer>();
+    const QString cannot = m_system->pairWith(*m_peer);
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
+    QVERIFY(link()->isCommsToTH35Ok());
+    auto *information = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+        QStringLiteral("ls"), QStringLiteral("Information1"), QStringLiteral("RuntimeScreenSetupA")));
+    QVERIFY(information);
+    information->setCurrentValue(QStringLiteral("PrintingOnOff"));
+    m_system->mainWindow()->getRuntimeScreens()->showBottomAndSideInfo();
+}
+
+void tst_kvdsystemboxorder::init()
+{
+    QVERIFY(!box()->isVisible());
+    QVERIFY(!m_system->mainWindow()->isInStandby());
+    QVERIFY(showPageOf(rangeBar()));
+    // The box holds what the unit shows as each test begins, and acts on what it takes.
+    m_peer->setCompleteSetup(ESDataClass::getInstance()->getESSetup()->serialize());
+    m_peer->setAppliesTexts(true);
+}
+
+void tst_kvdsystemboxorder::cleanup()
+{
+    m_peer->setLosesAcknowledgements(0);
+    if (box()->isVisible())
+        readBox();
+    if (m_system->mainWindow()->isInStandby())
+        boxSetsStandby(0);
+    m_peer->setAppliesTexts(false);
+}
+
+void tst_kvdsystemboxorder::cleanupTestCase()
+{
+    m_peer.reset();
+    MessageCapture quiet;
+    m_system.reset();
+}
+
+void tst_kvdsystemboxorder::readBox()
+{
+    QVERIFY(box()->isVisible());
+    PanelTouches::tap(box()->findChild<QPushButton *>(QStringLiteral("cancel_btn")));
+    QVERIFY(!box()->isVisible());
+}
+
+void tst_kvdsystemboxorder::boxSetsStandby(int standby)
+{
+    m_peer->changeSetting(StandbyPath, QString::number(standby));
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->mainWindow()->isInStandby(), standby == 1, 15000);
+}
+
+void tst_kvdsystemboxorder::resendOnce()
+{
+    NmeaOutputBuffer *resends = m_system->outputBuffer();
+    QSignalSpy resent(resends, &NmeaOutputBuffer::resendDatagram);
+    const auto heard = [this](const QByteArray &datagram) {
+        return m_peer->fromUnit.count(datagram) + m_peer->cutOff.count(datagram);
+    };
+    QVERIFY(TimerDriver::fire(resends->getTimer()));
+    QList<QPair<QByteArray, int>> before;
+    for (const QList<QVariant> &arguments : resent) {
+        for (const QByteArray &datagram : arguments.first().value<QByteArrayList>())
+            before << qMakePair(datagram, heard(datagram));
+    }
+    for (const auto &datagram : qAsConst(before))
+        QTRY_VERIFY_WITH_TIMEOUT(heard(datagram.first) > datagram.second, 15000);
+}
+
+void tst_kvdsystemboxorder::holdWake()
+{
+    BaseScreen *window = m_system->mainWindow();
+    const QPoint middle = window->standbyButton()->mapTo(window, window->standbyButton()->rect().center());
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle);
+    QVERIFY(TimerDriver::fire(window->standbyHoldTimer()));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle, 500);
+    // The cover says that it waits.
+    QVERIFY(window->isInStandby());
+    readBox();
+}
+
+QString tst_kvdsystemboxorder::change(Operator what)
+{
+    switch (what) {
+    case Operator::StepsRange:
+        showPageOf(rangeBar());
+        PanelTouches::tap(rangeBar()->downButton());
+        return QString::number(transducer()->getRange());
+    case Operator::TogglesPrinting:
+        showPageOf(printingBar());
+        PanelTouches::tap(printingBar()->singleButton());
+        return QString::number(th35()->getPrintingOnOff());
+    case Operator::TapsStandby: {
+        auto *standby = m_system->mainWindow()->findChild<QPushButton *>(QStringLiteral("system_standby_btn"));
+        showPageOf(standby);
+        PanelTouches::tap(standby);
+        // It waits for the box under its notice.
+        readBox();
+        return QStringLiteral("1");
+    }
+    case Operator::HoldsWake:
+        holdWake();
+        return QStringLiteral("0");
+    }
+    return QString();
+}
+
+void tst_kvdsystemboxorder::restoreHarbour()
+{
+    auto *restore = m_system->mainWindow()->findChild<QPushButton *>(QStringLiteral("SetupRestore_btn"));
+    QVERIFY(showPageOf(restore));
+    for (QWidget *up = restore->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+            scroll->ensureWidgetVisible(restore);
+            break;
+        }
+    }
+    PanelTouches::tap(restore);
+    SetupLongPressScreen *chooser = m_system->mainWindow()->getSetupLongPressMenu();
+    QTRY_VERIFY_WITH_TIMEOUT(chooser->isVisible(), 15000);
+    auto *list = chooser->findChild<QListWidget *>(QStringLiteral("listWidget"));
+    const QList<QListWidgetItem *> items = list->findItems(QStringLiteral("Harbour"), Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(items.first()).center());
+    PanelTouches::tap(chooser->findChild<QPushButton *>(QStringLiteral("ok_btn")));
+    QVERIFY(!chooser->isVisible());
+    QVERIFY(showPageOf(rangeBar()));
+}
+
+void tst_kvdsystemboxorder::panelEndsEqualToTheBox_data()
+{
+    QTest::addColumn<Operator>("operatorDoes");
+    QTest::addColumn<Box>("boxDoes");
+    QTest::addColumn<QString>("path");
+    // What the change is said by when it is not made.
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Range, set by the box before the resend")
+        << Operator::StepsRange << Box::SetsItBeforeTheResend << RangePath << "Range";
+    QTest::newRow("Printing, set by the box before the resend")
+        << Operator::TogglesPrinting << Box::SetsItBeforeTheResend << PrintingPath << "Printing";
+    QTest::newRow("STANDBY, the box woken from elsewhere before the resend")
+        << Operator::TapsStandby << Box::SetsItBeforeTheResend << StandbyPath << "STANDBY";
+    QTest::newRow("wake, the box put back in standby before the resend")
+        << Operator::HoldsWake << Box::SetsItBeforeTheResend << StandbyPath << "STANDBY off";
+    QTest::newRow("Range, a saved setup restored by name before the resend")
+        << Operator::StepsRange << Box::RestoresASavedSetup << RangePath << "Range";
+    QTest::newRow("Range, set by the box after its acknowledgement")
+        << Operator::StepsRange << Box::SetsItAfterTheAcknowledgement << RangePath << "";
+}
+
+// The box takes the operator's change; then it sets the setting itself and
+// acknowledges the change, on its first arrival or on its resend. Where the
+// acknowledgement that came is a resend's, the order of the two is not
+// known: the unit asks for the box's setup, shows what the box holds and
+// says the change not made; where it came first, the panel follows the box
+// without a word.
+void tst_kvdsystemboxorder::panelEndsEqualToTheBox()
+{
+    QFETCH(Operator, operatorDoes);
+    QFETCH(Box, boxDoes);
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    MessageCapture quiet;
+    BaseScreen *window = m_system->mainWindow();
+    const auto shown = [&] {
+        if (path == RangePath)
+            return QString::number(transducer()->getRange());
+        if (path == PrintingPath)
+            return QString::number(th35()->getPrintingOnOff());
+        return QString::number(window->isInStandby() ? 1 : 0);
+    };
+    if (operatorDoes == Operator::HoldsWake)
+        boxSetsStandby(1);
+    const bool lost = boxDoes != Box::SetsItAfterTheAcknowledgement;
+    m_peer->setLosesAcknowledgements(lost ? 1 : 0);
+    const int pairs = pairsAsked();
+    const int answered = m_peer->pairsAnswered;
+
+    const QString given = change(operatorDoes);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(path), given, 15000);
+    m_peer->setLosesAcknowledgements(0);
+    if (!lost)
+        QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
+
+    // The box's own value: Range 20 m, the other Printing, the other standby.
+    const QString own = path == RangePath ? (given == QLatin1String("2") ? QStringLiteral("3") : QStringLiteral("2"))
+                                          : given == QLatin1String("1") ? QStringLiteral("0")
+                                                                        : QStringLiteral("1");
+    if (boxDoes == Box::RestoresASavedSetup) {
+        m_peer->saveSetup(QStringLiteral("Harbour"),
+                          JunctionBoxPeer::withValue(ESDataClass::getInstance()->getESSetup()->serialize(),
+                                                     path.split(QLatin1Char(',')).mid(1), own));
+        restoreHarbour();
+    } else {
+        m_peer->changeSetting(path, own);
+    }
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QCOMPARE(m_peer->heldValue(path), own);
+    if (lost) {
+        for (int tick = 0; tick < 2; ++tick)
+            resendOnce();
+        auto *pair = qobject_cast<HandlerPvrlPair *>(
+            NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
+        QTRY_VERIFY_WITH_TIMEOUT(pairsAsked() > pairs || pair->isPairRequestWaiting(), 15000);
+        if (pair->isPairRequestWaiting())
+            QVERIFY(TimerDriver::fire(pair->getPairTimer()));
+        QVERIFY(m_peer->waitUntilSetupTakenUpSince(answered));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), own, 15000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 0, 15000);
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+
+    QCOMPARE(m_peer->heldValue(path), own);
+    QCOMPARE(shown(), own);
+    // Range 20 m or 50 m, as the bar reads it.
+    if (path == RangePath)
+        QCOMPARE(rangeBar()->value(), own == QLatin1String("2") ? QStringLiteral("20 m") : QStringLiteral("50 m"));
+    if (name.isEmpty()) {
+        QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+        QCOMPARE(pairsAsked(), pairs);
+        return;
+    }
+    QVERIFY(box()->isVisible());
+    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NotConfirmedHeading + QStringLiteral("\nNot made: ") + name)
+                 && (name != QLatin1String("STANDBY") || boxText().endsWith(name)),
+             qPrintable(boxText()));
+}
+
+// A Range step waits for its answer, its first acknowledgement lost, while
+// the box sends text after text, each acknowledged under a group id of the
+// unit's, past the one Range's text waits under; then Printing is tapped.
+// Range's resends go on, and with every answer coming both are shown in
+// force, with nothing said and nothing asked.
+void tst_kvdsystemboxorder::resendsGoOnWhileTheBoxFloodsTexts()
+{
+    MessageCapture quiet;
+    const int pairs = pairsAsked();
+    const int before = transducer()->getRange();
+    m_peer->setLosesAcknowledgements(1);
+    const int sent = int(m_peer->fromUnit.size());
+    const QString stepped = change(Operator::StepsRange);
+    QVERIFY(stepped != QString::number(before));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(RangePath), stepped, 15000);
+    m_peer->setLosesAcknowledgements(0);
+    const QByteArray range = m_peer->datagramOfSettingsText(
+        QStringLiteral("Type_Setup,SingleProperty,") + RangePath + QLatin1Char('=') + stepped, sent);
+    const int rangeId = JunctionBoxPeer::groupIdOf(range);
+    QVERIFY(rangeId > 0);
+
+    // A setting of the box's that changes nothing the test looks at, as often as it is sent.
+    const QString flood = QStringLiteral("Type_Setup,SingleProperty,") + PrintingPath.section(QLatin1Char(','), 0, 1)
+                          + QStringLiteral(",PrintChannel=%1").arg(th35()->getPrintChannel());
+    for (int n = 0; n < 97; ++n)
+        m_peer->sendSettingsText(flood);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    // On until the unit's last group is the one before Range's: the next
+    // would take Range's id in turn.
+    NmeaOverUdpController *transfer = m_system->sentenceTransfer();
+    const int previous = rangeId == 1 ? 99 : rangeId - 1;
+    for (int n = 0; n < 200 && transfer->getGroupId() != previous; ++n) {
+        m_peer->sendSettingsText(flood);
+        QVERIFY(m_peer->waitUntilAllAcknowledged());
+    }
+    QCOMPARE(transfer->getGroupId(), previous);
+    const int flooded = int(m_peer->fromUnit.size());
+    const QString printing = change(Operator::TogglesPrinting);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(PrintingPath), printing, 15000);
+    QVERIFY(JunctionBoxPeer::groupIdOf(m_peer->datagramOfSettingsText(
+                QStringLiteral("Type_Setup,SingleProperty,") + PrintingPath + QLatin1Char('=') + printing, flooded))
+            != rangeId);
+
+    // Range's first resend tick, then its first resend.
+    const int rangeSends = int(m_peer->fromUnit.count(range));
+    resendOnce();
+    resendOnce();
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_peer->fromUnit.count(range)), rangeSends + 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 0, 15000);
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QCOMPARE(QString::number(transducer()->getRange()), stepped);
+    QCOMPARE(QString::number(th35()->getPrintingOnOff()), printing);
+    QCOMPARE(m_peer->heldValue(RangePath), stepped);
+    QCOMPARE(m_peer->heldValue(PrintingPath), printing);
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    QCOMPARE(pairsAsked(), pairs);
+}
+
+QTEST_MAIN(tst_kvdsystemboxorder)
+#include "tst_kvdsystemboxorder.moc"
