@@ -19,6 +19,10 @@ std::atomic<bool> g_timeReceived{false};
 std::atomic<qint64> g_utcAtMonotonicZeroMs{0};
 std::atomic<bool> g_monotonicAnchored{false};
 std::atomic<qint64> g_systemClockStepMs{0};
+// The zone the network named last while local time was in force, kept
+// through a silence of its texts.
+std::atomic<int> g_namedZoneSecs{0};
+std::atomic<bool> g_zoneNamed{false};
 
 constexpr qint64 HysteresisSecs = 30;
 
@@ -36,6 +40,39 @@ QDateTime systemUtcPlusOffset()
 QDateTime inLocalZone(const QDateTime &utc)
 {
     return utc.toTimeZone(QTimeZone(g_localOffsetSecs.load()));
+}
+
+void noteNamedZone()
+{
+    if (!g_localTimeValid.load())
+        return;
+    g_namedZoneSecs.store(g_localOffsetSecs.load());
+    g_zoneNamed.store(true);
+}
+
+// The zone times are shown in: the local zone while it is in force, else UTC
+// while that is; once a network time has been given, the zone named last
+// through a silence of the network's texts, else UTC; before, the unit's own
+// local time.
+enum class ShownZone { Local, Utc, OwnClock };
+
+struct Zone
+{
+    ShownZone kind;
+    int offsetSecs;
+};
+
+Zone shownZone()
+{
+    if (g_localTimeValid.load())
+        return {ShownZone::Local, g_localOffsetSecs.load()};
+    if (g_utcValid.load())
+        return {ShownZone::Utc, 0};
+    if (!g_monotonicAnchored.load())
+        return {ShownZone::OwnClock, 0};
+    if (g_zoneNamed.load())
+        return {ShownZone::Local, g_namedZoneSecs.load()};
+    return {ShownZone::Utc, 0};
 }
 
 QString collapseBlanks(const QString &text)
@@ -103,18 +140,19 @@ QDateTime currentLocalInZone()
 
 QDateTime currentDisplayTime()
 {
-    // UTC no longer in force with the zone still known (the box's date and
-    // time come empty): stamps keep the network time in that zone, not the
-    // unit's own clock, which the system may have stepped.
-    if (g_localTimeValid.load())
-        return inLocalZone(g_utcValid.load() ? systemUtcPlusOffset() : recordUtc());
-    if (g_utcValid.load())
-        return systemUtcPlusOffset();
-    // A link lost after the network time came: what is stamped now keeps
-    // that time, not the unit's own clock, days off maybe.
-    if (g_monotonicAnchored.load())
-        return recordUtc();
-    return systemLocal();
+    if (!g_monotonicAnchored.load()) {
+        if (g_localTimeValid.load())
+            return inLocalZone(currentUtc());
+        if (g_utcValid.load())
+            return systemUtcPlusOffset();
+        return systemLocal();
+    }
+    // Once the network time is known every time shown keeps it on the clock
+    // no step moves, through an empty date and time and a silence of the
+    // network's texts: the unit's own clock may be hours off.
+    const QDateTime kept = recordUtc();
+    const Zone zone = shownZone();
+    return zone.kind == ShownZone::Local ? kept.toTimeZone(QTimeZone(zone.offsetSecs)) : kept;
 }
 
 QDateTime systemUtc()
@@ -149,11 +187,21 @@ QDateTime recordUtcAt(qint64 ms)
 
 StatusClockTime asStatusClock(const QDateTime &instant)
 {
-    if (g_localTimeValid.load())
-        return {inLocalZone(instant), QStringLiteral("LOC")};
-    if (g_utcValid.load())
+    const Zone zone = shownZone();
+    switch (zone.kind) {
+    case ShownZone::Local:
+        return {instant.toTimeZone(QTimeZone(zone.offsetSecs)), QStringLiteral("LOC")};
+    case ShownZone::Utc:
         return {instant.toUTC(), QStringLiteral("UTC")};
+    case ShownZone::OwnClock:
+        break;
+    }
     return {instant.toLocalTime(), QString()};
+}
+
+StatusClockTime currentStatusClock()
+{
+    return asStatusClock(recordUtc());
 }
 
 void setSystemClockStepForTests(qint64 ms)
@@ -164,6 +212,7 @@ void setSystemClockStepForTests(qint64 ms)
 void forgetNetworkTimeForTests()
 {
     g_monotonicAnchored.store(false);
+    g_zoneNamed.store(false);
 }
 
 QString currentUtcToString(const QString &format)
@@ -235,22 +284,32 @@ bool setUtcAndLocal(const QDateTime &dateTime)
     g_timeReceived.exchange(true);
     const bool utcStored = setUtc(dateTime, false);
     const bool localStored = storeIfFar(g_localOffsetSecs, dateTime.offsetFromUtc());
+    noteNamedZone();
     return utcStored || localStored;
 }
 
 void setLocalTimeValid(bool valid)
 {
     g_localTimeValid.exchange(valid);
-    if (valid)
+    if (valid) {
         g_timeReceived.exchange(true);
-    else
+        noteNamedZone();
+    } else {
         g_localOffsetSecs.exchange(0);
+    }
 }
 
 bool setLocalOffsetSecs(int seconds)
 {
     g_timeReceived.exchange(true);
-    return storeIfFar(g_localOffsetSecs, seconds);
+    const bool stored = storeIfFar(g_localOffsetSecs, seconds);
+    noteNamedZone();
+    return stored;
+}
+
+void forgetNamedZone()
+{
+    g_zoneNamed.store(false);
 }
 
 } // namespace ApplicationClock

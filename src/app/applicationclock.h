@@ -18,6 +18,8 @@ QDateTime currentUtc();
 QDateTime currentUtcWithOffset();
 QDateTime currentLocal();
 QDateTime currentLocalInZone();
+// The time shown and stamped on echograms, marks and history: once a network
+// time has been given, that time kept, in the zone the status clock shows.
 QDateTime currentDisplayTime();
 QString currentUtcToString(const QString &format);
 // A UTC time with English month names (any country: "Sep", never "Sept").
@@ -42,13 +44,18 @@ QDateTime recordUtcAt(qint64 ms);
 
 // An instant as the status clock in the title bar shows times: in the ship's
 // local time with "LOC" while that is in force, else in UTC with "UTC" while a
-// network UTC is, else in the unit's own local time with no zone word.
+// network UTC is; once a network time has been given, through a silence of
+// the network's texts in the zone it named last with "LOC", or in UTC with
+// "UTC" where it named none; before, in the unit's own local time with no
+// zone word.
 struct StatusClockTime
 {
     QDateTime time;
     QString zone;
 };
 StatusClockTime asStatusClock(const QDateTime &instant);
+// Now, as the status clock shows it: the network time kept once known.
+StatusClockTime currentStatusClock();
 // Tests step the unit's own clock as a time service does: every reading of
 // the system's time from then on is moved by this much.
 void setSystemClockStepForTests(qint64 ms);
@@ -66,5 +73,7 @@ void setUtcValid(bool valid);
 bool setUtcAndLocal(const QDateTime &dateTime);
 void setLocalTimeValid(bool valid);
 bool setLocalOffsetSecs(int seconds);
+// The network's texts come without a zone: none is kept for a silence of them.
+void forgetNamedZone();
 
 } // namespace ApplicationClock

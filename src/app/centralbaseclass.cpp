@@ -498,6 +498,10 @@ void CentralBaseClass::setCurrentUtcDateTime(QString date_time)
     if (offsetValid)
         ApplicationClock::setLocalOffsetSecs(m_runtimeRoot->getUtcToLocalDateTimeSecsOffset());
     ApplicationClock::setLocalTimeValid(offsetValid);
+    // A box that names no zone has times shown in UTC; a link lost leaves
+    // them in the zone it named last.
+    if (!offsetValid && SerializationController::getInstance()->isCommsToTH35Ok())
+        ApplicationClock::forgetNamedZone();
     ApplicationClock::setUtcValid(m_runtimeRoot->isPropertyValid(QStringLiteral("UtcDateTime")));
 }
 

@@ -138,6 +138,8 @@ void ESHistoryWidget::setChannel(int channel)
     m_marks = new MarksWidget(marksChannel, 86400, QSize(508, 380), 200, this);
     m_marks->setShowUtcTime(true);
     m_marks->setLineOutlineColor(markLineOutline);
+    // A mark that comes is drawn as its row comes into the table.
+    connect(m_marks, &MarksWidget::widgetUpdated, this, &ESHistoryWidget::redraw);
 
     ESOtherLocalSettings *other = ESDataClass::getInstance()->getESLocalSetup()->getOtherLocalSettings();
     m_marks->changeMarkVisibility(other->getShowMarksOnHistoryScreen());
@@ -152,8 +154,15 @@ void ESHistoryWidget::setChannel(int channel)
     });
     ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
     connect(history, &ESHistorySetup::RecordingChanged, this, [this](int v) {
-        if (v == 1)
+        if (v == 1) {
             m_marks->setLiveMarksEnabled(false);
+            return;
+        }
+        // Marks recorded from now on are drawn as their rows come, not only
+        // after the next history download.
+        reloadMarks();
+        if (isVisible())
+            redraw();
     });
 }
 

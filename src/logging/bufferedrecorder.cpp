@@ -13,6 +13,12 @@ namespace {
 const QString EntryEnd = QStringLiteral("<<");
 const int MaxEmptyReads = 10;
 
+QString stampText(const QDateTime &utc, bool ownClock)
+{
+    return QLocale::system().toString(utc, QStringLiteral("dd-MMM-yyyy_hh:mm:ss"))
+        + (ownClock ? QStringLiteral(" (unit clock)") : QStringLiteral(" (UTC)"));
+}
+
 } // namespace
 
 BufferedRecorder::BufferedRecorder(const QString &file_name, int max_entries, qint64 append_cap_bytes)
@@ -62,25 +68,35 @@ void BufferedRecorder::loadFromFile(const QString &file_name)
 
 QString BufferedRecorder::entryStamp()
 {
-    return QLocale::system().toString(ApplicationClock::recordUtc(), QStringLiteral("dd-MMM-yyyy_hh:mm:ss"))
-        + QStringLiteral(" (UTC)");
+    const QDateTime kept = ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs());
+    return kept.isValid() ? stampText(kept, false) : stampText(ApplicationClock::systemUtc(), true);
 }
 
 void BufferedRecorder::addMessage(const QString &message)
 {
+    restampOwnClockEntries();
     m_changed = true;
-    const QString entry = entryStamp() + QStringLiteral(" >> ") + message + EntryEnd;
+    const qint64 madeMs = ApplicationClock::monotonicMs();
+    const QDateTime kept = ApplicationClock::utcAtMonotonic(madeMs);
+    const bool ownClock = !kept.isValid();
+    const QString stamp = ownClock ? stampText(ApplicationClock::systemUtc(), true) : stampText(kept, false);
+    const QString entry = stamp + QStringLiteral(" >> ") + message + EntryEnd;
     if (m_appendCap > 0) {
         // An entry never larger than a file (far more than a datagram); the
         // entries beyond a file's share would leave with the older file anyway.
         const qint64 share = m_appendCap / 2;
         m_newEntries.append(entry.size() <= share ? entry : entry.left(int(share) - EntryEnd.size()) + EntryEnd);
+        m_newEntryStamps.append({ownClock ? madeMs : -1, 0, int(stamp.size())});
+        m_ownClockWaiting = m_ownClockWaiting || ownClock;
         m_newBytes += m_newEntries.last().size();
         while (m_newBytes > share) {
             m_newBytes -= m_newEntries.first().size();
             m_newEntries.removeFirst();
+            m_newEntryStamps.removeFirst();
         }
     }
+    if (ownClock)
+        m_ownClockStamps.append({madeMs, m_removedChars + m_buffer.size(), int(stamp.size())});
     m_buffer += entry;
     ++m_entryCount;
     while (m_entryCount > m_maxEntries) {
@@ -96,8 +112,39 @@ void BufferedRecorder::addMessage(const QString &message)
             cut = m_buffer.indexOf(EntryEnd) + EntryEnd.size();
         }
         m_buffer.remove(0, cut);
+        m_removedChars += cut;
         --m_entryCount;
     }
+    while (!m_ownClockStamps.isEmpty() && m_ownClockStamps.first().position < m_removedChars)
+        m_ownClockStamps.removeFirst();
+}
+
+void BufferedRecorder::restampOwnClockEntries()
+{
+    if ((m_ownClockStamps.isEmpty() && !m_ownClockWaiting) || !ApplicationClock::utcAtMonotonic(0).isValid())
+        return;
+    // The last first: an entry's new stamp moves none before it.
+    for (int i = m_ownClockStamps.size() - 1; i >= 0; --i) {
+        const OwnClockStamp &own = m_ownClockStamps.at(i);
+        m_buffer.replace(int(own.position - m_removedChars), own.length,
+                         stampText(ApplicationClock::utcAtMonotonic(own.madeMs), false));
+        m_changed = true;
+    }
+    m_ownClockStamps.clear();
+    for (int i = 0; i < m_newEntries.size(); ++i) {
+        OwnClockStamp &own = m_newEntryStamps[i];
+        const qint64 madeMs = own.madeMs;
+        own.madeMs = -1;
+        // An entry cut to its file's share may have lost its stamp's end.
+        if (madeMs < 0 || m_newEntries.at(i).size() < own.length + EntryEnd.size())
+            continue;
+        QString &entry = m_newEntries[i];
+        m_newBytes -= entry.size();
+        entry.replace(0, own.length, stampText(ApplicationClock::utcAtMonotonic(madeMs), false));
+        m_newBytes += entry.size();
+        m_changed = true;
+    }
+    m_ownClockWaiting = false;
 }
 
 void BufferedRecorder::addError(int code, const QString &text)
@@ -107,6 +154,7 @@ void BufferedRecorder::addError(int code, const QString &text)
 
 bool BufferedRecorder::writeToFile()
 {
+    restampOwnClockEntries();
     if (m_appendCap > 0)
         return appendNewEntries();
     if (!m_changed)
@@ -120,6 +168,7 @@ bool BufferedRecorder::writeToFile()
 
 bool BufferedRecorder::flushToFile()
 {
+    restampOwnClockEntries();
     if (m_appendCap > 0)
         return appendNewEntries();
     if (!saveBuffer())
@@ -166,6 +215,8 @@ bool BufferedRecorder::appendNewEntries()
     }
     file.close();
     m_newEntries.clear();
+    m_newEntryStamps.clear();
+    m_ownClockWaiting = false;
     m_newBytes = 0;
     m_changed = false;
     return true;

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 // The newest entries of one text log file, held in memory. Each entry reads
 // "<UTC stamp> (UTC) >> <message><<"; the ring keeps at most the maximum count
-// and drops the oldest entry first.
+// and drops the oldest entry first. Before the junction box's time is known
+// in a run the stamp is the unit's own clock and says so, "<stamp> (unit
+// clock) >> "; when the time comes, the entries of the run not yet written
+// for good (all of a rewritten file's, the waiting ones of an appended file)
+// take the box's time of their instant and "(UTC)".
 //
 // The file is kept in one of two ways. Rewritten: the ring is written whole.
 // Appended (an append cap given): each write adds only the entries that are
@@ -44,6 +49,7 @@ public:
     // Appended: as writeToFile; a file is never rewritten.
     bool flushToFile();
 
+    // The stamp an entry made now takes.
     static QString entryStamp();
     // Where an appended file goes when it is full.
     static QString olderFileName(const QString &file_name);
@@ -54,6 +60,18 @@ private:
     bool appendNewEntries();
     // Makes the full file the older one; false when it could not.
     bool retireFile(qint64 size);
+    // Entries stamped by the unit's own clock take the box's time once it is known.
+    void restampOwnClockEntries();
+
+    struct OwnClockStamp
+    {
+        // The instant of ApplicationClock::monotonicMs() the entry was made at.
+        qint64 madeMs = -1;
+        // Where the entry begins, counted from the first character the buffer
+        // ever held.
+        qint64 position = 0;
+        int length = 0;
+    };
 
     QString m_fileName;
     QString m_buffer;
@@ -66,4 +84,11 @@ private:
     // Appended: entries not in the file yet, oldest first, and their size.
     QStringList m_newEntries;
     qint64 m_newBytes = 0;
+    // Characters cut from the front of the buffer so far.
+    qint64 m_removedChars = 0;
+    // The entries of the buffer stamped by the unit's own clock, oldest first,
+    // and the same of the waiting entries (madeMs -1: stamped by the box's time).
+    QList<OwnClockStamp> m_ownClockStamps;
+    QList<OwnClockStamp> m_newEntryStamps;
+    bool m_ownClockWaiting = false;
 };

@@ -159,14 +159,14 @@ void PdfPrintingController_KVD410::printReportCover()
     const QLocale locale = QLocale::system();
     QString date = NotAvailable;
     QString time = NotAvailable;
-    const QDateTime local = ApplicationClock::currentLocal();
-    const QDateTime utc = ApplicationClock::currentUtc();
-    if (local.isValid()) {
-        date = locale.toString(local, QStringLiteral("dd MMM yyyy"));
-        time = locale.toString(local, QStringLiteral("hh:mm:ss"));
-    } else if (utc.isValid()) {
-        date = locale.toString(utc, QStringLiteral("dd MMM yyyy"));
-        time = locale.toString(utc, QStringLiteral("hh:mm:ss")) + QStringLiteral(" UTC");
+    // As the status clock shows it: the junction box's time kept once known,
+    // whatever the unit's own clock says.
+    const ApplicationClock::StatusClockTime now = ApplicationClock::currentStatusClock();
+    if (now.time.isValid()) {
+        date = locale.toString(now.time, QStringLiteral("dd MMM yyyy"));
+        time = locale.toString(now.time, QStringLiteral("hh:mm:ss"));
+        if (now.zone == QLatin1String("UTC"))
+            time += QStringLiteral(" UTC");
     }
 
     if (!m_runtime)

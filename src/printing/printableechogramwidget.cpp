@@ -96,6 +96,8 @@ PrintableEchogramWidget::PrintableEchogramWidget(int channel, QWidget *parent, c
     marksOverlay->setTextColor(Qt::black);
     marksOverlay->setBackgroundColor(QColor(255, 255, 255, 240));
     marksOverlay->setFontPixelSize(12);
+    // The page's header and time axis are in UTC, as its marks page is.
+    marksOverlay->setShowUtcTime(true);
 
     // Pages of an earlier run that were never filed go out first, once the
     // owner has wired this widget's announcements.
@@ -668,14 +670,14 @@ void PrintableEchogramWidget::takeTransducerSnapshot()
 void PrintableEchogramWidget::processMark(int channel, QString mark, QDateTime date_time, QString depth)
 {
     Q_UNUSED(channel)
-    Q_UNUSED(date_time)
     if (!printer)
         return;
     bool isNumber = false;
     const float value = depth.toFloat(&isNumber);
     if (isNumber)
         depth = ESUnitConverter::depthToString(value, depthUnit, 1, true, QStringLiteral(" "));
-    const QDateTime now = ApplicationClock::recordUtc();
+    // The time of reception the strip writes beside the mark, so that both pages name it alike.
+    const QDateTime now = date_time.isValid() ? date_time.toUTC() : ApplicationClock::recordUtc();
     if (!pairNamed && !pairFirstMark.isValid())
         pairFirstMark = now;
     const QString dateTime = QLocale(QLocale::English, QLocale::UnitedKingdom)

@@ -390,7 +390,7 @@ void BaseScreen::unitChanged(QString value)
 
 void BaseScreen::repaintClockLabel()
 {
-    const ApplicationClock::StatusClockTime now = ApplicationClock::asStatusClock(ApplicationClock::currentUtc());
+    const ApplicationClock::StatusClockTime now = ApplicationClock::currentStatusClock();
     m_clockSuffix = now.zone == QLatin1String("UTC") ? QStringLiteral("<i>UTC</i>") : now.zone;
     m_clockTime = now.time.time();
     m_clockColonShown = !m_clockColonShown;

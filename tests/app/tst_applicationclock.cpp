@@ -16,6 +16,8 @@ private slots:
     void localOffset();
     void setUtcAndLocal();
     void displayTime();
+    void statusClock_data();
+    void statusClock();
     void formatWithUtcOffset_data();
     void formatWithUtcOffset();
     void buildTexts_data();
@@ -156,12 +158,79 @@ void tst_applicationclock::displayTime()
     QCOMPARE(zoned.offsetFromUtc(), -12600);
     QVERIFY(qAbs(zoned.secsTo(utcAhead(3600))) <= 2);
 
-    // The link lost: what is stamped keeps the network's time, not the unit's own.
+    // The link lost: what is stamped keeps the network's time, not the unit's
+    // own, in the zone named last; in UTC where the network named none.
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
     const QDateTime stamped = ApplicationClock::currentDisplayTime();
-    QCOMPARE(stamped.timeSpec(), Qt::UTC);
+    QCOMPARE(stamped.offsetFromUtc(), -12600);
     QVERIFY(qAbs(stamped.secsTo(utcAhead(3600))) <= 2);
+    ApplicationClock::forgetNamedZone();
+    QCOMPARE(ApplicationClock::currentDisplayTime().timeSpec(), Qt::UTC);
+    ApplicationClock::setUtc(utcAhead(0), false);
+}
+
+void tst_applicationclock::statusClock_data()
+{
+    QTest::addColumn<bool>("networkTimeGiven");
+    QTest::addColumn<bool>("localValid");
+    QTest::addColumn<bool>("utcValid");
+    // The network's texts came without a zone after it named -3 h.
+    QTest::addColumn<bool>("zoneDropped");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<int>("offsetSecs");
+
+    QTest::newRow("zone and UTC given") << true << true << true << false << "LOC" << -10800;
+    QTest::newRow("UTC empty, zone given") << true << true << false << false << "LOC" << -10800;
+    QTest::newRow("texts stopped") << true << false << false << false << "LOC" << -10800;
+    QTest::newRow("UTC without zone") << true << false << true << true << "UTC" << 0;
+    QTest::newRow("texts without zone stopped") << true << false << false << true << "UTC" << 0;
+    QTest::newRow("no network time yet") << false << false << false << false << "" << 0;
+}
+
+// The status clock's reading with the unit's own clock an hour back since
+// the network time was given: the network time kept, in the zone it named,
+// through an empty UTC and a stop of its texts; the unit's own clock only
+// before any network time.
+void tst_applicationclock::statusClock()
+{
+    QFETCH(bool, networkTimeGiven);
+    QFETCH(bool, localValid);
+    QFETCH(bool, utcValid);
+    QFETCH(bool, zoneDropped);
+    QFETCH(QString, zone);
+    QFETCH(int, offsetSecs);
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setLocalTimeValid(false);
+    ApplicationClock::setUtcValid(false);
+    const QDateTime boxTime = utcAhead(7200);
+    if (networkTimeGiven) {
+        ApplicationClock::setUtc(boxTime, true);
+        ApplicationClock::setLocalOffsetSecs(-10800);
+        ApplicationClock::setLocalTimeValid(true);
+        ApplicationClock::setUtcValid(true);
+    }
+    if (zoneDropped)
+        ApplicationClock::forgetNamedZone();
+    ApplicationClock::setLocalTimeValid(localValid);
+    ApplicationClock::setUtcValid(utcValid);
+    ApplicationClock::setSystemClockStepForTests(-3600000);
+
+    const ApplicationClock::StatusClockTime shown = ApplicationClock::currentStatusClock();
+    const QDateTime display = ApplicationClock::currentDisplayTime();
+    ApplicationClock::setSystemClockStepForTests(0);
+    QCOMPARE(shown.zone, zone);
+    if (networkTimeGiven) {
+        QCOMPARE(shown.time.offsetFromUtc(), offsetSecs);
+        QVERIFY2(near(shown.time, boxTime), qPrintable(shown.time.toString(Qt::ISODate)));
+        QCOMPARE(display.offsetFromUtc(), offsetSecs);
+        QVERIFY2(near(display, boxTime), qPrintable(display.toString(Qt::ISODate)));
+    } else {
+        QCOMPARE(shown.time.timeSpec(), Qt::LocalTime);
+        QVERIFY(near(shown.time, QDateTime::currentDateTimeUtc().addSecs(-3600)));
+    }
+    ApplicationClock::setLocalTimeValid(false);
+    ApplicationClock::setUtcValid(false);
     ApplicationClock::setUtc(utcAhead(0), false);
 }
 

@@ -252,7 +252,9 @@ void tst_kvdcuerrorlines::outageLoggedOnceAndRefusedSendsNeverAsSent()
     QFile file(sentLog);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString entries = QString::fromLatin1(file.readAll());
-    const QRegularExpression pairEntry(QStringLiteral("(\\d\\d-\\w{3}-\\d{4}_\\d\\d:\\d\\d:\\d\\d) \\(UTC\\) >> \\$PVRLPAIR,"));
+    // The box gives no time here: the entries carry the unit's own clock, right on this machine.
+    const QRegularExpression pairEntry(
+        QStringLiteral("(\\d\\d-\\w{3}-\\d{4}_\\d\\d:\\d\\d:\\d\\d) \\((?:UTC|unit clock)\\) >> \\$PVRLPAIR,"));
     int pairsLogged = 0;
     int pairsOfTheOutage = 0;
     for (auto match = pairEntry.globalMatch(entries); match.hasNext();) {

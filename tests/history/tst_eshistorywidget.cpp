@@ -1,6 +1,7 @@
 #include "history/eshistorywidget.h"
 
 #include "app/applicationclock.h"
+#include "echogram/markclass.h"
 #include "echogram/markswidget.h"
 #include "history/historylogger.h"
 #include "history/plotlegendwidget.h"
@@ -84,6 +85,7 @@ private slots:
     void marksKeepTheirAgeWhateverTheUnitClock_data();
     void marksKeepTheirAgeWhateverTheUnitClock();
     void marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime();
+    void markAfterRecordingTurnedOnIsDrawn();
     void tapTogglesTheLegend();
     void legendNamesReadWhole();
     void graphWithoutLoggerDrawsOnlyItsFrame();
@@ -506,6 +508,33 @@ void tst_eshistorywidget::marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime()
     QCOMPARE(marks->markCount(), 2);
     QVERIFY2(qAbs(marks->ages().at(0) - 600) <= 5, qPrintable(QString::number(marks->ages().at(0))));
     QVERIFY2(qAbs(marks->ages().at(1)) <= 5, qPrintable(QString::number(marks->ages().at(1))));
+}
+
+// The graph built while Recording is off; Recording turned ON, a mark comes:
+// it is drawn at once, and on the graph's picture, not only after the next
+// history download.
+void tst_eshistorywidget::markAfterRecordingTurnedOnIsDrawn()
+{
+    ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
+    const int recording = history->getRecording();
+    const auto giveBack = qScopeGuard([history, recording] { history->setRecording(recording); });
+    history->setRecording(1);
+    HistoryLogger logger(0, false, QString());
+    const QDateTime now = ApplicationClock::recordUtc();
+    for (int i = 0; i < 12; ++i)
+        logger.addHistoryData(sample(now.addSecs(-110 + 10 * i), 5.5f, 4.5f, 7.5f));
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    marks->changeShownMarkType(MarksWidget::AllClasses);
+    const auto picture = [&graph] { return graph->grab().toImage(); };
+    const QImage before = picture();
+
+    history->setRecording(0);
+    emit ESDataClass::getInstance()->getMarkObject()->markReceived(-1, QStringLiteral("Manual Mark"), now,
+                                                                   QStringLiteral("11.5"));
+    QTRY_COMPARE(marks->markCount(), 1);
+    QCOMPARE(marks->timeTexts(MarksWidget::AllClasses), QStringList{now.toString(QStringLiteral("hh:mm:ss"))});
+    QVERIFY(picture() != before);
 }
 
 void tst_eshistorywidget::tapTogglesTheLegend()

@@ -67,6 +67,8 @@ private slots:
     void appendedWithinItsCapAcrossStarts();
     void appendedToAFullVolumeLeavesNoPartOfAnEntry();
     void stampKeepsTheNetworkTimeThroughALinkLoss();
+    void ownClockStampsPutRightWhenTheBoxTimeComes_data();
+    void ownClockStampsPutRightWhenTheBoxTimeComes();
 
 private:
     TestWorkDir m_workDir;
@@ -363,6 +365,56 @@ void tst_bufferedrecorder::stampKeepsTheNetworkTimeThroughALinkLoss()
     BufferedRecorder recorder(QStringLiteral("loss.txt"), 500);
     recorder.addMessage(QStringLiteral("$GPZXA,1.0*00\r\n"));
     QVERIFY2(recorder.getBuffer().startsWith(QStringLiteral("05-Mar-2021_14:2")), qPrintable(recorder.getBuffer()));
+}
+
+void tst_bufferedrecorder::ownClockStampsPutRightWhenTheBoxTimeComes_data()
+{
+    QTest::addColumn<qint64>("appendCap");
+    QTest::newRow("rewritten") << qint64(0);
+    QTest::newRow("appended") << qint64(100000);
+}
+
+// The unit's own clock 16 days on at the start, before the junction box's
+// time is known: entries say they carry the unit's clock. When the time comes
+// the entries of this run not yet in the file for good take the box's time
+// of their instant; what an earlier run wrote, and what an appended file
+// holds already, stay as written.
+void tst_bufferedrecorder::ownClockStampsPutRightWhenTheBoxTimeComes()
+{
+    QFETCH(qint64, appendCap);
+    MachineClockAfter machineClock;
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setSystemClockStepForTests(16 * qint64(86400000));
+    const QString path = QStringLiteral("own_clock_%1.txt").arg(appendCap);
+    const QByteArray earlier = "05-Mar-2021_14:00:00 (unit clock) >> $PVRLDEVSTART,SD0105*00\r\n<<";
+    writeFile(path, earlier);
+
+    BufferedRecorder recorder(path, 500, appendCap);
+    recorder.addMessage(QStringLiteral("$PVRLDEVSTART,SD1235*00\r\n"));
+    QVERIFY(recorder.writeToFile());
+    recorder.addMessage(QStringLiteral("$PVRLPAIR,P,SD0105*00\r\n"));
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    QVERIFY(recorder.writeToFile());
+
+    const QString content = QString::fromLatin1(fileContent(path));
+    QVERIFY2(content.startsWith(QString::fromLatin1(earlier)), qPrintable(content));
+    static const QRegularExpression entry(
+        QStringLiteral("(\\d\\d-\\w{3}-\\d{4}_\\d\\d:\\d\\d:\\d\\d) \\((UTC|unit clock)\\) >> "
+                       "\\$PVRL(\\w+),([^<]*)<<"));
+    QStringList read;
+    for (auto match = entry.globalMatch(content.mid(earlier.size())); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        QDateTime at = QLocale::system().toDateTime(next.captured(1), QStringLiteral("dd-MMM-yyyy_hh:mm:ss"));
+        at.setTimeSpec(Qt::UTC);
+        const qint64 ahead = QDateTime::currentDateTimeUtc().secsTo(at);
+        // Days the stamp stands ahead of the box's time.
+        read << QStringLiteral("%1 (%2) %3").arg(next.captured(3), next.captured(2)).arg((ahead + 600) / 86400);
+    }
+    const QStringList expected = appendCap > 0
+        ? QStringList{QStringLiteral("DEVSTART (unit clock) 16"), QStringLiteral("PAIR (UTC) 0")}
+        : QStringList{QStringLiteral("DEVSTART (UTC) 0"), QStringLiteral("PAIR (UTC) 0")};
+    QCOMPARE(read, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_bufferedrecorder)

@@ -71,6 +71,7 @@ private slots:
     void everyRawPairNamedByTheBoxTimeOfItsFirstRecord();
     void pagesDatedByTheirFirstColumnAcrossStepsBack();
     void everythingWrittenKeepsTheBoxTimeOnceKnown();
+    void pairingLinesTakeTheBoxTimeOnceItComes();
 
 private:
     // Pings for a while, the box stamping its pings by its clock and, once
@@ -375,6 +376,46 @@ void tst_lognamesunderclocksteps::everythingWrittenKeepsTheBoxTimeOnceKnown()
         inTheGap += at >= gapBegan.addSecs(12) && at <= markSent.addSecs(90) ? 1 : 0;
     }
     QVERIFY(inTheGap > 0);
+}
+
+// The unit's own clock an hour behind at the start: the lines of its pairing
+// in the communication logs, written before the box's time came, carry the
+// box's time once it has come, and say UTC only then.
+void tst_lognamesunderclocksteps::pairingLinesTakeTheBoxTimeOnceItComes()
+{
+    QVERIFY(m_pinging->listen());
+    QVERIFY(m_clock->set(-3600));
+    UnitProgram &unit = m_pinging->unit();
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    QString why;
+    QVERIFY2(m_pinging->start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
+    QVERIFY(pingFor(2000));
+    m_boxTimeGiven = true;
+    QVERIFY(pingFor(3000));
+    QVERIFY(unit.endWith(SIGTERM, 30000));
+    const QDateTime ended = QDateTime::currentDateTimeUtc();
+
+    static const QRegularExpression entry(
+        QStringLiteral("(\\d\\d-\\w{3}-\\d{4}_\\d\\d:\\d\\d:\\d\\d) \\(([^)]*)\\) >> ([^<]*)<<"));
+    QStringList pairing;
+    for (const char *direction : {"Input_Messages", "Output_Messages"}) {
+        QFile log(unit.folder() + QStringLiteral("/Communication_Logs/%1/NMEA_UDP.txt").arg(QLatin1String(direction)));
+        if (!log.open(QIODevice::ReadOnly))
+            continue;
+        for (auto match = entry.globalMatch(QString::fromLatin1(log.readAll())); match.hasNext();) {
+            const QRegularExpressionMatch line = match.next();
+            const QString sentence = line.captured(3);
+            if (!sentence.contains(QStringLiteral("DEVSTART")) && !sentence.contains(QStringLiteral("PAIR")))
+                continue;
+            QDateTime at = QLocale::c().toDateTime(line.captured(1), QStringLiteral("dd-MMM-yyyy_hh:mm:ss"));
+            at.setTimeSpec(Qt::UTC);
+            pairing << sentence.trimmed();
+            QVERIFY2(line.captured(2) == QLatin1String("UTC") && at >= started.addSecs(-60) && at <= ended.addSecs(60),
+                     qPrintable(line.captured(0)));
+        }
+    }
+    QVERIFY2(!pairing.filter(QStringLiteral("DEVSTART")).isEmpty(), qPrintable(pairing.join(QLatin1Char('\n'))));
+    QVERIFY2(!pairing.filter(QStringLiteral("PAIR")).isEmpty(), qPrintable(pairing.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_lognamesunderclocksteps)

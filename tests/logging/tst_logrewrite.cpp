@@ -52,7 +52,7 @@ QString wholeLogFault(const QByteArray &content)
         return QStringLiteral("empty");
     if (!content.endsWith("<<"))
         return QStringLiteral("cut: no end mark at the end");
-    static const QRegularExpression entry(QStringLiteral("^.+ \\(UTC\\) >> (\\d+):(x*)$"));
+    static const QRegularExpression entry(QStringLiteral("^.+ \\((?:UTC|unit clock)\\) >> (\\d+):(x*)$"));
     const QStringList entries
         = QString::fromLatin1(content).split(QStringLiteral("<<"), Qt::SkipEmptyParts);
     int previous = 0;

@@ -1,8 +1,10 @@
+#include "app/applicationclock.h"
 #include "instrument/esdataclass.h"
 #include "instrument/esruntime.h"
 #include "instrument/essetup.h"
 #include "instrument/esth35setup.h"
 #include "printing/pdfprintingcontroller_kvd410.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/pdftools.h"
 #include "support/testworkdir.h"
@@ -45,6 +47,8 @@ private slots:
     void onlyTheSpoolFolderIsRemoved();
     void reportCover_data();
     void reportCover();
+    void reportCoverDatedByTheBoxTimeKept_data();
+    void reportCoverDatedByTheBoxTimeKept();
 
 private:
     QString spool() const { return m_workDir->filePath(QStringLiteral("opt/Printing_SW")); }
@@ -214,6 +218,45 @@ void tst_pdfprintingcontroller_kvd410::reportCover()
     QCOMPARE(readAll(spool() + QStringLiteral("/test_page.pdf")), readAll(cover));
     QVERIFY(log.contains(QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!! PRINTING IS OFF? !!!!!!!!")));
     QVERIFY(log.contains(QStringLiteral("Test page, copy to /") + spool()));
+}
+
+void tst_pdfprintingcontroller_kvd410::reportCoverDatedByTheBoxTimeKept_data()
+{
+    QTest::addColumn<bool>("zoneGiven");
+    QTest::addColumn<int>("zoneSecs");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("date and time empty, zone given") << true << 7200 << "";
+    QTest::newRow("no zone, texts stopped") << false << 0 << " UTC";
+}
+
+// The junction box's time known, the unit's own clock then a day back: the
+// cover is dated by the box's time kept, in the zone it names.
+void tst_pdfprintingcontroller_kvd410::reportCoverDatedByTheBoxTimeKept()
+{
+    QFETCH(bool, zoneGiven);
+    QFETCH(int, zoneSecs);
+    QFETCH(QString, word);
+    MachineClockAfter machineClock;
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setLocalOffsetSecs(zoneSecs);
+    ApplicationClock::setLocalTimeValid(zoneGiven);
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::setSystemClockStepForTests(-24 * 3600 * 1000LL);
+
+    MessageCapture log;
+    m_controller->printReportCover();
+    const QDateTime boxTime = QDateTime::currentDateTimeUtc().toOffsetFromUtc(zoneSecs);
+    const QString cover = m_controller->coverFolder() + QStringLiteral("test_page.pdf");
+    const QString text = toolOutput(QStringLiteral("pdftotext"), {cover, QStringLiteral("-")});
+    const QLocale locale = QLocale::system();
+    const QString date = QStringLiteral("Date: ") + locale.toString(boxTime, QStringLiteral("dd MMM yyyy"));
+    QVERIFY2(text.contains(date), qPrintable(date + QStringLiteral(" not in:\n") + text));
+    const QRegularExpressionMatch time =
+        QRegularExpression(QStringLiteral("Time: (\\d\\d:\\d\\d:\\d\\d)(.*)")).match(text);
+    QVERIFY2(time.hasMatch(), qPrintable(text));
+    QCOMPARE(time.captured(2), word);
+    const int apart = qAbs(QTime::fromString(time.captured(1), QStringLiteral("hh:mm:ss")).secsTo(boxTime.time()));
+    QVERIFY2(qMin(apart, 86400 - apart) <= 60, qPrintable(time.captured(0)));
 }
 
 QTEST_MAIN(tst_pdfprintingcontroller_kvd410)

@@ -174,6 +174,7 @@ private slots:
     void valuesOfAnotherKindShowMissing_data();
     void valuesOfAnotherKindShowMissing();
     void markRowsInTheMarksFile();
+    void markTimesOnThePageAsOnItsMarksPage();
     void runAtHalfTheRangeFillsUpperHalf();
     void runWithoutRangeStaysBlank();
     void bottomLine();
@@ -830,6 +831,57 @@ void tst_printableechogramwidget::markRowsInTheMarksFile()
                              "12.3 m", "Manual mark two", "abc", "(UTC)"}) {
         QVERIFY2(marks.contains(QLatin1String(text)), text);
     }
+}
+
+// Marks of the box taken in one zone, the zone changed before their page is
+// filed: the strip writes each mark's time in UTC, as the page's header and
+// time axis, and as the marks page lists it.
+void tst_printableechogramwidget::markTimesOnThePageAsOnItsMarksPage()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    ApplicationClock::setLocalOffsetSecs(3600);
+    ApplicationClock::setLocalTimeValid(true);
+    makeWidget();
+    MarkClass *markObject = ESDataClass::getInstance()->getMarkObject();
+    const auto mark = [markObject] {
+        markObject->deserialize(
+            QStringLiteral("Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark"));
+        // The strip's marks layer takes its marks queued.
+        QCoreApplication::processEvents();
+    };
+    // Each plate stands left of its mark's line, whole inside its strip.
+    feed(300);
+    mark();
+    feed(150);
+    ApplicationClock::setLocalOffsetSecs(-18000);
+    mark();
+    feed(450);
+    feed(300);
+    mark();
+    feed(20);
+    const QStringList paths = announcementsOnDestruction();
+    QVERIFY(paths.size() >= 2);
+
+    static const QRegularExpression stripTime(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d)( UTC)?(?! \\(UTC\\))"));
+    static const QRegularExpression listed(QStringLiteral("\\d\\d \\w{3} \\d{4} +(\\d\\d:\\d\\d:\\d\\d) \\(UTC\\)"));
+    QStringList printed;
+    QStringList rows;
+    for (const QString &path : paths) {
+        if (path.contains(QStringLiteral("_Echogram_"))) {
+            for (auto match = stripTime.globalMatch(PdfWords::read(path).text()); match.hasNext();)
+                printed << match.next().captured(0);
+        } else {
+            const QString marks = toolOutput(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+            for (auto match = listed.globalMatch(marks); match.hasNext();)
+                rows << match.next().captured(1) + QStringLiteral(" UTC");
+        }
+    }
+    QCOMPARE(rows.size(), 3);
+    printed.sort();
+    rows.sort();
+    QCOMPARE(printed, rows);
 }
 
 void tst_printableechogramwidget::runAtHalfTheRangeFillsUpperHalf()

@@ -775,7 +775,11 @@ void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes()
 {
     QFETCH(int, zone);
     QFETCH(QString, word);
-    ApplicationClock::setUtcAndLocal(QDateTime::currentDateTimeUtc().toOffsetFromUtc(5400));
+    // Once a time has been received the status clock keeps it and its zone.
+    if (zone == 0)
+        ApplicationClock::forgetNetworkTimeForTests();
+    else
+        ApplicationClock::setUtcAndLocal(QDateTime::currentDateTimeUtc().toOffsetFromUtc(5400));
     ApplicationClock::setLocalTimeValid(zone == 2);
     ApplicationClock::setLocalOffsetSecs(5400);
     ApplicationClock::setUtcValid(zone >= 1);

@@ -1,0 +1,211 @@
+#include "app/applicationclock.h"
+#include "echogram/markswidget.h"
+#include "history/eshistoryscreen.h"
+#include "history/eshistorywidget.h"
+#include "history/historyloggercontainer.h"
+#include "instrument/esdataclass.h"
+#include "instrument/eshistorysetup.h"
+#include "instrument/essetup.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "screens/basescreen.h"
+#include "settings/serializationcontroller.h"
+#include "support/historyrowtime.h"
+#include "support/junctionboxpeer.h"
+#include "support/machineclockafter.h"
+#include "support/messagecapture.h"
+#include "support/pairedkvdsystem.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const qint64 MinuteMs = 60 * 1000;
+const QString RuntimeText = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,");
+
+SerializationController *link()
+{
+    return SerializationController::getInstance();
+}
+
+} // namespace
+
+// The product's system on lo with a junction box played byte by byte, the
+// unit's own clock an hour back: once the box's time is known the title clock
+// shows it kept, in the zone the box names, through an empty date and time
+// and a stop of the box's texts, and follows a new zone and time at once; a
+// mark recorded after Recording is turned ON is drawn on the history graph as
+// its row comes into the table.
+class tst_kvdsystemshowntime : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void titleClockKeepsTheBoxTimeInItsZone();
+    void markRecordedAfterRecordingTurnedOnIsDrawn();
+
+private:
+    // The title clock's hours and minutes and its zone word, read at a tick.
+    QString titleClock() const;
+    // What the title clock should read: the box's time, `boxAheadMs` ahead
+    // of the machine's, in a zone of `zoneSecs`, with its word.
+    static QString boxTimeIn(qint64 boxAheadMs, int zoneSecs, const QString &word);
+    // Whether the title reads that time, within a minute either way.
+    bool titleReads(qint64 boxAheadMs, int zoneSecs, const QString &word) const;
+
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<PairedKvdSystem> m_system;
+    std::unique_ptr<JunctionBoxPeer> m_peer;
+};
+
+void tst_kvdsystemshowntime::initTestCase()
+{
+    m_dir = std::make_unique<TestWorkDir>();
+    MessageCapture quiet;
+    m_system = std::make_unique<PairedKvdSystem>();
+    if (!m_system->startOnLo())
+        QSKIP("The loopback interface is not up here");
+    m_peer = std::make_unique<JunctionBoxPeer>();
+    const QString cannot = m_system->pairWith(*m_peer);
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
+    // The box serves no history file here: no download replaces the history.
+    m_system->historyLoggerContainer()->getDownloadTimer()->stop();
+}
+
+void tst_kvdsystemshowntime::cleanupTestCase()
+{
+    m_peer.reset();
+    MessageCapture quiet;
+    m_system.reset();
+}
+
+QString tst_kvdsystemshowntime::titleClock() const
+{
+    BaseScreen *window = m_system->mainWindow();
+    TimerDriver::fire(window->clockTimer(), 1);
+    // The colon blinks: the figures and the word are what it says.
+    return window->findChild<QLabel *>(QStringLiteral("clock_label"))->text().replace(QLatin1Char(':'),
+                                                                                       QLatin1Char(' '));
+}
+
+QString tst_kvdsystemshowntime::boxTimeIn(qint64 boxAheadMs, int zoneSecs, const QString &word)
+{
+    const QDateTime boxTime = QDateTime::currentDateTimeUtc().addMSecs(boxAheadMs).toOffsetFromUtc(zoneSecs);
+    return boxTime.toString(QStringLiteral("HH mm ")) + word;
+}
+
+bool tst_kvdsystemshowntime::titleReads(qint64 boxAheadMs, int zoneSecs, const QString &word) const
+{
+    const QString shown = titleClock();
+    for (const qint64 aside : {-MinuteMs, qint64(0), MinuteMs}) {
+        if (shown == boxTimeIn(boxAheadMs + aside, zoneSecs, word))
+            return true;
+    }
+    return false;
+}
+
+void tst_kvdsystemshowntime::titleClockKeepsTheBoxTimeInItsZone()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(-60 * MinuteMs);
+    const QString loc = QStringLiteral("LOC");
+    const auto failure = [this](qint64 boxAheadMs, int zoneSecs, const QString &word) {
+        return QStringLiteral("title \"%1\", box \"%2\"")
+            .arg(titleClock(), boxTimeIn(boxAheadMs, zoneSecs, word))
+            .toLocal8Bit();
+    };
+
+    // The box names its zone, two hours east, and gives its time.
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset=7200"));
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcDateTime=")
+                             + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(0, 7200, loc), failure(0, 7200, loc).constData(), 15000);
+
+    // Its date and time empty, the zone still given.
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcDateTime="));
+    QTRY_VERIFY_WITH_TIMEOUT(!ApplicationClock::isUtcValid(), 15000);
+    QVERIFY(ApplicationClock::isLocalTimeValid());
+    QVERIFY2(titleReads(0, 7200, loc), failure(0, 7200, loc).constData());
+
+    // Its texts stop: the link is lost, neither UTC nor zone in force.
+    m_peer->setCut(true);
+    for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
+        QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
+    QVERIFY(!link()->isCommsToTH35Ok());
+    QTRY_VERIFY_WITH_TIMEOUT(!ApplicationClock::isLocalTimeValid(), 15000);
+    QVERIFY2(titleReads(0, 7200, loc), failure(0, 7200, loc).constData());
+
+    // Back, with a zone five hours west and its time half an hour on: the
+    // title follows as the clock takes them.
+    QVERIFY(m_system->bringBack(*m_peer));
+    const qint64 ahead = 30 * MinuteMs;
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset=-18000"));
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcDateTime=")
+                             + QDateTime::currentDateTimeUtc().addMSecs(ahead).toString(Qt::ISODate));
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, -18000, loc), failure(ahead, -18000, loc).constData(), 15000);
+
+    // A box that names no zone: its time in UTC, through a stop of its texts.
+    const QString utc = QStringLiteral("<i>UTC</i>");
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset="));
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcDateTime=")
+                             + QDateTime::currentDateTimeUtc().addMSecs(ahead + 1000).toString(Qt::ISODate));
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 0, utc), failure(ahead, 0, utc).constData(), 15000);
+    m_peer->setCut(true);
+    for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
+        QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
+    QTRY_VERIFY_WITH_TIMEOUT(!ApplicationClock::isUtcValid(), 15000);
+    QVERIFY2(titleReads(ahead, 0, utc), failure(ahead, 0, utc).constData());
+    QVERIFY(m_system->bringBack(*m_peer));
+}
+
+// Recording turned off and ON again on the panel, then the box makes a mark:
+// the graph draws it as soon as the table lists it, not only after the next
+// history download.
+void tst_kvdsystemshowntime::markRecordedAfterRecordingTurnedOnIsDrawn()
+{
+    // A pairing again schedules a download, which would bring every mark of
+    // the history back: none comes here.
+    m_system->historyLoggerContainer()->getDownloadTimer()->stop();
+    auto *recording = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+        QStringLiteral("es"), QStringLiteral("Recording"), QStringLiteral("HistorySetup")));
+    QVERIFY(recording);
+    ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
+    recording->setCurrentValue(QStringLiteral("off"));
+    QCOMPARE(history->getRecording(), 1);
+    recording->setCurrentValue(QStringLiteral("ON"));
+    QCOMPARE(history->getRecording(), 0);
+
+    ESHistoryScreen *screen = m_system->mainWindow()->getHistoryScreen();
+    QVERIFY(screen);
+    QAbstractItemModel *table = screen->findChild<QTableView *>(QStringLiteral("tableView"))->model();
+    auto *graph = screen->findChild<ESHistoryWidget *>(QStringLiteral("graph_widget_ch1"));
+    QVERIFY(table && graph && graph->marksLayer());
+    MarksWidget *marks = graph->marksLayer();
+    const int rows = table->rowCount();
+    const int drawn = marks->markCount();
+
+    m_peer->sendSettingsText(QStringLiteral("Type_Mark,Date=17-12-2026,Time=01-09-19,Depth=11.50,MarkData=ManualMark"));
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), rows + 1, 15000);
+    QCOMPARE(table->index(rows, 2).data().toString(), QStringLiteral("Manual Mark"));
+    QTRY_COMPARE_WITH_TIMEOUT(marks->markCount(), drawn + 1, 15000);
+    // Drawn with the time its row gives, both the box's time kept.
+    const QString drawnText = marks->timeTexts(MarksWidget::AllClasses).last();
+    const QTime drawnAt = QTime::fromString(drawnText, QStringLiteral("hh:mm:ss"));
+    const QTime listedAt = historyRowTime(*table, rows).toUTC().time();
+    QVERIFY2(drawnAt.isValid() && qAbs(drawnAt.secsTo(listedAt)) <= 2,
+             qPrintable(drawnText + QStringLiteral(" beside ") + listedAt.toString()));
+}
+
+QTEST_MAIN(tst_kvdsystemshowntime)
+#include "tst_kvdsystemshowntime.moc"
