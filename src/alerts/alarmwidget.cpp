@@ -126,6 +126,12 @@ AlarmWidget::AlarmWidget(ES_Alerts *alerts, QWidget *parent, QWidget *stackUnder
     blinkTimer->setObjectName(QStringLiteral("blinkTimer"));
     blinkTimer->setInterval(m_blinkPeriod);
     connect(blinkTimer, &QTimer::timeout, this, &AlarmWidget::toggleIcon);
+    m_openTimer = new QTimer(this);
+    m_openTimer->setObjectName(QStringLiteral("openTimer"));
+    m_openTimer->setSingleShot(true);
+    m_openTimer->setInterval(m_openDelayMs);
+    connect(m_openTimer, &QTimer::timeout, this, &AlarmWidget::openWaitingList);
+    connect(m_clearance, &FigureClearance::figuresChanged, this, &AlarmWidget::figuresChanged);
 
     ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
     for (ESRuntimeScreenSetup *page : {local->getRuntimeScreenSetupA(), local->getRuntimeScreenSetupB(),
@@ -357,9 +363,10 @@ QPoint AlarmWidget::homePosition() const
     return m_clearance->home();
 }
 
-void AlarmWidget::keepListClearOf(const QList<QWidget *> &figures)
+void AlarmWidget::keepListClearOf(const QList<QWidget *> &figures, const QList<QWidget *> &wholes)
 {
     m_clearance->setFigures(figures);
+    m_clearance->setWholes(wholes);
 }
 
 void AlarmWidget::addEntryPanel(QWidget *panel)
@@ -371,8 +378,14 @@ void AlarmWidget::addEntryPanel(QWidget *panel)
 void AlarmWidget::raiseStrip()
 {
     if (!closed)
-        closeList();
+        giveWay();
     raise();
+}
+
+void AlarmWidget::giveWay()
+{
+    closeList();
+    m_openWaiting = true;
 }
 
 bool AlarmWidget::entryInProgress() const
@@ -383,13 +396,41 @@ bool AlarmWidget::entryInProgress() const
 
 bool AlarmWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool entryPanel = std::any_of(m_entryPanels.cbegin(), m_entryPanels.cend(),
+                                        [watched](const QPointer<QWidget> &panel) { return panel == watched; });
     // The operator has turned to typing: the list would lie over the entry,
-    // its strip stays above it.
-    if (event->type() == QEvent::Show && !closed
-        && std::any_of(m_entryPanels.cbegin(), m_entryPanels.cend(),
-                       [watched](const QPointer<QWidget> &panel) { return panel == watched; }))
-        closeList();
+    // its strip stays above it until the entry is done.
+    if (entryPanel && event->type() == QEvent::Show && !closed)
+        giveWay();
+    if (entryPanel && event->type() == QEvent::Hide && m_openWaiting)
+        m_openTimer->start();
     return QWidget::eventFilter(watched, event);
+}
+
+void AlarmWidget::openWaitingList()
+{
+    if (!m_openWaiting || isHidden() || !closed)
+        return;
+    if (!anyAlertIconShown()) {
+        m_openWaiting = false;
+        return;
+    }
+    if (entryInProgress() || !m_clearance->hasRoomFor(openSize))
+        return;
+    m_openWaiting = false;
+    openList();
+    m_openedByItself = true;
+}
+
+void AlarmWidget::figuresChanged()
+{
+    if (closed) {
+        if (m_openWaiting)
+            m_openTimer->start();
+        return;
+    }
+    if (m_openedByItself && !m_clearance->hasRoomFor(size()))
+        giveWay();
 }
 
 void AlarmWidget::updateSizes()
@@ -528,6 +569,14 @@ void AlarmWidget::buttonClicked()
 {
     if (!anyAlertIconShown())
         return;
+    // Asked for, the list opens whatever it covers: the operator closes it.
+    m_openWaiting = false;
+    openList();
+    m_openedByItself = false;
+}
+
+void AlarmWidget::openList()
+{
     layoutButtons();
     firstRow = 0;
     for (QPushButton *b : {exitButton, helpButton, upButton, downButton, silenceAllButton}) {
@@ -546,14 +595,17 @@ void AlarmWidget::buttonClicked()
 void AlarmWidget::closeClicked()
 {
     const bool wasOpen = !closed;
-    const QRect area = rect();
+    const QRect area = geometry();
+    m_openWaiting = false;
     closeList();
+    // Closed, the strip is back home: the area is where the list stood.
     if (wasOpen)
-        emit listClosed(area);
+        emit listClosed(area.translated(-pos()));
 }
 
 void AlarmWidget::closeList()
 {
+    m_openedByItself = false;
     computeSizes();
     layoutButtons();
     hideAllRows();
@@ -686,9 +738,11 @@ void AlarmWidget::showEvent(QShowEvent *event)
     indicatorButton->setStyleSheet(indicatorStyle);
     closeList();
     layoutButtons();
-    // Over an entry in progress the strip says enough; a tap opens the list.
-    if (!entryInProgress())
-        buttonClicked();
+    // Each time it comes it opens by itself, unless an entry in progress or
+    // the figures leave it no room: then its strip says enough until they
+    // do, and a tap opens it.
+    m_openWaiting = true;
+    openWaitingList();
 }
 
 void AlarmWidget::resizeEvent(QResizeEvent *event)

@@ -42,13 +42,19 @@ public:
     // the figures below.
     void setHomePosition(const QPoint &position);
     QPoint homePosition() const;
-    // Read-outs the open list never lies over while they are shown: the
-    // depth figures of the runtime pages.
-    void keepListClearOf(const QList<QWidget *> &figures);
+    // Read-outs the open list never lies over while they are shown (the
+    // depth figures and the lines naming them), and others it covers whole
+    // or not at all. A list that would open by itself where no place is
+    // clear of them waits on its strip, its icons showing the alert, until
+    // there is one.
+    void keepListClearOf(const QList<QWidget *> &figures, const QList<QWidget *> &wholes);
     // A panel in which the operator types a value: while one is shown, the
-    // list does not open by itself and an open one goes back to its strip.
+    // list does not open by itself and an open one goes back to its strip;
+    // either opens as soon as the last such panel has gone.
     void addEntryPanel(QWidget *panel);
     bool isListOpen() const { return !closed; }
+    // Whether the list is to open by itself as soon as it may.
+    bool isOpeningWaiting() const { return m_openWaiting; }
     // Back to the strip, over the panels beside it: a panel just shown over
     // the page keeps its place and the icons stay in sight above it.
     void raiseStrip();
@@ -85,6 +91,13 @@ private:
     QPushButton *makeGreyButton(const QString &text, const QString &name);
     void computeSizes();
     void closeList();
+    void openList();
+    // A list that was to open by itself opens if nothing stands in its way.
+    void openWaitingList();
+    // A list that came by itself gives way where the figures leave it no room.
+    void figuresChanged();
+    // The list goes back to its strip for a while: it opens again by itself.
+    void giveWay();
     int iconSide() const;
     int stripWidth() const;
     int minimumTarget() const;
@@ -158,6 +171,13 @@ private:
     QSize closedSize;
     FigureClearance *m_clearance = nullptr;
     QList<QPointer<QWidget>> m_entryPanels;
+    bool m_openWaiting = false;
+    // The open list came by itself, not by a tap.
+    bool m_openedByItself = false;
+    // An entry panel that goes as the next comes, in the same turn, leaves
+    // no list opening between them.
+    QTimer *m_openTimer = nullptr;
+    int m_openDelayMs = 0;
 
     // Entries placed in the open list by the last placement, with their row.
     struct ShownRow

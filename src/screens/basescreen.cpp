@@ -121,16 +121,11 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_alarmWidget->setHomePosition(QPoint(int(0.25 * width()), 0));
     m_alarmWidget->setStripHeight(ui->stacked_basescreen->y());
     m_alarmWidget->updateSizes();
-    QList<QWidget *> depthFigures;
-    for (SingleES_TransducerRuntimeWidget *echogram :
-         ui->runtime_screens->findChildren<SingleES_TransducerRuntimeWidget *>())
-        depthFigures << echogram->depthLabel();
-    m_alarmWidget->keepListClearOf(depthFigures);
     // Said by itself over the page as well: below the depth, never across it.
-    auto *noCommunicationClearance = new FigureClearance(ui->no_comm_label, FigureClearance::Way::Down);
-    noCommunicationClearance->setHome(ui->no_comm_label->pos());
-    noCommunicationClearance->setFigures(depthFigures);
-    noCommunicationClearance->setActive(true);
+    m_noCommunicationClearance = new FigureClearance(ui->no_comm_label, FigureClearance::Way::Down);
+    m_noCommunicationClearance->setHome(ui->no_comm_label->pos());
+    m_noCommunicationClearance->setActive(true);
+    keepClearOfFigures();
     m_alarmWidget->addEntryPanel(m_keyboardScreen);
     m_alarmWidget->addEntryPanel(m_passwordWidget);
 
@@ -532,8 +527,31 @@ void BaseScreen::configButtonShortPress()
     }
 }
 
+void BaseScreen::keepClearOfFigures()
+{
+    QList<QWidget *> figures;
+    for (SingleES_TransducerRuntimeWidget *echogram :
+         ui->runtime_screens->findChildren<SingleES_TransducerRuntimeWidget *>())
+        figures << echogram->depthLabel() << echogram->informationLabel();
+    figures << ui->unit_button;
+    // The setup side's title is the depth, "DBT: ..."; the runtime side's the product.
+    if (ui->stacked_basescreen->currentIndex() == 0)
+        figures << ui->title_label_left;
+    QList<QWidget *> values;
+    for (RuntimeScreenButton *button : ui->runtime_screens->findChildren<RuntimeScreenButton *>())
+        values << button;
+    m_alarmWidget->keepListClearOf(figures, values);
+    for (FigureClearance *clearance : {m_noCommunicationClearance, getCustomDialog()->panelClearance()}) {
+        clearance->setRoom(ui->stacked_basescreen);
+        clearance->setFigures(figures);
+        clearance->setWholes(values);
+    }
+}
+
 void BaseScreen::on_stacked_basescreen_currentChanged(int index)
 {
+    if (m_noCommunicationClearance)
+        keepClearOfFigures();
     if (index == 1)
         m_inactivityTimer->stop();
     else

@@ -19,6 +19,7 @@ class CommunicationInformationTable;
 class CustomDialog;
 class DimmingController;
 class EchoScopeWidget;
+class FigureClearance;
 class ESHistoryScreen;
 class KeyBoardScreen;
 class PanelCloseGuard;
@@ -141,6 +142,10 @@ private:
     void writeDepthReferences(const QList<int> &values);
     QList<int> currentDepthReferences() const;
     void leaveStandby();
+    // What comes by itself over the pages keeps clear of the depth figures
+    // shown, the lines naming them and their unit, and on the setup side of
+    // the depth in the top bar.
+    void keepClearOfFigures();
 
     Ui::BaseScreen *ui;
     bool m_clockColonShown = true;
@@ -154,6 +159,7 @@ private:
     KeyBoardScreen *m_keyboardScreen = nullptr;
     QPointer<QStackedWidget> m_innerMenuStack;
     AlarmWidget *m_alarmWidget = nullptr;
+    FigureClearance *m_noCommunicationClearance = nullptr;
     PasswordWidget *m_passwordWidget = nullptr;
     PanelCloseGuard *m_panelCloseGuard = nullptr;
     DimmingController *m_dimmingController = nullptr;

@@ -8,7 +8,8 @@
 namespace {
 const QString upperLetters = QStringLiteral("QWERTYUIOP") + QStringLiteral("ASDFGHJKL") + QStringLiteral("ZXCVBNM");
 const QString lowerLetters = QStringLiteral("qwertyuiop") + QStringLiteral("asdfghjkl") + QStringLiteral("zxcvbnm");
-const QString offColour = QStringLiteral("rgb(240, 240, 240)");
+// Off, the light is out: a dark key keeps no bright spot at night.
+const QString offColour = QStringLiteral("rgb(0, 0, 0)");
 const QString oneShotColour = QStringLiteral("rgb(0, 0, 240)");
 const QString capsLockColour = QStringLiteral("rgb(240, 0, 0)");
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ui_customdialog.h"
 
+#include "widgets/figureclearance.h"
 #include "widgets/frameflash.h"
 
 #include <QDebug>
@@ -31,6 +32,11 @@ CustomDialog::CustomDialog(QWidget *parent)
     connect(m_lockTimer, &QTimer::timeout, this, &CustomDialog::enableButtons);
     installEventFilter(this);
     ui->dialog_widget->installEventFilter(this);
+    // A notice comes by itself: downwards, clear of the depth.
+    m_clearance = new FigureClearance(ui->dialog_widget, FigureClearance::Way::Down);
+    m_clearance->setHome(ui->dialog_widget->pos());
+    m_clearance->setCompanions({ui->icon_label});
+    m_clearance->setActive(true);
 }
 
 CustomDialog::~CustomDialog()
@@ -128,12 +134,13 @@ void CustomDialog::showPanel(const QString &text, const QString &icon, const QSt
         disableButtons();
     }
     ui->label->setText(text);
-    fitText();
     setIcon(icon);
     ui->ok_btn->setText(okText);
     ui->ok_btn->setVisible(!okText.isEmpty());
     ui->cancel_btn->setText(cancelText);
     ui->cancel_btn->setVisible(!cancelText.isEmpty());
+    // With the buttons it shows: they set how narrow it may stand.
+    fitText();
     show();
     raise();
     // Keeps a dimmed display dimmed above the box; only the main window has the overlay.
@@ -147,17 +154,60 @@ void CustomDialog::fitText()
 {
     QWidget *panel = ui->dialog_widget;
     QWidget *const moved[] = {panel, ui->label, ui->ok_btn, ui->cancel_btn, ui->icon_label};
+    // Laid out at its home, as the form has it; placed clear after.
+    m_clearance->pause();
     if (!m_normal.isEmpty() && panel->geometry() == m_grownPanel) {
         for (int i = 0; i < m_normal.size(); ++i)
             moved[i]->setGeometry(m_normal.at(i));
     }
     m_normal.clear();
+    QList<QRect> normal;
+    for (QWidget *widget : moved)
+        normal.append(widget->geometry());
+
+    // Never so narrow that a button leaves its row or the text its panel.
+    int most = normal.at(0).width() / 2;
+    for (int i : {2, 3}) {
+        if (!moved[i]->isHidden())
+            most = qMin(most, normal.at(i).x() - normal.at(1).x());
+    }
+    most = qMax(0, most);
+    const int step = qMax(1, normal.at(0).width() / 20);
+    int narrowing = 0;
+    for (;;) {
+        layOutNarrower(normal, narrowing);
+        if (m_clearance->hasRoomFor(panel->size()))
+            break;
+        // Where no width finds room, the text keeps the form's.
+        if (narrowing >= most) {
+            layOutNarrower(normal, 0);
+            break;
+        }
+        narrowing = qMin(most, narrowing + step);
+    }
+    if (panel->geometry() != normal.at(0)) {
+        m_normal = normal;
+        m_grownPanel = panel->geometry();
+    }
+    m_clearance->resume();
+}
+
+void CustomDialog::layOutNarrower(const QList<QRect> &normal, int narrowing)
+{
+    QWidget *panel = ui->dialog_widget;
+    QWidget *const moved[] = {panel, ui->label, ui->ok_btn, ui->cancel_btn, ui->icon_label};
+    for (int i = 0; i < normal.size(); ++i)
+        moved[i]->setGeometry(normal.at(i));
+    if (narrowing > 0) {
+        panel->resize(panel->width() - narrowing, panel->height());
+        ui->label->resize(ui->label->width() - narrowing, ui->label->height());
+        for (QWidget *button : {static_cast<QWidget *>(ui->ok_btn), static_cast<QWidget *>(ui->cancel_btn)})
+            button->move(button->x() - narrowing, button->y());
+    }
     const int needed = ui->label->heightForWidth(ui->label->width()) - ui->label->height();
     const int by = std::min(needed, height() - panel->height());
     if (by <= 0)
         return;
-    for (QWidget *widget : moved)
-        m_normal.append(widget->geometry());
     // Grown downwards, clear of the depth and the alert icons at the top of
     // the screen; upwards only by what the window's bottom cannot take.
     const int top = std::clamp(panel->y(), 0, height() - panel->height() - by);
@@ -167,7 +217,6 @@ void CustomDialog::fitText()
     for (QWidget *button : {static_cast<QWidget *>(ui->ok_btn), static_cast<QWidget *>(ui->cancel_btn)})
         button->move(button->x(), button->y() + by);
     ui->icon_label->move(ui->icon_label->x(), ui->icon_label->y() - up);
-    m_grownPanel = panel->geometry();
 }
 
 void CustomDialog::setIcon(const QString &icon)

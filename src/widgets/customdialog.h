@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class FigureClearance;
 class QTimer;
 
 namespace Ui {
@@ -56,6 +57,11 @@ public:
 
     void setText(const QString &text);
 
+    // The box keeps clear of the read-outs a crew reads at a glance, within
+    // the room given; where it finds no room it stands narrower, its text
+    // on more lines.
+    FigureClearance *panelClearance() const { return m_clearance; }
+
     int flashStepMs() const { return m_flashStepMs; }
     void setFlashStepMs(int ms) { m_flashStepMs = ms; }
 
@@ -83,8 +89,12 @@ private:
     void setIcon(const QString &icon);
     // The panel grows downwards, then upwards, as far as the window lets it,
     // where its text needs more lines than the form gives; it shrinks back
-    // for a shorter text.
+    // for a shorter text. Narrower, from its right, where no place clear of
+    // the figures takes it at its width.
     void fitText();
+    // Panel, label and buttons laid out that much narrower than the form,
+    // grown for the text.
+    void layOutNarrower(const QList<QRect> &normal, int narrowing);
     bool shortFormTexts(const QString &icon, QString *okText, QString *cancelText) const;
     void showPanel(const QString &text, const QString &icon, const QString &okText, const QString &cancelText,
                    int lockMs);
@@ -106,4 +116,5 @@ private:
     Request m_request;
     QMetaObject::Connection m_askerWatch;
     std::function<bool()> m_entryOpen;
+    FigureClearance *m_clearance = nullptr;
 };

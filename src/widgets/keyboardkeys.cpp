@@ -1,6 +1,7 @@
 #include "widgets/keyboardkeys.h"
 
 #include "widgets/customlayout.h"
+#include "widgets/themecolorsingleton.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -12,22 +13,54 @@ int fontPixelSize()
     return static_cast<int>(CustomLayout::minScale() * 24);
 }
 
-QString lineEditStyle(int pixels)
+namespace {
+
+QString rgb(const QColor &colour)
 {
-    return QStringLiteral("QLineEdit {color:black; font: %1px; background-color: rgb(240, 255, 255)}").arg(pixels);
+    return QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
-QString alternateLineEditStyle(int pixels)
+QString rgba(const QColor &colour, int alpha)
 {
-    return QStringLiteral("QLineEdit {color:black; font: %1px; background-color: rgb(240, 255, 255) }").arg(pixels);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
 }
 
-QString keyStyle(int pixels)
+} // namespace
+
+QColor paletteColour()
 {
-    return QStringLiteral("QPushButton {color: black; font: %1px; background-color: rgb(240, 255, 255);}"
-                          "QPushButton:hover {background-color: rgb(210, 233, 245);}"
-                          "QPushButton:pressed {background-color: rgb(135, 206, 235);}")
-        .arg(pixels);
+    return ThemeColorSingleton::getInstance()->currentPaletteColor();
+}
+
+QColor groundColour()
+{
+    return Qt::black;
+}
+
+QString lineEditStyle(int pixels, const QColor &colour)
+{
+    return QStringLiteral("QLineEdit {color: %2; font: %1px; background-color: black; border: 1px solid %2;}")
+        .arg(pixels)
+        .arg(rgb(colour));
+}
+
+QString alternateLineEditStyle(int pixels, const QColor &colour)
+{
+    return QStringLiteral("QLineEdit {color: %2; font: %1px; background-color: black; border: 1px solid %2; }")
+        .arg(pixels)
+        .arg(rgb(colour));
+}
+
+QString keyStyle(int pixels, const QColor &colour)
+{
+    // Pressed, a key lights up only faintly: a finger on it is seen, and a
+    // dark bridge stays dark.
+    return QStringLiteral("QPushButton {color: %2; font: %1px; background-color: black; border: 1px solid %2;"
+                          " border-radius: 3px;}"
+                          "QPushButton:pressed {background-color: %3;}"
+                          "QPushButton:disabled {color: %4; border-color: %4;}")
+        .arg(pixels)
+        .arg(rgb(colour), rgba(colour, 70), rgb(colour.darker(200)));
 }
 
 static bool isUnder(QPushButton *key, const QPoint &globalPos)

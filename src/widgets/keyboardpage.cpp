@@ -1,6 +1,8 @@
 #include "widgets/keyboardpage.h"
 
 #include "widgets/keyboardkeys.h"
+#include "widgets/themecolorsingleton.h"
+#include "widgets/tintedpixmap.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -11,9 +13,11 @@ KeyboardPage::KeyboardPage(QWidget *parent) : QWidget(parent)
 {
     resize(referenceSize());
     const int pixels = KeyboardKeys::fontPixelSize();
-    m_lineEditStyle = KeyboardKeys::lineEditStyle(pixels);
-    m_alternateLineEditStyle = KeyboardKeys::alternateLineEditStyle(pixels);
-    m_keyStyle = KeyboardKeys::keyStyle(pixels);
+    m_colour = KeyboardKeys::paletteColour();
+    m_lineEditStyle = KeyboardKeys::lineEditStyle(pixels, m_colour);
+    m_alternateLineEditStyle = KeyboardKeys::alternateLineEditStyle(pixels, m_colour);
+    m_keyStyle = KeyboardKeys::keyStyle(pixels, m_colour);
+    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this, &KeyboardPage::restyle);
     m_textChangeTimer = new QTimer(this);
     m_textChangeTimer->setObjectName(QStringLiteral("text_change_timer"));
     connect(m_textChangeTimer, &QTimer::timeout, this, &KeyboardPage::slotTextChangeTimerTimeout);
@@ -42,8 +46,16 @@ QPushButton *KeyboardPage::createKey(const QString &text, QButtonGroup &group, i
 
 void KeyboardPage::setKeyIcon(QPushButton *key, const QString &path)
 {
-    key->setIcon(QPixmap(path).scaled(key->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    setKeyIconPixmap(key, path);
     m_iconKeys.append(key);
+    m_iconPaths.append(path);
+}
+
+void KeyboardPage::setKeyIconPixmap(QPushButton *key, const QString &path)
+{
+    // Drawn in black for a light key: the dark key takes it in its text's colour.
+    key->setIcon(tintedAlphaPixmap(QImage(path), m_colour)
+                     .scaled(key->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 QSize KeyboardPage::referenceSize() const
@@ -124,14 +136,21 @@ void KeyboardPage::keyPressEvent(QKeyEvent *event)
 void KeyboardPage::restyle()
 {
     const int pixels = KeyboardKeys::fontPixelSize();
-    m_lineEditStyle = KeyboardKeys::lineEditStyle(pixels);
-    m_alternateLineEditStyle = KeyboardKeys::alternateLineEditStyle(pixels);
-    m_keyStyle = KeyboardKeys::keyStyle(pixels);
-    m_lineEdit->setStyleSheet(m_lineEditStyle);
+    const QColor colour = KeyboardKeys::paletteColour();
+    const bool recoloured = colour != m_colour;
+    m_colour = colour;
+    m_lineEditStyle = KeyboardKeys::lineEditStyle(pixels, m_colour);
+    m_alternateLineEditStyle = KeyboardKeys::alternateLineEditStyle(pixels, m_colour);
+    m_keyStyle = KeyboardKeys::keyStyle(pixels, m_colour);
+    if (m_lineEdit)
+        m_lineEdit->setStyleSheet(m_lineEditStyle);
     for (QPushButton *key : qAsConst(m_keys))
         key->setStyleSheet(m_keyStyle);
-    for (QPushButton *key : qAsConst(m_iconKeys))
-        key->setIconSize(QSize(pixels, pixels));
+    for (int i = 0; i < m_iconKeys.size(); ++i) {
+        if (recoloured)
+            setKeyIconPixmap(m_iconKeys.at(i), m_iconPaths.at(i));
+        m_iconKeys.at(i)->setIconSize(QSize(pixels, pixels));
+    }
 }
 
 void KeyboardPage::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include "widgets/keyeventinfo.h"
 
+#include <QColor>
 #include <QLineEdit>
 #include <QList>
 #include <QWidget>
@@ -59,13 +60,17 @@ private slots:
 
 private:
     void restyle();
+    void setKeyIconPixmap(QPushButton *key, const QString &path);
 
     QString m_lineEditStyle;
     QString m_alternateLineEditStyle;
     QString m_keyStyle;
+    // The palette's colour the keys were last styled in.
+    QColor m_colour;
     QLineEdit *m_lineEdit = nullptr;
     QList<QPushButton *> m_keys;
     QList<QPushButton *> m_iconKeys;
+    QList<QString> m_iconPaths;
     QTimer *m_textChangeTimer = nullptr;
     int m_textChangeMs = 150;
 };

@@ -1,9 +1,12 @@
 #include "widgets/keyboardscreen.h"
 
+#include "widgets/keyboardkeys.h"
 #include "widgets/pageshade.h"
 #include "widgets/qvirtualkeyboard.h"
+#include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -15,11 +18,14 @@ KeyBoardScreen::KeyBoardScreen(QWidget *parent) : QWidget(parent)
     m_keyboard = new QVirtualKeyboard(this);
     m_keyboard->resize(static_cast<int>(0.59 * w), static_cast<int>(0.55 * h));
     m_keyboard->move(0, h - m_keyboard->height());
-    m_prompt->setStyleSheet(QStringLiteral("QLabel{background-color:black; font: 14 pt;}"));
-    // The style names no text colour; white reads on the black strip.
-    QPalette promptPalette = m_prompt->palette();
-    promptPalette.setColor(QPalette::WindowText, Qt::white);
-    m_prompt->setPalette(promptPalette);
+    // The band is all the prompt's: nothing of the page beneath shows beside
+    // it and reads on as the prompt's words, and the page is not painted
+    // again for it.
+    m_prompt->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_prompt->installEventFilter(this);
+    setPromptColour();
+    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
+            &KeyBoardScreen::setPromptColour);
     placePrompt(w, h);
     // A setting named by its property is one long word: it takes the band's
     // second line instead of running past the band's end.
@@ -34,11 +40,28 @@ void KeyBoardScreen::setPropertyName(const QString &name)
     m_prompt->setText(QStringLiteral("Enter ") + name + QStringLiteral(":"));
 }
 
+void KeyBoardScreen::setPromptColour()
+{
+    // In the palette's colour, as the keys: at night as dim as the page.
+    m_prompt->setStyleSheet(QStringLiteral("QLabel{background-color:black; font: 14 pt; color: ")
+                            + KeyboardKeys::paletteColour().name() + QStringLiteral(";}"));
+    m_prompt->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 void KeyBoardScreen::placePrompt(int width, int height)
 {
-    Q_UNUSED(width)
-    m_prompt->setGeometry(0, static_cast<int>(0.9 * height - m_keyboard->height()), m_keyboard->width(),
+    m_prompt->setGeometry(0, static_cast<int>(0.9 * height - m_keyboard->height()), width,
                           static_cast<int>(0.1 * height));
+}
+
+bool KeyBoardScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // Its own ground first, the words on it after.
+    if (watched == m_prompt && event->type() == QEvent::Paint) {
+        QPainter painter(m_prompt);
+        painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), KeyboardKeys::groundColour());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void KeyBoardScreen::resizeEvent(QResizeEvent *event)

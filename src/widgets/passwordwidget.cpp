@@ -34,6 +34,9 @@ PasswordWidget::PasswordWidget(QWidget *parent) : QWidget(parent)
     m_title = new QLabel(QStringLiteral("PASSWORD:"), this);
     m_title->resize(w, static_cast<int>(0.1 * h));
     m_title->setFont(font);
+    // Its band is its own: the page beneath is not painted again for it.
+    m_title->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_title->installEventFilter(this);
     // In the palette's colour, the brightest green by day: a night palette
     // keeps it as dim as the page.
     setTitleColour(ThemeColorSingleton::getInstance()->currentColor());
@@ -66,6 +69,7 @@ void PasswordWidget::setTitleColour(int palette)
 {
     m_title->setStyleSheet(QStringLiteral("QLabel { color : ") + CustomColorDefinitions::getColorRgbString(palette)
                            + QStringLiteral("; }"));
+    m_title->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 bool PasswordWidget::isLoggedIn()
@@ -158,6 +162,11 @@ void PasswordWidget::keysUncovered(QWidget *box)
 
 bool PasswordWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // The title reads on black, whatever the page shows.
+    if (watched == m_title && event->type() == QEvent::Paint) {
+        QPainter painter(m_title);
+        painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), Qt::black);
+    }
     if (event->type() == QEvent::Hide && watched == m_coveringBox) {
         watched->removeEventFilter(this);
         m_coveringBox.clear();
@@ -193,12 +202,11 @@ void PasswordWidget::hideEvent(QHideEvent *event)
 }
 
 // Around the title and the keys the page stays in sight, shaded, as under
-// the value keyboard; the title reads on black, whatever the page shows.
+// the value keyboard.
 void PasswordWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), pageShade());
-    painter.fillRect(m_title->geometry() & event->rect(), Qt::black);
 }
 
 void PasswordWidget::resizeEvent(QResizeEvent *event)

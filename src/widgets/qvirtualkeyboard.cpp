@@ -1,12 +1,15 @@
 #include "widgets/qvirtualkeyboard.h"
 
 #include "widgets/alphabeticalkeyboard.h"
+#include "widgets/keyboardkeys.h"
 #include "widgets/numericalkeyboard.h"
 #include "widgets/panelcloseguard.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QStackedLayout>
 #include <QTimer>
 
@@ -21,9 +24,13 @@ QVirtualKeyboard::QVirtualKeyboard(QWidget *parent) : QWidget(parent)
 {
     Q_UNUSED(keyEventInfoTypeId)
     resize(referenceSize());
+    // Every pixel of the keyboard is its own: whatever changes beneath it
+    // (the live echogram, column by column) is not painted again for it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_layoutSwitchEnabled = true;
     m_background = new QLabel(QString(), this);
-    m_background->setStyleSheet(QStringLiteral("background-color:rgb(105, 105, 105);"));
+    m_background->setStyleSheet(QStringLiteral("background-color:") + KeyboardKeys::groundColour().name()
+                                + QLatin1Char(';'));
     m_background->setGeometry(rect());
     m_background->show();
     m_stack = new QStackedLayout(this);
@@ -216,6 +223,12 @@ void QVirtualKeyboard::resizeEvent(QResizeEvent *event)
     m_background->setGeometry(rect());
     m_alphabetical->resize(size());
     m_numerical->resize(size());
+}
+
+void QVirtualKeyboard::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), KeyboardKeys::groundColour());
 }
 
 void QVirtualKeyboard::showEvent(QShowEvent *event)

@@ -246,6 +246,9 @@ void RuntimeScreenButton::setArrowsHidden(bool hidden)
     for (QWidget *widget : {static_cast<QWidget *>(ui->up_btn), static_cast<QWidget *>(ui->down_btn),
                             static_cast<QWidget *>(ui->arrow_down), static_cast<QWidget *>(ui->arrow_up)})
         widget->raise();
+    // The value stands over the halves' frames: a figure on the line between
+    // them ("2") is drawn whole, never with its last columns under the line.
+    ui->value_label->raise();
 }
 
 bool RuntimeScreenButton::areArrowsHidden() const

@@ -9,6 +9,7 @@
 #include "instrument/essetup.h"
 #include "instrument/esth35setup.h"
 #include "instrument/serializablealertinfo.h"
+#include "alerts/alertstate.h"
 #include "support/testworkdir.h"
 
 #include <QHash>
@@ -158,6 +159,9 @@ private slots:
     void digitSizeChangesTheStrip_data();
     void digitSizeChangesTheStrip();
     void receivedUpdateRefreshes();
+    void listWaitsForRoomClearOfTheFigures();
+    void listWaitsForTheLastEntryToClose_data();
+    void listWaitsForTheLastEntryToClose();
 
 private:
     TestWorkDir m_workDir;
@@ -480,6 +484,109 @@ void tst_alarmwidget::receivedUpdateRefreshes()
     QVERIFY(f.widget->isVisible());
     f.close();
     QVERIFY(shows(f.widget, unackWarning));
+}
+
+// An alert after none comes where the read-outs it keeps clear of leave it no
+// room: the strip shows the alert and the list opens as soon as there is
+// room; a tap opens it whatever it covers, and a list that came by itself
+// goes back to its strip when the figures grow over its place.
+void tst_alarmwidget::listWaitsForRoomClearOfTheFigures()
+{
+    Fixture f;
+    f.widget->setHomePosition(QPoint(200, 0));
+    auto *figure = new QWidget(&f.window);
+    figure->setGeometry(0, 40, 800, 400);
+    figure->show();
+    f.widget->keepListClearOf({figure}, {});
+
+    f.setEntry(QStringLiteral("AlarmShallow"), AlertState::ActiveUnacknowledged, 0, QStringLiteral("Shallow"));
+    f.widget->setAlarm();
+    QVERIFY(f.widget->isVisible());
+    QVERIFY(!f.isOpen());
+    QVERIFY(f.widget->isOpeningWaiting());
+    QVERIFY(shows(f.widget, unackAlarm));
+
+    figure->resize(800, 100);
+    QTRY_VERIFY(f.isOpen());
+    const QRect list(f.widget->pos(), f.widget->size());
+    QVERIFY(!list.intersects(figure->geometry()));
+    QVERIFY(f.window.rect().contains(list));
+
+    figure->resize(800, 400);
+    QVERIFY(!f.isOpen());
+    QVERIFY(f.widget->isOpeningWaiting());
+    QTest::mouseClick(f.button(QStringLiteral("indicatorButton")), Qt::LeftButton);
+    QVERIFY(f.isOpen());
+    QVERIFY(!f.widget->isOpeningWaiting());
+    // Asked for, it stays whatever it covers, until closed.
+    figure->resize(800, 420);
+    QVERIFY(f.isOpen());
+    f.close();
+    figure->resize(800, 100);
+    QCoreApplication::processEvents();
+    QVERIFY(!f.isOpen());
+
+    // The alert gone while the list waits: nothing opens when room comes.
+    figure->resize(800, 400);
+    f.setEntry(QStringLiteral("AlarmShallow"), AlertState::Normal, 0, QStringLiteral("Shallow"));
+    f.widget->setAlarm();
+    f.setEntry(QStringLiteral("AlarmShallow"), AlertState::ActiveUnacknowledged, 0, QStringLiteral("Shallow"));
+    f.widget->setAlarm();
+    QVERIFY(f.widget->isOpeningWaiting());
+    f.setEntry(QStringLiteral("AlarmShallow"), AlertState::Normal, 0, QStringLiteral("Shallow"));
+    f.widget->setAlarm();
+    QVERIFY(!f.widget->isOpeningWaiting());
+    figure->resize(800, 100);
+    QCoreApplication::processEvents();
+    QVERIFY(!f.widget->isVisible());
+}
+
+void tst_alarmwidget::listWaitsForTheLastEntryToClose_data()
+{
+    QTest::addColumn<bool>("openFirst");
+    QTest::addColumn<bool>("twoEntries");
+    QTest::newRow("alert during an entry") << false << false;
+    QTest::newRow("list open when the entry came") << true << false;
+    // One entry panel goes as the next comes, in the same turn.
+    QTest::newRow("alert during an entry that hands over to another") << false << true;
+}
+
+// While an entry panel is shown the list opens no more by itself, and one
+// open goes back to its strip; the list opens once the last entry has closed,
+// as it would have without it.
+void tst_alarmwidget::listWaitsForTheLastEntryToClose()
+{
+    QFETCH(bool, openFirst);
+    QFETCH(bool, twoEntries);
+    Fixture f;
+    auto *password = new QWidget(&f.window);
+    auto *keyboard = new QWidget(&f.window);
+    for (QWidget *panel : {password, keyboard}) {
+        panel->hide();
+        f.widget->addEntryPanel(panel);
+    }
+    if (openFirst) {
+        f.setEntry(QStringLiteral("AlarmShallow"), AlertState::ActiveUnacknowledged, 0, QStringLiteral("Shallow"));
+        f.widget->setAlarm();
+        QVERIFY(f.isOpen());
+    }
+    QWidget *first = twoEntries ? password : keyboard;
+    first->show();
+    QVERIFY(!f.isOpen());
+    f.setEntry(QStringLiteral("AlarmShallow"), AlertState::ActiveUnacknowledged, 0, QStringLiteral("Shallow"));
+    f.widget->setAlarm();
+    QVERIFY(f.widget->isVisible());
+    QVERIFY(!f.isOpen());
+    QVERIFY(f.widget->isOpeningWaiting());
+    if (twoEntries) {
+        password->hide();
+        keyboard->show();
+        QCoreApplication::processEvents();
+        QVERIFY(!f.isOpen());
+    }
+    keyboard->hide();
+    QTRY_VERIFY(f.isOpen());
+    QVERIFY(!f.widget->isOpeningWaiting());
 }
 
 QTEST_MAIN(tst_alarmwidget)

@@ -14,18 +14,28 @@
 #include "screens/runtimescreens.h"
 #include "settings/unconfirmedchanges.h"
 #include "support/barecentralsystem.h"
+#include "support/depthfigures.h"
+#include "support/paneltouches.h"
 #include "support/shownmainwindow.h"
 #include "support/testworkdir.h"
 #include "support/textsweep.h"
+#include "support/timerdriver.h"
 #include "widgets/customcolordefinitions.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/outlinedtextlabel.h"
 #include "widgets/passwordwidget.h"
+#include "widgets/accesspasswordsetup.h"
+#include "widgets/alphabeticalkeyboard.h"
+#include "widgets/keyeventinfo.h"
+#include "widgets/numericalkeyboard.h"
 #include "widgets/qvirtualkeyboard.h"
+#include "widgets/runtimescreenbutton.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -124,6 +134,72 @@ int lightOf(QRgb pixel)
     return qGray(pixel);
 }
 
+double meanLight(const QImage &picture, const QRegion &area)
+{
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (const QRect &rect : area) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                sum += lightOf(picture.pixel(x, y));
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? double(sum) / double(count) : 0.0;
+}
+
+// What a panel shows of its own: its parts shown, in the window.
+QRegion panelArea(QWidget *panel)
+{
+    QRegion area;
+    for (QWidget *part : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible())
+            area += inWindow(part);
+    }
+    return area;
+}
+
+// How many of the pixels a widget paints by itself (those that come out the
+// same on two fills) the window shows otherwise: something lies over them.
+int ownPixelsHidden(QWidget *widget, const QImage &window)
+{
+    QImage dark(widget->size(), QImage::Format_RGB32);
+    dark.fill(QColor(1, 2, 3));
+    widget->render(&dark, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage light(widget->size(), QImage::Format_RGB32);
+    light.fill(QColor(254, 253, 252));
+    widget->render(&light, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+    int hidden = 0;
+    for (int y = 0; y < dark.height(); ++y) {
+        for (int x = 0; x < dark.width(); ++x) {
+            if (dark.pixel(x, y) == light.pixel(x, y) && window.pixel(origin + QPoint(x, y)) != dark.pixel(x, y))
+                ++hidden;
+        }
+    }
+    return hidden;
+}
+
+// Counts the paint events of one widget and of those over it, with the area
+// each asked for.
+struct PaintCounter : QObject
+{
+    QWidget *beneath = nullptr;
+    QRegion painted;
+    int overPaints = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (watched == beneath)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            else
+                ++overPaints;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opening)
@@ -149,6 +225,16 @@ private slots:
     void entryPanelShadesThePageAndKeepsTheIcons_data();
     void entryPanelShadesThePageAndKeepsTheIcons();
     void alertListWaitsForTheEntry();
+    void alertListOpensAsTheEntryCloses_data();
+    void alertListOpensAsTheEntryCloses();
+    void alertListOverSetupPagesLeavesTheTopBarDepth_data();
+    void alertListOverSetupPagesLeavesTheTopBarDepth();
+    void entryPanelsAtNightNoBrighterThanThePage_data();
+    void entryPanelsAtNightNoBrighterThanThePage();
+    void promptBandLeavesNothingOfThePageBeside();
+    void entryPanelPaintsNothingOfThePageBeneathAgain_data();
+    void entryPanelPaintsNothingOfThePageBeneathAgain();
+    void gainValueStandsWholeOverTheHalves();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -187,6 +273,14 @@ void tst_depthandalertsinsight::cleanup()
     window->setNoCommunication(false);
     report(AlertState::Normal);
     QMetaObject::invokeMethod(window, "goToRuntimeScreen");
+    // Logged out again: the next draft asks the password.
+    QMetaObject::invokeMethod(window->getPasswordWidget(), "reset");
+    // A keyboard that closed by itself swallows taps a while: not the next test's.
+    for (QVirtualKeyboard *keys : {window->getKeyBoardScreen()->keyboard(), window->getPasswordWidget()->keyboard()})
+        TimerDriver::fire(keys->tapGuardTimer());
+    window->getPasswordWidget()->passwordSetup()->setAccessPasswordHash(
+        AccessPasswordSetup::defaultAccessPasswordHash());
+    enumInfo("ls", "EchoColour", QStringLiteral("RuntimeScreenSetupA"))->setCurrentIndex(0);
 }
 
 // A runtime page at that digital font size and depth unit, the depth on
@@ -201,11 +295,7 @@ void tst_depthandalertsinsight::showRuntimePage(int fontSize, int unit, double m
         QVERIFY(size);
         size->setCurrentIndex(fontSize);
     }
-    ESRuntime *runtime = ESDataClass::getInstance()->getESRuntime();
-    for (const char *depth : {"DepthTransducerCh1", "DepthTransducerCh2"}) {
-        runtime->setPropertyValid(QLatin1String(depth), true);
-        runtime->setProperty(depth, metres);
-    }
+    DepthFigures::showDepth(metres);
     QMetaObject::invokeMethod(m_window.get(), "goToRuntimeScreen");
     m_window->getRuntimeScreens()->getRuntimePagesStack()->setCurrentIndex(0);
     QVERIFY(depthFigure(m_window.get()));
@@ -227,7 +317,8 @@ void tst_depthandalertsinsight::alertListOpensClearOfTheDepth_data()
 }
 
 // An alert after none opens the list by itself over the runtime page: every
-// letter of the depth figure stays in sight.
+// letter of the depth figure, of the line naming it and of its unit stays in
+// sight, and a tile's value beside them is covered whole or not at all.
 void tst_depthandalertsinsight::alertListOpensClearOfTheDepth()
 {
     QFETCH(int, fontSize);
@@ -242,10 +333,12 @@ void tst_depthandalertsinsight::alertListOpensClearOfTheDepth()
     AlarmWidget *list = m_window->getAlarmWidget();
     QVERIFY(list->isVisible());
     QVERIFY(list->isListOpen());
-    const QStringList cuts = TextSweep::cuts(depth, QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY2(TextSweep::noneCut(cuts), "the depth hidden, listed above");
-    // Nor its plate, whatever the reading: the list keeps clear of its room.
-    QVERIFY(!inWindow(list).intersects(inWindow(depth)));
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+    QVERIFY2(TextSweep::noneCut(DepthFigures::partlyCovered(m_window.get(), list, state)), "listed above");
+    // Nor their plates, whatever the reading: the list keeps clear of their room.
+    for (QWidget *figure : DepthFigures::shown(m_window.get()))
+        QVERIFY2(!inWindow(list).intersects(inWindow(figure)), qPrintable(figure->objectName()));
     // The list itself is whole on the screen.
     QVERIFY(m_window->rect().contains(inWindow(list)));
 }
@@ -268,10 +361,13 @@ void tst_depthandalertsinsight::openListFollowsTheFigure()
     QVERIFY(!inWindow(list).intersects(inWindow(depth)));
     QVERIFY(list->pos() != home);
 
-    // The setup side shows no depth figure.
+    // The setup side shows the depth in its top bar alone: the list stands
+    // right below the bar.
     m_window->configButtonShortPress();
     QVERIFY(!depthFigure(m_window.get()));
-    QCOMPARE(list->pos(), home);
+    QWidget *topBarDepth = m_window->findChild<QWidget *>(QStringLiteral("title_label_left"));
+    QVERIFY(!inWindow(list).intersects(inWindow(topBarDepth)));
+    QCOMPARE(list->x(), home.x());
     QMetaObject::invokeMethod(m_window.get(), "goToRuntimeScreen");
     QVERIFY(!inWindow(list).intersects(inWindow(depthFigure(m_window.get()))));
 
@@ -322,9 +418,13 @@ void tst_depthandalertsinsight::noticeLeavesDepthAndIconsInSight()
     AlarmWidget *strip = m_window->getAlarmWidget();
     QMetaObject::invokeMethod(strip, "closeClicked");
     const QImage before = windowPicture(m_window.get());
-    QVERIFY(open(m_window.get())->isVisible());
-    const QStringList cuts = TextSweep::cuts(depthFigure(m_window.get()), QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY2(TextSweep::noneCut(cuts), "the depth hidden, listed above");
+    QWidget *opened = open(m_window.get());
+    QVERIFY(opened->isVisible());
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+    if (auto *box = qobject_cast<CustomDialog *>(opened))
+        opened = box->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    QVERIFY2(TextSweep::noneCut(DepthFigures::partlyCovered(m_window.get(), opened, state)), "listed above");
     QCOMPARE(stripPixelsChanged(strip, before, windowPicture(m_window.get())), 0);
 }
 
@@ -412,7 +512,8 @@ void tst_depthandalertsinsight::entryPanelShadesThePageAndKeepsTheIcons()
 
 // An alert comes while a value is typed: the list does not open over the
 // entry, its icons are drawn above it, and a tap on them opens it. A list
-// open when the operator starts typing goes back to its strip.
+// open when the operator starts typing goes back to its strip, and comes
+// back when the entry is done.
 void tst_depthandalertsinsight::alertListWaitsForTheEntry()
 {
     showRuntimePage(3, 1, 480.06);
@@ -446,6 +547,344 @@ void tst_depthandalertsinsight::alertListWaitsForTheEntry()
     QVERIFY(!strip->isListOpen());
     const QImage reopened = windowPicture(m_window.get());
     QCOMPARE(stripPixelsChanged(strip, alerted, reopened), 0);
+    emit keyboard->keyboard()->keyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Cancel, QString()));
+    QTRY_VERIFY(strip->isListOpen());
+}
+
+using Ending = std::function<void(BaseScreen *)>;
+Q_DECLARE_METATYPE(Ending)
+
+namespace {
+
+QPushButton *keyWithText(QWidget *keys, const QString &text)
+{
+    for (QPushButton *key : keys->findChildren<QPushButton *>()) {
+        if (key->isVisible() && key->text() == text)
+            return key;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void tst_depthandalertsinsight::alertListOpensAsTheEntryCloses_data()
+{
+    QTest::addColumn<Opening>("open");
+    QTest::addColumn<Ending>("end");
+    const Opening alarmDepth = [](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(valueInfo("AlarmShallow", "AlertSetup"));
+        return w->getKeyBoardScreen();
+    };
+    QTest::newRow("Cancel") << alarmDepth << Ending([](BaseScreen *w) {
+        PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("Cancel")));
+    });
+    QTest::newRow("a value entered") << alarmDepth << Ending([](BaseScreen *w) {
+        PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("3")));
+        PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("Enter")));
+    });
+    // The quiet spell runs out, as 15 s after the last key.
+    QTest::newRow("left untouched") << alarmDepth << Ending([](BaseScreen *w) {
+        QMetaObject::invokeMethod(w->getKeyBoardScreen()->keyboard()->idleTimer(), "timeout");
+    });
+    // The draft asks the password first.
+    QTest::newRow("logged in") << Opening([](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(valueInfo("Draft", "TransducerSetup1"));
+        return w->getPasswordWidget();
+    }) << Ending([](BaseScreen *w) {
+        PasswordWidget *password = w->getPasswordWidget();
+        password->passwordSetup()->setAccessPasswordHash(
+            AccessPasswordSetup::hashPassword(QStringLiteral("q"), QByteArray(16, 's'), 10000));
+        PanelTouches::tap(keyWithText(password, QStringLiteral("q")));
+        PanelTouches::tap(keyWithText(password, QStringLiteral("Enter")));
+        QVERIFY(PasswordWidget::isLoggedIn());
+        QMetaObject::invokeMethod(password, "reset");
+    });
+}
+
+// An alert that comes while the operator types opens its list as soon as the
+// entry is done, however it ends: as it would have opened without the entry.
+void tst_depthandalertsinsight::alertListOpensAsTheEntryCloses()
+{
+    QFETCH(Opening, open);
+    QFETCH(Ending, end);
+
+    m_window->configButtonShortPress();
+    m_window->findChild<QPushButton *>(QStringLiteral("es_alert_setup_btn"))->click();
+    QWidget *panel = open(m_window.get());
+    QVERIFY(panel->isVisible());
+    report(AlertState::ActiveUnacknowledged);
+    AlarmWidget *list = m_window->getAlarmWidget();
+    QVERIFY(list->isVisible());
+    QVERIFY(!list->isListOpen());
+
+    end(m_window.get());
+    QVERIFY(!m_window->isEntryOpen());
+    QTRY_VERIFY(list->isListOpen());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), QString::fromLatin1(QTest::currentDataTag()))),
+             "the depth hidden, listed above");
+
+    // An alert gone before the entry ends opens nothing.
+    QMetaObject::invokeMethod(list, "closeClicked");
+    report(AlertState::Normal);
+    open(m_window.get());
+    report(AlertState::ActiveUnacknowledged);
+    report(AlertState::Normal);
+    end(m_window.get());
+    QCoreApplication::processEvents();
+    QVERIFY(!list->isVisible());
+    QVERIFY(!list->isListOpen());
+}
+
+void tst_depthandalertsinsight::alertListOverSetupPagesLeavesTheTopBarDepth_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<QString>("depth");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("feet, alert setup") << 1 << 480.06 << "DBT: 1575 ft" << "es_alert_setup_btn";
+    QTest::newRow("fathoms, alert setup") << 2 << 1828.8 << "DBT: 1000 fm" << "es_alert_setup_btn";
+    QTest::newRow("metres, alert setup") << 0 << 1234.0 << "DBT: 1234.0 m" << "es_alert_setup_btn";
+    QTest::newRow("feet, ES setup") << 1 << 480.06 << "DBT: 1575 ft" << "es_es_setup_btn";
+    QTest::newRow("feet, menu") << 1 << 480.06 << "DBT: 1575 ft" << "";
+}
+
+// Over the setup side the top bar's depth is the depth the crew reads: the
+// list that opens by itself leaves it whole.
+void tst_depthandalertsinsight::alertListOverSetupPagesLeavesTheTopBarDepth()
+{
+    QFETCH(int, unit);
+    QFETCH(double, metres);
+    QFETCH(QString, depth);
+    QFETCH(QString, page);
+
+    showRuntimePage(3, unit, metres);
+    m_window->configButtonShortPress();
+    if (!page.isEmpty())
+        m_window->findChild<QPushButton *>(page)->click();
+    auto *topBar = m_window->findChild<QLabel *>(QStringLiteral("title_label_left"));
+    QCOMPARE(topBar->text().simplified(), depth);
+    report(AlertState::ActiveUnacknowledged);
+    AlarmWidget *list = m_window->getAlarmWidget();
+    QVERIFY(list->isListOpen());
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(topBar, state)), "the depth hidden, listed above");
+    QVERIFY(!inWindow(list).intersects(inWindow(topBar)));
+    QVERIFY(m_window->rect().contains(inWindow(list)));
+}
+
+void tst_depthandalertsinsight::entryPanelsAtNightNoBrighterThanThePage_data()
+{
+    QTest::addColumn<Opening>("open");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("brightness");
+    QTest::addColumn<int>("palette");
+
+    const Opening numbers = [](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(valueInfo("AlarmShallow", "AlertSetup"));
+        return w->getKeyBoardScreen();
+    };
+    // A setup's name is typed in letters.
+    const Opening letters = [](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(valueInfo("AlarmShallow", "AlertSetup"));
+        w->getKeyBoardScreen()->keyboard()->setLayout(QStringLiteral("Alphabetical"));
+        return w->getKeyBoardScreen();
+    };
+    const Opening password = [](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(valueInfo("Draft", "TransducerSetup1"));
+        return w->getPasswordWidget();
+    };
+    // The night preset at 1 %, and by day.
+    QTest::newRow("number keyboard, night 1 %") << numbers << "3" << 3 << int(Pale_Yellow);
+    QTest::newRow("letter keyboard, night 1 %") << letters << "q" << 3 << int(Pale_Yellow);
+    QTest::newRow("password panel, night 1 %") << password << "q" << 3 << int(Pale_Yellow);
+    QTest::newRow("number keyboard, twilight") << numbers << "3" << 76 << int(Pale_Green);
+    QTest::newRow("letter keyboard, day") << letters << "q" << 205 << int(Yellow);
+    QTest::newRow("password panel, day") << password << "q" << 205 << int(Bright_Green);
+}
+
+// Over the live page dimmed for the night every entry panel is about as dark
+// as the page it stands over, its keys and a typed value in the palette's
+// colour, dimmed alike, and still read on their faces.
+void tst_depthandalertsinsight::entryPanelsAtNightNoBrighterThanThePage()
+{
+    QFETCH(Opening, open);
+    QFETCH(QString, typed);
+    QFETCH(int, brightness);
+    QFETCH(int, palette);
+
+    ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
+    EnumPropertyInfo *echoColour = enumInfo("ls", "EchoColour", QStringLiteral("RuntimeScreenSetupA"));
+    echoColour->setCurrentValue(QStringLiteral("Grey"));
+    m_window->setBrightness(brightness, false);
+    showRuntimePage(1, 0, 12.5);
+    const QImage page = windowPicture(m_window.get());
+
+    QWidget *panel = open(m_window.get());
+    QVERIFY(panel->isVisible());
+    QVirtualKeyboard *keyboard = panel->findChild<QVirtualKeyboard *>();
+    QWidget *keys = keyboard->currentLayout() == QLatin1String("Alphabetical")
+                        ? static_cast<QWidget *>(keyboard->alphabeticalKeyboard())
+                        : static_cast<QWidget *>(keyboard->numericalKeyboard());
+    QPushButton *key = keyWithText(keys, typed);
+    QVERIFY(key);
+    PanelTouches::tap(key);
+    QCOMPARE(keyboard->text().trimmed().left(typed.size()), typed);
+    const QImage shown = windowPicture(m_window.get());
+
+    const QRegion area = panelArea(panel);
+    const double before = meanLight(page, area);
+    const double after = meanLight(shown, area);
+    QVERIFY2(after <= 1.5 * before + 2.0,
+             qPrintable(QStringLiteral("the panel's mean grey %1 over a page of %2").arg(after).arg(before)));
+
+    // The key and the entry line in the palette's colour on their dark faces,
+    // dimmed with the page: the darkest and lightest of each read apart.
+    const QColor colour = CustomColorDefinitions::getColor(palette);
+    QLineEdit *entry = keys->findChild<QLineEdit *>();
+    for (QWidget *part : {static_cast<QWidget *>(key), static_cast<QWidget *>(entry)}) {
+        const QRect at = inWindow(part).adjusted(2, 2, -2, -2);
+        int darkest = 255;
+        int lightest = 0;
+        const QImage own = part->grab().toImage();
+        int ownLightest = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y) {
+            for (int x = at.left(); x <= at.right(); ++x) {
+                darkest = qMin(darkest, lightOf(shown.pixel(x, y)));
+                lightest = qMax(lightest, lightOf(shown.pixel(x, y)));
+            }
+        }
+        for (int y = 2; y < own.height() - 2; ++y) {
+            for (int x = 2; x < own.width() - 2; ++x)
+                ownLightest = qMax(ownLightest, lightOf(own.pixel(x, y)));
+        }
+        QVERIFY2(ownLightest <= lightOf(colour.rgb()) + 1, qPrintable(part->objectName()));
+        // Dimmed to 1 % the palette's colour is a seventh of its light, no less.
+        QVERIFY2(lightest - darkest >= qMin(lightOf(colour.rgb()) / 7, 60),
+                 qPrintable(QStringLiteral("%1 to %2").arg(darkest).arg(lightest)));
+    }
+    QVERIFY(entry->text().contains(typed));
+}
+
+// The prompt band is the prompt's across the window: nothing of the page
+// beside its words reads on as theirs.
+void tst_depthandalertsinsight::promptBandLeavesNothingOfThePageBeside()
+{
+    m_window->configButtonShortPress();
+    m_window->findChild<QPushButton *>(QStringLiteral("es_alert_setup_btn"))->click();
+    SetupValueInterface::getInstance()->openEditor(valueInfo("AlarmShallow", "AlertSetup"));
+    KeyBoardScreen *keyboard = m_window->getKeyBoardScreen();
+    QLabel *prompt = keyboard->promptLabel();
+    QVERIFY(prompt->isVisible());
+    const QRect band = inWindow(prompt);
+    QCOMPARE(band.left(), 0);
+    QCOMPARE(band.right(), m_window->width() - 1);
+    QCOMPARE(TextSweep::showingThrough(prompt), 0);
+    // Right of the words, the band is its ground only.
+    const QImage shown = windowPicture(m_window.get());
+    const int wordsEnd = band.left() + prompt->fontMetrics().horizontalAdvance(prompt->text()) + 8;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = wordsEnd; x <= band.right(); ++x)
+            QVERIFY2(lightOf(shown.pixel(x, y)) == 0, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+}
+
+void tst_depthandalertsinsight::entryPanelPaintsNothingOfThePageBeneathAgain_data()
+{
+    QTest::addColumn<Opening>("open");
+    QTest::newRow("value keyboard") << Opening([](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(valueInfo("AlarmShallow", "AlertSetup"));
+        return w->getKeyBoardScreen();
+    });
+    QTest::newRow("password panel") << Opening([](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(valueInfo("Draft", "TransducerSetup1"));
+        return w->getPasswordWidget();
+    });
+}
+
+// The live echogram is painted anew on each column: with an entry panel over
+// it, only where it shows, and the panel's keys are not painted again for it.
+// (Before, all of the echogram beneath the panel was painted, then the panel.)
+void tst_depthandalertsinsight::entryPanelPaintsNothingOfThePageBeneathAgain()
+{
+    QFETCH(Opening, open);
+
+    showRuntimePage(1, 0, 12.5);
+    SingleES_TransducerRuntimeWidget *echogram = nullptr;
+    for (auto *shown : m_window->getRuntimeScreens()->findChildren<SingleES_TransducerRuntimeWidget *>()) {
+        if (shown->isVisible())
+            echogram = shown;
+    }
+    QVERIFY(echogram);
+    QWidget *panel = open(m_window.get());
+    QVERIFY(panel->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+
+    PaintCounter counter;
+    counter.beneath = echogram;
+    echogram->installEventFilter(&counter);
+    const QList<QWidget *> parts = panel->findChildren<QWidget *>();
+    for (QWidget *part : parts)
+        part->installEventFilter(&counter);
+    for (int column = 0; column < 3; ++column) {
+        echogram->update();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    for (QWidget *part : parts)
+        part->removeEventFilter(&counter);
+    echogram->removeEventFilter(&counter);
+
+    QVERIFY(!counter.painted.isEmpty());
+    QRegion covered;
+    for (QWidget *part : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible())
+            covered += QRect(echogram->mapFrom(m_window.get(), inWindow(part).topLeft()), part->size());
+    }
+    // Only what moves there by itself (an hour label as time passes) is
+    // drawn where it moves: no more than a small part of what the panel covers.
+    const auto area = [](const QRegion &region) {
+        qint64 pixels = 0;
+        for (const QRect &rect : region)
+            pixels += qint64(rect.width()) * rect.height();
+        return pixels;
+    };
+    const qint64 beneath = area(counter.painted & covered);
+    QVERIFY2(beneath * 20 < area(covered),
+             qPrintable(QStringLiteral("%1 px of the echogram painted under the panel, of %2")
+                            .arg(beneath)
+                            .arg(area(covered))));
+    QCOMPARE(counter.overPaints, 0);
+}
+
+// The Gain steps up to 10 and back to 2, the half that steps it held down:
+// its value stands over the halves, their frames and the held one's wash,
+// every pixel of it drawn.
+void tst_depthandalertsinsight::gainValueStandsWholeOverTheHalves()
+{
+    showRuntimePage(1, 0, 12.5);
+    RuntimeScreenButton *gain = nullptr;
+    for (auto *button : m_window->getRuntimeScreens()->findChildren<RuntimeScreenButton *>()) {
+        if (button->isVisible() && button->name().startsWith(QLatin1String("Gain")))
+            gain = button;
+    }
+    QVERIFY(gain);
+    QVERIFY(!gain->areArrowsHidden());
+    auto *info = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+        QStringLiteral("es"), QStringLiteral("CombinedGain"), QStringLiteral("TransducerSetup1")));
+    QVERIFY(info);
+    auto *value = gain->findChild<QLabel *>(QStringLiteral("value_label"));
+    QStringList steps;
+    for (int gainStep = 2; gainStep <= 18; ++gainStep) {
+        const int shownGain = gainStep <= 10 ? gainStep : 20 - gainStep;
+        QPushButton *half = gainStep <= 10 ? gain->upButton() : gain->downButton();
+        info->setCurrentValue(QString::number(shownGain));
+        QCOMPARE(gain->value().trimmed(), QString::number(shownGain));
+        half->setDown(true);
+        const int hidden = ownPixelsHidden(value, windowPicture(m_window.get()));
+        half->setDown(false);
+        QVERIFY2(hidden == 0, qPrintable(QStringLiteral("%1 px of \"%2\" hidden").arg(hidden).arg(shownGain)));
+        const int after = ownPixelsHidden(value, windowPicture(m_window.get()));
+        QVERIFY2(after == 0, qPrintable(QStringLiteral("%1 px of \"%2\" hidden").arg(after).arg(shownGain)));
+    }
 }
 
 QTEST_MAIN(tst_depthandalertsinsight)

@@ -165,7 +165,7 @@ void tst_qvirtualkeyboard::shiftCyclesOneShotCapsLockAndOff()
 {
     QPushButton *shift = letters()->keys().at(shiftKey);
     QLabel *indicator = letters()->shiftIndicator();
-    QVERIFY(indicator->styleSheet().endsWith("px;background: rgb(240, 240, 240);}"));
+    QVERIFY(indicator->styleSheet().endsWith("px;background: rgb(0, 0, 0);}"));
 
     QTest::mouseClick(shift, Qt::LeftButton);
     QVERIFY(indicator->styleSheet().endsWith("px;background: rgb(0, 0, 240);}"));
@@ -178,7 +178,7 @@ void tst_qvirtualkeyboard::shiftCyclesOneShotCapsLockAndOff()
     tapLetter("w");
     QCOMPARE(record(*m_keys, 2).text, QStringLiteral("w"));
     QCOMPARE(record(*m_keys, 2).key, int('w'));
-    QVERIFY(indicator->styleSheet().endsWith("px;background: rgb(240, 240, 240);}"));
+    QVERIFY(indicator->styleSheet().endsWith("px;background: rgb(0, 0, 0);}"));
 
     QTest::mouseClick(shift, Qt::LeftButton);
     QTest::mouseClick(shift, Qt::LeftButton);
@@ -187,7 +187,7 @@ void tst_qvirtualkeyboard::shiftCyclesOneShotCapsLockAndOff()
     tapLetter("R");
     QTest::mouseClick(shift, Qt::LeftButton);
     QVERIFY(keyWithText(letters()->keys(), "t"));
-    QVERIFY(indicator->styleSheet().endsWith("px;background: rgb(240, 240, 240);}"));
+    QVERIFY(indicator->styleSheet().endsWith("px;background: rgb(0, 0, 0);}"));
     QCOMPARE(letters()->text(), QStringLiteral("QwER"));
     QCOMPARE(record(*m_keys, 3).key, int(Qt::Key_CapsLock));
 }
@@ -460,13 +460,13 @@ void tst_qvirtualkeyboard::panelPlacesKeyboardAndScalesPrompt()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(panel.keyboard()->geometry(), QRect(0, 216, 472, 264));
-    QCOMPARE(panel.promptLabel()->geometry(), QRect(0, 168, 472, 48));
+    QCOMPARE(panel.promptLabel()->geometry(), QRect(0, 168, 800, 48));
     QCOMPARE(panel.promptLabel()->font().pointSizeF(), 14.0);
 
     window.resize(1600, 960);
     panel.resize(1600, 960);
     QCOMPARE(panel.keyboard()->geometry(), QRect(0, 432, 944, 528));
-    QCOMPARE(panel.promptLabel()->geometry(), QRect(0, 336, 944, 96));
+    QCOMPARE(panel.promptLabel()->geometry(), QRect(0, 336, 1600, 96));
     QCOMPARE(panel.promptLabel()->font().pointSizeF(), 28.0);
 }
 

@@ -1,0 +1,172 @@
+#include "alerts/alarmwidget.h"
+#include "instrument/es_alerts.h"
+#include "instrument/esdataclass.h"
+#include "instrument/serializablealertinfo.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "screens/basescreen.h"
+#include "settings/serializationcontroller.h"
+#include "support/junctionboxpeer.h"
+#include "support/messagecapture.h"
+#include "support/pairedkvdsystem.h"
+#include "support/paneltouches.h"
+#include "support/shownpage.h"
+#include "support/testworkdir.h"
+#include "support/textsweep.h"
+#include "widgets/keyboardscreen.h"
+#include "widgets/numericalkeyboard.h"
+#include "widgets/qvirtualkeyboard.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The junction box's alert list as it sends it whole: the shallow alarm in
+// that state, active and unacknowledged (0) or normal (5).
+QString shallowAlarmText(int state)
+{
+    return QStringLiteral("Type_Alert,AckFromDisplay==T,SilenceAllFromDisplay=false=T,SerializableClass1=AlarmShallow,"
+                          "AlertState=%1=T,AlertCategory=1=T,AlertPriority=0=T,"
+                          "AlertText=Shallow Water-Depth Below Keel <=T")
+        .arg(state);
+}
+
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+// The product's system on lo paired with a junction box played byte by byte,
+// which raises and clears the shallow alarm: the alert list opens by itself
+// as it comes, clear of the depth, and after an entry the operator was typing.
+class tst_kvdsystemalertlist : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void listOverTheSetupPageLeavesTheTopBarDepth();
+    void alarmDuringAnEntryOpensItsListAsTheEntryCloses();
+
+private:
+    AlarmWidget *list() const { return m_system->mainWindow()->getAlarmWidget(); }
+    void boxSays(int state);
+
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<PairedKvdSystem> m_system;
+    std::unique_ptr<JunctionBoxPeer> m_peer;
+};
+
+void tst_kvdsystemalertlist::initTestCase()
+{
+    m_dir = std::make_unique<TestWorkDir>();
+    MessageCapture quiet;
+    m_system = std::make_unique<PairedKvdSystem>();
+    if (!m_system->startOnLo())
+        QSKIP("The loopback interface is not up here");
+    m_system->mainWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_system->mainWindow()));
+    m_peer = std::make_unique<JunctionBoxPeer>();
+    const QString cannot = m_system->pairWith(*m_peer);
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
+    QVERIFY(SerializationController::getInstance()->isCommsToTH35Ok());
+}
+
+void tst_kvdsystemalertlist::init()
+{
+    boxSays(5);
+    QTRY_VERIFY(!list()->isVisible());
+    QMetaObject::invokeMethod(m_system->mainWindow(), "goToRuntimeScreen");
+}
+
+void tst_kvdsystemalertlist::cleanupTestCase()
+{
+    m_peer.reset();
+    MessageCapture quiet;
+    m_system.reset();
+}
+
+void tst_kvdsystemalertlist::boxSays(int state)
+{
+    m_peer->sendSettingsText(shallowAlarmText(state));
+    SerializableAlertInfo *alarm = ESDataClass::getInstance()->esAlerts->findChild<SerializableAlertInfo *>(
+        QStringLiteral("AlarmShallow"));
+    QTRY_COMPARE(alarm->getAlertState(), state);
+}
+
+// The depth in feet, a setup page shown: the alarm the box raises opens the
+// list by itself below the top bar's depth, which reads whole.
+void tst_kvdsystemalertlist::listOverTheSetupPageLeavesTheTopBarDepth()
+{
+    auto *unit = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+        QStringLiteral("es"), QStringLiteral("ScalesDepth"), QStringLiteral("OptionsSetup")));
+    unit->setCurrentIndex(1);
+    // The box gives the depth again and again, as it does: a depth not given
+    // again lapses.
+    QTimer depth;
+    connect(&depth, &QTimer::timeout, this, [this] {
+        m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducer=480.06"));
+    });
+    depth.start(200);
+    BaseScreen *window = m_system->mainWindow();
+    auto *page = window->findChild<QPushButton *>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
+    QVERIFY(showPageOf(page));
+    auto *topBar = window->findChild<QLabel *>(QStringLiteral("title_label_left"));
+    QTRY_COMPARE(topBar->text().simplified(), QStringLiteral("DBT: 1575 ft"));
+
+    boxSays(0);
+    QTRY_VERIFY(list()->isListOpen());
+    QVERIFY(!inWindow(list()).intersects(inWindow(topBar)));
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(topBar, QStringLiteral("list open"))), "listed above");
+    boxSays(5);
+    QTRY_VERIFY(!list()->isVisible());
+    unit->setCurrentIndex(0);
+}
+
+// The box raises the alarm while the operator types the alarm depth: the
+// strip says it over the keyboard, and the list opens as the keyboard closes;
+// with no entry open the next alarm opens it at once.
+void tst_kvdsystemalertlist::alarmDuringAnEntryOpensItsListAsTheEntryCloses()
+{
+    BaseScreen *window = m_system->mainWindow();
+    auto *value = window->findChild<QPushButton *>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
+    QVERIFY(showPageOf(value));
+    PanelTouches::tap(value);
+    KeyBoardScreen *keyboard = window->getKeyBoardScreen();
+    QVERIFY(keyboard->isVisible());
+
+    boxSays(0);
+    QTRY_VERIFY(list()->isVisible());
+    QVERIFY(!list()->isListOpen());
+    // The keyboard stays until the operator is done: the list with it.
+    QTest::qWait(200);
+    QVERIFY(keyboard->isVisible());
+    QVERIFY(!list()->isListOpen());
+
+    const QList<QPushButton *> keys = keyboard->keyboard()->numericalKeyboard()->findChildren<QPushButton *>();
+    const auto cancel = std::find_if(keys.cbegin(), keys.cend(),
+                                     [](QPushButton *key) { return key->text() == QLatin1String("Cancel"); });
+    QVERIFY(cancel != keys.cend());
+    PanelTouches::tap(*cancel);
+    QVERIFY(!keyboard->isVisible());
+    QTRY_VERIFY(list()->isListOpen());
+
+    boxSays(5);
+    QTRY_VERIFY(!list()->isVisible());
+    boxSays(0);
+    QTRY_VERIFY(list()->isListOpen());
+}
+
+QTEST_MAIN(tst_kvdsystemalertlist)
+#include "tst_kvdsystemalertlist.moc"

@@ -1,0 +1,185 @@
+#include "alerts/alarmwidget.h"
+#include "alerts/alertstate.h"
+#include "app/systeminformation.h"
+#include "devices/dimmingcontroller.h"
+#include "instrument/es_alerts.h"
+#include "instrument/esdataclass.h"
+#include "instrument/serializablealertinfo.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "screens/basescreen.h"
+#include "screens/runtimewidgetes.h"
+#include "settings/unconfirmedchanges.h"
+#include "support/barecentralsystem.h"
+#include "support/depthfigures.h"
+#include "support/shownmainwindow.h"
+#include "support/shownpage.h"
+#include "support/systeminformationtestseam.h"
+#include "support/testworkdir.h"
+#include "support/textsweep.h"
+#include "widgets/customdialog.h"
+#include "widgets/themecolorsingleton.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Opening = std::function<QWidget *(BaseScreen *)>;
+
+EnumPropertyInfo *enumInfo(const char *tree, const char *property, const QString &object)
+{
+    return qobject_cast<EnumPropertyInfo *>(
+        ESDataInfoClass::getInstance()->getSetupPropertyInfo(QLatin1String(tree), QLatin1String(property), object));
+}
+
+ES_Alerts *alerts()
+{
+    return ESDataClass::getInstance()->esAlerts;
+}
+
+// The junction box reports its alerts; an alert after none opens the list.
+void report(int state)
+{
+    alerts()->setAllAlertsNormal();
+    if (state != AlertState::Normal) {
+        SerializableAlertInfo *alert = alerts()->getAlert(0);
+        alert->setAlertText(QStringLiteral("Shallow Water-Depth Below Keel <"));
+        alert->setAlertPriority(0);
+        alert->setAlertCategory(1);
+        alert->setAlertState(state);
+    }
+    emit alerts()->dataReceivedFromCommunication();
+}
+
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opening)
+
+// The two-transducer page C of a product with two echograms, side by side
+// and stacked: whatever comes up by itself over it leaves both depth figures,
+// the lines naming their transducers and the unit whole, at every digit size
+// and depth unit.
+class tst_depthandalertsinsight_kvd420 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void bothFiguresStayWhole_data();
+    void bothFiguresStayWhole();
+
+private:
+    TestWorkDir m_workDir;
+    DimmingController m_dimming;
+    std::unique_ptr<BaseScreen> m_window;
+    std::unique_ptr<BareCentralSystem> m_system;
+};
+
+void tst_depthandalertsinsight_kvd420::initTestCase()
+{
+    QVERIFY(SystemInformationTestSeam::useIdentity(
+        SystemInformationTestSeam::identity(QStringLiteral("CU"), QStringLiteral("WINDOWS"), QStringLiteral("KVD420"))));
+    QVERIFY(m_workDir.isValid());
+    m_dimming.init();
+    m_window = showMainWindow(&m_dimming);
+    QVERIFY(m_window);
+    m_system = std::make_unique<BareCentralSystem>();
+    m_window->clockTimer()->stop();
+    ThemeColorSingleton::getInstance()->setCurrentColor(Green);
+}
+
+void tst_depthandalertsinsight_kvd420::cleanup()
+{
+    m_window->getCustomDialog()->hide();
+    m_window->setNoCommunication(false);
+    report(AlertState::Normal);
+}
+
+void tst_depthandalertsinsight_kvd420::bothFiguresStayWhole_data()
+{
+    QTest::addColumn<QString>("split");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<Opening>("open");
+
+    const QList<QPair<const char *, Opening>> openings = {
+        {"alert list", [](BaseScreen *w) -> QWidget * {
+             report(AlertState::ActiveUnacknowledged);
+             return w->getAlarmWidget();
+         }},
+        {"not made", [](BaseScreen *w) -> QWidget * {
+             emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m"));
+             return w->getCustomDialog()->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+         }},
+        {"no communication", [](BaseScreen *w) -> QWidget * {
+             w->setNoCommunication(true);
+             return w->findChild<QWidget *>(QStringLiteral("no_comm_label"));
+         }},
+    };
+    const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
+    const char *units[] = {"m", "ft", "fm"};
+    const double depths[] = {1234.0, 480.06, 1828.8};
+    for (const char *split : {"Vertical", "Horizontal"}) {
+        for (int size = 0; size < 4; ++size) {
+            for (int unit = 0; unit < 3; ++unit) {
+                for (const auto &opening : openings) {
+                    QTest::addRow("%s, %s, %s, %s", split, sizes[size], units[unit], opening.first)
+                        << split << size << unit << depths[unit] << opening.second;
+                }
+            }
+        }
+    }
+}
+
+void tst_depthandalertsinsight_kvd420::bothFiguresStayWhole()
+{
+    QFETCH(QString, split);
+    QFETCH(int, fontSize);
+    QFETCH(int, unit);
+    QFETCH(double, metres);
+    QFETCH(Opening, open);
+
+    enumInfo("ls", "EchogramSplit", QStringLiteral("RuntimeScreenSetupC"))->setCurrentValue(split);
+    enumInfo("es", "ScalesDepth", QStringLiteral("OptionsSetup"))->setCurrentIndex(unit);
+    enumInfo("ls", "DigitalFontSize", QStringLiteral("RuntimeScreenSetupC"))->setCurrentIndex(fontSize);
+    DepthFigures::showDepth(metres);
+    QMetaObject::invokeMethod(m_window.get(), "goToRuntimeScreen");
+    auto *page = m_window->findChild<RuntimeWidgetES *>(QStringLiteral("es_runtime_3"));
+    QVERIFY(showPageOf(page));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    const QList<QWidget *> figures = DepthFigures::shown(m_window.get());
+    // Two depths, each with its line, and the unit.
+    QCOMPARE(figures.size(), 5);
+
+    QWidget *opened = open(m_window.get());
+    QVERIFY(opened->isVisible());
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "figures hidden, listed above");
+    QVERIFY2(TextSweep::noneCut(DepthFigures::partlyCovered(m_window.get(), opened, state)), "listed above");
+    for (QWidget *figure : figures)
+        QVERIFY2(!inWindow(opened).intersects(inWindow(figure)), qPrintable(figure->objectName()));
+    QVERIFY(m_window->rect().contains(inWindow(opened)));
+    if (auto *list = qobject_cast<AlarmWidget *>(opened))
+        QVERIFY(list->isListOpen());
+    // The notice's icon on its corner keeps clear too.
+    if (opened->objectName() == QLatin1String("dialog_widget")) {
+        QWidget *icon = m_window->getCustomDialog()->findChild<QWidget *>(QStringLiteral("icon_label"));
+        for (QWidget *figure : figures)
+            QVERIFY2(!inWindow(icon).intersects(inWindow(figure)), qPrintable(figure->objectName()));
+        QVERIFY2(TextSweep::noneCut(TextSweep::cuts(m_window->getCustomDialog(), state)), "the notice cut");
+    }
+}
+
+QTEST_MAIN(tst_depthandalertsinsight_kvd420)
+#include "tst_depthandalertsinsight_kvd420.moc"
