@@ -121,6 +121,12 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
+        // A release handed to a widget with the finger still down takes its
+        // press back (the kinetic scroller's as a drag begins, or as the
+        // control went): no lift.
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()
+            && QGuiApplication::mouseButtons() != Qt::NoButton)
+            break;
         // The window sees each touch first; a touch sent to a widget alone,
         // as a test may send it, is placed by that widget.
         if (!watched->isWidgetType())

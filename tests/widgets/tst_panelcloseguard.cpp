@@ -252,13 +252,16 @@ void tst_panelcloseguard::bounceIsTimedByThePanel_data()
     QTest::addColumn<bool>("heldPastTheClock");
     QTest::addColumn<int>("after");
     QTest::addColumn<bool>("swallowed");
-    QTest::newRow("double tap 300 ms after the closing tap") << false << false << 300 << true;
-    QTest::newRow("tap 450 ms after the closing tap") << false << false << 450 << false;
-    QTest::newRow("closed under the finger, bounce 300 ms after its lift") << true << false << 300 << true;
-    QTest::newRow("closed under the finger, tap 450 ms after its lift") << true << false << 450 << false;
-    QTest::newRow("held past the guard's time, bounce 50 ms after the lift") << true << true << 50 << true;
-    QTest::newRow("held past the guard's time, bounce 390 ms after the lift") << true << true << 390 << true;
-    QTest::newRow("held past the guard's time, tap 450 ms after the lift") << true << true << 450 << false;
+    // The control under the finger drops its press as the panel goes.
+    QTest::addColumn<bool>("takenBack");
+    QTest::newRow("double tap 300 ms after the closing tap") << false << false << 300 << true << false;
+    QTest::newRow("tap 450 ms after the closing tap") << false << false << 450 << false << false;
+    QTest::newRow("closed under the finger, bounce 300 ms after its lift") << true << false << 300 << true << false;
+    QTest::newRow("closed under the finger, tap 450 ms after its lift") << true << false << 450 << false << false;
+    QTest::newRow("held past the guard's time, bounce 50 ms after the lift") << true << true << 50 << true << false;
+    QTest::newRow("held past the guard's time, bounce 390 ms after the lift") << true << true << 390 << true << false;
+    QTest::newRow("held past the guard's time, tap 450 ms after the lift") << true << true << 450 << false << false;
+    QTest::newRow("press taken back under the finger, bounce 50 ms after the lift") << true << false << 50 << true << true;
 }
 
 // Only the touch panel's own times tell a bounce from a tap of its own: a
@@ -270,6 +273,7 @@ void tst_panelcloseguard::bounceIsTimedByThePanel()
     QFETCH(bool, heldPastTheClock);
     QFETCH(int, after);
     QFETCH(bool, swallowed);
+    QFETCH(bool, takenBack);
 
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
@@ -281,6 +285,13 @@ void tst_panelcloseguard::bounceIsTimedByThePanel()
     PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time);
     if (downWhenClosed) {
         f.panel->hide();
+        if (takenBack) {
+            // Its control drops the press as it goes, far off it, the finger
+            // still down: that is no lift.
+            const QPoint far(-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX);
+            QMouseEvent release(QEvent::MouseButtonRelease, far, far, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(f.close, &release);
+        }
         // The guard's time on the clock runs out while the finger is still down.
         if (heldPastTheClock)
             QVERIFY(TimerDriver::fire(f.guard.guardTimer(), 3));
