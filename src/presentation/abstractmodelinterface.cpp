@@ -7,6 +7,7 @@
 #include "screens/basescreen.h"
 #include "widgets/customdialog.h"
 
+#include <QAbstractButton>
 #include <QDebug>
 #include <QTimer>
 #include <QWidget>
@@ -51,7 +52,14 @@ void AbstractModelInterface::raiseBrightnessAbove(QWidget *widget)
 
 void AbstractModelInterface::slotOpenLongPressDialog()
 {
+    if (!pressStillHeld())
+        return;
     openLongPressDialog();
+}
+
+bool AbstractModelInterface::holds(const QAbstractButton *button)
+{
+    return !button || button->isDown();
 }
 
 void AbstractModelInterface::turnAutoFunctionsOn()

@@ -7,6 +7,7 @@
 
 
 class ESDataInfoClass;
+class QAbstractButton;
 class EnumPropertyInfo;
 class PropertyInfo;
 class QTimer;
@@ -45,6 +46,11 @@ protected:
     // The press guard: true when the press asked about the auto functions
     // and must go no further.
     bool askedAboutAutoFunctions(PropertyInfo *property);
+    // Whether the press that started the long-press timer still holds its
+    // button down: a press taken back (by a drag that scrolls, or as the
+    // button's panel went) opens nothing. True where no button is known.
+    virtual bool pressStillHeld() const { return true; }
+    static bool holds(const QAbstractButton *button);
 
     QPointer<QWidget> m_activeButton;
     QTimer *m_longPressTimer = nullptr;

@@ -13,6 +13,7 @@
 #include "widgets/longpressmenuscreen.h"
 
 #include <QDebug>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -75,6 +76,21 @@ void RuntimeButtonsInterfaceBase::release()
         enumeration->next(false);
     else
         enumeration->previous(false);
+}
+
+bool RuntimeButtonsInterfaceBase::pressStillHeld() const
+{
+    RuntimeScreenButton *button = m_activeInfo ? m_activeInfo->button() : nullptr;
+    if (!button)
+        return true;
+    switch (m_activeInfo->lastButtonType()) {
+    case UpButton:
+        return holds(button->upButton());
+    case DownButton:
+        return holds(button->downButton());
+    default:
+        return holds(button->singleButton());
+    }
 }
 
 void RuntimeButtonsInterfaceBase::openChooserForActive()

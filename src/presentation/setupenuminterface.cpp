@@ -81,6 +81,11 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, En
         m_activeEnum->previous(false);
 }
 
+bool SetupEnumInterface::pressStillHeld() const
+{
+    return !m_activeEnum || holds(m_activeEnum->pressedButton());
+}
+
 void SetupEnumInterface::openLongPressDialogFor(EnumPropertyInfo *property)
 {
     if (loginRequiredFor(property))

@@ -27,6 +27,7 @@
 #include "widgets/figureclearance.h"
 #include "widgets/fingerliftfilter.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/liftguard.h"
 #include "widgets/outlinedtextlabel.h"
 #include "widgets/panelcloseguard.h"
 #include "widgets/passwordwidget.h"
@@ -179,6 +180,8 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     ui->runtime_screens->getRuntimePagesStack()->setCurrentIndex(0);
     qApp->installEventFilter(this);
     qApp->installEventFilter(new FingerLiftFilter(this));
+    // A lift acts only on the control it pressed, while that is still shown.
+    new LiftGuard(this);
     // A tap that closes one of these panels, and its bounce, were meant for
     // the panel: what the panel uncovers must not take them.
     m_panelCloseGuard = new PanelCloseGuard(this);
@@ -203,7 +206,11 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
 
     generateThemeStyleSheets();
 
-    connect(m_configHoldTimer, &QTimer::timeout, this, &BaseScreen::on_config_button_released);
+    // A press taken back before the hold ran out holds nothing.
+    connect(m_configHoldTimer, &QTimer::timeout, this, [this] {
+        if (ui->config_button->isDown())
+            on_config_button_released();
+    });
     connect(m_alarmWidget, &AlarmWidget::changeDisplayDimming, this, &BaseScreen::adjustBrightnessToAlarmState);
     connect(m_clockTimer, &QTimer::timeout, this, &BaseScreen::repaintClockLabel);
     connect(m_unitButtonTimer, &QTimer::timeout, this, &BaseScreen::enableUnitButton);
@@ -774,7 +781,8 @@ void BaseScreen::standbyButtonReleased()
 
 void BaseScreen::standbyButtonHeld()
 {
-    if (!m_standbyHoldTimer || ui->standby_dimming_slider_holder->isVisible())
+    // A press taken back before its time wakes nothing.
+    if (!m_standbyHoldTimer || !m_standbyButton->isDown() || ui->standby_dimming_slider_holder->isVisible())
         return;
     emit systemWakeUpSignal();
 }
