@@ -564,6 +564,8 @@ void BaseScreen::navigateDirect(QString path)
 
 bool BaseScreen::eventFilter(QObject *obj, QEvent *event)
 {
+    if (passedToTheStandbyCover(obj, event))
+        return true;
     if (event->type() == QEvent::MouseButtonPress) {
         if (m_inactivityTimer->isActive())
             m_inactivityTimer->start();
@@ -572,6 +574,52 @@ bool BaseScreen::eventFilter(QObject *obj, QEvent *event)
             emit buzzerTouchBeep();
     }
     return QWidget::eventFilter(obj, event);
+}
+
+// A notice or question that comes while the cover is up stands over it, to be
+// read and answered by its own buttons; a touch anywhere else on it is the
+// cover's, so that a hold there wakes the panel and a tap lights the screen.
+bool BaseScreen::passedToTheStandbyCover(QObject *obj, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove
+         && type != QEvent::MouseButtonRelease)
+        || (m_standbyButton && obj == m_standbyButton))
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const auto toCover = [this, mouse](QEvent::Type as) {
+        if (!m_standbyButton)
+            return;
+        const QPoint at = m_standbyButton->mapFromGlobal(mouse->globalPos());
+        QMouseEvent copy(as, at, at, mouse->screenPos(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                         mouse->source());
+        copy.setTimestamp(mouse->timestamp());
+        QCoreApplication::sendEvent(m_standbyButton, &copy);
+    };
+    // The window sees each touch first: its press begins it, its lift ends
+    // it, whatever the widget pressed takes of that lift.
+    if (!obj->isWidgetType()) {
+        if (type == QEvent::MouseButtonPress && mouse->buttons() == mouse->button()) {
+            m_coverTouch = false;
+        } else if (m_coverTouch && type == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+            m_coverTouch = false;
+            toCover(QEvent::MouseButtonRelease);
+        }
+        return false;
+    }
+    if (m_coverTouch) {
+        if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton)
+            toCover(QEvent::MouseMove);
+        return type != QEvent::MouseButtonRelease;
+    }
+    auto *widget = static_cast<QWidget *>(obj);
+    if (!m_standbyButton || type != QEvent::MouseButtonPress || mouse->buttons() != mouse->button()
+        || qobject_cast<QAbstractButton *>(widget) || ui->custom_dialog->isHidden()
+        || (widget != ui->custom_dialog && !ui->custom_dialog->isAncestorOf(widget)))
+        return false;
+    m_coverTouch = true;
+    toCover(QEvent::MouseButtonPress);
+    return true;
 }
 
 void BaseScreen::closeEvent(QCloseEvent *event)

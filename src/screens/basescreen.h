@@ -141,6 +141,7 @@ private:
     void writeDepthReferences(const QList<int> &values);
     QList<int> currentDepthReferences() const;
     void leaveStandby();
+    bool passedToTheStandbyCover(QObject *obj, QEvent *event);
 
     Ui::BaseScreen *ui;
     bool m_clockColonShown = true;
@@ -161,6 +162,8 @@ private:
     QPushButton *m_standbyButton = nullptr;
     QTimer *m_standbyHoldTimer = nullptr;
     bool m_standby = false;
+    // The touch now down landed on a notice over the cover and is the cover's.
+    bool m_coverTouch = false;
     BrightnessSliderWrapper *m_brightnessSlider = nullptr;
     bool m_innerMenuEntered = false;
     bool m_echoScopeShown = false;
