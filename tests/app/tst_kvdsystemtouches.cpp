@@ -137,6 +137,8 @@ void tst_kvdsystemtouches::boxCalibrates(int status)
     auto *pages = wizard->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
     QTRY_VERIFY_WITH_TIMEOUT(wizard->isVisible() == (status != 0) && (status == 0 || pages->currentIndex() == status),
                              15000);
+    // The setup it answers a PAIR with holds that step too.
+    m_peer->setCompleteSetup(setupRoot()->serialize());
 }
 
 void tst_kvdsystemtouches::setBoxSetup(int standby)
@@ -346,6 +348,8 @@ void tst_kvdsystemtouches::holdBesideTheQuestionOverTheCoverWakes()
     QTRY_VERIFY_WITH_TIMEOUT(box()->isVisible(), 15000);
     QCOMPARE(boxText(), TvgQuestion);
     QVERIFY(window()->isInStandby());
+    // The setup it answers a PAIR with asks as well.
+    setBoxSetup(1);
 
     auto *panel = box()->findChild<QWidget *>(QStringLiteral("dialog_widget"));
     const QPoint beside(panel->mapTo(window(), QPoint(0, 0)).x() / 2, window()->height() / 2);
