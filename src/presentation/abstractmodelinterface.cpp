@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -60,6 +61,11 @@ void AbstractModelInterface::slotOpenLongPressDialog()
 bool AbstractModelInterface::holds(const QAbstractButton *button)
 {
     return !button || button->isDown();
+}
+
+bool AbstractModelInterface::slidOff()
+{
+    return QGuiApplication::mouseButtons() & Qt::LeftButton;
 }
 
 void AbstractModelInterface::turnAutoFunctionsOn()

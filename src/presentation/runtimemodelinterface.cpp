@@ -68,6 +68,8 @@ void RuntimeButtonsInterfaceBase::release()
     if (!m_longPressTimer->isActive())
         return;
     m_longPressTimer->stop();
+    if (slidOff())
+        return;
     auto *enumeration = qobject_cast<EnumPropertyInfo *>(property);
     if (!enumeration || !m_activeInfo)
         return;

@@ -74,6 +74,8 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, En
     if (!m_longPressTimer->isActive())
         return;
     m_longPressTimer->stop();
+    if (slidOff())
+        return;
     const PropertyInfo::OperatorWrite touch;
     if (dir == EnumButtonDir::Forward)
         m_activeEnum->next(false);

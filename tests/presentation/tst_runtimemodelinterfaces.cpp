@@ -41,6 +41,7 @@ private slots:
     void everyRuntimeButtonRegistersAndShowsItsChoice();
     void bottomBarArrowsStepAndHoldOpensTheChooser();
     void barGoneUnderTheFingerOpensNoChooser();
+    void arrowSlidOffStepsNothing();
     void connectorMovesAlternativeSettings();
     void protectedSettingAsksForLoginBeforeTheEditor();
     void menuActions_data();
@@ -210,6 +211,29 @@ void tst_runtimemodelinterfaces::barGoneUnderTheFingerOpensNoChooser()
     QTest::mouseRelease(bar->upButton(), Qt::LeftButton);
     QCOMPARE(speed->currentIndex(), 2);
     QVERIFY(!m_chooser->isVisible());
+}
+
+// A finger slid off the bar's arrow before its lift steps nothing, as a
+// button slid off clicks nothing.
+void tst_runtimemodelinterfaces::arrowSlidOffStepsNothing()
+{
+    RuntimeScreenButton *bar = makeButton(QStringLiteral("es_rt_BottomBar2_RuntimeScreenSetupA_btn_2"), QStringLiteral("PicSpeed"));
+    BottomBarInfo info(bar, selector(QStringLiteral("BottomBar2"), QStringLiteral("RuntimeScreenSetupA")));
+    auto *speed = qobject_cast<EnumPropertyInfo *>(info.propertyInfo());
+    QVERIFY(speed);
+    speed->setCurrentIndex(2);
+    bar->show();
+    QWindow *handle = m_window.windowHandle();
+    const QPoint on = bar->upButton()->mapTo(&m_window, bar->upButton()->rect().center());
+    const QPoint off = on + QPoint(0, bar->height() + 40);
+
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseMove(handle, off);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, off);
+    QCOMPARE(speed->currentIndex(), 2);
+    QVERIFY(!BottomBarsModelInterface::getInstance()->longPressTimer()->isActive());
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QCOMPARE(speed->currentIndex(), 3);
 }
 
 void tst_runtimemodelinterfaces::connectorMovesAlternativeSettings()

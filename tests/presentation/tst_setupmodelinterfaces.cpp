@@ -59,6 +59,7 @@ private slots:
     void directOpeningsOfProtectedSettingsAskForLogin();
     void dragFromAButtonOpensNothing_data();
     void dragFromAButtonOpensNothing();
+    void slidOffTheButtonStepsNothing();
 
 private:
     EnumPropertyInfo *enumInfo(const QString &prefix, const QString &name, const QString &object) const
@@ -459,6 +460,39 @@ void tst_setupmodelinterfaces::dragFromAButtonOpensNothing()
     QCOMPARE(speed->currentIndex(), 2);
     speed->setButton(nullptr);
     shallow->setButton(nullptr);
+}
+
+// A finger slid off a choice's button before its lift steps nothing and
+// holds nothing, as a button slid off clicks nothing; slid back on, its lift
+// is a tap again.
+void tst_setupmodelinterfaces::slidOffTheButtonStepsNothing()
+{
+    EnumPropertyInfo *speed = enumInfo(QStringLiteral("ls"), QStringLiteral("PicSpeed"), QStringLiteral("RuntimeScreenSetupA"));
+    QVERIFY(speed);
+    QPushButton forward(&m_window);
+    forward.setGeometry(10, 10, 120, 50);
+    forward.setFocusPolicy(Qt::NoFocus);
+    forward.show();
+    speed->setButton(&forward);
+    speed->setCurrentIndex(2);
+    QWindow *handle = m_window.windowHandle();
+    const QPoint on = forward.geometry().center();
+    const QPoint off(400, 300);
+
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QVERIFY(m_enums->longPressTimer()->isActive());
+    QTest::mouseMove(handle, off);
+    QVERIFY(!m_enums->longPressTimer()->isActive());
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, off);
+    QCOMPARE(speed->currentIndex(), 2);
+    QVERIFY(!m_chooser->isVisible());
+
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseMove(handle, off);
+    QTest::mouseMove(handle, on);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QCOMPARE(speed->currentIndex(), 3);
+    speed->setButton(nullptr);
 }
 
 QTEST_MAIN(tst_setupmodelinterfaces)
