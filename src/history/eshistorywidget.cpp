@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTime>
 
@@ -537,9 +538,10 @@ void ESHistoryWidget::reloadMarks()
         m_marks->setLiveMarksEnabled(true);
 }
 
-void ESHistoryWidget::mouseReleaseEvent(QMouseEvent *)
+void ESHistoryWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_legend->setVisible(!m_legend->isVisible());
+    if (rect().contains(event->pos()))
+        m_legend->setVisible(!m_legend->isVisible());
 }
 
 void ESHistoryWidget::placeLegend()

@@ -7,7 +7,9 @@
 #include "screens/basescreen.h"
 #include "widgets/customdialog.h"
 
+#include <QAbstractButton>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,7 +53,19 @@ void AbstractModelInterface::raiseBrightnessAbove(QWidget *widget)
 
 void AbstractModelInterface::slotOpenLongPressDialog()
 {
+    if (!pressStillHeld())
+        return;
     openLongPressDialog();
+}
+
+bool AbstractModelInterface::holds(const QAbstractButton *button)
+{
+    return !button || button->isDown();
+}
+
+bool AbstractModelInterface::slidOff()
+{
+    return QGuiApplication::mouseButtons() & Qt::LeftButton;
 }
 
 void AbstractModelInterface::turnAutoFunctionsOn()

@@ -9,6 +9,7 @@
 class ESDataInfoClass;
 class EnumPropertyInfo;
 class PropertyInfo;
+class QAbstractButton;
 class QTimer;
 class QWidget;
 
@@ -45,6 +46,14 @@ protected:
     // The press guard: true when the press asked about the auto functions
     // and must go no further.
     bool askedAboutAutoFunctions(PropertyInfo *property);
+    // Whether the press that started the long-press timer still holds its
+    // button down: a press taken back (by a drag that scrolls, or as the
+    // button's panel went) opens nothing. True where no button is known.
+    virtual bool pressStillHeld() const { return true; }
+    static bool holds(const QAbstractButton *button);
+    // A button released with the finger still down was slid off: no tap,
+    // as no click.
+    static bool slidOff();
 
     QPointer<QWidget> m_activeButton;
     QTimer *m_longPressTimer = nullptr;

@@ -376,6 +376,7 @@ void EnumPropertyInfo::updateGUI()
 
 void EnumPropertyInfo::buttonPressed()
 {
+    notePressedButton(sender());
     emit signalEmitter()->signalButtonOfEnumPropertyInfoPressed(this, Forward);
 }
 
@@ -386,6 +387,7 @@ void EnumPropertyInfo::buttonReleased()
 
 void EnumPropertyInfo::reverseButtonPressed()
 {
+    notePressedButton(sender());
     emit signalEmitter()->signalButtonOfEnumPropertyInfoPressed(this, Reverse);
 }
 

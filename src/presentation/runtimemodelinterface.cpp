@@ -13,6 +13,7 @@
 #include "widgets/longpressmenuscreen.h"
 
 #include <QDebug>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -67,6 +68,8 @@ void RuntimeButtonsInterfaceBase::release()
     if (!m_longPressTimer->isActive())
         return;
     m_longPressTimer->stop();
+    if (slidOff())
+        return;
     auto *enumeration = qobject_cast<EnumPropertyInfo *>(property);
     if (!enumeration || !m_activeInfo)
         return;
@@ -75,6 +78,21 @@ void RuntimeButtonsInterfaceBase::release()
         enumeration->next(false);
     else
         enumeration->previous(false);
+}
+
+bool RuntimeButtonsInterfaceBase::pressStillHeld() const
+{
+    RuntimeScreenButton *button = m_activeInfo ? m_activeInfo->button() : nullptr;
+    if (!button)
+        return true;
+    switch (m_activeInfo->lastButtonType()) {
+    case UpButton:
+        return holds(button->upButton());
+    case DownButton:
+        return holds(button->downButton());
+    default:
+        return holds(button->singleButton());
+    }
 }
 
 void RuntimeButtonsInterfaceBase::openChooserForActive()

@@ -28,6 +28,7 @@ protected:
     bool loginRequiredFor(PropertyInfo *property) const;
     // Opens the chooser of an enumeration; other properties have none.
     void openChooserForActive();
+    bool pressStillHeld() const override;
 
     ButtonInfoContainer *m_buttonInfos = nullptr;
     QPointer<AbstractButtonInfo> m_activeInfo;

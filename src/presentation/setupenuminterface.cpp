@@ -74,11 +74,18 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, En
     if (!m_longPressTimer->isActive())
         return;
     m_longPressTimer->stop();
+    if (slidOff())
+        return;
     const PropertyInfo::OperatorWrite touch;
     if (dir == EnumButtonDir::Forward)
         m_activeEnum->next(false);
     else
         m_activeEnum->previous(false);
+}
+
+bool SetupEnumInterface::pressStillHeld() const
+{
+    return !m_activeEnum || holds(m_activeEnum->pressedButton());
 }
 
 void SetupEnumInterface::openLongPressDialogFor(EnumPropertyInfo *property)

@@ -36,6 +36,7 @@ private slots:
 
 private:
     explicit SetupEnumInterface(QObject *parent = nullptr);
+    bool pressStillHeld() const override;
 
     QPointer<SetupLongPressScreen> m_setupLongPressScreen;
     EnumPropertyInfo *m_activeEnum = nullptr;

@@ -38,6 +38,16 @@ SignalEmitter *SetupPropertyInfo::signalEmitter()
     return propertyInfoSignalEmitter();
 }
 
+QAbstractButton *SetupPropertyInfo::pressedButton() const
+{
+    return m_pressedButton.data();
+}
+
+void SetupPropertyInfo::notePressedButton(QObject *sender)
+{
+    m_pressedButton = qobject_cast<QAbstractButton *>(sender);
+}
+
 QPushButton *SetupPropertyInfo::button() const
 {
     return m_button.data();

@@ -24,6 +24,9 @@ public:
 
     QPushButton *button() const;
     void setButton(QPushButton *button);
+    // The bound button the last press came from; null for a press announced
+    // without one.
+    QAbstractButton *pressedButton() const;
     void addButton(QAbstractButton *button, bool followText);
     void removeButton(QAbstractButton *button);
 
@@ -37,6 +40,8 @@ protected:
     // Shows the current text on the bound button, if any.
     void refreshButtonText();
     void setLocal(bool local) { m_isLocal = local; }
+    // Called from a press slot with its sender.
+    void notePressedButton(QObject *sender);
 
 private:
     bool m_isProtected = false;
@@ -44,4 +49,5 @@ private:
     // Held weakly: a screen may be torn down before the info.
     QPointer<QPushButton> m_button;
     QList<QPointer<QAbstractButton>> m_extraButtons;
+    QPointer<QAbstractButton> m_pressedButton;
 };

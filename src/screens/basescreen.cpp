@@ -27,6 +27,7 @@
 #include "widgets/figureclearance.h"
 #include "widgets/fingerliftfilter.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/liftguard.h"
 #include "widgets/outlinedtextlabel.h"
 #include "widgets/panelcloseguard.h"
 #include "widgets/passwordwidget.h"
@@ -174,6 +175,8 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     ui->runtime_screens->getRuntimePagesStack()->setCurrentIndex(0);
     qApp->installEventFilter(this);
     qApp->installEventFilter(new FingerLiftFilter(this));
+    // A lift acts only on the control it pressed, while that is still shown.
+    new LiftGuard(this);
     // A tap that closes one of these panels, and its bounce, were meant for
     // the panel: what the panel uncovers must not take them.
     m_panelCloseGuard = new PanelCloseGuard(this);
@@ -198,7 +201,11 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
 
     generateThemeStyleSheets();
 
-    connect(m_configHoldTimer, &QTimer::timeout, this, &BaseScreen::on_config_button_released);
+    // A press taken back before the hold ran out holds nothing.
+    connect(m_configHoldTimer, &QTimer::timeout, this, [this] {
+        if (ui->config_button->isDown())
+            on_config_button_released();
+    });
     connect(m_alarmWidget, &AlarmWidget::changeDisplayDimming, this, &BaseScreen::adjustBrightnessToAlarmState);
     connect(m_clockTimer, &QTimer::timeout, this, &BaseScreen::repaintClockLabel);
     connect(m_unitButtonTimer, &QTimer::timeout, this, &BaseScreen::enableUnitButton);
@@ -575,6 +582,8 @@ void BaseScreen::navigateDirect(QString path)
 
 bool BaseScreen::eventFilter(QObject *obj, QEvent *event)
 {
+    if (passedToTheStandbyCover(obj, event))
+        return true;
     if (event->type() == QEvent::MouseButtonPress) {
         if (m_inactivityTimer->isActive())
             m_inactivityTimer->start();
@@ -583,6 +592,52 @@ bool BaseScreen::eventFilter(QObject *obj, QEvent *event)
             emit buzzerTouchBeep();
     }
     return QWidget::eventFilter(obj, event);
+}
+
+// A notice or question that comes while the cover is up stands over it, to be
+// read and answered by its own buttons; a touch anywhere else on it is the
+// cover's, so that a hold there wakes the panel and a tap lights the screen.
+bool BaseScreen::passedToTheStandbyCover(QObject *obj, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove
+         && type != QEvent::MouseButtonRelease)
+        || (m_standbyButton && obj == m_standbyButton))
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const auto toCover = [this, mouse](QEvent::Type as) {
+        if (!m_standbyButton)
+            return;
+        const QPoint at = m_standbyButton->mapFromGlobal(mouse->globalPos());
+        QMouseEvent copy(as, at, at, mouse->screenPos(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                         mouse->source());
+        copy.setTimestamp(mouse->timestamp());
+        QCoreApplication::sendEvent(m_standbyButton, &copy);
+    };
+    // The window sees each touch first: its press begins it, its lift ends
+    // it, whatever the widget pressed takes of that lift.
+    if (!obj->isWidgetType()) {
+        if (type == QEvent::MouseButtonPress && mouse->buttons() == mouse->button()) {
+            m_coverTouch = false;
+        } else if (m_coverTouch && type == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+            m_coverTouch = false;
+            toCover(QEvent::MouseButtonRelease);
+        }
+        return false;
+    }
+    if (m_coverTouch) {
+        if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton)
+            toCover(QEvent::MouseMove);
+        return type != QEvent::MouseButtonRelease;
+    }
+    auto *widget = static_cast<QWidget *>(obj);
+    if (!m_standbyButton || type != QEvent::MouseButtonPress || mouse->buttons() != mouse->button()
+        || qobject_cast<QAbstractButton *>(widget) || ui->custom_dialog->isHidden()
+        || (widget != ui->custom_dialog && !ui->custom_dialog->isAncestorOf(widget)))
+        return false;
+    m_coverTouch = true;
+    toCover(QEvent::MouseButtonPress);
+    return true;
 }
 
 void BaseScreen::closeEvent(QCloseEvent *event)
@@ -792,7 +847,8 @@ void BaseScreen::standbyButtonReleased()
 
 void BaseScreen::standbyButtonHeld()
 {
-    if (!m_standbyHoldTimer || ui->standby_dimming_slider_holder->isVisible())
+    // A press taken back before its time wakes nothing.
+    if (!m_standbyHoldTimer || !m_standbyButton->isDown() || ui->standby_dimming_slider_holder->isVisible())
         return;
     emit systemWakeUpSignal();
 }

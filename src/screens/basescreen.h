@@ -146,6 +146,7 @@ private:
     // shown, the lines naming them and their unit, and on the setup side of
     // the depth in the top bar.
     void keepClearOfFigures();
+    bool passedToTheStandbyCover(QObject *obj, QEvent *event);
 
     Ui::BaseScreen *ui;
     bool m_clockColonShown = true;
@@ -167,6 +168,8 @@ private:
     QPushButton *m_standbyButton = nullptr;
     QTimer *m_standbyHoldTimer = nullptr;
     bool m_standby = false;
+    // The touch now down landed on a notice over the cover and is the cover's.
+    bool m_coverTouch = false;
     BrightnessSliderWrapper *m_brightnessSlider = nullptr;
     bool m_innerMenuEntered = false;
     bool m_echoScopeShown = false;

@@ -3,6 +3,7 @@
 #include "screens/systemsetupwidgetcontainer.h"
 #include "widgets/customlayout.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 SystemSetupWidget::SystemSetupWidget(QWidget *parent, int width, int height, const QString &type_text,
@@ -56,9 +57,11 @@ QPixmap SystemSetupWidget::tilePixmap() const
     return QPixmap(QStringLiteral(":/Resources/") + m_name + suffix + QStringLiteral(".png"));
 }
 
-void SystemSetupWidget::mouseReleaseEvent(QMouseEvent *)
+void SystemSetupWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    emit signalSystemSelected(this);
+    // A press taken back (a drag that scrolls the tiles) is lifted far off.
+    if (rect().contains(event->pos()))
+        emit signalSystemSelected(this);
 }
 
 void SystemSetupWidget::paintEvent(QPaintEvent *)

@@ -103,7 +103,7 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Hide:
-        if (m_panels.contains(watched))
+        if (m_panels.contains(watched) || tookTheFinger(watched))
             panelHidden(static_cast<QWidget *>(watched));
         break;
     case QEvent::ChildAdded:
@@ -121,6 +121,12 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
+        // A release handed to a widget with the finger still down takes its
+        // press back (the kinetic scroller's as a drag begins, or as the
+        // control went): no lift.
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()
+            && QGuiApplication::mouseButtons() != Qt::NoButton)
+            break;
         // The window sees each touch first; a touch sent to a widget alone,
         // as a test may send it, is placed by that widget.
         if (!watched->isWidgetType())
@@ -205,12 +211,24 @@ void PanelCloseGuard::noteFinger(QEvent *event, QWidget *receiver)
     touched = touched.united(QRect(at, QSize(1, 1))).adjusted(-HalfFinger, -HalfFinger, HalfFinger, HalfFinger);
     if (press) {
         m_finger = touched;
+        m_pressedControl = control;
         return;
     }
     m_finger += touched;
     // The panel went under this finger: its bounce lands where it is lifted.
     if (m_liftPending && m_timer->isActive())
         m_area += m_panelArea.intersected(touched);
+}
+
+// Any widget that goes with the control last pressed on it is a panel that
+// closed under that finger, whoever made it: a panel not watched by name, a
+// page turned, a step of a wizard.
+bool PanelCloseGuard::tookTheFinger(QObject *watched) const
+{
+    if (!watched->isWidgetType() || !m_pressedControl)
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    return widget == m_pressedControl || widget->isAncestorOf(m_pressedControl);
 }
 
 bool PanelCloseGuard::isBounce(QEvent *event)

@@ -11,7 +11,8 @@ class QWidget;
 // A panel that closes under a finger uncovers whatever lies beneath it: the
 // rest of that touch, and the bounce or second tap that follows it on a
 // tired crew's panel, were meant for the panel and must reach nothing there.
-// When a watched panel hides (or a part of a window is handed over with
+// When a watched panel hides, or any widget hidden by itself takes the
+// control last pressed with it (or a part of a window is handed over with
 // guard()), a touch in the area the panel covered that comes within the
 // guard period of the tap that closed it, as the touch panel timed them
 // (or of the lift of a finger still down then), is swallowed together with
@@ -19,8 +20,8 @@ class QWidget;
 // where that tap's finger was, on the control it touched or half a finger
 // beside it: a tap on another control is the operator's own, as is any tap
 // on what a panel leaves when it went without a finger on it. (The
-// lift itself reaches nothing beneath already: it belongs to the widget it
-// was pressed on.) The first touch that is no bounce ends the guard, and so
+// lift itself reaches nothing beneath: it belongs to the widget it was
+// pressed on, and LiftGuard keeps it from that widget once hidden.) The first touch that is no bounce ends the guard, and so
 // does the period on the clock, which also waits for a held finger's lift,
 // however long it is held. The window itself still sees every touch,
 // so a lifted finger leaves no hover.
@@ -33,7 +34,9 @@ public:
     explicit PanelCloseGuard(QObject *parent = nullptr);
     ~PanelCloseGuard() override;
 
-    // The panel's area is guarded each time the panel is hidden.
+    // The panel's area is guarded each time the panel is hidden. Without
+    // being watched, any widget hidden by itself while holding the control
+    // last pressed is guarded so as well.
     void watch(QWidget *panel);
     // Every widget put into the layer from now on is watched: panels made
     // when they are needed, such as the reset dialog or the standby screen.
@@ -64,6 +67,7 @@ private:
     void guardTimeOut();
     void noteTime(QEvent *event);
     void noteFinger(QEvent *event, QWidget *receiver);
+    bool tookTheFinger(QObject *watched) const;
     static bool isNewTouch(QEvent *event);
     static bool isLift(QEvent *event);
     bool isBounce(QEvent *event);
@@ -77,6 +81,8 @@ private:
     // Where the last touch was pressed and lifted, on the screen: the control
     // under the finger, half a finger round it.
     QRegion m_finger;
+    // The control the last touch pressed.
+    QPointer<QWidget> m_pressedControl;
     QSet<QObject *> m_panels;
     QPointer<QWidget> m_layer;
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QScroller>
 
 RowTapFilter::RowTapFilter(QAbstractItemView *view)
     : QObject(view)
@@ -40,7 +41,9 @@ bool RowTapFilter::eventFilter(QObject *watched, QEvent *event)
         if (!m_dragged && (move->pos() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
             return true;
         m_dragged = true;
-        m_view->verticalScrollBar()->setValue(m_scrolledAtPress - (move->pos().y() - m_pressAt.y()));
+        // A kinetic scroller moves the rows itself.
+        if (!QScroller::hasScroller(m_view->viewport()))
+            m_view->verticalScrollBar()->setValue(m_scrolledAtPress - (move->pos().y() - m_pressAt.y()));
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -52,14 +55,20 @@ bool RowTapFilter::eventFilter(QObject *watched, QEvent *event)
         m_down = false;
         if (m_dragged || m_view->indexAt(lift->pos()) != m_pressRow)
             return true;
-        // A tap: the view gets its press now, and then the lift.
+        // A tap: the view gets its press now, and then a lift of its own: a
+        // kinetic scroller holds a press sent to the rows back until it sees
+        // a lift after it, and the finger's own came before.
         QMouseEvent press(QEvent::MouseButtonPress, m_pressAt, m_pressGlobal, Qt::LeftButton, Qt::LeftButton,
                           lift->modifiers());
         press.setTimestamp(lift->timestamp());
+        QMouseEvent release(QEvent::MouseButtonRelease, lift->pos(), lift->globalPos(), Qt::LeftButton,
+                            Qt::NoButton, lift->modifiers());
+        release.setTimestamp(lift->timestamp());
         m_replaying = true;
         QCoreApplication::sendEvent(m_view->viewport(), &press);
+        QCoreApplication::sendEvent(m_view->viewport(), &release);
         m_replaying = false;
-        return false;
+        return true;
     }
     default:
         return QObject::eventFilter(watched, event);

@@ -6,11 +6,13 @@
 
 class QAbstractItemView;
 
-// A list whose row is picked by a finger: only a tap on a row picks it. The
-// press is held back until the lift tells a tap (finger still on the row it
-// pressed, within a tap's wobble) from a drag; a drag moves the rows with the
-// finger and picks nothing, not even the row it started on and came back to,
-// so what the list showed chosen, and what Ok or Confirm would take, stays.
+// A list whose row is picked by a finger: only a tap on a row picks it,
+// however long the finger rests there before its lift. The press is held
+// back until the lift tells a tap (finger still on the row it pressed,
+// within a tap's wobble) from a drag; a drag moves the rows with the finger
+// (with inertia where the list scrolls kinetically) and picks nothing, not
+// even the row it started on and came back to, so what the list showed
+// chosen, and what Ok or Confirm would take, stays.
 class RowTapFilter : public QObject
 {
     Q_OBJECT

@@ -31,7 +31,9 @@ UnconfirmedChangeNotice::UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedC
     });
     connect(changes, &UnconfirmedChanges::awaiting, this, [this](const QString &description) {
         add(Waiting, description);
-        show(true);
+        // Said at once, over a wait; a question or notice that came by
+        // itself (about TVG while the cover was up) is answered first.
+        show(m_box && m_box->isFreeFor(this, true));
     });
     connect(changes, &UnconfirmedChanges::confirmed, this, [this](const QString &description) {
         remove(Waiting, description);

@@ -17,8 +17,8 @@ class UnconfirmedChanges;
 // made: Range Fwd 150 m, STANDBY and 2 more"), so that it reads whole however
 // many there are; the box's Ok clears it. A notice that comes by itself while
 // the box holds another question or notice, or while a keyboard or chooser is
-// open, or that such a question displaced, waits until the box is free again;
-// a refusal at the tap is said at once.
+// open, or that such a question displaced, waits until the box is free again,
+// and so does a change waited for; a refusal at the tap is said at once.
 class UnconfirmedChangeNotice : public QObject
 {
     Q_OBJECT

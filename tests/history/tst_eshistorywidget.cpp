@@ -551,6 +551,11 @@ void tst_eshistorywidget::tapTogglesTheLegend()
     QVERIFY(!graph->legend()->isVisible());
     QTest::mouseClick(graph.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
     QVERIFY(graph->legend()->isVisible());
+    // A press taken back (the graph's page gone under the finger) is lifted
+    // far off the graph: no tap.
+    QTest::mousePress(graph.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    QTest::mouseRelease(graph.get(), Qt::LeftButton, Qt::NoModifier, QPoint(-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX));
+    QVERIFY(graph->legend()->isVisible());
 }
 
 // Each curve's name whole inside the legend box, clear of its border.

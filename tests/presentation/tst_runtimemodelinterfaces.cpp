@@ -14,6 +14,7 @@
 #include "support/timerdriver.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/liftguard.h"
 #include "widgets/longpressmenuscreen.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/runtimescreenbutton.h"
@@ -39,6 +40,8 @@ private slots:
     void registrationByObjectName();
     void everyRuntimeButtonRegistersAndShowsItsChoice();
     void bottomBarArrowsStepAndHoldOpensTheChooser();
+    void barGoneUnderTheFingerOpensNoChooser();
+    void arrowSlidOffStepsNothing();
     void connectorMovesAlternativeSettings();
     void protectedSettingAsksForLoginBeforeTheEditor();
     void menuActions_data();
@@ -184,6 +187,53 @@ void tst_runtimemodelinterfaces::bottomBarArrowsStepAndHoldOpensTheChooser()
     QCOMPARE(speed->currentIndex(), 2);
     QVERIFY(m_chooser->isVisible());
     emit m_chooser->closed();
+}
+
+// The bar's page turns away under a finger held on its arrow: the hold it
+// started opens no chooser, and the lift steps nothing.
+void tst_runtimemodelinterfaces::barGoneUnderTheFingerOpensNoChooser()
+{
+    LiftGuard lifts;
+    RuntimeScreenButton *bar = makeButton(QStringLiteral("es_rt_BottomBar2_RuntimeScreenSetupA_btn_2"), QStringLiteral("PicSpeed"));
+    BottomBarInfo info(bar, selector(QStringLiteral("BottomBar2"), QStringLiteral("RuntimeScreenSetupA")));
+    auto *speed = qobject_cast<EnumPropertyInfo *>(info.propertyInfo());
+    QVERIFY(speed);
+    speed->setCurrentIndex(2);
+    bar->show();
+    QVERIFY(bar->upButton()->isVisible());
+
+    QTest::mousePress(bar->upButton(), Qt::LeftButton);
+    QTimer *hold = BottomBarsModelInterface::getInstance()->longPressTimer();
+    QVERIFY(hold->isActive());
+    bar->hide();
+    QVERIFY(TimerDriver::fire(hold));
+    QVERIFY(!m_chooser->isVisible());
+    QTest::mouseRelease(bar->upButton(), Qt::LeftButton);
+    QCOMPARE(speed->currentIndex(), 2);
+    QVERIFY(!m_chooser->isVisible());
+}
+
+// A finger slid off the bar's arrow before its lift steps nothing, as a
+// button slid off clicks nothing.
+void tst_runtimemodelinterfaces::arrowSlidOffStepsNothing()
+{
+    RuntimeScreenButton *bar = makeButton(QStringLiteral("es_rt_BottomBar2_RuntimeScreenSetupA_btn_2"), QStringLiteral("PicSpeed"));
+    BottomBarInfo info(bar, selector(QStringLiteral("BottomBar2"), QStringLiteral("RuntimeScreenSetupA")));
+    auto *speed = qobject_cast<EnumPropertyInfo *>(info.propertyInfo());
+    QVERIFY(speed);
+    speed->setCurrentIndex(2);
+    bar->show();
+    QWindow *handle = m_window.windowHandle();
+    const QPoint on = bar->upButton()->mapTo(&m_window, bar->upButton()->rect().center());
+    const QPoint off = on + QPoint(0, bar->height() + 40);
+
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseMove(handle, off);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, off);
+    QCOMPARE(speed->currentIndex(), 2);
+    QVERIFY(!BottomBarsModelInterface::getInstance()->longPressTimer()->isActive());
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QCOMPARE(speed->currentIndex(), 3);
 }
 
 void tst_runtimemodelinterfaces::connectorMovesAlternativeSettings()

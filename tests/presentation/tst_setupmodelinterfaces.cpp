@@ -8,6 +8,7 @@
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/customdialog.h"
+#include "widgets/customlayout.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -54,6 +57,9 @@ private slots:
     void ipAddressWarnsOutsideApprovedRanges_data();
     void ipAddressWarnsOutsideApprovedRanges();
     void directOpeningsOfProtectedSettingsAskForLogin();
+    void dragFromAButtonOpensNothing_data();
+    void dragFromAButtonOpensNothing();
+    void slidOffTheButtonStepsNothing();
 
 private:
     EnumPropertyInfo *enumInfo(const QString &prefix, const QString &name, const QString &object) const
@@ -394,6 +400,99 @@ void tst_setupmodelinterfaces::directOpeningsOfProtectedSettingsAskForLogin()
     m_keyboardScreen->hide();
     m_enums->openLongPressDialogFor(type);
     QVERIFY(m_chooser->isVisible());
+}
+
+void tst_setupmodelinterfaces::dragFromAButtonOpensNothing_data()
+{
+    QTest::addColumn<bool>("enumeration");
+    QTest::addColumn<int>("restMs");
+    QTest::newRow("enumeration, dragged at once") << true << 0;
+    QTest::newRow("enumeration, dragged after resting 0.3 s") << true << 300;
+    QTest::newRow("value, dragged at once") << false << 0;
+}
+
+// A settings list scrolls kinetically under a finger dragged from one of its
+// buttons: the drag opens neither the chooser nor the keyboard and steps
+// nothing, also where the finger rested long enough for the list to hand
+// its press on to the button.
+void tst_setupmodelinterfaces::dragFromAButtonOpensNothing()
+{
+    QFETCH(bool, enumeration);
+    QFETCH(int, restMs);
+
+    QScrollArea area(&m_window);
+    area.setGeometry(0, 0, 300, 300);
+    auto *rows = new QWidget;
+    rows->resize(280, 1200);
+    auto *button = new QPushButton(rows);
+    button->setGeometry(40, 100, 150, 50);
+    button->setFocusPolicy(Qt::NoFocus);
+    area.setWidget(rows);
+    CustomLayout::enableKineticScrolling(&area);
+    area.show();
+    EnumPropertyInfo *speed = enumInfo(QStringLiteral("ls"), QStringLiteral("PicSpeed"), QStringLiteral("RuntimeScreenSetupA"));
+    ValuePropertyInfo *shallow = valueInfo(QStringLiteral("es"), QStringLiteral("AlarmShallow"), QStringLiteral("AlertSetup"));
+    QVERIFY(speed && shallow);
+    speed->setCurrentIndex(2);
+    if (enumeration)
+        speed->setButton(button);
+    else
+        shallow->setButton(button);
+
+    QWindow *handle = m_window.windowHandle();
+    const QPoint from = button->mapTo(&m_window, button->rect().center());
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+    if (restMs > 0) {
+        QTest::qWait(restMs);
+        QVERIFY(m_enums->longPressTimer()->isActive());
+    }
+    // Past the scroller's drag distance at once, then on at a finger's pace.
+    QTest::mouseMove(handle, from - QPoint(0, 40), 0);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(handle, from - QPoint(0, 40 + 10 * step), 15);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 120), 15);
+    QTRY_VERIFY(area.verticalScrollBar()->value() > 0);
+    if (m_enums->longPressTimer()->isActive())
+        QVERIFY(TimerDriver::fire(m_enums->longPressTimer()));
+
+    QVERIFY(!m_chooser->isVisible());
+    QVERIFY(!m_keyboardScreen->isVisible());
+    QCOMPARE(speed->currentIndex(), 2);
+    speed->setButton(nullptr);
+    shallow->setButton(nullptr);
+}
+
+// A finger slid off a choice's button before its lift steps nothing and
+// holds nothing, as a button slid off clicks nothing; slid back on, its lift
+// is a tap again.
+void tst_setupmodelinterfaces::slidOffTheButtonStepsNothing()
+{
+    EnumPropertyInfo *speed = enumInfo(QStringLiteral("ls"), QStringLiteral("PicSpeed"), QStringLiteral("RuntimeScreenSetupA"));
+    QVERIFY(speed);
+    QPushButton forward(&m_window);
+    forward.setGeometry(10, 10, 120, 50);
+    forward.setFocusPolicy(Qt::NoFocus);
+    forward.show();
+    speed->setButton(&forward);
+    speed->setCurrentIndex(2);
+    QWindow *handle = m_window.windowHandle();
+    const QPoint on = forward.geometry().center();
+    const QPoint off(400, 300);
+
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QVERIFY(m_enums->longPressTimer()->isActive());
+    QTest::mouseMove(handle, off);
+    QVERIFY(!m_enums->longPressTimer()->isActive());
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, off);
+    QCOMPARE(speed->currentIndex(), 2);
+    QVERIFY(!m_chooser->isVisible());
+
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseMove(handle, off);
+    QTest::mouseMove(handle, on);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QCOMPARE(speed->currentIndex(), 3);
+    speed->setButton(nullptr);
 }
 
 QTEST_MAIN(tst_setupmodelinterfaces)

@@ -44,6 +44,9 @@ private slots:
     void holdWhileTheSliderShowsDoesNotWake();
     void noticeIsReadAboveTheCover_data();
     void noticeIsReadAboveTheCover();
+    void holdOnWhatStandsOverTheCoverWakes_data();
+    void holdOnWhatStandsOverTheCoverWakes();
+    void tapsOnANoticeOverTheCoverLightTheScreen();
 
 private:
     QWidget *overlay() const { return m_screen->findChild<QWidget *>(QStringLiteral("brightness_widget")); }
@@ -318,6 +321,75 @@ void tst_basescreenbrightness::noticeIsReadAboveTheCover()
     touch(QEvent::MouseButtonRelease, tapped + 270);
     QVERIFY(!m_screen->standbyHoldTimer()->isActive());
     QVERIFY(!holder()->isVisible());
+    QVERIFY(m_screen->isInStandby());
+}
+
+void tst_basescreenbrightness::holdOnWhatStandsOverTheCoverWakes_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("on the question's text") << "text";
+    QTest::newRow("on the question's frame") << "frame";
+    QTest::newRow("beside the question") << "beside";
+}
+
+// A question that came by itself while the cover was up: a hold on it, or
+// anywhere beside it, is a hold on the cover and wakes the panel; the
+// question stays over the woken page until its own buttons answer it.
+void tst_basescreenbrightness::holdOnWhatStandsOverTheCoverWakes()
+{
+    QFETCH(QString, where);
+    // The junction box takes the wake at once.
+    connect(m_screen.get(), &BaseScreen::systemWakeUpSignal, m_screen.get(),
+            [this] { m_screen->setStandbyMode(false); });
+    m_screen->setStandbyMode(true);
+    CustomDialog *box = m_screen->getCustomDialog();
+    int answers = 0;
+    QVERIFY(box->ask(this, QStringLiteral("Recommended TVG value for Auto mode is 65%. Do you want to change TVG to 65%?"),
+                     QStringLiteral("q"), 0, [&answers] { ++answers; }, [&answers] { ++answers; }));
+    auto *panel = box->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    auto *text = box->findChild<QLabel *>(QStringLiteral("label"));
+    QPoint at = text->mapTo(m_screen.get(), text->rect().center());
+    if (where == QLatin1String("frame"))
+        at = panel->mapTo(m_screen.get(), QPoint(8, 8));
+    else if (where == QLatin1String("beside"))
+        at = QPoint(panel->mapTo(m_screen.get(), QPoint(0, 0)).x() / 2, m_screen->height() / 2);
+    QVERIFY(box->isAncestorOf(m_screen->childAt(at)) || m_screen->childAt(at) == box);
+
+    QSignalSpy wake(m_screen.get(), &BaseScreen::systemWakeUpSignal);
+    QWindow *handle = m_screen->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(m_screen->standbyHoldTimer()->isActive());
+    QVERIFY(TimerDriver::fire(m_screen->standbyHoldTimer()));
+    QCOMPARE(wake.count(), 1);
+    QVERIFY(!m_screen->isInStandby());
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 500);
+    QVERIFY(box->isVisible());
+    QCOMPARE(answers, 0);
+    QCOMPARE(m_screen->childAt(at) == box || box->isAncestorOf(m_screen->childAt(at)), true);
+
+    PanelTouches::tap(box->findChild<QPushButton *>(QStringLiteral("ok_btn")));
+    QCOMPARE(answers, 1);
+    QVERIFY(!box->isVisible());
+}
+
+// At a dark standby the crew taps to light the screen: a notice over the
+// cover takes none of those taps, and its Ok still answers it alone.
+void tst_basescreenbrightness::tapsOnANoticeOverTheCoverLightTheScreen()
+{
+    m_screen->setStandbyMode(true);
+    m_screen->setBrightness(0, false);
+    CustomDialog *box = m_screen->getCustomDialog();
+    box->showDialog(QStringLiteral("The junction box did not confirm.\nNot made: STANDBY off"), QStringLiteral("x"), 0);
+    auto *text = box->findChild<QLabel *>(QStringLiteral("label"));
+    QWindow *handle = m_screen->windowHandle();
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, text->mapTo(m_screen.get(), text->rect().center()));
+    QCOMPARE(m_screen->getBrightness(), 8.0);
+    QVERIFY(holder()->isVisible());
+    QVERIFY(box->isVisible());
+
+    QSignalSpy read(box, &CustomDialog::cancelButtonClicked);
+    PanelTouches::tap(box->findChild<QPushButton *>(QStringLiteral("cancel_btn")));
+    QCOMPARE(read.count(), 1);
     QVERIFY(m_screen->isInStandby());
 }
 

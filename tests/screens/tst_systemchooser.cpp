@@ -125,6 +125,10 @@ void tst_systemchooser::touchedMapTileIsFramedAlone()
     QSignalSpy picked(m_map.get(), &SystemSetupWidgetContainer::systemSelected);
     QTest::mouseClick(mapTile(2), Qt::LeftButton);
     QTest::mouseClick(mapTile(3), Qt::LeftButton);
+    // A press taken back, as the kinetic scroller does when a drag begins,
+    // is lifted far off the tile: no pick.
+    QTest::mousePress(mapTile(4), Qt::LeftButton);
+    QTest::mouseRelease(mapTile(4), Qt::LeftButton, Qt::NoModifier, QPoint(-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX));
     QCOMPARE(picked.count(), 2);
     QCOMPARE(picked.last().at(0).toInt(), 3);
     QCOMPARE(SystemSetupWidgetContainer::getSelectedSystemWidget(), mapTile(3));

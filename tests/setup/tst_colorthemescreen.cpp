@@ -1,11 +1,13 @@
 #include "setup/colorthemescreen.h"
 
+#include "support/paneltouches.h"
 #include "support/timerdriver.h"
 #include "widgets/customlayout.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -51,6 +53,7 @@ private slots:
     void listHeightIsCappedAtEveryShow();
     void okAndCancelClose_data();
     void okAndCancelClose();
+    void rowPressedIsRowPicked();
     void outsidePressFlashesTwice();
     void frameLooksGreenThenGrey();
 };
@@ -132,6 +135,28 @@ void TestColorThemeScreen::okAndCancelClose()
     QTest::mouseClick(fixture.button(button.toLatin1().constData()), Qt::LeftButton);
     QVERIFY(!fixture.screen->isVisible());
     QVERIFY(fixture.screen->isEnabled());
+}
+
+// The theme list, kinetic as on the screens: the row pressed and lifted on
+// is picked however long it was held, and Ok takes it; a drag picks nothing.
+void TestColorThemeScreen::rowPressedIsRowPicked()
+{
+    ChooserFixture fixture;
+    fixture.screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.screen.get()));
+    QListWidget *list = fixture.list();
+    CustomLayout::enableKineticScrolling(list);
+    PanelTouches::pressRow(list, 3, 600);
+    QCOMPARE(list->currentRow(), 3);
+    PanelTouches::pressRow(list, 1, 0);
+    QCOMPARE(list->currentRow(), 1);
+    // Not even for a moment while the finger rests before it drags.
+    QSignalSpy picks(list->selectionModel(), &QItemSelectionModel::currentChanged);
+    PanelTouches::dragFromRow(list, 2, 300);
+    QCOMPARE(picks.count(), 0);
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("Blue"));
 }
 
 void TestColorThemeScreen::outsidePressFlashesTwice()

@@ -15,6 +15,7 @@
 #include "setup/cur550setup.h"
 #include "setup/setupscreens.h"
 #include "settings/settingsfilewriter.h"
+#include "support/paneltouches.h"
 #include "support/receivedsentence.h"
 #include "support/testworkdir.h"
 #include "widgets/customcolordefinitions.h"
@@ -53,6 +54,7 @@ private slots:
     void labelTellsWhetherTheBrightnessIsThePresets_data();
     void labelTellsWhetherTheBrightnessIsThePresets();
     void editsGoToTheShownPresetAndLeavingRestores();
+    void paletteRowPressedIsRowPicked();
     void sliderEditsThePresetOnlyWhileShown();
     void echoColoursFollowBetweenPresetAndRuntimePages();
     void unknownPresetTextChangesNothing();
@@ -315,6 +317,29 @@ void tst_dimmingsetupscreen::editsGoToTheShownPresetAndLeavingRestores()
     QCOMPARE(remote()->getCurrentBrightnessPercentage(), 80);
     QVERIFY(fileText(preset(QStringLiteral("NightDimmingSetup"))).contains(QStringLiteral("ColorPalette=1")));
     QCOMPARE(m_editor->editedPreset(), nullptr);
+}
+
+// The palette list of the panel: the row pressed and lifted on is the
+// preset's palette however long it was held; a drag picks nothing.
+void tst_dimmingsetupscreen::paletteRowPressedIsRowPicked()
+{
+    showDimmingPage(true);
+    QTest::mouseClick(m_editor->findChild<QPushButton *>(QStringLiteral("NightDimmingSetup_btn")), Qt::LeftButton);
+    LocalDimmingSetup *night = preset(QStringLiteral("NightDimmingSetup"));
+    auto *list = m_editor->findChild<QListWidget *>(QStringLiteral("theme_list"));
+    QCOMPARE(list->currentRow(), 5);
+    PanelTouches::pressRow(list, 1, 600);
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(night->getColorPalette(), 1);
+    PanelTouches::pressRow(list, 2, 0);
+    QCOMPARE(night->getColorPalette(), 2);
+    // Not even for a moment while the finger rests before it drags.
+    QSignalSpy picks(list->selectionModel(), &QItemSelectionModel::currentChanged);
+    PanelTouches::dragFromRow(list, 4, 300);
+    QCOMPARE(picks.count(), 0);
+    QCOMPARE(list->currentRow(), 2);
+    QCOMPARE(night->getColorPalette(), 2);
+    QCOMPARE(ThemeColorSingleton::getInstance()->previewColor(), 2);
 }
 
 void tst_dimmingsetupscreen::sliderEditsThePresetOnlyWhileShown()

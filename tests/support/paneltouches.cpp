@@ -1,5 +1,6 @@
 #include "support/paneltouches.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTableWidget>
 #include <QTimer>
@@ -26,6 +27,13 @@ QPoint rowPoint(const QTableWidget *table, int row)
     if (cell.isEmpty())
         cell = table->visualRect(table->model()->index(row, 0)) & shown;
     return table->viewport()->mapTo(table->window(), cell.center());
+}
+
+// In window coordinates: the middle of the row.
+QPoint onRow(const QAbstractItemView *view, int row)
+{
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    return view->viewport()->mapTo(view->window(), cell.center());
 }
 
 } // namespace
@@ -62,6 +70,30 @@ void timedTouch(QWindow *window, const QPoint &at, QEvent::Type type, ulong time
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     qt_handleMouseEvent(window, at, window->mapToGlobal(at), buttons, Qt::LeftButton, type, Qt::NoModifier, time);
     QCoreApplication::processEvents();
+}
+
+void pressRow(QAbstractItemView *view, int row, int heldMs)
+{
+    QWindow *window = view->window()->windowHandle();
+    const QPoint at = onRow(view, row);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    // The hold is the touch itself, not a wait for something.
+    if (heldMs > 0)
+        QTest::qWait(heldMs);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at, 10);
+}
+
+void dragFromRow(QAbstractItemView *view, int row, int restMs)
+{
+    QWindow *window = view->window()->windowHandle();
+    const QPoint from = onRow(view, row);
+    const QPoint by(0, -2 * view->visualRect(view->model()->index(row, 0)).height());
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    if (restMs > 0)
+        QTest::qWait(restMs);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(window, from + by * step / 10, 15);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from + by, 15);
 }
 
 void touchTable(QTableWidget *table, TableTouch touch)

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMetaType>
 
+class QAbstractItemView;
 class QPoint;
 class QTableWidget;
 class QWidget;
@@ -34,5 +35,14 @@ void addTableTouchRows();
 // The touch on the shown table; then the event loop runs past the views'
 // delayed scrolling after a press.
 void touchTable(QTableWidget *table, TableTouch touch);
+
+// A finger on a row of the shown list: pressed, held for heldMs (a slow or
+// gloved press; 0 for a quick tap) and lifted there without moving.
+void pressRow(QAbstractItemView *view, int row, int heldMs);
+
+// A finger that rests on a row of the shown list for restMs, long enough
+// for a kinetic list to hand its press on, then drags the rows up by two
+// rows' height at a finger's pace and lifts.
+void dragFromRow(QAbstractItemView *view, int row, int restMs);
 
 } // namespace PanelTouches

@@ -2,6 +2,7 @@
 
 #include "presentation/esdatainfoclass.h"
 #include "support/messagecapture.h"
+#include "support/paneltouches.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/customlayout.h"
@@ -29,6 +30,7 @@ private slots:
     void optionPressReportsItsText();
     void everyShowStartsOnOptions();
     void informationListChoosesAValue();
+    void informationRowPressedIsRowPicked();
     void informationListHeight_data();
     void informationListHeight();
     void outsidePressFlashesTwice();
@@ -200,6 +202,27 @@ void TestLongPressMenuScreen::informationListChoosesAValue()
     QTest::mouseClick(button("page_a_btn"), Qt::LeftButton);
     QCOMPARE(panel()->currentIndex(), 0);
     QCOMPARE(shownOptions(), QStringList{" Modify Value"});
+}
+
+// The information list, kinetic as on the screens: the row pressed and
+// lifted on is picked however long it was held; a drag picks nothing.
+void TestLongPressMenuScreen::informationRowPressedIsRowPicked()
+{
+    showInformationPage();
+    CustomLayout::enableKineticScrolling(list());
+    QVERIFY(list()->count() > 4);
+    PanelTouches::pressRow(list(), 2, 600);
+    QCOMPARE(list()->currentRow(), 2);
+    QVERIFY(button("apply_btn")->isEnabled());
+    PanelTouches::pressRow(list(), 1, 0);
+    QCOMPARE(list()->currentRow(), 1);
+    // Not even for a moment while the finger rests before it drags.
+    QSignalSpy picks(list()->selectionModel(), &QItemSelectionModel::currentChanged);
+    PanelTouches::dragFromRow(list(), 3, 300);
+    QCOMPARE(picks.count(), 0);
+    QCOMPARE(list()->currentRow(), 1);
+    QCOMPARE(list()->selectedItems().size(), 1);
+    QCOMPARE(list()->selectedItems().first(), list()->item(1));
 }
 
 void TestLongPressMenuScreen::informationListHeight_data()

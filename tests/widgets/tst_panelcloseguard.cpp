@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -101,6 +102,8 @@ private slots:
     void guardedRectangleOfAWindow();
     void heldFingerSlidBeforeItsLift_data();
     void heldFingerSlidBeforeItsLift();
+    void everyPanelThatGoesWithTheFingersControl_data();
+    void everyPanelThatGoesWithTheFingersControl();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -252,13 +255,16 @@ void tst_panelcloseguard::bounceIsTimedByThePanel_data()
     QTest::addColumn<bool>("heldPastTheClock");
     QTest::addColumn<int>("after");
     QTest::addColumn<bool>("swallowed");
-    QTest::newRow("double tap 300 ms after the closing tap") << false << false << 300 << true;
-    QTest::newRow("tap 450 ms after the closing tap") << false << false << 450 << false;
-    QTest::newRow("closed under the finger, bounce 300 ms after its lift") << true << false << 300 << true;
-    QTest::newRow("closed under the finger, tap 450 ms after its lift") << true << false << 450 << false;
-    QTest::newRow("held past the guard's time, bounce 50 ms after the lift") << true << true << 50 << true;
-    QTest::newRow("held past the guard's time, bounce 390 ms after the lift") << true << true << 390 << true;
-    QTest::newRow("held past the guard's time, tap 450 ms after the lift") << true << true << 450 << false;
+    // The control under the finger drops its press as the panel goes.
+    QTest::addColumn<bool>("takenBack");
+    QTest::newRow("double tap 300 ms after the closing tap") << false << false << 300 << true << false;
+    QTest::newRow("tap 450 ms after the closing tap") << false << false << 450 << false << false;
+    QTest::newRow("closed under the finger, bounce 300 ms after its lift") << true << false << 300 << true << false;
+    QTest::newRow("closed under the finger, tap 450 ms after its lift") << true << false << 450 << false << false;
+    QTest::newRow("held past the guard's time, bounce 50 ms after the lift") << true << true << 50 << true << false;
+    QTest::newRow("held past the guard's time, bounce 390 ms after the lift") << true << true << 390 << true << false;
+    QTest::newRow("held past the guard's time, tap 450 ms after the lift") << true << true << 450 << false << false;
+    QTest::newRow("press taken back under the finger, bounce 50 ms after the lift") << true << false << 50 << true << true;
 }
 
 // Only the touch panel's own times tell a bounce from a tap of its own: a
@@ -270,6 +276,7 @@ void tst_panelcloseguard::bounceIsTimedByThePanel()
     QFETCH(bool, heldPastTheClock);
     QFETCH(int, after);
     QFETCH(bool, swallowed);
+    QFETCH(bool, takenBack);
 
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
@@ -281,6 +288,13 @@ void tst_panelcloseguard::bounceIsTimedByThePanel()
     PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time);
     if (downWhenClosed) {
         f.panel->hide();
+        if (takenBack) {
+            // Its control drops the press as it goes, far off it, the finger
+            // still down: that is no lift.
+            const QPoint far(-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX);
+            QMouseEvent release(QEvent::MouseButtonRelease, far, far, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(f.close, &release);
+        }
         // The guard's time on the clock runs out while the finger is still down.
         if (heldPastTheClock)
             QVERIFY(TimerDriver::fire(f.guard.guardTimer(), 3));
@@ -347,6 +361,93 @@ void tst_panelcloseguard::heldFingerSlidBeforeItsLift()
     PanelTouches::timedTouch(f.handle(), at(nextOn), QEvent::MouseButtonPress, time + 100);
     PanelTouches::timedTouch(f.handle(), at(nextOn), QEvent::MouseButtonRelease, time + 160);
     QCOMPARE(clicks.count(), swallowed ? 0 : 1);
+}
+
+void tst_panelcloseguard::everyPanelThatGoesWithTheFingersControl_data()
+{
+    QTest::addColumn<QString>("way");
+    // The next touch, after the lift, on the panel's clock.
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("swallowed");
+    QTest::newRow("results panel closed by a tap, second tap 150 ms on") << "tap Close" << 150 << true;
+    QTest::newRow("results panel's Close held 1 s, touch 150 ms after the lift") << "hold Close" << 150 << true;
+    QTest::newRow("results panel's Close held 2.5 s, touch 300 ms after the lift") << "hold Close long" << 300 << true;
+    QTest::newRow("results panel closed by a tap, tap 450 ms on") << "tap Close" << 450 << false;
+    QTest::newRow("page turned by a tap, second tap 250 ms on") << "tap Menu" << 250 << true;
+    QTest::newRow("page turned under a held finger, touch 300 ms after the lift") << "turn under finger" << 300 << true;
+    QTest::newRow("panel gone by itself under no finger, tap 100 ms after a tap beside") << "gone beside" << 100 << false;
+}
+
+// No panel needs naming: whatever is hidden with the control the finger
+// pressed (a results panel closed by its Close, a page turned by its menu
+// button or by the junction box under a held finger) is guarded alike; a
+// panel that goes by itself away from the finger guards nothing.
+void tst_panelcloseguard::everyPanelThatGoesWithTheFingersControl()
+{
+    QFETCH(QString, way);
+    QFETCH(int, after);
+    QFETCH(bool, swallowed);
+
+    QWidget window;
+    window.resize(400, 300);
+    auto *advanced = new QPushButton(QStringLiteral("Advanced Setup"), &window);
+    advanced->setGeometry(100, 100, 120, 60);
+    auto *beside = new QPushButton(QStringLiteral("Beside"), &window);
+    beside->setGeometry(300, 100, 80, 60);
+    auto *pages = new QStackedWidget(&window);
+    pages->setGeometry(20, 20, 260, 260);
+    auto *menuPage = new QWidget;
+    auto *menu = new QPushButton(QStringLiteral("Menu"), menuPage);
+    menu->setGeometry(advanced->geometry().translated(-pages->pos()));
+    auto *itemPage = new QWidget;
+    auto *item = new QPushButton(QStringLiteral("Item"), itemPage);
+    item->setGeometry(menu->geometry());
+    pages->addWidget(menuPage);
+    pages->addWidget(itemPage);
+    QObject::connect(menu, &QPushButton::clicked, pages, [pages] { pages->setCurrentIndex(1); });
+    // The results panel, over the page: no one names it to the guard.
+    auto *results = new QWidget(&window);
+    results->setGeometry(pages->geometry());
+    results->setAutoFillBackground(true);
+    auto *close = new QPushButton(QStringLiteral("Close"), results);
+    close->setGeometry(menu->geometry());
+    QObject::connect(close, &QPushButton::clicked, results, &QWidget::hide);
+    const bool onPages = way == QLatin1String("tap Menu") || way == QLatin1String("turn under finger");
+    results->setVisible(!onPages);
+    pages->setVisible(onPages);
+    PanelCloseGuard guard;
+    guard.setGuardPeriod(400);
+    guard.guardTimer()->setInterval(HeldGuardMs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QSignalSpy advancedClicked(advanced, &QPushButton::clicked);
+    QSignalSpy itemClicked(item, &QPushButton::clicked);
+    QWindow *handle = window.windowHandle();
+    const QPoint at = advanced->geometry().center();
+    int time = 100000;
+    const auto touch = [handle](const QPoint &point, QEvent::Type type, int when) {
+        PanelTouches::timedTouch(handle, point, type, ulong(when));
+    };
+    if (way == QLatin1String("gone beside")) {
+        touch(beside->geometry().center(), QEvent::MouseButtonPress, time);
+        touch(beside->geometry().center(), QEvent::MouseButtonRelease, time += 60);
+        results->hide();
+    } else {
+        touch(at, QEvent::MouseButtonPress, time);
+        if (way == QLatin1String("turn under finger"))
+            pages->setCurrentIndex(1);
+        const int held = way == QLatin1String("hold Close") ? 1000 : way == QLatin1String("hold Close long") ? 2500 : 60;
+        touch(at, QEvent::MouseButtonRelease, time += way == QLatin1String("turn under finger") ? 2000 : held);
+    }
+    QVERIFY(!results->isVisible());
+    QCOMPARE(pages->currentIndex(), onPages ? 1 : 0);
+
+    const QPoint next = way == QLatin1String("gone beside") ? at : at + QPoint(6, -4);
+    touch(next, QEvent::MouseButtonPress, time + after);
+    touch(next, QEvent::MouseButtonRelease, time + after + 60);
+    const int reached = onPages ? itemClicked.count() : advancedClicked.count();
+    QCOMPARE(reached, swallowed ? 0 : 1);
 }
 
 QTEST_MAIN(tst_panelcloseguard)

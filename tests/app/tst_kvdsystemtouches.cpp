@@ -1,0 +1,380 @@
+#include "diagnostics/snrcalibrationwidget.h"
+#include "instrument/esautofunctionssetup.h"
+#include "instrument/esdataclass.h"
+#include "instrument/esoptionssetup.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
+#include "instrument/estransducerselectsetup.h"
+#include "instrument/estransducersetup.h"
+#include "instrument/gainautofunctionsetup.h"
+#include "presentation/enumpropertyinfo.h"
+#include "presentation/esdatainfoclass.h"
+#include "presentation/setupenuminterface.h"
+#include "screens/basescreen.h"
+#include "settings/serializableclass.h"
+#include "settings/serializationcontroller.h"
+#include "settings/signalemitter.h"
+#include "support/junctionboxpeer.h"
+#include "support/messagecapture.h"
+#include "support/pairedkvdsystem.h"
+#include "support/paneltouches.h"
+#include "support/shownpage.h"
+#include "support/testworkdir.h"
+#include "support/timerdriver.h"
+#include "widgets/customdialog.h"
+#include "widgets/keyboardscreen.h"
+#include "widgets/setuplongpressscreen.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString SnrStatus = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SnrCalibSetup,Status=");
+const QString StandbyMode = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=");
+const QString TvgQuestion = QStringLiteral("Recommended TVG value for Auto mode is 65%. Do you want to change TVG to 65%?");
+
+ESSetup *setupRoot()
+{
+    return ESDataClass::getInstance()->getESSetup();
+}
+
+// Texts the settings objects handed to the send road since the spy began.
+QStringList sentTexts(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &arguments : spy)
+        texts << arguments.first().toString();
+    return texts;
+}
+
+} // namespace
+
+// The product's system on lo with a junction box played byte by byte, touched
+// as an operator touches the panel: a lift acts only on the control it was
+// pressed on while that is still shown, a closing panel hands its bounce to
+// nothing, a row pressed is the row picked, and a hold on the standby cover
+// wakes the panel whatever stands over it.
+class tst_kvdsystemtouches : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void wizardGoneUnderTheFingerSendsNothing_data();
+    void wizardGoneUnderTheFingerSendsNothing();
+    void resultsCloseHeldHandsItsBounceToNothing();
+    void rowPressedInTheChooserIsTheValueTheBoxTakes();
+    void dragFromAValueButtonOpensNothing_data();
+    void dragFromAValueButtonOpensNothing();
+    void holdBesideTheQuestionOverTheCoverWakes();
+
+private:
+    BaseScreen *window() const { return m_system->mainWindow(); }
+    template <typename T> T *child(const QString &name) const { return window()->findChild<T *>(name); }
+    QPoint centreOf(const QWidget *widget) const { return widget->mapTo(window(), widget->rect().center()); }
+    CustomDialog *box() const { return window()->getCustomDialog(); }
+    QString boxText() const { return box()->findChild<QLabel *>(QStringLiteral("label"))->text(); }
+    // The box reports the calibration at that step; the wizard follows.
+    void boxCalibrates(int status);
+    void boxSetsStandby(int standby);
+    void setBoxSetup(int standby);
+
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<PairedKvdSystem> m_system;
+    std::unique_ptr<JunctionBoxPeer> m_peer;
+};
+
+void tst_kvdsystemtouches::initTestCase()
+{
+    m_dir = std::make_unique<TestWorkDir>();
+    MessageCapture quiet;
+    m_system = std::make_unique<PairedKvdSystem>();
+    if (!m_system->startOnLo())
+        QSKIP("The loopback interface is not up here");
+    window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    // The auto functions off: a setting of theirs asks nothing first.
+    setupRoot()->getSetupSetup()->getOptionsSetup()->setAutoFunctions(1);
+    m_peer = std::make_unique<JunctionBoxPeer>();
+    const QString cannot = m_system->pairWith(*m_peer);
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
+    QVERIFY(SerializationController::getInstance()->isCommsToTH35Ok());
+    m_peer->setAppliesTexts(true);
+}
+
+void tst_kvdsystemtouches::init()
+{
+    QVERIFY(!window()->isInStandby());
+    QVERIFY(!box()->isVisible());
+    m_peer->setCompleteSetup(setupRoot()->serialize());
+}
+
+void tst_kvdsystemtouches::cleanupTestCase()
+{
+    m_peer.reset();
+    MessageCapture quiet;
+    m_system.reset();
+}
+
+void tst_kvdsystemtouches::boxCalibrates(int status)
+{
+    m_peer->sendSettingsText(SnrStatus + QString::number(status));
+    auto *wizard = child<SnrCalibrationWidget>(QStringLiteral("snr_calibration_widget"));
+    auto *pages = wizard->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    QTRY_VERIFY_WITH_TIMEOUT(wizard->isVisible() == (status != 0) && (status == 0 || pages->currentIndex() == status),
+                             15000);
+    // The setup it answers a PAIR with holds that step too.
+    m_peer->setCompleteSetup(setupRoot()->serialize());
+}
+
+void tst_kvdsystemtouches::setBoxSetup(int standby)
+{
+    QString setup = setupRoot()->serialize();
+    setup.replace(QRegularExpression(QStringLiteral("SystemInNormalOrStandbyMode=\\d")),
+                  QStringLiteral("SystemInNormalOrStandbyMode=%1").arg(standby));
+    m_peer->setCompleteSetup(setup);
+}
+
+void tst_kvdsystemtouches::boxSetsStandby(int standby)
+{
+    setBoxSetup(standby);
+    m_peer->sendSettingsText(StandbyMode + QString::number(standby));
+    QTRY_COMPARE_WITH_TIMEOUT(window()->isInStandby(), standby == 1, 15000);
+}
+
+void tst_kvdsystemtouches::wizardGoneUnderTheFingerSendsNothing_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("button");
+    // The step the box turns the wizard to under the finger; the same step:
+    // it stays.
+    QTest::addColumn<int>("turnedTo");
+    QTest::addColumn<QString>("order");
+    QTest::newRow("Next, the calibration ended") << 1 << "next_btn" << 0 << "GoToManualDepthEntry";
+    QTest::newRow("Accept Calibration, turned to the channels") << 5 << "accept_btn" << 1 << "AcceptCalib";
+    QTest::newRow("Next held, the wizard staying") << 1 << "next_btn" << 1 << "GoToManualDepthEntry";
+}
+
+// A finger held on a button of the calibration wizard while the box ends the
+// calibration or turns the wizard to another step: at the lift the unit
+// sends nothing; held on a button that stays shown, the lift sends its order.
+void tst_kvdsystemtouches::wizardGoneUnderTheFingerSendsNothing()
+{
+    QFETCH(int, shown);
+    QFETCH(QString, button);
+    QFETCH(int, turnedTo);
+    QFETCH(QString, order);
+
+    boxCalibrates(shown);
+    auto *pressed = child<SnrCalibrationWidget>(QStringLiteral("snr_calibration_widget"))->findChild<QPushButton *>(button);
+    QVERIFY(pressed && pressed->isVisible() && pressed->isEnabled());
+    const QPoint at = centreOf(pressed);
+    QCOMPARE(window()->childAt(at), pressed);
+    const QString ordered = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SnrCalibSetup,") + order + QStringLiteral("=1");
+    const int heard = m_peer->settingsTextsFromUnit().count(ordered);
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QTest::mousePress(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    if (turnedTo != shown)
+        boxCalibrates(turnedTo);
+    QTest::mouseRelease(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at, 300);
+
+    if (turnedTo != shown) {
+        QCOMPARE(sentTexts(sent).filter(QStringLiteral("SnrCalibSetup,")), QStringList());
+    } else {
+        QCOMPARE(sentTexts(sent).filter(QStringLiteral("SnrCalibSetup,")), QStringList{ordered});
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer->settingsTextsFromUnit().count(ordered), heard + 1, 15000);
+    }
+    boxCalibrates(0);
+}
+
+// The noise and calibration results close on their Close, which lies over
+// the page's Advanced Setup: Close held 1 s, and a touch 150 ms after its
+// lift, as the touch panel times them, opens nothing beneath.
+void tst_kvdsystemtouches::resultsCloseHeldHandsItsBounceToNothing()
+{
+    auto *show = child<QPushButton>(QStringLiteral("btn_ShowResults"));
+    QVERIFY(showPageOf(show));
+    PanelTouches::tap(show);
+    auto *results = child<QWidget>(QStringLiteral("test_result_widget"));
+    QVERIFY(results->isVisible());
+    auto *close = results->findChild<QPushButton *>(QStringLiteral("close_btn"));
+    auto *advanced = child<QPushButton>(QStringLiteral("page_advanced_btn"));
+    const QPoint at = centreOf(close);
+    QCOMPARE(window()->childAt(at), close);
+    QVERIFY(QRect(advanced->mapTo(window(), QPoint(0, 0)), advanced->size()).contains(at));
+    QVERIFY(!advanced->isChecked());
+    QSignalSpy opened(advanced, &QPushButton::clicked);
+
+    QWindow *handle = window()->windowHandle();
+    const ulong pressed = 2000000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 1000);
+    QVERIFY(!results->isVisible());
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 1150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 1210);
+    QCOMPARE(opened.count(), 0);
+    QVERIFY(!advanced->isChecked());
+
+    // Later, Advanced Setup takes its tap.
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 3000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 3060);
+    QCOMPARE(opened.count(), 1);
+}
+
+// Max Gain At Less Than 50m chosen in its value chooser: a row tapped, then
+// another pressed 0.6 s, and Ok: the box takes the row pressed last; a drag
+// over the rows leaves Ok nothing to take.
+void tst_kvdsystemtouches::rowPressedInTheChooserIsTheValueTheBoxTakes()
+{
+    const QString path = QStringLiteral("ESSetup,AutoFunctionsSetup,GainSetup,MaxGainAtLessThan50m");
+    GainAutoFunctionSetup *gain = setupRoot()->getAutoFunctionsSetup()->getGainSetup();
+    auto *setting = child<QPushButton>(QStringLiteral("es_st_MaxGainAtLessThan50m_GainSetup_btn"));
+    QVERIFY(showPageOf(setting));
+    SetupLongPressScreen *chooser = window()->getSetupLongPressMenu();
+    auto *list = chooser->findChild<QListWidget *>(QStringLiteral("listWidget"));
+    auto *ok = chooser->findChild<QPushButton *>(QStringLiteral("ok_btn"));
+    const auto openChooser = [&] {
+        QWindow *handle = window()->windowHandle();
+        // The settings list hands the press on once the finger rests.
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, centreOf(setting));
+        QTimer *hold = SetupEnumInterface::getInstance()->longPressTimer();
+        QTRY_VERIFY(hold->isActive());
+        QVERIFY(TimerDriver::fire(hold));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, centreOf(setting), 10);
+        QTRY_VERIFY(chooser->isVisible());
+    };
+    const auto rowOf = [list](const QString &text) {
+        const QList<QListWidgetItem *> items = list->findItems(text, Qt::MatchExactly);
+        return items.isEmpty() ? -1 : list->row(items.first());
+    };
+
+    openChooser();
+    QVERIFY(rowOf(QStringLiteral("2")) >= 0 && rowOf(QStringLiteral("4")) >= 0);
+    PanelTouches::pressRow(list, rowOf(QStringLiteral("2")), 0);
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("2"));
+    PanelTouches::pressRow(list, rowOf(QStringLiteral("4")), 600);
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("4"));
+    QCOMPARE(list->selectedItems().size(), 1);
+    PanelTouches::tap(ok);
+    QTRY_VERIFY(!chooser->isVisible());
+    QCOMPARE(setting->text().trimmed(), QStringLiteral("4"));
+    const QString four = QString::number(gain->getMaxGainAtLessThan50m());
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(path), four, 15000);
+
+    openChooser();
+    PanelTouches::dragFromRow(list, rowOf(QStringLiteral("2")), 300);
+    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(!ok->isEnabled());
+    PanelTouches::tap(chooser->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")));
+    QTRY_VERIFY(!chooser->isVisible());
+    QCOMPARE(m_peer->appliedValue(path), four);
+    QCOMPARE(setting->text().trimmed(), QStringLiteral("4"));
+}
+
+void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("restMs");
+    QTest::newRow("number setting, dragged at once") << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 0;
+    QTest::newRow("choice setting, dragged at once") << "es_st_NoiseDetectionMethod_DiagnosticsSetup_btn" << 0;
+    QTest::newRow("choice setting, dragged after resting 0.3 s") << "es_st_NoiseDetectionMethod_DiagnosticsSetup_btn" << 300;
+}
+
+// A drag that scrolls Advanced Setup's Noise Detection list, begun on one of
+// its setting buttons, opens neither the number keyboard nor the value
+// chooser, and sends nothing.
+void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
+{
+    QFETCH(QString, button);
+    QFETCH(int, restMs);
+
+    auto *setting = child<QPushButton>(button);
+    QVERIFY(showPageOf(setting));
+    QScrollArea *area = nullptr;
+    for (QWidget *up = setting->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea *>(up);
+    QVERIFY(area);
+    area->verticalScrollBar()->setValue(0);
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QWindow *handle = window()->windowHandle();
+    const QPoint from = centreOf(setting);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+    if (restMs > 0)
+        QTest::qWait(restMs);
+    // Past the scroller's drag distance at once, then on at a finger's pace.
+    QTest::mouseMove(handle, from - QPoint(0, 40), 0);
+    for (int step = 1; step <= 6; ++step)
+        QTest::mouseMove(handle, from - QPoint(0, 40 + 10 * step), 15);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 100), 15);
+    QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+    QTimer *hold = SetupEnumInterface::getInstance()->longPressTimer();
+    if (hold->isActive())
+        QVERIFY(TimerDriver::fire(hold));
+
+    QVERIFY(!window()->getKeyBoardScreen()->isVisible());
+    QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
+    QCOMPARE(sentTexts(sent), QStringList());
+    area->verticalScrollBar()->setValue(0);
+}
+
+// The box in standby asks again about TVG for Auto mode: the question stands
+// over the cover, and a 2.5 s hold on the cover beside it wakes the panel;
+// the box hears the wake, and the question stays over the woken page until
+// it is answered.
+void tst_kvdsystemtouches::holdBesideTheQuestionOverTheCoverWakes()
+{
+    MessageCapture quiet;
+    ESTransducerSelectSetup *transducers = setupRoot()->getSetupSetup()->getTransducerSelectSetup();
+    transducers->getTransducerSetup1()->setTvgPercentage(50);
+    transducers->getTransducerSetup2()->setTvgPercentage(50);
+    boxSetsStandby(1);
+    m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,AutoTvgDialog=1"));
+    QTRY_VERIFY_WITH_TIMEOUT(box()->isVisible(), 15000);
+    QCOMPARE(boxText(), TvgQuestion);
+    QVERIFY(window()->isInStandby());
+    // The setup it answers a PAIR with asks as well.
+    setBoxSetup(1);
+
+    auto *panel = box()->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    const QPoint beside(panel->mapTo(window(), QPoint(0, 0)).x() / 2, window()->height() / 2);
+    const int heard = m_peer->settingsTextsFromUnit().filter(StandbyMode + QLatin1Char('0')).size();
+    const int answers = m_peer->settingsTextsFromUnit().filter(QStringLiteral("AutoTvgDialog=0")).size();
+    QWindow *handle = window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, beside);
+    QVERIFY(window()->standbyHoldTimer() && window()->standbyHoldTimer()->isActive());
+    // The box takes the wake as it comes.
+    setBoxSetup(0);
+    QVERIFY(TimerDriver::fire(window()->standbyHoldTimer()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->settingsTextsFromUnit().filter(StandbyMode + QLatin1Char('0')).size(), heard + 1,
+                              15000);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, beside, 500);
+    QTRY_VERIFY_WITH_TIMEOUT(!window()->isInStandby(), 15000);
+    QVERIFY(box()->isVisible());
+    QCOMPARE(boxText(), TvgQuestion);
+    // Nobody answered it yet.
+    QCOMPARE(m_peer->settingsTextsFromUnit().filter(QStringLiteral("AutoTvgDialog=0")).size(), answers);
+
+    PanelTouches::tap(box()->findChild<QPushButton *>(QStringLiteral("cancel_btn")));
+    QVERIFY(!box()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->settingsTextsFromUnit().filter(QStringLiteral("AutoTvgDialog=0")).size(),
+                              answers + 1, 15000);
+}
+
+QTEST_MAIN(tst_kvdsystemtouches)
+#include "tst_kvdsystemtouches.moc"
