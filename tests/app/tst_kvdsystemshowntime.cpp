@@ -53,6 +53,7 @@ private slots:
 
     void titleClockKeepsTheBoxTimeInItsZone();
     void markRecordedAfterRecordingTurnedOnIsDrawn();
+    void zoneGivenAloneIsShownAtOnce();
 
 private:
     // The title clock's hours and minutes and its zone word, read at a tick.
@@ -62,6 +63,11 @@ private:
     static QString boxTimeIn(qint64 boxAheadMs, int zoneSecs, const QString &word);
     // Whether the title reads that time, within a minute either way.
     bool titleReads(qint64 boxAheadMs, int zoneSecs, const QString &word) const;
+    // Why the title does not read that time.
+    QByteArray misread(qint64 boxAheadMs, int zoneSecs, const QString &word) const;
+    // The box names its zone and gives its time, `boxAheadMs` ahead of the
+    // machine's, as it does when its clock or zone changes: zone first.
+    void giveBoxTime(qint64 boxAheadMs, int zoneSecs);
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -205,6 +211,42 @@ void tst_kvdsystemshowntime::markRecordedAfterRecordingTurnedOnIsDrawn()
     const QTime listedAt = historyRowTime(*table, rows).toUTC().time();
     QVERIFY2(drawnAt.isValid() && qAbs(drawnAt.secsTo(listedAt)) <= 2,
              qPrintable(drawnText + QStringLiteral(" beside ") + listedAt.toString()));
+}
+
+QByteArray tst_kvdsystemshowntime::misread(qint64 boxAheadMs, int zoneSecs, const QString &word) const
+{
+    return QStringLiteral("title \"%1\", box \"%2\"")
+        .arg(titleClock(), boxTimeIn(boxAheadMs, zoneSecs, word))
+        .toLocal8Bit();
+}
+
+void tst_kvdsystemshowntime::giveBoxTime(qint64 boxAheadMs, int zoneSecs)
+{
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset=%1").arg(zoneSecs));
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcDateTime=")
+                             + QDateTime::currentDateTimeUtc().addMSecs(boxAheadMs).toString(Qt::ISODate));
+}
+
+// The box's time known, the box names a new zone alone, as after a zone
+// change at sea, half an hour off whole hours and across the date line: the
+// title shows the kept time in each at once; a zone given up alone leaves it
+// in UTC.
+void tst_kvdsystemshowntime::zoneGivenAloneIsShownAtOnce()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(-120 * MinuteMs);
+    const QString loc = QStringLiteral("LOC");
+    const qint64 ahead = 10 * MinuteMs;
+    giveBoxTime(ahead, 3600);
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 3600, loc), misread(ahead, 3600, loc).constData(), 15000);
+
+    for (const int zone : {19800, 43200, -43200, 46800}) {
+        m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset=%1").arg(zone));
+        QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, zone, loc), misread(ahead, zone, loc).constData(), 15000);
+    }
+    const QString utc = QStringLiteral("<i>UTC</i>");
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset="));
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 0, utc), misread(ahead, 0, utc).constData(), 15000);
 }
 
 QTEST_MAIN(tst_kvdsystemshowntime)
