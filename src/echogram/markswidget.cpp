@@ -151,11 +151,12 @@ void MarksWidget::setLiveMarksEnabled(bool enabled)
     MarkClass *markObject = ESDataClass::getInstance()->getMarkObject();
     m_liveMarks = enabled;
     if (enabled) {
-        // Queued: an overlay living in a renderer thread takes its marks there.
+        // An overlay living in a renderer thread takes its marks there; one
+        // in the mark's own thread takes it at once, as the history takes it,
+        // so that a reload from the history right after never draws it twice.
         if (markObject) {
             connect(markObject, SIGNAL(markReceived(int, QString, QDateTime, QString)), this,
-                    SLOT(addLabelAtTime(int, QString, QDateTime)),
-                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+                    SLOT(addLabelAtTime(int, QString, QDateTime)), Qt::UniqueConnection);
         }
         if (m_newestHistoryTime.isValid()) {
             // History is dated by the kept network time, not the unit's own clock.

@@ -54,6 +54,7 @@ private slots:
     void titleClockKeepsTheBoxTimeInItsZone();
     void markRecordedAfterRecordingTurnedOnIsDrawn();
     void zoneGivenAloneIsShownAtOnce();
+    void marksDrawnAsListedThroughRecordingSwitches();
 
 private:
     // The title clock's hours and minutes and its zone word, read at a tick.
@@ -247,6 +248,58 @@ void tst_kvdsystemshowntime::zoneGivenAloneIsShownAtOnce()
     const QString utc = QStringLiteral("<i>UTC</i>");
     m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset="));
     QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 0, utc), misread(ahead, 0, utc).constData(), 15000);
+}
+
+// Recording switched off and ON again and again, on the panel and by the
+// box, with marks between: the graph draws exactly the marks the table lists,
+// each once, also a mark that comes with the box's Recording ON again.
+void tst_kvdsystemshowntime::marksDrawnAsListedThroughRecordingSwitches()
+{
+    m_system->historyLoggerContainer()->getDownloadTimer()->stop();
+    auto *recording = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+        QStringLiteral("es"), QStringLiteral("Recording"), QStringLiteral("HistorySetup")));
+    QVERIFY(recording);
+    ESHistoryScreen *screen = m_system->mainWindow()->getHistoryScreen();
+    QAbstractItemModel *table = screen->findChild<QTableView *>(QStringLiteral("tableView"))->model();
+    MarksWidget *marks = screen->findChild<ESHistoryWidget *>(QStringLiteral("graph_widget_ch1"))->marksLayer();
+    QVERIFY(table && marks);
+    // The box's setup since its restart has Recording off.
+    recording->setCurrentValue(QStringLiteral("ON"));
+    const int rows = table->rowCount();
+    const int drawn = marks->markCount();
+    int made = 0;
+    const auto markNow = [this, &made] {
+        ++made;
+        m_peer->sendSettingsText(QStringLiteral("Type_Mark,Date=17-12-2026,Time=01-10-%1,Depth=11.50,MarkData=ManualMark")
+                                     .arg(made, 2, 10, QLatin1Char('0')));
+    };
+    const auto listedAndDrawn = [&] {
+        return QStringLiteral("listed %1, drawn %2").arg(table->rowCount() - rows).arg(marks->markCount() - drawn);
+    };
+    const QString recordingPath = QStringLiteral("ESSetup,HistorySetup,Recording");
+
+    markNow();
+    QTRY_COMPARE_WITH_TIMEOUT(listedAndDrawn(), QStringLiteral("listed 1, drawn 1"), 15000);
+    recording->setCurrentValue(QStringLiteral("off"));
+    markNow();
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QCOMPARE(listedAndDrawn(), QStringLiteral("listed 1, drawn 1"));
+    for (const QString &value : {QStringLiteral("ON"), QStringLiteral("off"), QStringLiteral("ON")})
+        recording->setCurrentValue(value);
+    markNow();
+    QTRY_COMPARE_WITH_TIMEOUT(listedAndDrawn(), QStringLiteral("listed 2, drawn 2"), 15000);
+
+    // The box's own Recording off, then ON right behind a mark.
+    m_peer->changeSetting(recordingPath, QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(ESDataClass::getInstance()->getESSetup()->getHistorySetup()->getRecording(), 1, 15000);
+    markNow();
+    m_peer->changeSetting(recordingPath, QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(ESDataClass::getInstance()->getESSetup()->getHistorySetup()->getRecording(), 0, 15000);
+    markNow();
+    m_peer->changeSetting(recordingPath, QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(listedAndDrawn(), QStringLiteral("listed 3, drawn 3"), 15000);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QCOMPARE(listedAndDrawn(), QStringLiteral("listed 3, drawn 3"));
 }
 
 QTEST_MAIN(tst_kvdsystemshowntime)

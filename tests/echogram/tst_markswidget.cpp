@@ -163,8 +163,8 @@ void tst_markswidget::liveMarksFromTheMarkObject()
     QSignalSpy updated(overlay.get(), &MarksWidget::widgetUpdated);
 
     emit markObject->markReceived(-1, QStringLiteral("Range=100m"), at(12, 0, 5), QStringLiteral("12.3"));
-    // The connection is queued: nothing before the event loop turns.
-    QCOMPARE(overlay->markCount(), 0);
+    // An overlay in the mark's own thread takes it at once, and once.
+    QCOMPARE(overlay->markCount(), 1);
     QCoreApplication::processEvents();
     QCOMPARE(overlay->markCount(), 1);
 
