@@ -54,6 +54,7 @@ private slots:
     void titleClockKeepsTheBoxTimeInItsZone();
     void markRecordedAfterRecordingTurnedOnIsDrawn();
     void zoneGivenAloneIsShownAtOnce();
+    void boxRestartedWithoutItsTimeLeavesTheKeptTime();
     void marksDrawnAsListedThroughRecordingSwitches();
 
 private:
@@ -248,6 +249,34 @@ void tst_kvdsystemshowntime::zoneGivenAloneIsShownAtOnce()
     const QString utc = QStringLiteral("<i>UTC</i>");
     m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset="));
     QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 0, utc), misread(ahead, 0, utc).constData(), 15000);
+}
+
+// The box switched off and on again knows no time and names no zone: the
+// title keeps the time it gave, in UTC, through a step of the unit's own
+// clock; when the box's time comes again five hours back, the title follows it.
+void tst_kvdsystemshowntime::boxRestartedWithoutItsTimeLeavesTheKeptTime()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(-120 * MinuteMs);
+    const QString loc = QStringLiteral("LOC");
+    const QString utc = QStringLiteral("<i>UTC</i>");
+    const qint64 ahead = 20 * MinuteMs;
+    giveBoxTime(ahead, 7200);
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 7200, loc), misread(ahead, 7200, loc).constData(), 15000);
+
+    const int pairs = m_peer->pairsAnswered;
+    m_peer->restart();
+    m_peer->announceStart();
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(pairs));
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset="));
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcDateTime="));
+    QTRY_VERIFY_WITH_TIMEOUT(!ApplicationClock::isUtcValid() && !ApplicationClock::isLocalTimeValid(), 15000);
+    ApplicationClock::setSystemClockStepForTests(180 * MinuteMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 0, utc), misread(ahead, 0, utc).constData(), 15000);
+
+    const qint64 back = ahead - 300 * MinuteMs;
+    giveBoxTime(back, 7200);
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(back, 7200, loc), misread(back, 7200, loc).constData(), 15000);
 }
 
 // Recording switched off and ON again and again, on the panel and by the
