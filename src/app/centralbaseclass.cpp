@@ -494,6 +494,12 @@ void CentralBaseClass::setCurrentUtcDateTime(QString date_time)
         m_runtimeRoot = ESDataClass::getInstance()->getESRuntime();
     if (!m_runtimeRoot)
         return;
+    takeBoxZone();
+    ApplicationClock::setUtcValid(m_runtimeRoot->isPropertyValid(QStringLiteral("UtcDateTime")));
+}
+
+void CentralBaseClass::takeBoxZone()
+{
     const bool offsetValid = m_runtimeRoot->isPropertyValid(QStringLiteral("UtcToLocalDateTimeSecsOffset"));
     if (offsetValid)
         ApplicationClock::setLocalOffsetSecs(m_runtimeRoot->getUtcToLocalDateTimeSecsOffset());
@@ -502,7 +508,14 @@ void CentralBaseClass::setCurrentUtcDateTime(QString date_time)
     // them in the zone it named last.
     if (!offsetValid && SerializationController::getInstance()->isCommsToTH35Ok())
         ApplicationClock::forgetNamedZone();
-    ApplicationClock::setUtcValid(m_runtimeRoot->isPropertyValid(QStringLiteral("UtcDateTime")));
+}
+
+void CentralBaseClass::boxZoneChanged()
+{
+    // Before the box's time has been taken its zone names no time shown.
+    if (m_utcTextTaken.isEmpty() || !m_runtimeRoot)
+        return;
+    takeBoxZone();
 }
 
 void CentralBaseClass::setUtcToLocalDateTimeSecsOffset(int offset, bool is_valid)
@@ -713,6 +726,9 @@ void CentralBaseClass::constructCentralBaseClass(QString intrfaceName)
 
     connect(root->getESRuntime(), &ESRuntime::UtcDateTimeChanged, this, &CentralBaseClass::setCurrentUtcDateTime,
             Qt::QueuedConnection);
+    // A zone the box names alone is shown at once, not only with its next time.
+    connect(root->getESRuntime(), &ESRuntime::UtcToLocalDateTimeSecsOffsetChanged, this,
+            &CentralBaseClass::boxZoneChanged, Qt::QueuedConnection);
     connect(root->getESSetup()->getOtherSettings(), &ESOtherSettings::TimeReceivedChanged, this,
             &CentralBaseClass::setUtcTimeReceived);
 

@@ -137,6 +137,8 @@ protected slots:
 
 private slots:
     void setUtcToLocalDateTimeSecsOffset(int offset, bool is_valid);
+    // The box's zone, named or given up without a new time of its own.
+    void boxZoneChanged();
     void setUtcTimeReceived(int v);
     void restoreAllSetups(int v);
     void restoreAllSetupsExceptIO(int v);
@@ -163,6 +165,8 @@ private:
     void startRestoreResetWait();
     void runRestore(const std::function<bool()> &restore);
     void stopGenerator();
+    // The box's zone, or none, as the clock's zone from now on.
+    void takeBoxZone();
 
     ES_Alerts *m_alertMirror = nullptr;
     ESRuntime *m_runtimeRoot = nullptr;

@@ -61,6 +61,9 @@ QString withoutSeconds(const QString &timeText)
 
 constexpr int leftOfAreaX = -80;
 
+// How long a mark may wait in the queue between its stamp and its overlay.
+constexpr qint64 ownClockLagLimitMs = 60000;
+
 const QString &timeFormat()
 {
     static const QString format = QStringLiteral("hh:mm:ss");
@@ -148,11 +151,12 @@ void MarksWidget::setLiveMarksEnabled(bool enabled)
     MarkClass *markObject = ESDataClass::getInstance()->getMarkObject();
     m_liveMarks = enabled;
     if (enabled) {
-        // Queued: an overlay living in a renderer thread takes its marks there.
+        // An overlay living in a renderer thread takes its marks there; one
+        // in the mark's own thread takes it at once, as the history takes it,
+        // so that a reload from the history right after never draws it twice.
         if (markObject) {
             connect(markObject, SIGNAL(markReceived(int, QString, QDateTime, QString)), this,
-                    SLOT(addLabelAtTime(int, QString, QDateTime)),
-                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+                    SLOT(addLabelAtTime(int, QString, QDateTime)), Qt::UniqueConnection);
         }
         if (m_newestHistoryTime.isValid()) {
             // History is dated by the kept network time, not the unit's own clock.
@@ -174,7 +178,8 @@ void MarksWidget::updateMarkIndexes(int channel_no, bool update_all_indexes)
     }
     ++m_pendingAge;
     // The echogram keeps the texts as it drew them: it draws them anew.
-    if (followDisplayZone() && !m_classes.isEmpty() && isShown())
+    const bool dated = dateOwnClockMarks();
+    if ((followDisplayZone() || dated) && !m_classes.isEmpty() && isShown())
         emit widgetUpdated();
 }
 
@@ -189,8 +194,14 @@ bool MarksWidget::followDisplayZone()
     m_textZone = now;
     if (!moved)
         return false;
+    writeTimeTexts(now);
+    return true;
+}
+
+void MarksWidget::writeTimeTexts(const QDateTime &zoneOf)
+{
     for (int i = 0; i < m_times.size(); ++i) {
-        const QString full = inZoneOf(m_times.at(i), now).toString(timeFormat());
+        const QString full = inZoneOf(m_times.at(i), zoneOf).toString(timeFormat());
         for (View &view : m_views) {
             if (i >= view.timeTexts.size() || view.timeTexts.at(i).isEmpty())
                 continue;
@@ -198,6 +209,20 @@ bool MarksWidget::followDisplayZone()
             view.timeTexts[i] = cut ? withoutSeconds(full) : full;
         }
     }
+}
+
+bool MarksWidget::dateOwnClockMarks()
+{
+    if (!m_ownClockMarks || !ApplicationClock::utcAtMonotonic(0).isValid())
+        return false;
+    m_ownClockMarks = false;
+    for (int i = 0; i < m_ownClockMs.size(); ++i) {
+        if (m_ownClockMs.at(i) < 0)
+            continue;
+        m_times[i] = ApplicationClock::utcAtMonotonic(m_ownClockMs.at(i));
+        m_ownClockMs[i] = -1;
+    }
+    writeTimeTexts(m_showUtc ? QDateTime::currentDateTimeUtc() : m_textZone);
     return true;
 }
 
@@ -311,19 +336,37 @@ void MarksWidget::addLabelAtTime(int channel_no, QString text, QDateTime date_ti
     if (channel_no != m_channel && channel_no != -1 && m_channel != -1)
         return;
 
+    // A mark stamped by the unit's own clock, before the junction box's time
+    // was known, is named by the box's time of its instant once that is. Such
+    // a stamp agrees with the unit's clock as it comes, also one queued behind
+    // the box's first time.
+    QDateTime stamped = date_time;
+    qint64 ownClockMs = -1;
+    if (!use_time_for_position && date_time.isValid()) {
+        const qint64 nowMs = ApplicationClock::monotonicMs();
+        const QDateTime kept = ApplicationClock::utcAtMonotonic(nowMs);
+        const qint64 ownLagMs = date_time.msecsTo(ApplicationClock::systemUtc());
+        if (qAbs(ownLagMs) <= ownClockLagLimitMs && !kept.isValid()) {
+            ownClockMs = nowMs - ownLagMs;
+            m_ownClockMarks = true;
+        } else if (qAbs(ownLagMs) <= ownClockLagLimitMs && qAbs(ownLagMs) < qAbs(date_time.msecsTo(kept))) {
+            stamped = ApplicationClock::utcAtMonotonic(nowMs - ownLagMs);
+        }
+    }
     // A mark stamped just before the zone changed may come after the other
     // texts were written anew: it is written in their zone, not its own.
-    QDateTime time = date_time.toUTC();
+    QDateTime time = stamped.toUTC();
     if (!m_showUtc) {
         followDisplayZone();
-        time = inZoneOf(date_time, m_textZone);
+        time = inZoneOf(stamped, m_textZone);
     }
     int markClass = BasicClass;
     int kind = BasicKind;
     classifyMark(text, &markClass, &kind);
     m_classes.append(markClass);
     m_kinds.append(kind);
-    m_times.append(date_time);
+    m_times.append(stamped);
+    m_ownClockMs.append(ownClockMs);
     const QString timeText = time.toString(timeFormat());
 
     for (int v = 0; v < viewCount; ++v) {
@@ -384,6 +427,7 @@ void MarksWidget::removeMark(int index)
     removeFrom(m_ages);
     removeFrom(m_xPositions);
     removeFrom(m_times);
+    removeFrom(m_ownClockMs);
     for (View &view : m_views) {
         removeFrom(view.timeTexts);
         removeFrom(view.labelTexts);
@@ -413,12 +457,15 @@ void MarksWidget::clearMarks()
     m_ages.clear();
     m_xPositions.clear();
     m_times.clear();
+    m_ownClockMs.clear();
+    m_ownClockMarks = false;
     for (View &view : m_views)
         view = View();
 }
 
 void MarksWidget::layoutMarks()
 {
+    dateOwnClockMarks();
     followDisplayZone();
     const int width = m_areaSize.width();
     int i = 0;

@@ -107,6 +107,11 @@ private:
     // Writes every time text anew from its mark's time when the display
     // clock's zone has changed since they were written; true when it did.
     bool followDisplayZone();
+    // Marks stamped by the unit's own clock take the junction box's time of
+    // their instant once it is known; true when some did.
+    bool dateOwnClockMarks();
+    // Every time text from its mark's time, in the zone of that time.
+    void writeTimeTexts(const QDateTime &zoneOf);
     void appendLabel(View &view, const QString &text, int fromFile);
     void shortenLiveMark(View &view, int index, const QString &code);
     void appendRowPosition(View &view, bool placing) const;
@@ -124,6 +129,10 @@ private:
     QList<int> m_ages;
     QList<int> m_xPositions;
     QList<QDateTime> m_times;
+    // Per mark, the instant of ApplicationClock::monotonicMs() it was stamped
+    // at by the unit's own clock; -1 for a time of the junction box's.
+    QList<qint64> m_ownClockMs;
+    bool m_ownClockMarks = false;
 
     bool m_pictureMode = false;
     QPaintDevice *m_paintDevice = nullptr;

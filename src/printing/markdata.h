@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QLocale>
 #include <QMetaType>
 #include <QString>
 
@@ -12,9 +14,21 @@ struct MarkData
     {
     }
 
+    // The time of a row as the marks table writes it.
+    static QString dateTimeText(const QDateTime &utc)
+    {
+        return QLocale(QLocale::English, QLocale::UnitedKingdom)
+                   .toString(utc.toUTC(), QStringLiteral("dd MMM yyyy   hh:mm:ss"))
+            + QStringLiteral(" (UTC)");
+    }
+
     QString text;
     QString dateTime;
     QString depth;
+    // The instant of ApplicationClock::monotonicMs() a mark was received at
+    // while the unit had no time of the junction box's: written anew by the
+    // box's time once known, as its strip is.
+    qint64 ownClockMs = -1;
 };
 
 Q_DECLARE_METATYPE(MarkData)

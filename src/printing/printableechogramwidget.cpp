@@ -680,11 +680,11 @@ void PrintableEchogramWidget::processMark(int channel, QString mark, QDateTime d
     const QDateTime now = date_time.isValid() ? date_time.toUTC() : ApplicationClock::recordUtc();
     if (!pairNamed && !pairFirstMark.isValid())
         pairFirstMark = now;
-    const QString dateTime = QLocale(QLocale::English, QLocale::UnitedKingdom)
-                                 .toString(now, QStringLiteral("dd MMM yyyy   hh:mm:ss"))
-                             + QStringLiteral(" (UTC)");
-    QMetaObject::invokeMethod(printer, "appendMark", Qt::QueuedConnection,
-                              Q_ARG(MarkData, MarkData(mark, dateTime, depth)));
+    MarkData row(mark, MarkData::dateTimeText(now), depth);
+    const qint64 receivedMs = ApplicationClock::monotonicMs();
+    if (!ApplicationClock::utcAtMonotonic(receivedMs).isValid())
+        row.ownClockMs = receivedMs;
+    QMetaObject::invokeMethod(printer, "appendMark", Qt::QueuedConnection, Q_ARG(MarkData, row));
 }
 
 void PrintableEchogramWidget::makeFileNames(const QDateTime &utc, QString *echogramPath, QString *marksPath)
@@ -718,11 +718,12 @@ void PrintableEchogramWidget::retirePrinter()
     // Without a strip: named by its first mark, or as it ends.
     if (!pairNamed)
         namePair(pairFirstMark.isValid() ? pairFirstMark : ApplicationClock::recordUtc());
-    // Strips cut before the box's time came are dated by it as the page is
-    // filed, once it has come: name and header by one reckoning.
+    // Strips cut and marks taken before the box's time came are dated by it
+    // as the page is filed, once it has come: name, header and marks by one
+    // reckoning.
     const QDateTime boxTimeAtZero = ApplicationClock::utcAtMonotonic(0);
     if (boxTimeAtZero.isValid()) {
-        QMetaObject::invokeMethod(printer, "dateOwnClockStrips", Qt::QueuedConnection,
+        QMetaObject::invokeMethod(printer, "dateOwnClockContent", Qt::QueuedConnection,
                                   Q_ARG(qint64, boxTimeAtZero.toMSecsSinceEpoch()));
         if (pairOwnClockStartMs >= 0)
             namePair(boxTimeAtZero.addMSecs(pairOwnClockStartMs));

@@ -130,7 +130,7 @@ void Printer::setFilePaths(QString echogram, QString marks)
     marksPath = std::move(marks);
 }
 
-void Printer::dateOwnClockStrips(qint64 utcAtMonotonicZeroMs)
+void Printer::dateOwnClockContent(qint64 utcAtMonotonicZeroMs)
 {
     QMutexLocker locker(pageMutex);
     for (ImageData &image : images) {
@@ -140,6 +140,13 @@ void Printer::dateOwnClockStrips(qint64 utcAtMonotonicZeroMs)
         image.startTime = QDateTime::fromMSecsSinceEpoch(utcAtMonotonicZeroMs + image.ownClockStartMs, Qt::UTC);
         image.endTime = image.startTime.addMSecs(span);
         image.ownClockStartMs = -1;
+    }
+    for (MarkData &mark : marks) {
+        if (mark.ownClockMs < 0)
+            continue;
+        mark.dateTime =
+            MarkData::dateTimeText(QDateTime::fromMSecsSinceEpoch(utcAtMonotonicZeroMs + mark.ownClockMs, Qt::UTC));
+        mark.ownClockMs = -1;
     }
 }
 

@@ -53,6 +53,9 @@ private slots:
 
     void titleClockKeepsTheBoxTimeInItsZone();
     void markRecordedAfterRecordingTurnedOnIsDrawn();
+    void zoneGivenAloneIsShownAtOnce();
+    void boxRestartedWithoutItsTimeLeavesTheKeptTime();
+    void marksDrawnAsListedThroughRecordingSwitches();
 
 private:
     // The title clock's hours and minutes and its zone word, read at a tick.
@@ -62,6 +65,11 @@ private:
     static QString boxTimeIn(qint64 boxAheadMs, int zoneSecs, const QString &word);
     // Whether the title reads that time, within a minute either way.
     bool titleReads(qint64 boxAheadMs, int zoneSecs, const QString &word) const;
+    // Why the title does not read that time.
+    QByteArray misread(qint64 boxAheadMs, int zoneSecs, const QString &word) const;
+    // The box names its zone and gives its time, `boxAheadMs` ahead of the
+    // machine's, as it does when its clock or zone changes: zone first.
+    void giveBoxTime(qint64 boxAheadMs, int zoneSecs);
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -205,6 +213,122 @@ void tst_kvdsystemshowntime::markRecordedAfterRecordingTurnedOnIsDrawn()
     const QTime listedAt = historyRowTime(*table, rows).toUTC().time();
     QVERIFY2(drawnAt.isValid() && qAbs(drawnAt.secsTo(listedAt)) <= 2,
              qPrintable(drawnText + QStringLiteral(" beside ") + listedAt.toString()));
+}
+
+QByteArray tst_kvdsystemshowntime::misread(qint64 boxAheadMs, int zoneSecs, const QString &word) const
+{
+    return QStringLiteral("title \"%1\", box \"%2\"")
+        .arg(titleClock(), boxTimeIn(boxAheadMs, zoneSecs, word))
+        .toLocal8Bit();
+}
+
+void tst_kvdsystemshowntime::giveBoxTime(qint64 boxAheadMs, int zoneSecs)
+{
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset=%1").arg(zoneSecs));
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcDateTime=")
+                             + QDateTime::currentDateTimeUtc().addMSecs(boxAheadMs).toString(Qt::ISODate));
+}
+
+// The box's time known, the box names a new zone alone, as after a zone
+// change at sea, half an hour off whole hours and across the date line: the
+// title shows the kept time in each at once; a zone given up alone leaves it
+// in UTC.
+void tst_kvdsystemshowntime::zoneGivenAloneIsShownAtOnce()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(-120 * MinuteMs);
+    const QString loc = QStringLiteral("LOC");
+    const qint64 ahead = 10 * MinuteMs;
+    giveBoxTime(ahead, 3600);
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 3600, loc), misread(ahead, 3600, loc).constData(), 15000);
+
+    for (const int zone : {19800, 43200, -43200, 46800}) {
+        m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset=%1").arg(zone));
+        QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, zone, loc), misread(ahead, zone, loc).constData(), 15000);
+    }
+    const QString utc = QStringLiteral("<i>UTC</i>");
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset="));
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 0, utc), misread(ahead, 0, utc).constData(), 15000);
+}
+
+// The box switched off and on again knows no time and names no zone: the
+// title keeps the time it gave, in UTC, through a step of the unit's own
+// clock; when the box's time comes again five hours back, the title follows it.
+void tst_kvdsystemshowntime::boxRestartedWithoutItsTimeLeavesTheKeptTime()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(-120 * MinuteMs);
+    const QString loc = QStringLiteral("LOC");
+    const QString utc = QStringLiteral("<i>UTC</i>");
+    const qint64 ahead = 20 * MinuteMs;
+    giveBoxTime(ahead, 7200);
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 7200, loc), misread(ahead, 7200, loc).constData(), 15000);
+
+    const int pairs = m_peer->pairsAnswered;
+    m_peer->restart();
+    m_peer->announceStart();
+    QVERIFY(m_peer->waitUntilSetupTakenUpSince(pairs));
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcToLocalDateTimeSecsOffset="));
+    m_peer->sendSettingsText(RuntimeText + QStringLiteral("UtcDateTime="));
+    QTRY_VERIFY_WITH_TIMEOUT(!ApplicationClock::isUtcValid() && !ApplicationClock::isLocalTimeValid(), 15000);
+    ApplicationClock::setSystemClockStepForTests(180 * MinuteMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(ahead, 0, utc), misread(ahead, 0, utc).constData(), 15000);
+
+    const qint64 back = ahead - 300 * MinuteMs;
+    giveBoxTime(back, 7200);
+    QTRY_VERIFY2_WITH_TIMEOUT(titleReads(back, 7200, loc), misread(back, 7200, loc).constData(), 15000);
+}
+
+// Recording switched off and ON again and again, on the panel and by the
+// box, with marks between: the graph draws exactly the marks the table lists,
+// each once, also a mark that comes with the box's Recording ON again.
+void tst_kvdsystemshowntime::marksDrawnAsListedThroughRecordingSwitches()
+{
+    m_system->historyLoggerContainer()->getDownloadTimer()->stop();
+    auto *recording = qobject_cast<EnumPropertyInfo *>(ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+        QStringLiteral("es"), QStringLiteral("Recording"), QStringLiteral("HistorySetup")));
+    QVERIFY(recording);
+    ESHistoryScreen *screen = m_system->mainWindow()->getHistoryScreen();
+    QAbstractItemModel *table = screen->findChild<QTableView *>(QStringLiteral("tableView"))->model();
+    MarksWidget *marks = screen->findChild<ESHistoryWidget *>(QStringLiteral("graph_widget_ch1"))->marksLayer();
+    QVERIFY(table && marks);
+    // The box's setup since its restart has Recording off.
+    recording->setCurrentValue(QStringLiteral("ON"));
+    const int rows = table->rowCount();
+    const int drawn = marks->markCount();
+    int made = 0;
+    const auto markNow = [this, &made] {
+        ++made;
+        m_peer->sendSettingsText(QStringLiteral("Type_Mark,Date=17-12-2026,Time=01-10-%1,Depth=11.50,MarkData=ManualMark")
+                                     .arg(made, 2, 10, QLatin1Char('0')));
+    };
+    const auto listedAndDrawn = [&] {
+        return QStringLiteral("listed %1, drawn %2").arg(table->rowCount() - rows).arg(marks->markCount() - drawn);
+    };
+    const QString recordingPath = QStringLiteral("ESSetup,HistorySetup,Recording");
+
+    markNow();
+    QTRY_COMPARE_WITH_TIMEOUT(listedAndDrawn(), QStringLiteral("listed 1, drawn 1"), 15000);
+    recording->setCurrentValue(QStringLiteral("off"));
+    markNow();
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QCOMPARE(listedAndDrawn(), QStringLiteral("listed 1, drawn 1"));
+    for (const QString &value : {QStringLiteral("ON"), QStringLiteral("off"), QStringLiteral("ON")})
+        recording->setCurrentValue(value);
+    markNow();
+    QTRY_COMPARE_WITH_TIMEOUT(listedAndDrawn(), QStringLiteral("listed 2, drawn 2"), 15000);
+
+    // The box's own Recording off, then ON right behind a mark.
+    m_peer->changeSetting(recordingPath, QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(ESDataClass::getInstance()->getESSetup()->getHistorySetup()->getRecording(), 1, 15000);
+    markNow();
+    m_peer->changeSetting(recordingPath, QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(ESDataClass::getInstance()->getESSetup()->getHistorySetup()->getRecording(), 0, 15000);
+    markNow();
+    m_peer->changeSetting(recordingPath, QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(listedAndDrawn(), QStringLiteral("listed 3, drawn 3"), 15000);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QCOMPARE(listedAndDrawn(), QStringLiteral("listed 3, drawn 3"));
 }
 
 QTEST_MAIN(tst_kvdsystemshowntime)

@@ -104,6 +104,8 @@ private slots:
     void timesFollowTheDisplayZone();
     void markStampedBeforeANewZoneReadsInIt_data();
     void markStampedBeforeANewZoneReadsInIt();
+    void markStampedByTheUnitClockTakesTheBoxTime_data();
+    void markStampedByTheUnitClockTakesTheBoxTime();
 
 private:
     std::unique_ptr<TestWorkDir> m_workDir;
@@ -161,8 +163,8 @@ void tst_markswidget::liveMarksFromTheMarkObject()
     QSignalSpy updated(overlay.get(), &MarksWidget::widgetUpdated);
 
     emit markObject->markReceived(-1, QStringLiteral("Range=100m"), at(12, 0, 5), QStringLiteral("12.3"));
-    // The connection is queued: nothing before the event loop turns.
-    QCOMPARE(overlay->markCount(), 0);
+    // An overlay in the mark's own thread takes it at once, and once.
+    QCOMPARE(overlay->markCount(), 1);
     QCoreApplication::processEvents();
     QCOMPARE(overlay->markCount(), 1);
 
@@ -725,6 +727,60 @@ void tst_markswidget::markStampedBeforeANewZoneReadsInIt()
     QCOMPARE(overlay->timeTexts(allView), QStringList{"08:30:05"});
     overlay->layoutMarks();
     QCOMPARE(overlay->timeTexts(allView), QStringList{"08:30:05"});
+}
+
+void tst_markswidget::markStampedByTheUnitClockTakesTheBoxTime_data()
+{
+    QTest::addColumn<bool>("showUtc");
+    // An overlay of a renderer thread, its mark still on its way there when
+    // the box's time comes.
+    QTest::addColumn<bool>("queuedBehindTheTime");
+
+    QTest::newRow("live echogram") << false << false;
+    QTest::newRow("history graph, in UTC") << true << false;
+    QTest::newRow("live echogram, queued behind the time") << false << true;
+    QTest::newRow("printed strip, queued behind the time") << true << true;
+}
+
+// The unit's own clock three hours behind and no time of the box's yet: a
+// mark stamped as the mark object stamps it reads the unit's clock; once the
+// box's time comes it reads the box's time of its instant, drawn anew at the
+// next column, also where it was still on its way to the overlay.
+void tst_markswidget::markStampedByTheUnitClockTakesTheBoxTime()
+{
+    QFETCH(bool, showUtc);
+    QFETCH(bool, queuedBehindTheTime);
+
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000LL);
+    auto overlay = liveOverlay();
+    overlay->setShowUtcTime(showUtc);
+    overlay->setLiveMarksEnabled(!queuedBehindTheTime);
+    QSignalSpy updated(overlay.get(), &MarksWidget::widgetUpdated);
+    const QDateTime boxTime = QDateTime::currentDateTimeUtc();
+    const QDateTime stamp = ApplicationClock::currentDisplayTime();
+    const auto reads = [&overlay](const QDateTime &utc) {
+        const QStringList texts = overlay->timeTexts(allView);
+        if (texts.size() != 1)
+            return false;
+        const int apart = qAbs(QTime::fromString(texts.first(), QStringLiteral("hh:mm:ss")).secsTo(utc.time()));
+        return qMin(apart, 86400 - apart) <= 5;
+    };
+    if (!queuedBehindTheTime) {
+        emit ESDataClass::getInstance()->getMarkObject()->markReceived(-1, QStringLiteral("Manual Mark"), stamp,
+                                                                       QString());
+        QCoreApplication::processEvents();
+        QVERIFY2(reads(boxTime.addSecs(-3 * 3600)), qPrintable(overlay->timeTexts(allView).join(QLatin1Char(' '))));
+    }
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    if (queuedBehindTheTime)
+        overlay->addLabelAtTime(-1, QStringLiteral("Manual Mark"), stamp);
+    const int before = updated.count();
+    overlay->updateMarkIndexes(0);
+    QVERIFY2(reads(boxTime), qPrintable(overlay->timeTexts(allView).join(QLatin1Char(' '))));
+    if (!queuedBehindTheTime)
+        QCOMPARE(updated.count(), before + 1);
 }
 
 QTEST_MAIN(tst_markswidget)

@@ -86,6 +86,7 @@ private slots:
     void marksKeepTheirAgeWhateverTheUnitClock();
     void marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime();
     void markAfterRecordingTurnedOnIsDrawn();
+    void markComingWithRecordingGivenAgainDrawnOnce();
     void tapTogglesTheLegend();
     void legendNamesReadWhole();
     void graphWithoutLoggerDrawsOnlyItsFrame();
@@ -535,6 +536,32 @@ void tst_eshistorywidget::markAfterRecordingTurnedOnIsDrawn()
     QTRY_COMPARE(marks->markCount(), 1);
     QCOMPARE(marks->timeTexts(MarksWidget::AllClasses), QStringList{now.toString(QStringLiteral("hh:mm:ss"))});
     QVERIFY(picture() != before);
+}
+
+// A mark comes and, before the event loop turns, the box's setup gives
+// Recording ON again (as every complete setup does): the graph reloads its
+// marks, the new one among them, and draws it once, not again as it arrives.
+void tst_eshistorywidget::markComingWithRecordingGivenAgainDrawnOnce()
+{
+    ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
+    const int recording = history->getRecording();
+    const auto giveBack = qScopeGuard([history, recording] { history->setRecording(recording); });
+    history->setRecording(0);
+    HistoryLogger logger(0, true, QString());
+    const QDateTime now = ApplicationClock::recordUtc();
+    for (int i = 0; i < 12; ++i)
+        logger.addHistoryData(sample(now.addSecs(-110 + 10 * i), 5.5f, 4.5f, 7.5f));
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    QCOMPARE(marks->markCount(), 0);
+
+    // As the system takes a mark: into the history, and to whoever draws it.
+    logger.addMarkData(markSample(now, QStringLiteral("Manual Mark")));
+    emit ESDataClass::getInstance()->getMarkObject()->markReceived(-1, QStringLiteral("Manual Mark"), now,
+                                                                   QStringLiteral("11.5"));
+    history->setRecording(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(marks->markCount(), 1);
 }
 
 void tst_eshistorywidget::tapTogglesTheLegend()

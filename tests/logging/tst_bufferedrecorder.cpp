@@ -69,6 +69,8 @@ private slots:
     void stampKeepsTheNetworkTimeThroughALinkLoss();
     void ownClockStampsPutRightWhenTheBoxTimeComes_data();
     void ownClockStampsPutRightWhenTheBoxTimeComes();
+    void ownClockStampsPutRightThroughTheRingAndAFullVolume_data();
+    void ownClockStampsPutRightThroughTheRingAndAFullVolume();
 
 private:
     TestWorkDir m_workDir;
@@ -414,6 +416,69 @@ void tst_bufferedrecorder::ownClockStampsPutRightWhenTheBoxTimeComes()
     const QStringList expected = appendCap > 0
         ? QStringList{QStringLiteral("DEVSTART (unit clock) 16"), QStringLiteral("PAIR (UTC) 0")}
         : QStringList{QStringLiteral("DEVSTART (UTC) 0"), QStringLiteral("PAIR (UTC) 0")};
+    QCOMPARE(read, expected);
+}
+
+void tst_bufferedrecorder::ownClockStampsPutRightThroughTheRingAndAFullVolume_data()
+{
+    QTest::addColumn<qint64>("appendCap");
+    QTest::newRow("rewritten") << qint64(0);
+    QTest::newRow("appended") << qint64(100000);
+}
+
+// A long run on the unit's own clock, 16 days on, before the box's time: the
+// ring drops the lines of an earlier run and the oldest entries of this one;
+// the box's time comes while the volume is full. What is written once there
+// is room is whole entries in order, those not yet in the file for good at
+// the box's time of their instant.
+void tst_bufferedrecorder::ownClockStampsPutRightThroughTheRingAndAFullVolume()
+{
+    QFETCH(qint64, appendCap);
+    SmallVolume volume;
+    if (!volume.isValid())
+        QSKIP(qPrintable(QStringLiteral("no small volume: ") + volume.why()));
+    MachineClockAfter machineClock;
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setSystemClockStepForTests(16 * qint64(86400000));
+    const QString path = volume.filePath(QStringLiteral("NMEA_UDP.txt"));
+    writeFile(path, "01-Mar-2021_10:00:00 (unit clock) >> e1<<\n01-Mar-2021_10:00:01 (UTC) >> e2<<\n");
+
+    BufferedRecorder recorder(path, 6, appendCap);
+    for (int n = 1; n <= 4; ++n)
+        recorder.addMessage(QStringLiteral("%1:").arg(n) + QString(n * 500, QLatin1Char('x')));
+    QVERIFY(recorder.writeToFile());
+    const QByteArray written = fileContent(path);
+    for (int n = 5; n <= 12; ++n)
+        recorder.addMessage(QStringLiteral("%1:").arg(n) + QString(n * 500, QLatin1Char('x')));
+    QVERIFY(volume.fill());
+    MessageCapture quiet;
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    QVERIFY(!recorder.writeToFile());
+    QCOMPARE(fileContent(path), written);
+    recorder.addMessage(QStringLiteral("13:") + QString(13 * 500, QLatin1Char('x')));
+    volume.release();
+    QVERIFY(recorder.writeToFile());
+
+    const QString content = QString::fromLatin1(fileContent(path));
+    if (appendCap > 0)
+        QVERIFY(content.startsWith(QString::fromLatin1(written)));
+    static const QRegularExpression entry(
+        QStringLiteral("^(\\d\\d-\\w{3}-\\d{4}_\\d\\d:\\d\\d:\\d\\d) \\((UTC|unit clock)\\) >> (\\d+):(x*)$"));
+    QStringList read;
+    for (const QString &text : content.mid(appendCap > 0 ? written.size() : 0).split(QStringLiteral("<<"), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = entry.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(content));
+        QCOMPARE(match.captured(4).size(), match.captured(3).toInt() * 500);
+        QDateTime at = QLocale::system().toDateTime(match.captured(1), QStringLiteral("dd-MMM-yyyy_hh:mm:ss"));
+        at.setTimeSpec(Qt::UTC);
+        QVERIFY2(match.captured(2) == QLatin1String("UTC") && qAbs(at.secsTo(QDateTime::currentDateTimeUtc())) <= 600,
+                 qPrintable(text));
+        read << match.captured(3);
+    }
+    const QStringList expected = appendCap > 0
+        ? QStringList{"5", "6", "7", "8", "9", "10", "11", "12", "13"}
+        : QStringList{"8", "9", "10", "11", "12", "13"};
     QCOMPARE(read, expected);
 }
 

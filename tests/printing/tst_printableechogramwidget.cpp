@@ -175,6 +175,7 @@ private slots:
     void valuesOfAnotherKindShowMissing();
     void markRowsInTheMarksFile();
     void markTimesOnThePageAsOnItsMarksPage();
+    void markTakenBeforeTheBoxTimeNamedByIt();
     void runAtHalfTheRangeFillsUpperHalf();
     void runWithoutRangeStaysBlank();
     void bottomLine();
@@ -882,6 +883,43 @@ void tst_printableechogramwidget::markTimesOnThePageAsOnItsMarksPage()
     printed.sort();
     rows.sort();
     QCOMPARE(printed, rows);
+}
+
+// The unit's own clock three hours behind and no time of the box's yet when
+// a mark comes; the box's time comes before the strip is cut: the strip's
+// label and the marks page name the mark by the box's time of its instant, as
+// the page's header names its first column, not by the unit's clock.
+void tst_printableechogramwidget::markTakenBeforeTheBoxTimeNamedByIt()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000LL);
+    makeWidget();
+    feed(100);
+    const QDateTime markedAt = QDateTime::currentDateTimeUtc();
+    ESDataClass::getInstance()->getMarkObject()->deserialize(
+        QStringLiteral("Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark"));
+    QCoreApplication::processEvents();
+    feed(50);
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    feed(100);
+    const QStringList paths = announcementsOnDestruction();
+    QCOMPARE(paths.size(), 2);
+
+    const auto near = [markedAt](const QString &text) {
+        const int apart = qAbs(QTime::fromString(text, QStringLiteral("hh:mm:ss")).secsTo(markedAt.time()));
+        return qMin(apart, 86400 - apart) <= 60;
+    };
+    const PdfWords page = PdfWords::read(paths.at(0));
+    const QString header = page.headerDateTime();
+    QVERIFY2(near(header.section(QLatin1Char(' '), 3, 3)), qPrintable(header));
+    static const QRegularExpression label(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d) UTC\\b"));
+    const QRegularExpressionMatch onStrip = label.match(page.text());
+    QVERIFY2(onStrip.hasMatch() && near(onStrip.captured(1)), qPrintable(header + QLatin1Char('\n') + page.text()));
+    static const QRegularExpression listed(QStringLiteral("\\d\\d \\w{3} \\d{4} +(\\d\\d:\\d\\d:\\d\\d) \\(UTC\\)"));
+    const QString marks = toolOutput(QStringLiteral("pdftotext"), {paths.at(1), QStringLiteral("-")});
+    const QRegularExpressionMatch row = listed.match(marks);
+    QVERIFY2(row.hasMatch() && near(row.captured(1)), qPrintable(marks));
 }
 
 void tst_printableechogramwidget::runAtHalfTheRangeFillsUpperHalf()
