@@ -127,8 +127,12 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_noCommunicationClearance->setHome(ui->no_comm_label->pos());
     m_noCommunicationClearance->setActive(true);
     keepClearOfFigures();
-    m_alarmWidget->addEntryPanel(m_keyboardScreen);
-    m_alarmWidget->addEntryPanel(m_passwordWidget);
+    // A value picked from a chooser or a palette is an entry as a typed one.
+    for (QWidget *entry : {static_cast<QWidget *>(m_keyboardScreen), static_cast<QWidget *>(m_passwordWidget),
+                           static_cast<QWidget *>(ui->long_press_menu),
+                           static_cast<QWidget *>(ui->setup_long_press_menu),
+                           static_cast<QWidget *>(ui->color_theme_screen)})
+        m_alarmWidget->addEntryPanel(entry);
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("clock_timer"));

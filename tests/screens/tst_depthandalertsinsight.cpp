@@ -31,10 +31,12 @@
 #include "widgets/numericalkeyboard.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
+#include "widgets/setuplongpressscreen.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -599,10 +601,28 @@ void tst_depthandalertsinsight::alertListOpensAsTheEntryCloses_data()
         QVERIFY(PasswordWidget::isLoggedIn());
         QMetaObject::invokeMethod(password, "reset");
     });
+    // A value picked from a chooser is entered as one typed.
+    const Opening chooser = [](BaseScreen *w) -> QWidget * {
+        SetupLongPressScreen *panel = w->getSetupLongPressMenu();
+        panel->setPropertyName(QStringLiteral("Range"));
+        panel->setOptions({QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("100")}, QStringLiteral("m"));
+        panel->show();
+        panel->raise();
+        return panel;
+    };
+    QTest::newRow("a value chosen") << chooser << Ending([](BaseScreen *w) {
+        QWidget *panel = w->getSetupLongPressMenu();
+        panel->findChild<QListWidget *>(QStringLiteral("listWidget"))->setCurrentRow(1);
+        PanelTouches::tap(panel->findChild<QPushButton *>(QStringLiteral("ok_btn")));
+    });
+    QTest::newRow("a chooser cancelled") << chooser << Ending([](BaseScreen *w) {
+        PanelTouches::tap(w->getSetupLongPressMenu()->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")));
+    });
 }
 
-// An alert that comes while the operator types opens its list as soon as the
-// entry is done, however it ends: as it would have opened without the entry.
+// An alert that comes while the operator types or chooses a value opens its
+// list as soon as the entry is done, however it ends: as it would have opened
+// without the entry.
 void tst_depthandalertsinsight::alertListOpensAsTheEntryCloses()
 {
     QFETCH(Opening, open);
@@ -616,6 +636,8 @@ void tst_depthandalertsinsight::alertListOpensAsTheEntryCloses()
     AlarmWidget *list = m_window->getAlarmWidget();
     QVERIFY(list->isVisible());
     QVERIFY(!list->isListOpen());
+    // Its icons in sight above the entry meanwhile.
+    QCOMPARE(ownPixelsHidden(list, windowPicture(m_window.get())), 0);
 
     end(m_window.get());
     QVERIFY(!m_window->isEntryOpen());
