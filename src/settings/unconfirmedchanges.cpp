@@ -78,9 +78,9 @@ QString UnconfirmedChanges::markName(qint64 monotonicMs)
 QString UnconfirmedChanges::nameOf(const Change &change)
 {
     // One mark, one name, whenever its answer comes.
-    if (change.kind != Mark || change.pressedMs < 0)
+    if (change.kind != Mark || change.pressedName.isEmpty())
         return change.description;
-    return markName(change.pressedMs);
+    return change.pressedName;
 }
 
 bool UnconfirmedChanges::refuses(const QObject *object, const QString &description)
@@ -117,7 +117,7 @@ void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &
     sent.kind = change->m_kind;
     sent.order = ++m_orders;
     if (sent.kind == Mark) {
-        sent.pressedMs = ApplicationClock::monotonicMs();
+        sent.pressedName = markName(ApplicationClock::monotonicMs());
         sent.marksBefore = m_marksCounted;
     }
     m_lastOrder.insert(sent.key, sent.order);

@@ -149,8 +149,9 @@ private:
         // The output buffer's count of the text that carries it; 0 not yet.
         quint64 sequence = 0;
         int ticks = 0;
-        // A mark: pressed at this instant of ApplicationClock::monotonicMs().
-        qint64 pressedMs = -1;
+        // A mark: named by the time it was pressed, as the status clock showed
+        // it then; a clock set or stepped since renames nothing.
+        QString pressedName;
         // A mark: the box's marks counted before it went out; whether its
         // resends are over.
         quint64 marksBefore = 0;
