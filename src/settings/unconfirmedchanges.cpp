@@ -188,8 +188,18 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place, bool resent)
 {
     int index = indexOf(m_credited, sequence);
     if (index >= 0) {
-        // Counted made on the box's mark before: that mark was its own.
         const Change change = m_credited.takeAt(index);
+        if (!resent) {
+            // Taken at its first arrival: its own mark comes behind this
+            // acknowledgement, so the one it was counted made on was another's.
+            for (MarkMade &made : m_marksMade) {
+                if (made.order == change.order && !made.acknowledged)
+                    made.order = 0;
+            }
+            markAcknowledged(change, false, false);
+            return;
+        }
+        // Counted made on the box's mark before: that mark was its own.
         for (MarkMade &made : m_marksMade) {
             if (made.order == change.order)
                 made.acknowledged = true;

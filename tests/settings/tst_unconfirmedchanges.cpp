@@ -717,6 +717,10 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // The first send's acknowledgement: its own mark is still to come.
     QTest::newRow("a mark no acknowledged order accounts for makes the oldest waiting")
         << 2 << QStringList{"mark", "ack 1", "mark", "lost 0"} << 0 << 0;
+    // The first send's acknowledgement of an order counted made on a mark
+    // that came before it: that mark was another panel's, the next is its own.
+    QTest::newRow("a mark before the first send's acknowledgement counts for no later order")
+        << 2 << QStringList{"mark", "ack 0", "mark", "lost 1"} << 1 << 0;
     // Both said not made; the mark makes the first after all, until the
     // second's late acknowledgement shows it was the second's.
     QTest::newRow("a mark claimed from an order given up is said not made again")
