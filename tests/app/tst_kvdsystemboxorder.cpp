@@ -46,6 +46,9 @@ enum class Box {
     // Its acknowledgement is lost; it sets the setting itself (as another
     // panel's order) before the unit's resend, which it acknowledges.
     SetsItBeforeTheResend,
+    // The same, but its text of it is lost on the way and its resend comes
+    // after the acknowledgement it sent behind it.
+    SetsItBeforeTheResendHeardLate,
     // The same, but the operator restores the saved setup "Harbour", which
     // holds another value, before the resend.
     RestoresASavedSetup,
@@ -281,6 +284,12 @@ void tst_kvdsystemboxorder::panelEndsEqualToTheBox_data()
         << Operator::TapsStandby << Box::SetsItBeforeTheResend << StandbyPath << "STANDBY";
     QTest::newRow("wake, the box put back in standby before the resend")
         << Operator::HoldsWake << Box::SetsItBeforeTheResend << StandbyPath << "STANDBY off";
+    QTest::newRow("Range, set by the box before the resend, heard after its acknowledgement")
+        << Operator::StepsRange << Box::SetsItBeforeTheResendHeardLate << RangePath << "Range";
+    QTest::newRow("STANDBY, the box woken from elsewhere before the resend, heard after its acknowledgement")
+        << Operator::TapsStandby << Box::SetsItBeforeTheResendHeardLate << StandbyPath << "STANDBY";
+    QTest::newRow("wake, the box put back in standby before the resend, heard after its acknowledgement")
+        << Operator::HoldsWake << Box::SetsItBeforeTheResendHeardLate << StandbyPath << "STANDBY off";
     QTest::newRow("Range, a saved setup restored by name before the resend")
         << Operator::StepsRange << Box::RestoresASavedSetup << RangePath << "Range";
     QTest::newRow("Range, set by the box after its acknowledgement")
@@ -331,13 +340,26 @@ void tst_kvdsystemboxorder::panelEndsEqualToTheBox()
                                                      path.split(QLatin1Char(',')).mid(1), own));
         restoreHarbour();
     } else {
+        // Its text of it lost on the way: the box resends it when it likes.
+        if (boxDoes == Box::SetsItBeforeTheResendHeardLate)
+            m_peer->holdBack({1}, -1);
         m_peer->changeSetting(path, own);
     }
+    const QByteArrayList boxsChange = m_peer->lastSettingsDatagrams();
     QVERIFY(m_peer->waitUntilAllAcknowledged());
     QCOMPARE(m_peer->heldValue(path), own);
     if (lost) {
         for (int tick = 0; tick < 2; ++tick)
             resendOnce();
+        if (boxDoes == Box::SetsItBeforeTheResendHeardLate) {
+            // The acknowledgement of the resend, sent after the box's own
+            // text, is taken first; then that text comes.
+            QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 0, 15000);
+            QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+            const int acknowledged = int(m_peer->acknowledgedByUnit().size());
+            m_peer->resend(boxsChange);
+            QTRY_VERIFY_WITH_TIMEOUT(m_peer->acknowledgedByUnit().size() > acknowledged, 15000);
+        }
         auto *pair = qobject_cast<HandlerPvrlPair *>(
             NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
         QTRY_VERIFY_WITH_TIMEOUT(pairsAsked() > pairs || pair->isPairRequestWaiting(), 15000);
