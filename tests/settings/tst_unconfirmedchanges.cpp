@@ -725,6 +725,23 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // second's late acknowledgement shows it was the second's.
     QTest::newRow("a mark claimed from an order given up is said not made again")
         << 2 << QStringList{"lost 0", "lost 1", "mark", "ack 1 resent"} << 3 << 2;
+    // As many marks as may wait at once, each answered as the rest are.
+    const int full = 98;
+    QStringList events;
+    for (int n = 0; n < full; ++n)
+        events << QStringLiteral("lost %1").arg(n);
+    for (int n = 0; n < full; ++n)
+        events << QStringLiteral("mark");
+    QTest::newRow("a full load of marks given up, then each made by the box")
+        << full << events << full << full;
+    events.clear();
+    for (int n = 0; n + 1 < full; ++n)
+        events << QStringLiteral("ack %1").arg(n);
+    for (int n = 0; n + 1 < full; ++n)
+        events << QStringLiteral("mark");
+    events << QStringLiteral("lost %1").arg(full - 1) << QStringLiteral("mark");
+    QTest::newRow("a full load of marks acknowledged in a burst, the last made after all")
+        << full << events << 1 << 1;
 }
 
 // Marks pressed one after another, all the same text: each counts made only
