@@ -86,6 +86,8 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
         held.pairings = memory.m_pairings;
         held.own = order->m_own;
         held.byOwn = true;
+        held.ownFrom = order->m_from >= 0 ? order->m_from : order->m_place;
+        held.ownValue = value;
         // Whatever this unit shows, the sender holds this value from here on.
         const auto inForce = [&] {
             if (const auto *setup = qobject_cast<const SetupSerializableClass *>(object))
@@ -107,6 +109,14 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
         return !stands;
     }
     const bool setAside = order->m_kind == Kind::Answer && held.pairings < memory.m_pairings;
+    if (!setAside && held.place > order->m_place && held.byOwn && held.ownFrom < order->m_place
+        && !sameValue(object, name, held.ownValue, value)) {
+        // Sent after this unit's change may have been taken, heard only
+        // after its acknowledgement: which the sender holds is not known.
+        order->m_orderUnknown.append(key);
+        order->m_ownOrderUnknown.append(held.own);
+        return false;
+    }
     if (!setAside && held.place > order->m_place) {
         ++order->m_refused;
         const QString setting = object->objectName() + QLatin1Char('.') + name;

@@ -51,6 +51,11 @@ public:
             quint64 own = 0;
             // Whether the place is that of this unit's own change.
             bool byOwn = false;
+            // This unit's own change placed there: the sender may have taken
+            // it as early as just after this place (its acknowledgement was a
+            // resend's), and its value.
+            qint64 ownFrom = 0;
+            QString ownValue;
             // The last change the sender made itself (not in a setup this
             // unit asked for): its place (0 none) and value.
             qint64 changed = 0;
@@ -112,7 +117,11 @@ public:
     QList<QPair<const QObject *, QString>> undone() const { return m_undone; }
     // Settings of this own text that the sender also set itself, in an
     // order with it that is not known: left as the sender's text set them.
+    // Of a sender's text: its settings that this unit's own change holds,
+    // which the sender may have taken before or after this text.
     QList<QPair<const QObject *, QString>> orderUnknown() const { return m_orderUnknown; }
+    // Of a sender's text: this unit's own texts (counted as sent) of those settings.
+    QList<quint64> ownOrderUnknown() const { return m_ownOrderUnknown; }
 
 private:
     // Whether two value texts of the setting give one value.
@@ -129,4 +138,5 @@ private:
     mutable int m_refused = 0;
     mutable QList<QPair<const QObject *, QString>> m_undone;
     mutable QList<QPair<const QObject *, QString>> m_orderUnknown;
+    mutable QList<quint64> m_ownOrderUnknown;
 };

@@ -181,6 +181,7 @@ void SerializationController::deserializeData(QString data, QString source_sfi, 
                 RateLimitedLog::instance()->report(QStringLiteral("NEW FILE READY"), peerSfi(),
                                                    QStringLiteral("NEW FILE READY: ") + ReceivedText::excerpt(data));
             apply(root ? root->getSetupData() : nullptr, true);
+            askWhereOrderUnknown(placed);
         } else if (header == QLatin1String("Type_Alert")) {
             apply(alertList(), true);
         } else if (header == QLatin1String("Type_SetupCommsInfo")) {
@@ -243,6 +244,7 @@ void SerializationController::deserializeCompleteSetup(const QString &data, cons
     emit aboutToDeserializeCompleteSetup();
     const bool ok = setup->deserialize(data);
     completeSetupAccepted = ok;
+    askWhereOrderUnknown(placed);
     // A setup of the box refused in part leaves the unit unlike the box, for
     // as long as nothing newer comes: the box is asked for its setup again.
     const bool askedAgain = fromBox && placed.refused() > 0;
@@ -270,6 +272,18 @@ void SerializationController::deserializeCompleteSetup(const QString &data, cons
     }
     failedSetupStep(QStringLiteral("Deserialization of setups failed, sending new PAIR message..."),
                     QStringLiteral("its complete setup could not be applied"));
+}
+
+void SerializationController::askWhereOrderUnknown(const ReceivedOrder &placed)
+{
+    const QList<QPair<const QObject *, QString>> unknown = placed.orderUnknown();
+    if (unknown.isEmpty())
+        return;
+    for (const quint64 own : placed.ownOrderUnknown())
+        emit ownTextOrderUnknown(own);
+    notePairReason(QStringLiteral("%1 set %2 itself while this unit's change of it waited, sending new PAIR message...")
+                       .arg(peerSfi(), unknown.first().first->objectName() + QLatin1Char('.') + unknown.first().second));
+    requestPairing();
 }
 
 void SerializationController::receivedDataDropped()

@@ -83,8 +83,7 @@ signals:
     void textPlacedByJunctionBox(QString text, quint64 sequence, qint64 place, bool resent);
     // The box set a setting of this unit's own text, the sequence-th sent,
     // itself while the text waited, and whether before or after taking the
-    // text is not known: the box's setting is left shown, and its complete
-    // setup is asked for.
+    // text is not known: its complete setup is asked for and decides.
     void ownTextOrderUnknown(quint64 sequence);
     // This unit's own settings text was not sent at all: too many wait for
     // their acknowledgement.
@@ -149,6 +148,9 @@ private slots:
 
 private:
     void deserializeCompleteSetup(const QString &data, const QString &source_sfi, qint64 order);
+    // A text of the box's that may have come before or after own changes it
+    // acknowledged: its setup is asked for, and shows which holds.
+    void askWhereOrderUnknown(const ReceivedOrder &placed);
     // Reads this unit's own setup text, placed as kind (taken by the box as
     // early as just after `from`, see ReceivedOrder): the settings of it the
     // box set itself in an order with it that is not known.

@@ -78,9 +78,9 @@ QString UnconfirmedChanges::markName(qint64 monotonicMs)
 QString UnconfirmedChanges::nameOf(const Change &change)
 {
     // One mark, one name, whenever its answer comes.
-    if (change.kind != Mark || change.pressedMs < 0)
+    if (change.kind != Mark || change.pressedName.isEmpty())
         return change.description;
-    return markName(change.pressedMs);
+    return change.pressedName;
 }
 
 bool UnconfirmedChanges::refuses(const QObject *object, const QString &description)
@@ -117,7 +117,7 @@ void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &
     sent.kind = change->m_kind;
     sent.order = ++m_orders;
     if (sent.kind == Mark) {
-        sent.pressedMs = ApplicationClock::monotonicMs();
+        sent.pressedName = markName(ApplicationClock::monotonicMs());
         sent.marksBefore = m_marksCounted;
     }
     m_lastOrder.insert(sent.key, sent.order);
@@ -188,8 +188,18 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place, bool resent)
 {
     int index = indexOf(m_credited, sequence);
     if (index >= 0) {
-        // Counted made on the box's mark before: that mark was its own.
         const Change change = m_credited.takeAt(index);
+        if (!resent) {
+            // Taken at its first arrival: its own mark comes behind this
+            // acknowledgement, so the one it was counted made on was another's.
+            for (MarkMade &made : m_marksMade) {
+                if (made.order == change.order && !made.acknowledged)
+                    made.order = 0;
+            }
+            markAcknowledged(change, false, false);
+            return;
+        }
+        // Counted made on the box's mark before: that mark was its own.
         for (MarkMade &made : m_marksMade) {
             if (made.order == change.order)
                 made.acknowledged = true;

@@ -38,9 +38,12 @@ public:
     // A change gets no answer: past the resends, ten of a second each and
     // given up at the eleventh or twelfth tick.
     static constexpr int DeadlineTicks = 20;
-    // Changes given up and still known for a confirmation that comes late;
-    // the oldest is forgotten first.
-    static constexpr int MaxGivenUp = 64;
+    // Changes given up and still known for a confirmation that comes late,
+    // and the box's marks and acknowledgements kept to match them; the
+    // oldest is forgotten first. More than may wait for the box at once
+    // (98 texts), so that all of them given up or answered together are
+    // matched each to its own.
+    static constexpr int MaxGivenUp = 128;
 
     enum Kind {
         // A value: a later change of the setting decides what it shows, and
@@ -149,8 +152,9 @@ private:
         // The output buffer's count of the text that carries it; 0 not yet.
         quint64 sequence = 0;
         int ticks = 0;
-        // A mark: pressed at this instant of ApplicationClock::monotonicMs().
-        qint64 pressedMs = -1;
+        // A mark: named by the time it was pressed, as the status clock showed
+        // it then; a clock set or stepped since renames nothing.
+        QString pressedName;
         // A mark: the box's marks counted before it went out; whether its
         // resends are over.
         quint64 marksBefore = 0;

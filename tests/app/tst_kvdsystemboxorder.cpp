@@ -46,11 +46,27 @@ enum class Box {
     // Its acknowledgement is lost; it sets the setting itself (as another
     // panel's order) before the unit's resend, which it acknowledges.
     SetsItBeforeTheResend,
+    // The same, but its text of it is lost on the way and its resend comes
+    // after the acknowledgement it sent behind it.
+    SetsItBeforeTheResendHeardLate,
     // The same, but the operator restores the saved setup "Harbour", which
     // holds another value, before the resend.
     RestoresASavedSetup,
     // Its acknowledgement comes; then it sets the setting itself.
     SetsItAfterTheAcknowledgement,
+};
+// What the box does, besides taking the change at its first arrival and
+// losing its acknowledgement, before the unit's resend: it ends holding the
+// change all the same.
+enum class BoxAlso {
+    // It sets the setting itself to the value the operator gave.
+    SetsTheSameValue,
+    // It sets it to another value and back to the operator's.
+    SetsItAwayAndBack,
+    // It is switched off and on, its setup saved with the change.
+    RestartsKeepingIt,
+    // It is switched off and on, the change not saved: it takes the resend anew.
+    RestartsHavingLostIt,
 };
 
 const QString RangePath = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range");
@@ -76,6 +92,7 @@ ESTH35Setup *th35()
 
 Q_DECLARE_METATYPE(Operator)
 Q_DECLARE_METATYPE(Box)
+Q_DECLARE_METATYPE(BoxAlso)
 
 // The product's system on lo with a junction box played byte by byte, which
 // takes each settings text at its first arrival and acknowledges a resend of
@@ -95,6 +112,10 @@ private slots:
     void panelEndsEqualToTheBox_data();
     void panelEndsEqualToTheBox();
     void resendsGoOnWhileTheBoxFloodsTexts();
+    void boxEndingOnTheChangeLeavesItShownUnsaid_data();
+    void boxEndingOnTheChangeLeavesItShownUnsaid();
+    void onlyTheChangeInDoubtIsSaidNotMade();
+    void settingChangedFromBothSidesEndsEqual();
 
 private:
     RuntimeScreenButton *bar(const char *name) const
@@ -117,6 +138,11 @@ private:
     CustomDialog *box() const { return m_system->mainWindow()->getCustomDialog(); }
     QString boxText() const { return box()->findChild<QLabel *>(QStringLiteral("label"))->text(); }
     void readBox();
+    static HandlerPvrlPair *pairHandler();
+    // Each PAIR sent (the spy counts them) or waiting for its interval is
+    // answered and a setup answered after `answered` taken up; none asked
+    // for, nothing happens.
+    void answerPairing(QSignalSpy &pairsSent, int answered);
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -281,6 +307,12 @@ void tst_kvdsystemboxorder::panelEndsEqualToTheBox_data()
         << Operator::TapsStandby << Box::SetsItBeforeTheResend << StandbyPath << "STANDBY";
     QTest::newRow("wake, the box put back in standby before the resend")
         << Operator::HoldsWake << Box::SetsItBeforeTheResend << StandbyPath << "STANDBY off";
+    QTest::newRow("Range, set by the box before the resend, heard after its acknowledgement")
+        << Operator::StepsRange << Box::SetsItBeforeTheResendHeardLate << RangePath << "Range";
+    QTest::newRow("STANDBY, the box woken from elsewhere before the resend, heard after its acknowledgement")
+        << Operator::TapsStandby << Box::SetsItBeforeTheResendHeardLate << StandbyPath << "STANDBY";
+    QTest::newRow("wake, the box put back in standby before the resend, heard after its acknowledgement")
+        << Operator::HoldsWake << Box::SetsItBeforeTheResendHeardLate << StandbyPath << "STANDBY off";
     QTest::newRow("Range, a saved setup restored by name before the resend")
         << Operator::StepsRange << Box::RestoresASavedSetup << RangePath << "Range";
     QTest::newRow("Range, set by the box after its acknowledgement")
@@ -331,13 +363,26 @@ void tst_kvdsystemboxorder::panelEndsEqualToTheBox()
                                                      path.split(QLatin1Char(',')).mid(1), own));
         restoreHarbour();
     } else {
+        // Its text of it lost on the way: the box resends it when it likes.
+        if (boxDoes == Box::SetsItBeforeTheResendHeardLate)
+            m_peer->holdBack({1}, -1);
         m_peer->changeSetting(path, own);
     }
+    const QByteArrayList boxsChange = m_peer->lastSettingsDatagrams();
     QVERIFY(m_peer->waitUntilAllAcknowledged());
     QCOMPARE(m_peer->heldValue(path), own);
     if (lost) {
         for (int tick = 0; tick < 2; ++tick)
             resendOnce();
+        if (boxDoes == Box::SetsItBeforeTheResendHeardLate) {
+            // The acknowledgement of the resend, sent after the box's own
+            // text, is taken first; then that text comes.
+            QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 0, 15000);
+            QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+            const int acknowledged = int(m_peer->acknowledgedByUnit().size());
+            m_peer->resend(boxsChange);
+            QTRY_VERIFY_WITH_TIMEOUT(m_peer->acknowledgedByUnit().size() > acknowledged, 15000);
+        }
         auto *pair = qobject_cast<HandlerPvrlPair *>(
             NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
         QTRY_VERIFY_WITH_TIMEOUT(pairsAsked() > pairs || pair->isPairRequestWaiting(), 15000);
@@ -422,6 +467,161 @@ void tst_kvdsystemboxorder::resendsGoOnWhileTheBoxFloodsTexts()
     QCOMPARE(m_peer->heldValue(PrintingPath), printing);
     QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
     QCOMPARE(pairsAsked(), pairs);
+}
+
+HandlerPvrlPair *tst_kvdsystemboxorder::pairHandler()
+{
+    return qobject_cast<HandlerPvrlPair *>(
+        NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
+}
+
+void tst_kvdsystemboxorder::answerPairing(QSignalSpy &pairsSent, int answered)
+{
+    // A setup taken up may ask for the next.
+    for (int round = 0; round < 5; ++round) {
+        if (pairHandler()->isPairRequestWaiting())
+            QVERIFY(TimerDriver::fire(pairHandler()->getPairTimer()));
+        if (pairsSent.isEmpty())
+            return;
+        pairsSent.clear();
+        QVERIFY(m_peer->waitUntilSetupTakenUpSince(answered));
+        answered = m_peer->pairsAnswered;
+    }
+    QFAIL("The unit keeps asking for the box's setup");
+}
+
+void tst_kvdsystemboxorder::boxEndingOnTheChangeLeavesItShownUnsaid_data()
+{
+    QTest::addColumn<BoxAlso>("boxAlso");
+    QTest::newRow("the box sets the operator's value itself") << BoxAlso::SetsTheSameValue;
+    QTest::newRow("the box sets another value and back") << BoxAlso::SetsItAwayAndBack;
+    QTest::newRow("the box restarts with the change saved") << BoxAlso::RestartsKeepingIt;
+    QTest::newRow("the box restarts without the change") << BoxAlso::RestartsHavingLostIt;
+}
+
+// A Range step reaches the box, its acknowledgement lost; before the unit's
+// resend the box sets Range itself to the same value, or away and back, or
+// restarts. Whatever it asks on the way, the unit ends showing the step the
+// box holds, and says nothing of it.
+void tst_kvdsystemboxorder::boxEndingOnTheChangeLeavesItShownUnsaid()
+{
+    QFETCH(BoxAlso, boxAlso);
+    MessageCapture quiet;
+    const QString before = ESDataClass::getInstance()->getESSetup()->serialize();
+    m_peer->setLosesAcknowledgements(1);
+    const QString given = change(Operator::StepsRange);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(RangePath), given, 15000);
+    m_peer->setLosesAcknowledgements(0);
+    const QString other = given == QLatin1String("2") ? QStringLiteral("3") : QStringLiteral("2");
+    int answered = m_peer->pairsAnswered;
+    QSignalSpy pairsSent(pairHandler(), &HandlerPvrlPair::aboutToSendPairMsg);
+    switch (boxAlso) {
+    case BoxAlso::SetsTheSameValue:
+        m_peer->changeSetting(RangePath, given);
+        break;
+    case BoxAlso::SetsItAwayAndBack:
+        m_peer->changeSetting(RangePath, other);
+        m_peer->changeSetting(RangePath, given);
+        break;
+    case BoxAlso::RestartsHavingLostIt:
+        m_peer->setCompleteSetup(before);
+        Q_FALLTHROUGH();
+    case BoxAlso::RestartsKeepingIt:
+        m_peer->restart();
+        m_peer->announceStart();
+        QVERIFY(m_peer->waitUntilSetupTakenUpSince(answered));
+        answered = m_peer->pairsAnswered;
+        pairsSent.clear();
+        break;
+    }
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    for (int tick = 0; tick < 2; ++tick)
+        resendOnce();
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 0, 15000);
+    answerPairing(pairsSent, answered);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QCOMPARE(m_peer->heldValue(RangePath), given);
+    QCOMPARE(QString::number(transducer()->getRange()), given);
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+}
+
+// Range and Printing wait together, the first acknowledgement of each lost;
+// the box sets Range itself before the resends. Only Range is in doubt: the
+// box's setup shows it, and only Range is said not made; Printing is shown
+// as given.
+void tst_kvdsystemboxorder::onlyTheChangeInDoubtIsSaidNotMade()
+{
+    MessageCapture quiet;
+    const int answered = m_peer->pairsAnswered;
+    m_peer->setLosesAcknowledgements(1);
+    const QString range = change(Operator::StepsRange);
+    const QString printing = change(Operator::TogglesPrinting);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(PrintingPath), printing, 15000);
+    QCOMPARE(m_peer->appliedValue(RangePath), range);
+    m_peer->setLosesAcknowledgements(0);
+    const QString own = range == QLatin1String("2") ? QStringLiteral("3") : QStringLiteral("2");
+    m_peer->changeSetting(RangePath, own);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QSignalSpy pairsSent(pairHandler(), &HandlerPvrlPair::aboutToSendPairMsg);
+    for (int tick = 0; tick < 2; ++tick)
+        resendOnce();
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 0, 15000);
+    QVERIFY(!pairsSent.isEmpty() || pairHandler()->isPairRequestWaiting());
+    answerPairing(pairsSent, answered);
+
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QCOMPARE(QString::number(transducer()->getRange()), own);
+    QCOMPARE(QString::number(th35()->getPrintingOnOff()), printing);
+    QCOMPARE(m_peer->heldValue(PrintingPath), printing);
+    QVERIFY(box()->isVisible());
+    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NotConfirmedHeading + QStringLiteral("\nNot made: Range Fwd "))
+                 && !boxText().contains(QStringLiteral("Printing")),
+             qPrintable(boxText()));
+}
+
+// The operator steps Range and the box sets Range itself, again and again,
+// every second acknowledgement of the box's lost and one of the box's own
+// texts of it heard only after the acknowledgement it sent behind it. Once
+// every resend and pairing is answered, the panel shows what the box holds.
+void tst_kvdsystemboxorder::settingChangedFromBothSidesEndsEqual()
+{
+    MessageCapture quiet;
+    const int answered = m_peer->pairsAnswered;
+    QSignalSpy pairsSent(pairHandler(), &HandlerPvrlPair::aboutToSendPairMsg);
+    m_peer->setLosesAcknowledgements(2);
+    QByteArrayList heardLate;
+    const auto rangeTexts = [this] { return m_peer->settingsTextsFromUnit().filter(RangePath + QLatin1Char('=')); };
+    for (int round = 0; round < 4; ++round) {
+        // The box's setup asked for may come under the finger: the step is
+        // the value the tap sent.
+        const int texts = int(rangeTexts().size());
+        change(Operator::StepsRange);
+        QTRY_VERIFY_WITH_TIMEOUT(rangeTexts().size() > texts, 15000);
+        const QString given = rangeTexts().at(texts).section(QLatin1Char('='), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(RangePath), given, 15000);
+        if (round == 1)
+            m_peer->holdBack({1}, -1);
+        m_peer->changeSetting(RangePath, given == QLatin1String("2") ? QStringLiteral("3") : QStringLiteral("2"));
+        if (round == 1)
+            heardLate = m_peer->lastSettingsDatagrams();
+        resendOnce();
+        if (round == 2)
+            m_peer->resend(heardLate);
+    }
+    m_peer->setLosesAcknowledgements(0);
+    for (int tick = 0; tick < 2; ++tick)
+        resendOnce();
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 0, 15000);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    answerPairing(pairsSent, answered);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+
+    // A step a later one replaced waits for nothing past its deadline.
+    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QCOMPARE(QString::number(transducer()->getRange()), m_peer->heldValue(RangePath));
 }
 
 QTEST_MAIN(tst_kvdsystemboxorder)

@@ -57,6 +57,7 @@ private slots:
     void markTheBoxMadeIsNeverSaidNotMade();
     void markIsCountedMadeOnlyOnItsOwnEvidence();
     void everyMarkPressedIsMadeOrSaidNotMade();
+    void markOfAnotherPanelCountsForNoMarkPressedAfter();
 
 private:
     void tapMark();
@@ -344,6 +345,60 @@ void tst_kvdsystemmarks::everyMarkPressedIsMadeOrSaidNotMade()
         PanelTouches::tap(boxButton("cancel_btn"));
     QVERIFY(!box()->isVisible());
     m_peer->setAppliesTexts(false);
+}
+
+// The box makes a mark on another panel's order just before it takes this
+// unit's first; then a second mark is pressed while the box's port is down.
+// The box's marks come in the order it made them, each behind what it sent
+// before: the other panel's, the first order's acknowledgement and the first
+// order's own mark. The first counts made by its acknowledgement and its own
+// mark, the other panel's counts for nothing pressed here, and the second,
+// which the box never heard, is said not made.
+void tst_kvdsystemmarks::markOfAnotherPanelCountsForNoMarkPressedAfter()
+{
+    MessageCapture quiet;
+    QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
+    QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
+    const QString boxMark = QStringLiteral("Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark");
+    m_peer->setAcknowledges(false);
+    const int heard = int(m_peer->fromUnit.size());
+    tapMark();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_peer->datagramOfSettingsText(MarkText, heard).isEmpty(), 15000);
+    const QByteArray first = m_peer->datagramOfSettingsText(MarkText, heard);
+
+    m_peer->setCut(true);
+    const int cut = int(m_peer->cutOff.size());
+    // Pressed a second later: a name of its own.
+    QTest::qWait(1100);
+    const QString pressedFrom = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
+    tapMark();
+    const QString pressedTo = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->cutOff.size() > cut, 15000);
+    m_peer->loseEverySendOf(JunctionBoxPeer::messageTag(m_peer->cutOff.at(cut)));
+    m_peer->setCut(false);
+    QCOMPARE(m_system->outputBuffer()->groupCount(), 2);
+
+    m_peer->sendSettingsText(boxMark);
+    m_peer->acknowledge(first);
+    m_peer->sendSettingsText(boxMark);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 1, 15000);
+    runOutResends();
+    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    m_peer->setAcknowledges(true);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+
+    QCOMPARE(received.count(), 2);
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QVERIFY(late.isEmpty());
+    QCOMPARE(notMade.count(), 1);
+    const QString second = notMade.first().first().toString();
+    QVERIFY2(second == pressedFrom || second == pressedTo, qPrintable(second));
+    QVERIFY(box()->isVisible());
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
+    PanelTouches::tap(boxButton("cancel_btn"));
+    QVERIFY(!box()->isVisible());
 }
 
 QTEST_MAIN(tst_kvdsystemmarks)

@@ -717,10 +717,31 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // The first send's acknowledgement: its own mark is still to come.
     QTest::newRow("a mark no acknowledged order accounts for makes the oldest waiting")
         << 2 << QStringList{"mark", "ack 1", "mark", "lost 0"} << 0 << 0;
+    // The first send's acknowledgement of an order counted made on a mark
+    // that came before it: that mark was another panel's, the next is its own.
+    QTest::newRow("a mark before the first send's acknowledgement counts for no later order")
+        << 2 << QStringList{"mark", "ack 0", "mark", "lost 1"} << 1 << 0;
     // Both said not made; the mark makes the first after all, until the
     // second's late acknowledgement shows it was the second's.
     QTest::newRow("a mark claimed from an order given up is said not made again")
         << 2 << QStringList{"lost 0", "lost 1", "mark", "ack 1 resent"} << 3 << 2;
+    // As many marks as may wait at once, each answered as the rest are.
+    const int full = 98;
+    QStringList events;
+    for (int n = 0; n < full; ++n)
+        events << QStringLiteral("lost %1").arg(n);
+    for (int n = 0; n < full; ++n)
+        events << QStringLiteral("mark");
+    QTest::newRow("a full load of marks given up, then each made by the box")
+        << full << events << full << full;
+    events.clear();
+    for (int n = 0; n + 1 < full; ++n)
+        events << QStringLiteral("ack %1").arg(n);
+    for (int n = 0; n + 1 < full; ++n)
+        events << QStringLiteral("mark");
+    events << QStringLiteral("lost %1").arg(full - 1) << QStringLiteral("mark");
+    QTest::newRow("a full load of marks acknowledged in a burst, the last made after all")
+        << full << events << 1 << 1;
 }
 
 // Marks pressed one after another, all the same text: each counts made only
@@ -763,18 +784,32 @@ void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes_data()
 {
     QTest::addColumn<int>("zone");
     QTest::addColumn<QString>("word");
-    QTest::newRow("the ship's local time") << 2 << QStringLiteral(" LOC");
-    QTest::newRow("UTC") << 1 << QStringLiteral(" UTC");
-    QTest::newRow("no time received") << 0 << QString();
+    // After the press, and again after the mark is said not made: the
+    // unit's own clock steps, or the box gives a time that far off.
+    QTest::addColumn<int>("stepMinutes");
+    QTest::newRow("the ship's local time") << 2 << QStringLiteral(" LOC") << 0;
+    QTest::newRow("UTC") << 1 << QStringLiteral(" UTC") << 0;
+    QTest::newRow("no time received") << 0 << QString() << 0;
+    QTest::newRow("the box's time set on twice") << 2 << QStringLiteral(" LOC") << 61;
+    QTest::newRow("the unit's own clock stepped twice") << 0 << QString() << -61;
 }
 
 // A mark said not made is named by the time it was pressed, and so is it
-// when the box's mark comes later to make it after all; as the status clock
-// beside the notice shows times, with its zone word.
+// when the box's mark comes later to make it after all, whatever the clocks
+// did meanwhile; as the status clock beside the notice showed the time, with
+// its zone word.
 void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes()
 {
     QFETCH(int, zone);
     QFETCH(QString, word);
+    QFETCH(int, stepMinutes);
+    const auto step = [zone, stepMinutes](int times) {
+        if (zone == 0)
+            ApplicationClock::setSystemClockStepForTests(qint64(times) * stepMinutes * 60000);
+        else
+            ApplicationClock::setUtcAndLocal(
+                QDateTime::currentDateTimeUtc().addSecs(qint64(times) * stepMinutes * 60).toOffsetFromUtc(5400));
+    };
     // Once a time has been received the status clock keeps it and its zone.
     if (zone == 0)
         ApplicationClock::forgetNetworkTimeForTests();
@@ -794,7 +829,10 @@ void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes()
     MessageCapture quiet;
 
     const QDateTime pressed = ApplicationClock::recordUtc();
-    notAcknowledged(mark());
+    const Sent order = mark();
+    if (stepMinutes != 0)
+        step(1);
+    notAcknowledged(order);
     QCOMPARE(notConfirmed.count(), 1);
     const QString notMade = notConfirmed.first().first().toString();
     QVERIFY2(notMade.startsWith(QStringLiteral("Mark of ")) && notMade.endsWith(word) && notMade.size() == 16 + word.size(),
@@ -803,10 +841,13 @@ void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes()
 
     // The box's mark comes more than a second later: the mark keeps its name.
     QTest::qWait(1100);
+    if (stepMinutes != 0)
+        step(2);
     boxMarks();
     QCOMPARE(late.count(), 1);
     QCOMPARE(late.first().at(0).toString(), notMade);
     QCOMPARE(late.first().at(1).toString(), notMade);
+    ApplicationClock::setSystemClockStepForTests(0);
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
 }

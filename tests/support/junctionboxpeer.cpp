@@ -103,6 +103,7 @@ void JunctionBoxPeer::restart()
     m_groupId = 0;
     m_lineCounts[UnitToUnit] = 0;
     m_lineCounts[Other] = 0;
+    m_taken.clear();
 }
 
 QString JunctionBoxPeer::checksum(const QString &text)

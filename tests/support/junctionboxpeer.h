@@ -32,7 +32,8 @@ public:
     // its datagrams then go out on, looped back to the units of this host.
     bool listen(const QString &interfaceName = QStringLiteral("lo"));
 
-    // Switched off and on again: group ids and line counts start from 1.
+    // Switched off and on again: group ids and line counts start from 1, and
+    // what it took of the unit's is forgotten, so that a resend is taken anew.
     void restart();
     // "$PVRLDEVSTART," with its SFI, to every unit.
     void announceStart();
