@@ -683,7 +683,10 @@ void BaseScreen::setSnrCalibrationStatus(int v)
             writeDepthReferences({0, 0, 0});
         }
         ui->snr_calibration_widget->show();
-        ui->snr_calibration_widget->stackUnder(ui->brightness_widget);
+        // Under the cover its steps wait for the wake: none of its buttons
+        // is pressed in standby, and a hold there is the cover's.
+        ui->snr_calibration_widget->stackUnder(m_standbyButton ? static_cast<QWidget *>(m_standbyButton)
+                                                               : ui->brightness_widget);
         goDirectlyToRuntimeScreen();
         ui->runtime_screens->showPageC();
         return;
