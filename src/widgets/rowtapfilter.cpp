@@ -45,6 +45,11 @@ void RowTapFilter::fingerLanded(QObject *watched, QEvent *event)
 
 bool RowTapFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    // Every event of the application passes here: only a finger's are looked at.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
     if (!watched->isWidgetType()) {
         if (event->type() == QEvent::MouseButtonPress)
             fingerLanded(watched, event);
