@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -418,8 +419,16 @@ void BaseScreen::enableUnitButton()
     ui->unit_button->setEnabled(true);
 }
 
+// A button lets go as the finger slides off it too: no lift, no tap.
+static bool fingerStillDown()
+{
+    return QGuiApplication::mouseButtons() & Qt::LeftButton;
+}
+
 void BaseScreen::on_unit_button_released()
 {
+    if (fingerStillDown())
+        return;
     ui->unit_button->setEnabled(false);
     m_unitButtonTimer->start();
     SetupDataInfo *setupInfo = ESDataInfoClass::getInstance()->setupDataInfo();
@@ -507,6 +516,11 @@ void BaseScreen::on_config_button_pressed()
 
 void BaseScreen::on_config_button_released()
 {
+    // Slid off before the hold ran out: neither a short press nor a hold.
+    if (fingerStillDown() && m_configHoldTimer->isActive()) {
+        m_configHoldTimer->stop();
+        return;
+    }
     // An expired hold timer means a long press: back to the runtime side.
     if (!m_configHoldTimer->isActive()) {
         goDirectlyToRuntimeScreen();
@@ -687,7 +701,10 @@ void BaseScreen::setSnrCalibrationStatus(int v)
             writeDepthReferences({0, 0, 0});
         }
         ui->snr_calibration_widget->show();
-        ui->snr_calibration_widget->stackUnder(ui->brightness_widget);
+        // Under the cover its steps wait for the wake: none of its buttons
+        // is pressed in standby, and a hold there is the cover's.
+        ui->snr_calibration_widget->stackUnder(m_standbyButton ? static_cast<QWidget *>(m_standbyButton)
+                                                               : ui->brightness_widget);
         goDirectlyToRuntimeScreen();
         ui->runtime_screens->showPageC();
         return;

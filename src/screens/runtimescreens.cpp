@@ -27,6 +27,7 @@
 #include "widgets/tintedpixmap.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -127,7 +128,11 @@ void RuntimeScreens::initRuntimePages()
 
     holdTimer->setSingleShot(true);
     holdTimer->setInterval(holdMs);
-    connect(holdTimer, &QTimer::timeout, this, &RuntimeScreens::show_TurningOn_AutoChannelSwitchingDialog);
+    connect(holdTimer, &QTimer::timeout, this, [this] {
+        // A hold whose arrow went from under the finger asks nothing.
+        if (ui->navigate_left_button->isDown() || ui->navigate_right_button->isDown())
+            show_TurningOn_AutoChannelSwitchingDialog();
+    });
 
     pageVisible.clear();
     for (int s = 0; s < ui->stacked_systems->count(); ++s) {
@@ -420,8 +425,18 @@ void RuntimeScreens::on_navigate_right_button_pressed()
     on_navigate_left_button_pressed();
 }
 
+// An arrow lets go as the finger slides off it too: no lift, no tap.
+static bool fingerStillDown()
+{
+    return QGuiApplication::mouseButtons() & Qt::LeftButton;
+}
+
 void RuntimeScreens::on_navigate_left_button_released()
 {
+    if (fingerStillDown()) {
+        holdTimer->stop();
+        return;
+    }
     if (holdTimer->isActive() && switchingIsOff()) {
         holdTimer->stop();
         navigateLeft();
@@ -430,6 +445,10 @@ void RuntimeScreens::on_navigate_left_button_released()
 
 void RuntimeScreens::on_navigate_right_button_released()
 {
+    if (fingerStillDown()) {
+        holdTimer->stop();
+        return;
+    }
     if (holdTimer->isActive() && switchingIsOff()) {
         holdTimer->stop();
         navigateRight();

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QScroller>
+#include <QWindow>
 
 RowTapFilter::RowTapFilter(QAbstractItemView *view)
     : QObject(view)
@@ -14,10 +15,46 @@ RowTapFilter::RowTapFilter(QAbstractItemView *view)
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setAutoScroll(false);
     view->viewport()->installEventFilter(this);
+    // The window sees each touch first, as it lands.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+RowTapFilter::~RowTapFilter()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void RowTapFilter::fingerLanded(QObject *watched, QEvent *event)
+{
+    const auto *press = static_cast<QMouseEvent *>(event);
+    if (press->buttons() != press->button())
+        return;
+    m_landed = false;
+    QWidget *viewport = m_view->viewport();
+    if (press->button() != Qt::LeftButton || !viewport->isVisible()
+        || viewport->window()->windowHandle() != watched)
+        return;
+    QWidget *window = viewport->window();
+    QWidget *under = window->childAt(window->mapFromGlobal(press->globalPos()));
+    if (under != viewport && !viewport->isAncestorOf(under))
+        return;
+    m_landed = true;
+    m_landedGlobal = press->globalPos();
+    m_landedRow = m_view->indexAt(viewport->mapFromGlobal(press->globalPos()));
 }
 
 bool RowTapFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    // Every event of the application passes here: only a finger's are looked at.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    if (!watched->isWidgetType()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            fingerLanded(watched, event);
+        return QObject::eventFilter(watched, event);
+    }
     if (watched != m_view->viewport() || m_replaying)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -30,7 +67,10 @@ bool RowTapFilter::eventFilter(QObject *watched, QEvent *event)
         m_dragged = false;
         m_pressAt = press->pos();
         m_pressGlobal = press->globalPos();
-        m_pressRow = m_view->indexAt(m_pressAt);
+        // A touch sent to the rows alone, as a test may send it, lands here.
+        const bool landed = m_landed && m_landedGlobal == m_pressGlobal;
+        m_pressRow = landed ? m_landedRow : QPersistentModelIndex(m_view->indexAt(m_pressAt));
+        m_landed = false;
         m_scrolledAtPress = m_view->verticalScrollBar()->value();
         return true;
     }

@@ -12,7 +12,9 @@ class QAbstractItemView;
 // within a tap's wobble) from a drag; a drag moves the rows with the finger
 // (with inertia where the list scrolls kinetically) and picks nothing, not
 // even the row it started on and came back to, so what the list showed
-// chosen, and what Ok or Confirm would take, stays.
+// chosen, and what Ok or Confirm would take, stays. The row pressed is the
+// one under the finger as the window saw it land: a kinetic list hands the
+// rows its press only later, when the rows may have been rebuilt or moved.
 class RowTapFilter : public QObject
 {
     Q_OBJECT
@@ -20,12 +22,19 @@ class RowTapFilter : public QObject
 public:
     // Owned by the view, watching its rows.
     explicit RowTapFilter(QAbstractItemView *view);
+    ~RowTapFilter() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fingerLanded(QObject *watched, QEvent *event);
+
     QAbstractItemView *m_view;
+    // The row under the finger as it landed, and where it landed.
+    QPersistentModelIndex m_landedRow;
+    QPoint m_landedGlobal;
+    bool m_landed = false;
     bool m_down = false;
     bool m_dragged = false;
     bool m_replaying = false;

@@ -68,6 +68,8 @@ private slots:
     void clock_data();
     void clock();
     void unitButtonStepsOncePerLock();
+    void buttonSlidOffActsNot_data();
+    void buttonSlidOffActsNot();
     void snrCalibrationParksAndRestoresDepthReferences();
     void remotePageCommands_data();
     void remotePageCommands();
@@ -426,6 +428,48 @@ void tst_basescreen::unitButtonStepsOncePerLock()
 
     m_screen->unitChanged(QStringLiteral("fm"));
     QCOMPARE(unit->text(), QStringLiteral("fm"));
+    options->setScalesDepth(0);
+}
+
+void tst_basescreen::buttonSlidOffActsNot_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("slidBack");
+    QTest::newRow("Config slid off") << "config_button" << false;
+    QTest::newRow("Config slid off and back") << "config_button" << true;
+    QTest::newRow("depth unit slid off") << "unit_button" << false;
+    QTest::newRow("depth unit slid off and back") << "unit_button" << true;
+}
+
+// A finger pressed on Config or the depth unit and slid off before its lift
+// changes nothing as it leaves or where it lifts; slid back on and lifted
+// there, it acts once.
+void tst_basescreen::buttonSlidOffActsNot()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, slidBack);
+    ESOptionsSetup *options = ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup();
+    options->setScalesDepth(0);
+    auto *pressed = m_screen->findChild<QPushButton *>(button);
+    auto *sides = child<QStackedWidget>("stacked_basescreen");
+    QCOMPARE(sides->currentIndex(), 1);
+    QWindow *handle = m_screen->windowHandle();
+    const QPoint on = pressed->mapTo(m_screen.get(), pressed->rect().center());
+    const QPoint off = on + QPoint(0, pressed->height());
+    QVERIFY(!pressed->rect().contains(pressed->mapFrom(m_screen.get(), off)));
+
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, on);
+    QTest::mouseMove(handle, off, 20);
+    QCOMPARE(sides->currentIndex(), 1);
+    QCOMPARE(options->getScalesDepth(), 0);
+    if (slidBack)
+        QTest::mouseMove(handle, on, 20);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, slidBack ? on : off, 20);
+    const int acted = slidBack ? 1 : 0;
+    if (button == QLatin1String("config_button"))
+        QCOMPARE(sides->currentIndex(), 1 - acted);
+    else
+        QCOMPARE(options->getScalesDepth(), acted);
     options->setScalesDepth(0);
 }
 

@@ -1,7 +1,9 @@
 #include "alerts/alarmwidget.h"
 #include "devices/dimmingcontroller.h"
+#include "diagnostics/snrcalibrationsetup.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
+#include "instrument/essetup.h"
 #include "screens/basescreen.h"
 #include "setup/brightnesssliderwrapper.h"
 #include "support/paneltouches.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
@@ -47,6 +50,8 @@ private slots:
     void holdOnWhatStandsOverTheCoverWakes_data();
     void holdOnWhatStandsOverTheCoverWakes();
     void tapsOnANoticeOverTheCoverLightTheScreen();
+    void holdWhereSomethingCameByItselfWakes_data();
+    void holdWhereSomethingCameByItselfWakes();
 
 private:
     QWidget *overlay() const { return m_screen->findChild<QWidget *>(QStringLiteral("brightness_widget")); }
@@ -391,6 +396,44 @@ void tst_basescreenbrightness::tapsOnANoticeOverTheCoverLightTheScreen()
     PanelTouches::tap(box->findChild<QPushButton *>(QStringLiteral("cancel_btn")));
     QCOMPARE(read.count(), 1);
     QVERIFY(m_screen->isInStandby());
+}
+
+void tst_basescreenbrightness::holdWhereSomethingCameByItselfWakes_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the software versions warning") << "warning";
+    QTest::newRow("the calibration wizard turned by the box") << "wizard";
+}
+
+// The box's texts while the cover is up put up the versions warning or turn
+// the calibration wizard: a hold where they stand is still a hold on the
+// cover and wakes the panel, and nothing of theirs acts under it.
+void tst_basescreenbrightness::holdWhereSomethingCameByItselfWakes()
+{
+    QFETCH(QString, what);
+    SnrCalibrationSetup *calibration = ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup();
+    const auto ended = qScopeGuard([calibration] { calibration->setStatus(0); });
+    m_screen->setStandbyMode(true);
+    QWidget *came = nullptr;
+    if (what == QLatin1String("warning")) {
+        m_screen->showWarningMessage(QStringLiteral(
+            "Incompatible software versions! \nCU: 1.2  &  JB: 1.3 \nPlease change CU to 1.3 \nor JB to 1.2"));
+        came = m_screen->findChild<QWidget *>(QStringLiteral("warning_message_label"));
+    } else {
+        calibration->setStatus(1);
+        came = m_screen->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"));
+    }
+    QVERIFY(came->isVisible());
+    const QPoint at = came->mapTo(m_screen.get(), came->rect().center());
+    QCOMPARE(m_screen->childAt(at), m_screen->standbyButton());
+
+    QSignalSpy wake(m_screen.get(), &BaseScreen::systemWakeUpSignal);
+    QWindow *handle = m_screen->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(m_screen->standbyHoldTimer()->isActive());
+    QVERIFY(TimerDriver::fire(m_screen->standbyHoldTimer()));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 500);
+    QCOMPARE(wake.count(), 1);
 }
 
 QTEST_MAIN(tst_basescreenbrightness)

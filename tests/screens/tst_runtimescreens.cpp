@@ -53,6 +53,8 @@ private slots:
     void remoteCommandTurnsSwitchingOffUnasked();
     void pressWhileSwitchingIsOnAsks();
     void releaseStepsAndHoldAsks();
+    void arrowSlidOffTurnsNoPage_data();
+    void arrowSlidOffTurnsNoPage();
     void noVisiblePageStaysPut();
     void slideHidesTheSideAfterAPause();
     void bottomBarSetToNoneHidesAtOnce();
@@ -233,6 +235,48 @@ void tst_runtimescreens::releaseStepsAndHoldAsks()
     QCOMPARE(pages()->currentIndex(), 1);
     QTest::mouseClick(dialogButton("ok_btn"), Qt::LeftButton);
     QCOMPARE(options()->getSwitchChannelBasedOnDepth(), 0);
+}
+
+void tst_runtimescreens::arrowSlidOffTurnsNoPage_data()
+{
+    QTest::addColumn<QString>("finger");
+    QTest::addColumn<int>("page");
+    QTest::newRow("slid off and lifted there") << "off" << 0;
+    QTest::newRow("slid off and back, lifted on it") << "back" << 1;
+    QTest::newRow("held while the arrow is put away") << "hidden" << 0;
+}
+
+// A finger pressed on the page arrow and slid off it turns no page as it
+// leaves, and its hold asks nothing, nor does a hold on an arrow put away
+// under it; slid back on and lifted there, it turns one page.
+void tst_runtimescreens::arrowSlidOffTurnsNoPage()
+{
+    QFETCH(QString, finger);
+    QFETCH(int, page);
+    QPushButton *right = child<QPushButton>(QStringLiteral("navigate_right_button"));
+    QWindow *handle = m_screen->windowHandle();
+    const QPoint on = right->mapTo(m_screen.get(), right->rect().center());
+    const QPoint off = on - QPoint(right->width(), 0);
+    QVERIFY(!right->geometry().contains(right->parentWidget()->mapFrom(m_screen.get(), off)));
+    QCOMPARE(pages()->currentIndex(), 0);
+
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, on);
+    if (finger == QLatin1String("hidden")) {
+        right->hide();
+    } else {
+        QTest::mouseMove(handle, off, 20);
+        QCOMPARE(pages()->currentIndex(), 0);
+    }
+    if (finger == QLatin1String("back"))
+        QTest::mouseMove(handle, on, 20);
+    QTimer *hold = m_screens->getHoldTimer();
+    if (finger != QLatin1String("back") && hold->isActive())
+        QVERIFY(TimerDriver::fire(hold));
+    QVERIFY(dialog()->isHidden());
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, finger == QLatin1String("off") ? off : on, 20);
+    QCOMPARE(pages()->currentIndex(), page);
+    QVERIFY(dialog()->isHidden());
+    right->show();
 }
 
 void tst_runtimescreens::noVisiblePageStaysPut()

@@ -55,9 +55,13 @@ struct Fixture
 
 enum class Way { Tap, Drag, DragBack };
 
+// What becomes of the rows under a finger resting on one.
+enum class RowsChange { Rebuilt, RowPutInAbove, RowTakenOutAbove, Scrolled };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(RowsChange)
 
 // What a finger does to the rows of a kinetic list: the row pressed and
 // lifted on is the row picked, however long it was held; a drag scrolls and
@@ -69,6 +73,8 @@ class tst_rowtapfilter : public QObject
 private slots:
     void rowPressedIsRowPicked_data();
     void rowPressedIsRowPicked();
+    void rowsChangedUnderTheFingerPickNothing_data();
+    void rowsChangedUnderTheFingerPickNothing();
 };
 
 void tst_rowtapfilter::rowPressedIsRowPicked_data()
@@ -115,6 +121,53 @@ void tst_rowtapfilter::rowPressedIsRowPicked()
     QCOMPARE(clicked.count(), way == Way::Tap ? 1 : 0);
     if (way == Way::Drag)
         QTRY_VERIFY(f.list->verticalScrollBar()->value() > 0);
+}
+
+void tst_rowtapfilter::rowsChangedUnderTheFingerPickNothing_data()
+{
+    QTest::addColumn<RowsChange>("change");
+    QTest::newRow("rebuilt with other values") << RowsChange::Rebuilt;
+    QTest::newRow("a row put in above") << RowsChange::RowPutInAbove;
+    QTest::newRow("a row taken out above") << RowsChange::RowTakenOutAbove;
+    QTest::newRow("scrolled by itself") << RowsChange::Scrolled;
+}
+
+// The rows change under a finger that has just landed on one, before the
+// kinetic list hands its press on: the lift picks nothing, least of all the
+// row that came under the finger.
+void tst_rowtapfilter::rowsChangedUnderTheFingerPickNothing()
+{
+    QFETCH(RowsChange, change);
+
+    Fixture f(10);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QSignalSpy clicked(f.list, &QListWidget::clicked);
+    const QPoint at = f.onRow(3);
+    QTest::mousePress(f.handle(), Qt::LeftButton, Qt::NoModifier, at);
+    switch (change) {
+    case RowsChange::Rebuilt:
+        f.list->clear();
+        for (int row = 0; row < 10; ++row)
+            new QListWidgetItem(QStringLiteral("Setup_%1").arg(row + 10), f.list);
+        break;
+    case RowsChange::RowPutInAbove:
+        f.list->insertItem(0, QStringLiteral("Setup_new"));
+        f.list->item(0)->setSizeHint(QSize(180, 55));
+        break;
+    case RowsChange::RowTakenOutAbove:
+        delete f.list->takeItem(0);
+        break;
+    case RowsChange::Scrolled:
+        f.list->verticalScrollBar()->setValue(55);
+        break;
+    }
+    QTest::qWait(600);
+    QTest::mouseRelease(f.handle(), Qt::LeftButton, Qt::NoModifier, at, 10);
+    QCOMPARE(clicked.count(), 0);
+    if (change != RowsChange::Rebuilt)
+        QCOMPARE(f.list->currentItem()->text(), QStringLiteral("Setup_01"));
+    else
+        QVERIFY(f.list->selectedItems().isEmpty());
 }
 
 QTEST_MAIN(tst_rowtapfilter)
