@@ -547,7 +547,9 @@ void BaseScreen::keepClearOfFigures()
     QList<QWidget *> values;
     for (RuntimeScreenButton *button : ui->runtime_screens->findChildren<RuntimeScreenButton *>())
         values << button;
-    m_alarmWidget->keepListClearOf(figures, values);
+    // A notice waits on its answer; the list, its icons on the strip saying
+    // enough meanwhile, does not lie over it.
+    m_alarmWidget->keepListClearOf(figures + getCustomDialog()->panelParts(), values);
     for (FigureClearance *clearance : {m_noCommunicationClearance, getCustomDialog()->panelClearance()}) {
         clearance->setRoom(ui->stacked_basescreen);
         clearance->setFigures(figures);

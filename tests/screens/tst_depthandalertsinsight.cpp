@@ -235,6 +235,8 @@ private slots:
     void entryPanelPaintsNothingOfThePageBeneathAgain_data();
     void entryPanelPaintsNothingOfThePageBeneathAgain();
     void gainValueStandsWholeOverTheHalves();
+    void alertListAndNoticeLeaveEachOtherWhole_data();
+    void alertListAndNoticeLeaveEachOtherWhole();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -266,6 +268,9 @@ void tst_depthandalertsinsight::init()
 void tst_depthandalertsinsight::cleanup()
 {
     BaseScreen *window = m_window.get();
+    // A notice left unanswered comes back by itself in a later test.
+    if (window->getCustomDialog()->isVisible())
+        QMetaObject::invokeMethod(window->getCustomDialog(), "on_ok_btn_clicked");
     for (QWidget *panel : {static_cast<QWidget *>(window->getCustomDialog()),
                            static_cast<QWidget *>(window->getKeyBoardScreen()),
                            static_cast<QWidget *>(window->getPasswordWidget())})
@@ -578,8 +583,11 @@ void tst_depthandalertsinsight::alertListOpensAsTheEntryCloses_data()
     QTest::newRow("Cancel") << alarmDepth << Ending([](BaseScreen *w) {
         PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("Cancel")));
     });
+    // A value in range in every unit: one out of range is refused with a
+    // notice, which the list would wait for.
     QTest::newRow("a value entered") << alarmDepth << Ending([](BaseScreen *w) {
-        PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("3")));
+        w->getKeyBoardScreen()->keyboard()->slotSetText(QString());
+        PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("5")));
         PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("Enter")));
     });
     // The quiet spell runs out, as 15 s after the last key.
@@ -885,6 +893,52 @@ void tst_depthandalertsinsight::gainValueStandsWholeOverTheHalves()
         const int after = ownPixelsHidden(value, windowPicture(m_window.get()));
         QVERIFY2(after == 0, qPrintable(QStringLiteral("%1 px of \"%2\" hidden").arg(after).arg(shownGain)));
     }
+}
+
+void tst_depthandalertsinsight::alertListAndNoticeLeaveEachOtherWhole_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<bool>("noticeFirst");
+    QTest::newRow("alert over a notice, Large") << 1 << true;
+    QTest::newRow("notice over the list, Large") << 1 << false;
+    QTest::newRow("alert over a notice, Extra Large") << 3 << true;
+    QTest::newRow("notice over the list, Extra Large") << 3 << false;
+}
+
+// A notice and the alert list both come by themselves: neither lies over
+// the other. Where there is no room for both, the list waits on its strip,
+// its icons in sight, and opens as soon as the notice is answered.
+void tst_depthandalertsinsight::alertListAndNoticeLeaveEachOtherWhole()
+{
+    QFETCH(int, fontSize);
+    QFETCH(bool, noticeFirst);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    const auto notice = [] { emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m")); };
+    if (noticeFirst)
+        notice();
+    report(AlertState::ActiveUnacknowledged);
+    if (!noticeFirst)
+        notice();
+    AlarmWidget *list = m_window->getAlarmWidget();
+    CustomDialog *dialog = m_window->getCustomDialog();
+    auto *box = dialog->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    QVERIFY(box->isVisible());
+    QVERIFY(list->isVisible());
+    QVERIFY(list->isListOpen() || list->isOpeningWaiting());
+
+    const QImage shown = windowPicture(m_window.get());
+    QVERIFY2(!list->isListOpen() || !inWindow(list).intersects(inWindow(box)),
+             qPrintable(QStringLiteral("the open list %1,%2 %3x%4 over the notice")
+                            .arg(list->x()).arg(list->y()).arg(list->width()).arg(list->height())));
+    QCOMPARE(ownPixelsHidden(list, shown), 0);
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+
+    QMetaObject::invokeMethod(dialog, "on_ok_btn_clicked");
+    QVERIFY(!dialog->isVisible());
+    QTRY_VERIFY(list->isListOpen());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
 }
 
 QTEST_MAIN(tst_depthandalertsinsight)
