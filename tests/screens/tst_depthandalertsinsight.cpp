@@ -235,8 +235,8 @@ private slots:
     void entryPanelPaintsNothingOfThePageBeneathAgain_data();
     void entryPanelPaintsNothingOfThePageBeneathAgain();
     void gainValueStandsWholeOverTheHalves();
-    void alertListAndNoticeLeaveEachOtherWhole_data();
-    void alertListAndNoticeLeaveEachOtherWhole();
+    void alertListAndWhatIsSaidLeaveEachOtherWhole_data();
+    void alertListAndWhatIsSaidLeaveEachOtherWhole();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -895,48 +895,61 @@ void tst_depthandalertsinsight::gainValueStandsWholeOverTheHalves()
     }
 }
 
-void tst_depthandalertsinsight::alertListAndNoticeLeaveEachOtherWhole_data()
+void tst_depthandalertsinsight::alertListAndWhatIsSaidLeaveEachOtherWhole_data()
 {
     QTest::addColumn<int>("fontSize");
-    QTest::addColumn<bool>("noticeFirst");
-    QTest::newRow("alert over a notice, Large") << 1 << true;
-    QTest::newRow("notice over the list, Large") << 1 << false;
-    QTest::newRow("alert over a notice, Extra Large") << 3 << true;
-    QTest::newRow("notice over the list, Extra Large") << 3 << false;
+    QTest::addColumn<bool>("saidFirst");
+    QTest::addColumn<Opening>("say");
+    QTest::addColumn<Ending>("answer");
+    const Opening notice = [](BaseScreen *w) -> QWidget * {
+        emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m"));
+        return w->getCustomDialog()->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    };
+    const Ending ok = [](BaseScreen *w) { QMetaObject::invokeMethod(w->getCustomDialog(), "on_ok_btn_clicked"); };
+    const Opening lost = [](BaseScreen *w) -> QWidget * {
+        w->setNoCommunication(true);
+        return w->findChild<QWidget *>(QStringLiteral("no_comm_label"));
+    };
+    const Ending back = [](BaseScreen *w) { w->setNoCommunication(false); };
+    QTest::newRow("alert over a notice, Large") << 1 << true << notice << ok;
+    QTest::newRow("notice over the list, Large") << 1 << false << notice << ok;
+    QTest::newRow("alert over a notice, Extra Large") << 3 << true << notice << ok;
+    QTest::newRow("notice over the list, Extra Large") << 3 << false << notice << ok;
+    QTest::newRow("alert with no communication, Small") << 0 << true << lost << back;
+    QTest::newRow("no communication over the list, Small") << 0 << false << lost << back;
+    QTest::newRow("alert with no communication, Extra Large") << 3 << true << lost << back;
 }
 
-// A notice and the alert list both come by themselves: neither lies over
-// the other. Where there is no room for both, the list waits on its strip,
-// its icons in sight, and opens as soon as the notice is answered.
-void tst_depthandalertsinsight::alertListAndNoticeLeaveEachOtherWhole()
+// A notice or 'NO COMMUNICATION' and the alert list all come by themselves:
+// none lies over another. Where there is no room for both the list waits on
+// its strip, its icons in sight, and opens as soon as the other has gone.
+void tst_depthandalertsinsight::alertListAndWhatIsSaidLeaveEachOtherWhole()
 {
     QFETCH(int, fontSize);
-    QFETCH(bool, noticeFirst);
+    QFETCH(bool, saidFirst);
+    QFETCH(Opening, say);
+    QFETCH(Ending, answer);
 
     showRuntimePage(fontSize, 1, 480.06);
-    const auto notice = [] { emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m")); };
-    if (noticeFirst)
-        notice();
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QWidget *said = saidFirst ? say(m_window.get()) : nullptr;
     report(AlertState::ActiveUnacknowledged);
-    if (!noticeFirst)
-        notice();
+    if (!saidFirst)
+        said = say(m_window.get());
     AlarmWidget *list = m_window->getAlarmWidget();
-    CustomDialog *dialog = m_window->getCustomDialog();
-    auto *box = dialog->findChild<QWidget *>(QStringLiteral("dialog_widget"));
-    QVERIFY(box->isVisible());
+    QVERIFY(said->isVisible());
     QVERIFY(list->isVisible());
     QVERIFY(list->isListOpen() || list->isOpeningWaiting());
 
-    const QImage shown = windowPicture(m_window.get());
-    QVERIFY2(!list->isListOpen() || !inWindow(list).intersects(inWindow(box)),
-             qPrintable(QStringLiteral("the open list %1,%2 %3x%4 over the notice")
-                            .arg(list->x()).arg(list->y()).arg(list->width()).arg(list->height())));
-    QCOMPARE(ownPixelsHidden(list, shown), 0);
-    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(!list->isListOpen() || !inWindow(list).intersects(inWindow(said)),
+             qPrintable(QStringLiteral("the open list %1,%2 %3x%4 over %5")
+                            .arg(list->x()).arg(list->y()).arg(list->width()).arg(list->height())
+                            .arg(said->objectName())));
+    QCOMPARE(ownPixelsHidden(list, windowPicture(m_window.get())), 0);
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
 
-    QMetaObject::invokeMethod(dialog, "on_ok_btn_clicked");
-    QVERIFY(!dialog->isVisible());
+    answer(m_window.get());
+    QVERIFY(!said->isVisible());
     QTRY_VERIFY(list->isListOpen());
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
 }
