@@ -565,7 +565,10 @@ void BaseScreen::keepClearOfFigures()
     QList<QWidget *> values;
     for (RuntimeScreenButton *button : ui->runtime_screens->findChildren<RuntimeScreenButton *>())
         values << button;
-    m_alarmWidget->keepListClearOf(figures, values);
+    // A notice waits on its answer and 'NO COMMUNICATION' on the link; the
+    // list, its icons on the strip saying enough meanwhile, lies over neither.
+    m_alarmWidget->keepListClearOf(figures + getCustomDialog()->panelParts() + QList<QWidget *>{ui->no_comm_label},
+                                   values);
     for (FigureClearance *clearance : {m_noCommunicationClearance, getCustomDialog()->panelClearance()}) {
         clearance->setRoom(ui->stacked_basescreen);
         clearance->setFigures(figures);

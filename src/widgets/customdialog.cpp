@@ -219,6 +219,11 @@ void CustomDialog::layOutNarrower(const QList<QRect> &normal, int narrowing)
     ui->icon_label->move(ui->icon_label->x(), ui->icon_label->y() - up);
 }
 
+QList<QWidget *> CustomDialog::panelParts() const
+{
+    return {ui->dialog_widget, ui->icon_label};
+}
+
 void CustomDialog::setIcon(const QString &icon)
 {
     QString path;

@@ -61,6 +61,8 @@ public:
     // the room given; where it finds no room it stands narrower, its text
     // on more lines.
     FigureClearance *panelClearance() const { return m_clearance; }
+    // What of the box is seen over the page: the panel and its icon.
+    QList<QWidget *> panelParts() const;
 
     int flashStepMs() const { return m_flashStepMs; }
     void setFlashStepMs(int ms) { m_flashStepMs = ms; }

@@ -237,6 +237,8 @@ private slots:
     void entryPanelPaintsNothingOfThePageBeneathAgain_data();
     void entryPanelPaintsNothingOfThePageBeneathAgain();
     void gainValueStandsWholeOverTheHalves();
+    void alertListAndWhatIsSaidLeaveEachOtherWhole_data();
+    void alertListAndWhatIsSaidLeaveEachOtherWhole();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -268,6 +270,9 @@ void tst_depthandalertsinsight::init()
 void tst_depthandalertsinsight::cleanup()
 {
     BaseScreen *window = m_window.get();
+    // A notice left unanswered comes back by itself in a later test.
+    if (window->getCustomDialog()->isVisible())
+        QMetaObject::invokeMethod(window->getCustomDialog(), "on_ok_btn_clicked");
     for (QWidget *panel : {static_cast<QWidget *>(window->getCustomDialog()),
                            static_cast<QWidget *>(window->getKeyBoardScreen()),
                            static_cast<QWidget *>(window->getPasswordWidget())})
@@ -580,8 +585,11 @@ void tst_depthandalertsinsight::alertListOpensAsTheEntryCloses_data()
     QTest::newRow("Cancel") << alarmDepth << Ending([](BaseScreen *w) {
         PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("Cancel")));
     });
+    // A value in range in every unit: one out of range is refused with a
+    // notice, which the list would wait for.
     QTest::newRow("a value entered") << alarmDepth << Ending([](BaseScreen *w) {
-        PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("3")));
+        w->getKeyBoardScreen()->keyboard()->slotSetText(QString());
+        PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("5")));
         PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("Enter")));
     });
     // The quiet spell runs out, as 15 s after the last key.
@@ -907,6 +915,65 @@ void tst_depthandalertsinsight::gainValueStandsWholeOverTheHalves()
         const int after = ownPixelsHidden(value, windowPicture(m_window.get()));
         QVERIFY2(after == 0, qPrintable(QStringLiteral("%1 px of \"%2\" hidden").arg(after).arg(shownGain)));
     }
+}
+
+void tst_depthandalertsinsight::alertListAndWhatIsSaidLeaveEachOtherWhole_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<bool>("saidFirst");
+    QTest::addColumn<Opening>("say");
+    QTest::addColumn<Ending>("answer");
+    const Opening notice = [](BaseScreen *w) -> QWidget * {
+        emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m"));
+        return w->getCustomDialog()->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    };
+    const Ending ok = [](BaseScreen *w) { QMetaObject::invokeMethod(w->getCustomDialog(), "on_ok_btn_clicked"); };
+    const Opening lost = [](BaseScreen *w) -> QWidget * {
+        w->setNoCommunication(true);
+        return w->findChild<QWidget *>(QStringLiteral("no_comm_label"));
+    };
+    const Ending back = [](BaseScreen *w) { w->setNoCommunication(false); };
+    QTest::newRow("alert over a notice, Large") << 1 << true << notice << ok;
+    QTest::newRow("notice over the list, Large") << 1 << false << notice << ok;
+    QTest::newRow("alert over a notice, Extra Large") << 3 << true << notice << ok;
+    QTest::newRow("notice over the list, Extra Large") << 3 << false << notice << ok;
+    QTest::newRow("alert with no communication, Small") << 0 << true << lost << back;
+    QTest::newRow("no communication over the list, Small") << 0 << false << lost << back;
+    QTest::newRow("alert with no communication, Extra Large") << 3 << true << lost << back;
+}
+
+// A notice or 'NO COMMUNICATION' and the alert list all come by themselves:
+// none lies over another. Where there is no room for both the list waits on
+// its strip, its icons in sight, and opens as soon as the other has gone.
+void tst_depthandalertsinsight::alertListAndWhatIsSaidLeaveEachOtherWhole()
+{
+    QFETCH(int, fontSize);
+    QFETCH(bool, saidFirst);
+    QFETCH(Opening, say);
+    QFETCH(Ending, answer);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QWidget *said = saidFirst ? say(m_window.get()) : nullptr;
+    report(AlertState::ActiveUnacknowledged);
+    if (!saidFirst)
+        said = say(m_window.get());
+    AlarmWidget *list = m_window->getAlarmWidget();
+    QVERIFY(said->isVisible());
+    QVERIFY(list->isVisible());
+    QVERIFY(list->isListOpen() || list->isOpeningWaiting());
+
+    QVERIFY2(!list->isListOpen() || !inWindow(list).intersects(inWindow(said)),
+             qPrintable(QStringLiteral("the open list %1,%2 %3x%4 over %5")
+                            .arg(list->x()).arg(list->y()).arg(list->width()).arg(list->height())
+                            .arg(said->objectName())));
+    QCOMPARE(ownPixelsHidden(list, windowPicture(m_window.get())), 0);
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+
+    answer(m_window.get());
+    QVERIFY(!said->isVisible());
+    QTRY_VERIFY(list->isListOpen());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
 }
 
 QTEST_MAIN(tst_depthandalertsinsight)
