@@ -8,6 +8,7 @@
 #include "instrument/serializablealertinfo.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
+#include "presentation/setupdatainfo.h"
 #include "presentation/setupvalueinterface.h"
 #include "presentation/valuepropertyinfo.h"
 #include "screens/basescreen.h"
@@ -256,6 +257,10 @@ void tst_depthandalertsinsight::initTestCase()
     m_window = showMainWindow(&m_dimming);
     QVERIFY(m_window);
     m_system = std::make_unique<BareCentralSystem>();
+    // Every page shows its settings as the program's start shows them, so
+    // that any one test may run first.
+    ESDataInfoClass::getInstance()->setupDataInfo()->updateGUIRecursively();
+    ESDataInfoClass::getInstance()->localSetupDataInfo()->updateGUIRecursively();
     // The clock's blinking colon changes the top bar between two pictures.
     m_window->clockTimer()->stop();
 }
