@@ -9,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QDebug>
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -61,11 +60,6 @@ void AbstractModelInterface::slotOpenLongPressDialog()
 bool AbstractModelInterface::holds(const QAbstractButton *button)
 {
     return !button || button->isDown();
-}
-
-bool AbstractModelInterface::slidOff()
-{
-    return QGuiApplication::mouseButtons() & Qt::LeftButton;
 }
 
 void AbstractModelInterface::turnAutoFunctionsOn()

@@ -51,9 +51,6 @@ protected:
     // button's panel went) opens nothing. True where no button is known.
     virtual bool pressStillHeld() const { return true; }
     static bool holds(const QAbstractButton *button);
-    // A button released with the finger still down was slid off: no tap,
-    // as no click.
-    static bool slidOff();
 
     QPointer<QWidget> m_activeButton;
     QTimer *m_longPressTimer = nullptr;

@@ -10,6 +10,7 @@
 #include "presentation/setupvalueinterface.h"
 #include "presentation/valuepropertyinfo.h"
 #include "settings/signalemitter.h"
+#include "widgets/liftguard.h"
 #include "widgets/longpressmenuscreen.h"
 
 #include <QDebug>
@@ -68,7 +69,7 @@ void RuntimeButtonsInterfaceBase::release()
     if (!m_longPressTimer->isActive())
         return;
     m_longPressTimer->stop();
-    if (slidOff())
+    if (LiftGuard::slidOff())
         return;
     auto *enumeration = qobject_cast<EnumPropertyInfo *>(property);
     if (!enumeration || !m_activeInfo)

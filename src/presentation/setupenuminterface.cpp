@@ -3,6 +3,7 @@
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/setuppropertyinfo.h"
 #include "settings/signalemitter.h"
+#include "widgets/liftguard.h"
 #include "widgets/setuplongpressscreen.h"
 
 #include <QDebug>
@@ -74,7 +75,7 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, En
     if (!m_longPressTimer->isActive())
         return;
     m_longPressTimer->stop();
-    if (slidOff())
+    if (LiftGuard::slidOff())
         return;
     const PropertyInfo::OperatorWrite touch;
     if (dir == EnumButtonDir::Forward)

@@ -42,7 +42,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -419,15 +418,9 @@ void BaseScreen::enableUnitButton()
     ui->unit_button->setEnabled(true);
 }
 
-// A button lets go as the finger slides off it too: no lift, no tap.
-static bool fingerStillDown()
-{
-    return QGuiApplication::mouseButtons() & Qt::LeftButton;
-}
-
 void BaseScreen::on_unit_button_released()
 {
-    if (fingerStillDown())
+    if (LiftGuard::slidOff())
         return;
     ui->unit_button->setEnabled(false);
     m_unitButtonTimer->start();
@@ -517,7 +510,7 @@ void BaseScreen::on_config_button_pressed()
 void BaseScreen::on_config_button_released()
 {
     // Slid off before the hold ran out: neither a short press nor a hold.
-    if (fingerStillDown() && m_configHoldTimer->isActive()) {
+    if (LiftGuard::slidOff() && m_configHoldTimer->isActive()) {
         m_configHoldTimer->stop();
         return;
     }

@@ -22,12 +22,12 @@
 #include "setup/brightnesssliderwrapper.h"
 #include "widgets/customdialog.h"
 #include "widgets/customlayout.h"
+#include "widgets/liftguard.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/themecolorsingleton.h"
 #include "widgets/tintedpixmap.h"
 
 #include <QDebug>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -425,15 +425,9 @@ void RuntimeScreens::on_navigate_right_button_pressed()
     on_navigate_left_button_pressed();
 }
 
-// An arrow lets go as the finger slides off it too: no lift, no tap.
-static bool fingerStillDown()
-{
-    return QGuiApplication::mouseButtons() & Qt::LeftButton;
-}
-
 void RuntimeScreens::on_navigate_left_button_released()
 {
-    if (fingerStillDown()) {
+    if (LiftGuard::slidOff()) {
         holdTimer->stop();
         return;
     }
@@ -445,7 +439,7 @@ void RuntimeScreens::on_navigate_left_button_released()
 
 void RuntimeScreens::on_navigate_right_button_released()
 {
-    if (fingerStillDown()) {
+    if (LiftGuard::slidOff()) {
         holdTimer->stop();
         return;
     }

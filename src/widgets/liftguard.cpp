@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -15,6 +16,11 @@ LiftGuard::LiftGuard(QObject *parent)
 LiftGuard::~LiftGuard()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool LiftGuard::slidOff()
+{
+    return QGuiApplication::mouseButtons() & Qt::LeftButton;
 }
 
 bool LiftGuard::eventFilter(QObject *watched, QEvent *event)

@@ -26,6 +26,10 @@ public:
     explicit LiftGuard(QObject *parent = nullptr);
     ~LiftGuard() override;
 
+    // A control lets go as the finger slides off it too: released with the
+    // finger still down, it was slid off, no lift and no tap.
+    static bool slidOff();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

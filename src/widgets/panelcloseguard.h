@@ -19,12 +19,12 @@ class QWidget;
 // its moves and lift: a bounce or a double tap, not a tap of its own. Only
 // where that tap's finger was, on the control it touched or half a finger
 // beside it: a tap on another control is the operator's own, as is any tap
-// on what a panel leaves when it went without a finger on it. (The
-// lift itself reaches nothing beneath: it belongs to the widget it was
-// pressed on, and LiftGuard keeps it from that widget once hidden.) The first touch that is no bounce ends the guard, and so
-// does the period on the clock, which also waits for a held finger's lift,
-// however long it is held. The window itself still sees every touch,
-// so a lifted finger leaves no hover.
+// on what a panel leaves when it went without a finger on it. (The lift
+// itself reaches nothing beneath: it belongs to the widget it was pressed
+// on, and LiftGuard keeps it from that widget once hidden.) The first touch
+// that is no bounce ends the guard, and so does the period on the clock,
+// which also waits for a held finger's lift, however long it is held. The
+// window itself still sees every touch, so a lifted finger leaves no hover.
 class PanelCloseGuard : public QObject
 {
     Q_OBJECT
