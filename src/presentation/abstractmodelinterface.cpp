@@ -12,6 +12,16 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace {
+
+int choiceOf(const PropertyInfo *property)
+{
+    const auto *enumeration = qobject_cast<const EnumPropertyInfo *>(property);
+    return enumeration ? enumeration->currentIndex() : -1;
+}
+
+} // namespace
+
 AbstractModelInterface::AbstractModelInterface(QObject *parent) : QObject(parent)
 {
     m_dataInfo = DataInfoSingleton::getInstance()->dataInfo();
@@ -54,6 +64,8 @@ void AbstractModelInterface::slotOpenLongPressDialog()
 {
     if (!pressStillHeld())
         return;
+    if (!actsAsTapNow(m_activeProperty, false))
+        return;
     openLongPressDialog();
 }
 
@@ -90,4 +102,21 @@ bool AbstractModelInterface::askedAboutAutoFunctions(PropertyInfo *property)
         return false;
     showAutoFunctionsDialog();
     return true;
+}
+
+void AbstractModelInterface::notePress(PropertyInfo *property)
+{
+    m_pressedProperty = property;
+    m_pressedText = property ? property->text() : QString();
+    m_pressedIndex = choiceOf(property);
+}
+
+bool AbstractModelInterface::actsAsTapNow(PropertyInfo *property, bool steps)
+{
+    if (askedAboutAutoFunctions(property))
+        return false;
+    if (!steps)
+        return true;
+    return property && property == m_pressedProperty && property->text() == m_pressedText
+        && choiceOf(property) == m_pressedIndex;
 }

@@ -46,6 +46,16 @@ protected:
     // The press guard: true when the press asked about the auto functions
     // and must go no further.
     bool askedAboutAutoFunctions(PropertyInfo *property);
+    // What the pressed control showed as the finger came down.
+    void notePress(PropertyInfo *property);
+    // Whether a press coming to act now (its lift, or its hold running out)
+    // acts as a tap on its control would at this moment. Where the auto
+    // functions came on under the finger it asks what a tap asks, and acts
+    // not. A step (`steps`) acts not either where the value shown changed
+    // under the finger: a step from a value the operator pressed on for a
+    // moment, or never saw, would overwrite what another panel or the
+    // junction box just set.
+    bool actsAsTapNow(PropertyInfo *property, bool steps);
     // Whether the press that started the long-press timer still holds its
     // button down: a press taken back (by a drag that scrolls, or as the
     // button's panel went) opens nothing. True where no button is known.
@@ -58,4 +68,9 @@ protected:
     PropertyInfo *m_activeProperty = nullptr;
     QPointer<CustomDialog> m_customDialog;
     EnumPropertyInfo *m_autoFunctions = nullptr;
+
+private:
+    QPointer<PropertyInfo> m_pressedProperty;
+    QString m_pressedText;
+    int m_pressedIndex = -1;
 };

@@ -56,6 +56,7 @@ void RuntimeButtonsInterfaceBase::press(AbstractButtonInfo *info)
         SetupValueInterface::getInstance()->openEditor(property);
         return;
     }
+    notePress(property);
     m_longPressTimer->start();
 }
 
@@ -72,7 +73,7 @@ void RuntimeButtonsInterfaceBase::release()
     if (LiftGuard::slidOff())
         return;
     auto *enumeration = qobject_cast<EnumPropertyInfo *>(property);
-    if (!enumeration || !m_activeInfo)
+    if (!enumeration || !showsPressedProperty() || !actsAsTapNow(enumeration, true))
         return;
     const PropertyInfo::OperatorWrite touch;
     if (m_activeInfo->lastButtonType() == UpButton)
@@ -81,8 +82,15 @@ void RuntimeButtonsInterfaceBase::release()
         enumeration->previous(false);
 }
 
+bool RuntimeButtonsInterfaceBase::showsPressedProperty() const
+{
+    return m_activeInfo && m_activeInfo->propertyInfo() == m_activeProperty;
+}
+
 bool RuntimeButtonsInterfaceBase::pressStillHeld() const
 {
+    if (m_activeInfo && !showsPressedProperty())
+        return false;
     RuntimeScreenButton *button = m_activeInfo ? m_activeInfo->button() : nullptr;
     if (!button)
         return true;

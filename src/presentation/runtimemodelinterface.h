@@ -29,6 +29,10 @@ protected:
     // Opens the chooser of an enumeration; other properties have none.
     void openChooserForActive();
     bool pressStillHeld() const override;
+    // The pressed button still shows the value it was pressed on: one turned
+    // to another value under the finger (as page A's buttons are when the
+    // auto functions come on or go off) is no longer the control pressed.
+    bool showsPressedProperty() const;
 
     ButtonInfoContainer *m_buttonInfos = nullptr;
     QPointer<AbstractButtonInfo> m_activeInfo;

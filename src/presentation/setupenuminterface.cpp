@@ -65,6 +65,7 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoPressed(EnumPropertyInfo *prope
         openLongPressDialog();
         return;
     }
+    notePress(property);
     m_longPressTimer->start();
 }
 
@@ -76,6 +77,8 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, En
         return;
     m_longPressTimer->stop();
     if (LiftGuard::slidOff())
+        return;
+    if (!actsAsTapNow(m_activeEnum, true))
         return;
     const PropertyInfo::OperatorWrite touch;
     if (dir == EnumButtonDir::Forward)

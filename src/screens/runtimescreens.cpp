@@ -129,8 +129,9 @@ void RuntimeScreens::initRuntimePages()
     holdTimer->setSingleShot(true);
     holdTimer->setInterval(holdMs);
     connect(holdTimer, &QTimer::timeout, this, [this] {
-        // A hold whose arrow went from under the finger asks nothing.
-        if (ui->navigate_left_button->isDown() || ui->navigate_right_button->isDown())
+        // A hold whose arrow went from under the finger asks nothing, nor
+        // one whose switching came on meanwhile: what it asks for is in force.
+        if ((ui->navigate_left_button->isDown() || ui->navigate_right_button->isDown()) && switchingIsOff())
             show_TurningOn_AutoChannelSwitchingDialog();
     });
 
@@ -412,12 +413,20 @@ bool RuntimeScreens::switchingIsOff() const
         != 0;
 }
 
+int RuntimeScreens::shownPage() const
+{
+    QStackedWidget *pages = firstStackBelow(ui->stacked_systems->currentWidget());
+    return pages ? pages->currentIndex() : -1;
+}
+
 void RuntimeScreens::on_navigate_left_button_pressed()
 {
-    if (switchingIsOff())
+    if (switchingIsOff()) {
+        pressedOnPage = shownPage();
         holdTimer->start();
-    else
+    } else {
         show_TurningOff_AutoChannelSwitchingDialog();
+    }
 }
 
 void RuntimeScreens::on_navigate_right_button_pressed()
@@ -425,28 +434,35 @@ void RuntimeScreens::on_navigate_right_button_pressed()
     on_navigate_left_button_pressed();
 }
 
-void RuntimeScreens::on_navigate_left_button_released()
+void RuntimeScreens::arrowReleased(int direction)
 {
     if (LiftGuard::slidOff()) {
         holdTimer->stop();
         return;
     }
-    if (holdTimer->isActive() && switchingIsOff()) {
-        holdTimer->stop();
-        navigateLeft();
+    if (!holdTimer->isActive())
+        return;
+    holdTimer->stop();
+    // As a tap would now: switching come on under the finger is asked about.
+    if (!switchingIsOff()) {
+        show_TurningOff_AutoChannelSwitchingDialog();
+        return;
     }
+    // A page turned under the finger (the junction box's channel, a remote
+    // command): a turn from it would take the operator where he never meant.
+    if (shownPage() != pressedOnPage)
+        return;
+    navigate(direction);
+}
+
+void RuntimeScreens::on_navigate_left_button_released()
+{
+    arrowReleased(-1);
 }
 
 void RuntimeScreens::on_navigate_right_button_released()
 {
-    if (LiftGuard::slidOff()) {
-        holdTimer->stop();
-        return;
-    }
-    if (holdTimer->isActive() && switchingIsOff()) {
-        holdTimer->stop();
-        navigateRight();
-    }
+    arrowReleased(1);
 }
 
 // The automatic channel switching questions.

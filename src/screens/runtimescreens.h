@@ -123,6 +123,9 @@ private:
     void initRuntimeWidgets();
     void connectSettings();
     void navigate(int direction);
+    int shownPage() const;
+    // The lift of a page arrow, acting as a tap on it would now.
+    void arrowReleased(int direction);
     bool switchingIsOff() const;
     void writeSwitchChannelBasedOnDepth(int value);
     void askAboutSwitching(const QString &text, bool turnOn);
@@ -151,6 +154,8 @@ private:
     int narrowHeight = -1;
     QList<QList<bool>> pageVisible;
     int currentChannel = 0;
+    // The page shown as a page arrow was pressed.
+    int pressedOnPage = -1;
     // Each child's look on the way into the preview, given back exactly on the way out.
     QList<RecordedLook> lookBeforePreview;
 };

@@ -9,11 +9,14 @@
 #include "instrument/gainautofunctionsetup.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
+#include "presentation/runtimemodelinterface.h"
 #include "presentation/setupenuminterface.h"
 #include "screens/basescreen.h"
+#include "screens/runtimescreens.h"
 #include "settings/serializableclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
+#include "settings/unconfirmedchanges.h"
 #include "support/junctionboxpeer.h"
 #include "support/messagecapture.h"
 #include "support/pairedkvdsystem.h"
@@ -23,6 +26,7 @@
 #include "support/timerdriver.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
 
 #include <QLabel>
@@ -41,6 +45,8 @@ namespace {
 
 const QString SnrStatus = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SnrCalibSetup,Status=");
 const QString StandbyMode = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=");
+const QString AutoFunctionsPath = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,AutoFunctions");
+const QString TransducerPath = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,");
 const QString TvgQuestion = QStringLiteral("Recommended TVG value for Auto mode is 65%. Do you want to change TVG to 65%?");
 
 ESSetup *setupRoot()
@@ -80,6 +86,8 @@ private slots:
     void dragFromAValueButtonOpensNothing_data();
     void dragFromAValueButtonOpensNothing();
     void holdBesideTheQuestionOverTheCoverWakes();
+    void runtimeArrowActsAtItsLiftAsATapWouldThen_data();
+    void runtimeArrowActsAtItsLiftAsATapWouldThen();
 
 private:
     BaseScreen *window() const { return m_system->mainWindow(); }
@@ -91,6 +99,8 @@ private:
     void boxCalibrates(int status);
     void boxSetsStandby(int standby);
     void setBoxSetup(int standby);
+    // The runtime button of page A whose caption begins so.
+    RuntimeScreenButton *pageAButton(const QString &caption) const;
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -374,6 +384,130 @@ void tst_kvdsystemtouches::holdBesideTheQuestionOverTheCoverWakes()
     QVERIFY(!box()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->settingsTextsFromUnit().filter(QStringLiteral("AutoTvgDialog=0")).size(),
                               answers + 1, 15000);
+}
+
+RuntimeScreenButton *tst_kvdsystemtouches::pageAButton(const QString &caption) const
+{
+    const QList<RuntimeScreenButton *> buttons = window()->getRuntimeScreens()->findChildren<RuntimeScreenButton *>();
+    for (RuntimeScreenButton *button : buttons) {
+        if (button->objectName().contains(QLatin1String("_RuntimeScreenSetupA_")) && button->name().startsWith(caption))
+            return button;
+    }
+    return nullptr;
+}
+
+void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("setting");
+    // Its value as pressed, as the box sets it.
+    QTest::addColumn<QString>("from");
+    // What the box changes under the finger: a path, "=", its value; empty: nothing.
+    QTest::addColumn<QString>("boxSets");
+    QTest::addColumn<bool>("held");
+    // The value the lift sends; empty: none.
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("asks");
+
+    const QString autoOn = AutoFunctionsPath + QStringLiteral("=0");
+    QTest::newRow("Gain tapped: sent once, shown, nothing said")
+        << "Gain" << "CombinedGain" << "2" << "" << false << "3" << "4" << false;
+    QTest::newRow("Gain held as the box turns the auto functions on: asks, sends nothing")
+        << "Gain" << "CombinedGain" << "2" << autoOn << false << "" << "3" << true;
+    QTest::newRow("Gain held past its chooser's time as the box turns the auto functions on: asks, no chooser")
+        << "Gain" << "CombinedGain" << "2" << autoOn << true << "" << "3" << true;
+    QTest::newRow("Range tapped at 100 m: 50 m sent once, shown, nothing said")
+        << "Range" << "Range" << "4" << "" << false << "3" << "50 m" << false;
+    QTest::newRow("Range held at 100 m as the box sets 10 m: sends nothing")
+        << "Range" << "Range" << "4" << TransducerPath + QStringLiteral("Range=1") << false << "" << "10 m" << false;
+}
+
+// An up arrow of page A held while the box changes the auto functions or
+// the value itself: at the lift, or as its hold runs out, the unit asks
+// about the auto functions as a tap asks, and sends no step from a value
+// the box set under the finger; with nothing changed, the tap is sent
+// once, shown and confirmed without a word.
+void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, setting);
+    QFETCH(QString, from);
+    QFETCH(QString, boxSets);
+    QFETCH(bool, held);
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    QFETCH(bool, asks);
+
+    MessageCapture quiet;
+    ESOptionsSetup *options = setupRoot()->getSetupSetup()->getOptionsSetup();
+    EsTransducerSetup *transducer = setupRoot()->getSetupSetup()->getTransducerSelectSetup()->getTransducerSetup1();
+    // TVG at its Auto value: the auto functions coming on ask nothing of their own.
+    setupRoot()->getSetupSetup()->getTransducerSelectSetup()->getTransducerSetup2()->setTvgPercentage(65);
+    transducer->setTvgPercentage(65);
+    m_peer->setCompleteSetup(setupRoot()->serialize());
+    const QString path = TransducerPath + setting;
+    const QByteArray name = setting.toLatin1();
+    m_peer->changeSetting(path, from);
+    QTRY_COMPARE_WITH_TIMEOUT(transducer->property(name.constData()).toString(), from, 15000);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+
+    RuntimeScreenButton *button = pageAButton(caption);
+    QVERIFY(button);
+    QVERIFY(showPageOf(button));
+    window()->getRuntimeScreens()->showBottomAndSideInfo();
+    QVERIFY(button->upButton()->isVisible());
+    const QPoint at = centreOf(button->upButton());
+    QCOMPARE(window()->childAt(at), button->upButton());
+    const QString order = QStringLiteral("Type_Setup,SingleProperty,") + path + QLatin1Char('=');
+    const int heard = m_peer->settingsTextsFromUnit().filter(order).size();
+    QSignalSpy handedOut(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QWindow *handle = window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    if (!boxSets.isEmpty()) {
+        m_peer->changeSetting(boxSets.section(QLatin1Char('='), 0, 0), boxSets.section(QLatin1Char('='), 1));
+        if (boxSets.startsWith(AutoFunctionsPath))
+            QTRY_COMPARE_WITH_TIMEOUT(options->getAutoFunctions(), 0, 15000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(transducer->property(name.constData()).toString(),
+                                      boxSets.section(QLatin1Char('='), 1), 15000);
+    }
+    if (held) {
+        AbstractModelInterface *model = button->objectName().contains(QLatin1String("BottomBar"))
+            ? static_cast<AbstractModelInterface *>(BottomBarsModelInterface::getInstance())
+            : RuntimeModelInterface::getInstance();
+        QVERIFY(TimerDriver::fire(model->longPressTimer()));
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 300);
+
+    const QStringList ordered = sentTexts(handedOut).filter(order);
+    QCOMPARE(box()->isVisible(), asks);
+    QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
+    if (sent.isEmpty()) {
+        QCOMPARE(ordered, QStringList());
+    } else {
+        QCOMPARE(ordered.size(), 1);
+        QVERIFY2(ordered.first().endsWith(QLatin1Char('=') + sent), qPrintable(ordered.first()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(path), sent, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
+        QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    }
+    QCOMPARE(button->value().trimmed(), shown);
+    if (asks) {
+        QCOMPARE(boxText(), QStringLiteral("Do you want to turn off the auto functions?"));
+        PanelTouches::tap(box()->findChild<QPushButton *>(QStringLiteral("cancel_btn")));
+        QVERIFY(!box()->isVisible());
+        QCOMPARE(options->getAutoFunctions(), 0);
+    }
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QCOMPARE(m_peer->settingsTextsFromUnit().filter(order).size(), heard + (sent.isEmpty() ? 0 : 1));
+    QCOMPARE(m_peer->heldValue(path), transducer->property(name.constData()).toString());
+
+    if (options->getAutoFunctions() == 0) {
+        m_peer->changeSetting(AutoFunctionsPath, QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(options->getAutoFunctions(), 1, 15000);
+    }
 }
 
 QTEST_MAIN(tst_kvdsystemtouches)

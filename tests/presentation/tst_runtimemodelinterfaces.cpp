@@ -8,6 +8,9 @@
 #include "presentation/runtimemodelinterface.h"
 #include "presentation/setupenuminterface.h"
 #include "presentation/valuepropertyinfo.h"
+#include "settings/serializableclass.h"
+#include "settings/signalemitter.h"
+#include "settings/unconfirmedchanges.h"
 #include "settings/validatedobject.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
@@ -22,6 +25,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -42,6 +46,8 @@ private slots:
     void bottomBarArrowsStepAndHoldOpensTheChooser();
     void barGoneUnderTheFingerOpensNoChooser();
     void arrowSlidOffStepsNothing();
+    void pressActsAsATapWouldWhenItComesToAct_data();
+    void pressActsAsATapWouldWhenItComesToAct();
     void connectorMovesAlternativeSettings();
     void protectedSettingAsksForLoginBeforeTheEditor();
     void menuActions_data();
@@ -69,6 +75,12 @@ private:
     {
         QTest::mousePress(button, Qt::LeftButton);
         QTest::mouseRelease(button, Qt::LeftButton);
+    }
+
+    EnumPropertyInfo *autoFunctions() const
+    {
+        return qobject_cast<EnumPropertyInfo *>(m_dataInfo->getSetupPropertyInfo(
+            QStringLiteral("es"), QStringLiteral("AutoFunctions"), QStringLiteral("OptionsSetup")));
     }
 
     TestWorkDir m_workDir;
@@ -115,9 +127,7 @@ void tst_runtimemodelinterfaces::init()
         QStringLiteral("ls"), QStringLiteral("SelectedConnectorOnRuntimeScreen"), QStringLiteral("OtherLocalSettings")));
     QVERIFY(connector);
     connector->setCurrentValue(QStringLiteral("1"));
-    auto *autoFunctions = qobject_cast<EnumPropertyInfo *>(
-        m_dataInfo->getSetupPropertyInfo(QStringLiteral("es"), QStringLiteral("AutoFunctions"), QStringLiteral("OptionsSetup")));
-    autoFunctions->setCurrentDisplayedValue(QStringLiteral("off"));
+    autoFunctions()->setCurrentDisplayedValue(QStringLiteral("off"));
 }
 
 void tst_runtimemodelinterfaces::registrationByObjectName()
@@ -234,6 +244,122 @@ void tst_runtimemodelinterfaces::arrowSlidOffStepsNothing()
     QVERIFY(!BottomBarsModelInterface::getInstance()->longPressTimer()->isActive());
     QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, on);
     QCOMPARE(speed->currentIndex(), 3);
+}
+
+// What changes under a finger held on a button's up arrow, as the junction
+// box or another panel changes it.
+enum class UnderTheFinger { AutoFunctionsOn, ValueChanged, ValueWrittenAgain, ButtonTurned };
+Q_DECLARE_METATYPE(UnderTheFinger)
+
+void tst_runtimemodelinterfaces::pressActsAsATapWouldWhenItComesToAct_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<UnderTheFinger>("change");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("steps");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("chooser");
+
+    const QString bar = QStringLiteral("es_rt_BottomBar2_RuntimeScreenSetupA_btn_2");
+    const QString information = QStringLiteral("es_rt_Information5_RuntimeScreenSetupA_btn_5");
+    QTest::newRow("Gain lifted, the auto functions come on: asks first")
+        << bar << "CombinedGain" << UnderTheFinger::AutoFunctionsOn << false << false << true << false;
+    QTest::newRow("Gain held to its chooser, the auto functions come on: asks, no chooser")
+        << bar << "CombinedGain" << UnderTheFinger::AutoFunctionsOn << true << false << true << false;
+    QTest::newRow("information button's Gain lifted, the auto functions come on: asks first")
+        << information << "CombinedGain" << UnderTheFinger::AutoFunctionsOn << false << false << true << false;
+    QTest::newRow("lifted, its value changed: steps nothing")
+        << bar << "PicSpeed" << UnderTheFinger::ValueChanged << false << false << false << false;
+    QTest::newRow("lifted, its value written again unchanged: steps")
+        << bar << "PicSpeed" << UnderTheFinger::ValueWrittenAgain << false << true << false << false;
+    QTest::newRow("lifted, the auto functions come on: a setting without auto mode steps")
+        << bar << "PicSpeed" << UnderTheFinger::AutoFunctionsOn << false << true << false << false;
+    QTest::newRow("held, its value changed: the chooser opens on the value shown")
+        << bar << "PicSpeed" << UnderTheFinger::ValueChanged << true << false << false << true;
+    QTest::newRow("lifted, the button turned to another value: steps neither")
+        << information << "PicSpeed" << UnderTheFinger::ButtonTurned << false << false << false << false;
+    QTest::newRow("held, the button turned to another value: no chooser")
+        << information << "PicSpeed" << UnderTheFinger::ButtonTurned << true << false << false << false;
+}
+
+// A press acts when it is lifted, or when its hold runs out, as a tap on its
+// control would at that moment: where the auto functions came on under the
+// finger it asks about them first, as a tap does, and changes nothing; a
+// step from a value changed under the finger, or on a button turned to
+// another value, is not taken.
+void tst_runtimemodelinterfaces::pressActsAsATapWouldWhenItComesToAct()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, item);
+    QFETCH(UnderTheFinger, change);
+    QFETCH(bool, held);
+    QFETCH(bool, steps);
+    QFETCH(bool, asks);
+    QFETCH(bool, chooser);
+
+    RuntimeScreenButton *pressed = makeButton(button, item);
+    const QStringList parts = button.split(QLatin1Char('_'));
+    RuntimeEnumPropertyInfo *choice = selector(parts.at(2), parts.at(3));
+    std::unique_ptr<AbstractButtonInfo> info;
+    AbstractModelInterface *model = nullptr;
+    if (parts.at(2).startsWith(QLatin1String("BottomBar"))) {
+        info = std::make_unique<BottomBarInfo>(pressed, choice);
+        model = BottomBarsModelInterface::getInstance();
+    } else {
+        info = std::make_unique<RuntimeButtonInfo>(pressed, choice);
+        model = RuntimeModelInterface::getInstance();
+    }
+    auto *setting = qobject_cast<EnumPropertyInfo *>(info->propertyInfo());
+    QVERIFY(setting);
+    QCOMPARE(setting->name(), item);
+    QObject *source = setting->sourceObject();
+    const QByteArray name = item.toLatin1();
+    source->setProperty(name.constData(), 2);
+    QCOMPARE(setting->currentIndex(), 2);
+    pressed->show();
+    // Gain's step would be refused with no junction box: tried or sent, it shows here.
+    QSignalSpy refused(UnconfirmedChanges::instance(), &UnconfirmedChanges::refused);
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QTest::mousePress(pressed->upButton(), Qt::LeftButton);
+    QVERIFY(model->longPressTimer()->isActive());
+    switch (change) {
+    case UnderTheFinger::AutoFunctionsOn:
+        autoFunctions()->sourceObject()->setProperty("AutoFunctions", 0);
+        QCOMPARE(autoFunctions()->currentDisplayedValue(), QStringLiteral("ON"));
+        break;
+    case UnderTheFinger::ValueChanged:
+        source->setProperty(name.constData(), 4);
+        break;
+    case UnderTheFinger::ValueWrittenAgain:
+        source->setProperty(name.constData(), 2);
+        break;
+    case UnderTheFinger::ButtonTurned:
+        choice->setCurrentValue(QStringLiteral("ShowMarks"));
+        QCOMPARE(info->propertyInfo()->name(), QStringLiteral("ShowMarks"));
+        QVERIFY(pressed->upButton()->isVisible());
+        break;
+    }
+    const int before = setting->currentIndex();
+    auto *turnedTo = qobject_cast<EnumPropertyInfo *>(info->propertyInfo());
+    const int turnedToBefore = turnedTo->currentIndex();
+    if (held)
+        QVERIFY(TimerDriver::fire(model->longPressTimer()));
+    QTest::mouseRelease(pressed->upButton(), Qt::LeftButton);
+
+    QCOMPARE(setting->currentIndex(), steps ? before + 1 : before);
+    if (turnedTo != setting)
+        QCOMPARE(turnedTo->currentIndex(), turnedToBefore);
+    if (item == QLatin1String("CombinedGain"))
+        QCOMPARE(refused.count() + sent.count(), 0);
+    QCOMPARE(m_dialog->isVisible(), asks);
+    if (asks)
+        QCOMPARE(m_dialog->findChild<QLabel *>(QStringLiteral("label"))->text(),
+                 QStringLiteral("Do you want to turn off the auto functions?"));
+    QCOMPARE(m_chooser->isVisible(), chooser);
+    if (chooser)
+        emit m_chooser->closed();
 }
 
 void tst_runtimemodelinterfaces::connectorMovesAlternativeSettings()

@@ -51,6 +51,8 @@ private slots:
     void protectedEnumerationAsksForLoginUntilLoggedIn();
     void invalidValueDoesNothing();
     void autoFunctionsQuestionBlocksThePress();
+    void pressActsAsATapWouldWhenItComesToAct_data();
+    void pressActsAsATapWouldWhenItComesToAct();
     void valueEntry_data();
     void valueEntry();
     void cancelWritesNothingAndNextOpeningStartsEmpty();
@@ -272,6 +274,52 @@ void tst_setupmodelinterfaces::autoFunctionsQuestionBlocksThePress()
     // With the auto functions off the same button steps as any other.
     tap(&button);
     QCOMPARE(gain->currentIndex(), 5);
+    gain->setButton(nullptr);
+}
+
+void tst_setupmodelinterfaces::pressActsAsATapWouldWhenItComesToAct_data()
+{
+    QTest::addColumn<bool>("autoFunctionsOn");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("valueUnderTheFinger");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("lifted, the auto functions come on: asks first") << true << false << 4 << 4 << true;
+    QTest::newRow("held, the auto functions come on: asks, no chooser") << true << true << 4 << 4 << true;
+    QTest::newRow("lifted, the value changed: steps nothing") << false << false << 7 << 7 << false;
+    QTest::newRow("lifted, the value written again unchanged: steps") << false << false << 4 << 5 << false;
+}
+
+// A setting's press acts at its lift, or as its hold runs out, as a tap on
+// it would then: the auto functions come on under the finger are asked
+// about first, and no step is taken from a value changed under it.
+void tst_setupmodelinterfaces::pressActsAsATapWouldWhenItComesToAct()
+{
+    QFETCH(bool, autoFunctionsOn);
+    QFETCH(bool, held);
+    QFETCH(int, valueUnderTheFinger);
+    QFETCH(int, after);
+    QFETCH(bool, asks);
+    EnumPropertyInfo *gain = enumInfo(QStringLiteral("es"), QStringLiteral("CombinedGain"), QStringLiteral("TransducerSetup1"));
+    QPushButton button(&m_window);
+    gain->setButton(&button);
+    gain->setCurrentIndex(4);
+
+    QTest::mousePress(&button, Qt::LeftButton);
+    QVERIFY(m_enums->longPressTimer()->isActive());
+    // As the junction box writes them.
+    if (autoFunctionsOn)
+        m_autoFunctions->sourceObject()->setProperty("AutoFunctions", 0);
+    gain->sourceObject()->setProperty("CombinedGain", valueUnderTheFinger);
+    if (held)
+        QVERIFY(TimerDriver::fire(m_enums->longPressTimer()));
+    QTest::mouseRelease(&button, Qt::LeftButton);
+
+    QCOMPARE(gain->currentIndex(), after);
+    QCOMPARE(m_dialog->isVisible(), asks);
+    if (asks)
+        QCOMPARE(dialogText(), QStringLiteral("Do you want to turn off the auto functions?"));
+    QVERIFY(!m_chooser->isVisible());
     gain->setButton(nullptr);
 }
 

@@ -55,6 +55,8 @@ private slots:
     void releaseStepsAndHoldAsks();
     void arrowSlidOffTurnsNoPage_data();
     void arrowSlidOffTurnsNoPage();
+    void arrowActsAsATapWouldWhenItComesToAct_data();
+    void arrowActsAsATapWouldWhenItComesToAct();
     void noVisiblePageStaysPut();
     void slideHidesTheSideAfterAPause();
     void bottomBarSetToNoneHidesAtOnce();
@@ -277,6 +279,50 @@ void tst_runtimescreens::arrowSlidOffTurnsNoPage()
     QCOMPARE(pages()->currentIndex(), page);
     QVERIFY(dialog()->isHidden());
     right->show();
+}
+
+void tst_runtimescreens::arrowActsAsATapWouldWhenItComesToAct_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("switching on under the finger: the lift asks to turn it off")
+        << "switching" << false << 0 << "Do you want to turn off automatic channel switching?";
+    QTest::newRow("switching on under a hold: it asks nothing") << "switching" << true << 0 << "";
+    QTest::newRow("the box's channel turns the page under the finger: no turn back") << "channel" << false << 1 << "";
+}
+
+// A page arrow acts at its lift, or when its hold runs out, as a tap on it
+// would then: switching turned on under the finger is asked about as a tap
+// asks, a hold asks to turn on nothing already on, and a page turned under
+// the finger is not turned again from there.
+void tst_runtimescreens::arrowActsAsATapWouldWhenItComesToAct()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, held);
+    QFETCH(int, page);
+    QFETCH(QString, asked);
+    QPushButton *right = child<QPushButton>(QStringLiteral("navigate_right_button"));
+    testScreen()->setSensorChannelNumber(0);
+    QCOMPARE(pages()->currentIndex(), 0);
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QTest::mousePress(right, Qt::LeftButton);
+    if (change == QLatin1String("switching"))
+        options()->setSwitchChannelBasedOnDepth(0);
+    else
+        testScreen()->setSensorChannelNumber(1);
+    if (held)
+        QVERIFY(TimerDriver::fire(m_screens->getHoldTimer()));
+    QTest::mouseRelease(right, Qt::LeftButton);
+
+    QCOMPARE(pages()->currentIndex(), page);
+    QCOMPARE(testScreen()->getSensorChannelNumber(), page);
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(dialog()->isVisible(), !asked.isEmpty());
+    if (!asked.isEmpty())
+        QCOMPARE(dialogText(), asked);
 }
 
 void tst_runtimescreens::noVisiblePageStaysPut()
