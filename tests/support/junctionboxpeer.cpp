@@ -449,6 +449,12 @@ void JunctionBoxPeer::changeSetting(const QString &path, const QString &value)
     sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,") + path + QLatin1Char('=') + value);
 }
 
+QString JunctionBoxPeer::manualMarkText(const QDateTime &madeAt)
+{
+    return QStringLiteral("Type_Mark,Date=") + madeAt.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(",Time=")
+           + madeAt.toString(QStringLiteral("hh-mm-ss")) + QStringLiteral(",Depth=12.40,MarkData=ManualMark");
+}
+
 void JunctionBoxPeer::actOnSavedSetups(const QString &name, const QString &value)
 {
     const QString options = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,");
@@ -485,10 +491,7 @@ void JunctionBoxPeer::apply(const QByteArray &datagram)
     m_applied.insert(path.join(QLatin1Char(',')), value);
     if (path.join(QLatin1Char(',')) == QLatin1String("ESSetup,OtherSettings,Mark")) {
         ++marksMade;
-        const QDateTime now = QDateTime::currentDateTime();
-        sendSettingsText(QStringLiteral("Type_Mark,Date=") + now.toString(QStringLiteral("dd-MM-yyyy"))
-                         + QStringLiteral(",Time=") + now.toString(QStringLiteral("hh-mm-ss"))
-                         + QStringLiteral(",Depth=12.40,MarkData=ManualMark"));
+        sendSettingsText(manualMarkText(QDateTime::currentDateTime()));
         return;
     }
     if (!m_completeSetup.isEmpty())

@@ -72,6 +72,11 @@ public:
     // Changes a setting of its setup by itself, as on another unit's order,
     // and sends the change as a single-property text.
     void changeSetting(const QString &path, const QString &value);
+    // A manual mark's "Type_Mark" text as a box writes it, stamped by its clock.
+    static QString manualMarkText(const QDateTime &madeAt);
+    // Makes a mark on another panel's order and sends its "Type_Mark" to the
+    // unit as it sends every mark it makes, stamped now; not counted in marksMade.
+    void markForAnotherPanel() { sendSettingsText(manualMarkText(QDateTime::currentDateTime())); }
     // A setup saved under a name on its storage: listed when the unit asks
     // for the saved setups ("RequestAvailableSetupsList=1"), and restored
     // when the unit sends that name as "SetupRestore": the box puts the
