@@ -182,6 +182,8 @@ void SerializationController::deserializeData(QString data, QString source_sfi, 
                                                    QStringLiteral("NEW FILE READY: ") + ReceivedText::excerpt(data));
             apply(root ? root->getSetupData() : nullptr, true);
             askWhereOrderUnknown(placed);
+            if (isFromPairedBox(source_sfi))
+                emit settingsTextOfJunctionBoxApplied();
         } else if (header == QLatin1String("Type_Alert")) {
             apply(alertList(), true);
         } else if (header == QLatin1String("Type_SetupCommsInfo")) {

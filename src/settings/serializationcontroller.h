@@ -100,6 +100,8 @@ signals:
     // The junction box made a manual mark: its mark came, dated so by the
     // box's clock (see MarkClass::madeAt).
     void manualMarkMadeByJunctionBox(QDateTime made_at);
+    // A single-property settings text of the junction box's was applied.
+    void settingsTextOfJunctionBoxApplied();
 
 public slots:
     // The sender's SFI, when known, is named in the lines about values

@@ -45,6 +45,10 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
 {
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &UnconfirmedChanges::tick);
+    // The texts received with the setup are taken before the timer's turn.
+    m_setupSettle.setSingleShot(true);
+    m_setupSettle.setInterval(0);
+    connect(&m_setupSettle, &QTimer::timeout, this, &UnconfirmedChanges::setupSettled);
     SerializationController *link = SerializationController::getInstance();
     connect(link, &SerializationController::ownTextSent, this, &UnconfirmedChanges::textOut);
     connect(link, &SerializationController::ownTextNotSent, this, &UnconfirmedChanges::notSent);
@@ -60,6 +64,8 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
             doubt(confirmed->change);
     });
     connect(link, &SerializationController::finishedDeserializingCompleteSetup, this, &UnconfirmedChanges::setupApplied);
+    connect(link, &SerializationController::settingsTextOfJunctionBoxApplied, this,
+            &UnconfirmedChanges::boxTextApplied);
 }
 
 QString UnconfirmedChanges::markName(qint64 monotonicMs)
@@ -469,7 +475,13 @@ void UnconfirmedChanges::setupApplied()
         }
         sayMadeAfterAll(m_givenUp.takeAt(i), QStringLiteral("In force in the junction box's setup: "));
     }
-    // A change the box took an earlier one after: the setup shows whether it holds.
+    m_setupSettle.start();
+}
+
+void UnconfirmedChanges::setupSettled()
+{
+    // A change the box took an earlier one after: the setup shows whether
+    // it holds, with the texts the box sent with it, which may set it again.
     for (Change change : std::exchange(m_doubted, {})) {
         if (!change.object || !isLatest(change) || isWaiting(change.key)
             || change.object->holdsInForce(change.name, valueOf(change)))
@@ -481,6 +493,23 @@ void UnconfirmedChanges::setupApplied()
         change.settled = true;
         keepGivenUp(change);
         emit notConfirmed(change.description);
+    }
+    boxTextApplied();
+}
+
+void UnconfirmedChanges::boxTextApplied()
+{
+    // The box set it itself, as on another panel's order: what was said of
+    // it is no longer so, and a confirmation of it, however late, says nothing.
+    for (Change &change : m_givenUp) {
+        if (change.saidNotMade.isEmpty() || !isValue(change) || !change.object || !isLatest(change)
+            || isWaiting(change.key) || ExplicitWrite::isCommand(change.object, change.name)
+            || !change.object->holdsInForce(change.name, valueOf(change)))
+            continue;
+        RateLimitedLog::instance()->report(QStringLiteral("Change in force by the junction box"), change.description,
+                                           QStringLiteral("In force after all, set by the junction box itself: ")
+                                               + change.description);
+        emit notConfirmedWithdrawn(std::exchange(change.saidNotMade, QString()));
     }
 }
 

@@ -27,10 +27,12 @@ class SetupSerializableClass;
 // said made after all; where the box took the changes of one setting in an
 // order that leaves unknown which it holds, or set the setting itself while a
 // change of it waited whose acknowledgement may be a resend's, its setup is
-// asked for and decides. A change is refused at the tap, too, while as many
-// texts wait for their acknowledgement as may. Only the operator's changes
-// are followed (an OperatorChange lives while they are sent); what this unit
-// sends by itself is left to the link rule.
+// asked for and decides, with the texts that came with it; a change said not
+// made that the box's next text puts in force is no longer said so. A change
+// is refused at the tap, too, while as many texts wait for their
+// acknowledgement as may. Only the operator's changes are followed (an
+// OperatorChange lives while they are sent); what this unit sends by itself
+// is left to the link rule.
 class UnconfirmedChanges : public QObject
 {
     Q_OBJECT
@@ -112,6 +114,9 @@ public:
     // Ticks once a second while a change waits; each change is given up at
     // the tick past the deadline.
     QTimer *tickTimer() { return &m_tick; }
+    // Started as the box's setup is applied: what it holds is looked at once
+    // the texts received with it are taken too.
+    QTimer *setupSettleTimer() { return &m_setupSettle; }
 
 signals:
     // Refused at the tap: nothing changed, nothing sent.
@@ -125,6 +130,9 @@ signals:
     void notConfirmed(QString description);
     // Made after all, named so now; saidBefore: the name it was said not made by.
     void confirmedLate(QString description, QString saidBefore);
+    // Said not made, and in force after all by a text of the box's own: no
+    // longer to be said so where it is still said.
+    void notConfirmedWithdrawn(QString description);
 
 private slots:
     void textOut(const QString &text, quint64 sequence);
@@ -140,8 +148,12 @@ private slots:
     // The box made a manual mark, dated so by its clock (a reading with no
     // zone; invalid when the mark names no date and time).
     void markMade(const QDateTime &madeAt);
-    // The box's complete setup was applied: it shows what the box holds.
+    // The box's complete setup was applied: it shows what the box holds,
+    // once the texts that came with it are taken too.
     void setupApplied();
+    void setupSettled();
+    // A text of the box's own set settings.
+    void boxTextApplied();
     void tick();
 
 private:
@@ -254,4 +266,5 @@ private:
     std::function<qint64()> m_clock;
     quint64 m_orders = 0;
     QTimer m_tick;
+    QTimer m_setupSettle;
 };

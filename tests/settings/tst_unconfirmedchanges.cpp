@@ -111,11 +111,16 @@ private:
     {
         link()->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + gain, Box, ++m_place);
     }
-    void boxSetup(const QString &gain)
+    // The box's complete setup; with it, before the unit has taken what
+    // came with it, the box's own text of Gain.
+    void boxSetup(const QString &gain, const QString &gainWith = QString())
     {
         link()->deserializeData(
             QStringLiteral("Type_Setup,Gain=%1,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75").arg(gain), Box,
             ++m_place);
+        if (!gainWith.isEmpty())
+            boxSets(gainWith);
+        TimerDriver::fire(changes()->setupSettleTimer());
     }
 
     TestWorkDir m_dir;
@@ -570,32 +575,45 @@ void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits_data()
     QTest::addColumn<QString>("boxGain");
     // What the box's setup holds when asked for; empty: it is not asked for.
     QTest::addColumn<QString>("setupGain");
+    // The box's own text of Gain with its setup, and then after it.
+    QTest::addColumn<QString>("gainWith");
+    QTest::addColumn<QString>("gainAfter");
     QTest::addColumn<double>("shown");
     QTest::addColumn<QStringList>("saidNotMade");
     QTest::addColumn<QStringList>("saidMade");
+    // Said not made, then no longer so where still said.
+    QTest::addColumn<QStringList>("saidWithdrawn");
     const QStringList gain6{QStringLiteral("Gain 6")};
+    const QStringList none;
     QTest::newRow("a resend's acknowledgement, the box holds its own")
-        << false << false << true << "4.50" << "4.50" << 4.5 << gain6 << QStringList();
+        << false << false << true << "4.50" << "4.50" << "" << "" << 4.5 << gain6 << none << none;
     QTest::newRow("a resend's acknowledgement, the box holds the change")
-        << false << false << true << "4.50" << "6.00" << 6.0 << QStringList() << QStringList();
+        << false << false << true << "4.50" << "6.00" << "" << "" << 6.0 << none << none << none;
+    QTest::newRow("a resend's acknowledgement, the box's text with its setup sets the change")
+        << false << false << true << "4.50" << "4.50" << "6.00" << "" << 6.0 << none << none << none;
+    QTest::newRow("a resend's acknowledgement, the box's text after its setup sets the change")
+        << false << false << true << "4.50" << "4.50" << "" << "6.00" << 6.0 << gain6 << none << gain6;
+    QTest::newRow("a resend's acknowledgement, the box's text with its setup sets another value")
+        << false << false << true << "4.50" << "4.50" << "5.00" << "" << 5.0 << gain6 << none << none;
     // Taken as it was acknowledged, after the box's own change.
     QTest::newRow("the first send's acknowledgement")
-        << false << false << false << "4.50" << "" << 6.0 << QStringList() << QStringList();
+        << false << false << false << "4.50" << "" << "" << "" << 6.0 << none << none << none;
     QTest::newRow("the box's own change of the same value")
-        << false << false << true << "6.00" << "" << 6.0 << QStringList() << QStringList();
+        << false << false << true << "6.00" << "" << "" << "" << 6.0 << none << none << none;
     QTest::newRow("the box's own change before the change went out")
-        << false << true << true << "4.50" << "" << 6.0 << QStringList() << QStringList();
+        << false << true << true << "4.50" << "" << "" << "" << 6.0 << none << none << none;
     QTest::newRow("given up, acknowledged late, the box holds its own")
-        << true << false << true << "4.50" << "4.50" << 4.5 << gain6 << QStringList();
+        << true << false << true << "4.50" << "4.50" << "" << "" << 4.5 << gain6 << none << none;
     QTest::newRow("given up, acknowledged late, the box holds the change")
-        << true << false << true << "4.50" << "6.00" << 6.0 << gain6 << gain6;
+        << true << false << true << "4.50" << "6.00" << "" << "" << 6.0 << gain6 << gain6 << none;
 }
 
 // The operator sets Gain 6 and the box sets Gain itself; the box's
 // acknowledgement comes after. Where it may be a resend's, the box took the
 // change at its first arrival, before or after its own: what it holds is
 // unknown, so its setup is asked for and shown, and a change it does not
-// hold is said not made.
+// hold, with the texts that came with that setup, is said not made; a text
+// of the box's that puts it in force after all takes that back.
 void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits()
 {
     QFETCH(bool, givenUp);
@@ -603,11 +621,15 @@ void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits()
     QFETCH(bool, resent);
     QFETCH(QString, boxGain);
     QFETCH(QString, setupGain);
+    QFETCH(QString, gainWith);
+    QFETCH(QString, gainAfter);
     QFETCH(double, shown);
     QFETCH(QStringList, saidNotMade);
     QFETCH(QStringList, saidMade);
+    QFETCH(QStringList, saidWithdrawn);
     QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
     QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    QSignalSpy withdrawn(changes(), &UnconfirmedChanges::notConfirmedWithdrawn);
     MessageCapture quiet;
     if (boxFirst)
         boxSets(boxGain);
@@ -622,17 +644,20 @@ void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits()
     if (!setupGain.isEmpty()) {
         // What the box set itself stays shown until its setup tells.
         QCOMPARE(m_root->setup.getGain(), boxGain.toDouble());
-        boxSetup(setupGain);
+        boxSetup(setupGain, gainWith);
     }
+    if (!gainAfter.isEmpty())
+        boxSets(gainAfter);
     QCOMPARE(m_root->setup.getGain(), shown);
-    QStringList said;
-    for (const QList<QVariant> &signal : notConfirmed)
-        said << signal.first().toString();
-    QCOMPARE(said, saidNotMade);
-    said.clear();
-    for (const QList<QVariant> &signal : late)
-        said << signal.first().toString();
-    QCOMPARE(said, saidMade);
+    const auto said = [](const QSignalSpy &spy) {
+        QStringList names;
+        for (const QList<QVariant> &signal : spy)
+            names << signal.first().toString();
+        return names;
+    };
+    QCOMPARE(said(notConfirmed), saidNotMade);
+    QCOMPARE(said(late), saidMade);
+    QCOMPARE(said(withdrawn), saidWithdrawn);
     // What the box holds is what a change it does not confirm goes back to.
     notAcknowledged(operatorChange(9.0));
     QCOMPARE(m_root->setup.getGain(), shown);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
@@ -518,11 +519,21 @@ void JunctionBoxPeer::answer(const QByteArray &datagram)
         ++pairsAnswered;
         acknowledgePair(fields.at(1));
         const int before = settingsTagsSent.size();
-        if (!m_completeSetup.isEmpty())
+        QStringList heldBack;
+        if (!m_completeSetup.isEmpty()) {
+            const QStringList change = std::exchange(m_withSetup, QStringList());
+            // Its last datagram follows the change at once.
+            if (!change.isEmpty() && m_withSetupInside)
+                holdBack({-1}, 0);
             sendSettingsText(m_completeSetup, m_completeSetupUnsent);
+            if (!change.isEmpty() && m_withSetupInside)
+                heldBack << messageTag(m_lastSettingsDatagrams.last());
+            if (!change.isEmpty())
+                changeSetting(change.first(), change.last());
+        }
         if (m_repeatsPairAcknowledgement)
             acknowledgePair(fields.at(1));
-        setupsAnswered << settingsTagsSent.mid(before);
+        setupsAnswered << settingsTagsSent.mid(before) + heldBack;
     }
 }
 
