@@ -375,21 +375,11 @@ void tst_kvdsystemmarks::markOfAnotherPanelCountsForNoMarkPressedAfter()
     m_peer->sendSettingsText(boxMark);
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 1, 15000);
-    runOutResends();
-    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    saidNotMadeAlone(notMade, pressedFrom, pressedTo);
     m_peer->setAcknowledges(true);
     QVERIFY(m_peer->waitUntilAllAcknowledged());
-
     QCOMPARE(received.count(), 2);
-    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
     QVERIFY(late.isEmpty());
-    QCOMPARE(notMade.count(), 1);
-    const QString second = notMade.first().first().toString();
-    QVERIFY2(second == pressedFrom || second == pressedTo, qPrintable(second));
-    QVERIFY(box()->isVisible());
-    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
-    PanelTouches::tap(boxButton("cancel_btn"));
-    QVERIFY(!box()->isVisible());
 }
 
 void tst_kvdsystemmarks::tapMarkNeverHeard()
