@@ -230,6 +230,9 @@ void tst_kvdsystemmarks::markTheBoxMadeIsNeverSaidNotMade()
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
     NmeaOutputBuffer *resends = m_system->outputBuffer();
     const int made = m_peer->marksMade;
+    // Past the last sends of marks given up before: the box's marks here
+    // are dated apart from them.
+    QTest::qWait(2100);
     m_peer->setAppliesTexts(true);
     m_peer->setLosesAcknowledgements(lostEvery);
     for (int n = 1; n <= 3; ++n) {
