@@ -68,6 +68,13 @@ void MarkClass::setMarkData(const QString &value)
     emit MarkDataChanged(value);
 }
 
+QDateTime MarkClass::madeAt(const QString &date, const QString &time)
+{
+    const QDate day = QDate::fromString(date, QStringLiteral("dd-MM-yyyy"));
+    const QTime at = QTime::fromString(time, QStringLiteral("hh-mm-ss"));
+    return day.isValid() && at.isValid() ? QDateTime(day, at, Qt::UTC) : QDateTime();
+}
+
 void MarkClass::extensionHook26()
 {
 }

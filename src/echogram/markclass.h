@@ -34,6 +34,11 @@ public:
     QString getMarkData() const { return m_markData; }
     void setMarkData(const QString &value);
 
+    // The moment a mark names, its Date and Time as sent: a reading of the
+    // clock it was made by, with no zone (held as UTC); invalid unless both
+    // are a date and a time.
+    static QDateTime madeAt(const QString &date, const QString &time);
+
     QString serializeAndSend(const QStringList &destinationSfis) override;
     // Emits markReceived whatever the result, which is the base's.
     bool deserialize(const QString &text) override;

@@ -182,6 +182,8 @@ void SerializationController::deserializeData(QString data, QString source_sfi, 
                                                    QStringLiteral("NEW FILE READY: ") + ReceivedText::excerpt(data));
             apply(root ? root->getSetupData() : nullptr, true);
             askWhereOrderUnknown(placed);
+            if (isFromPairedBox(source_sfi))
+                emit settingsTextOfJunctionBoxApplied();
         } else if (header == QLatin1String("Type_Alert")) {
             apply(alertList(), true);
         } else if (header == QLatin1String("Type_SetupCommsInfo")) {
@@ -205,7 +207,8 @@ void SerializationController::deserializeData(QString data, QString source_sfi, 
         SerializableClass *mark = markObject();
         apply(mark, false);
         if (mark && isFromPairedBox(source_sfi) && mark->property("MarkData").toString() == QLatin1String("Manual Mark"))
-            emit manualMarkMadeByJunctionBox();
+            emit manualMarkMadeByJunctionBox(
+                MarkClass::madeAt(mark->property("Date").toString(), mark->property("Time").toString()));
     } else if (header == QLatin1String("Type_SetupCommsInfo")) {
         apply(communicationInformation(), false);
     } else {

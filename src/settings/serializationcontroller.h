@@ -3,6 +3,7 @@
 #include "nmea/port.h"
 #include "settings/receivedorder.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -96,8 +97,11 @@ signals:
     // The junction box took an earlier own text of this setting after a later
     // one, which it so undid: its complete setup is asked for.
     void ownTextUndone(const QObject *object, QString name);
-    // The junction box made a manual mark: its mark came.
-    void manualMarkMadeByJunctionBox();
+    // The junction box made a manual mark: its mark came, dated so by the
+    // box's clock (see MarkClass::madeAt).
+    void manualMarkMadeByJunctionBox(QDateTime made_at);
+    // A single-property settings text of the junction box's was applied.
+    void settingsTextOfJunctionBoxApplied();
 
 public slots:
     // The sender's SFI, when known, is named in the lines about values

@@ -41,13 +41,14 @@ UnconfirmedChanges *UnconfirmedChanges::instance()
 
 UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
     : QObject(parent)
+    , m_clock(&ApplicationClock::monotonicMs)
 {
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &UnconfirmedChanges::tick);
-    // Past the box's resends of its mark.
-    m_markWait.setSingleShot(true);
-    m_markWait.setInterval(12000);
-    connect(&m_markWait, &QTimer::timeout, this, &UnconfirmedChanges::markWaitOver);
+    // The texts received with the setup are taken before the timer's turn.
+    m_setupSettle.setSingleShot(true);
+    m_setupSettle.setInterval(0);
+    connect(&m_setupSettle, &QTimer::timeout, this, &UnconfirmedChanges::setupSettled);
     SerializationController *link = SerializationController::getInstance();
     connect(link, &SerializationController::ownTextSent, this, &UnconfirmedChanges::textOut);
     connect(link, &SerializationController::ownTextNotSent, this, &UnconfirmedChanges::notSent);
@@ -63,6 +64,8 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
             doubt(confirmed->change);
     });
     connect(link, &SerializationController::finishedDeserializingCompleteSetup, this, &UnconfirmedChanges::setupApplied);
+    connect(link, &SerializationController::settingsTextOfJunctionBoxApplied, this,
+            &UnconfirmedChanges::boxTextApplied);
 }
 
 QString UnconfirmedChanges::markName(qint64 monotonicMs)
@@ -75,12 +78,18 @@ QString UnconfirmedChanges::markName(qint64 monotonicMs)
     return name;
 }
 
+QDateTime UnconfirmedChanges::clockReading(qint64 monotonicMs)
+{
+    const QDateTime shown = ApplicationClock::asStatusClock(ApplicationClock::recordUtcAt(monotonicMs)).time;
+    return QDateTime(shown.date(), shown.time(), Qt::UTC);
+}
+
 QString UnconfirmedChanges::nameOf(const Change &change)
 {
-    // One mark, one name, whenever its answer comes.
-    if (change.kind != Mark || change.pressedName.isEmpty())
+    if (change.kind != Mark || change.pressedMs == 0)
         return change.description;
-    return change.pressedName;
+    // One mark, one name, once said; till then by the clock shown now.
+    return change.saidNotMade.isEmpty() ? markName(change.pressedMs) : change.saidNotMade;
 }
 
 bool UnconfirmedChanges::refuses(const QObject *object, const QString &description)
@@ -117,7 +126,7 @@ void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &
     sent.kind = change->m_kind;
     sent.order = ++m_orders;
     if (sent.kind == Mark) {
-        sent.pressedName = markName(ApplicationClock::monotonicMs());
+        sent.pressedMs = m_clock();
         sent.marksBefore = m_marksCounted;
     }
     m_lastOrder.insert(sent.key, sent.order);
@@ -312,109 +321,124 @@ void UnconfirmedChanges::notTaken(quint64 sequence)
 {
     const int credited = indexOf(m_credited, sequence);
     if (credited >= 0)
-        m_credited[credited].resendsOver = true;
+        m_credited[credited].sentUntilMs = m_clock();
     const int index = indexOf(m_waiting, sequence);
     if (index < 0)
         return;
-    const Change change = m_waiting.takeAt(index);
+    Change change = m_waiting.takeAt(index);
     if (m_waiting.isEmpty())
         m_tick.stop();
+    change.sentUntilMs = m_clock();
     giveUp(change);
 }
 
-int UnconfirmedChanges::oldestMark(const QList<Change> &changes, quint64 after)
+UnconfirmedChanges::Fit UnconfirmedChanges::fit(const Change &order, const QDateTime &madeAt) const
 {
-    int oldest = -1;
-    for (int i = 0; i < changes.size(); ++i) {
-        const Change &change = changes.at(i);
-        if (change.kind == Mark && change.order > after && (oldest < 0 || change.order < changes.at(oldest).order))
-            oldest = i;
-    }
-    return oldest;
+    // A mark that names no time may be anyone's.
+    if (!madeAt.isValid())
+        return Fit::Resend;
+    // The box dates by the second: the mark was made within the second named.
+    const qint64 from = madeAt.toMSecsSinceEpoch();
+    const qint64 to = from + 1000;
+    const qint64 pressed = clockReading(order.pressedMs).toMSecsSinceEpoch();
+    const qint64 sentUntil =
+        clockReading(order.sentUntilMs != 0 ? order.sentUntilMs : m_clock()).toMSecsSinceEpoch();
+    if (to < pressed - MarkClockToleranceMs || from > sentUntil + MarkClockToleranceMs)
+        return Fit::None;
+    return from <= pressed + MarkClockToleranceMs ? Fit::FirstSend : Fit::Resend;
 }
 
-void UnconfirmedChanges::markMade()
+void UnconfirmedChanges::markMade(const QDateTime &madeAt)
 {
     const quint64 number = ++m_marksCounted;
-    if (!m_marksAcknowledged.isEmpty()) {
-        const Change change = m_marksAcknowledged.takeFirst();
-        if (m_marksAcknowledged.isEmpty())
-            m_markWait.stop();
-        m_lastMarkMade = qMax(m_lastMarkMade, change.order);
-        noteMark(number, change.order, true);
+    // An acknowledged order whose own mark it may be accounts for it first;
+    // one taken at its first send, a mark made then.
+    for (int i = 0; i < m_marksAcknowledged.size(); ++i) {
+        const Change &acknowledged = m_marksAcknowledged.at(i);
+        const Fit each = fit(acknowledged, madeAt);
+        if (each == Fit::None || (madeAt.isValid() && acknowledged.takenAtFirstSend && each != Fit::FirstSend))
+            continue;
+        noteMark(number, m_marksAcknowledged.takeAt(i).order, true, madeAt);
         return;
     }
-    // No acknowledged mark accounts for it: the box made a mark whose
-    // acknowledgement was lost, or another unit's. It makes them in the
-    // order it takes them: of the orders it has not answered, the oldest
-    // after the last it made, one still waiting first. Should its own
-    // acknowledgement come to another order, that one claims the mark.
-    for (const quint64 after : {m_lastMarkMade, quint64(0)}) {
-        int index = oldestMark(m_waiting, after);
-        if (index >= 0) {
-            const Change change = m_waiting.takeAt(index);
-            if (m_waiting.isEmpty())
-                m_tick.stop();
-            credit(change, number);
-            emit confirmed(nameOf(change));
-            return;
-        }
-        index = oldestMark(m_givenUp, after);
-        if (index >= 0) {
-            Change change = m_givenUp.takeAt(index);
-            change.resendsOver = true;
-            credit(change, number);
-            if (!change.saidNotMade.isEmpty())
-                sayMadeAfterAll(change, QStringLiteral("Made by the junction box after all: "));
-            return;
+    // Else it counts an order made whose acknowledgements were all lost,
+    // where the box made it as it took the order's first send and no other
+    // order not answered may be its: else it may be another panel's, or
+    // made on a resend of an order that then was not its first, and counts
+    // for none of them.
+    int waiting = -1;
+    int givenUp = -1;
+    int fits = 0;
+    Fit found = Fit::None;
+    for (const QList<Change> *changes : {&m_waiting, &m_givenUp}) {
+        for (int i = 0; i < changes->size(); ++i) {
+            const Change &change = changes->at(i);
+            if (change.kind != Mark)
+                continue;
+            const Fit each = fit(change, madeAt);
+            if (each == Fit::None)
+                continue;
+            ++fits;
+            found = each;
+            (changes == &m_waiting ? waiting : givenUp) = i;
         }
     }
-    noteMark(number, 0, false);
+    if (fits != 1 || found != Fit::FirstSend) {
+        if (fits > 0)
+            RateLimitedLog::instance()->report(
+                QStringLiteral("Mark of the junction box not told"), QStringLiteral("marks"),
+                QStringLiteral("A mark of the junction box's at %1 may be another panel's: counted for no mark pressed "
+                               "here")
+                    .arg(madeAt.isValid() ? madeAt.toString(QStringLiteral("hh:mm:ss")) : QStringLiteral("no time")));
+        noteMark(number, 0, false, madeAt);
+        return;
+    }
+    if (waiting >= 0) {
+        const Change change = m_waiting.takeAt(waiting);
+        if (m_waiting.isEmpty())
+            m_tick.stop();
+        credit(change, number, madeAt);
+        emit confirmed(nameOf(change));
+        return;
+    }
+    const Change change = m_givenUp.takeAt(givenUp);
+    credit(change, number, madeAt);
+    if (!change.saidNotMade.isEmpty())
+        sayMadeAfterAll(change, QStringLiteral("Made by the junction box after all: "));
 }
 
-void UnconfirmedChanges::credit(const Change &change, quint64 mark)
+void UnconfirmedChanges::credit(const Change &change, quint64 mark, const QDateTime &madeAt)
 {
-    m_lastMarkMade = qMax(m_lastMarkMade, change.order);
-    noteMark(mark, change.order, false);
+    noteMark(mark, change.order, false, madeAt);
     m_credited.append(change);
     while (m_credited.size() > MaxGivenUp)
         m_credited.removeFirst();
 }
 
-void UnconfirmedChanges::noteMark(quint64 mark, quint64 order, bool acknowledged)
+void UnconfirmedChanges::noteMark(quint64 mark, quint64 order, bool acknowledged, const QDateTime &madeAt)
 {
-    m_marksMade.append({mark, order, acknowledged});
+    m_marksMade.append({mark, order, acknowledged, madeAt});
     while (m_marksMade.size() > MaxGivenUp)
         m_marksMade.removeFirst();
 }
 
-void UnconfirmedChanges::markAcknowledged(const Change &change, bool late, bool resent)
+void UnconfirmedChanges::markAcknowledged(Change change, bool late, bool resent)
 {
+    if (change.sentUntilMs == 0)
+        change.sentUntilMs = m_clock();
+    change.takenAtFirstSend = !resent;
     if (late && !change.saidNotMade.isEmpty())
         sayMadeAfterAll(change, ConfirmedLateLine);
     if (resent) {
-        // The box took it at its first arrival, whose acknowledgement was
-        // lost: its mark may have come since it went out, counted for no
-        // order or for one that has no acknowledgement of its own.
-        MarkMade *claimed = nullptr;
+        // The box took it at an earlier arrival, whose acknowledgement was
+        // lost: its mark may have come since it went out, dated within its
+        // sends and counted for no order, since it might have been another's.
         for (MarkMade &made : m_marksMade) {
-            if (made.number <= change.marksBefore || made.acknowledged)
-                continue;
-            if (made.order == 0) {
-                claimed = &made;
-                break;
+            if (made.number > change.marksBefore && made.order == 0 && fit(change, made.madeAt) != Fit::None) {
+                made.order = change.order;
+                made.acknowledged = true;
+                return;
             }
-            if (!claimed)
-                claimed = &made;
-        }
-        if (claimed) {
-            const quint64 other = claimed->order;
-            claimed->order = change.order;
-            claimed->acknowledged = true;
-            m_lastMarkMade = qMax(m_lastMarkMade, change.order);
-            if (other != 0)
-                uncredit(other);
-            return;
         }
     }
     auto at = m_marksAcknowledged.begin();
@@ -423,36 +447,6 @@ void UnconfirmedChanges::markAcknowledged(const Change &change, bool late, bool 
     m_marksAcknowledged.insert(at, change);
     while (m_marksAcknowledged.size() > MaxGivenUp)
         m_marksAcknowledged.removeFirst();
-    m_markWait.start();
-}
-
-void UnconfirmedChanges::uncredit(quint64 order)
-{
-    for (int i = 0; i < m_credited.size(); ++i) {
-        if (m_credited.at(i).order != order)
-            continue;
-        Change change = m_credited.takeAt(i);
-        if (!change.resendsOver) {
-            // Its resends go on: its own acknowledgement may still come.
-            m_waiting.append(change);
-            if (!m_tick.isActive())
-                m_tick.start();
-            return;
-        }
-        RateLimitedLog::instance()->report(QStringLiteral("Mark not made after all"), nameOf(change),
-                                           QStringLiteral("The junction box's mark was another's: ") + nameOf(change)
-                                               + QStringLiteral(" may not have been made"));
-        change.saidNotMade = nameOf(change);
-        keepGivenUp(change);
-        emit notConfirmed(change.saidNotMade);
-        return;
-    }
-}
-
-void UnconfirmedChanges::markWaitOver()
-{
-    m_markWait.stop();
-    m_marksAcknowledged.clear();
 }
 
 void UnconfirmedChanges::sayMadeAfterAll(const Change &change, const QString &why)
@@ -481,7 +475,13 @@ void UnconfirmedChanges::setupApplied()
         }
         sayMadeAfterAll(m_givenUp.takeAt(i), QStringLiteral("In force in the junction box's setup: "));
     }
-    // A change the box took an earlier one after: the setup shows whether it holds.
+    m_setupSettle.start();
+}
+
+void UnconfirmedChanges::setupSettled()
+{
+    // A change the box took an earlier one after: the setup shows whether
+    // it holds, with the texts the box sent with it, which may set it again.
     for (Change change : std::exchange(m_doubted, {})) {
         if (!change.object || !isLatest(change) || isWaiting(change.key)
             || change.object->holdsInForce(change.name, valueOf(change)))
@@ -493,6 +493,23 @@ void UnconfirmedChanges::setupApplied()
         change.settled = true;
         keepGivenUp(change);
         emit notConfirmed(change.description);
+    }
+    boxTextApplied();
+}
+
+void UnconfirmedChanges::boxTextApplied()
+{
+    // The box set it itself, as on another panel's order: what was said of
+    // it is no longer so, and a confirmation of it, however late, says nothing.
+    for (Change &change : m_givenUp) {
+        if (change.saidNotMade.isEmpty() || !isValue(change) || !change.object || !isLatest(change)
+            || isWaiting(change.key) || ExplicitWrite::isCommand(change.object, change.name)
+            || !change.object->holdsInForce(change.name, valueOf(change)))
+            continue;
+        RateLimitedLog::instance()->report(QStringLiteral("Change in force by the junction box"), change.description,
+                                           QStringLiteral("In force after all, set by the junction box itself: ")
+                                               + change.description);
+        emit notConfirmedWithdrawn(std::exchange(change.saidNotMade, QString()));
     }
 }
 
@@ -521,6 +538,8 @@ void UnconfirmedChanges::tick()
 
 void UnconfirmedChanges::giveUp(Change change)
 {
+    if (change.sentUntilMs == 0)
+        change.sentUntilMs = m_clock();
     // A later change of the setting, waiting or taken, decides what it shows.
     if (isLatest(change)) {
         const bool command = change.object && ExplicitWrite::isCommand(change.object, change.name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -26,10 +27,12 @@ class SetupSerializableClass;
 // said made after all; where the box took the changes of one setting in an
 // order that leaves unknown which it holds, or set the setting itself while a
 // change of it waited whose acknowledgement may be a resend's, its setup is
-// asked for and decides. A change is refused at the tap, too, while as many
-// texts wait for their acknowledgement as may. Only the operator's changes
-// are followed (an OperatorChange lives while they are sent); what this unit
-// sends by itself is left to the link rule.
+// asked for and decides, with the texts that came with it; a change said not
+// made that the box's next text puts in force is no longer said so. A change
+// is refused at the tap, too, while as many texts wait for their
+// acknowledgement as may. Only the operator's changes are followed (an
+// OperatorChange lives while they are sent); what this unit sends by itself
+// is left to the link rule.
 class UnconfirmedChanges : public QObject
 {
     Q_OBJECT
@@ -54,8 +57,9 @@ public:
         // A one-shot order: each stands alone, and nothing is put back.
         Order,
         // The operator's manual mark, an order made only on its own evidence:
-        // its acknowledgement, or a mark of the box's that no acknowledged
-        // mark accounts for; named by the time it was pressed.
+        // its acknowledgement, or a mark of the box's made as the box took
+        // its first send, which nothing else can account for (see markMade);
+        // named by the time it was pressed.
         Mark,
     };
 
@@ -83,8 +87,13 @@ public:
     explicit UnconfirmedChanges(QObject *parent = nullptr);
 
     // A mark by its time, an instant of ApplicationClock::monotonicMs(), as
-    // the status clock beside the notice shows times: "Mark of 14:54:10 LOC".
+    // the status clock beside the notice shows times now, the box's time
+    // once known: "Mark of 14:54:10 LOC".
     static QString markName(qint64 monotonicMs);
+    // How far a mark the box dated may lie from an instant of this unit's
+    // clock and still be of it, besides the second its date leaves open:
+    // the time the texts take and how closely the clocks agree.
+    static constexpr int MarkClockToleranceMs = 1000;
 
     // Whether the operator's change of a setting of this object must be
     // refused now: a setting shared with the junction box, on a control unit,
@@ -93,6 +102,9 @@ public:
     bool refuses(const QObject *object, const QString &description);
     // Whether a settings text can go out now, to be acknowledged.
     void setRoomLookup(std::function<bool()> lookup) { m_room = std::move(lookup); }
+    // The clock a mark's press and sends are timed on:
+    // ApplicationClock::monotonicMs() unless a test moves it on.
+    void setMonotonicClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // Every own single-property text of a shared setting passes here on its way out.
     void sending(SetupSerializableClass *object, const QString &name, const QString &text);
 
@@ -102,10 +114,9 @@ public:
     // Ticks once a second while a change waits; each change is given up at
     // the tick past the deadline.
     QTimer *tickTimer() { return &m_tick; }
-    // The box makes a mark as it takes the order and sends it right behind
-    // its acknowledgement, resent with its own resends: while this runs, the
-    // marks acknowledged account for the next marks the box makes.
-    QTimer *markWaitTimer() { return &m_markWait; }
+    // Started as the box's setup is applied: what it holds is looked at once
+    // the texts received with it are taken too.
+    QTimer *setupSettleTimer() { return &m_setupSettle; }
 
 signals:
     // Refused at the tap: nothing changed, nothing sent.
@@ -119,6 +130,9 @@ signals:
     void notConfirmed(QString description);
     // Made after all, named so now; saidBefore: the name it was said not made by.
     void confirmedLate(QString description, QString saidBefore);
+    // Said not made, and in force after all by a text of the box's own: no
+    // longer to be said so where it is still said.
+    void notConfirmedWithdrawn(QString description);
 
 private slots:
     void textOut(const QString &text, quint64 sequence);
@@ -131,11 +145,16 @@ private slots:
     void orderUnknown(quint64 sequence);
     // The sequence-th text sent was not acknowledged within its resends.
     void notTaken(quint64 sequence);
-    void markMade();
-    // The box's complete setup was applied: it shows what the box holds.
+    // The box made a manual mark, dated so by its clock (a reading with no
+    // zone; invalid when the mark names no date and time).
+    void markMade(const QDateTime &madeAt);
+    // The box's complete setup was applied: it shows what the box holds,
+    // once the texts that came with it are taken too.
     void setupApplied();
+    void setupSettled();
+    // A text of the box's own set settings.
+    void boxTextApplied();
     void tick();
-    void markWaitOver();
 
 private:
     using Key = QPair<const QObject *, QString>;
@@ -152,15 +171,19 @@ private:
         // The output buffer's count of the text that carries it; 0 not yet.
         quint64 sequence = 0;
         int ticks = 0;
-        // A mark: named by the time it was pressed, as the status clock showed
-        // it then; a clock set or stepped since renames nothing.
-        QString pressedName;
-        // A mark: the box's marks counted before it went out; whether its
-        // resends are over.
+        // A mark: when it was pressed, and when its sends ended (its
+        // acknowledgement or the end of its resends; 0 while they go on), on
+        // ApplicationClock::monotonicMs().
+        qint64 pressedMs = 0;
+        qint64 sentUntilMs = 0;
+        // A mark: the box's marks counted before it went out; whether the
+        // box acknowledged its first send, so made it then.
         quint64 marksBefore = 0;
-        bool resendsOver = false;
+        bool takenAtFirstSend = false;
         // The name it was said not made by; empty while not said so. A late
-        // confirmation is said only then, or where it changes what shows.
+        // confirmation is said only then, or where it changes what shows. A
+        // mark is named as the first notice of it is given, and keeps that
+        // name, so that what is said of it later agrees.
         QString saidNotMade;
         // A complete setup of the box's came since it was given up: only its
         // acknowledgement can make it now.
@@ -192,21 +215,25 @@ private:
     void keepGivenUp(const Change &change);
     // A mark order acknowledged (late: after it was given up; resent: the
     // acknowledgement may be a resend's, its mark come before it).
-    void markAcknowledged(const Change &change, bool late, bool resent);
+    void markAcknowledged(Change change, bool late, bool resent);
+    // Whether the box's mark dated so may be this mark order's, and whether
+    // made as the box took its first send: the box makes a mark as it takes
+    // the order, never before the press nor after its last send.
+    enum class Fit { None, Resend, FirstSend };
+    Fit fit(const Change &order, const QDateTime &madeAt) const;
+    // An instant of monotonicMs() as the status clock reads it: a date and
+    // time with no zone, as the box dates its marks.
+    static QDateTime clockReading(qint64 monotonicMs);
     // The box's mark numbered so is this mark order's, which no
     // acknowledgement accounts for: counted made on it alone.
-    void credit(const Change &change, quint64 mark);
-    // The mark order of this order lost the box's mark it was counted made on.
-    void uncredit(quint64 order);
-    void noteMark(quint64 mark, quint64 order, bool acknowledged);
+    void credit(const Change &change, quint64 mark, const QDateTime &madeAt);
+    void noteMark(quint64 mark, quint64 order, bool acknowledged, const QDateTime &madeAt);
     void sayMadeAfterAll(const Change &change, const QString &why);
     // The box acknowledged this change of a value at this place: whether the
     // last one given holds, or which does is in doubt.
     void valueTaken(const Change &change, qint64 place);
     // A change the box acknowledged that it may have undone since: its setup tells.
     void doubt(const Change &change);
-    // The oldest mark order of these sent after that one; -1 none.
-    static int oldestMark(const QList<Change> &changes, quint64 after);
 
     QList<Change> m_waiting;
     QList<Change> m_givenUp;
@@ -218,25 +245,26 @@ private:
     QList<Change> m_doubted;
     // Marks acknowledged, their own marks still to come, oldest first: the
     // box makes them in the order it takes them, its acknowledgements of a
-    // burst may come before the first of its marks.
+    // burst may come before the first of its marks, and a mark of its may
+    // come late. Each waits until a mark dated as its own comes.
     QList<Change> m_marksAcknowledged;
     // Marks counted made on a mark of the box's alone, whose own
-    // acknowledgement may yet come, or another's claim the box's mark.
+    // acknowledgement may yet come.
     QList<Change> m_credited;
     // The box's marks, numbered as they came, the last MaxGivenUp: the mark
-    // order each counts for (0 none), and whether acknowledged.
+    // order each counts for (0 none), whether acknowledged, and its date.
     struct MarkMade
     {
         quint64 number = 0;
         quint64 order = 0;
         bool acknowledged = false;
+        QDateTime madeAt;
     };
     QList<MarkMade> m_marksMade;
     quint64 m_marksCounted = 0;
-    // The order of the last mark the box made.
-    quint64 m_lastMarkMade = 0;
     std::function<bool()> m_room;
+    std::function<qint64()> m_clock;
     quint64 m_orders = 0;
     QTimer m_tick;
-    QTimer m_markWait;
+    QTimer m_setupSettle;
 };

@@ -46,6 +46,11 @@ UnconfirmedChangeNotice::UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedC
         add(NotConfirmed, description);
         show(false);
     });
+    connect(changes, &UnconfirmedChanges::notConfirmedWithdrawn, this, [this](const QString &description) {
+        // Untrue now: taken down where it is still said.
+        if (m_lines[NotConfirmed].removeOne(description))
+            show(false);
+    });
     connect(changes, &UnconfirmedChanges::confirmedLate, this, [this](const QString &description,
                                                                        const QString &saidBefore) {
         remove(NotConfirmed, saidBefore.isEmpty() ? description : saidBefore);

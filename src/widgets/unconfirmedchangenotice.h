@@ -12,10 +12,11 @@ class UnconfirmedChanges;
 
 // Says in the message box what became of the operator's changes that the
 // junction box has not confirmed: refused while the link is lost or while too
-// many changes wait for the box, waited for, not made, or made after all. What is said together shares the box, each
-// kind in two lines, why and what, the changes named first to last ("Not
-// made: Range Fwd 150 m, STANDBY and 2 more"), so that it reads whole however
-// many there are; the box's Ok clears it. A notice that comes by itself while
+// many changes wait for the box, waited for, not made (taken down while still
+// said once no longer so), or made after all. What is said together shares
+// the box, each kind in two lines, why and what, the changes named first to
+// last ("Not made: Range Fwd 150 m, STANDBY and 2 more"), so that it reads
+// whole however many there are; the box's Ok clears it. A notice that comes by itself while
 // the box holds another question or notice, or while a keyboard or chooser is
 // open, or that such a question displaced, waits until the box is free again,
 // and so does a change waited for; a refusal at the tap is said at once.

@@ -54,6 +54,14 @@ enum class Box {
     RestoresASavedSetup,
     // Its acknowledgement comes; then it sets the setting itself.
     SetsItAfterTheAcknowledgement,
+    // As SetsItBeforeTheResend; then, as it answers the unit's PAIR, it sets
+    // the operator's value again on another panel's order, its text of it
+    // between the datagrams of the setup it answers with, or right behind them.
+    SetsItBackInsideTheSetup,
+    SetsItBackBehindTheSetup,
+    // As SetsItBeforeTheResend; then, once the unit has said the change not
+    // made, it sets the operator's value again on another panel's order.
+    SetsItBackAfterTheNotice,
 };
 // What the box does, besides taking the change at its first arrival and
 // losing its acknowledgement, before the unit's resend: it ends holding the
@@ -317,14 +325,27 @@ void tst_kvdsystemboxorder::panelEndsEqualToTheBox_data()
         << Operator::StepsRange << Box::RestoresASavedSetup << RangePath << "Range";
     QTest::newRow("Range, set by the box after its acknowledgement")
         << Operator::StepsRange << Box::SetsItAfterTheAcknowledgement << RangePath << "";
+    QTest::newRow("Range, set by the box before the resend and back inside its setup")
+        << Operator::StepsRange << Box::SetsItBackInsideTheSetup << RangePath << "";
+    QTest::newRow("Range, set by the box before the resend and back behind its setup")
+        << Operator::StepsRange << Box::SetsItBackBehindTheSetup << RangePath << "";
+    QTest::newRow("STANDBY, the box woken from elsewhere before the resend and put back inside its setup")
+        << Operator::TapsStandby << Box::SetsItBackInsideTheSetup << StandbyPath << "";
+    QTest::newRow("STANDBY, the box woken from elsewhere before the resend and put back behind its setup")
+        << Operator::TapsStandby << Box::SetsItBackBehindTheSetup << StandbyPath << "";
+    QTest::newRow("Range, set by the box before the resend and back once said not made")
+        << Operator::StepsRange << Box::SetsItBackAfterTheNotice << RangePath << "";
+    QTest::newRow("STANDBY, the box woken from elsewhere before the resend and put back once said not made")
+        << Operator::TapsStandby << Box::SetsItBackAfterTheNotice << StandbyPath << "";
 }
 
 // The box takes the operator's change; then it sets the setting itself and
 // acknowledges the change, on its first arrival or on its resend. Where the
 // acknowledgement that came is a resend's, the order of the two is not
 // known: the unit asks for the box's setup, shows what the box holds and
-// says the change not made; where it came first, the panel follows the box
-// without a word.
+// says the change not made, unless the texts that come with that setup set
+// the operator's value again, and takes that back when the box's next text
+// does; where it came first, the panel follows the box without a word.
 void tst_kvdsystemboxorder::panelEndsEqualToTheBox()
 {
     QFETCH(Operator, operatorDoes);
@@ -348,15 +369,16 @@ void tst_kvdsystemboxorder::panelEndsEqualToTheBox()
     const int answered = m_peer->pairsAnswered;
 
     const QString given = change(operatorDoes);
+    const QString givenShown = rangeBar()->value();
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(path), given, 15000);
     m_peer->setLosesAcknowledgements(0);
     if (!lost)
         QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
 
     // The box's own value: Range 20 m, the other Printing, the other standby.
-    const QString own = path == RangePath ? (given == QLatin1String("2") ? QStringLiteral("3") : QStringLiteral("2"))
-                                          : given == QLatin1String("1") ? QStringLiteral("0")
-                                                                        : QStringLiteral("1");
+    QString own = path == RangePath ? (given == QLatin1String("2") ? QStringLiteral("3") : QStringLiteral("2"))
+                                    : given == QLatin1String("1") ? QStringLiteral("0")
+                                                                  : QStringLiteral("1");
     if (boxDoes == Box::RestoresASavedSetup) {
         m_peer->saveSetup(QStringLiteral("Harbour"),
                           JunctionBoxPeer::withValue(ESDataClass::getInstance()->getESSetup()->serialize(),
@@ -383,12 +405,25 @@ void tst_kvdsystemboxorder::panelEndsEqualToTheBox()
             m_peer->resend(boxsChange);
             QTRY_VERIFY_WITH_TIMEOUT(m_peer->acknowledgedByUnit().size() > acknowledged, 15000);
         }
+        const bool back = boxDoes == Box::SetsItBackInsideTheSetup || boxDoes == Box::SetsItBackBehindTheSetup;
+        if (back) {
+            m_peer->changeSettingWithNextSetup(path, given, boxDoes == Box::SetsItBackInsideTheSetup);
+            own = given;
+        }
         auto *pair = qobject_cast<HandlerPvrlPair *>(
             NmeaHandlerContainer::getInstance()->getHandler(QStringLiteral("PVRL"), QStringLiteral("PAIR")));
         QTRY_VERIFY_WITH_TIMEOUT(pairsAsked() > pairs || pair->isPairRequestWaiting(), 15000);
         if (pair->isPairRequestWaiting())
             QVERIFY(TimerDriver::fire(pair->getPairTimer()));
         QVERIFY(m_peer->waitUntilSetupTakenUpSince(answered));
+        if (boxDoes == Box::SetsItBackAfterTheNotice) {
+            // The notice, still up, is taken down: it is no longer so.
+            QTRY_VERIFY_WITH_TIMEOUT(box()->isVisible(), 15000);
+            QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NotConfirmedHeading), qPrintable(boxText()));
+            m_peer->changeSetting(path, given);
+            own = given;
+            QVERIFY(m_peer->waitUntilAllAcknowledged());
+        }
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(shown(), own, 15000);
     }
@@ -397,12 +432,15 @@ void tst_kvdsystemboxorder::panelEndsEqualToTheBox()
 
     QCOMPARE(m_peer->heldValue(path), own);
     QCOMPARE(shown(), own);
-    // Range 20 m or 50 m, as the bar reads it.
-    if (path == RangePath)
+    // Range 20 m or 50 m, or the step given, as the bar reads it.
+    if (path == RangePath && own == given)
+        QCOMPARE(rangeBar()->value(), givenShown);
+    else if (path == RangePath)
         QCOMPARE(rangeBar()->value(), own == QLatin1String("2") ? QStringLiteral("20 m") : QStringLiteral("50 m"));
     if (name.isEmpty()) {
         QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
-        QCOMPARE(pairsAsked(), pairs);
+        if (!lost)
+            QCOMPARE(pairsAsked(), pairs);
         return;
     }
     QVERIFY(box()->isVisible());

@@ -10,6 +10,7 @@
 #include "settings/serializationcontroller.h"
 #include "settings/unconfirmedchanges.h"
 #include "support/junctionboxpeer.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/pairedkvdsystem.h"
 #include "support/paneltouches.h"
@@ -58,6 +59,11 @@ private slots:
     void markIsCountedMadeOnlyOnItsOwnEvidence();
     void everyMarkPressedIsMadeOrSaidNotMade();
     void markOfAnotherPanelCountsForNoMarkPressedAfter();
+    void markOfAnotherPanelMakesNoMarkTheBoxNeverHeard_data();
+    void markOfAnotherPanelMakesNoMarkTheBoxNeverHeard();
+    void lateMarkOfAnAcknowledgedOneMakesNoLaterPress_data();
+    void lateMarkOfAnAcknowledgedOneMakesNoLaterPress();
+    void markSaidNotMadeIsNamedAsTheTitleClockShowsTimes();
 
 private:
     void tapMark();
@@ -72,6 +78,11 @@ private:
     QPushButton *boxButton(const char *name) const { return box()->findChild<QPushButton *>(QLatin1String(name)); }
     // Every mark order held for resending is acknowledged or given up.
     void runOutResends();
+    // A mark pressed all of whose sends the box never hears.
+    void tapMarkNeverHeard();
+    // Past every resend and deadline, the one notice says the mark named so
+    // by its press (between the two names) not made; the crew reads it.
+    void saidNotMadeAlone(const QSignalSpy &notMade, const QString &pressedFrom, const QString &pressedTo);
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -219,6 +230,9 @@ void tst_kvdsystemmarks::markTheBoxMadeIsNeverSaidNotMade()
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
     NmeaOutputBuffer *resends = m_system->outputBuffer();
     const int made = m_peer->marksMade;
+    // Past the last sends of marks given up before: the box's marks here
+    // are dated apart from them.
+    QTest::qWait(2100);
     m_peer->setAppliesTexts(true);
     m_peer->setLosesAcknowledgements(lostEvery);
     for (int n = 1; n <= 3; ++n) {
@@ -263,14 +277,9 @@ void tst_kvdsystemmarks::markIsCountedMadeOnlyOnItsOwnEvidence()
     QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
     const int made = m_peer->marksMade;
     m_peer->setAppliesTexts(true);
-    m_peer->setCut(true);
-    const int cut = int(m_peer->cutOff.size());
     const QString pressedFrom = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
-    tapMark();
+    tapMarkNeverHeard();
     const QString pressedTo = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
-    QTRY_VERIFY_WITH_TIMEOUT(m_peer->cutOff.size() > cut, 15000);
-    m_peer->loseEverySendOf(JunctionBoxPeer::messageTag(m_peer->cutOff.at(cut)));
-    m_peer->setCut(false);
     // Pressed a second later: a name of its own.
     QTest::qWait(1100);
 
@@ -279,21 +288,11 @@ void tst_kvdsystemmarks::markIsCountedMadeOnlyOnItsOwnEvidence()
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->marksMade, made + 1, 15000);
     m_peer->setLosesAcknowledgements(0);
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
-    runOutResends();
-    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
-
+    // The first pressed, named by its press, not the one made a second later.
+    saidNotMadeAlone(notMade, pressedFrom, pressedTo);
     QCOMPARE(m_peer->marksMade, made + 1);
     QCOMPARE(received.count(), 1);
-    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
-    QCOMPARE(notMade.count(), 1);
     QVERIFY(late.isEmpty());
-    QVERIFY(box()->isVisible());
-    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
-    // The first pressed, named by its press, not the one made a second later.
-    const QString first = notMade.first().first().toString();
-    QVERIFY2(first == pressedFrom || first == pressedTo, qPrintable(first));
-    PanelTouches::tap(boxButton("cancel_btn"));
-    QVERIFY(!box()->isVisible());
     m_peer->setAppliesTexts(false);
 }
 
@@ -348,35 +347,30 @@ void tst_kvdsystemmarks::everyMarkPressedIsMadeOrSaidNotMade()
 }
 
 // The box makes a mark on another panel's order just before it takes this
-// unit's first; then a second mark is pressed while the box's port is down.
-// The box's marks come in the order it made them, each behind what it sent
-// before: the other panel's, the first order's acknowledgement and the first
-// order's own mark. The first counts made by its acknowledgement and its own
-// mark, the other panel's counts for nothing pressed here, and the second,
-// which the box never heard, is said not made.
+// unit's first, in the same second; then a second mark is pressed while the
+// box's port is down. The box's marks come in the order it made them, each
+// behind what it sent before: the other panel's, the first order's
+// acknowledgement and the first order's own mark. The first counts made by
+// its acknowledgement and its own mark, the other panel's counts for nothing
+// pressed here, and the second, which the box never heard, is said not made.
 void tst_kvdsystemmarks::markOfAnotherPanelCountsForNoMarkPressedAfter()
 {
     MessageCapture quiet;
     QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
     QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
-    const QString boxMark = QStringLiteral("Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark");
     m_peer->setAcknowledges(false);
     const int heard = int(m_peer->fromUnit.size());
     tapMark();
     QTRY_VERIFY_WITH_TIMEOUT(!m_peer->datagramOfSettingsText(MarkText, heard).isEmpty(), 15000);
     const QByteArray first = m_peer->datagramOfSettingsText(MarkText, heard);
+    const QString boxMark = JunctionBoxPeer::manualMarkText(QDateTime::currentDateTime());
 
-    m_peer->setCut(true);
-    const int cut = int(m_peer->cutOff.size());
-    // Pressed a second later: a name of its own.
-    QTest::qWait(1100);
+    // Pressed two seconds later: a moment and a name of its own.
+    QTest::qWait(2000);
     const QString pressedFrom = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
-    tapMark();
+    tapMarkNeverHeard();
     const QString pressedTo = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
-    QTRY_VERIFY_WITH_TIMEOUT(m_peer->cutOff.size() > cut, 15000);
-    m_peer->loseEverySendOf(JunctionBoxPeer::messageTag(m_peer->cutOff.at(cut)));
-    m_peer->setCut(false);
     QCOMPARE(m_system->outputBuffer()->groupCount(), 2);
 
     m_peer->sendSettingsText(boxMark);
@@ -384,19 +378,145 @@ void tst_kvdsystemmarks::markOfAnotherPanelCountsForNoMarkPressedAfter()
     m_peer->sendSettingsText(boxMark);
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 1, 15000);
-    runOutResends();
-    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    saidNotMadeAlone(notMade, pressedFrom, pressedTo);
     m_peer->setAcknowledges(true);
     QVERIFY(m_peer->waitUntilAllAcknowledged());
-
     QCOMPARE(received.count(), 2);
-    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
     QVERIFY(late.isEmpty());
+}
+
+void tst_kvdsystemmarks::tapMarkNeverHeard()
+{
+    m_peer->setCut(true);
+    const int cut = int(m_peer->cutOff.size());
+    tapMark();
+    QTRY_VERIFY_WITH_TIMEOUT(m_peer->cutOff.size() > cut, 15000);
+    m_peer->loseEverySendOf(JunctionBoxPeer::messageTag(m_peer->cutOff.at(cut)));
+    m_peer->setCut(false);
+}
+
+void tst_kvdsystemmarks::saidNotMadeAlone(const QSignalSpy &notMade, const QString &pressedFrom,
+                                          const QString &pressedTo)
+{
+    runOutResends();
+    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
     QCOMPARE(notMade.count(), 1);
-    const QString second = notMade.first().first().toString();
-    QVERIFY2(second == pressedFrom || second == pressedTo, qPrintable(second));
+    const QString name = notMade.first().first().toString();
+    QVERIFY2(name == pressedFrom || name == pressedTo, qPrintable(name));
     QVERIFY(box()->isVisible());
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
+    PanelTouches::tap(boxButton("cancel_btn"));
+    QVERIFY(!box()->isVisible());
+}
+
+void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard_data()
+{
+    QTest::addColumn<bool>("afterNotMade");
+    QTest::newRow("another panel's mark 2 s after the press, its resends going on") << false;
+    QTest::newRow("another panel's mark after the press was said not made") << true;
+}
+
+// Two panels on one box: this one's mark never reaches the box, the other's
+// is made 2 s later, and the box's mark of it reaches this unit too. That
+// mark is drawn, but it makes nothing pressed here: this press is said not
+// made, and never made after all.
+void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard()
+{
+    QFETCH(bool, afterNotMade);
+    MessageCapture quiet;
+    QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
+    QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
+    const QString pressedFrom = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
+    tapMarkNeverHeard();
+    const QString pressedTo = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
+    if (afterNotMade) {
+        runOutResends();
+        QTRY_COMPARE_WITH_TIMEOUT(notMade.count(), 1, 15000);
+    }
+    QTest::qWait(2000);
+    m_peer->markForAnotherPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
+    QCOMPARE(received.at(0).at(1).toString(), QStringLiteral("Manual Mark"));
+
+    saidNotMadeAlone(notMade, pressedFrom, pressedTo);
+    QVERIFY(late.isEmpty());
+}
+
+void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress_data()
+{
+    QTest::addColumn<bool>("afterNotMade");
+    QTest::newRow("the box's mark of the first comes while the second waits") << false;
+    QTest::newRow("the box's mark of the first comes after the second was said not made") << true;
+}
+
+// The box makes the first mark and acknowledges it at once, but its mark of
+// it comes 13 s late; a second mark, pressed meanwhile, never reaches the
+// box. The late mark names the first press's moment: the first is made with
+// nothing said, and the second is said not made, never made after all.
+void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress()
+{
+    QFETCH(bool, afterNotMade);
+    MessageCapture quiet;
+    QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
+    QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
+    const int made = m_peer->marksMade;
+    m_peer->setAppliesTexts(true);
+    m_peer->holdBack({1}, -1);
+    tapMark();
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->marksMade, made + 1, 15000);
+    const QByteArrayList firstMark = m_peer->lastSettingsDatagrams();
+    QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
+    QElapsedTimer acknowledged;
+    acknowledged.start();
+    m_peer->setAppliesTexts(false);
+
+    QTest::qWait(2000);
+    const QString pressedFrom = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
+    tapMarkNeverHeard();
+    const QString pressedTo = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
+    if (afterNotMade) {
+        runOutResends();
+        QTRY_COMPARE_WITH_TIMEOUT(notMade.count(), 1, 15000);
+    }
+    QTest::qWait(int(qMax<qint64>(0, 13000 - acknowledged.elapsed())));
+    m_peer->resend(firstMark);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
+
+    saidNotMadeAlone(notMade, pressedFrom, pressedTo);
+    QVERIFY(late.isEmpty());
+    QCOMPARE(m_peer->marksMade, made + 1);
+}
+
+// The unit's own clock three hours back, a mark pressed before the box has
+// given its time is never heard by the box; the box then gives its time, an
+// hour east of UTC. The notice, given after that, names the press as the
+// title clock beside it shows times: the box's time, with its word.
+void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
+{
+    MachineClockAfter machineClock;
+    MessageCapture quiet;
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
+    QVERIFY(!ApplicationClock::isTimeReceived());
+    QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
+    const QDateTime pressed = QDateTime::currentDateTimeUtc().toOffsetFromUtc(3600);
+    tapMarkNeverHeard();
+    const QString runtime = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,");
+    m_peer->sendSettingsText(runtime + QStringLiteral("UtcToLocalDateTimeSecsOffset=3600"));
+    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=")
+                             + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    QTRY_COMPARE_WITH_TIMEOUT(ApplicationClock::currentStatusClock().zone, QStringLiteral("LOC"), 15000);
+
+    runOutResends();
+    QTRY_COMPARE_WITH_TIMEOUT(notMade.count(), 1, 15000);
+    const QString name = notMade.first().first().toString();
+    const QTime named = QTime::fromString(name.mid(8, 8), QStringLiteral("hh:mm:ss"));
+    QVERIFY2(name.endsWith(QStringLiteral(" LOC")) && named.isValid() && qAbs(named.secsTo(pressed.time())) <= 2,
+             qPrintable(name + QStringLiteral(", pressed at ") + pressed.time().toString()));
+    QVERIFY(box()->isVisible());
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS LOC"));
     PanelTouches::tap(boxButton("cancel_btn"));
     QVERIFY(!box()->isVisible());
 }

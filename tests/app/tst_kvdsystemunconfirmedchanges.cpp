@@ -345,17 +345,38 @@ void tst_kvdsystemunconfirmedchanges::confirmationThatComesLateIsActedOn()
     QTRY_VERIFY_WITH_TIMEOUT(!m_system->mainWindow()->isInStandby(), 15000);
 }
 
-// With the link up a step is heard by the box and shown, and STANDBY covers
-// the screen once the box has it; nothing is said of either.
+// With the link up a step is heard by the box and shown, a Gain step with
+// the auto functions off too, and STANDBY covers the screen once the box has
+// it; nothing is said of any.
 void tst_kvdsystemunconfirmedchanges::changeTheBoxHearsIsShownWithoutAWord()
 {
     MessageCapture quiet;
     const int range = transducer()->getRange();
-    const int texts = m_peer->settingsTextsFromUnit().size();
+    int texts = m_peer->settingsTextsFromUnit().size();
     QVERIFY(stepRangeDown() != range);
     QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
     QCOMPARE(m_peer->settingsTextsFromUnit().mid(texts).filter(QStringLiteral("TransducerSetup1,Range=")).size(), 1);
     QVERIFY(!box()->isVisible());
+
+    auto *gainBar = m_system->mainWindow()->findChild<RuntimeScreenButton *>(
+        QStringLiteral("es_rt_Information2_RuntimeScreenSetupA_btn_1"));
+    QVERIFY(gainBar && showPageOf(gainBar));
+    const QString gainShown = gainBar->value();
+    const int gain = transducer()->getCombinedGain();
+    texts = m_peer->settingsTextsFromUnit().size();
+    PanelTouches::tap(gain < 11 ? gainBar->upButton() : gainBar->downButton());
+    QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    const QStringList gainTexts = m_peer->settingsTextsFromUnit().mid(texts).filter(QStringLiteral("CombinedGain="));
+    QCOMPARE(gainTexts.size(), 1);
+    QVERIFY2(gainTexts.first().startsWith(QStringLiteral("Type_Setup,SingleProperty,"))
+                 && gainTexts.first().contains(QStringLiteral("TransducerSetup1,CombinedGain=")),
+             qPrintable(gainTexts.first()));
+    QCOMPARE(gainTexts.first().section(QLatin1Char('='), -1), QString::number(transducer()->getCombinedGain()));
+    QVERIFY(transducer()->getCombinedGain() != gain);
+    QVERIFY(gainBar->value() != gainShown);
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    QVERIFY(showPageOf(rangeBar()));
 
     tapStandby();
     QTRY_VERIFY_WITH_TIMEOUT(m_system->mainWindow()->isInStandby(), 15000);

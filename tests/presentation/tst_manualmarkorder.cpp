@@ -120,13 +120,12 @@ private:
         if (!m_unanswered.isEmpty())
             m_given.append(m_unanswered.takeFirst());
     }
-    // A given-up mark acknowledged late, said made once its mark does not come.
+    // A given-up mark acknowledged late.
     void acknowledgeGivenUpMark(const QString &sfi = Box)
     {
         link()->sentTextAcknowledged(sfi, sentences(MarkText), -1, m_given.isEmpty() ? 0 : m_given.first());
         if (sfi == Box && !m_given.isEmpty())
             m_given.removeFirst();
-        TimerDriver::fire(UnconfirmedChanges::instance()->markWaitTimer());
     }
     void loseLink();
     void linkBack();
@@ -179,7 +178,6 @@ void tst_manualmarkorder::cleanup()
         acknowledgeMark();
     QCOMPARE(waiting(), 0);
     m_given.clear();
-    TimerDriver::fire(UnconfirmedChanges::instance()->markWaitTimer());
     m_sent.reset();
     m_window.reset();
     m_messages.reset();

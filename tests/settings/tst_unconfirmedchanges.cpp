@@ -74,11 +74,16 @@ private:
     {
         QStringList sentences;
         quint64 sequence = 0;
+        // A mark: pressed then, on the clock the changes are timed on.
+        qint64 pressedMs = 0;
     };
     // The operator sets Gain; the text goes out as the output buffer says it does.
     Sent operatorChange(double gain);
-    // The operator marks; the order goes out as the output buffer says it does.
-    Sent mark();
+    // The operator marks, the clock moved on so far since the last press;
+    // the order goes out as the output buffer says it does.
+    Sent mark(qint64 afterMs = 3000);
+    // Now, on the clock the changes are timed on.
+    qint64 nowMs() const { return ApplicationClock::monotonicMs() + m_movedOnMs; }
     Sent goesOut(const QString &text);
     // The box acknowledges the text at the next place in what it sends;
     // resent: the acknowledgement may be a resend's.
@@ -90,22 +95,32 @@ private:
     {
         link()->sentTextNotAcknowledged(Box, sent.sentences, sent.sequence);
     }
-    // The box's mark made on an order of the operator's.
-    void boxMarks()
+    // The box's manual mark, made then (on the clock the changes are timed
+    // on) and dated so by the status clock, as the box dates its marks.
+    void boxMarks(qint64 madeMs)
     {
-        link()->deserializeData(QStringLiteral("Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark"),
-                                Box, ++m_place);
+        const QDateTime made = ApplicationClock::asStatusClock(ApplicationClock::recordUtcAt(madeMs)).time;
+        const QString date = made.toString(QStringLiteral("dd-MM-yyyy"));
+        const QString time = made.toString(QStringLiteral("hh-mm-ss"));
+        link()->deserializeData(
+            QStringLiteral("Type_Mark,Date=%1,Time=%2,Depth=12.40,MarkData=ManualMark").arg(date, time), Box,
+            ++m_place);
     }
     // The box sets Gain itself, as on another unit's order.
     void boxSets(const QString &gain)
     {
         link()->deserializeData(QStringLiteral("Type_Setup,SingleProperty,DemoSetup,Gain=") + gain, Box, ++m_place);
     }
-    void boxSetup(const QString &gain)
+    // The box's complete setup; with it, before the unit has taken what
+    // came with it, the box's own text of Gain.
+    void boxSetup(const QString &gain, const QString &gainWith = QString())
     {
         link()->deserializeData(
             QStringLiteral("Type_Setup,Gain=%1,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75").arg(gain), Box,
             ++m_place);
+        if (!gainWith.isEmpty())
+            boxSets(gainWith);
+        TimerDriver::fire(changes()->setupSettleTimer());
     }
 
     TestWorkDir m_dir;
@@ -116,6 +131,8 @@ private:
     int m_pairs = 0;
     qint64 m_place = 100;
     quint64 m_sent = 0;
+    // How far the clock the changes are timed on is ahead of the steady one.
+    qint64 m_movedOnMs = 0;
 };
 
 void tst_unconfirmedchanges::initTestCase()
@@ -127,6 +144,7 @@ void tst_unconfirmedchanges::initTestCase()
     link()->setPairHandler([this] { return static_cast<QObject *>(this); }, [this](QObject *) { ++m_pairs; });
     link()->startLinkTimer();
     changes()->tickTimer()->setInterval(24 * 3600 * 1000);
+    changes()->setMonotonicClock([this] { return nowMs(); });
 }
 
 void tst_unconfirmedchanges::init()
@@ -144,7 +162,6 @@ void tst_unconfirmedchanges::cleanup()
     MessageCapture quiet;
     while (changes()->waitingCount() > 0)
         TimerDriver::fire(changes()->tickTimer());
-    TimerDriver::fire(changes()->markWaitTimer());
 }
 
 tst_unconfirmedchanges::Sent tst_unconfirmedchanges::goesOut(const QString &text)
@@ -161,11 +178,13 @@ tst_unconfirmedchanges::Sent tst_unconfirmedchanges::operatorChange(double gain)
     return goesOut(m_root->setup.serializeSingleProperty(QStringLiteral("Gain")));
 }
 
-tst_unconfirmedchanges::Sent tst_unconfirmedchanges::mark()
+tst_unconfirmedchanges::Sent tst_unconfirmedchanges::mark(qint64 afterMs)
 {
-    const UnconfirmedChanges::OperatorChange change(UnconfirmedChanges::markName(ApplicationClock::monotonicMs()),
-                                                    UnconfirmedChanges::Mark);
-    return goesOut(m_root->setup.serializeSingleProperty(QStringLiteral("Mode")));
+    m_movedOnMs += afterMs;
+    const UnconfirmedChanges::OperatorChange change(UnconfirmedChanges::markName(nowMs()), UnconfirmedChanges::Mark);
+    Sent sent = goesOut(m_root->setup.serializeSingleProperty(QStringLiteral("Mode")));
+    sent.pressedMs = nowMs();
+    return sent;
 }
 
 void tst_unconfirmedchanges::refusedWhileTheLinkIsKnownLost()
@@ -556,32 +575,45 @@ void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits_data()
     QTest::addColumn<QString>("boxGain");
     // What the box's setup holds when asked for; empty: it is not asked for.
     QTest::addColumn<QString>("setupGain");
+    // The box's own text of Gain with its setup, and then after it.
+    QTest::addColumn<QString>("gainWith");
+    QTest::addColumn<QString>("gainAfter");
     QTest::addColumn<double>("shown");
     QTest::addColumn<QStringList>("saidNotMade");
     QTest::addColumn<QStringList>("saidMade");
+    // Said not made, then no longer so where still said.
+    QTest::addColumn<QStringList>("saidWithdrawn");
     const QStringList gain6{QStringLiteral("Gain 6")};
+    const QStringList none;
     QTest::newRow("a resend's acknowledgement, the box holds its own")
-        << false << false << true << "4.50" << "4.50" << 4.5 << gain6 << QStringList();
+        << false << false << true << "4.50" << "4.50" << "" << "" << 4.5 << gain6 << none << none;
     QTest::newRow("a resend's acknowledgement, the box holds the change")
-        << false << false << true << "4.50" << "6.00" << 6.0 << QStringList() << QStringList();
+        << false << false << true << "4.50" << "6.00" << "" << "" << 6.0 << none << none << none;
+    QTest::newRow("a resend's acknowledgement, the box's text with its setup sets the change")
+        << false << false << true << "4.50" << "4.50" << "6.00" << "" << 6.0 << none << none << none;
+    QTest::newRow("a resend's acknowledgement, the box's text after its setup sets the change")
+        << false << false << true << "4.50" << "4.50" << "" << "6.00" << 6.0 << gain6 << none << gain6;
+    QTest::newRow("a resend's acknowledgement, the box's text with its setup sets another value")
+        << false << false << true << "4.50" << "4.50" << "5.00" << "" << 5.0 << gain6 << none << none;
     // Taken as it was acknowledged, after the box's own change.
     QTest::newRow("the first send's acknowledgement")
-        << false << false << false << "4.50" << "" << 6.0 << QStringList() << QStringList();
+        << false << false << false << "4.50" << "" << "" << "" << 6.0 << none << none << none;
     QTest::newRow("the box's own change of the same value")
-        << false << false << true << "6.00" << "" << 6.0 << QStringList() << QStringList();
+        << false << false << true << "6.00" << "" << "" << "" << 6.0 << none << none << none;
     QTest::newRow("the box's own change before the change went out")
-        << false << true << true << "4.50" << "" << 6.0 << QStringList() << QStringList();
+        << false << true << true << "4.50" << "" << "" << "" << 6.0 << none << none << none;
     QTest::newRow("given up, acknowledged late, the box holds its own")
-        << true << false << true << "4.50" << "4.50" << 4.5 << gain6 << QStringList();
+        << true << false << true << "4.50" << "4.50" << "" << "" << 4.5 << gain6 << none << none;
     QTest::newRow("given up, acknowledged late, the box holds the change")
-        << true << false << true << "4.50" << "6.00" << 6.0 << gain6 << gain6;
+        << true << false << true << "4.50" << "6.00" << "" << "" << 6.0 << gain6 << gain6 << none;
 }
 
 // The operator sets Gain 6 and the box sets Gain itself; the box's
 // acknowledgement comes after. Where it may be a resend's, the box took the
 // change at its first arrival, before or after its own: what it holds is
 // unknown, so its setup is asked for and shown, and a change it does not
-// hold is said not made.
+// hold, with the texts that came with that setup, is said not made; a text
+// of the box's that puts it in force after all takes that back.
 void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits()
 {
     QFETCH(bool, givenUp);
@@ -589,11 +621,15 @@ void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits()
     QFETCH(bool, resent);
     QFETCH(QString, boxGain);
     QFETCH(QString, setupGain);
+    QFETCH(QString, gainWith);
+    QFETCH(QString, gainAfter);
     QFETCH(double, shown);
     QFETCH(QStringList, saidNotMade);
     QFETCH(QStringList, saidMade);
+    QFETCH(QStringList, saidWithdrawn);
     QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
     QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    QSignalSpy withdrawn(changes(), &UnconfirmedChanges::notConfirmedWithdrawn);
     MessageCapture quiet;
     if (boxFirst)
         boxSets(boxGain);
@@ -608,17 +644,20 @@ void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits()
     if (!setupGain.isEmpty()) {
         // What the box set itself stays shown until its setup tells.
         QCOMPARE(m_root->setup.getGain(), boxGain.toDouble());
-        boxSetup(setupGain);
+        boxSetup(setupGain, gainWith);
     }
+    if (!gainAfter.isEmpty())
+        boxSets(gainAfter);
     QCOMPARE(m_root->setup.getGain(), shown);
-    QStringList said;
-    for (const QList<QVariant> &signal : notConfirmed)
-        said << signal.first().toString();
-    QCOMPARE(said, saidNotMade);
-    said.clear();
-    for (const QList<QVariant> &signal : late)
-        said << signal.first().toString();
-    QCOMPARE(said, saidMade);
+    const auto said = [](const QSignalSpy &spy) {
+        QStringList names;
+        for (const QList<QVariant> &signal : spy)
+            names << signal.first().toString();
+        return names;
+    };
+    QCOMPARE(said(notConfirmed), saidNotMade);
+    QCOMPARE(said(late), saidMade);
+    QCOMPARE(said(withdrawn), saidWithdrawn);
     // What the box holds is what a change it does not confirm goes back to.
     notAcknowledged(operatorChange(9.0));
     QCOMPARE(m_root->setup.getGain(), shown);
@@ -639,8 +678,9 @@ void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade_data()
         << QStringList{QStringLiteral("ack+mark"), QStringLiteral("none")} << 1;
 }
 
-// Marks pressed one after another, all the same text: a mark counts as made
-// when its acknowledgement comes or when the box's mark of it comes.
+// Marks pressed a few seconds apart, all the same text: a mark counts as
+// made when its acknowledgement comes or when the box's mark of it comes,
+// dated as the box took it.
 void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade()
 {
     QFETCH(QStringList, answers);
@@ -655,7 +695,7 @@ void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade()
         if (answers.at(n).contains(QStringLiteral("ack")))
             acknowledge(orders.at(n));
         if (answers.at(n).contains(QStringLiteral("mark")))
-            boxMarks();
+            boxMarks(orders.at(n).pressedMs);
     }
     QCOMPARE(changes()->waitingCount(), notMade);
     for (const Sent &order : qAsConst(orders))
@@ -665,7 +705,6 @@ void tst_unconfirmedchanges::markTheBoxMadeIsNeverSaidNotMade()
     // Acknowledged late after all: no mark is left unanswered for the next test.
     for (const Sent &order : qAsConst(orders))
         acknowledge(order);
-    TimerDriver::fire(changes()->markWaitTimer());
     QCOMPARE(changes()->givenUpCount() - givenUp, 0);
 }
 
@@ -690,67 +729,73 @@ void tst_unconfirmedchanges::marksAcknowledgedInABurstEachAwaitTheirOwnMark()
     for (int which : acknowledged)
         acknowledge(orders.at(which));
     for (int n = 0; n < acknowledged.size(); ++n)
-        boxMarks();
+        boxMarks(orders.at(n).pressedMs);
     QCOMPARE(changes()->waitingCount(), 1);
     for (const Sent &order : orders)
         notAcknowledged(order);
     QCOMPARE(notConfirmed.count(), 1);
     acknowledge(orders.at(3));
-    TimerDriver::fire(changes()->markWaitTimer());
     QCOMPARE(changes()->givenUpCount() - givenUp, 0);
 }
 
 void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
 {
-    // In order: "mark" (the box's mark comes), "ack N" or "ack N resent"
-    // (the N-th order, from 0, acknowledged; resent: maybe a resend's),
-    // "lost N" (its resends end unanswered).
-    QTest::addColumn<int>("orders");
+    // In order: "press" (a mark pressed 3 s after the last), "later" (2.5 s
+    // pass), "mark N" (the box's mark dated as the N-th order, from 0, was
+    // pressed), "panel" (another panel's mark, dated now), "ack N" or "ack N
+    // resent" (the N-th order acknowledged; resent: maybe a resend's), "lost
+    // N" (its resends end unanswered).
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("notMade");
     QTest::addColumn<int>("madeAfterAll");
     // The box took the second at its first send, its acknowledgement lost.
-    QTest::newRow("a resend's acknowledgement claims the mark counted for an older order")
-        << 2 << QStringList{"mark", "ack 1 resent", "lost 0", "lost 1"} << 1 << 0;
-    QTest::newRow("an acknowledged order accounts for the next mark first")
-        << 2 << QStringList{"ack 1", "mark", "lost 0"} << 1 << 0;
-    // The first send's acknowledgement: its own mark is still to come.
-    QTest::newRow("a mark no acknowledged order accounts for makes the oldest waiting")
-        << 2 << QStringList{"mark", "ack 1", "mark", "lost 0"} << 0 << 0;
+    QTest::newRow("a resend's acknowledgement claims a mark that may be either order's")
+        << QStringList{"press", "press", "mark 1", "ack 1 resent", "lost 0", "lost 1"} << 1 << 0;
+    QTest::newRow("an acknowledged order accounts for its own mark first")
+        << QStringList{"press", "press", "ack 1", "mark 1", "lost 0"} << 1 << 0;
+    QTest::newRow("a mark dated as the box took an order's first send makes it, its acknowledgements lost")
+        << QStringList{"press", "press", "mark 0", "ack 1", "mark 1", "lost 0"} << 0 << 0;
     // The first send's acknowledgement of an order counted made on a mark
     // that came before it: that mark was another panel's, the next is its own.
     QTest::newRow("a mark before the first send's acknowledgement counts for no later order")
-        << 2 << QStringList{"mark", "ack 0", "mark", "lost 1"} << 1 << 0;
-    // Both said not made; the mark makes the first after all, until the
-    // second's late acknowledgement shows it was the second's.
-    QTest::newRow("a mark claimed from an order given up is said not made again")
-        << 2 << QStringList{"lost 0", "lost 1", "mark", "ack 1 resent"} << 3 << 2;
+        << QStringList{"press", "press", "mark 0", "ack 0", "mark 0", "lost 1"} << 1 << 0;
+    // Each may have been taken at one of its sends when the mark was made.
+    QTest::newRow("a mark that may be either of two orders given up makes neither")
+        << QStringList{"press", "press", "lost 0", "lost 1", "mark 1", "ack 1 resent"} << 2 << 1;
+    // Its acknowledgement a resend's, it was counted made on another
+    // panel's mark; its own mark comes after the next press.
+    QTest::newRow("a late mark dated before the next press is not that one's")
+        << QStringList{"press", "panel", "ack 0 resent", "press", "mark 0", "lost 1"} << 1 << 0;
+    QTest::newRow("another panel's mark while an order waits, after its first send, makes it not")
+        << QStringList{"press", "later", "panel", "lost 0"} << 1 << 0;
+    QTest::newRow("another panel's mark after an order was given up makes it not")
+        << QStringList{"press", "lost 0", "later", "panel"} << 1 << 0;
     // As many marks as may wait at once, each answered as the rest are.
     const int full = 98;
     QStringList events;
     for (int n = 0; n < full; ++n)
-        events << QStringLiteral("lost %1").arg(n);
+        events << QStringLiteral("press") << QStringLiteral("lost %1").arg(n);
     for (int n = 0; n < full; ++n)
-        events << QStringLiteral("mark");
-    QTest::newRow("a full load of marks given up, then each made by the box")
-        << full << events << full << full;
+        events << QStringLiteral("mark %1").arg(n);
+    QTest::newRow("a full load of marks given up, then each made by the box") << events << full << full;
     events.clear();
+    for (int n = 0; n < full; ++n)
+        events << QStringLiteral("press");
     for (int n = 0; n + 1 < full; ++n)
         events << QStringLiteral("ack %1").arg(n);
     for (int n = 0; n + 1 < full; ++n)
-        events << QStringLiteral("mark");
-    events << QStringLiteral("lost %1").arg(full - 1) << QStringLiteral("mark");
-    QTest::newRow("a full load of marks acknowledged in a burst, the last made after all")
-        << full << events << 1 << 1;
+        events << QStringLiteral("mark %1").arg(n);
+    events << QStringLiteral("lost %1").arg(full - 1) << QStringLiteral("mark %1").arg(full - 1);
+    QTest::newRow("a full load of marks acknowledged in a burst, the last made after all") << events << 1 << 1;
 }
 
 // Marks pressed one after another, all the same text: each counts made only
-// on its own evidence, its acknowledgement or a mark of the box's that no
-// acknowledged order accounts for, and each mark of the box's counts for
-// one order, an acknowledged one first.
+// on its own evidence, its acknowledgement or a mark of the box's that
+// nothing else accounts for, and each mark of the box's counts for one
+// order, an acknowledged one first; where it may be another's, it counts
+// for none.
 void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
 {
-    QFETCH(int, orders);
     QFETCH(QStringList, events);
     QFETCH(int, notMade);
     QFETCH(int, madeAfterAll);
@@ -758,13 +803,18 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
     QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
     MessageCapture quiet;
     QList<Sent> sent;
-    for (int n = 0; n < orders; ++n)
-        sent << mark();
     for (const QString &event : qAsConst(events)) {
         const QStringList words = event.split(QLatin1Char(' '));
-        if (words.first() == QLatin1String("mark"))
-            boxMarks();
-        else if (words.first() == QLatin1String("ack"))
+        const QString &what = words.first();
+        if (what == QLatin1String("press"))
+            sent << mark();
+        else if (what == QLatin1String("later"))
+            m_movedOnMs += 2500;
+        else if (what == QLatin1String("mark"))
+            boxMarks(sent.at(words.at(1).toInt()).pressedMs);
+        else if (what == QLatin1String("panel"))
+            boxMarks(nowMs());
+        else if (what == QLatin1String("ack"))
             acknowledge(sent.at(words.at(1).toInt()), words.size() > 2);
         else
             notAcknowledged(sent.at(words.at(1).toInt()));
@@ -775,7 +825,6 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
     // Past every wait: nothing more is said.
     for (const Sent &order : qAsConst(sent))
         notAcknowledged(order);
-    TimerDriver::fire(changes()->markWaitTimer());
     QCOMPARE(notConfirmed.count(), notMade);
     QCOMPARE(late.count(), madeAfterAll);
 }
@@ -784,66 +833,71 @@ void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes_data()
 {
     QTest::addColumn<int>("zone");
     QTest::addColumn<QString>("word");
-    // After the press, and again after the mark is said not made: the
-    // unit's own clock steps, or the box gives a time that far off.
+    // The box's time first given between the press and the notice, the
+    // unit's own clock hours off.
+    QTest::addColumn<bool>("timeComesAfterThePress");
+    // After the mark is said not made: the unit's own clock steps, or the
+    // box gives a time that far off.
     QTest::addColumn<int>("stepMinutes");
-    QTest::newRow("the ship's local time") << 2 << QStringLiteral(" LOC") << 0;
-    QTest::newRow("UTC") << 1 << QStringLiteral(" UTC") << 0;
-    QTest::newRow("no time received") << 0 << QString() << 0;
-    QTest::newRow("the box's time set on twice") << 2 << QStringLiteral(" LOC") << 61;
-    QTest::newRow("the unit's own clock stepped twice") << 0 << QString() << -61;
+    QTest::newRow("the ship's local time") << 2 << QStringLiteral(" LOC") << false << 0;
+    QTest::newRow("UTC") << 1 << QStringLiteral(" UTC") << false << 0;
+    QTest::newRow("no time received") << 0 << QString() << false << 0;
+    QTest::newRow("the box's time first given after the press") << 2 << QStringLiteral(" LOC") << true << 0;
+    QTest::newRow("the box's time set on") << 2 << QStringLiteral(" LOC") << false << 61;
+    QTest::newRow("the unit's own clock stepped") << 0 << QString() << false << -61;
 }
 
-// A mark said not made is named by the time it was pressed, and so is it
-// when the box's mark comes later to make it after all, whatever the clocks
-// did meanwhile; as the status clock beside the notice showed the time, with
-// its zone word.
+// A mark said not made is named by the time it was pressed as the status
+// clock beside the notice shows times, with its zone word, the box's time
+// once known; made after all later, it keeps that name, whatever the clocks
+// did meanwhile.
 void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes()
 {
     QFETCH(int, zone);
     QFETCH(QString, word);
+    QFETCH(bool, timeComesAfterThePress);
     QFETCH(int, stepMinutes);
-    const auto step = [zone, stepMinutes](int times) {
-        if (zone == 0)
-            ApplicationClock::setSystemClockStepForTests(qint64(times) * stepMinutes * 60000);
-        else
-            ApplicationClock::setUtcAndLocal(
-                QDateTime::currentDateTimeUtc().addSecs(qint64(times) * stepMinutes * 60).toOffsetFromUtc(5400));
+    const QDateTime boxUtc = QDateTime::currentDateTimeUtc();
+    const auto boxGivesItsTime = [zone, boxUtc](qint64 onMinutes) {
+        ApplicationClock::setUtcAndLocal(boxUtc.addSecs(onMinutes * 60).toOffsetFromUtc(5400));
+        ApplicationClock::setLocalTimeValid(zone == 2);
+        ApplicationClock::setLocalOffsetSecs(5400);
+        ApplicationClock::setUtcValid(zone >= 1);
     };
-    // Once a time has been received the status clock keeps it and its zone.
-    if (zone == 0)
-        ApplicationClock::forgetNetworkTimeForTests();
-    else
-        ApplicationClock::setUtcAndLocal(QDateTime::currentDateTimeUtc().toOffsetFromUtc(5400));
-    ApplicationClock::setLocalTimeValid(zone == 2);
-    ApplicationClock::setLocalOffsetSecs(5400);
-    ApplicationClock::setUtcValid(zone >= 1);
-    const auto shown = [zone](const QDateTime &utc) {
-        return zone == 2 ? utc.toOffsetFromUtc(5400) : zone == 1 ? utc : utc.toLocalTime();
-    };
-    const auto timeIn = [](const QString &name) {
-        return QTime::fromString(name.section(QLatin1Char(' '), 2, 2), QStringLiteral("hh:mm:ss"));
-    };
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setLocalTimeValid(false);
+    ApplicationClock::setUtcValid(false);
+    if (timeComesAfterThePress)
+        ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
+    else if (zone != 0)
+        boxGivesItsTime(0);
     QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
     QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
     MessageCapture quiet;
 
-    const QDateTime pressed = ApplicationClock::recordUtc();
     const Sent order = mark();
-    if (stepMinutes != 0)
-        step(1);
+    if (timeComesAfterThePress)
+        boxGivesItsTime(0);
     notAcknowledged(order);
     QCOMPARE(notConfirmed.count(), 1);
     const QString notMade = notConfirmed.first().first().toString();
     QVERIFY2(notMade.startsWith(QStringLiteral("Mark of ")) && notMade.endsWith(word) && notMade.size() == 16 + word.size(),
              qPrintable(notMade));
-    QVERIFY(qAbs(timeIn(notMade).secsTo(shown(pressed).time())) <= 1);
+    // The title clock now, back to the press (the changes' clock is moved
+    // on: the press lies that far from the steady clock's now).
+    const ApplicationClock::StatusClockTime title = ApplicationClock::currentStatusClock();
+    QCOMPARE(title.zone, word.trimmed());
+    const QTime pressed = title.time.addMSecs(order.pressedMs - ApplicationClock::monotonicMs()).time();
+    QVERIFY2(qAbs(QTime::fromString(notMade.mid(8, 8), QStringLiteral("hh:mm:ss")).secsTo(pressed)) <= 1,
+             qPrintable(notMade + QStringLiteral(" pressed ") + pressed.toString()));
 
-    // The box's mark comes more than a second later: the mark keeps its name.
-    QTest::qWait(1100);
-    if (stepMinutes != 0)
-        step(2);
-    boxMarks();
+    // Acknowledged more than a second later: the mark keeps its name.
+    m_movedOnMs += 1100;
+    if (stepMinutes != 0 && zone == 0)
+        ApplicationClock::setSystemClockStepForTests(qint64(stepMinutes) * 60000);
+    else if (stepMinutes != 0)
+        boxGivesItsTime(stepMinutes);
+    acknowledge(order);
     QCOMPARE(late.count(), 1);
     QCOMPARE(late.first().at(0).toString(), notMade);
     QCOMPARE(late.first().at(1).toString(), notMade);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
@@ -449,6 +450,12 @@ void JunctionBoxPeer::changeSetting(const QString &path, const QString &value)
     sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,") + path + QLatin1Char('=') + value);
 }
 
+QString JunctionBoxPeer::manualMarkText(const QDateTime &madeAt)
+{
+    return QStringLiteral("Type_Mark,Date=") + madeAt.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(",Time=")
+           + madeAt.toString(QStringLiteral("hh-mm-ss")) + QStringLiteral(",Depth=12.40,MarkData=ManualMark");
+}
+
 void JunctionBoxPeer::actOnSavedSetups(const QString &name, const QString &value)
 {
     const QString options = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,");
@@ -485,10 +492,7 @@ void JunctionBoxPeer::apply(const QByteArray &datagram)
     m_applied.insert(path.join(QLatin1Char(',')), value);
     if (path.join(QLatin1Char(',')) == QLatin1String("ESSetup,OtherSettings,Mark")) {
         ++marksMade;
-        const QDateTime now = QDateTime::currentDateTime();
-        sendSettingsText(QStringLiteral("Type_Mark,Date=") + now.toString(QStringLiteral("dd-MM-yyyy"))
-                         + QStringLiteral(",Time=") + now.toString(QStringLiteral("hh-mm-ss"))
-                         + QStringLiteral(",Depth=12.40,MarkData=ManualMark"));
+        sendSettingsText(manualMarkText(QDateTime::currentDateTime()));
         return;
     }
     if (!m_completeSetup.isEmpty())
@@ -515,11 +519,21 @@ void JunctionBoxPeer::answer(const QByteArray &datagram)
         ++pairsAnswered;
         acknowledgePair(fields.at(1));
         const int before = settingsTagsSent.size();
-        if (!m_completeSetup.isEmpty())
+        QStringList heldBack;
+        if (!m_completeSetup.isEmpty()) {
+            const QStringList change = std::exchange(m_withSetup, QStringList());
+            // Its last datagram follows the change at once.
+            if (!change.isEmpty() && m_withSetupInside)
+                holdBack({-1}, 0);
             sendSettingsText(m_completeSetup, m_completeSetupUnsent);
+            if (!change.isEmpty() && m_withSetupInside)
+                heldBack << messageTag(m_lastSettingsDatagrams.last());
+            if (!change.isEmpty())
+                changeSetting(change.first(), change.last());
+        }
         if (m_repeatsPairAcknowledgement)
             acknowledgePair(fields.at(1));
-        setupsAnswered << settingsTagsSent.mid(before);
+        setupsAnswered << settingsTagsSent.mid(before) + heldBack;
     }
 }
 

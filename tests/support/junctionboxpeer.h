@@ -72,6 +72,19 @@ public:
     // Changes a setting of its setup by itself, as on another unit's order,
     // and sends the change as a single-property text.
     void changeSetting(const QString &path, const QString &value);
+    // The same as it next answers a PAIR: the setup it sends, taken before,
+    // holds the old value, and the change goes out between the setup's
+    // datagrams (inside) or right behind them.
+    void changeSettingWithNextSetup(const QString &path, const QString &value, bool inside)
+    {
+        m_withSetup = QStringList{path, value};
+        m_withSetupInside = inside;
+    }
+    // A manual mark's "Type_Mark" text as a box writes it, stamped by its clock.
+    static QString manualMarkText(const QDateTime &madeAt);
+    // Makes a mark on another panel's order and sends its "Type_Mark" to the
+    // unit as it sends every mark it makes, stamped now; not counted in marksMade.
+    void markForAnotherPanel() { sendSettingsText(manualMarkText(QDateTime::currentDateTime())); }
     // A setup saved under a name on its storage: listed when the unit asks
     // for the saved setups ("RequestAvailableSetupsList=1"), and restored
     // when the unit sends that name as "SetupRestore": the box puts the
@@ -258,6 +271,9 @@ private:
     bool m_applies = false;
     QHash<QString, QString> m_applied;
     QMap<QString, QString> m_saved;
+    // The setting and value it changes itself as it next answers a PAIR.
+    QStringList m_withSetup;
+    bool m_withSetupInside = false;
     // The message tags of the unit's settings datagrams taken: a resend of
     // one is acknowledged again, not taken again.
     QSet<QString> m_taken;
