@@ -71,6 +71,7 @@ private slots:
     void everyRawPairNamedByTheBoxTimeOfItsFirstRecord();
     void pagesDatedByTheirFirstColumnAcrossStepsBack();
     void everythingWrittenKeepsTheBoxTimeOnceKnown();
+    void pairingLinesTakeTheBoxTimeOnceItComes_data();
     void pairingLinesTakeTheBoxTimeOnceItComes();
 
 private:
@@ -85,6 +86,8 @@ private:
     std::unique_ptr<PingingUnit> m_pinging;
     std::unique_ptr<SteppedClock> m_clock;
     bool m_boxTimeGiven = false;
+    // How far the box's clock is ahead of the machine's.
+    qint64 m_boxAheadSecs = 0;
     QElapsedTimer m_testClock;
     qint64 m_boxTimeSentMs = -1;
 };
@@ -102,6 +105,7 @@ void tst_lognamesunderclocksteps::init()
     m_pinging = std::make_unique<PingingUnit>(QStringLiteral(KVD_CU_PROGRAM));
     m_clock = std::make_unique<SteppedClock>(m_pinging->unit());
     m_boxTimeGiven = false;
+    m_boxAheadSecs = 0;
     m_boxTimeSentMs = -1;
     m_testClock.start();
 }
@@ -116,7 +120,7 @@ bool tst_lognamesunderclocksteps::pingUntil(const std::function<bool()> &conditi
 {
     return m_pinging->pingUntil(
         [&] {
-            const QDateTime boxClock = QDateTime::currentDateTimeUtc();
+            const QDateTime boxClock = QDateTime::currentDateTimeUtc().addSecs(m_boxAheadSecs);
             m_pinging->setClock(boxClock);
             if (m_boxTimeGiven && (m_boxTimeSentMs < 0 || m_testClock.elapsed() - m_boxTimeSentMs >= 1000)) {
                 m_pinging->peer().sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,UtcDateTime=")
@@ -378,22 +382,38 @@ void tst_lognamesunderclocksteps::everythingWrittenKeepsTheBoxTimeOnceKnown()
     QVERIFY(inTheGap > 0);
 }
 
-// The unit's own clock an hour behind at the start: the lines of its pairing
-// in the communication logs, written before the box's time came, carry the
-// box's time once it has come, and say UTC only then.
+void tst_lognamesunderclocksteps::pairingLinesTakeTheBoxTimeOnceItComes_data()
+{
+    QTest::addColumn<qint64>("offAtStart");
+    // The box steps its clock this far soon after its first time.
+    QTest::addColumn<qint64>("boxStepSecs");
+    QTest::newRow("own clock an hour behind") << qint64(-3600) << qint64(0);
+    QTest::newRow("own clock 3 h behind, the box's clock stepped an hour on after its first time")
+        << qint64(-3 * 3600) << qint64(3600);
+}
+
+// The unit's own clock behind at the start: the lines of its pairing in the
+// communication logs, written before the box's time came, carry the box's
+// time of their instant once it has come, by its first time however its
+// clock stepped since, and say UTC only then.
 void tst_lognamesunderclocksteps::pairingLinesTakeTheBoxTimeOnceItComes()
 {
+    QFETCH(qint64, offAtStart);
+    QFETCH(qint64, boxStepSecs);
     QVERIFY(m_pinging->listen());
-    QVERIFY(m_clock->set(-3600));
+    QVERIFY(m_clock->set(offAtStart));
     UnitProgram &unit = m_pinging->unit();
     const QDateTime started = QDateTime::currentDateTimeUtc();
     QString why;
     QVERIFY2(m_pinging->start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
+    const QDateTime paired = QDateTime::currentDateTimeUtc();
     QVERIFY(pingFor(2000));
     m_boxTimeGiven = true;
+    QVERIFY(pingFor(1500));
+    m_boxAheadSecs = boxStepSecs;
+    m_boxTimeSentMs = -1;
     QVERIFY(pingFor(3000));
     QVERIFY(unit.endWith(SIGTERM, 30000));
-    const QDateTime ended = QDateTime::currentDateTimeUtc();
 
     static const QRegularExpression entry(
         QStringLiteral("(\\d\\d-\\w{3}-\\d{4}_\\d\\d:\\d\\d:\\d\\d) \\(([^)]*)\\) >> ([^<]*)<<"));
@@ -410,8 +430,10 @@ void tst_lognamesunderclocksteps::pairingLinesTakeTheBoxTimeOnceItComes()
             QDateTime at = QLocale::c().toDateTime(line.captured(1), QStringLiteral("dd-MMM-yyyy_hh:mm:ss"));
             at.setTimeSpec(Qt::UTC);
             pairing << sentence.trimmed();
-            QVERIFY2(line.captured(2) == QLatin1String("UTC") && at >= started.addSecs(-60) && at <= ended.addSecs(60),
-                     qPrintable(line.captured(0)));
+            // Whole seconds, the box's time up to two behind the machine's.
+            QVERIFY2(line.captured(2) == QLatin1String("UTC") && at >= started.addSecs(-3) && at <= paired.addSecs(1),
+                     qPrintable(line.captured(0) + QStringLiteral("\nstarted ") + started.toString(Qt::ISODate)
+                                + QStringLiteral(", paired ") + paired.toString(Qt::ISODate)));
         }
     }
     QVERIFY2(!pairing.filter(QStringLiteral("DEVSTART")).isEmpty(), qPrintable(pairing.join(QLatin1Char('\n'))));
