@@ -14,9 +14,6 @@ std::atomic<int> g_localOffsetSecs{0};
 std::atomic<bool> g_utcValid{false};
 std::atomic<bool> g_localTimeValid{false};
 std::atomic<bool> g_timeReceived{false};
-// The application's UTC, in ms since the epoch, at the monotonic clock's
-// zero, as of the last network time given.
-std::atomic<qint64> g_utcAtMonotonicZeroMs{0};
 std::atomic<bool> g_monotonicAnchored{false};
 std::atomic<qint64> g_systemClockStepMs{0};
 // The zone the network named last while local time was in force, kept
@@ -25,6 +22,79 @@ std::atomic<int> g_namedZoneSecs{0};
 std::atomic<bool> g_zoneNamed{false};
 
 constexpr qint64 HysteresisSecs = 30;
+
+// The corrections the network's times brought: each the application's UTC,
+// in ms since the epoch, at the monotonic clock's zero, from the instant it
+// came. What happened under one is reckoned by it, and what the unit stamped
+// before the first by the first, whatever came later. The newest follows
+// every time given; one that moves the reckoning by a second or more is a
+// correction of its own. The first and the newest are kept.
+constexpr int CorrectionsKept = 16;
+constexpr qint64 NewCorrectionMs = 1000;
+
+struct Correction
+{
+    std::atomic<qint64> fromMs{0};
+    std::atomic<qint64> utcAtZeroMs{0};
+};
+
+Correction g_corrections[CorrectionsKept];
+std::atomic<int> g_correctionCount{0};
+// Odd while the GUI thread writes the corrections; a reader that saw it
+// change reads again.
+std::atomic<unsigned> g_correctionsVersion{0};
+
+void writeCorrection(int index, qint64 fromMs, qint64 utcAtZeroMs)
+{
+    g_corrections[index].fromMs.store(fromMs, std::memory_order_relaxed);
+    g_corrections[index].utcAtZeroMs.store(utcAtZeroMs, std::memory_order_relaxed);
+}
+
+void noteCorrection(qint64 monotonicMs, qint64 utcAtZeroMs)
+{
+    const int count = g_correctionCount.load(std::memory_order_relaxed);
+    const qint64 newest = count > 0 ? g_corrections[count - 1].utcAtZeroMs.load(std::memory_order_relaxed) : 0;
+    g_correctionsVersion.fetch_add(1, std::memory_order_acq_rel);
+    std::atomic_thread_fence(std::memory_order_release);
+    if (count > 0 && qAbs(utcAtZeroMs - newest) < NewCorrectionMs) {
+        g_corrections[count - 1].utcAtZeroMs.store(utcAtZeroMs, std::memory_order_relaxed);
+    } else if (count < CorrectionsKept) {
+        writeCorrection(count, monotonicMs, utcAtZeroMs);
+        g_correctionCount.store(count + 1, std::memory_order_relaxed);
+    } else {
+        // The second oldest goes: an instant under it is reckoned by the
+        // one before, an instant before the first still by the first.
+        for (int i = 2; i < CorrectionsKept; ++i)
+            writeCorrection(i - 1, g_corrections[i].fromMs.load(std::memory_order_relaxed),
+                            g_corrections[i].utcAtZeroMs.load(std::memory_order_relaxed));
+        writeCorrection(CorrectionsKept - 1, monotonicMs, utcAtZeroMs);
+    }
+    g_correctionsVersion.fetch_add(1, std::memory_order_release);
+}
+
+// The application's UTC at the monotonic clock's zero by the correction in
+// force at the instant; false before any.
+bool correctionAt(qint64 ms, qint64 *utcAtZeroMs)
+{
+    for (;;) {
+        const unsigned version = g_correctionsVersion.load(std::memory_order_acquire);
+        if (version & 1u)
+            continue;
+        const int count = g_correctionCount.load(std::memory_order_relaxed);
+        qint64 found = count > 0 ? g_corrections[0].utcAtZeroMs.load(std::memory_order_relaxed) : 0;
+        for (int i = count - 1; i > 0; --i) {
+            if (g_corrections[i].fromMs.load(std::memory_order_relaxed) <= ms) {
+                found = g_corrections[i].utcAtZeroMs.load(std::memory_order_relaxed);
+                break;
+            }
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (g_correctionsVersion.load(std::memory_order_relaxed) != version)
+            continue;
+        *utcAtZeroMs = found;
+        return count > 0;
+    }
+}
 
 QDateTime systemLocal()
 {
@@ -169,9 +239,10 @@ qint64 monotonicMs()
 
 QDateTime utcAtMonotonic(qint64 ms)
 {
-    if (!g_monotonicAnchored.load())
+    qint64 utcAtZeroMs = 0;
+    if (!g_monotonicAnchored.load() || !correctionAt(ms, &utcAtZeroMs))
         return QDateTime();
-    return QDateTime::fromMSecsSinceEpoch(g_utcAtMonotonicZeroMs.load() + ms, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(utcAtZeroMs + ms, Qt::UTC);
 }
 
 QDateTime recordUtc()
@@ -213,6 +284,9 @@ void forgetNetworkTimeForTests()
 {
     g_monotonicAnchored.store(false);
     g_zoneNamed.store(false);
+    g_correctionsVersion.fetch_add(1, std::memory_order_acq_rel);
+    g_correctionCount.store(0, std::memory_order_relaxed);
+    g_correctionsVersion.fetch_add(1, std::memory_order_release);
 }
 
 QString currentUtcToString(const QString &format)
@@ -268,7 +342,7 @@ bool setUtc(const QDateTime &utc, bool markReceived)
     // hysteresis and all, to the clock no step moves: what the rest of the
     // system shows now, and a second before a step as much as after it.
     if (utc.isValid()) {
-        g_utcAtMonotonicZeroMs.store(system.toMSecsSinceEpoch() + g_utcOffsetSecs.load() * 1000 - monotonic);
+        noteCorrection(monotonic, system.toMSecsSinceEpoch() + g_utcOffsetSecs.load() * 1000 - monotonic);
         g_monotonicAnchored.store(true);
     }
     return stored;

@@ -31,9 +31,11 @@ QDateTime systemUtc();
 // Milliseconds on a clock the system cannot step, from an arbitrary start.
 qint64 monotonicMs();
 // The application's UTC at an instant of monotonicMs(), as the network time
-// last given reckons it: a step of the system clock before or after that
-// instant changes nothing, nor does a link loss that leaves UTC no longer in
-// force. Invalid until a network time has been given in this run.
+// in force then reckons it, and an instant before the first network time of
+// this run as that first time does, whatever came after: a step of the system
+// clock before or after that instant changes nothing, nor does a link loss
+// that leaves UTC no longer in force. Invalid until a network time has been
+// given in this run.
 QDateTime utcAtMonotonic(qint64 ms);
 // The UTC that dates and names what the unit writes: once a network time has
 // been given in this run, that time reckoned on the clock no step moves, kept

@@ -189,11 +189,17 @@ void Watchdog::writeStuckThreadReport(QThread *thread)
     const QString name = m_names.value(thread);
     qDebug().noquote() << QStringLiteral("THREAD STUCK: ") + name;
 
+    // Before the junction box's time is known the application's time is the
+    // unit's own clock, and says so.
+    const QDateTime kept = ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs());
+    const QString appClock = kept.isValid() ? QStringLiteral("UTC") : QStringLiteral("unit clock");
     const QLocale c = QLocale::c();
     text += QStringLiteral("\r\n\r\n") + ReportStars + QStringLiteral("\r\nSystem date-time: ")
-        + c.toString(QDateTime::currentDateTime(), ReportDateTimeFormat) + QStringLiteral("\r\nApp date-time (UTC): ")
-        + c.toString(ApplicationClock::recordUtc(), ReportDateTimeFormat) + QStringLiteral("\r\nSoftware version: ")
-        + m_softwareVersion + QStringLiteral("\r\nThread name: ") + name + QStringLiteral("\r\n") + ReportStars;
+        + c.toString(QDateTime::currentDateTime(), ReportDateTimeFormat) + QStringLiteral("\r\nApp date-time (")
+        + appClock + QStringLiteral("): ")
+        + c.toString(kept.isValid() ? kept : ApplicationClock::systemUtc(), ReportDateTimeFormat)
+        + QStringLiteral("\r\nSoftware version: ") + m_softwareVersion + QStringLiteral("\r\nThread name: ") + name
+        + QStringLiteral("\r\n") + ReportStars;
 
     // In the encoding the report is read in; a failed save keeps the earlier reports.
     FileSaver::save(path, QTextCodec::codecForLocale()->fromUnicode(text));

@@ -491,6 +491,7 @@ void MarksWidget::drawMarks(QPainter *painter)
 {
     if (!painter)
         return;
+    m_heldPlates.clear();
     layoutMarks();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -549,12 +550,47 @@ void MarksWidget::drawMarks(QPainter *painter)
             continue;
         const int x = m_xPositions.at(i);
         const int y = i < view.rowPositions.size() ? view.rowPositions.at(i) : 0;
-        const QString text = view.timeTexts.value(i) + zone + QLatin1Char('\n') + view.labelTexts.value(i);
         const QRect box(QPoint(x - m_boxWidth, y), QPoint(x - 1, y + m_boxHeight - 1));
-        const QRect plate = plateRect(painter, box, text);
-        painter->fillRect(plate, m_backgroundColor);
-        painter->drawText(plate, Qt::AlignCenter, text);
+        // A picture outlives what it shows: its plates are drawn where it is,
+        // so that the unit's own clock is not written into it as UTC but waits
+        // for the box's time.
+        if (m_pictureMode && m_showUtc) {
+            m_heldPlates.append({box, m_labelKeepOut, view.labelTexts.value(i), m_times.at(i), m_ownClockMs.at(i),
+                                 m_fontPixelSize, m_textColor, m_backgroundColor});
+            continue;
+        }
+        const QString text = view.timeTexts.value(i) + zone + QLatin1Char('\n') + view.labelTexts.value(i);
+        drawPlate(painter, box, text, m_backgroundColor, m_labelKeepOut);
     }
+}
+
+void MarksWidget::drawPlate(QPainter *painter, const QRect &box, const QString &text, const QColor &background,
+                            const QList<QRect> &keepOut, int leftmost)
+{
+    QRect plate = plateRect(painter, box, text, keepOut);
+    if (plate.left() < leftmost)
+        plate.moveLeft(leftmost);
+    painter->fillRect(plate, background);
+    painter->drawText(plate, Qt::AlignCenter, text);
+}
+
+void MarksWidget::drawHeldPlates(QPainter *painter, const QList<HeldMarkPlate> &plates, int leftmost)
+{
+    if (!painter || plates.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    for (const HeldMarkPlate &plate : plates) {
+        painter->setPen(QPen(plate.textColor, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        QFont font;
+        font.setPixelSize(std::max(1, plate.fontPixelSize));
+        painter->setFont(font);
+        const QString zone = plate.ownClockMs >= 0 ? QStringLiteral(" unit clock") : QStringLiteral(" UTC");
+        const QString text = plate.time.toUTC().toString(timeFormat()) + zone + QLatin1Char('\n') + plate.label;
+        drawPlate(painter, plate.box, text, plate.backgroundColor, plate.keepOut, leftmost);
+    }
+    painter->restore();
 }
 
 void MarksWidget::setLabelKeepOut(const QList<QRect> &areas)
@@ -571,16 +607,16 @@ void MarksWidget::setLabelKeepOut(const QList<QRect> &areas)
 // Water Warning") widens it to the left rather than losing both its ends.
 // The newest marks stand where the depth scale's figures stand: a plate that
 // would be drawn under one stands left of it until its line has passed.
-QRect MarksWidget::plateRect(QPainter *painter, const QRect &box, const QString &text) const
+QRect MarksWidget::plateRect(QPainter *painter, const QRect &box, const QString &text, const QList<QRect> &keepOut)
 {
     constexpr int padding = 2;
     constexpr int clearance = 2;
     const QRect letters = painter->boundingRect(box, Qt::AlignRight | Qt::AlignTop, text);
     QRect plate(0, 0, letters.width() + 2 * padding, letters.height());
     plate.moveTopRight(box.topRight());
-    for (int pass = 0; pass <= m_labelKeepOut.size(); ++pass) {
+    for (int pass = 0; pass <= keepOut.size(); ++pass) {
         bool moved = false;
-        for (const QRect &area : m_labelKeepOut) {
+        for (const QRect &area : keepOut) {
             if (plate.intersects(area.adjusted(-clearance, 0, clearance, 0))) {
                 plate.moveRight(area.left() - clearance - 1);
                 moved = true;

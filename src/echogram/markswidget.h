@@ -1,5 +1,7 @@
 #pragma once
 
+#include "echogram/heldmarkplate.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QList>
@@ -11,6 +13,7 @@
 
 #include <array>
 #include <limits>
+#include <utility>
 
 class BasicHistoryPoint;
 class QPaintDevice;
@@ -47,6 +50,12 @@ public:
     void setMarksFromHistory(const QDateTime &newest, const QList<BasicHistoryPoint> &points);
     void drawMarks(QPainter *painter);
     void renderToPicture();
+    // The plates a picture's last drawing left out: all of a picture whose
+    // times say UTC.
+    QList<HeldMarkPlate> takeHeldPlates() { return std::exchange(m_heldPlates, {}); }
+    // Draws plates left out of a picture where it is drawn, none left of
+    // leftmost, where the page ends.
+    static void drawHeldPlates(QPainter *painter, const QList<HeldMarkPlate> &plates, int leftmost);
     bool isShown() const { return m_linesVisible || m_labelsVisible; }
     void layoutMarks();
 
@@ -115,7 +124,9 @@ private:
     void appendLabel(View &view, const QString &text, int fromFile);
     void shortenLiveMark(View &view, int index, const QString &code);
     void appendRowPosition(View &view, bool placing) const;
-    QRect plateRect(QPainter *painter, const QRect &box, const QString &text) const;
+    static QRect plateRect(QPainter *painter, const QRect &box, const QString &text, const QList<QRect> &keepOut);
+    static void drawPlate(QPainter *painter, const QRect &box, const QString &text, const QColor &background,
+                          const QList<QRect> &keepOut, int leftmost = std::numeric_limits<int>::min());
     // Returns the index removed.
     int removeOneMark();
     void removeMark(int index);
@@ -160,5 +171,6 @@ private:
     QColor m_backgroundColor = QColor(120, 120, 120, 150);
     QColor m_lineOutlineColor;
     QList<QRect> m_labelKeepOut;
+    QList<HeldMarkPlate> m_heldPlates;
     int m_plateFloor = std::numeric_limits<int>::max();
 };

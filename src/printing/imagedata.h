@@ -1,9 +1,11 @@
 #pragma once
 
+#include "echogram/heldmarkplate.h"
 #include "printing/sensortexts.h"
 #include "printing/transducertexts.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QMetaType>
 #include <QPicture>
 #include <QString>
@@ -36,6 +38,8 @@ struct ImageData
     // A strip dated by the unit's own clock, the junction box's time not yet
     // known: its first column on the clock no step moves; -1 otherwise.
     qint64 ownClockStartMs = -1;
+    // The mark labels, left out of marksPicture.
+    QList<HeldMarkPlate> heldPlates;
 };
 
 Q_DECLARE_METATYPE(ImageData)

@@ -9,21 +9,21 @@
 struct MarkData
 {
     MarkData() = default;
-    MarkData(const QString &text, const QString &dateTime, const QString &depth)
-        : text(text), dateTime(dateTime), depth(depth)
+    MarkData(const QString &text, const QDateTime &time, const QString &depth) : text(text), time(time), depth(depth)
     {
     }
 
-    // The time of a row as the marks table writes it.
-    static QString dateTimeText(const QDateTime &utc)
+    // The time of the row as the marks table writes it: the junction box's UTC,
+    // or the unit's own clock, said so, where the box's time was not known.
+    QString dateTimeText() const
     {
         return QLocale(QLocale::English, QLocale::UnitedKingdom)
-                   .toString(utc.toUTC(), QStringLiteral("dd MMM yyyy   hh:mm:ss"))
-            + QStringLiteral(" (UTC)");
+                   .toString(time.toUTC(), QStringLiteral("dd MMM yyyy   hh:mm:ss"))
+            + (ownClockMs >= 0 ? QStringLiteral(" (unit clock)") : QStringLiteral(" (UTC)"));
     }
 
     QString text;
-    QString dateTime;
+    QDateTime time;
     QString depth;
     // The instant of ApplicationClock::monotonicMs() a mark was received at
     // while the unit had no time of the junction box's: written anew by the

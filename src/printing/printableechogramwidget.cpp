@@ -460,6 +460,7 @@ void PrintableEchogramWidget::flushStrip(bool *pageComplete)
                     continuesPrevious);
     if (ownClock)
         image.ownClockStartMs = stripStartMs;
+    image.heldPlates = heldPlates;
     if (stripObserver)
         stripObserver(image);
     if (printer && !pairNamed) {
@@ -639,10 +640,12 @@ void PrintableEchogramWidget::drawStrip()
     }
 
     marksPicture = QPicture();
+    heldPlates.clear();
     if (marksOverlay) {
         marksOverlay->setPaintDevice(&marksPicture);
         marksOverlay->renderToPicture();
         marksOverlay->setPaintDevice(nullptr);
+        heldPlates = marksOverlay->takeHeldPlates();
     }
 
     painter.end();
@@ -680,7 +683,7 @@ void PrintableEchogramWidget::processMark(int channel, QString mark, QDateTime d
     const QDateTime now = date_time.isValid() ? date_time.toUTC() : ApplicationClock::recordUtc();
     if (!pairNamed && !pairFirstMark.isValid())
         pairFirstMark = now;
-    MarkData row(mark, MarkData::dateTimeText(now), depth);
+    MarkData row(mark, now, depth);
     const qint64 receivedMs = ApplicationClock::monotonicMs();
     if (!ApplicationClock::utcAtMonotonic(receivedMs).isValid())
         row.ownClockMs = receivedMs;

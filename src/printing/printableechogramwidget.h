@@ -97,6 +97,7 @@ private:
     QPicture echogramPicture;
     QPicture statusBarPicture;
     QPicture marksPicture;
+    QList<HeldMarkPlate> heldPlates;
     QString echogramFolder;
     QString marksFolder;
     qint32 fileCounter = 0;

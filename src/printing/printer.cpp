@@ -2,6 +2,7 @@
 
 #include "app/ratelimitedlog.h"
 #include "echogram/depthmarks.h"
+#include "echogram/markswidget.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -133,21 +134,21 @@ void Printer::setFilePaths(QString echogram, QString marks)
 void Printer::dateOwnClockContent(qint64 utcAtMonotonicZeroMs)
 {
     QMutexLocker locker(pageMutex);
+    const auto dated = [utcAtMonotonicZeroMs](qint64 *ownClockMs, QDateTime *time) {
+        if (*ownClockMs < 0)
+            return;
+        *time = QDateTime::fromMSecsSinceEpoch(utcAtMonotonicZeroMs + *ownClockMs, Qt::UTC);
+        *ownClockMs = -1;
+    };
     for (ImageData &image : images) {
-        if (image.ownClockStartMs < 0)
-            continue;
         const qint64 span = image.startTime.msecsTo(image.endTime);
-        image.startTime = QDateTime::fromMSecsSinceEpoch(utcAtMonotonicZeroMs + image.ownClockStartMs, Qt::UTC);
+        dated(&image.ownClockStartMs, &image.startTime);
         image.endTime = image.startTime.addMSecs(span);
-        image.ownClockStartMs = -1;
+        for (HeldMarkPlate &plate : image.heldPlates)
+            dated(&plate.ownClockMs, &plate.time);
     }
-    for (MarkData &mark : marks) {
-        if (mark.ownClockMs < 0)
-            continue;
-        mark.dateTime =
-            MarkData::dateTimeText(QDateTime::fromMSecsSinceEpoch(utcAtMonotonicZeroMs + mark.ownClockMs, Qt::UTC));
-        mark.ownClockMs = -1;
-    }
+    for (MarkData &mark : marks)
+        dated(&mark.ownClockMs, &mark.time);
 }
 
 void Printer::appendMark(MarkData mark)
@@ -275,11 +276,14 @@ void Printer::drawPageHeader(QPainter *painter, QPoint point, const ImageData &i
         QStringList values;
         QString widestValue;
     };
+    // A page written before the junction box's time was known says its times
+    // are the unit's own clock.
+    const QString clock = image.ownClockStartMs >= 0 ? QStringLiteral(" (unit clock)") : QStringLiteral(" (UTC)");
     const Block blocks[] = {
         {{QStringLiteral("Date:"), QStringLiteral("Time:")},
          {english.toString(image.startTime, QStringLiteral("dd MMM yyyy")),
-          english.toString(image.startTime, QStringLiteral("hh:mm:ss")) + QStringLiteral(" (UTC)")},
-         QStringLiteral("00:00:00 (UTC)")},
+          english.toString(image.startTime, QStringLiteral("hh:mm:ss")) + clock},
+         QStringLiteral("00:00:00 (unit clock)")},
         {{QStringLiteral("Latitude:"), QStringLiteral("Longitude:"), QStringLiteral("Heading:"),
           QStringLiteral("ROT:")},
          {sensors.latitude, sensors.longitude, sensors.heading, sensors.rateOfTurn},
@@ -371,6 +375,8 @@ void Printer::renderEchogramPdf()
         painter.translate(p - r.left(), 0);
         painter.drawPicture(0, 0, image.statusBarPicture);
         painter.drawPicture(0, 0, image.marksPicture);
+        // A plate stays whole on the page, also one wider for its clock's word.
+        MarksWidget::drawHeldPlates(&painter, image.heldPlates, r.left() - p);
         painter.restore();
 
         p += r.width() + stripGaps.at(i);
@@ -435,7 +441,7 @@ void Printer::renderMarksPdf()
             drawHead();
         }
         painter.setPen(markColor(mark.text));
-        const QString cells[] = {mark.dateTime, mark.depth, mark.text};
+        const QString cells[] = {mark.dateTimeText(), mark.depth, mark.text};
         for (int c = 0; c < 3; ++c)
             painter.drawText(QRect(columnX[c], y, columnWidth[c], h), Qt::AlignLeft, cells[c]);
         y += h + 7;

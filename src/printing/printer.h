@@ -50,8 +50,9 @@ public slots:
     void appendMark(MarkData mark);
     // The names the pair is written under, known once its first content has come.
     void setFilePaths(QString echogram, QString marks);
-    // Strips and marks dated by the unit's own clock take the junction box's
-    // time, given as the UTC at the zero of the clock no step moves.
+    // Strips, their mark labels and marks dated by the unit's own clock take
+    // the junction box's time, given as the UTC its first time reckons at the
+    // zero of the clock no step moves.
     void dateOwnClockContent(qint64 utcAtMonotonicZeroMs);
 
 private:

@@ -25,6 +25,7 @@ private slots:
     void currentUtcToStringInEnglish();
     void utcOfAnInstantKeptAcrossStepsOfTheSystemClock();
     void recordTimeKeptUntilTheNextNetworkTime();
+    void instantsKeepTheTimeInForceWhenTheyCame();
 };
 
 namespace {
@@ -291,6 +292,8 @@ void tst_applicationclock::utcOfAnInstantKeptAcrossStepsOfTheSystemClock()
     ApplicationClock::forgetNetworkTimeForTests();
     const qint64 firstRecord = ApplicationClock::monotonicMs();
     QVERIFY(!ApplicationClock::utcAtMonotonic(firstRecord).isValid());
+    // An instant is reckoned by a time that came within its millisecond.
+    QTest::qSleep(2);
     const QDateTime boxAtFirstRecord = QDateTime::currentDateTimeUtc();
 
     // The unit's own clock put a day on by the system, then the box's time.
@@ -312,19 +315,20 @@ void tst_applicationclock::utcOfAnInstantKeptAcrossStepsOfTheSystemClock()
     QVERIFY(near(ApplicationClock::currentUtc(), QDateTime::currentDateTimeUtc()));
     QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord));
 
-    // A step of 20 s leaves the offset, and the instant's UTC follows the
-    // application's, as every time the unit shows does.
+    // A step of 20 s leaves the offset, and what happens from then on follows
+    // the application's UTC, as every time the unit shows does; the instant
+    // stamped before the box's first time keeps that time's reckoning.
     ApplicationClock::setSystemClockStepForTests(86400000 - 3600000 + 20000);
     ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
     QCOMPARE(ApplicationClock::utcOffsetSecs(), qint64(-82800));
     QVERIFY(near(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()), ApplicationClock::currentUtc(),
                  50));
-    QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord.addSecs(20)));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord));
 
-    // UTC no longer in force, as at a link loss: the time given last still
-    // reckons the instant.
+    // UTC no longer in force, as at a link loss: the times given still
+    // reckon the instant.
     ApplicationClock::setUtcValid(false);
-    QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord.addSecs(20)));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(firstRecord), boxAtFirstRecord));
     ApplicationClock::setSystemClockStepForTests(0);
     ApplicationClock::setUtc(utcAhead(0), false);
 }
@@ -354,6 +358,51 @@ void tst_applicationclock::recordTimeKeptUntilTheNextNetworkTime()
     // The next time given holds, a box restarted 5 minutes on.
     ApplicationClock::setUtc(QDateTime::currentDateTimeUtc().addSecs(300), true);
     QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc().addSecs(300)));
+    ApplicationClock::setUtc(utcAhead(0), false);
+}
+
+// The box gives its time some seconds after the start, then steps its clock
+// an hour on, then back: what the unit stamped before the first time is
+// reckoned by that first time, and what it stamped under each later one by
+// that one, however many come after. A time within 30 s of the one kept
+// changes no reckoning.
+void tst_applicationclock::instantsKeepTheTimeInForceWhenTheyCame()
+{
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
+    const QDateTime machineAtStart = QDateTime::currentDateTimeUtc();
+    const qint64 start = ApplicationClock::monotonicMs();
+    // An instant is reckoned by a time that came within its millisecond.
+    QTest::qSleep(2);
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    const qint64 underFirst = ApplicationClock::monotonicMs();
+    const QDateTime machineUnderFirst = QDateTime::currentDateTimeUtc();
+    QTest::qSleep(2);
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc().addSecs(20), true);
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(start), machineAtStart));
+
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc().addSecs(3600), true);
+    const qint64 underStep = ApplicationClock::monotonicMs();
+    const QDateTime machineUnderStep = QDateTime::currentDateTimeUtc();
+    QTest::qSleep(2);
+    QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc().addSecs(3600)));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(start), machineAtStart));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(underFirst), machineUnderFirst));
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(underStep), machineUnderStep.addSecs(3600)));
+
+    // Back, and on and back again more often than corrections are kept.
+    for (int i = 0; i < 40; ++i)
+        ApplicationClock::setUtc(QDateTime::currentDateTimeUtc().addSecs(i % 2 == 0 ? 0 : 3600), true);
+    QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc().addSecs(3600)));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(start), machineAtStart));
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc()));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(start), machineAtStart));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(underFirst), machineUnderFirst));
+
+    ApplicationClock::setSystemClockStepForTests(0);
     ApplicationClock::setUtc(utcAhead(0), false);
 }
 

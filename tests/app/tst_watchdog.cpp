@@ -1,3 +1,4 @@
+#include "app/applicationclock.h"
 #include "app/watchdog.h"
 #include "app/watchdogsingletonwrapper.h"
 #include "support/smallvolume.h"
@@ -53,11 +54,12 @@ QString reportText(const QString &workDir)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QString reportBlock(const QString &threadName)
+// appClock: the clock the application's time is said to be.
+QString reportBlock(const QString &threadName, const QString &appClock = QStringLiteral("unit clock"))
 {
     const QString dateTime = QStringLiteral("\\d{2} [A-Z][a-z]{2} \\d{4} \\(\\d{2}:\\d{2}:\\d{2}\\)");
     return QStringLiteral("\r\n\r\n\\*{25}\r\nSystem date-time: ") + dateTime
-        + QStringLiteral("\r\nApp date-time \\(UTC\\): ") + dateTime
+        + QStringLiteral("\r\nApp date-time \\(") + appClock + QStringLiteral("\\): ") + dateTime
         + QStringLiteral("\r\nSoftware version: 3\\.1\\.4 \\(build 7\\)\r\nThread name: ")
         + QRegularExpression::escape(threadName) + QStringLiteral("\r\n\\*{25}");
 }
@@ -82,8 +84,8 @@ void tst_watchdog::stuckThreadIsReportedAndEndsTheProcess()
     QVERIFY(dir.isValid());
     const QRegularExpression oneBlock(QStringLiteral("\\A") + reportBlock(QStringLiteral("Echo worker"))
                                       + QStringLiteral("\\z"));
-    const QRegularExpression twoBlocks(QStringLiteral("\\A(?:") + reportBlock(QStringLiteral("Echo worker"))
-                                       + QStringLiteral("){2}\\z"));
+    const QRegularExpression secondBlock(QStringLiteral("\\A") + reportBlock(QStringLiteral("Echo worker"), "UTC")
+                                         + QStringLiteral("\\z"));
 
     const ChildRun first = runChild(QStringLiteral("stuck"), dir.path());
     QCOMPARE(first.status, QProcess::NormalExit);
@@ -94,11 +96,19 @@ void tst_watchdog::stuckThreadIsReportedAndEndsTheProcess()
     const QString firstReport = reportText(dir.path());
     QVERIFY2(oneBlock.match(firstReport).hasMatch(), qPrintable(firstReport));
 
-    const ChildRun second = runChild(QStringLiteral("stuck"), dir.path());
+    // The junction box's time, two hours on from the unit's own clock, known
+    // in the second run: the application's time is the box's UTC.
+    const ChildRun second = runChild(QStringLiteral("stuck-with-box-time"), dir.path());
     QCOMPARE(second.exitCode, 1);
     const QString secondReport = reportText(dir.path());
-    QVERIFY2(twoBlocks.match(secondReport).hasMatch(), qPrintable(secondReport));
     QVERIFY(secondReport.startsWith(firstReport));
+    const QString added = secondReport.mid(firstReport.size());
+    QVERIFY2(secondBlock.match(added).hasMatch(), qPrintable(added));
+    const QRegularExpressionMatch app =
+        QRegularExpression(QStringLiteral("App date-time \\(UTC\\): (.*)\r\n")).match(added);
+    QDateTime appTime = QLocale::c().toDateTime(app.captured(1), QStringLiteral("dd MMM yyyy (hh:mm:ss)"));
+    appTime.setTimeSpec(Qt::UTC);
+    QVERIFY2(qAbs(QDateTime::currentDateTimeUtc().addSecs(7200).secsTo(appTime)) <= 60, qPrintable(added));
 }
 
 void tst_watchdog::fullDiskKeepsEarlierReports()
@@ -223,8 +233,10 @@ void say(const char *text)
 
 const uint Never = 3600000;
 
-int stuckChild()
+int stuckChild(bool boxTime)
 {
+    if (boxTime)
+        ApplicationClock::setUtc(QDateTime::currentDateTimeUtc().addSecs(7200), true);
     WatchdogInThread w(100);
     WatchdogSingletonWrapper::getInstance()->setWatchdog(w.watchdog);
 
@@ -310,8 +322,8 @@ int kickingChild()
 
 int runScenario(const QString &scenario)
 {
-    if (scenario == QLatin1String("stuck"))
-        return stuckChild();
+    if (scenario == QLatin1String("stuck") || scenario == QLatin1String("stuck-with-box-time"))
+        return stuckChild(scenario != QLatin1String("stuck"));
     if (scenario == QLatin1String("counting"))
         return countingChild();
     if (scenario == QLatin1String("kicking"))

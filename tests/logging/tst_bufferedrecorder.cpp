@@ -372,18 +372,24 @@ void tst_bufferedrecorder::stampKeepsTheNetworkTimeThroughALinkLoss()
 void tst_bufferedrecorder::ownClockStampsPutRightWhenTheBoxTimeComes_data()
 {
     QTest::addColumn<qint64>("appendCap");
-    QTest::newRow("rewritten") << qint64(0);
-    QTest::newRow("appended") << qint64(100000);
+    // The box's clock stepped this far after its first time, before the write.
+    QTest::addColumn<qint64>("boxStepSecs");
+    QTest::newRow("rewritten") << qint64(0) << qint64(0);
+    QTest::newRow("appended") << qint64(100000) << qint64(0);
+    QTest::newRow("rewritten, the box's clock stepped an hour on") << qint64(0) << qint64(3600);
+    QTest::newRow("appended, the box's clock stepped an hour on") << qint64(100000) << qint64(3600);
 }
 
 // The unit's own clock 16 days on at the start, before the junction box's
 // time is known: entries say they carry the unit's clock. When the time comes
 // the entries of this run not yet in the file for good take the box's time
-// of their instant; what an earlier run wrote, and what an appended file
-// holds already, stay as written.
+// of their instant, by its first time however its clock stepped since; what
+// an earlier run wrote, and what an appended file holds already, stay as
+// written.
 void tst_bufferedrecorder::ownClockStampsPutRightWhenTheBoxTimeComes()
 {
     QFETCH(qint64, appendCap);
+    QFETCH(qint64, boxStepSecs);
     MachineClockAfter machineClock;
     ApplicationClock::setUtcValid(false);
     ApplicationClock::forgetNetworkTimeForTests();
@@ -396,7 +402,14 @@ void tst_bufferedrecorder::ownClockStampsPutRightWhenTheBoxTimeComes()
     recorder.addMessage(QStringLiteral("$PVRLDEVSTART,SD1235*00\r\n"));
     QVERIFY(recorder.writeToFile());
     recorder.addMessage(QStringLiteral("$PVRLPAIR,P,SD0105*00\r\n"));
+    const QDateTime paired = QDateTime::currentDateTimeUtc();
+    // Each time comes a millisecond or more after what went before it.
+    QTest::qSleep(2);
     ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    if (boxStepSecs != 0) {
+        QTest::qSleep(2);
+        ApplicationClock::setUtc(QDateTime::currentDateTimeUtc().addSecs(boxStepSecs), true);
+    }
     QVERIFY(recorder.writeToFile());
 
     const QString content = QString::fromLatin1(fileContent(path));
@@ -410,6 +423,8 @@ void tst_bufferedrecorder::ownClockStampsPutRightWhenTheBoxTimeComes()
         QDateTime at = QLocale::system().toDateTime(next.captured(1), QStringLiteral("dd-MMM-yyyy_hh:mm:ss"));
         at.setTimeSpec(Qt::UTC);
         const qint64 ahead = QDateTime::currentDateTimeUtc().secsTo(at);
+        QVERIFY2(next.captured(2) != QLatin1String("UTC") || qAbs(paired.secsTo(at)) <= 2,
+                 qPrintable(next.captured(0)));
         // Days the stamp stands ahead of the box's time.
         read << QStringLiteral("%1 (%2) %3").arg(next.captured(3), next.captured(2)).arg((ahead + 600) / 86400);
     }

@@ -1,4 +1,5 @@
 #include "support/lognametimes.h"
+#include "support/pdftools.h"
 #include "support/pdfwords.h"
 #include "support/pingingunit.h"
 #include "support/privatenetwork.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QtTest>
@@ -71,7 +73,9 @@ private slots:
     void everyRawPairNamedByTheBoxTimeOfItsFirstRecord();
     void pagesDatedByTheirFirstColumnAcrossStepsBack();
     void everythingWrittenKeepsTheBoxTimeOnceKnown();
+    void pairingLinesTakeTheBoxTimeOnceItComes_data();
     void pairingLinesTakeTheBoxTimeOnceItComes();
+    void pagesFiledBeforeTheBoxTimeSayTheUnitClock();
 
 private:
     // Pings for a while, the box stamping its pings by its clock and, once
@@ -85,6 +89,8 @@ private:
     std::unique_ptr<PingingUnit> m_pinging;
     std::unique_ptr<SteppedClock> m_clock;
     bool m_boxTimeGiven = false;
+    // How far the box's clock is ahead of the machine's.
+    qint64 m_boxAheadSecs = 0;
     QElapsedTimer m_testClock;
     qint64 m_boxTimeSentMs = -1;
 };
@@ -102,6 +108,7 @@ void tst_lognamesunderclocksteps::init()
     m_pinging = std::make_unique<PingingUnit>(QStringLiteral(KVD_CU_PROGRAM));
     m_clock = std::make_unique<SteppedClock>(m_pinging->unit());
     m_boxTimeGiven = false;
+    m_boxAheadSecs = 0;
     m_boxTimeSentMs = -1;
     m_testClock.start();
 }
@@ -116,7 +123,7 @@ bool tst_lognamesunderclocksteps::pingUntil(const std::function<bool()> &conditi
 {
     return m_pinging->pingUntil(
         [&] {
-            const QDateTime boxClock = QDateTime::currentDateTimeUtc();
+            const QDateTime boxClock = QDateTime::currentDateTimeUtc().addSecs(m_boxAheadSecs);
             m_pinging->setClock(boxClock);
             if (m_boxTimeGiven && (m_boxTimeSentMs < 0 || m_testClock.elapsed() - m_boxTimeSentMs >= 1000)) {
                 m_pinging->peer().sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,UtcDateTime=")
@@ -378,22 +385,38 @@ void tst_lognamesunderclocksteps::everythingWrittenKeepsTheBoxTimeOnceKnown()
     QVERIFY(inTheGap > 0);
 }
 
-// The unit's own clock an hour behind at the start: the lines of its pairing
-// in the communication logs, written before the box's time came, carry the
-// box's time once it has come, and say UTC only then.
+void tst_lognamesunderclocksteps::pairingLinesTakeTheBoxTimeOnceItComes_data()
+{
+    QTest::addColumn<qint64>("offAtStart");
+    // The box steps its clock this far soon after its first time.
+    QTest::addColumn<qint64>("boxStepSecs");
+    QTest::newRow("own clock an hour behind") << qint64(-3600) << qint64(0);
+    QTest::newRow("own clock 3 h behind, the box's clock stepped an hour on after its first time")
+        << qint64(-3 * 3600) << qint64(3600);
+}
+
+// The unit's own clock behind at the start: the lines of its pairing in the
+// communication logs, written before the box's time came, carry the box's
+// time of their instant once it has come, by its first time however its
+// clock stepped since, and say UTC only then.
 void tst_lognamesunderclocksteps::pairingLinesTakeTheBoxTimeOnceItComes()
 {
+    QFETCH(qint64, offAtStart);
+    QFETCH(qint64, boxStepSecs);
     QVERIFY(m_pinging->listen());
-    QVERIFY(m_clock->set(-3600));
+    QVERIFY(m_clock->set(offAtStart));
     UnitProgram &unit = m_pinging->unit();
     const QDateTime started = QDateTime::currentDateTimeUtc();
     QString why;
     QVERIFY2(m_pinging->start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
+    const QDateTime paired = QDateTime::currentDateTimeUtc();
     QVERIFY(pingFor(2000));
     m_boxTimeGiven = true;
+    QVERIFY(pingFor(1500));
+    m_boxAheadSecs = boxStepSecs;
+    m_boxTimeSentMs = -1;
     QVERIFY(pingFor(3000));
     QVERIFY(unit.endWith(SIGTERM, 30000));
-    const QDateTime ended = QDateTime::currentDateTimeUtc();
 
     static const QRegularExpression entry(
         QStringLiteral("(\\d\\d-\\w{3}-\\d{4}_\\d\\d:\\d\\d:\\d\\d) \\(([^)]*)\\) >> ([^<]*)<<"));
@@ -410,12 +433,155 @@ void tst_lognamesunderclocksteps::pairingLinesTakeTheBoxTimeOnceItComes()
             QDateTime at = QLocale::c().toDateTime(line.captured(1), QStringLiteral("dd-MMM-yyyy_hh:mm:ss"));
             at.setTimeSpec(Qt::UTC);
             pairing << sentence.trimmed();
-            QVERIFY2(line.captured(2) == QLatin1String("UTC") && at >= started.addSecs(-60) && at <= ended.addSecs(60),
-                     qPrintable(line.captured(0)));
+            // Whole seconds, the box's time up to two behind the machine's.
+            QVERIFY2(line.captured(2) == QLatin1String("UTC") && at >= started.addSecs(-3) && at <= paired.addSecs(1),
+                     qPrintable(line.captured(0) + QStringLiteral("\nstarted ") + started.toString(Qt::ISODate)
+                                + QStringLiteral(", paired ") + paired.toString(Qt::ISODate)));
         }
     }
     QVERIFY2(!pairing.filter(QStringLiteral("DEVSTART")).isEmpty(), qPrintable(pairing.join(QLatin1Char('\n'))));
     QVERIFY2(!pairing.filter(QStringLiteral("PAIR")).isEmpty(), qPrintable(pairing.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// Where a time on a page stands against the clock it names: the unit's own,
+// which libfaketime keeps whole seconds off the machine's, or the box's, whose
+// time comes in whole seconds: a time written whole seconds may stand up to
+// two seconds behind the instant, and one stamped at reception the delivery
+// after the sending.
+bool takenNear(const QDateTime &written, const QDateTime &sentAt)
+{
+    const qint64 afterMs = sentAt.msecsTo(written);
+    return afterMs >= -3000 && afterMs <= 3000;
+}
+
+QDateTime atTime(const QString &date, const QString &time)
+{
+    QDateTime at = QLocale(QLocale::English, QLocale::UnitedKingdom)
+                       .toDateTime(date + QLatin1Char(' ') + time, QStringLiteral("dd MMM yyyy hh:mm:ss"));
+    at.setTimeSpec(Qt::UTC);
+    return at;
+}
+
+} // namespace
+
+// The unit's own clock three hours behind; the box gives no time of its own
+// for the first seconds, as after its start, and makes marks meanwhile. A
+// page pair filed before its time came says on both pages that its times are
+// the unit's clock, and nowhere UTC; a pair filed after carries the box's
+// time with "UTC", also for a mark it received before that time came.
+void tst_lognamesunderclocksteps::pagesFiledBeforeTheBoxTimeSayTheUnitClock()
+{
+    const qint64 behind = -3 * 3600;
+    QVERIFY(m_pinging->listen());
+    QVERIFY(m_clock->set(behind));
+    UnitProgram &unit = m_pinging->unit();
+    QString why;
+    QVERIFY2(m_pinging->start(&why), qPrintable(why + QLatin1Char('\n') + unit.output().right(3000)));
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    const auto pages = [this] { return PingingUnit::filesUnder(logs(), QStringLiteral("KVD410_*.pdf")); };
+    // Each mark by its number, as the box sends it and when.
+    QMap<int, QDateTime> marksSent;
+    const auto mark = [&](int number) {
+        marksSent.insert(number, QDateTime::currentDateTimeUtc());
+        m_pinging->peer().sendSettingsText(
+            QStringLiteral("Type_Mark,Date=17-12-2026,Time=09-44-01,Depth=30.0,MarkData=AlarmMark//Shallow_Alarm_%1")
+                .arg(number));
+    };
+
+    QVERIFY(pingFor(1000));
+    mark(1);
+    QVERIFY2(pingUntil([&] { return pages().size() >= 2; }, 90000), qPrintable(failureText()));
+    QVERIFY(pingFor(300));
+    mark(2);
+    QVERIFY(pingFor(300));
+    const QStringList filedBefore = pages();
+    const QDateTime boxTimeGiven = QDateTime::currentDateTimeUtc();
+    m_boxTimeGiven = true;
+    QVERIFY2(pingUntil([&] { return unit.output().contains(QStringLiteral("renamed by the junction box's time")); },
+                       30000),
+             qPrintable(unit.output().right(3000)));
+    const int pagesThen = pages().size();
+    QVERIFY(pingFor(300));
+    mark(3);
+    QVERIFY2(pingUntil([&] { return pages().size() >= pagesThen + 2; }, 90000), qPrintable(failureText()));
+    QVERIFY(unit.endWith(SIGTERM, 30000));
+    const QDateTime ended = QDateTime::currentDateTimeUtc();
+
+    static const QRegularExpression listed(QStringLiteral("(\\d\\d \\w{3} \\d{4}) +(\\d\\d:\\d\\d:\\d\\d) "
+                                                          "\\((UTC|unit clock)\\) +\\S+ m +Shallow Alarm (\\d)"));
+    static const QRegularExpression labelled(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d) (UTC|unit clock)\\b"));
+    const QString ownClock = QStringLiteral("unit clock");
+    QMap<int, QString> marksListed;
+    int ownClockPairs = 0;
+    int boxTimePairs = 0;
+    for (const QString &marksPage : pages().filter(QStringLiteral("_Marks_"))) {
+        const QString name = QFileInfo(marksPage).fileName();
+        const QString pair = name.mid(name.indexOf(QStringLiteral("_n")));
+        const QStringList echogramPages = pages().filter(QStringLiteral("_Echogram") + pair);
+        QCOMPARE(echogramPages.size(), 1);
+        const PdfWords echogram = PdfWords::read(echogramPages.first());
+        const QString marks = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), marksPage,
+                                                                       QStringLiteral("-")});
+        const QString header = echogram.headerDateTime();
+        const bool filedOnOwnClock = header.endsWith(QStringLiteral("(unit clock)"));
+        const QString clock = filedOnOwnClock ? ownClock : QStringLiteral("UTC");
+        const QString context = name + QLatin1Char('\n') + header + QLatin1Char('\n') + echogram.text()
+                                + QLatin1Char('\n') + marks;
+        qInfo().noquote() << QStringLiteral("%1: header %2").arg(name, header);
+        // Every time on both pages on one clock, that clock named.
+        QVERIFY2(filedOnOwnClock || header.endsWith(QStringLiteral("(UTC)")), qPrintable(context));
+        const QString otherClock = filedOnOwnClock ? QStringLiteral("UTC") : ownClock;
+        QVERIFY2(!echogram.text().contains(otherClock) && !marks.contains(otherClock), qPrintable(context));
+        // Those filed before the box's time was given, and any whose name
+        // (kept as filed) is the unit's own clock, are on that clock.
+        const qint64 shownOff = filedOnOwnClock ? behind : 0;
+        const QDateTime named = logNameTime(name);
+        QVERIFY2(!filedBefore.contains(marksPage) || filedOnOwnClock, qPrintable(context));
+        QVERIFY2(named >= started.addSecs(shownOff - 10) && named <= ended.addSecs(shownOff + 3), qPrintable(context));
+        (filedOnOwnClock ? ownClockPairs : boxTimePairs) += 1;
+        const QDateTime headerAt = atTime(header.section(QLatin1Char(' '), 0, 2), header.section(QLatin1Char(' '), 3, 3));
+        QVERIFY2(headerAt >= started.addSecs(shownOff - 10) && headerAt <= ended.addSecs(shownOff + 3),
+                 qPrintable(context));
+
+        QStringList onMarksPage;
+        for (auto match = listed.globalMatch(marks); match.hasNext();) {
+            const QRegularExpressionMatch row = match.next();
+            const int number = row.captured(4).toInt();
+            QVERIFY2(marksSent.contains(number) && !marksListed.contains(number), qPrintable(context));
+            QCOMPARE(row.captured(3), clock);
+            const QDateTime at = atTime(row.captured(1), row.captured(2));
+            QVERIFY2(takenNear(at, marksSent.value(number).addSecs(shownOff)),
+                     qPrintable(row.captured(0) + QStringLiteral(" for a mark sent at ")
+                                + marksSent.value(number).toString(Qt::ISODate) + QLatin1Char('\n') + context));
+            marksListed.insert(number, clock);
+            onMarksPage << row.captured(2) + QLatin1Char(' ') + clock;
+        }
+        // The echogram page labels each mark as its marks page lists it.
+        QStringList onEchogram;
+        for (auto match = labelled.globalMatch(echogram.text()); match.hasNext();) {
+            const QRegularExpressionMatch label = match.next();
+            onEchogram << label.captured(1) + QLatin1Char(' ') + label.captured(2);
+        }
+        onMarksPage.sort();
+        onEchogram.sort();
+        QVERIFY2(onEchogram == onMarksPage, qPrintable(onEchogram.join(QLatin1Char(',')) + QStringLiteral(" on the "
+                                                       "echogram page, ") + onMarksPage.join(QLatin1Char(','))
+                                                       + QStringLiteral(" listed\n") + context));
+    }
+    QVERIFY(ownClockPairs >= 1);
+    QVERIFY(boxTimePairs >= 1);
+    QCOMPARE(marksListed.keys(), marksSent.keys());
+    // The first page and the second mark came before the box's time; the
+    // second's pair was filed after it, the third mark's too.
+    QCOMPARE(marksListed.value(3), QStringLiteral("UTC"));
+    qInfo().noquote() << QStringLiteral("marks: %1 on %2, %3 on %4, box's time given %5")
+                             .arg(1)
+                             .arg(marksListed.value(1))
+                             .arg(2)
+                             .arg(marksListed.value(2))
+                             .arg(boxTimeGiven.toString(Qt::ISODate));
 }
 
 QTEST_MAIN(tst_lognamesunderclocksteps)

@@ -175,6 +175,7 @@ private slots:
     void valuesOfAnotherKindShowMissing();
     void markRowsInTheMarksFile();
     void markTimesOnThePageAsOnItsMarksPage();
+    void markTakenBeforeTheBoxTimeNamedByIt_data();
     void markTakenBeforeTheBoxTimeNamedByIt();
     void runAtHalfTheRangeFillsUpperHalf();
     void runWithoutRangeStaysBlank();
@@ -382,9 +383,11 @@ void tst_printableechogramwidget::stripDatedByTheClockOfItsFirstColumn()
     const QStringList paths = announcementsOnDestruction();
     QCOMPARE(paths.size(), 2);
 
+    // A page filed before the box's time came says its time is the unit's clock.
+    const QString clock = boxTimeBefore || boxTimeDuring ? QStringLiteral("UTC") : QStringLiteral("unit clock");
     const QDateTime header = QLocale(QLocale::English, QLocale::UnitedKingdom)
                                  .toDateTime(PdfWords::read(paths.at(0)).headerDateTime(),
-                                             QStringLiteral("dd MMM yyyy hh:mm:ss '(UTC)'"));
+                                             QStringLiteral("dd MMM yyyy hh:mm:ss '(") + clock + QStringLiteral(")'"));
     QVERIFY2(header.isValid(), qPrintable(PdfWords::read(paths.at(0)).text()));
     QVERIFY2(paths.at(0).endsWith(QLocale(QLocale::English).toString(header, QStringLiteral("yyyy_MMM_dd-hh_mm_ss"))
                                   + QStringLiteral(".pdf")),
@@ -829,7 +832,7 @@ void tst_printableechogramwidget::markRowsInTheMarksFile()
     QCOMPARE(paths.size(), 2);
     const QString marks = toolOutput(QStringLiteral("pdftotext"), {paths.at(1), QStringLiteral("-")});
     for (const char *text : {"KVD410 Vorlund EchoSounder", "Date and Time", "Depth", "Message", "Manual mark one",
-                             "12.3 m", "Manual mark two", "abc", "(UTC)"}) {
+                             "12.3 m", "Manual mark two", "abc", "(unit clock)"}) {
         QVERIFY2(marks.contains(QLatin1String(text)), text);
     }
 }
@@ -885,41 +888,70 @@ void tst_printableechogramwidget::markTimesOnThePageAsOnItsMarksPage()
     QCOMPARE(printed, rows);
 }
 
+void tst_printableechogramwidget::markTakenBeforeTheBoxTimeNamedByIt_data()
+{
+    // Columns before the box's time comes, after the mark's 100: 500 cut the
+    // mark's strip before it; none means it does not come before the pair is filed.
+    QTest::addColumn<int>("columnsBeforeBoxTime");
+    QTest::newRow("the box's time comes before the mark's strip is cut") << 50;
+    QTest::newRow("the box's time comes after the mark's strip is cut") << 550;
+    QTest::newRow("the pair filed before the box's time comes") << -1;
+}
+
 // The unit's own clock three hours behind and no time of the box's yet when
-// a mark comes; the box's time comes before the strip is cut: the strip's
-// label and the marks page name the mark by the box's time of its instant, as
-// the page's header names its first column, not by the unit's clock.
+// a mark comes: once the box's time comes before the pair is filed, the
+// strip's label and the marks page name the mark by the box's time of its
+// instant, as the page's header names its first column, not by the unit's
+// clock; a pair filed before says on both pages that its times are the
+// unit's clock, and nowhere UTC.
 void tst_printableechogramwidget::markTakenBeforeTheBoxTimeNamedByIt()
 {
+    QFETCH(int, columnsBeforeBoxTime);
     MachineClockAfter machineClock;
-    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000LL);
+    const qint64 behindMs = 3 * 3600 * 1000LL;
+    ApplicationClock::setSystemClockStepForTests(-behindMs);
     makeWidget();
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     feed(100);
     const QDateTime markedAt = QDateTime::currentDateTimeUtc();
     ESDataClass::getInstance()->getMarkObject()->deserialize(
         QStringLiteral("Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark"));
     QCoreApplication::processEvents();
-    feed(50);
-    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
-    ApplicationClock::setUtcValid(true);
+    const bool boxTime = columnsBeforeBoxTime >= 0;
+    if (boxTime) {
+        feed(columnsBeforeBoxTime);
+        ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+        ApplicationClock::setUtcValid(true);
+    }
     feed(100);
     const QStringList paths = announcementsOnDestruction();
     QCOMPARE(paths.size(), 2);
 
-    const auto near = [markedAt](const QString &text) {
-        const int apart = qAbs(QTime::fromString(text, QStringLiteral("hh:mm:ss")).secsTo(markedAt.time()));
-        return qMin(apart, 86400 - apart) <= 60;
+    const QString clock = boxTime ? QStringLiteral("UTC") : QStringLiteral("unit clock");
+    const qint64 shownOffMs = boxTime ? 0 : -behindMs;
+    const auto near = [](const QString &text, const QDateTime &at) {
+        const int apart = qAbs(QTime::fromString(text, QStringLiteral("hh:mm:ss")).secsTo(at.time()));
+        return qMin(apart, 86400 - apart) <= 2;
     };
     const PdfWords page = PdfWords::read(paths.at(0));
     const QString header = page.headerDateTime();
-    QVERIFY2(near(header.section(QLatin1Char(' '), 3, 3)), qPrintable(header));
-    static const QRegularExpression label(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d) UTC\\b"));
+    QVERIFY2(header.endsWith(QStringLiteral(" (") + clock + QLatin1Char(')'))
+                 && near(header.section(QLatin1Char(' '), 3, 3), started.addMSecs(shownOffMs)),
+             qPrintable(header));
+    const QRegularExpression label(QStringLiteral("\\b(\\d\\d:\\d\\d:\\d\\d) ") + clock
+                                   + QStringLiteral(" Manual Mark"));
     const QRegularExpressionMatch onStrip = label.match(page.text());
-    QVERIFY2(onStrip.hasMatch() && near(onStrip.captured(1)), qPrintable(header + QLatin1Char('\n') + page.text()));
-    static const QRegularExpression listed(QStringLiteral("\\d\\d \\w{3} \\d{4} +(\\d\\d:\\d\\d:\\d\\d) \\(UTC\\)"));
+    QVERIFY2(onStrip.hasMatch() && near(onStrip.captured(1), markedAt.addMSecs(shownOffMs)),
+             qPrintable(header + QLatin1Char('\n') + page.text()));
+    const QRegularExpression listed(QStringLiteral("\\d\\d \\w{3} \\d{4} +(\\d\\d:\\d\\d:\\d\\d) \\(") + clock
+                                    + QStringLiteral("\\)"));
     const QString marks = toolOutput(QStringLiteral("pdftotext"), {paths.at(1), QStringLiteral("-")});
     const QRegularExpressionMatch row = listed.match(marks);
-    QVERIFY2(row.hasMatch() && near(row.captured(1)), qPrintable(marks));
+    QVERIFY2(row.hasMatch() && near(row.captured(1), markedAt.addMSecs(shownOffMs)), qPrintable(marks));
+    if (!boxTime) {
+        QVERIFY2(!page.text().contains(QStringLiteral("UTC")), qPrintable(page.text()));
+        QVERIFY2(!marks.contains(QStringLiteral("UTC")), qPrintable(marks));
+    }
 }
 
 void tst_printableechogramwidget::runAtHalfTheRangeFillsUpperHalf()

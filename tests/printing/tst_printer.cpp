@@ -75,6 +75,8 @@ private slots:
     void headerValuesStayInTheirFields_data();
     void headerValuesStayInTheirFields();
     void widestValuesOfTheirKindsPrintedWhole();
+    void timesOfTheUnitClockSaySo_data();
+    void timesOfTheUnitClockSaySo();
 
 private:
     std::unique_ptr<TestWorkDir> m_workDir;
@@ -229,7 +231,7 @@ void tst_printer::pdfPairWrittenOnDeletionInItsThread()
                                       Q_ARG(ImageData, strip(300, 100, false))));
     QVERIFY(QMetaObject::invokeMethod(
         printer, "appendMark", Qt::QueuedConnection,
-        Q_ARG(MarkData, MarkData(QStringLiteral("Shallow Alarm"), QStringLiteral("04 Mar 2026   10:00:00 (UTC)"),
+        Q_ARG(MarkData, MarkData(QStringLiteral("Shallow Alarm"), QDateTime(QDate(2026, 3, 4), QTime(10, 0), Qt::UTC),
                                  QStringLiteral("12.3 m")))));
     QVERIFY(QMetaObject::invokeMethod(printer, "deleteLater", Qt::QueuedConnection));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, BusyDeadlineMs);
@@ -249,7 +251,7 @@ void tst_printer::pdfPairWrittenOnDeletionInItsThread()
 
     const QString marks = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("marks.pdf"), QStringLiteral("-")});
     for (const char *text : {"KVD410 Vorlund EchoSounder", "Date and Time", "Depth", "Message", "Shallow Alarm",
-                             "12.3 m", "04 Mar 2026"}) {
+                             "12.3 m", "04 Mar 2026", "10:00:00 (UTC)"}) {
         QVERIFY2(marks.contains(QString::fromUtf8(text)), text);
     }
 }
@@ -332,6 +334,54 @@ void tst_printer::widestValuesOfTheirKindsPrintedWhole()
             QVERIFY2(page.valueAfter(value.first, HeaderLabels) == value.second,
                      qPrintable(value.first + QStringLiteral(" reads ") + page.valueAfter(value.first, HeaderLabels)));
     }
+}
+
+void tst_printer::timesOfTheUnitClockSaySo_data()
+{
+    QTest::addColumn<bool>("boxTimeKnown");
+    QTest::newRow("filed before the junction box's time came") << false;
+    QTest::newRow("the box's time came before it was filed") << true;
+}
+
+// A strip, a mark's label on it and a marks page row stamped by the unit's own
+// clock, three hours behind the box's: filed before the box's time is known,
+// each time says it is the unit's clock and none says UTC; dated by the box's
+// time once known, each reads that time with "UTC", none the unit's.
+void tst_printer::timesOfTheUnitClockSaySo()
+{
+    QFETCH(bool, boxTimeKnown);
+    const QDateTime ownStart(QDate(2026, 12, 17), QTime(6, 43, 48), Qt::UTC);
+    const qint64 startMs = 5000000;
+    ImageData image = strip(600, 500, false);
+    image.startTime = ownStart;
+    image.endTime = ownStart.addSecs(30);
+    image.ownClockStartMs = startMs;
+    image.heldPlates.append({QRect(480, 40, 80, 30), {}, QStringLiteral("Manual Mark"), ownStart.addSecs(13),
+                             startMs + 13000, 12, Qt::black, Qt::white});
+    MarkData mark(QStringLiteral("Manual Mark"), ownStart.addSecs(13), QStringLiteral("30.0 m"));
+    mark.ownClockMs = startMs + 13000;
+    {
+        Printer printer(QStringLiteral("echo.pdf"), QStringLiteral("marks.pdf"), 100, &m_pageMutex);
+        printer.appendImage(image);
+        printer.appendMark(mark);
+        if (boxTimeKnown)
+            printer.dateOwnClockContent(ownStart.addSecs(3 * 3600).toMSecsSinceEpoch() - startMs);
+    }
+    const PdfWords echogram = PdfWords::read(QStringLiteral("echo.pdf"));
+    const PdfWords marks = PdfWords::read(QStringLiteral("marks.pdf"));
+    const QString clock = boxTimeKnown ? QStringLiteral("UTC") : QStringLiteral("unit clock");
+    const QString startAt = boxTimeKnown ? QStringLiteral("09:43:48") : QStringLiteral("06:43:48");
+    const QString markAt = boxTimeKnown ? QStringLiteral("09:44:01") : QStringLiteral("06:44:01");
+    QCOMPARE(echogram.valueAfter(QStringLiteral("Time:"), HeaderLabels), startAt + " (" + clock + ")");
+    QVERIFY2(echogram.text().contains(markAt + ' ' + clock + " Manual Mark"), qPrintable(echogram.text()));
+    QVERIFY2(marks.text().contains("17 Dec 2026 " + markAt + " (" + clock + ") 30.0 m"), qPrintable(marks.text()));
+    const QString other = boxTimeKnown ? QStringLiteral("unit") : QStringLiteral("UTC");
+    for (const PdfWords &page : {echogram, marks})
+        QVERIFY2(!page.text().contains(other), qPrintable(page.text()));
+
+    // The longer time stays within its column, clear of the depth.
+    const QRectF time = marks.boxOf(boxTimeKnown ? QStringLiteral("(UTC)") : QStringLiteral("clock)"));
+    QVERIFY2(!time.isEmpty() && time.right() < marks.boxOf(QStringLiteral("30.0")).left(), qPrintable(marks.text()));
 }
 
 QTEST_MAIN(tst_printer)
