@@ -24,7 +24,7 @@ std::atomic<qint64> g_systemClockStepMs{0};
 std::atomic<int> g_namedZoneSecs{0};
 std::atomic<bool> g_zoneNamed{false};
 
-constexpr qint64 HysteresisSecs = 30;
+constexpr qint64 HysteresisSecs = ApplicationClock::CorrectionThresholdSecs;
 
 QDateTime systemLocal()
 {
@@ -172,6 +172,11 @@ QDateTime utcAtMonotonic(qint64 ms)
     if (!g_monotonicAnchored.load())
         return QDateTime();
     return QDateTime::fromMSecsSinceEpoch(g_utcAtMonotonicZeroMs.load() + ms, Qt::UTC);
+}
+
+bool keptTimeShowsWrong(const QDateTime &ownClock, const QDateTime &kept)
+{
+    return qAbs(ownClock.msecsTo(kept)) > HysteresisSecs * 1000;
 }
 
 QDateTime recordUtc()
