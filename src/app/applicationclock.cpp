@@ -21,7 +21,7 @@ std::atomic<qint64> g_systemClockStepMs{0};
 std::atomic<int> g_namedZoneSecs{0};
 std::atomic<bool> g_zoneNamed{false};
 
-constexpr qint64 HysteresisSecs = 30;
+constexpr qint64 HysteresisSecs = ApplicationClock::CorrectionThresholdSecs;
 
 // The corrections the network's times brought: each the application's UTC,
 // in ms since the epoch, at the monotonic clock's zero, from the instant it
@@ -243,6 +243,11 @@ QDateTime utcAtMonotonic(qint64 ms)
     if (!g_monotonicAnchored.load() || !correctionAt(ms, &utcAtZeroMs))
         return QDateTime();
     return QDateTime::fromMSecsSinceEpoch(utcAtZeroMs + ms, Qt::UTC);
+}
+
+bool keptTimeShowsWrong(const QDateTime &ownClock, const QDateTime &kept)
+{
+    return qAbs(ownClock.msecsTo(kept)) > HysteresisSecs * 1000;
 }
 
 QDateTime recordUtc()

@@ -37,6 +37,12 @@ qint64 monotonicMs();
 // that leaves UTC no longer in force. Invalid until a network time has been
 // given in this run.
 QDateTime utcAtMonotonic(qint64 ms);
+// A network time this near the application's UTC, or nearer, leaves it as it is.
+constexpr qint64 CorrectionThresholdSecs = 30;
+// Whether the network time kept for an instant shows the unit's own clock's
+// reading of it wrong. The kept time is held to the network's only to within
+// the threshold above: nearer, a late or whole-second network time cannot tell.
+bool keptTimeShowsWrong(const QDateTime &ownClock, const QDateTime &kept);
 // The UTC that dates and names what the unit writes: once a network time has
 // been given in this run, that time reckoned on the clock no step moves, kept
 // until the next one comes; before, the unit's own clock.

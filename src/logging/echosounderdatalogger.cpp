@@ -444,8 +444,9 @@ void EchosounderDataLogger::renamePairsNamedByOwnClock()
 EchosounderDataLogger::Renaming EchosounderDataLogger::renameOwnClockPair(const OwnClockPair &pair,
                                                                           const QDateTime &utc)
 {
-    // Names tell the second: the box's time agreed with the unit's own.
-    if (qAbs(pair.namedUtc.msecsTo(utc)) < 1000)
+    // The box's time comes in whole seconds and is taken late on a busy unit:
+    // a name nearer than it tells is right as it stands.
+    if (!ApplicationClock::keptTimeShowsWrong(pair.namedUtc, utc))
         return Renaming::Done;
     const bool open = isOpenPair(pair);
     QFile *openFiles[2] = {m_file1, m_file2};

@@ -157,8 +157,8 @@ void OwnClockLogFolders::renameWaiting()
                 continue;
             }
             const QDateTime utc = ApplicationClock::utcAtMonotonic(it->namedMs);
-            // Names tell the second: the box's time agreed with the unit's own.
-            if (qAbs(it->namedUtc.msecsTo(utc)) < 1000) {
+            // A name nearer the box's time than that time tells stays.
+            if (!ApplicationClock::keptTimeShowsWrong(it->namedUtc, utc)) {
                 it = m_folders.erase(it);
                 continue;
             }

@@ -153,10 +153,14 @@ private:
         }
         return firstRecords;
     }
-    // The junction box's time, which is the machine's, taken by the unit.
-    static void takeBoxTime()
+    // The junction box's time, which is the machine's, taken by the unit: at
+    // once, or from a text of whole seconds taken lateMs after it was sent.
+    static void takeBoxTime(qint64 lateMs = 0)
     {
-        ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+        QDateTime sent = QDateTime::currentDateTimeUtc().addMSecs(-lateMs);
+        if (lateMs > 0)
+            sent = sent.addMSecs(-sent.time().msec());
+        ApplicationClock::setUtc(sent, true);
         ApplicationClock::setUtcValid(true);
     }
     QStringList rawFiles() const { return QDir(m_raw).entryList(QDir::Files | QDir::System, QDir::Name); }
@@ -641,13 +645,20 @@ void tst_echosounderdatalogger::everyPairOfTheRunTakesTheBoxTimeOfItsFirstRecord
     QTest::addColumn<qint64>("offAtBoxTimeMs");
     // Taken at the next record, or as it comes with no record after it.
     QTest::addColumn<bool>("recordAfter");
+    // The box's time in whole seconds, its text taken this late; 0: to the ms, at once.
+    QTest::addColumn<qint64>("boxTimeLateMs");
     QTest::addColumn<bool>("renamed");
     const qint64 day = 86400000;
-    QTest::newRow("16 days ahead, put right before the box's time") << 16 * day << qint64(0) << true << true;
-    QTest::newRow("2 h behind, no record after the box's time") << qint64(-7200000) << qint64(-7200000) << false
-                                                                 << true;
-    QTest::newRow("right, stepped a day on before the box's time") << qint64(0) << day << true << false;
-    QTest::newRow("right") << qint64(0) << qint64(0) << false << false;
+    QTest::newRow("16 days ahead, put right before the box's time")
+        << 16 * day << qint64(0) << true << qint64(0) << true;
+    QTest::newRow("2 h behind, no record after the box's time")
+        << qint64(-7200000) << qint64(-7200000) << false << qint64(0) << true;
+    QTest::newRow("right, stepped a day on before the box's time") << qint64(0) << day << true << qint64(0) << false;
+    QTest::newRow("right, stepped a day on, the box's time 5 s late")
+        << qint64(0) << day << false << qint64(5000) << false;
+    QTest::newRow("45 s ahead, stepped a day on before the box's time")
+        << qint64(45000) << day << true << qint64(0) << true;
+    QTest::newRow("right") << qint64(0) << qint64(0) << false << qint64(0) << false;
 }
 
 // A replay dates a record by its pair's name: every pair the unit's own clock
@@ -658,6 +669,7 @@ void tst_echosounderdatalogger::everyPairOfTheRunTakesTheBoxTimeOfItsFirstRecord
     QFETCH(qint64, offAtFirstRecordsMs);
     QFETCH(qint64, offAtBoxTimeMs);
     QFETCH(bool, recordAfter);
+    QFETCH(qint64, boxTimeLateMs);
     QFETCH(bool, renamed);
     MachineClockAfter machineClock;
     ApplicationClock::setSystemClockStepForTests(offAtFirstRecordsMs);
@@ -666,7 +678,7 @@ void tst_echosounderdatalogger::everyPairOfTheRunTakesTheBoxTimeOfItsFirstRecord
 
     ApplicationClock::setSystemClockStepForTests(offAtBoxTimeMs);
     MessageCapture capture;
-    takeBoxTime();
+    takeBoxTime(boxTimeLateMs);
     if (recordAfter)
         column();
     else

@@ -70,16 +70,20 @@ void tst_lognamesandleftovers::namedByTheBoxTimeOfTheirFirstContent()
     QVERIFY2(pinging.pingUntil(
                  [&] { return !PingingUnit::filesUnder(logs, QStringLiteral("KVD410_Marks_*.pdf")).isEmpty(); }, 90000),
              qPrintable(PingingUnit::loggingLines(unit.output())));
+    // A record holds the second of the day only: the name gives it its date.
+    QVERIFY2(pinging.pingUntil(
+                 [&] {
+                     return unit.output().contains(QStringLiteral("Raw data file named by the unit's own clock "
+                                                                  "renamed by the junction box's time: "));
+                 },
+                 30000),
+             qPrintable(PingingUnit::loggingLines(unit.output())));
     // The unit takes the box's time a moment after it is sent, to the whole
     // second, and keeps it unless it is more than 30 s off.
     const QDateTime earliest = boxTime.addSecs(-5);
     // What the box's clock has reached by now, give or take a second.
     const QDateTime done = boxTime.addMSecs(sinceBoxTime.elapsed() + 1000);
 
-    // A record holds the second of the day only: the name gives it its date.
-    QVERIFY2(unit.output().contains(QStringLiteral("Raw data file named by the unit's own clock renamed by the "
-                                                   "junction box's time: ")),
-             qPrintable(PingingUnit::loggingLines(unit.output())));
     const QStringList rawFiles = PingingUnit::filesUnder(raw, QStringLiteral("EchoData_ch*.bin"));
     QVERIFY(!rawFiles.isEmpty());
     for (const QString &file : rawFiles) {

@@ -15,6 +15,9 @@
 #include <csignal>
 
 static const bool privateNetwork = PrivateNetwork::enter();
+// Its four starts of the program take minutes on a busy machine: the test
+// library's watchdog waits as long as ctest does (tests/CMakeLists.txt).
+static const bool longWatch = qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
 
 namespace {
 
@@ -53,6 +56,10 @@ private:
 };
 
 const QString LoggingToDisk = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TestScreenSetup,LoggingToDisk=");
+// A value of the box's setup as the unit already has it: it changes nothing.
+const QString SetupUnchanged = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,OptionsSetup,ScalesDepth=0");
+const QString RawPairRenamed = QStringLiteral("Raw data file named by the unit's own clock renamed by the junction "
+                                              "box's time: ");
 
 } // namespace
 
@@ -82,6 +89,10 @@ private:
     // its time is given, sending its date and time every second, as it does.
     bool pingFor(int ms);
     bool pingUntil(const std::function<bool()> &condition, int timeoutMs);
+    // Pings until the unit has taken the box's time: a setup text sent
+    // behind it is acknowledged once it has, texts of one sender taking
+    // effect in the order sent. However busy the machine, not sooner.
+    bool pingUntilBoxTimeTaken();
     QString raw() const { return m_pinging->unit().folder() + QStringLiteral("/Raw_Echo_Data"); }
     QString logs() const { return m_pinging->unit().folder() + QStringLiteral("/Logs"); }
     QString failureText() const { return PingingUnit::loggingLines(m_pinging->unit().output()); }
@@ -133,6 +144,14 @@ bool tst_lognamesunderclocksteps::pingUntil(const std::function<bool()> &conditi
             return condition();
         },
         timeoutMs);
+}
+
+bool tst_lognamesunderclocksteps::pingUntilBoxTimeTaken()
+{
+    if (!m_boxTimeGiven || !pingUntil([this] { return m_boxTimeSentMs >= 0; }, 30000))
+        return false;
+    m_pinging->peer().sendSettingsText(SetupUnchanged);
+    return pingUntil([this] { return m_pinging->peer().notAcknowledgedByUnit().isEmpty(); }, 30000);
 }
 
 bool tst_lognamesunderclocksteps::pingFor(int ms)
@@ -191,12 +210,18 @@ void tst_lognamesunderclocksteps::everyRawPairNamedByTheBoxTimeOfItsFirstRecord(
     }
     m_boxTimeGiven = true;
     QVERIFY(pingFor(3000));
+    QVERIFY2(pingUntilBoxTimeTaken(), qPrintable(m_pinging->peer().notAcknowledgedByUnit().join(QLatin1Char(' '))));
+    // Renamed as the time comes, with or without a record after it (the box
+    // pings channel 1 only: a file a pair); a name kept is kept to the end,
+    // when the open pair is closed.
+    const int renames = renamed ? pairsEnded + 1 : 0;
+    QVERIFY2(pingUntil([&] { return unit.output().count(RawPairRenamed) >= renames; }, 30000),
+             qPrintable(failureText()));
+    QVERIFY(unit.endWith(SIGTERM, 30000));
 
     const QStringList rawFiles = PingingUnit::filesUnder(raw(), QStringLiteral("EchoData_ch*.bin"));
     QCOMPARE(rawFiles.size(), pairsEnded + 1);
-    QCOMPARE(unit.output().count(QStringLiteral("Raw data file named by the unit's own clock renamed by the junction "
-                                                "box's time: ")),
-             renamed ? rawFiles.size() : 0);
+    QCOMPARE(unit.output().count(RawPairRenamed), renamed ? rawFiles.size() : 0);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QString &file : rawFiles) {
         const QDateTime named = logNameTime(QFileInfo(file).fileName());
@@ -276,12 +301,13 @@ void tst_lognamesunderclocksteps::everythingWrittenKeepsTheBoxTimeOnceKnown()
     QVERIFY2(!machineTime(logNameTime(sessions().first())), qPrintable(sessions().first()));
     m_boxTimeGiven = true;
     const qint64 boxTimeKnown = unit.outputSize();
+    const QString folderRenamed = QStringLiteral("Log folder named by the unit's own clock renamed by the junction "
+                                                 "box's time: ");
     QVERIFY(pingFor(3000));
+    QVERIFY2(pingUntil([&] { return unit.output().contains(folderRenamed); }, 30000), qPrintable(failureText()));
     QCOMPARE(sessions().size(), 1);
     QVERIFY2(qAbs(firstFiled.secsTo(logNameTime(sessions().first()))) <= 60, qPrintable(sessions().first()));
-    QCOMPARE(unit.output().count(QStringLiteral("Log folder named by the unit's own clock renamed by the junction "
-                                                "box's time: ")),
-             1);
+    QCOMPARE(unit.output().count(folderRenamed), 1);
 
     // The box's texts stop, its answers to pairing too: the link is lost, UTC
     // no longer valid.
@@ -416,6 +442,7 @@ void tst_lognamesunderclocksteps::pairingLinesTakeTheBoxTimeOnceItComes()
     m_boxAheadSecs = boxStepSecs;
     m_boxTimeSentMs = -1;
     QVERIFY(pingFor(3000));
+    QVERIFY2(pingUntilBoxTimeTaken(), qPrintable(m_pinging->peer().notAcknowledgedByUnit().join(QLatin1Char(' '))));
     QVERIFY(unit.endWith(SIGTERM, 30000));
 
     static const QRegularExpression entry(

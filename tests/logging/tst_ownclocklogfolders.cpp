@@ -25,10 +25,14 @@ const QString Renamed = QStringLiteral("Log folder named by the unit's own clock
 // The first page filed into a session folder, named by the unit's own clock days off.
 const QString Page = QStringLiteral("/KVD_Echogram_Files/Ch1/KVD410_Echogram_n000001_utc2026_Dec_31-21_43_35.pdf");
 
-// The junction box's time, which is the machine's, taken by the unit.
-void takeBoxTime()
+// The junction box's time, which is the machine's, taken by the unit: at
+// once, or from a text of whole seconds taken lateMs after it was sent.
+void takeBoxTime(qint64 lateMs = 0)
 {
-    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    QDateTime sent = QDateTime::currentDateTimeUtc().addMSecs(-lateMs);
+    if (lateMs > 0)
+        sent = sent.addMSecs(-sent.time().msec());
+    ApplicationClock::setUtc(sent, true);
     ApplicationClock::setUtcValid(true);
 }
 
@@ -134,12 +138,17 @@ void tst_ownclocklogfolders::sessionFoldersTakeTheBoxTimeOnce_data()
     QTest::addColumn<qint64>("offAtBoxTime");
     QTest::addColumn<bool>("boxTimeFirst");
     QTest::addColumn<int>("sessionsBefore");
+    // The box's time in whole seconds, its text taken this late; 0: to the ms, at once.
+    QTest::addColumn<qint64>("boxTimeLateMs");
     QTest::addColumn<int>("renamed");
-    QTest::newRow("16 days ahead, put right before the box's time") << 16 * Day << qint64(0) << false << 1 << 1;
+    QTest::newRow("16 days ahead, put right before the box's time")
+        << 16 * Day << qint64(0) << false << 1 << qint64(0) << 1;
     QTest::newRow("2 h behind, a new session begun before the box's time")
-        << qint64(-7200) << qint64(-7200) << false << 2 << 2;
-    QTest::newRow("own clock right") << qint64(0) << qint64(0) << false << 1 << 0;
-    QTest::newRow("box's time known before the first file") << 16 * Day << 16 * Day << true << 1 << 0;
+        << qint64(-7200) << qint64(-7200) << false << 2 << qint64(0) << 2;
+    QTest::newRow("own clock right") << qint64(0) << qint64(0) << false << 1 << qint64(0) << 0;
+    QTest::newRow("own clock right, stepped a day on, the box's time 5 s late")
+        << qint64(0) << Day << false << 1 << qint64(5000) << 0;
+    QTest::newRow("box's time known before the first file") << 16 * Day << 16 * Day << true << 1 << qint64(0) << 0;
 }
 
 void tst_ownclocklogfolders::sessionFoldersTakeTheBoxTimeOnce()
@@ -148,6 +157,7 @@ void tst_ownclocklogfolders::sessionFoldersTakeTheBoxTimeOnce()
     QFETCH(qint64, offAtBoxTime);
     QFETCH(bool, boxTimeFirst);
     QFETCH(int, sessionsBefore);
+    QFETCH(qint64, boxTimeLateMs);
     QFETCH(int, renamed);
     MachineClockAfter machineClock;
     ApplicationClock::setSystemClockStepForTests(offAtNaming * 1000);
@@ -164,7 +174,7 @@ void tst_ownclocklogfolders::sessionFoldersTakeTheBoxTimeOnce()
     ApplicationClock::setSystemClockStepForTests(offAtBoxTime * 1000);
     MessageCapture capture;
     QSignalSpy moved(m_device.get(), &ESLoggingDeviceController::logFolderRenamed);
-    takeBoxTime();
+    takeBoxTime(boxTimeLateMs);
     m_device->renameLogFoldersNamedByOwnClock();
     settleLoggingDevice(m_device.get());
     m_device->renameLogFoldersNamedByOwnClock();

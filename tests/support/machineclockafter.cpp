@@ -7,5 +7,7 @@ MachineClockAfter::~MachineClockAfter()
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
     ApplicationClock::setSystemClockStepForTests(0);
+    // A correction left would let the next test's network time pass untaken.
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), false);
     ApplicationClock::forgetNetworkTimeForTests();
 }

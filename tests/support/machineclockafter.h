@@ -2,8 +2,9 @@
 
 // While alive a test sets the process-wide application clock as it likes;
 // at the end the clock shows the machine's own time again: no local offset,
-// neither local time nor UTC in force, no network time given in the run,
-// and the system clock unstepped.
+// no UTC offset beyond the half minute the clock lets pass, neither local
+// time nor UTC in force, no network time given in the run, and the system
+// clock unstepped.
 class MachineClockAfter
 {
 public:
