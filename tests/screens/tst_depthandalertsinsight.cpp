@@ -9,10 +9,12 @@
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setupdatainfo.h"
+#include "presentation/setupenuminterface.h"
 #include "presentation/setupvalueinterface.h"
 #include "presentation/valuepropertyinfo.h"
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
+#include "setup/brightnesssliderwrapper.h"
 #include "settings/unconfirmedchanges.h"
 #include "support/barecentralsystem.h"
 #include "support/depthfigures.h"
@@ -29,6 +31,7 @@
 #include "widgets/accesspasswordsetup.h"
 #include "widgets/alphabeticalkeyboard.h"
 #include "widgets/keyeventinfo.h"
+#include "widgets/longpressmenuscreen.h"
 #include "widgets/numericalkeyboard.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
@@ -234,6 +237,8 @@ private slots:
     void alertListOverSetupPagesLeavesTheTopBarDepth();
     void entryPanelsAtNightNoBrighterThanThePage_data();
     void entryPanelsAtNightNoBrighterThanThePage();
+    void choosersAtNightNoBrighterThanThePage_data();
+    void choosersAtNightNoBrighterThanThePage();
     void promptBandLeavesNothingOfThePageBeside();
     void entryPanelPaintsNothingOfThePageBeneathAgain_data();
     void entryPanelPaintsNothingOfThePageBeneathAgain();
@@ -280,7 +285,9 @@ void tst_depthandalertsinsight::cleanup()
         QMetaObject::invokeMethod(window->getCustomDialog(), "on_ok_btn_clicked");
     for (QWidget *panel : {static_cast<QWidget *>(window->getCustomDialog()),
                            static_cast<QWidget *>(window->getKeyBoardScreen()),
-                           static_cast<QWidget *>(window->getPasswordWidget())})
+                           static_cast<QWidget *>(window->getPasswordWidget()),
+                           static_cast<QWidget *>(window->getSetupLongPressMenu()),
+                           window->findChild<QWidget *>(QStringLiteral("long_press_menu"))})
         panel->hide();
     window->setNoCommunication(false);
     report(AlertState::Normal);
@@ -798,6 +805,115 @@ void tst_depthandalertsinsight::entryPanelsAtNightNoBrighterThanThePage()
                  qPrintable(QStringLiteral("%1 to %2").arg(darkest).arg(lightest)));
     }
     QVERIFY(entry->text().contains(typed));
+}
+
+void tst_depthandalertsinsight::choosersAtNightNoBrighterThanThePage_data()
+{
+    QTest::addColumn<Opening>("open");
+    QTest::addColumn<int>("palette");
+
+    // Held on the runtime page's Range, as the bottom bar opens it.
+    const Opening range = [](BaseScreen *w) -> QWidget * {
+        SetupEnumInterface::getInstance()->openLongPressDialogFor(enumInfo("es", "Range", QStringLiteral("TransducerSetup1")));
+        w->getSetupLongPressMenu()->findChild<QListWidget *>(QStringLiteral("listWidget"))->setCurrentRow(1);
+        return w->getSetupLongPressMenu()->findChild<QWidget *>(QStringLiteral("setup_long_press_widget"));
+    };
+    const Opening menu = [](BaseScreen *w) -> QWidget * {
+        auto *menu = w->findChild<LongPressMenuScreen *>(QStringLiteral("long_press_menu"));
+        menu->showOptions(QStringLiteral("Reset;Change;Default:5"), QStringLiteral("Gain"));
+        menu->show();
+        menu->raise();
+        w->raiseBrightnessWidget();
+        return menu->findChild<QWidget *>(QStringLiteral("stacked_long_press"));
+    };
+    const Opening notice = [](BaseScreen *w) -> QWidget * {
+        emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m"));
+        return w->getCustomDialog()->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    };
+    for (int palette : {int(Pale_Yellow), int(Bright_Green)}) {
+        const QByteArray palettes = ", " + CustomColorDefinitions::getColorName(palette).toLatin1();
+        QTest::newRow(("Range chooser" + palettes).constData()) << range << palette;
+        QTest::newRow(("runtime long-press menu" + palettes).constData()) << menu << palette;
+        QTest::newRow(("a notice" + palettes).constData()) << notice << palette;
+    }
+}
+
+// Over the live page dimmed for the night, the Night preset at 1 %, a
+// chooser, a menu or a notice is about as dark as the page it stands over,
+// its rows above all, and every text on it still reads, in the palette's
+// colour dimmed alike.
+void tst_depthandalertsinsight::choosersAtNightNoBrighterThanThePage()
+{
+    QFETCH(Opening, open);
+    QFETCH(int, palette);
+
+    ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
+    m_window->setBrightness(3, false);
+    showRuntimePage(1, 0, 12.5);
+    // A calm sea at night: the echo dark, the brightness slider put away.
+    for (auto *echogram : m_window->getRuntimeScreens()->findChildren<SingleES_TransducerRuntimeWidget *>()) {
+        QImage sea(echogram->size(), QImage::Format_RGB32);
+        sea.fill(QColor(0, 0, 16));
+        echogram->renderedImageReady(sea);
+    }
+    m_window->getRuntimeScreens()->getBrightnessSliderWrapper()->hideBrightnessSlider();
+    const QImage page = windowPicture(m_window.get());
+
+    QWidget *panel = open(m_window.get());
+    QVERIFY(panel->isVisible());
+    const QImage shown = windowPicture(m_window.get());
+    const auto noBrighter = [&](const QRegion &area, const char *what) {
+        const double before = meanLight(page, area);
+        const double after = meanLight(shown, area);
+        return after <= 1.5 * before + 10.0
+                   ? QString()
+                   : QStringLiteral("%1: mean grey %2 over a page of %3").arg(QLatin1String(what)).arg(after).arg(before);
+    };
+    QStringList glaring;
+    glaring << noBrighter(inWindow(panel), "the panel");
+    // The rows of a list, where most of its light would be.
+    if (auto *list = panel->findChild<QListWidget *>(); list && list->isVisible()) {
+        QRegion rows;
+        for (int row = 0; row < list->count(); ++row) {
+            const QRect rect = list->visualItemRect(list->item(row)) & list->viewport()->rect();
+            if (!rect.isEmpty())
+                rows += QRect(list->viewport()->mapTo(m_window.get(), rect.topLeft()), rect.size());
+        }
+        QVERIFY(!rows.isEmpty());
+        glaring << noBrighter(rows, "its rows");
+    }
+    glaring.removeAll(QString());
+    QVERIFY2(glaring.isEmpty(), qPrintable(glaring.join(QStringLiteral("; "))));
+
+    // Each text still stands out from its face, as the palette's colour does
+    // from black dimmed alike.
+    const int paletteLight = lightOf(CustomColorDefinitions::getColor(palette).rgb());
+    QList<QWidget *> faces;
+    for (QWidget *part : panel->findChildren<QWidget *>()) {
+        const bool words = (qobject_cast<QLabel *>(part) && !qobject_cast<QLabel *>(part)->text().isEmpty())
+                           || qobject_cast<QPushButton *>(part);
+        if (words && part->isVisible())
+            faces << part;
+    }
+    if (auto *list = panel->findChild<QListWidget *>(); list && list->isVisible())
+        faces << list->viewport();
+    QVERIFY(!faces.isEmpty());
+    for (QWidget *face : qAsConst(faces)) {
+        const QRect at = inWindow(face).adjusted(3, 3, -3, -3) & m_window->rect();
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y) {
+            for (int x = at.left(); x <= at.right(); ++x) {
+                darkest = qMin(darkest, lightOf(shown.pixel(x, y)));
+                lightest = qMax(lightest, lightOf(shown.pixel(x, y)));
+            }
+        }
+        // Dimmed to 1 % the palette's colour is a seventh of its light, no less.
+        QVERIFY2(lightest - darkest >= paletteLight / 7,
+                 qPrintable(QStringLiteral("%1 \"%2\": %3 to %4")
+                                .arg(face->objectName(), face->property("text").toString())
+                                .arg(darkest).arg(lightest)));
+    }
 }
 
 // The prompt band is the prompt's across the window: nothing of the page
