@@ -564,9 +564,12 @@ void BaseScreen::keepClearOfFigures()
                                    values);
     for (FigureClearance *clearance : {m_noCommunicationClearance, getCustomDialog()->panelClearance()}) {
         clearance->setRoom(ui->stacked_basescreen);
-        clearance->setFigures(figures);
         clearance->setWholes(values);
     }
+    m_noCommunicationClearance->setFigures(figures);
+    // 'NO COMMUNICATION' keeps its place below the depth, and a notice keeps
+    // clear of both, whichever came first.
+    getCustomDialog()->panelClearance()->setFigures(figures + QList<QWidget *>{ui->no_comm_label});
 }
 
 void BaseScreen::on_stacked_basescreen_currentChanged(int index)

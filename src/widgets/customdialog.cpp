@@ -41,6 +41,12 @@ CustomDialog::CustomDialog(QWidget *parent)
     m_clearance->setHome(ui->dialog_widget->pos());
     m_clearance->setCompanions({ui->icon_label});
     m_clearance->setActive(true);
+    // A box left standing as the page turns, or as a figure grows, finds
+    // its room again, narrower where it must.
+    connect(m_clearance, &FigureClearance::figuresChanged, this, [this] {
+        if (!isHidden())
+            fitText();
+    });
 }
 
 CustomDialog::~CustomDialog()

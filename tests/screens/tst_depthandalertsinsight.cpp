@@ -245,6 +245,8 @@ private slots:
     void gainValueStandsWholeOverTheHalves();
     void alertListAndWhatIsSaidLeaveEachOtherWhole_data();
     void alertListAndWhatIsSaidLeaveEachOtherWhole();
+    void noticeAndNoCommunicationLeaveEachOtherWhole_data();
+    void noticeAndNoCommunicationLeaveEachOtherWhole();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -1094,6 +1096,46 @@ void tst_depthandalertsinsight::alertListAndWhatIsSaidLeaveEachOtherWhole()
     answer(m_window.get());
     QVERIFY(!said->isVisible());
     QTRY_VERIFY(list->isListOpen());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+void tst_depthandalertsinsight::noticeAndNoCommunicationLeaveEachOtherWhole_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<bool>("noticeFirst");
+    const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
+    for (int size = 0; size < 4; ++size) {
+        QTest::addRow("link lost over a notice, %s", sizes[size]) << size << true;
+        QTest::addRow("notice refused with the link lost, %s", sizes[size]) << size << false;
+    }
+}
+
+// A change refused while the link to the junction box is lost: its notice
+// and 'NO COMMUNICATION' both come by themselves over the live page, and
+// neither lies over the other or over the depth, whichever came first.
+void tst_depthandalertsinsight::noticeAndNoCommunicationLeaveEachOtherWhole()
+{
+    QFETCH(int, fontSize);
+    QFETCH(bool, noticeFirst);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    const auto refuse = [] { emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m")); };
+    if (noticeFirst)
+        refuse();
+    m_window->setNoCommunication(true);
+    if (!noticeFirst)
+        refuse();
+    CustomDialog *box = m_window->getCustomDialog();
+    auto *lost = m_window->findChild<QWidget *>(QStringLiteral("no_comm_label"));
+    QVERIFY(box->isVisible());
+    QVERIFY(lost->isVisible());
+
+    for (QWidget *part : box->panelParts())
+        QVERIFY2(!inWindow(part).intersects(inWindow(lost)), qPrintable(part->objectName()));
+    const QImage shown = windowPicture(m_window.get());
+    QCOMPARE(ownPixelsHidden(lost, shown), 0);
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(box, state)), "the notice cut, listed above");
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
 }
 
