@@ -137,6 +137,11 @@ void SetupLongPressScreen::on_ok_btn_clicked()
 
 void SetupLongPressScreen::on_cancel_btn_2_clicked()
 {
+    cancel();
+}
+
+void SetupLongPressScreen::cancel()
+{
     hide();
     closeList();
 }

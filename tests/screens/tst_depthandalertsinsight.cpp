@@ -36,6 +36,7 @@
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
+#include "widgets/systemresetdialog.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
@@ -233,6 +234,9 @@ private slots:
     void alertListWaitsForTheEntry();
     void alertListOpensAsTheEntryCloses_data();
     void alertListOpensAsTheEntryCloses();
+    void entryLeftOpenIsGivenUpByTheReturn_data();
+    void entryLeftOpenIsGivenUpByTheReturn();
+    void questionLeftOpenWaitsForTheCrew();
     void alertListOverSetupPagesLeavesTheTopBarDepth_data();
     void alertListOverSetupPagesLeavesTheTopBarDepth();
     void entryPanelsAtNightNoBrighterThanThePage_data();
@@ -292,6 +296,8 @@ void tst_depthandalertsinsight::cleanup()
                            window->findChild<QWidget *>(QStringLiteral("long_press_menu"))})
         panel->hide();
     window->setNoCommunication(false);
+    window->inactivityTimer()->setInterval(120000);
+    delete window->findChild<SystemResetDialog *>();
     report(AlertState::Normal);
     QMetaObject::invokeMethod(window, "goToRuntimeScreen");
     // Logged out again: the next draft asks the password.
@@ -677,6 +683,108 @@ void tst_depthandalertsinsight::alertListOpensAsTheEntryCloses()
     QCoreApplication::processEvents();
     QVERIFY(!list->isVisible());
     QVERIFY(!list->isListOpen());
+}
+
+using Reading = std::function<QString()>;
+Q_DECLARE_METATYPE(Reading)
+
+void tst_depthandalertsinsight::entryLeftOpenIsGivenUpByTheReturn_data()
+{
+    QTest::addColumn<Opening>("open");
+    // What the entry would change, were it applied.
+    QTest::addColumn<Reading>("setting");
+
+    EnumPropertyInfo *vessel = enumInfo("es", "VesselImage", QStringLiteral("OptionsSetup"));
+    QTest::newRow("vessel image chooser, another picked") << Opening([vessel](BaseScreen *w) -> QWidget * {
+        SetupEnumInterface::getInstance()->openLongPressDialogFor(vessel);
+        auto *list = w->getSetupLongPressMenu()->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        list->setCurrentRow((vessel->currentIndex() + 1) % list->count());
+        return w->getSetupLongPressMenu();
+    }) << Reading([vessel] { return vessel->text(); });
+    ValuePropertyInfo *alarm = valueInfo("AlarmShallow", "AlertSetup");
+    QTest::newRow("number keyboard, a value typed") << Opening([alarm](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(alarm);
+        PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("5")));
+        return w->getKeyBoardScreen();
+    }) << Reading([alarm] { return alarm->text(); });
+    // The notice over the keys stops their quiet spell: the panel stays.
+    ValuePropertyInfo *draft = valueInfo("Draft", "TransducerSetup1");
+    QTest::newRow("password panel under its wrong password") << Opening([draft](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(draft);
+        PanelTouches::tap(keyWithText(w->getPasswordWidget(), QStringLiteral("w")));
+        PanelTouches::tap(keyWithText(w->getPasswordWidget(), QStringLiteral("Enter")));
+        return w->getCustomDialog()->isVisible() ? w->getPasswordWidget() : nullptr;
+    }) << Reading([draft] { return draft->text() + (PasswordWidget::isLoggedIn() ? " logged in" : ""); });
+    QTest::newRow("system options") << Opening([](BaseScreen *w) -> QWidget * {
+        QMetaObject::invokeMethod(w->findChild<QWidget *>(QStringLiteral("es_setup_setup")), "on_reset_btn_clicked");
+        return w->findChild<SystemResetDialog *>();
+    }) << Reading([] { return QString(); });
+    QTest::newRow("runtime long-press menu") << Opening([](BaseScreen *w) -> QWidget * {
+        QWidget *menu = w->findChild<QWidget *>(QStringLiteral("long_press_menu"));
+        menu->show();
+        menu->raise();
+        return menu;
+    }) << Reading([] { return QString(); });
+}
+
+// An entry left open on the setup side: 120 s after the last touch the unit
+// goes back to the live page and gives the entry up as its Cancel would.
+// Nothing it held is applied, nothing of it stands over the page, the depth
+// reads whole, and an alarm raised then opens its list.
+void tst_depthandalertsinsight::entryLeftOpenIsGivenUpByTheReturn()
+{
+    QFETCH(Opening, open);
+    QFETCH(Reading, setting);
+
+    showRuntimePage(3, 1, 480.06);
+    m_window->configButtonShortPress();
+    m_window->findChild<QPushButton *>(QStringLiteral("es_es_setup_btn"))->click();
+    const QString before = setting();
+    // The system options go for good.
+    const QPointer<QWidget> panel = open(m_window.get());
+    QVERIFY(panel && panel->isVisible());
+    QVERIFY(m_window->isEntryOpen());
+    QSignalSpy beeps(m_window.get(), &BaseScreen::buzzerTouchBeep);
+
+    QTimer *inactivity = m_window->inactivityTimer();
+    QVERIFY(inactivity->isActive());
+    inactivity->setInterval(50);
+    QTRY_VERIFY(m_window->getRuntimeScreens()->isVisible());
+    QVERIFY(!panel || !panel->isVisible());
+    QVERIFY(!m_window->isEntryOpen());
+    QVERIFY(!m_window->getCustomDialog()->isVisible());
+    QCOMPARE(setting(), before);
+    QCOMPARE(beeps.count(), 0);
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+
+    report(AlertState::ActiveUnacknowledged);
+    QTRY_VERIFY(m_window->getAlarmWidget()->isListOpen());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+// A question left unanswered on the setup side is the crew's to answer: the
+// return to the live page answers it neither way, and leaves the depth whole.
+void tst_depthandalertsinsight::questionLeftOpenWaitsForTheCrew()
+{
+    showRuntimePage(3, 1, 480.06);
+    m_window->configButtonShortPress();
+    QObject asker;
+    int yes = 0;
+    int no = 0;
+    CustomDialog *box = m_window->getCustomDialog();
+    box->ask(&asker, QStringLiteral("Do you want to turn off the auto functions?"), QStringLiteral("q"), 0,
+             [&yes] { ++yes; }, [&no] { ++no; });
+    QVERIFY(box->isVisible());
+
+    m_window->inactivityTimer()->setInterval(50);
+    QTRY_VERIFY(m_window->getRuntimeScreens()->isVisible());
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->openRequestAsker(), &asker);
+    QCOMPARE(yes + no, 0);
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), QStringLiteral("question left open"))),
+             "the depth hidden, listed above");
+    box->withdraw(&asker);
 }
 
 void tst_depthandalertsinsight::alertListOverSetupPagesLeavesTheTopBarDepth_data()
