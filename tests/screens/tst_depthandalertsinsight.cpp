@@ -302,9 +302,12 @@ void tst_depthandalertsinsight::cleanup()
     QMetaObject::invokeMethod(window, "goToRuntimeScreen");
     // Logged out again: the next draft asks the password.
     QMetaObject::invokeMethod(window->getPasswordWidget(), "reset");
-    // A keyboard that closed by itself swallows taps a while: not the next test's.
-    for (QVirtualKeyboard *keys : {window->getKeyBoardScreen()->keyboard(), window->getPasswordWidget()->keyboard()})
+    // A keyboard that closed by itself swallows taps a while, and one hidden
+    // here still counts its quiet spell: neither is the next test's.
+    for (QVirtualKeyboard *keys : {window->getKeyBoardScreen()->keyboard(), window->getPasswordWidget()->keyboard()}) {
         TimerDriver::fire(keys->tapGuardTimer());
+        keys->idleTimer()->stop();
+    }
     window->getPasswordWidget()->passwordSetup()->setAccessPasswordHash(
         AccessPasswordSetup::defaultAccessPasswordHash());
     enumInfo("ls", "EchoColour", QStringLiteral("RuntimeScreenSetupA"))->setCurrentIndex(0);
