@@ -128,10 +128,7 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_noCommunicationClearance->setActive(true);
     keepClearOfFigures();
     // A value picked from a chooser or a palette is an entry as a typed one.
-    for (QWidget *entry : {static_cast<QWidget *>(m_keyboardScreen), static_cast<QWidget *>(m_passwordWidget),
-                           static_cast<QWidget *>(ui->long_press_menu),
-                           static_cast<QWidget *>(ui->setup_long_press_menu),
-                           static_cast<QWidget *>(ui->color_theme_screen)})
+    for (QWidget *entry : entryPanels())
         m_alarmWidget->addEntryPanel(entry);
 
     m_clockTimer = new QTimer(this);
@@ -184,11 +181,7 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     // A tap that closes one of these panels, and its bounce, were meant for
     // the panel: what the panel uncovers must not take them.
     m_panelCloseGuard = new PanelCloseGuard(this);
-    for (QWidget *panel : {static_cast<QWidget *>(m_keyboardScreen), static_cast<QWidget *>(m_passwordWidget),
-                           static_cast<QWidget *>(ui->custom_dialog), static_cast<QWidget *>(ui->long_press_menu),
-                           static_cast<QWidget *>(ui->setup_long_press_menu),
-                           static_cast<QWidget *>(ui->color_theme_screen),
-                           static_cast<QWidget *>(ui->snr_calibration_widget), static_cast<QWidget *>(m_alarmWidget)})
+    for (QWidget *panel : entryPanels() + QList<QWidget *>{ui->custom_dialog, ui->snr_calibration_widget, m_alarmWidget})
         m_panelCloseGuard->watch(panel);
     m_panelCloseGuard->watchChildrenOf(ui->custom_layout);
     ui->brightness_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -225,9 +218,13 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
         if (ui->runtime_screens->isVisible() && !ui->runtime_screens->isInRuntimeSetupPreview())
             ui->title_label_right->setText(text);
     });
-    connect(m_keyboardScreen->keyboard(), &QVirtualKeyboard::keyPressed, this, &BaseScreen::buzzerTouchBeep);
-    connect(m_passwordWidget->keyboard(), &QVirtualKeyboard::keyPressed, this, &BaseScreen::buzzerTouchBeep);
-    connect(m_inactivityTimer, &QTimer::timeout, this, &BaseScreen::goDirectlyToRuntimeScreen);
+    for (QVirtualKeyboard *keys : {m_keyboardScreen->keyboard(), m_passwordWidget->keyboard()}) {
+        connect(keys, &QVirtualKeyboard::keyPressed, this, [this] {
+            if (!m_cancellingEntries)
+                emit buzzerTouchBeep();
+        });
+    }
+    connect(m_inactivityTimer, &QTimer::timeout, this, &BaseScreen::returnToTheLivePage);
     connect(m_alarmWidget, &AlarmWidget::navigateToDiagnosticSetup, this, &BaseScreen::goToDiagnosticSetupScreen);
     connect(m_alarmWidget, &AlarmWidget::listClosed, this,
             [this](const QRect &area) { m_panelCloseGuard->guard(m_alarmWidget, area); });
@@ -259,16 +256,26 @@ bool BaseScreen::isEntryOpen() const
     // Under the standby cover the operator's taps are the cover's.
     if (m_standbyButton)
         return false;
-    for (const QWidget *panel :
-         {static_cast<QWidget *>(m_keyboardScreen), static_cast<QWidget *>(m_passwordWidget),
-          static_cast<QWidget *>(ui->long_press_menu), static_cast<QWidget *>(ui->setup_long_press_menu),
-          static_cast<QWidget *>(ui->color_theme_screen)}) {
-        if (!panel->isHidden())
-            return true;
+    const QList<QWidget *> panels = entryPanels();
+    return std::any_of(panels.cbegin(), panels.cend(), [](const QWidget *panel) { return !panel->isHidden(); })
+           || !shownSystemOptions().isEmpty();
+}
+
+QList<QWidget *> BaseScreen::entryPanels() const
+{
+    return {m_keyboardScreen, m_passwordWidget, ui->long_press_menu, ui->setup_long_press_menu,
+            ui->color_theme_screen};
+}
+
+QList<SystemResetDialog *> BaseScreen::shownSystemOptions() const
+{
+    QList<SystemResetDialog *> shown;
+    for (SystemResetDialog *options :
+         ui->custom_layout->findChildren<SystemResetDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!options->isHidden())
+            shown << options;
     }
-    const QList<SystemResetDialog *> resets =
-        ui->custom_layout->findChildren<SystemResetDialog *>(QString(), Qt::FindDirectChildrenOnly);
-    return std::any_of(resets.cbegin(), resets.cend(), [](const QWidget *reset) { return !reset->isHidden(); });
+    return shown;
 }
 
 CustomDialog *BaseScreen::getCustomDialog() const
@@ -471,6 +478,36 @@ void BaseScreen::goDirectlyToRuntimeScreen()
     goToRuntimeScreen();
 }
 
+void BaseScreen::returnToTheLivePage()
+{
+    cancelEntries();
+    goDirectlyToRuntimeScreen();
+}
+
+// Nothing the entry held is applied, and nothing of it is left over the live
+// page or keeps an alarm's list waiting. A question or notice stands: only
+// the crew answers it; one the entry asked goes with it.
+void BaseScreen::cancelEntries()
+{
+    m_cancellingEntries = true;
+    for (QWidget *panel : entryPanels()) {
+        if (!panel->isHidden())
+            ui->custom_dialog->withdraw(panel);
+    }
+    if (!m_keyboardScreen->isHidden())
+        m_keyboardScreen->keyboard()->cancel();
+    if (!m_passwordWidget->isHidden())
+        m_passwordWidget->keyboard()->cancel();
+    if (!ui->setup_long_press_menu->isHidden())
+        ui->setup_long_press_menu->cancel();
+    // Their Cancel hides them, and that is all.
+    ui->long_press_menu->hide();
+    ui->color_theme_screen->hide();
+    for (SystemResetDialog *options : shownSystemOptions())
+        options->on_cancel_btn_clicked();
+    m_cancellingEntries = false;
+}
+
 void BaseScreen::goToDiagnosticSetupScreen()
 {
     if (m_innerMenuEntered)
@@ -564,9 +601,12 @@ void BaseScreen::keepClearOfFigures()
                                    values);
     for (FigureClearance *clearance : {m_noCommunicationClearance, getCustomDialog()->panelClearance()}) {
         clearance->setRoom(ui->stacked_basescreen);
-        clearance->setFigures(figures);
         clearance->setWholes(values);
     }
+    m_noCommunicationClearance->setFigures(figures);
+    // 'NO COMMUNICATION' keeps its place below the depth, and a notice keeps
+    // clear of both, whichever came first.
+    getCustomDialog()->panelClearance()->setFigures(figures + QList<QWidget *>{ui->no_comm_label});
 }
 
 void BaseScreen::on_stacked_basescreen_currentChanged(int index)

@@ -30,6 +30,7 @@ class QTimer;
 class RuntimeScreens;
 class SetupLongPressScreen;
 class SetupScreens;
+class SystemResetDialog;
 
 // The display's one top-level window: top bar, setup and runtime sides, the
 // full-window overlays, brightness with its dimming overlay, and standby.
@@ -59,6 +60,9 @@ public:
     // A keyboard, the password panel or a chooser is open, not under the
     // standby cover: what the operator taps next is for it.
     bool isEntryOpen() const;
+    // The panels of an entry the operator may leave open: the keyboards,
+    // the choosers and the menus. The system options come and go besides.
+    QList<QWidget *> entryPanels() const;
 
     void initializeScreens();
     void setInnerMenuEntered(bool entered) { m_innerMenuEntered = entered; }
@@ -120,6 +124,9 @@ private slots:
     void goToSetupMenu(int index);
     void goToHigherLevelSetupScreen();
     void goDirectlyToRuntimeScreen();
+    // Left untouched, the unit goes back to the live page, and gives up any
+    // entry left open as its Cancel would.
+    void returnToTheLivePage();
     void goToDiagnosticSetupScreen();
     void on_stacked_basescreen_currentChanged(int index);
     void standbyButtonPressed();
@@ -142,6 +149,8 @@ private:
     void writeDepthReferences(const QList<int> &values);
     QList<int> currentDepthReferences() const;
     void leaveStandby();
+    void cancelEntries();
+    QList<SystemResetDialog *> shownSystemOptions() const;
     // What comes by itself over the pages keeps clear of the depth figures
     // shown, the lines naming them and their unit, and on the setup side of
     // the depth in the top bar.
@@ -177,6 +186,8 @@ private:
     bool m_simulationControlShown = false;
     QTimer *m_configHoldTimer = nullptr;
     QTimer *m_inactivityTimer = nullptr;
+    // An entry is being given up by the unit: no key of it is a touch.
+    bool m_cancellingEntries = false;
     QTimer *m_unitButtonTimer = nullptr;
     QList<int> m_savedDepthReferences;
     bool m_calibrationRunning = false;

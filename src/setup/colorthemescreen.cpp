@@ -5,6 +5,7 @@
 #include "widgets/frameflash.h"
 
 #include "widgets/customlayout.h"
+#include "widgets/panelstyle.h"
 #include "widgets/rowtapfilter.h"
 
 #include <QEvent>
@@ -26,6 +27,11 @@ ColorThemeScreen::ColorThemeScreen(QWidget *parent)
     m_designListHeight = ui->theme_list->height();
     ui->theme_list->setMaximumHeight(m_designListHeight);
     new RowTapFilter(ui->theme_list);
+    PanelStyle::follow(this, [this](const QColor &colour) {
+        ui->color_theme_widget->setStyleSheet(
+            PanelStyle::panelSheet(QStringLiteral("QWidget#color_theme_widget"), colour));
+        ui->theme_list->setStyleSheet(PanelStyle::listSheet(colour));
+    });
     hide();
     installEventFilter(this);
     ui->color_theme_widget->installEventFilter(this);

@@ -4,6 +4,7 @@
 
 #include "widgets/figureclearance.h"
 #include "widgets/frameflash.h"
+#include "widgets/panelstyle.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -32,11 +33,20 @@ CustomDialog::CustomDialog(QWidget *parent)
     connect(m_lockTimer, &QTimer::timeout, this, &CustomDialog::enableButtons);
     installEventFilter(this);
     ui->dialog_widget->installEventFilter(this);
+    PanelStyle::follow(this, [this](const QColor &colour) {
+        ui->dialog_widget->setStyleSheet(PanelStyle::panelSheet(QStringLiteral("QWidget#dialog_widget"), colour));
+    });
     // A notice comes by itself: downwards, clear of the depth.
     m_clearance = new FigureClearance(ui->dialog_widget, FigureClearance::Way::Down);
     m_clearance->setHome(ui->dialog_widget->pos());
     m_clearance->setCompanions({ui->icon_label});
     m_clearance->setActive(true);
+    // A box left standing as the page turns, or as a figure grows, finds
+    // its room again, narrower where it must.
+    connect(m_clearance, &FigureClearance::figuresChanged, this, [this] {
+        if (!isHidden())
+            fitText();
+    });
 }
 
 CustomDialog::~CustomDialog()

@@ -1,6 +1,7 @@
 #include "widgets/keyboardkeys.h"
 
 #include "widgets/customlayout.h"
+#include "widgets/panelstyle.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QMouseEvent>
@@ -13,19 +14,8 @@ int fontPixelSize()
     return static_cast<int>(CustomLayout::minScale() * 24);
 }
 
-namespace {
-
-QString rgb(const QColor &colour)
-{
-    return QStringLiteral("rgb(%1, %2, %3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
-}
-
-QString rgba(const QColor &colour, int alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
-}
-
-} // namespace
+using PanelStyle::rgb;
+using PanelStyle::rgba;
 
 QColor paletteColour()
 {

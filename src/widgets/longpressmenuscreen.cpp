@@ -7,6 +7,7 @@
 #include "presentation/datainfosingleton.h"
 #include "presentation/esdatainfoclass.h"
 #include "widgets/customlayout.h"
+#include "widgets/panelstyle.h"
 #include "widgets/rowtapfilter.h"
 
 #include <QButtonGroup>
@@ -46,6 +47,13 @@ LongPressMenuScreen::LongPressMenuScreen(QWidget *parent)
     m_designListHeight = ui->listWidget->height();
     ui->listWidget->setMaximumHeight(m_designListHeight);
     new RowTapFilter(ui->listWidget);
+    PanelStyle::follow(this, [this](const QColor &colour) {
+        ui->stacked_long_press->setStyleSheet(
+            PanelStyle::panelSheet(QStringLiteral("QStackedWidget#stacked_long_press"), colour));
+        ui->listWidget->setStyleSheet(PanelStyle::listSheet(colour));
+        for (QWidget *tab : {ui->page_a_btn, ui->page_b_btn})
+            tab->setStyleSheet(PanelStyle::tabSheet(colour));
+    });
     installEventFilter(this);
     ui->stacked_long_press->installEventFilter(this);
 }

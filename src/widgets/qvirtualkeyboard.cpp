@@ -178,6 +178,11 @@ void QVirtualKeyboard::slotKeyPressed(KeyEventInfo event)
         hide();
 }
 
+void QVirtualKeyboard::cancel()
+{
+    slotKeyPressed(KeyEventInfo(QEvent::KeyPress, Qt::Key_Cancel, QString()));
+}
+
 void QVirtualKeyboard::slotSetText(QString text)
 {
     m_numerical->setText(text);

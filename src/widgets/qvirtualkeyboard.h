@@ -50,6 +50,8 @@ signals:
     void idleTimedOut();
 
 public slots:
+    // Closes as its Cancel key does.
+    void cancel();
     void slotSetText(QString text);
     void slotSwitchLayout();
     void setLayout(QString layoutType);

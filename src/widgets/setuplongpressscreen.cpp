@@ -2,6 +2,7 @@
 
 #include "ui_setuplongpressscreen.h"
 #include "widgets/customlayout.h"
+#include "widgets/panelstyle.h"
 #include "widgets/rowtapfilter.h"
 
 #include <QScrollBar>
@@ -20,6 +21,11 @@ SetupLongPressScreen::SetupLongPressScreen(QWidget *parent) : QWidget(parent), u
     ui->setupUi(this);
     ui->listWidget->setMaximumHeight(ui->listWidget->height());
     new RowTapFilter(ui->listWidget);
+    PanelStyle::follow(this, [this](const QColor &colour) {
+        ui->setup_long_press_widget->setStyleSheet(
+            PanelStyle::panelSheet(QStringLiteral("QWidget#setup_long_press_widget"), colour));
+        ui->listWidget->setStyleSheet(PanelStyle::listSheet(colour));
+    });
     hide();
 }
 
@@ -130,6 +136,11 @@ void SetupLongPressScreen::on_ok_btn_clicked()
 }
 
 void SetupLongPressScreen::on_cancel_btn_2_clicked()
+{
+    cancel();
+}
+
+void SetupLongPressScreen::cancel()
 {
     hide();
     closeList();

@@ -27,6 +27,10 @@ public:
     QString title() const { return m_title; }
     QStringList options() const { return m_options; }
 
+public slots:
+    // Closes as its Cancel does: nothing is chosen.
+    void cancel();
+
 signals:
     void valueChanged(QString value);
     void turnOnAutoFunctions();

@@ -4,6 +4,7 @@
 #include "presentation/setupvalueinterface.h"
 #include "screens/basescreen.h"
 #include "widgets/customdialog.h"
+#include "widgets/panelstyle.h"
 #include "widgets/passwordwidget.h"
 
 #include "ui_systemresetdialog.h"
@@ -16,6 +17,9 @@ SystemResetDialog::SystemResetDialog(QWidget *parent) : QWidget(parent), ui(new 
 {
     qRegisterMetaType<SystemResetOption>("SystemResetOption");
     ui->setupUi(this);
+    PanelStyle::follow(this, [this](const QColor &colour) {
+        ui->framed_dialog->setStyleSheet(PanelStyle::panelSheet(QStringLiteral("QFrame#framed_dialog"), colour));
+    });
     if (auto *window = qobject_cast<BaseScreen *>(parent ? parent->window() : nullptr))
         m_customDialog = window->getCustomDialog();
     ModelInterfaceContainer *container = ModelInterfaceContainer::getInstance();

@@ -1,11 +1,19 @@
 #include "alerts/alarmwidget.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
+#include "instrument/esoptionssetup.h"
+#include "instrument/essetup.h"
+#include "instrument/essetupsetup.h"
 #include "instrument/serializablealertinfo.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
+#include "presentation/setupenuminterface.h"
 #include "screens/basescreen.h"
+#include "screens/runtimescreens.h"
+#include "settings/serializableclass.h"
 #include "settings/serializationcontroller.h"
+#include "settings/signalemitter.h"
+#include "support/depthfigures.h"
 #include "support/junctionboxpeer.h"
 #include "support/messagecapture.h"
 #include "support/pairedkvdsystem.h"
@@ -13,12 +21,16 @@
 #include "support/shownpage.h"
 #include "support/testworkdir.h"
 #include "support/textsweep.h"
+#include "support/timerdriver.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/numericalkeyboard.h"
 #include "widgets/qvirtualkeyboard.h"
+#include "widgets/setuplongpressscreen.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -42,6 +54,11 @@ QRect inWindow(const QWidget *widget)
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
+QPoint centreOf(const QWidget *widget)
+{
+    return widget->mapTo(widget->window(), widget->rect().center());
+}
+
 } // namespace
 
 // The product's system on lo paired with a junction box played byte by byte,
@@ -57,6 +74,8 @@ private slots:
     void cleanupTestCase();
     void listOverTheSetupPageLeavesTheTopBarDepth();
     void alarmDuringAnEntryOpensItsListAsTheEntryCloses();
+    void chooserLeftOpenKeepsNothingFromTheLivePage_data();
+    void chooserLeftOpenKeepsNothingFromTheLivePage();
 
 private:
     AlarmWidget *list() const { return m_system->mainWindow()->getAlarmWidget(); }
@@ -166,6 +185,70 @@ void tst_kvdsystemalertlist::alarmDuringAnEntryOpensItsListAsTheEntryCloses()
     QTRY_VERIFY(!list()->isVisible());
     boxSays(0);
     QTRY_VERIFY(list()->isListOpen());
+}
+
+void tst_kvdsystemalertlist::chooserLeftOpenKeepsNothingFromTheLivePage_data()
+{
+    QTest::addColumn<bool>("fingerOnOk");
+    QTest::newRow("left alone") << false;
+    QTest::newRow("a finger resting on Ok through the return") << true;
+}
+
+// MAIN SETUP, Vessel Image held: its chooser opens, another picture picked,
+// and the chooser is left open. When the unit goes back to the live page by
+// itself the chooser goes as its Cancel would: the picture stays, nothing is
+// sent, also at the lift of a finger resting on Ok meanwhile; the depth
+// reads whole, and an alarm the box raises then opens its list.
+void tst_kvdsystemalertlist::chooserLeftOpenKeepsNothingFromTheLivePage()
+{
+    QFETCH(bool, fingerOnOk);
+
+    QTimer depth;
+    connect(&depth, &QTimer::timeout, this, [this] {
+        m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,DepthTransducer=37.5"));
+    });
+    depth.start(200);
+    BaseScreen *window = m_system->mainWindow();
+    QWindow *handle = window->windowHandle();
+    auto *vessel = window->findChild<QPushButton *>(QStringLiteral("es_st_VesselImage_OptionsSetup_btn"));
+    QVERIFY(showPageOf(vessel));
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, centreOf(vessel));
+    QTimer *hold = SetupEnumInterface::getInstance()->longPressTimer();
+    QTRY_VERIFY(hold->isActive());
+    QVERIFY(TimerDriver::fire(hold));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, centreOf(vessel), 10);
+    SetupLongPressScreen *chooser = window->getSetupLongPressMenu();
+    QTRY_VERIFY(chooser->isVisible());
+    ESOptionsSetup *options = ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup();
+    const int picture = options->getVesselImage();
+    auto *pictures = chooser->findChild<QListWidget *>(QStringLiteral("listWidget"));
+    PanelTouches::pressRow(pictures, (picture + 1) % pictures->count(), 0);
+    auto *ok = chooser->findChild<QPushButton *>(QStringLiteral("ok_btn"));
+    QVERIFY(ok->isEnabled());
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+    if (fingerOnOk)
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, centreOf(ok));
+
+    QTimer *inactivity = window->inactivityTimer();
+    inactivity->setInterval(100);
+    QTRY_VERIFY(window->getRuntimeScreens()->isVisible());
+    inactivity->setInterval(120000);
+    QVERIFY(!chooser->isVisible());
+    if (fingerOnOk)
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, centreOf(ok), 300);
+    QCoreApplication::processEvents();
+    for (const QList<QVariant> &text : qAsConst(sent))
+        QVERIFY2(!text.first().toString().contains(QLatin1String("VesselImage")), qPrintable(text.first().toString()));
+    QCOMPARE(options->getVesselImage(), picture);
+    QTRY_VERIFY(!DepthFigures::shown(window).isEmpty());
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(window, state)), "the depth hidden, listed above");
+
+    boxSays(0);
+    QTRY_VERIFY_WITH_TIMEOUT(list()->isListOpen(), 10000);
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(window, state)), "the depth hidden, listed above");
+    boxSays(5);
+    QTRY_VERIFY(!list()->isVisible());
 }
 
 QTEST_MAIN(tst_kvdsystemalertlist)

@@ -9,10 +9,12 @@
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setupdatainfo.h"
+#include "presentation/setupenuminterface.h"
 #include "presentation/setupvalueinterface.h"
 #include "presentation/valuepropertyinfo.h"
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
+#include "setup/brightnesssliderwrapper.h"
 #include "settings/unconfirmedchanges.h"
 #include "support/barecentralsystem.h"
 #include "support/depthfigures.h"
@@ -29,10 +31,12 @@
 #include "widgets/accesspasswordsetup.h"
 #include "widgets/alphabeticalkeyboard.h"
 #include "widgets/keyeventinfo.h"
+#include "widgets/longpressmenuscreen.h"
 #include "widgets/numericalkeyboard.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
+#include "widgets/systemresetdialog.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
@@ -230,16 +234,23 @@ private slots:
     void alertListWaitsForTheEntry();
     void alertListOpensAsTheEntryCloses_data();
     void alertListOpensAsTheEntryCloses();
+    void entryLeftOpenIsGivenUpByTheReturn_data();
+    void entryLeftOpenIsGivenUpByTheReturn();
+    void questionLeftOpenWaitsForTheCrew();
     void alertListOverSetupPagesLeavesTheTopBarDepth_data();
     void alertListOverSetupPagesLeavesTheTopBarDepth();
     void entryPanelsAtNightNoBrighterThanThePage_data();
     void entryPanelsAtNightNoBrighterThanThePage();
+    void choosersAtNightNoBrighterThanThePage_data();
+    void choosersAtNightNoBrighterThanThePage();
     void promptBandLeavesNothingOfThePageBeside();
     void entryPanelPaintsNothingOfThePageBeneathAgain_data();
     void entryPanelPaintsNothingOfThePageBeneathAgain();
     void gainValueStandsWholeOverTheHalves();
     void alertListAndWhatIsSaidLeaveEachOtherWhole_data();
     void alertListAndWhatIsSaidLeaveEachOtherWhole();
+    void noticeAndNoCommunicationLeaveEachOtherWhole_data();
+    void noticeAndNoCommunicationLeaveEachOtherWhole();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -280,16 +291,23 @@ void tst_depthandalertsinsight::cleanup()
         QMetaObject::invokeMethod(window->getCustomDialog(), "on_ok_btn_clicked");
     for (QWidget *panel : {static_cast<QWidget *>(window->getCustomDialog()),
                            static_cast<QWidget *>(window->getKeyBoardScreen()),
-                           static_cast<QWidget *>(window->getPasswordWidget())})
+                           static_cast<QWidget *>(window->getPasswordWidget()),
+                           static_cast<QWidget *>(window->getSetupLongPressMenu()),
+                           window->findChild<QWidget *>(QStringLiteral("long_press_menu"))})
         panel->hide();
     window->setNoCommunication(false);
+    window->inactivityTimer()->setInterval(120000);
+    delete window->findChild<SystemResetDialog *>();
     report(AlertState::Normal);
     QMetaObject::invokeMethod(window, "goToRuntimeScreen");
     // Logged out again: the next draft asks the password.
     QMetaObject::invokeMethod(window->getPasswordWidget(), "reset");
-    // A keyboard that closed by itself swallows taps a while: not the next test's.
-    for (QVirtualKeyboard *keys : {window->getKeyBoardScreen()->keyboard(), window->getPasswordWidget()->keyboard()})
+    // A keyboard that closed by itself swallows taps a while, and one hidden
+    // here still counts its quiet spell: neither is the next test's.
+    for (QVirtualKeyboard *keys : {window->getKeyBoardScreen()->keyboard(), window->getPasswordWidget()->keyboard()}) {
         TimerDriver::fire(keys->tapGuardTimer());
+        keys->idleTimer()->stop();
+    }
     window->getPasswordWidget()->passwordSetup()->setAccessPasswordHash(
         AccessPasswordSetup::defaultAccessPasswordHash());
     enumInfo("ls", "EchoColour", QStringLiteral("RuntimeScreenSetupA"))->setCurrentIndex(0);
@@ -670,6 +688,108 @@ void tst_depthandalertsinsight::alertListOpensAsTheEntryCloses()
     QVERIFY(!list->isListOpen());
 }
 
+using Reading = std::function<QString()>;
+Q_DECLARE_METATYPE(Reading)
+
+void tst_depthandalertsinsight::entryLeftOpenIsGivenUpByTheReturn_data()
+{
+    QTest::addColumn<Opening>("open");
+    // What the entry would change, were it applied.
+    QTest::addColumn<Reading>("setting");
+
+    EnumPropertyInfo *vessel = enumInfo("es", "VesselImage", QStringLiteral("OptionsSetup"));
+    QTest::newRow("vessel image chooser, another picked") << Opening([vessel](BaseScreen *w) -> QWidget * {
+        SetupEnumInterface::getInstance()->openLongPressDialogFor(vessel);
+        auto *list = w->getSetupLongPressMenu()->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        list->setCurrentRow((vessel->currentIndex() + 1) % list->count());
+        return w->getSetupLongPressMenu();
+    }) << Reading([vessel] { return vessel->text(); });
+    ValuePropertyInfo *alarm = valueInfo("AlarmShallow", "AlertSetup");
+    QTest::newRow("number keyboard, a value typed") << Opening([alarm](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(alarm);
+        PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("5")));
+        return w->getKeyBoardScreen();
+    }) << Reading([alarm] { return alarm->text(); });
+    // The notice over the keys stops their quiet spell: the panel stays.
+    ValuePropertyInfo *draft = valueInfo("Draft", "TransducerSetup1");
+    QTest::newRow("password panel under its wrong password") << Opening([draft](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(draft);
+        PanelTouches::tap(keyWithText(w->getPasswordWidget(), QStringLiteral("w")));
+        PanelTouches::tap(keyWithText(w->getPasswordWidget(), QStringLiteral("Enter")));
+        return w->getCustomDialog()->isVisible() ? w->getPasswordWidget() : nullptr;
+    }) << Reading([draft] { return draft->text() + (PasswordWidget::isLoggedIn() ? " logged in" : ""); });
+    QTest::newRow("system options") << Opening([](BaseScreen *w) -> QWidget * {
+        QMetaObject::invokeMethod(w->findChild<QWidget *>(QStringLiteral("es_setup_setup")), "on_reset_btn_clicked");
+        return w->findChild<SystemResetDialog *>();
+    }) << Reading([] { return QString(); });
+    QTest::newRow("runtime long-press menu") << Opening([](BaseScreen *w) -> QWidget * {
+        QWidget *menu = w->findChild<QWidget *>(QStringLiteral("long_press_menu"));
+        menu->show();
+        menu->raise();
+        return menu;
+    }) << Reading([] { return QString(); });
+}
+
+// An entry left open on the setup side: 120 s after the last touch the unit
+// goes back to the live page and gives the entry up as its Cancel would.
+// Nothing it held is applied, nothing of it stands over the page, the depth
+// reads whole, and an alarm raised then opens its list.
+void tst_depthandalertsinsight::entryLeftOpenIsGivenUpByTheReturn()
+{
+    QFETCH(Opening, open);
+    QFETCH(Reading, setting);
+
+    showRuntimePage(3, 1, 480.06);
+    m_window->configButtonShortPress();
+    m_window->findChild<QPushButton *>(QStringLiteral("es_es_setup_btn"))->click();
+    const QString before = setting();
+    // The system options go for good.
+    const QPointer<QWidget> panel = open(m_window.get());
+    QVERIFY(panel && panel->isVisible());
+    QVERIFY(m_window->isEntryOpen());
+    QSignalSpy beeps(m_window.get(), &BaseScreen::buzzerTouchBeep);
+
+    QTimer *inactivity = m_window->inactivityTimer();
+    QVERIFY(inactivity->isActive());
+    inactivity->setInterval(50);
+    QTRY_VERIFY(m_window->getRuntimeScreens()->isVisible());
+    QVERIFY(!panel || !panel->isVisible());
+    QVERIFY(!m_window->isEntryOpen());
+    QVERIFY(!m_window->getCustomDialog()->isVisible());
+    QCOMPARE(setting(), before);
+    QCOMPARE(beeps.count(), 0);
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+
+    report(AlertState::ActiveUnacknowledged);
+    QTRY_VERIFY(m_window->getAlarmWidget()->isListOpen());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+// A question left unanswered on the setup side is the crew's to answer: the
+// return to the live page answers it neither way, and leaves the depth whole.
+void tst_depthandalertsinsight::questionLeftOpenWaitsForTheCrew()
+{
+    showRuntimePage(3, 1, 480.06);
+    m_window->configButtonShortPress();
+    QObject asker;
+    int yes = 0;
+    int no = 0;
+    CustomDialog *box = m_window->getCustomDialog();
+    box->ask(&asker, QStringLiteral("Do you want to turn off the auto functions?"), QStringLiteral("q"), 0,
+             [&yes] { ++yes; }, [&no] { ++no; });
+    QVERIFY(box->isVisible());
+
+    m_window->inactivityTimer()->setInterval(50);
+    QTRY_VERIFY(m_window->getRuntimeScreens()->isVisible());
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->openRequestAsker(), &asker);
+    QCOMPARE(yes + no, 0);
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), QStringLiteral("question left open"))),
+             "the depth hidden, listed above");
+    box->withdraw(&asker);
+}
+
 void tst_depthandalertsinsight::alertListOverSetupPagesLeavesTheTopBarDepth_data()
 {
     QTest::addColumn<int>("unit");
@@ -798,6 +918,115 @@ void tst_depthandalertsinsight::entryPanelsAtNightNoBrighterThanThePage()
                  qPrintable(QStringLiteral("%1 to %2").arg(darkest).arg(lightest)));
     }
     QVERIFY(entry->text().contains(typed));
+}
+
+void tst_depthandalertsinsight::choosersAtNightNoBrighterThanThePage_data()
+{
+    QTest::addColumn<Opening>("open");
+    QTest::addColumn<int>("palette");
+
+    // Held on the runtime page's Range, as the bottom bar opens it.
+    const Opening range = [](BaseScreen *w) -> QWidget * {
+        SetupEnumInterface::getInstance()->openLongPressDialogFor(enumInfo("es", "Range", QStringLiteral("TransducerSetup1")));
+        w->getSetupLongPressMenu()->findChild<QListWidget *>(QStringLiteral("listWidget"))->setCurrentRow(1);
+        return w->getSetupLongPressMenu()->findChild<QWidget *>(QStringLiteral("setup_long_press_widget"));
+    };
+    const Opening menu = [](BaseScreen *w) -> QWidget * {
+        auto *menu = w->findChild<LongPressMenuScreen *>(QStringLiteral("long_press_menu"));
+        menu->showOptions(QStringLiteral("Reset;Change;Default:5"), QStringLiteral("Gain"));
+        menu->show();
+        menu->raise();
+        w->raiseBrightnessWidget();
+        return menu->findChild<QWidget *>(QStringLiteral("stacked_long_press"));
+    };
+    const Opening notice = [](BaseScreen *w) -> QWidget * {
+        emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m"));
+        return w->getCustomDialog()->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    };
+    for (int palette : {int(Pale_Yellow), int(Bright_Green)}) {
+        const QByteArray palettes = ", " + CustomColorDefinitions::getColorName(palette).toLatin1();
+        QTest::newRow(("Range chooser" + palettes).constData()) << range << palette;
+        QTest::newRow(("runtime long-press menu" + palettes).constData()) << menu << palette;
+        QTest::newRow(("a notice" + palettes).constData()) << notice << palette;
+    }
+}
+
+// Over the live page dimmed for the night, the Night preset at 1 %, a
+// chooser, a menu or a notice is about as dark as the page it stands over,
+// its rows above all, and every text on it still reads, in the palette's
+// colour dimmed alike.
+void tst_depthandalertsinsight::choosersAtNightNoBrighterThanThePage()
+{
+    QFETCH(Opening, open);
+    QFETCH(int, palette);
+
+    ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
+    m_window->setBrightness(3, false);
+    showRuntimePage(1, 0, 12.5);
+    // A calm sea at night: the echo dark, the brightness slider put away.
+    for (auto *echogram : m_window->getRuntimeScreens()->findChildren<SingleES_TransducerRuntimeWidget *>()) {
+        QImage sea(echogram->size(), QImage::Format_RGB32);
+        sea.fill(QColor(0, 0, 16));
+        echogram->renderedImageReady(sea);
+    }
+    m_window->getRuntimeScreens()->getBrightnessSliderWrapper()->hideBrightnessSlider();
+    const QImage page = windowPicture(m_window.get());
+
+    QWidget *panel = open(m_window.get());
+    QVERIFY(panel->isVisible());
+    const QImage shown = windowPicture(m_window.get());
+    const auto noBrighter = [&](const QRegion &area, const char *what) {
+        const double before = meanLight(page, area);
+        const double after = meanLight(shown, area);
+        return after <= 1.5 * before + 10.0
+                   ? QString()
+                   : QStringLiteral("%1: mean grey %2 over a page of %3").arg(QLatin1String(what)).arg(after).arg(before);
+    };
+    QStringList glaring;
+    glaring << noBrighter(inWindow(panel), "the panel");
+    // The rows of a list, where most of its light would be.
+    if (auto *list = panel->findChild<QListWidget *>(); list && list->isVisible()) {
+        QRegion rows;
+        for (int row = 0; row < list->count(); ++row) {
+            const QRect rect = list->visualItemRect(list->item(row)) & list->viewport()->rect();
+            if (!rect.isEmpty())
+                rows += QRect(list->viewport()->mapTo(m_window.get(), rect.topLeft()), rect.size());
+        }
+        QVERIFY(!rows.isEmpty());
+        glaring << noBrighter(rows, "its rows");
+    }
+    glaring.removeAll(QString());
+    QVERIFY2(glaring.isEmpty(), qPrintable(glaring.join(QStringLiteral("; "))));
+
+    // Each text still stands out from its face, as the palette's colour does
+    // from black dimmed alike.
+    const int paletteLight = lightOf(CustomColorDefinitions::getColor(palette).rgb());
+    QList<QWidget *> faces;
+    for (QWidget *part : panel->findChildren<QWidget *>()) {
+        const bool words = (qobject_cast<QLabel *>(part) && !qobject_cast<QLabel *>(part)->text().isEmpty())
+                           || qobject_cast<QPushButton *>(part);
+        if (words && part->isVisible())
+            faces << part;
+    }
+    if (auto *list = panel->findChild<QListWidget *>(); list && list->isVisible())
+        faces << list->viewport();
+    QVERIFY(!faces.isEmpty());
+    for (QWidget *face : qAsConst(faces)) {
+        const QRect at = inWindow(face).adjusted(3, 3, -3, -3) & m_window->rect();
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y) {
+            for (int x = at.left(); x <= at.right(); ++x) {
+                darkest = qMin(darkest, lightOf(shown.pixel(x, y)));
+                lightest = qMax(lightest, lightOf(shown.pixel(x, y)));
+            }
+        }
+        // Dimmed to 1 % the palette's colour is a seventh of its light, no less.
+        QVERIFY2(lightest - darkest >= paletteLight / 7,
+                 qPrintable(QStringLiteral("%1 \"%2\": %3 to %4")
+                                .arg(face->objectName(), face->property("text").toString())
+                                .arg(darkest).arg(lightest)));
+    }
 }
 
 // The prompt band is the prompt's across the window: nothing of the page
@@ -978,6 +1207,46 @@ void tst_depthandalertsinsight::alertListAndWhatIsSaidLeaveEachOtherWhole()
     answer(m_window.get());
     QVERIFY(!said->isVisible());
     QTRY_VERIFY(list->isListOpen());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+void tst_depthandalertsinsight::noticeAndNoCommunicationLeaveEachOtherWhole_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<bool>("noticeFirst");
+    const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
+    for (int size = 0; size < 4; ++size) {
+        QTest::addRow("link lost over a notice, %s", sizes[size]) << size << true;
+        QTest::addRow("notice refused with the link lost, %s", sizes[size]) << size << false;
+    }
+}
+
+// A change refused while the link to the junction box is lost: its notice
+// and 'NO COMMUNICATION' both come by themselves over the live page, and
+// neither lies over the other or over the depth, whichever came first.
+void tst_depthandalertsinsight::noticeAndNoCommunicationLeaveEachOtherWhole()
+{
+    QFETCH(int, fontSize);
+    QFETCH(bool, noticeFirst);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    const auto refuse = [] { emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m")); };
+    if (noticeFirst)
+        refuse();
+    m_window->setNoCommunication(true);
+    if (!noticeFirst)
+        refuse();
+    CustomDialog *box = m_window->getCustomDialog();
+    auto *lost = m_window->findChild<QWidget *>(QStringLiteral("no_comm_label"));
+    QVERIFY(box->isVisible());
+    QVERIFY(lost->isVisible());
+
+    for (QWidget *part : box->panelParts())
+        QVERIFY2(!inWindow(part).intersects(inWindow(lost)), qPrintable(part->objectName()));
+    const QImage shown = windowPicture(m_window.get());
+    QCOMPARE(ownPixelsHidden(lost, shown), 0);
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(box, state)), "the notice cut, listed above");
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
 }
 

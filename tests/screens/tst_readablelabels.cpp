@@ -31,6 +31,7 @@
 #include "widgets/outlinedtextlabel.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
+#include "widgets/systemresetdialog.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
@@ -255,6 +256,7 @@ void tst_readablelabels::cleanup()
         child(m_window.get(), overlay)->hide();
     m_window->getSetupLongPressMenu()->hide();
     m_window->getCustomDialog()->hide();
+    delete m_window->findChild<SystemResetDialog *>();
     m_window->setStandbyMode(false);
     ThemeColorSingleton::getInstance()->setCurrentColor(Green);
 }
@@ -272,6 +274,11 @@ void tst_readablelabels::labelsReadInEveryPalette_data()
         valueChooser(w, "ok_btn", true);
         auto *list = child<QListWidget>(w->getSetupLongPressMenu(), "listWidget");
         return Target{list->viewport(), list->visualItemRect(list->currentItem()), 2};
+    });
+    QTest::newRow("value chooser entry, every other row") << Preparation([](BaseScreen *w) {
+        valueChooser(w, "ok_btn", false);
+        auto *list = child<QListWidget>(w->getSetupLongPressMenu(), "listWidget");
+        return Target{list->viewport(), list->visualItemRect(list->item(1)), 2};
     });
     QTest::newRow("value chooser Cancel")
         << Preparation([](BaseScreen *w) { return valueChooser(w, "cancel_btn_2", false); });
@@ -321,6 +328,21 @@ void tst_readablelabels::labelsReadInEveryPalette_data()
         menu->show();
         menu->raise();
         return Target{child(menu, "page_a_btn")};
+    });
+    QTest::newRow("notice words") << Preparation([](BaseScreen *w) {
+        CustomDialog *dialog = w->getCustomDialog();
+        if (!dialog->isVisible())
+            dialog->showDialog(QStringLiteral("The junction box did not confirm."), QStringLiteral("x"), 0);
+        auto *words = child<QLabel>(dialog, "label");
+        return textArea(words, words->text(), int(words->alignment()));
+    });
+    QTest::newRow("system options button") << Preparation([](BaseScreen *w) {
+        if (!w->findChild<SystemResetDialog *>()) {
+            QWidget *setup = child(w, "es_setup_setup");
+            showPageOf(setup);
+            QMetaObject::invokeMethod(setup, "on_reset_btn_clicked");
+        }
+        return Target{child(w->findChild<SystemResetDialog *>(), "restart_btn")};
     });
     QTest::newRow("runtime long-press option") << Preparation([](BaseScreen *w) {
         auto *menu = child<LongPressMenuScreen>(w, "long_press_menu");

@@ -3,6 +3,7 @@
 #include "support/paneltouches.h"
 #include "support/timerdriver.h"
 #include "widgets/customlayout.h"
+#include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -55,7 +56,7 @@ private slots:
     void okAndCancelClose();
     void rowPressedIsRowPicked();
     void outsidePressFlashesTwice();
-    void frameLooksGreenThenGrey();
+    void frameLightsUpInThePaletteColour();
 };
 
 void TestColorThemeScreen::formOffersFiveThemes()
@@ -195,18 +196,21 @@ void TestColorThemeScreen::outsidePressFlashesTwice()
     QVERIFY(!fixture.frameColored());
 }
 
-void TestColorThemeScreen::frameLooksGreenThenGrey()
+void TestColorThemeScreen::frameLightsUpInThePaletteColour()
 {
     ChooserFixture fixture;
     fixture.screen->show();
     const QPoint border(2, 200);
-    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), QColor(170, 170, 170));
+    // At rest dimmer than the words, lit in their colour.
+    const QColor lit = ThemeColorSingleton::getInstance()->currentPaletteColor();
+    const QColor resting(lit.darker(200).rgb());
+    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), resting);
 
     QTest::mousePress(fixture.screen.get(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 450));
-    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), QColor(82, 255, 96));
+    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), lit);
     while (QTimer *step = fixture.pendingFlashStep())
         TimerDriver::fire(step);
-    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), QColor(170, 170, 170));
+    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), resting);
 }
 
 QTEST_MAIN(TestColorThemeScreen)

@@ -3,6 +3,7 @@
 
 #include "support/messagecapture.h"
 #include "support/timerdriver.h"
+#include "widgets/themecolorsingleton.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -71,7 +72,7 @@ private slots:
     void emptyTextsHideBothButtons();
     void buttonLock();
     void touches();
-    void frameLooksGreenThenGrey();
+    void frameLightsUpInThePaletteColour();
     void questionOverQuestionCancelsTheFirst();
     void withdrawOnlyByTheAsker();
     void otherHidesAndNoticesCancelTheQuestion();
@@ -239,18 +240,21 @@ void tst_customdialog::touches()
     QVERIFY(!fixture.frameColored());
 }
 
-void tst_customdialog::frameLooksGreenThenGrey()
+void tst_customdialog::frameLightsUpInThePaletteColour()
 {
     DialogFixture fixture;
     fixture.dialog->showDialog(QStringLiteral("Notice"), QStringLiteral("x"), 0);
     const QPoint border(2, 100);
-    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), QColor(170, 170, 170));
+    // At rest dimmer than the words, lit in their colour.
+    const QColor lit = ThemeColorSingleton::getInstance()->currentPaletteColor();
+    const QColor resting(lit.darker(200).rgb());
+    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), resting);
 
     QTest::mousePress(fixture.dialog, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), QColor(82, 255, 96));
+    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), lit);
     while (QTimer *step = fixture.pendingFlashStep())
         TimerDriver::fire(step);
-    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), QColor(170, 170, 170));
+    QCOMPARE(fixture.panel()->grab().toImage().pixelColor(border), resting);
 }
 
 void tst_customdialog::questionOverQuestionCancelsTheFirst()

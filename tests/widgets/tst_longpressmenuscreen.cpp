@@ -6,6 +6,7 @@
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
 #include "widgets/customlayout.h"
+#include "widgets/themecolorsingleton.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -279,12 +280,14 @@ void TestLongPressMenuScreen::outsidePressFlashesTwice()
     QCOMPARE(frames, (QList<bool>{true, false, true, false}));
     QVERIFY(m_menu->isVisible());
 
+    // The frame lit in the words' colour; at rest dimmer.
     const QPoint border(2, 200);
+    const QColor lit = ThemeColorSingleton::getInstance()->currentPaletteColor();
     QTest::mousePress(m_menu, Qt::LeftButton, Qt::NoModifier, QPoint(700, 460));
-    QCOMPARE(panel()->grab().toImage().pixelColor(border), QColor(82, 255, 96));
+    QCOMPARE(panel()->grab().toImage().pixelColor(border), lit);
     while (QTimer *step = pendingFlashStep())
         TimerDriver::fire(step);
-    QCOMPARE(panel()->grab().toImage().pixelColor(border), QColor(170, 170, 170));
+    QCOMPARE(panel()->grab().toImage().pixelColor(border), QColor(lit.darker(200).rgb()));
 }
 
 QTEST_MAIN(TestLongPressMenuScreen)
