@@ -333,6 +333,14 @@ void MarksWidget::addLabelAtTime(int channel_no, QString text, QDateTime date_ti
                                  int is_last_from_file, QDateTime date_time_of_newest_point,
                                  QDateTime drawing_date_time)
 {
+    addMark(channel_no, text, date_time, use_time_for_position, is_last_from_file, date_time_of_newest_point,
+            drawing_date_time, -1);
+}
+
+void MarksWidget::addMark(int channel_no, const QString &text, const QDateTime &date_time, bool use_time_for_position,
+                          int is_last_from_file, const QDateTime &date_time_of_newest_point,
+                          const QDateTime &drawing_date_time, qint64 historyOwnClockMs)
+{
     if (channel_no != m_channel && channel_no != -1 && m_channel != -1)
         return;
 
@@ -341,7 +349,8 @@ void MarksWidget::addLabelAtTime(int channel_no, QString text, QDateTime date_ti
     // a stamp agrees with the unit's clock as it comes, also one queued behind
     // the box's first time.
     QDateTime stamped = date_time;
-    qint64 ownClockMs = -1;
+    qint64 ownClockMs = historyOwnClockMs;
+    m_ownClockMarks = m_ownClockMarks || ownClockMs >= 0;
     if (!use_time_for_position && date_time.isValid()) {
         const qint64 nowMs = ApplicationClock::monotonicMs();
         const QDateTime kept = ApplicationClock::utcAtMonotonic(nowMs);
@@ -544,7 +553,7 @@ void MarksWidget::drawMarks(QPainter *painter)
     painter->setFont(font);
     const View &view = m_views[size_t(m_shownClass)];
     // Times kept in UTC say so: the panel's clock beside them may show another zone.
-    const QString zone = m_showUtc ? QStringLiteral(" UTC") : QString();
+    const auto zoneOf = [this](int i) { return m_showUtc ? clockWord(m_ownClockMs.value(i, -1)) : QString(); };
     for (int i = first; i < count; ++i) {
         if (!allClasses && m_classes.at(i) != m_shownClass)
             continue;
@@ -559,9 +568,14 @@ void MarksWidget::drawMarks(QPainter *painter)
                                  m_fontPixelSize, m_textColor, m_backgroundColor});
             continue;
         }
-        const QString text = view.timeTexts.value(i) + zone + QLatin1Char('\n') + view.labelTexts.value(i);
+        const QString text = view.timeTexts.value(i) + zoneOf(i) + QLatin1Char('\n') + view.labelTexts.value(i);
         drawPlate(painter, box, text, m_backgroundColor, m_labelKeepOut);
     }
+}
+
+QString MarksWidget::clockWord(qint64 ownClockMs)
+{
+    return ownClockMs >= 0 ? QStringLiteral(" unit clock") : QStringLiteral(" UTC");
 }
 
 void MarksWidget::drawPlate(QPainter *painter, const QRect &box, const QString &text, const QColor &background,
@@ -586,8 +600,8 @@ void MarksWidget::drawHeldPlates(QPainter *painter, const QList<HeldMarkPlate> &
         QFont font;
         font.setPixelSize(std::max(1, plate.fontPixelSize));
         painter->setFont(font);
-        const QString zone = plate.ownClockMs >= 0 ? QStringLiteral(" unit clock") : QStringLiteral(" UTC");
-        const QString text = plate.time.toUTC().toString(timeFormat()) + zone + QLatin1Char('\n') + plate.label;
+        const QString text =
+            plate.time.toUTC().toString(timeFormat()) + clockWord(plate.ownClockMs) + QLatin1Char('\n') + plate.label;
         drawPlate(painter, plate.box, text, plate.backgroundColor, plate.keepOut, leftmost);
     }
     painter->restore();
@@ -659,7 +673,7 @@ void MarksWidget::setMarksFromHistory(const QDateTime &newest, const QList<Basic
     }
     for (int n = 0; n < selected.size(); ++n) {
         const BasicHistoryPoint &point = points.at(selected.at(n));
-        addLabelAtTime(m_channel, point.mark.text, point.dateTime, true, n == selected.size() - 1 ? 2 : 1, newest,
-                       point.secondDateTime);
+        addMark(m_channel, point.mark.text, point.dateTime, true, n == selected.size() - 1 ? 2 : 1, newest,
+                point.secondDateTime, point.ownClockMs);
     }
 }

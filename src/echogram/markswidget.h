@@ -124,6 +124,9 @@ private:
     void appendLabel(View &view, const QString &text, int fromFile);
     void shortenLiveMark(View &view, int index, const QString &code);
     void appendRowPosition(View &view, bool placing) const;
+    // The word after a time shown in UTC: " UTC", or " unit clock" for a
+    // mark stamped by the unit's own clock (ownClockMs not -1).
+    static QString clockWord(qint64 ownClockMs);
     static QRect plateRect(QPainter *painter, const QRect &box, const QString &text, const QList<QRect> &keepOut);
     static void drawPlate(QPainter *painter, const QRect &box, const QString &text, const QColor &background,
                           const QList<QRect> &keepOut, int leftmost = std::numeric_limits<int>::min());
@@ -132,6 +135,11 @@ private:
     void removeMark(int index);
     void clearMarks();
     bool validIndex(const View &view, int index) const;
+    // historyOwnClockMs: the instant a mark of the history was stamped at by
+    // the unit's own clock, as the history keeps it; -1 for the box's time.
+    void addMark(int channel_no, const QString &text, const QDateTime &date_time, bool use_time_for_position,
+                 int is_last_from_file, const QDateTime &date_time_of_newest_point,
+                 const QDateTime &drawing_date_time, qint64 historyOwnClockMs);
 
     static constexpr int viewCount = 4;
     std::array<View, viewCount> m_views;

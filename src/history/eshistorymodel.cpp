@@ -93,13 +93,13 @@ void ESHistoryModel::addHistoryPoint(const BasicHistoryPoint &point)
     m_sampleCounter += 1 + point.intervalCount % 6;
     if (m_sampleCounter > 5) {
         m_sampleCounter = 0;
-        appendRow(point.dateTime, point.depths.depthTransducer, QString());
+        appendRow(point.dateTime, point.depths.depthTransducer, QString(), point.ownClockMs >= 0);
     }
 }
 
 void ESHistoryModel::addMarkPoint(const BasicHistoryPoint &point)
 {
-    appendRow(point.dateTime, point.depths.depthTransducer, point.mark.text);
+    appendRow(point.dateTime, point.depths.depthTransducer, point.mark.text, point.ownClockMs >= 0);
 }
 
 ESOptionsSetup *ESHistoryModel::optionsSetup()
@@ -114,10 +114,15 @@ int ESHistoryModel::depthUnitInForce()
     return unit < ScalesDepth_m || unit > ScalesDepth_fm ? ScalesDepth_m : unit;
 }
 
-QString ESHistoryModel::timeText(const QDateTime &time)
+QString ESHistoryModel::timeText(const QDateTime &time, bool ownClock)
 {
     static const QLocale english(QLocale::English);
-    // The column says UTC: a time given in another zone is written as UTC.
+    // The column says UTC: a time given in another zone is written as UTC,
+    // and one of the unit's own clock, before the box's time came, says so
+    // in place of its date: with both, the column would cut the messages
+    // beside it at 800 x 480.
+    if (ownClock)
+        return english.toString(time.toUTC(), QStringLiteral("hh:mm:ss")) + QStringLiteral(" unit clock");
     return english.toString(time.toUTC(), QStringLiteral("dd/MMM/yyyy     hh:mm:ss"));
 }
 
@@ -141,13 +146,13 @@ void ESHistoryModel::changeDepthUnit()
         emit dataChanged(index(0, 1), index(m_depths.size() - 1, 1), {Qt::DisplayRole});
 }
 
-void ESHistoryModel::appendRow(const QDateTime &time, float depth, const QString &message)
+void ESHistoryModel::appendRow(const QDateTime &time, float depth, const QString &message, bool ownClock)
 {
     // All rows in one unit, whether or not the unit's change was heard.
     changeDepthUnit();
     const int n = m_times.size();
     beginInsertRows(QModelIndex(), n, n);
-    m_times.append(timeText(time));
+    m_times.append(timeText(time, ownClock));
     m_depthMeters.append(depth);
     m_depths.append(depthText(depth, m_depthUnit));
     m_messages.append(message);

@@ -30,13 +30,15 @@ public:
     void setHistoryLogger(HistoryLogger *logger);
     void addHistoryPoint(const BasicHistoryPoint &point);
     void addMarkPoint(const BasicHistoryPoint &point);
-    void appendRow(const QDateTime &time, float depth, const QString &message);
+    // ownClock: the time is the unit's own clock, the box's not known yet.
+    void appendRow(const QDateTime &time, float depth, const QString &message, bool ownClock = false);
     void clear();
 
     int plainRowCount() const { return m_plainRowCount; }
 
-    // The time format of the first column: dates with English month names.
-    static QString timeText(const QDateTime &time);
+    // The time format of the first column: dates with English month names;
+    // a time of the unit's own clock without its date, saying whose it is.
+    static QString timeText(const QDateTime &time, bool ownClock = false);
     // The depth column's text of a depth in metres in the given depth unit;
     // "-" for a depth not known.
     static QString depthText(float meters, int unit);

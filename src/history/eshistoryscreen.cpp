@@ -196,8 +196,10 @@ int ESHistoryScreen::widestCellText(int column) const
     const QFontMetricsF metrics(ui->tableView->font());
     QStringList texts;
     if (column == 0) {
-        for (int month = 1; month <= 12; ++month)
-            texts << ESHistoryModel::timeText(QDateTime(QDate(2000, month, 28), QTime(0, 0), Qt::UTC));
+        for (int month = 1; month <= 12; ++month) {
+            for (bool ownClock : {false, true})
+                texts << ESHistoryModel::timeText(QDateTime(QDate(2000, month, 28), QTime(0, 0), Qt::UTC), ownClock);
+        }
     } else {
         // Five figures before the point hold any depth a sounder reaches, in any unit.
         for (int unit : {ScalesDepth_m, ScalesDepth_ft, ScalesDepth_fm})

@@ -681,12 +681,15 @@ void PrintableEchogramWidget::processMark(int channel, QString mark, QDateTime d
         depth = ESUnitConverter::depthToString(value, depthUnit, 1, true, QStringLiteral(" "));
     // The time of reception the strip writes beside the mark, so that both pages name it alike.
     const QDateTime now = date_time.isValid() ? date_time.toUTC() : ApplicationClock::recordUtc();
-    if (!pairNamed && !pairFirstMark.isValid())
-        pairFirstMark = now;
     MarkData row(mark, now, depth);
     const qint64 receivedMs = ApplicationClock::monotonicMs();
     if (!ApplicationClock::utcAtMonotonic(receivedMs).isValid())
         row.ownClockMs = receivedMs;
+    if (!pairNamed && !pairFirstMark.isValid()) {
+        pairFirstMark = now;
+        // A pair of marks only takes the box's time of its first as it is filed.
+        pairOwnClockStartMs = row.ownClockMs;
+    }
     QMetaObject::invokeMethod(printer, "appendMark", Qt::QueuedConnection, Q_ARG(MarkData, row));
 }
 

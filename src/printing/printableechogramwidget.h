@@ -135,7 +135,8 @@ private:
     // first mark's time stands in.
     bool pairNamed = false;
     QDateTime pairFirstMark;
-    // The first column of a pair named by the unit's own clock; -1 otherwise.
+    // The first content of a pair named by the unit's own clock, its first
+    // column or, while none came, its first mark; -1 otherwise.
     qint64 pairOwnClockStartMs = -1;
 
     // Pairs whose announcement is still due, by number: the last ones are

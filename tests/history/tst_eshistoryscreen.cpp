@@ -1,5 +1,6 @@
 #include "history/eshistoryscreen.h"
 
+#include "app/applicationclock.h"
 #include "devices/dimmingcontroller.h"
 
 #include "history/eshistoryfilterproxymodel.h"
@@ -18,6 +19,7 @@
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setuppropertyinfo.h"
 #include "screens/basescreen.h"
+#include "support/machineclockafter.h"
 #include "support/shownmainwindow.h"
 #include "support/testworkdir.h"
 #include "widgets/themecolorsingleton.h"
@@ -472,6 +474,25 @@ void tst_eshistoryscreen::tableRowsReadWhole()
     }
     QVERIFY(checked >= 12);
     QCOMPARE(rows->index(newest, 2).data().toString(), QStringLiteral("Shallow water alarm"));
+
+    // A mark taken on the unit's own clock, the box's time not known yet:
+    // its row says whose clock it is, and reads whole as the others.
+    {
+        MachineClockAfter machineClock;
+        ApplicationClock::forgetNetworkTimeForTests();
+        BasicHistoryPoint own = sample(0, QStringLiteral("Shallow water alarm"), ApplicationClock::systemUtc(), 1097.28f);
+        own.ownClockMs = ApplicationClock::monotonicMs();
+        logger->addMarkData(own);
+        QTRY_COMPARE(rows->rowCount(), newest + 2);
+        table->scrollToBottom();
+        const QModelIndex ownTime = rows->index(newest + 1, 0);
+        QVERIFY(table->viewport()->rect().contains(table->visualRect(ownTime)));
+        QVERIFY2(ownTime.data().toString().endsWith(QStringLiteral(" unit clock")), qPrintable(ownTime.data().toString()));
+        for (int column = 0; column < 3; ++column) {
+            const QString cut = cellReadsWhole(table, rows->index(newest + 1, column));
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        }
+    }
 
     // The crew changes the unit while reading the table, and again.
     for (int step = 1; step <= 3; ++step) {

@@ -19,11 +19,13 @@
 #include "support/buttonface.h"
 #include "support/machineclockafter.h"
 #include "support/messagecapture.h"
+#include "support/pdftools.h"
 #include "support/testworkdir.h"
 #include "widgets/customcolordefinitions.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QPainter>
+#include <QPdfWriter>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -85,6 +87,8 @@ private slots:
     void marksKeepTheirAgeWhateverTheUnitClock_data();
     void marksKeepTheirAgeWhateverTheUnitClock();
     void marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime();
+    void marksOfTheUnitClockSayIt_data();
+    void marksOfTheUnitClockSayIt();
     void markAfterRecordingTurnedOnIsDrawn();
     void markComingWithRecordingGivenAgainDrawnOnce();
     void tapTogglesTheLegend();
@@ -509,6 +513,73 @@ void tst_eshistorywidget::marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime()
     QCOMPARE(marks->markCount(), 2);
     QVERIFY2(qAbs(marks->ages().at(0) - 600) <= 5, qPrintable(QString::number(marks->ages().at(0))));
     QVERIFY2(qAbs(marks->ages().at(1)) <= 5, qPrintable(QString::number(marks->ages().at(1))));
+}
+
+void tst_eshistorywidget::marksOfTheUnitClockSayIt_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::newRow("from the history") << false;
+    QTest::newRow("received live") << true;
+}
+
+// The unit's own clock three hours behind and the box's time not known yet:
+// a mark stamped meanwhile is labelled as the unit's clock on the graph,
+// whose times say UTC, whether it came with the history or live; once the
+// box's time comes, by that time, with UTC.
+void tst_eshistorywidget::marksOfTheUnitClockSayIt()
+{
+    QFETCH(bool, live);
+    MachineClockAfter machineClock;
+    ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
+    const int recording = history->getRecording();
+    const auto giveBack = qScopeGuard([history, recording] { history->setRecording(recording); });
+    history->setRecording(0);
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000LL);
+    const auto ownClock = [](BasicHistoryPoint point) {
+        point.ownClockMs = ApplicationClock::monotonicMs();
+        return point;
+    };
+    HistoryLogger logger(0, true, QString());
+    for (int i = 0; i < 12; ++i)
+        logger.addHistoryData(ownClock(sample(ApplicationClock::systemUtc().addSecs(-110 + 10 * i), 5.5f, 4.5f, 7.5f)));
+    if (!live)
+        logger.addMarkData(ownClock(markSample(ApplicationClock::systemUtc(), QStringLiteral("Manual Mark"))));
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    marks->changeShownMarkType(MarksWidget::AllClasses);
+    if (live) {
+        // As the system takes a mark: stamped with the display time.
+        logger.addMarkData(ownClock(markSample(ApplicationClock::systemUtc(), QStringLiteral("Manual Mark"))));
+        emit ESDataClass::getInstance()->getMarkObject()->markReceived(
+            -1, QStringLiteral("Manual Mark"), ApplicationClock::currentDisplayTime(), QStringLiteral("11.5"));
+    }
+    QTRY_COMPARE(marks->markCount(), 1);
+    const QString pdf = m_workDir.filePath(QStringLiteral("marks.pdf"));
+    const auto drawn = [&] {
+        QPdfWriter writer(pdf);
+        writer.setResolution(96);
+        QPainter painter(&writer);
+        marks->drawMarks(&painter);
+        painter.end();
+        return toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+    };
+    const QString before = drawn();
+    QVERIFY2(before.contains(QStringLiteral("unit clock")) && !before.contains(QStringLiteral("UTC")),
+             qPrintable(before));
+
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    const QDateTime boxTime = QDateTime::currentDateTimeUtc();
+    logger.dateOwnClockPoints();
+    QCoreApplication::processEvents();
+    QCOMPARE(marks->markCount(), 1);
+    const QString after = drawn();
+    QVERIFY2(!after.contains(QStringLiteral("unit clock")), qPrintable(after));
+    const QRegularExpression utc(QStringLiteral("(\\d\\d:\\d\\d)(:\\d\\d)? UTC"));
+    const QRegularExpressionMatch label = utc.match(after);
+    QVERIFY2(label.hasMatch(), qPrintable(after));
+    const int apart = qAbs(QTime::fromString(label.captured(1), QStringLiteral("hh:mm")).secsTo(boxTime.time()));
+    QVERIFY2(qMin(apart, 86400 - apart) <= 120, qPrintable(after));
 }
 
 // The graph built while Recording is off; Recording turned ON, a mark comes:

@@ -363,8 +363,14 @@ void tst_historyloggercontainer::rowsBeforeTheBoxTimeTakeItWhenItComes()
     table.setHistoryLogger(logger);
     sampleAMinute(*container, 10.0);
     QCOMPARE(table.rowCount(), 3);
-    for (int row = 0; row < table.rowCount(); ++row)
-        QVERIFY(qAbs(historyRowTime(table, row).secsTo(ApplicationClock::systemUtc())) <= 60);
+    // Under "Time (UTC)", each says it is the unit's clock.
+    const QString ownClock = QStringLiteral(" unit clock");
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QString text = table.index(row, 0).data().toString();
+        const QTime shown = QTime::fromString(text.left(text.size() - ownClock.size()), QStringLiteral("hh:mm:ss"));
+        const int apart = qAbs(shown.secsTo(ApplicationClock::systemUtc().time()));
+        QVERIFY2(text.endsWith(ownClock) && shown.isValid() && qMin(apart, 86400 - apart) <= 60, qPrintable(text));
+    }
 
     QSignalSpy rebuilt(logger, &HistoryLogger::completeHistoryChanged);
     ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);

@@ -15,6 +15,7 @@
 #include "instrument/estransducersetup.h"
 #include "support/busydeadline.h"
 #include "support/frozenechostore.h"
+#include "support/lognametimes.h"
 #include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/pdftools.h"
@@ -177,6 +178,7 @@ private slots:
     void markTimesOnThePageAsOnItsMarksPage();
     void markTakenBeforeTheBoxTimeNamedByIt_data();
     void markTakenBeforeTheBoxTimeNamedByIt();
+    void pairOfMarksOnlyTakesTheBoxTimeOnceItComes();
     void runAtHalfTheRangeFillsUpperHalf();
     void runWithoutRangeStaysBlank();
     void bottomLine();
@@ -951,6 +953,39 @@ void tst_printableechogramwidget::markTakenBeforeTheBoxTimeNamedByIt()
     if (!boxTime) {
         QVERIFY2(!page.text().contains(QStringLiteral("UTC")), qPrintable(page.text()));
         QVERIFY2(!marks.contains(QStringLiteral("UTC")), qPrintable(marks));
+    }
+}
+
+// No column comes, the unit's own clock three hours behind: the pair holds
+// marks only and is named by its first. The box's time comes before it is
+// filed: its name takes the box's time of that mark, as its marks page does.
+void tst_printableechogramwidget::pairOfMarksOnlyTakesTheBoxTimeOnceItComes()
+{
+    MachineClockAfter machineClock;
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000LL);
+    makeWidget();
+    const QDateTime markedAt = QDateTime::currentDateTimeUtc();
+    ESDataClass::getInstance()->getMarkObject()->deserialize(
+        QStringLiteral("Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark"));
+    QCoreApplication::processEvents();
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    const QStringList paths = announcementsOnDestruction();
+    QCOMPARE(paths.size(), 2);
+
+    const QString marks = toolOutput(QStringLiteral("pdftotext"), {paths.at(1), QStringLiteral("-")});
+    static const QRegularExpression listed(QStringLiteral("(\\d\\d \\w{3} \\d{4}) +(\\d\\d:\\d\\d:\\d\\d) \\(UTC\\)"));
+    const QRegularExpressionMatch row = listed.match(marks);
+    QVERIFY2(row.hasMatch(), qPrintable(marks));
+    QDateTime listedAt = QLocale(QLocale::English, QLocale::UnitedKingdom)
+                             .toDateTime(row.captured(1) + QLatin1Char(' ') + row.captured(2),
+                                         QStringLiteral("dd MMM yyyy hh:mm:ss"));
+    listedAt.setTimeSpec(Qt::UTC);
+    QVERIFY2(qAbs(markedAt.secsTo(listedAt)) <= 2, qPrintable(marks));
+    for (const QString &path : paths) {
+        const QDateTime named = logNameTime(QFileInfo(path).fileName());
+        QVERIFY2(qAbs(markedAt.secsTo(named)) <= 2, qPrintable(path + QStringLiteral(" for a mark at ")
+                                                               + markedAt.toString(Qt::ISODate)));
     }
 }
 
