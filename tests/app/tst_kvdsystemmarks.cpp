@@ -19,6 +19,7 @@
 #include "widgets/customdialog.h"
 #include "widgets/runtimescreenbutton.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -503,18 +504,27 @@ void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
     const QDateTime pressed = QDateTime::currentDateTimeUtc().toOffsetFromUtc(3600);
     tapMarkNeverHeard();
+    const QDateTime pressedBy = QDateTime::currentDateTimeUtc().toOffsetFromUtc(3600);
     const QString runtime = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,");
     m_peer->sendSettingsText(runtime + QStringLiteral("UtcToLocalDateTimeSecsOffset=3600"));
+    QElapsedTimer delivery;
+    delivery.start();
     m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=")
                              + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     QTRY_COMPARE_WITH_TIMEOUT(ApplicationClock::currentStatusClock().zone, QStringLiteral("LOC"), 15000);
+    // The box's time, whole seconds, taken as it arrives: the unit's kept
+    // time may stand that second and the delivery behind, and a name is
+    // whole seconds too.
+    const qint64 behindMs = 2000 + delivery.elapsed();
 
     runOutResends();
     QTRY_COMPARE_WITH_TIMEOUT(notMade.count(), 1, 15000);
     const QString name = notMade.first().first().toString();
     const QTime named = QTime::fromString(name.mid(8, 8), QStringLiteral("hh:mm:ss"));
-    QVERIFY2(name.endsWith(QStringLiteral(" LOC")) && named.isValid() && qAbs(named.secsTo(pressed.time())) <= 2,
-             qPrintable(name + QStringLiteral(", pressed at ") + pressed.time().toString()));
+    QVERIFY2(name.endsWith(QStringLiteral(" LOC")) && named.isValid()
+                 && pressed.time().msecsTo(named) >= -behindMs && named.msecsTo(pressedBy.time()) >= 0,
+             qPrintable(name + QStringLiteral(", pressed from ") + pressed.time().toString()
+                        + QStringLiteral(" to ") + pressedBy.time().toString()));
     QVERIFY(box()->isVisible());
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS LOC"));
     PanelTouches::tap(boxButton("cancel_btn"));

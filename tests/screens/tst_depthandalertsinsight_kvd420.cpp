@@ -99,7 +99,13 @@ void tst_depthandalertsinsight_kvd420::initTestCase()
 
 void tst_depthandalertsinsight_kvd420::cleanup()
 {
-    m_window->getCustomDialog()->hide();
+    // The notice read with its Ok: one only hidden comes back by itself a
+    // second later, and on a busy machine that falls in a later test, over
+    // the room the alert list opens into.
+    CustomDialog *box = m_window->getCustomDialog();
+    if (box->isVisible())
+        QMetaObject::invokeMethod(box, "on_cancel_btn_clicked");
+    box->hide();
     m_window->setNoCommunication(false);
     report(AlertState::Normal);
 }
