@@ -756,9 +756,11 @@ void tst_unconfirmedchanges::marksAcknowledgedInABurstEachAwaitTheirOwnMark()
 
 void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
 {
-    // In order: "press" (a mark pressed 3 s after the last), "later" (2.5 s
-    // pass), "mark N" (the box's mark dated as the N-th order, from 0, was
-    // pressed), "panel" (another panel's mark, dated now), "ack N" or "ack N
+    // In order: "press" (a mark pressed 3 s after the last) or "press MS"
+    // (that many ms after), "later" (2.5 s pass), "mark N" (the box's mark
+    // dated as the N-th order, from 0, was pressed), "panel" (another
+    // panel's mark, dated now), "undated" (a mark with no date and time),
+    // "ack N" or "ack N
     // resent" (the N-th order acknowledged; resent: maybe a resend's), "lost
     // N" (its resends end unanswered), "box MS" (the box gives its time, its
     // clock that many ms ahead of the time kept).
@@ -799,6 +801,9 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         << QStringList{"box 3000", "press", "ack 0", "press", "mark 0", "lost 1"} << 1 << 0;
     QTest::newRow("a late mark of an acknowledged one by the box's clock makes no order given up")
         << QStringList{"box 3000", "press", "ack 0", "press", "lost 1", "mark 0"} << 1 << 0;
+    // A mark that names no moment may be anyone's, whatever the mark before named.
+    QTest::newRow("a mark with no date and time makes no order, the one before dated at its press")
+        << QStringList{"press", "ack 0", "mark 0", "press 400", "undated", "lost 1"} << 1 << 0;
     // As many marks as may wait at once, each answered as the rest are.
     const int full = 98;
     QStringList events;
@@ -837,13 +842,15 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
         const QStringList words = event.split(QLatin1Char(' '));
         const QString &what = words.first();
         if (what == QLatin1String("press"))
-            sent << mark();
+            sent << (words.size() > 1 ? mark(words.at(1).toLongLong()) : mark());
         else if (what == QLatin1String("later"))
             m_movedOnMs += 2500;
         else if (what == QLatin1String("mark"))
             boxMarks(sent.at(words.at(1).toInt()).pressedMs);
         else if (what == QLatin1String("panel"))
             boxMarks(nowMs());
+        else if (what == QLatin1String("undated"))
+            link()->deserializeData(QStringLiteral("Type_Mark,Depth=12.40,MarkData=ManualMark"), Box, ++m_place);
         else if (what == QLatin1String("ack"))
             acknowledge(sent.at(words.at(1).toInt()), words.size() > 2);
         else if (what == QLatin1String("box"))
