@@ -25,10 +25,11 @@ constexpr qint64 HysteresisSecs = ApplicationClock::CorrectionThresholdSecs;
 
 // The corrections the network's times brought: each the application's UTC,
 // in ms since the epoch, at the monotonic clock's zero, from the instant it
-// came. What happened under one is reckoned by it, and what the unit stamped
-// before the first by the first, whatever came later. The newest follows
-// every time given; one that moves the reckoning by a second or more is a
-// correction of its own. The first and the newest are kept.
+// came, and the source's own clock then, which that UTC follows only to
+// within the hysteresis. What happened under one is reckoned by it, and what
+// the unit stamped before the first by the first, whatever came later. The
+// newest follows every time given; one that moves either reckoning by a
+// second or more is a correction of its own. The first and the newest are kept.
 constexpr int CorrectionsKept = 16;
 constexpr qint64 NewCorrectionMs = 1000;
 
@@ -36,6 +37,13 @@ struct Correction
 {
     std::atomic<qint64> fromMs{0};
     std::atomic<qint64> utcAtZeroMs{0};
+    std::atomic<qint64> sourceAtZeroMs{0};
+};
+
+struct Reckoning
+{
+    qint64 utcAtZeroMs = 0;
+    qint64 sourceAtZeroMs = 0;
 };
 
 Correction g_corrections[CorrectionsKept];
@@ -44,54 +52,61 @@ std::atomic<int> g_correctionCount{0};
 // change reads again.
 std::atomic<unsigned> g_correctionsVersion{0};
 
-void writeCorrection(int index, qint64 fromMs, qint64 utcAtZeroMs)
+void writeCorrection(int index, qint64 fromMs, const Reckoning &reckoning)
 {
     g_corrections[index].fromMs.store(fromMs, std::memory_order_relaxed);
-    g_corrections[index].utcAtZeroMs.store(utcAtZeroMs, std::memory_order_relaxed);
+    g_corrections[index].utcAtZeroMs.store(reckoning.utcAtZeroMs, std::memory_order_relaxed);
+    g_corrections[index].sourceAtZeroMs.store(reckoning.sourceAtZeroMs, std::memory_order_relaxed);
 }
 
-void noteCorrection(qint64 monotonicMs, qint64 utcAtZeroMs)
+Reckoning reckoningOf(int index)
+{
+    return {g_corrections[index].utcAtZeroMs.load(std::memory_order_relaxed),
+            g_corrections[index].sourceAtZeroMs.load(std::memory_order_relaxed)};
+}
+
+void noteCorrection(qint64 monotonicMs, const Reckoning &reckoning)
 {
     const int count = g_correctionCount.load(std::memory_order_relaxed);
-    const qint64 newest = count > 0 ? g_corrections[count - 1].utcAtZeroMs.load(std::memory_order_relaxed) : 0;
+    const Reckoning newest = count > 0 ? reckoningOf(count - 1) : Reckoning();
     g_correctionsVersion.fetch_add(1, std::memory_order_acq_rel);
     std::atomic_thread_fence(std::memory_order_release);
-    if (count > 0 && qAbs(utcAtZeroMs - newest) < NewCorrectionMs) {
-        g_corrections[count - 1].utcAtZeroMs.store(utcAtZeroMs, std::memory_order_relaxed);
+    if (count > 0 && qAbs(reckoning.utcAtZeroMs - newest.utcAtZeroMs) < NewCorrectionMs
+        && qAbs(reckoning.sourceAtZeroMs - newest.sourceAtZeroMs) < NewCorrectionMs) {
+        writeCorrection(count - 1, g_corrections[count - 1].fromMs.load(std::memory_order_relaxed), reckoning);
     } else if (count < CorrectionsKept) {
-        writeCorrection(count, monotonicMs, utcAtZeroMs);
+        writeCorrection(count, monotonicMs, reckoning);
         g_correctionCount.store(count + 1, std::memory_order_relaxed);
     } else {
         // The second oldest goes: an instant under it is reckoned by the
         // one before, an instant before the first still by the first.
         for (int i = 2; i < CorrectionsKept; ++i)
-            writeCorrection(i - 1, g_corrections[i].fromMs.load(std::memory_order_relaxed),
-                            g_corrections[i].utcAtZeroMs.load(std::memory_order_relaxed));
-        writeCorrection(CorrectionsKept - 1, monotonicMs, utcAtZeroMs);
+            writeCorrection(i - 1, g_corrections[i].fromMs.load(std::memory_order_relaxed), reckoningOf(i));
+        writeCorrection(CorrectionsKept - 1, monotonicMs, reckoning);
     }
     g_correctionsVersion.fetch_add(1, std::memory_order_release);
 }
 
-// The application's UTC at the monotonic clock's zero by the correction in
-// force at the instant; false before any.
-bool correctionAt(qint64 ms, qint64 *utcAtZeroMs)
+// The reckoning of the correction in force at the instant; false before any.
+bool correctionAt(qint64 ms, Reckoning *reckoning)
 {
     for (;;) {
         const unsigned version = g_correctionsVersion.load(std::memory_order_acquire);
         if (version & 1u)
             continue;
         const int count = g_correctionCount.load(std::memory_order_relaxed);
-        qint64 found = count > 0 ? g_corrections[0].utcAtZeroMs.load(std::memory_order_relaxed) : 0;
+        int found = 0;
         for (int i = count - 1; i > 0; --i) {
             if (g_corrections[i].fromMs.load(std::memory_order_relaxed) <= ms) {
-                found = g_corrections[i].utcAtZeroMs.load(std::memory_order_relaxed);
+                found = i;
                 break;
             }
         }
+        const Reckoning read = count > 0 ? reckoningOf(found) : Reckoning();
         std::atomic_thread_fence(std::memory_order_acquire);
         if (g_correctionsVersion.load(std::memory_order_relaxed) != version)
             continue;
-        *utcAtZeroMs = found;
+        *reckoning = read;
         return count > 0;
     }
 }
@@ -239,10 +254,10 @@ qint64 monotonicMs()
 
 QDateTime utcAtMonotonic(qint64 ms)
 {
-    qint64 utcAtZeroMs = 0;
-    if (!g_monotonicAnchored.load() || !correctionAt(ms, &utcAtZeroMs))
+    Reckoning reckoning;
+    if (!g_monotonicAnchored.load() || !correctionAt(ms, &reckoning))
         return QDateTime();
-    return QDateTime::fromMSecsSinceEpoch(utcAtZeroMs + ms, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(reckoning.utcAtZeroMs + ms, Qt::UTC);
 }
 
 bool keptTimeShowsWrong(const QDateTime &ownClock, const QDateTime &kept)
@@ -259,6 +274,14 @@ QDateTime recordUtcAt(qint64 ms)
 {
     const QDateTime network = utcAtMonotonic(ms);
     return network.isValid() ? network : systemUtc().addMSecs(ms - monotonicMs());
+}
+
+QDateTime sourceUtcAt(qint64 ms)
+{
+    Reckoning reckoning;
+    if (!g_monotonicAnchored.load() || !correctionAt(ms, &reckoning))
+        return recordUtcAt(ms);
+    return QDateTime::fromMSecsSinceEpoch(reckoning.sourceAtZeroMs + ms, Qt::UTC);
 }
 
 StatusClockTime asStatusClock(const QDateTime &instant)
@@ -347,7 +370,10 @@ bool setUtc(const QDateTime &utc, bool markReceived)
     // hysteresis and all, to the clock no step moves: what the rest of the
     // system shows now, and a second before a step as much as after it.
     if (utc.isValid()) {
-        noteCorrection(monotonic, system.toMSecsSinceEpoch() + g_utcOffsetSecs.load() * 1000 - monotonic);
+        // A time given by the whole second was read somewhere within it.
+        const qint64 within = utc.time().msec() == 0 ? 500 : 0;
+        noteCorrection(monotonic, {system.toMSecsSinceEpoch() + g_utcOffsetSecs.load() * 1000 - monotonic,
+                                   utc.toMSecsSinceEpoch() + within - monotonic});
         g_monotonicAnchored.store(true);
     }
     return stored;

@@ -49,6 +49,12 @@ bool keptTimeShowsWrong(const QDateTime &ownClock, const QDateTime &kept);
 QDateTime recordUtc();
 // The same for what happened at an instant of monotonicMs(), kept to name it later.
 QDateTime recordUtcAt(qint64 ms);
+// What the clock that gave the network time read at an instant of
+// monotonicMs(), reckoned as utcAtMonotonic() reckons it, by the time in
+// force then: the time kept follows that clock only to within the threshold
+// above, and that clock dates what its source makes (a time given in whole
+// seconds taken as read mid-second). Before any network time, recordUtcAt().
+QDateTime sourceUtcAt(qint64 ms);
 
 // An instant as the status clock in the title bar shows times: in the ship's
 // local time with "LOC" while that is in force, else in UTC with "UTC" while a

@@ -22,6 +22,8 @@
 
 #include <QDebug>
 
+#include <optional>
+
 namespace {
 
 const QString SilenceCause = QStringLiteral("nothing received from it for more than 10 s");
@@ -206,9 +208,19 @@ void SerializationController::deserializeData(QString data, QString source_sfi, 
         const ReceivedOrder event;
         SerializableClass *mark = markObject();
         apply(mark, false);
-        if (mark && isFromPairedBox(source_sfi) && mark->property("MarkData").toString() == QLatin1String("Manual Mark"))
-            emit manualMarkMadeByJunctionBox(
-                MarkClass::madeAt(mark->property("Date").toString(), mark->property("Time").toString()));
+        // What the text leaves out the object keeps from the mark before:
+        // the evidence is this text's own.
+        const auto named = [&parts](const QLatin1String &name) {
+            for (const QString &part : parts) {
+                if (part.startsWith(name))
+                    return std::optional<QString>(part.mid(name.size()));
+            }
+            return std::optional<QString>();
+        };
+        if (mark && isFromPairedBox(source_sfi) && named(QLatin1String("MarkData="))
+            && mark->property("MarkData").toString() == QLatin1String("Manual Mark"))
+            emit manualMarkMadeByJunctionBox(MarkClass::madeAt(named(QLatin1String("Date=")).value_or(QString()),
+                                                               named(QLatin1String("Time=")).value_or(QString())));
     } else if (header == QLatin1String("Type_SetupCommsInfo")) {
         apply(communicationInformation(), false);
     } else {

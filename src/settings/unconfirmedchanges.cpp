@@ -80,7 +80,9 @@ QString UnconfirmedChanges::markName(qint64 monotonicMs)
 
 QDateTime UnconfirmedChanges::clockReading(qint64 monotonicMs)
 {
-    const QDateTime shown = ApplicationClock::asStatusClock(ApplicationClock::recordUtcAt(monotonicMs)).time;
+    // The box dates its marks by its own clock, which the time kept follows
+    // only to within seconds.
+    const QDateTime shown = ApplicationClock::asStatusClock(ApplicationClock::sourceUtcAt(monotonicMs)).time;
     return QDateTime(shown.date(), shown.time(), Qt::UTC);
 }
 

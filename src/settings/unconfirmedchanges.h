@@ -221,8 +221,8 @@ private:
     // the order, never before the press nor after its last send.
     enum class Fit { None, Resend, FirstSend };
     Fit fit(const Change &order, const QDateTime &madeAt) const;
-    // An instant of monotonicMs() as the status clock reads it: a date and
-    // time with no zone, as the box dates its marks.
+    // An instant of monotonicMs() as the box's clock read it in the zone the
+    // status clock shows: a date and time with no zone, as the box dates its marks.
     static QDateTime clockReading(qint64 monotonicMs);
     // The box's mark numbered so is this mark order's, which no
     // acknowledgement accounts for: counted made on it alone.

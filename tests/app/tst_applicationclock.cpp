@@ -26,6 +26,7 @@ private slots:
     void utcOfAnInstantKeptAcrossStepsOfTheSystemClock();
     void recordTimeKeptUntilTheNextNetworkTime();
     void instantsKeepTheTimeInForceWhenTheyCame();
+    void sourceClockOfAnInstantReckonedByTheTimeInForce();
 };
 
 namespace {
@@ -39,6 +40,13 @@ QDateTime utcAhead(int secs)
 bool near(const QDateTime &a, const QDateTime &b, qint64 toleranceMs = 2000)
 {
     return qAbs(a.msecsTo(b)) <= toleranceMs;
+}
+
+// The machine's UTC that far ahead, by the whole second, as a box gives its time.
+QDateTime wholeSecondAhead(qint64 ms)
+{
+    const QDateTime ahead = QDateTime::currentDateTimeUtc().addMSecs(ms);
+    return ahead.addMSecs(-ahead.time().msec());
 }
 }
 
@@ -403,6 +411,51 @@ void tst_applicationclock::instantsKeepTheTimeInForceWhenTheyCame()
     QVERIFY(near(ApplicationClock::utcAtMonotonic(underFirst), machineUnderFirst));
 
     ApplicationClock::setSystemClockStepForTests(0);
+    ApplicationClock::setUtc(utcAhead(0), false);
+}
+
+// The box's clock 10 s ahead of this machine's, then 25 s, then an hour: the
+// time kept stays the machine's until the hour, but what the box's clock read
+// at an instant is reckoned by the time the box gave last before it, and the
+// first for an instant before any; a whole second given is taken as read
+// halfway through it.
+void tst_applicationclock::sourceClockOfAnInstantReckonedByTheTimeInForce()
+{
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::forgetNetworkTimeForTests();
+    const qint64 start = ApplicationClock::monotonicMs();
+    const QDateTime machineAtStart = QDateTime::currentDateTimeUtc();
+    QVERIFY(near(ApplicationClock::sourceUtcAt(start), machineAtStart, 50));
+    QTest::qSleep(2);
+
+    const QDateTime first = wholeSecondAhead(10000);
+    const qint64 beforeGiven = ApplicationClock::monotonicMs();
+    ApplicationClock::setUtc(first, true);
+    const qint64 afterGiven = ApplicationClock::monotonicMs();
+    QVERIFY(ApplicationClock::sourceUtcAt(beforeGiven) <= first.addMSecs(500));
+    QVERIFY(ApplicationClock::sourceUtcAt(afterGiven) >= first.addMSecs(500));
+    QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc(), 50));
+    QVERIFY(near(ApplicationClock::sourceUtcAt(start), machineAtStart.addSecs(10), 1000));
+    const qint64 underFirst = ApplicationClock::monotonicMs();
+    const QDateTime machineUnderFirst = QDateTime::currentDateTimeUtc();
+    QTest::qSleep(2);
+
+    ApplicationClock::setUtc(wholeSecondAhead(25000), true);
+    QVERIFY(near(ApplicationClock::recordUtc(), QDateTime::currentDateTimeUtc(), 50));
+    QVERIFY(near(ApplicationClock::sourceUtcAt(ApplicationClock::monotonicMs()),
+                 QDateTime::currentDateTimeUtc().addSecs(25), 1000));
+    QVERIFY(near(ApplicationClock::sourceUtcAt(underFirst), machineUnderFirst.addSecs(10), 1000));
+    const qint64 underSecond = ApplicationClock::monotonicMs();
+    const QDateTime machineUnderSecond = QDateTime::currentDateTimeUtc();
+    QTest::qSleep(2);
+
+    ApplicationClock::setUtc(wholeSecondAhead(3600000), true);
+    QVERIFY(near(ApplicationClock::sourceUtcAt(ApplicationClock::monotonicMs()),
+                 QDateTime::currentDateTimeUtc().addSecs(3600), 1000));
+    QVERIFY(near(ApplicationClock::sourceUtcAt(underSecond), machineUnderSecond.addSecs(25), 1000));
+    QVERIFY(near(ApplicationClock::sourceUtcAt(underFirst), machineUnderFirst.addSecs(10), 1000));
+    QVERIFY(near(ApplicationClock::utcAtMonotonic(underFirst), machineUnderFirst, 50));
+
     ApplicationClock::setUtc(utcAhead(0), false);
 }
 

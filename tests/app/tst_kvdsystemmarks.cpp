@@ -64,6 +64,8 @@ private slots:
     void markOfAnotherPanelMakesNoMarkTheBoxNeverHeard();
     void lateMarkOfAnAcknowledgedOneMakesNoLaterPress_data();
     void lateMarkOfAnAcknowledgedOneMakesNoLaterPress();
+    void markDatedByTheBoxClockBeforeItStepsMakesItsPress_data();
+    void markDatedByTheBoxClockBeforeItStepsMakesItsPress();
     void markSaidNotMadeIsNamedAsTheTitleClockShowsTimes();
 
 private:
@@ -116,6 +118,7 @@ void tst_kvdsystemmarks::initTestCase()
 
 void tst_kvdsystemmarks::init()
 {
+    m_peer->forgetTimeGiven();
     m_system->mainWindow()->getRuntimeScreens()->showBottomAndSideInfo();
     QVERIFY(!box()->isVisible());
 }
@@ -406,7 +409,9 @@ void tst_kvdsystemmarks::saidNotMadeAlone(const QSignalSpy &notMade, const QStri
     const QString name = notMade.first().first().toString();
     QVERIFY2(name == pressedFrom || name == pressedTo, qPrintable(name));
     QVERIFY(box()->isVisible());
-    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS"));
+    const QString zone = ApplicationClock::currentStatusClock().zone;
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS")
+                            + (zone.isEmpty() ? QString() : QLatin1Char(' ') + zone));
     PanelTouches::tap(boxButton("cancel_btn"));
     QVERIFY(!box()->isVisible());
 }
@@ -448,8 +453,13 @@ void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard()
 void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress_data()
 {
     QTest::addColumn<bool>("afterNotMade");
-    QTest::newRow("the box's mark of the first comes while the second waits") << false;
-    QTest::newRow("the box's mark of the first comes after the second was said not made") << true;
+    // The box gives its time, its clock this far ahead of this machine's:
+    // within 30 s the unit keeps its own.
+    QTest::addColumn<int>("boxAheadMs");
+    QTest::newRow("the box's mark of the first comes while the second waits") << false << 0;
+    QTest::newRow("the box's mark of the first comes after the second was said not made") << true << 0;
+    // Its mark of the first names the second's press by the time kept.
+    QTest::newRow("the box's clock 3 s ahead of the time kept") << false << 3000;
 }
 
 // The box makes the first mark and acknowledges it at once, but its mark of
@@ -459,11 +469,17 @@ void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress_data()
 void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress()
 {
     QFETCH(bool, afterNotMade);
+    QFETCH(int, boxAheadMs);
+    MachineClockAfter machineClock;
     MessageCapture quiet;
     QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
     QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
     const int made = m_peer->marksMade;
+    if (boxAheadMs != 0) {
+        m_peer->giveTime(boxAheadMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::isUtcValid(), 15000);
+    }
     m_peer->setAppliesTexts(true);
     m_peer->holdBack({1}, -1);
     tapMark();
@@ -491,6 +507,59 @@ void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress()
     QCOMPARE(m_peer->marksMade, made + 1);
 }
 
+void tst_kvdsystemmarks::markDatedByTheBoxClockBeforeItStepsMakesItsPress_data()
+{
+    // The box's clock 3 s ahead of this machine's, then stepped so far ahead.
+    QTest::addColumn<int>("steppedAheadMs");
+    QTest::newRow("stepped 10 s on, the time kept staying") << 13000;
+    QTest::newRow("stepped an hour on, the time kept following") << 3603000;
+}
+
+// The box, its clock 3 s ahead, makes the mark at the order's first arrival,
+// every acknowledgement lost and its mark held up; it steps its clock and
+// gives its new time before the mark comes. The mark, dated by the clock
+// before the step, makes the press, with nothing said then or after.
+void tst_kvdsystemmarks::markDatedByTheBoxClockBeforeItStepsMakesItsPress()
+{
+    QFETCH(int, steppedAheadMs);
+    MachineClockAfter machineClock;
+    MessageCapture quiet;
+    QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
+    QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
+    const int made = m_peer->marksMade;
+    // Past the last sends of marks given up before: the box's mark here is
+    // dated apart from them.
+    QTest::qWait(2100);
+    m_peer->giveTime(3000);
+    QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::isUtcValid(), 15000);
+    m_peer->setAppliesTexts(true);
+    m_peer->setLosesAcknowledgements(1);
+    m_peer->holdBack({1}, -1);
+    tapMark();
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->marksMade, made + 1, 15000);
+    const QByteArrayList mark = m_peer->lastSettingsDatagrams();
+
+    m_peer->giveTime(steppedAheadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(ApplicationClock::sourceUtcAt(ApplicationClock::monotonicMs())
+                                      .msecsTo(QDateTime::currentDateTimeUtc().addMSecs(steppedAheadMs)))
+                                 < 2000,
+                             15000);
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 1);
+    m_peer->resend(mark);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+
+    runOutResends();
+    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    QVERIFY2(notMade.isEmpty(), qPrintable(notMade.isEmpty() ? QString() : notMade.first().first().toString()));
+    QVERIFY(late.isEmpty());
+    QVERIFY(!box()->isVisible());
+    QCOMPARE(m_peer->marksMade, made + 1);
+    m_peer->setAppliesTexts(false);
+    m_peer->setLosesAcknowledgements(0);
+}
+
 // The unit's own clock three hours back, a mark pressed before the box has
 // given its time is never heard by the box; the box then gives its time, an
 // hour east of UTC. The notice, given after that, names the press as the
@@ -500,7 +569,7 @@ void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
     MachineClockAfter machineClock;
     MessageCapture quiet;
     ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
-    QVERIFY(!ApplicationClock::isTimeReceived());
+    QVERIFY(!ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid());
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
     const QDateTime pressed = QDateTime::currentDateTimeUtc().toOffsetFromUtc(3600);
     tapMarkNeverHeard();

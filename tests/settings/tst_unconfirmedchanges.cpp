@@ -5,6 +5,7 @@
 #include "settings/unconfirmedchanges.h"
 #include "support/demodataroot.h"
 #include "support/demosettings.h"
+#include "support/machineclockafter.h"
 #include "support/messagecapture.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -99,12 +100,23 @@ private:
     // on) and dated so by the status clock, as the box dates its marks.
     void boxMarks(qint64 madeMs)
     {
-        const QDateTime made = ApplicationClock::asStatusClock(ApplicationClock::recordUtcAt(madeMs)).time;
+        const QDateTime made =
+            ApplicationClock::asStatusClock(ApplicationClock::recordUtcAt(madeMs).addMSecs(m_boxAheadMs)).time;
         const QString date = made.toString(QStringLiteral("dd-MM-yyyy"));
         const QString time = made.toString(QStringLiteral("hh-mm-ss"));
         link()->deserializeData(
             QStringLiteral("Type_Mark,Date=%1,Time=%2,Depth=12.40,MarkData=ManualMark").arg(date, time), Box,
             ++m_place);
+    }
+    // The box gives its time as it does, by the whole second, its own clock
+    // that far ahead of the time the unit keeps.
+    void boxGivesItsTime(qint64 aheadMs)
+    {
+        m_boxAheadMs = aheadMs;
+        QDateTime given = ApplicationClock::recordUtc().addMSecs(aheadMs);
+        given.setTime(QTime(given.time().hour(), given.time().minute(), given.time().second()));
+        ApplicationClock::setUtc(given, true);
+        ApplicationClock::setUtcValid(true);
     }
     // The box sets Gain itself, as on another unit's order.
     void boxSets(const QString &gain)
@@ -133,6 +145,9 @@ private:
     quint64 m_sent = 0;
     // How far the clock the changes are timed on is ahead of the steady one.
     qint64 m_movedOnMs = 0;
+    // How far the box's own clock, which dates its marks, is ahead of the
+    // time the unit keeps.
+    qint64 m_boxAheadMs = 0;
 };
 
 void tst_unconfirmedchanges::initTestCase()
@@ -155,6 +170,7 @@ void tst_unconfirmedchanges::init()
                             Box, ++m_place);
     QVERIFY(link()->isCommsToTH35Ok());
     QCOMPARE(m_root->setup.getGain(), 3.5);
+    m_boxAheadMs = 0;
 }
 
 void tst_unconfirmedchanges::cleanup()
@@ -740,11 +756,14 @@ void tst_unconfirmedchanges::marksAcknowledgedInABurstEachAwaitTheirOwnMark()
 
 void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
 {
-    // In order: "press" (a mark pressed 3 s after the last), "later" (2.5 s
-    // pass), "mark N" (the box's mark dated as the N-th order, from 0, was
-    // pressed), "panel" (another panel's mark, dated now), "ack N" or "ack N
+    // In order: "press" (a mark pressed 3 s after the last) or "press MS"
+    // (that many ms after), "later" (2.5 s pass), "mark N" (the box's mark
+    // dated as the N-th order, from 0, was pressed), "panel" (another
+    // panel's mark, dated now), "undated" (a mark with no date and time),
+    // "ack N" or "ack N
     // resent" (the N-th order acknowledged; resent: maybe a resend's), "lost
-    // N" (its resends end unanswered).
+    // N" (its resends end unanswered), "box MS" (the box gives its time, its
+    // clock that many ms ahead of the time kept).
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("notMade");
     QTest::addColumn<int>("madeAfterAll");
@@ -770,6 +789,21 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         << QStringList{"press", "later", "panel", "lost 0"} << 1 << 0;
     QTest::newRow("another panel's mark after an order was given up makes it not")
         << QStringList{"press", "lost 0", "later", "panel"} << 1 << 0;
+    // The unit keeps the box's time only to within 30 s: the box's clock
+    // dates its marks, not the time kept.
+    for (const qint64 ahead : {3000, -3000, 25000, -25000}) {
+        QTest::addRow("a mark dated by the box's clock %+llds off, its acknowledgements lost, makes it",
+                      ahead / 1000)
+            << QStringList{QStringLiteral("box %1").arg(ahead), "press", "mark 0", "lost 0"} << 0 << 0;
+    }
+    // Dated 3 s ahead, the first's mark names the second's press by the time kept.
+    QTest::newRow("a late mark of an acknowledged one by the box's clock makes no order waiting")
+        << QStringList{"box 3000", "press", "ack 0", "press", "mark 0", "lost 1"} << 1 << 0;
+    QTest::newRow("a late mark of an acknowledged one by the box's clock makes no order given up")
+        << QStringList{"box 3000", "press", "ack 0", "press", "lost 1", "mark 0"} << 1 << 0;
+    // A mark that names no moment may be anyone's, whatever the mark before named.
+    QTest::newRow("a mark with no date and time makes no order, the one before dated at its press")
+        << QStringList{"press", "ack 0", "mark 0", "press 400", "undated", "lost 1"} << 1 << 0;
     // As many marks as may wait at once, each answered as the rest are.
     const int full = 98;
     QStringList events;
@@ -802,20 +836,25 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
     QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
     QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
     MessageCapture quiet;
+    const MachineClockAfter machineClock;
     QList<Sent> sent;
     for (const QString &event : qAsConst(events)) {
         const QStringList words = event.split(QLatin1Char(' '));
         const QString &what = words.first();
         if (what == QLatin1String("press"))
-            sent << mark();
+            sent << (words.size() > 1 ? mark(words.at(1).toLongLong()) : mark());
         else if (what == QLatin1String("later"))
             m_movedOnMs += 2500;
         else if (what == QLatin1String("mark"))
             boxMarks(sent.at(words.at(1).toInt()).pressedMs);
         else if (what == QLatin1String("panel"))
             boxMarks(nowMs());
+        else if (what == QLatin1String("undated"))
+            link()->deserializeData(QStringLiteral("Type_Mark,Depth=12.40,MarkData=ManualMark"), Box, ++m_place);
         else if (what == QLatin1String("ack"))
             acknowledge(sent.at(words.at(1).toInt()), words.size() > 2);
+        else if (what == QLatin1String("box"))
+            boxGivesItsTime(words.at(1).toLongLong());
         else
             notAcknowledged(sent.at(words.at(1).toInt()));
     }

@@ -456,6 +456,19 @@ QString JunctionBoxPeer::manualMarkText(const QDateTime &madeAt)
            + madeAt.toString(QStringLiteral("hh-mm-ss")) + QStringLiteral(",Depth=12.40,MarkData=ManualMark");
 }
 
+void JunctionBoxPeer::giveTime(qint64 aheadMs)
+{
+    m_clockAheadMs = aheadMs;
+    m_timeGiven = true;
+    sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,UtcDateTime=")
+                     + clockNow().toString(Qt::ISODate));
+}
+
+QDateTime JunctionBoxPeer::clockNow() const
+{
+    return m_timeGiven ? QDateTime::currentDateTimeUtc().addMSecs(m_clockAheadMs) : QDateTime::currentDateTime();
+}
+
 void JunctionBoxPeer::actOnSavedSetups(const QString &name, const QString &value)
 {
     const QString options = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,");
@@ -492,7 +505,7 @@ void JunctionBoxPeer::apply(const QByteArray &datagram)
     m_applied.insert(path.join(QLatin1Char(',')), value);
     if (path.join(QLatin1Char(',')) == QLatin1String("ESSetup,OtherSettings,Mark")) {
         ++marksMade;
-        sendSettingsText(manualMarkText(QDateTime::currentDateTime()));
+        sendSettingsText(manualMarkText(clockNow()));
         return;
     }
     if (!m_completeSetup.isEmpty())

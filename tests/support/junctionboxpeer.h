@@ -84,7 +84,15 @@ public:
     static QString manualMarkText(const QDateTime &madeAt);
     // Makes a mark on another panel's order and sends its "Type_Mark" to the
     // unit as it sends every mark it makes, stamped now; not counted in marksMade.
-    void markForAnotherPanel() { sendSettingsText(manualMarkText(QDateTime::currentDateTime())); }
+    void markForAnotherPanel() { sendSettingsText(manualMarkText(clockNow())); }
+    // Gives the unit its time as a box does, UTC by the whole second and no
+    // zone, read from its own clock, that far ahead of this machine's; its
+    // marks are dated by that clock in UTC from then on, until it forgets it.
+    void giveTime(qint64 aheadMs);
+    void forgetTimeGiven() { m_timeGiven = false; }
+    // What its clock reads now, as it dates its marks: this machine's local
+    // time until it has given a time.
+    QDateTime clockNow() const;
     // A setup saved under a name on its storage: listed when the unit asks
     // for the saved setups ("RequestAvailableSetupsList=1"), and restored
     // when the unit sends that name as "SetupRestore": the box puts the
@@ -269,6 +277,8 @@ private:
     int m_ackLossEvery = 0;
     int m_acksWritten = 0;
     bool m_applies = false;
+    bool m_timeGiven = false;
+    qint64 m_clockAheadMs = 0;
     QHash<QString, QString> m_applied;
     QMap<QString, QString> m_saved;
     // The setting and value it changes itself as it next answers a PAIR.
