@@ -56,6 +56,7 @@ void tst_lognamesandleftovers::namedByTheBoxTimeOfTheirFirstContent()
     const QDateTime boxTime
         = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), Qt::UTC)
               .addSecs(16 * 86400 + 17 * 3600);
+    // The box's clock, which stamps its pings, runs on from it as the machine's.
     QElapsedTimer sinceBoxTime;
     sinceBoxTime.start();
     pinging.setClock(boxTime);
@@ -65,8 +66,16 @@ void tst_lognamesandleftovers::namedByTheBoxTimeOfTheirFirstContent()
     QVERIFY2(pinging.pingUntil([&] { return !PingingUnit::filesUnder(raw, QStringLiteral("EchoData_ch1_*.bin")).isEmpty(); },
                                30000),
              qPrintable(PingingUnit::loggingLines(unit.output())));
+    // The first raw file shows by now: its first record was received no
+    // later than this after it was sent.
+    const qint64 boxTimeSentMs = sinceBoxTime.elapsed();
     pinging.peer().sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,UtcDateTime=")
-                                    + boxTime.addMSecs(sinceBoxTime.elapsed()).toString(Qt::ISODate));
+                                    + boxTime.addMSecs(boxTimeSentMs).toString(Qt::ISODate));
+    pinging.sendTextsTakenProbe();
+    QVERIFY2(pinging.pingUntil([&] { return pinging.textsTaken(); }, 30000),
+             qPrintable(pinging.peer().notAcknowledgedByUnit().join(QLatin1Char(' '))));
+    // The unit took the box's time no later than this after it was sent.
+    const qint64 boxTimeLateMs = sinceBoxTime.elapsed() - boxTimeSentMs;
     QVERIFY2(pinging.pingUntil(
                  [&] { return !PingingUnit::filesUnder(logs, QStringLiteral("KVD410_Marks_*.pdf")).isEmpty(); }, 90000),
              qPrintable(PingingUnit::loggingLines(unit.output())));
@@ -78,9 +87,11 @@ void tst_lognamesandleftovers::namedByTheBoxTimeOfTheirFirstContent()
                  },
                  30000),
              qPrintable(PingingUnit::loggingLines(unit.output())));
-    // The unit takes the box's time a moment after it is sent, to the whole
-    // second, and keeps it unless it is more than 30 s off.
-    const QDateTime earliest = boxTime.addSecs(-5);
+    // The unit keeps the box's time as the whole second it was sent in, taken
+    // at its reception, to the whole second: up to two seconds and the
+    // delivery behind the box's clock; a name, whole seconds too, one more.
+    const qint64 keptBehindMs = 3000 + boxTimeLateMs;
+    const QDateTime earliest = boxTime.addMSecs(-keptBehindMs);
     // What the box's clock has reached by now, give or take a second.
     const QDateTime done = boxTime.addMSecs(sinceBoxTime.elapsed() + 1000);
 
@@ -92,7 +103,11 @@ void tst_lognamesandleftovers::namedByTheBoxTimeOfTheirFirstContent()
         qInfo().noquote() << QStringLiteral("%1: first record %2, box time at the start %3")
                                  .arg(QFileInfo(file).fileName(), first.toString(Qt::ISODate),
                                       boxTime.toString(Qt::ISODate));
-        QVERIFY2(named.isValid() && qAbs(first.secsTo(named)) <= 5, qPrintable(file));
+        // Named at the record's reception.
+        QVERIFY2(named.isValid() && named >= first.addMSecs(-keptBehindMs)
+                     && named <= first.addMSecs(1000 + boxTimeSentMs),
+                 qPrintable(file + QStringLiteral(": the box's time taken up to %1 ms after it was sent")
+                                       .arg(boxTimeLateMs)));
     }
 
     const QStringList echograms = PingingUnit::filesUnder(logs, QStringLiteral("KVD410_Echogram_*.pdf"));

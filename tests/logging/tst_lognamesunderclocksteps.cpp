@@ -56,8 +56,6 @@ private:
 };
 
 const QString LoggingToDisk = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TestScreenSetup,LoggingToDisk=");
-// A value of the box's setup as the unit already has it: it changes nothing.
-const QString SetupUnchanged = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,OptionsSetup,ScalesDepth=0");
 const QString RawPairRenamed = QStringLiteral("Raw data file named by the unit's own clock renamed by the junction "
                                               "box's time: ");
 
@@ -89,10 +87,16 @@ private:
     // its time is given, sending its date and time every second, as it does.
     bool pingFor(int ms);
     bool pingUntil(const std::function<bool()> &condition, int timeoutMs);
-    // Pings until the unit has taken the box's time: a setup text sent
-    // behind it is acknowledged once it has, texts of one sender taking
-    // effect in the order sent. However busy the machine, not sooner.
-    bool pingUntilBoxTimeTaken();
+    // Pings until the unit has taken every text the box sent so far.
+    bool pingUntilTextsTaken();
+    // Pings until the unit has taken the box's time; lateMs: by how long
+    // after the first box time since it was given last was sent.
+    bool pingUntilBoxTimeTaken(qint64 *lateMs = nullptr);
+    // Steps the unit's own clock while no box time is on its way, and gives
+    // the box's time again at once: the first one after the step puts the
+    // unit's time right, its whole second and delivery behind the box's
+    // clock. latestMs keeps the latest such delivery.
+    bool stepOwnClock(qint64 offsetSecs, qint64 *latestMs);
     QString raw() const { return m_pinging->unit().folder() + QStringLiteral("/Raw_Echo_Data"); }
     QString logs() const { return m_pinging->unit().folder() + QStringLiteral("/Logs"); }
     QString failureText() const { return PingingUnit::loggingLines(m_pinging->unit().output()); }
@@ -100,10 +104,9 @@ private:
     std::unique_ptr<PingingUnit> m_pinging;
     std::unique_ptr<SteppedClock> m_clock;
     bool m_boxTimeGiven = false;
-    // How far the box's clock is ahead of the machine's.
-    qint64 m_boxAheadSecs = 0;
     QElapsedTimer m_testClock;
     qint64 m_boxTimeSentMs = -1;
+    qint64 m_boxTimeFirstSentMs = -1;
 };
 
 void tst_lognamesunderclocksteps::initTestCase()
@@ -119,7 +122,6 @@ void tst_lognamesunderclocksteps::init()
     m_pinging = std::make_unique<PingingUnit>(QStringLiteral(KVD_CU_PROGRAM));
     m_clock = std::make_unique<SteppedClock>(m_pinging->unit());
     m_boxTimeGiven = false;
-    m_boxAheadSecs = 0;
     m_boxTimeSentMs = -1;
     m_testClock.start();
 }
@@ -134,11 +136,11 @@ bool tst_lognamesunderclocksteps::pingUntil(const std::function<bool()> &conditi
 {
     return m_pinging->pingUntil(
         [&] {
-            const QDateTime boxClock = QDateTime::currentDateTimeUtc().addSecs(m_boxAheadSecs);
-            m_pinging->setClock(boxClock);
             if (m_boxTimeGiven && (m_boxTimeSentMs < 0 || m_testClock.elapsed() - m_boxTimeSentMs >= 1000)) {
+                if (m_boxTimeSentMs < 0)
+                    m_boxTimeFirstSentMs = m_testClock.elapsed();
                 m_pinging->peer().sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,UtcDateTime=")
-                                                   + boxClock.toString(Qt::ISODate));
+                                                   + m_pinging->clock().toString(Qt::ISODate));
                 m_boxTimeSentMs = m_testClock.elapsed();
             }
             return condition();
@@ -146,12 +148,33 @@ bool tst_lognamesunderclocksteps::pingUntil(const std::function<bool()> &conditi
         timeoutMs);
 }
 
-bool tst_lognamesunderclocksteps::pingUntilBoxTimeTaken()
+bool tst_lognamesunderclocksteps::pingUntilTextsTaken()
 {
-    if (!m_boxTimeGiven || !pingUntil([this] { return m_boxTimeSentMs >= 0; }, 30000))
+    m_pinging->sendTextsTakenProbe();
+    return pingUntil([this] { return m_pinging->textsTaken(); }, 30000);
+}
+
+bool tst_lognamesunderclocksteps::pingUntilBoxTimeTaken(qint64 *lateMs)
+{
+    if (!m_boxTimeGiven || !pingUntil([this] { return m_boxTimeSentMs >= 0; }, 30000) || !pingUntilTextsTaken())
         return false;
-    m_pinging->peer().sendSettingsText(SetupUnchanged);
-    return pingUntil([this] { return m_pinging->peer().notAcknowledgedByUnit().isEmpty(); }, 30000);
+    if (lateMs)
+        *lateMs = m_testClock.elapsed() - m_boxTimeFirstSentMs;
+    return true;
+}
+
+bool tst_lognamesunderclocksteps::stepOwnClock(qint64 offsetSecs, qint64 *latestMs)
+{
+    m_boxTimeGiven = false;
+    if (!pingUntilTextsTaken() || !m_clock->set(offsetSecs))
+        return false;
+    m_boxTimeGiven = true;
+    m_boxTimeSentMs = -1;
+    qint64 lateMs = 0;
+    if (!pingUntilBoxTimeTaken(&lateMs))
+        return false;
+    *latestMs = qMax(*latestMs, lateMs);
+    return true;
 }
 
 bool tst_lognamesunderclocksteps::pingFor(int ms)
@@ -251,9 +274,10 @@ void tst_lognamesunderclocksteps::pagesDatedByTheirFirstColumnAcrossStepsBack()
 
     const auto pages = [this] { return PingingUnit::filesUnder(logs(), QStringLiteral("KVD410_Echogram_*.pdf")); };
     QVERIFY2(pingUntil([&] { return pages().size() >= 1; }, 90000), qPrintable(failureText()));
-    QVERIFY(m_clock->set(-3600));
+    qint64 latestMs = 0;
+    QVERIFY(stepOwnClock(-3600, &latestMs));
     QVERIFY2(pingUntil([&] { return pages().size() >= 3; }, 90000), qPrintable(failureText()));
-    QVERIFY(m_clock->set(-3600 - Day));
+    QVERIFY(stepOwnClock(-3600 - Day, &latestMs));
     QVERIFY2(pingUntil([&] { return pages().size() >= 5; }, 90000), qPrintable(failureText()));
     const QDateTime ended = QDateTime::currentDateTimeUtc();
 
@@ -269,7 +293,11 @@ void tst_lognamesunderclocksteps::pagesDatedByTheirFirstColumnAcrossStepsBack()
                                  .toString(named, QStringLiteral("dd MMM yyyy hh:mm:ss"))
                              + QStringLiteral(" (UTC)"));
         QVERIFY2(named >= started.addSecs(-2) && named <= ended, qPrintable(page));
-        QVERIFY2(!previous.isValid() || named >= previous.addSecs(-1), qPrintable(page));
+        // A step's correction takes the box's time of its whole second,
+        // delivered late: the unit's time may go back as much, never by the step.
+        QVERIFY2(!previous.isValid() || named >= previous.addSecs(-1 - (latestMs + 999) / 1000),
+                 qPrintable(page + QStringLiteral(": the box's time taken up to %1 ms after it was sent")
+                                       .arg(latestMs)));
         previous = named;
     }
 }
@@ -438,8 +466,11 @@ void tst_lognamesunderclocksteps::pairingLinesTakeTheBoxTimeOnceItComes()
     const QDateTime paired = QDateTime::currentDateTimeUtc();
     QVERIFY(pingFor(2000));
     m_boxTimeGiven = true;
+    qint64 lateMs = 0;
+    QVERIFY2(pingUntilBoxTimeTaken(&lateMs),
+             qPrintable(m_pinging->peer().notAcknowledgedByUnit().join(QLatin1Char(' '))));
     QVERIFY(pingFor(1500));
-    m_boxAheadSecs = boxStepSecs;
+    m_pinging->setClock(m_pinging->clock().addSecs(boxStepSecs));
     m_boxTimeSentMs = -1;
     QVERIFY(pingFor(3000));
     QVERIFY2(pingUntilBoxTimeTaken(), qPrintable(m_pinging->peer().notAcknowledgedByUnit().join(QLatin1Char(' '))));
@@ -460,10 +491,12 @@ void tst_lognamesunderclocksteps::pairingLinesTakeTheBoxTimeOnceItComes()
             QDateTime at = QLocale::c().toDateTime(line.captured(1), QStringLiteral("dd-MMM-yyyy_hh:mm:ss"));
             at.setTimeSpec(Qt::UTC);
             pairing << sentence.trimmed();
-            // Whole seconds, the box's time up to two behind the machine's.
-            QVERIFY2(line.captured(2) == QLatin1String("UTC") && at >= started.addSecs(-3) && at <= paired.addSecs(1),
+            // Whole seconds, the box's time up to two and its delivery behind the machine's.
+            QVERIFY2(line.captured(2) == QLatin1String("UTC") && at >= started.addMSecs(-3000 - lateMs)
+                         && at <= paired.addSecs(1),
                      qPrintable(line.captured(0) + QStringLiteral("\nstarted ") + started.toString(Qt::ISODate)
-                                + QStringLiteral(", paired ") + paired.toString(Qt::ISODate)));
+                                + QStringLiteral(", paired ") + paired.toString(Qt::ISODate)
+                                + QStringLiteral(", the box's time taken up to %1 ms after it was sent").arg(lateMs)));
         }
     }
     QVERIFY2(!pairing.filter(QStringLiteral("DEVSTART")).isEmpty(), qPrintable(pairing.join(QLatin1Char('\n'))));

@@ -80,14 +80,36 @@ bool PingingUnit::pingUntil(const std::function<bool()> &condition, int timeoutM
             if (m_keepsLink)
                 m_peer.sendSettingsText(depth);
         }
-        QString information = JunctionBoxPeer::echogramColumnInformation(m_stamp, 30.0, 100, 150);
+        // The unit drops a raw column stamped as the one before it as a
+        // repeat: a box pings no two in one millisecond.
+        QDateTime stamp = clock();
+        if (m_lastStamp.isValid() && stamp <= m_lastStamp)
+            stamp = m_lastStamp.addMSecs(1);
+        m_lastStamp = stamp;
+        QString information = JunctionBoxPeer::echogramColumnInformation(stamp, 30.0, 100, 150);
         m_peer.sendImage(samples, information);
         m_peer.sendImage(samples, information.replace(9, 3, QStringLiteral("Raw")));
-        m_stamp = m_stamp.addMSecs(50);
         ++m_pings;
         if (ping % 5 == 4)
             QTest::qWait(20);
     }
+}
+
+void PingingUnit::setClock(const QDateTime &utc)
+{
+    m_clockSet = utc;
+    m_sinceClockSet.start();
+    m_lastStamp = QDateTime();
+}
+
+QDateTime PingingUnit::clock() const
+{
+    return m_clockSet.isValid() ? m_clockSet.addMSecs(m_sinceClockSet.elapsed()) : QDateTime::currentDateTimeUtc();
+}
+
+void PingingUnit::sendTextsTakenProbe()
+{
+    m_peer.sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,SetupSetup,OptionsSetup,ScalesDepth=0"));
 }
 
 QString PingingUnit::currentLogFolder() const

@@ -4,6 +4,7 @@
 #include "support/unitprogram.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -40,8 +41,15 @@ public:
     bool pingUntil(const std::function<bool()> &condition, int timeoutMs);
     int pingsSent() const { return m_pings; }
     // The junction box's clock, which stamps its pings: the machine's time
-    // unless set; it moves on by each ping's 50 ms.
-    void setClock(const QDateTime &utc) { m_stamp = utc; }
+    // unless set; set, it reads that time now and runs on as the machine's.
+    void setClock(const QDateTime &utc);
+    QDateTime clock() const;
+    // Whether the unit has taken every text the box sent before the probe: a
+    // setup text sent behind them (the logging setup's depth scale) is
+    // acknowledged once it has, texts of one sender taking effect in the
+    // order sent. However busy the machine, not sooner.
+    void sendTextsTakenProbe();
+    bool textsTaken() const { return m_peer.notAcknowledgedByUnit().isEmpty(); }
     // Whether every twentieth ping brings the depth text that keeps the link
     // (it does at first); without it the link is lost while columns go on.
     void setKeepsLink(bool keeps) { m_keepsLink = keeps; }
@@ -60,7 +68,9 @@ private:
     QString m_program;
     JunctionBoxPeer m_peer;
     UnitProgram m_unit;
-    QDateTime m_stamp = QDateTime::currentDateTimeUtc();
+    QDateTime m_clockSet;
+    QElapsedTimer m_sinceClockSet;
+    QDateTime m_lastStamp;
     bool m_copied = false;
     bool m_keepsLink = true;
     int m_pings = 0;
