@@ -19,7 +19,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -37,6 +39,8 @@ QString shallowAlarmText(int state)
         .arg(state);
 }
 
+const QString ShallowAcknowledged = QStringLiteral("AckFromDisplay=Shallow Water-Depth Below Keel <");
+
 QRect inWindow(const QWidget *widget)
 {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
@@ -46,7 +50,8 @@ QRect inWindow(const QWidget *widget)
 
 // The product's system on lo paired with a junction box played byte by byte,
 // which raises and clears the shallow alarm: the alert list opens by itself
-// as it comes, clear of the depth, and after an entry the operator was typing.
+// as it comes, clear of the depth, and after an entry the operator was
+// typing; it takes nothing of a finger it came over.
 class tst_kvdsystemalertlist : public QObject
 {
     Q_OBJECT
@@ -57,10 +62,12 @@ private slots:
     void cleanupTestCase();
     void listOverTheSetupPageLeavesTheTopBarDepth();
     void alarmDuringAnEntryOpensItsListAsTheEntryCloses();
+    void listOpenedUnderARestingFingerTakesNoBounce();
 
 private:
     AlarmWidget *list() const { return m_system->mainWindow()->getAlarmWidget(); }
     void boxSays(int state);
+    int heardFromUnit(const QString &part) const { return m_peer->settingsTextsFromUnit().filter(part).size(); }
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -166,6 +173,50 @@ void tst_kvdsystemalertlist::alarmDuringAnEntryOpensItsListAsTheEntryCloses()
     QTRY_VERIFY(!list()->isVisible());
     boxSays(0);
     QTRY_VERIFY(list()->isListOpen());
+}
+
+// A finger rests on a row of the setup menu where the list's first ACK will
+// stand; the box raises the alarm and the list opens over it. The lift, and a
+// second touch 150 ms after it on the same spot, acknowledge nothing; a tap
+// 800 ms after the lift does, and the box hears it.
+void tst_kvdsystemalertlist::listOpenedUnderARestingFingerTakesNoBounce()
+{
+    BaseScreen *window = m_system->mainWindow();
+    QVERIFY(QMetaObject::invokeMethod(window, "goToSetupMenu", Q_ARG(int, 0)));
+    boxSays(0);
+    QTRY_VERIFY(list()->isListOpen());
+    auto *ack = list()->findChild<QPushButton *>(QStringLiteral("ackButton0"));
+    QVERIFY(ack && ack->isVisible());
+    const QPoint at = ack->mapTo(window, ack->rect().center());
+    boxSays(5);
+    QTRY_VERIFY(!list()->isVisible());
+    QVERIFY(qobject_cast<QPushButton *>(window->childAt(at)));
+    // The box's own texts give the field empty: only the panel's requests name an alert.
+    QStringList acknowledged;
+    QObject listening;
+    connect(ESDataClass::getInstance()->esAlerts, &ES_Alerts::AckFromDisplayChanged, &listening,
+            [&acknowledged](const QString &alert) {
+                if (!alert.isEmpty())
+                    acknowledged << alert;
+            });
+    const int heard = heardFromUnit(ShallowAcknowledged);
+
+    QWindow *handle = window->windowHandle();
+    const ulong pressed = 2000000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    boxSays(0);
+    QTRY_VERIFY(list()->isListOpen());
+    QCOMPARE(window->childAt(at), ack);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2210);
+    QCOMPARE(acknowledged, QStringList());
+    QVERIFY(list()->isListOpen());
+
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2800);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2860);
+    QCOMPARE(acknowledged, QStringList{QStringLiteral("Shallow Water-Depth Below Keel <")});
+    QTRY_COMPARE_WITH_TIMEOUT(heardFromUnit(ShallowAcknowledged), heard + 1, 15000);
 }
 
 QTEST_MAIN(tst_kvdsystemalertlist)

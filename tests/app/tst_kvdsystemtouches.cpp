@@ -17,6 +17,7 @@
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
 #include "settings/unconfirmedchanges.h"
+#include "settings/unconfirmedchanges.h"
 #include "support/junctionboxpeer.h"
 #include "support/messagecapture.h"
 #include "support/pairedkvdsystem.h"
@@ -67,9 +68,10 @@ QStringList sentTexts(const QSignalSpy &spy)
 
 // The product's system on lo with a junction box played byte by byte, touched
 // as an operator touches the panel: a lift acts only on the control it was
-// pressed on while that is still shown, a closing panel hands its bounce to
-// nothing, a row pressed is the row picked, and a hold on the standby cover
-// wakes the panel whatever stands over it.
+// pressed on while that is still shown, a closing panel, or one that opens
+// under a resting finger, hands its bounce to nothing, a row pressed is the
+// row picked, and a hold on the standby cover wakes the panel whatever stands
+// over it.
 class tst_kvdsystemtouches : public QObject
 {
     Q_OBJECT
@@ -85,6 +87,7 @@ private slots:
     void rowPressedInTheChooserIsTheValueTheBoxTakes();
     void dragFromAValueButtonOpensNothing_data();
     void dragFromAValueButtonOpensNothing();
+    void questionOpenedUnderARestingFingerTakesNoBounce();
     void holdBesideTheQuestionOverTheCoverWakes();
     void runtimeArrowActsAtItsLiftAsATapWouldThen_data();
     void runtimeArrowActsAtItsLiftAsATapWouldThen();
@@ -341,6 +344,50 @@ void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
     QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
     QCOMPARE(sentTexts(sent), QStringList());
     area->verticalScrollBar()->setValue(0);
+}
+
+// A finger rests on the Diagnostics page where the TVG question's Yes will
+// stand; the box asks it, and the question opens over the finger. The lift,
+// and a second touch 150 ms after it on the same spot, answer nothing; a tap
+// 800 ms after the lift answers Yes, and TVG 65 % goes for both transducers.
+void tst_kvdsystemtouches::questionOpenedUnderARestingFingerTakesNoBounce()
+{
+    QVERIFY(showPageOf(child<QWidget>(QStringLiteral("es_diagnostics_setup"))));
+    ESTransducerSelectSetup *transducers = setupRoot()->getSetupSetup()->getTransducerSelectSetup();
+    transducers->getTransducerSetup1()->setTvgPercentage(50);
+    transducers->getTransducerSetup2()->setTvgPercentage(50);
+    // Where its Yes stands.
+    QObject asker;
+    QVERIFY(box()->ask(&asker, TvgQuestion, QStringLiteral("q"), 0, {}));
+    auto *yes = box()->findChild<QPushButton *>(QStringLiteral("ok_btn"));
+    const QPoint at = centreOf(yes);
+    box()->withdraw(&asker);
+    QVERIFY(!box()->isVisible());
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QWindow *handle = window()->windowHandle();
+    const ulong pressed = 2100000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,AutoTvgDialog=1"));
+    QTRY_VERIFY_WITH_TIMEOUT(box()->isVisible(), 15000);
+    QCOMPARE(boxText(), TvgQuestion);
+    QCOMPARE(window()->childAt(at), yes);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2210);
+    QVERIFY(box()->isVisible());
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("TvgPercentage=")), QStringList());
+
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2800);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2860);
+    QVERIFY(!box()->isVisible());
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("TvgPercentage=65")).size(), 2);
+    for (const QString transducer : {QStringLiteral("TransducerSetup1"), QStringLiteral("TransducerSetup2")}) {
+        const QString path = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,%1,TvgPercentage").arg(transducer);
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(path), QStringLiteral("65"), 15000);
+    }
+    // Every answer of the box's in: none comes to change a later case.
+    QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
 }
 
 // The box in standby asks again about TVG for Auto mode: the question stands
