@@ -13,6 +13,7 @@
 #include "support/shownpage.h"
 #include "support/testworkdir.h"
 #include "support/textsweep.h"
+#include "support/timerdriver.h"
 #include "widgets/keyboardscreen.h"
 #include "widgets/numericalkeyboard.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -51,7 +52,8 @@ QRect inWindow(const QWidget *widget)
 // The product's system on lo paired with a junction box played byte by byte,
 // which raises and clears the shallow alarm: the alert list opens by itself
 // as it comes, clear of the depth, and after an entry the operator was
-// typing; it takes nothing of a finger it came over.
+// typing; it takes nothing of a finger it came over, and its first tap after
+// an entry's close is taken.
 class tst_kvdsystemalertlist : public QObject
 {
     Q_OBJECT
@@ -63,6 +65,7 @@ private slots:
     void listOverTheSetupPageLeavesTheTopBarDepth();
     void alarmDuringAnEntryOpensItsListAsTheEntryCloses();
     void listOpenedUnderARestingFingerTakesNoBounce();
+    void silenceAllJustAfterTheKeyboardsIdleCloseIsSent();
 
 private:
     AlarmWidget *list() const { return m_system->mainWindow()->getAlarmWidget(); }
@@ -217,6 +220,43 @@ void tst_kvdsystemalertlist::listOpenedUnderARestingFingerTakesNoBounce()
     PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2860);
     QCOMPARE(acknowledged, QStringList{QStringLiteral("Shallow Water-Depth Below Keel <")});
     QTRY_COMPARE_WITH_TIMEOUT(heardFromUnit(ShallowAcknowledged), heard + 1, 15000);
+}
+
+// ES ALERT SETUP, the number keyboard open; the box raises the alarm, and the
+// keyboard closes by its time-out: the list opens where the keys were, and
+// its Silence All tapped while the keyboard's own guard still runs is sent.
+void tst_kvdsystemalertlist::silenceAllJustAfterTheKeyboardsIdleCloseIsSent()
+{
+    BaseScreen *window = m_system->mainWindow();
+    KeyBoardScreen *keyboard = window->getKeyBoardScreen();
+    QVirtualKeyboard *keys = keyboard->keyboard();
+    const int guardMs = keys->tapGuardPeriod();
+    // Still guarding at the tap, however slow the machine.
+    keys->setTapGuardPeriod(3600000);
+    auto *value = window->findChild<QPushButton *>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
+    QVERIFY(showPageOf(value));
+    PanelTouches::tap(value);
+    QVERIFY(keyboard->isVisible());
+    const QRect covered = inWindow(keyboard);
+    boxSays(0);
+    QTRY_VERIFY(list()->isVisible());
+    QVERIFY(!list()->isListOpen());
+
+    QVERIFY(TimerDriver::fire(keys->idleTimer()));
+    QVERIFY(!keyboard->isVisible());
+    QTRY_VERIFY(list()->isListOpen());
+    auto *silenceAll = list()->findChild<QPushButton *>(QStringLiteral("silenceAllButton"));
+    QVERIFY(covered.contains(silenceAll->mapTo(window, silenceAll->rect().center())));
+    QVERIFY(keys->tapGuardTimer()->isActive());
+    QSignalSpy silenced(ESDataClass::getInstance()->esAlerts, &ES_Alerts::SilenceAllFromDisplayChanged);
+    const int heard = heardFromUnit(QStringLiteral("SilenceAllFromDisplay=true"));
+    PanelTouches::tap(silenceAll);
+    QVERIFY(!silenced.isEmpty());
+    QCOMPARE(silenced.first().first().toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(heardFromUnit(QStringLiteral("SilenceAllFromDisplay=true")) > heard, 15000);
+
+    QVERIFY(TimerDriver::fire(keys->tapGuardTimer()));
+    keys->setTapGuardPeriod(guardMs);
 }
 
 QTEST_MAIN(tst_kvdsystemalertlist)
