@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScroller>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,6 +24,15 @@ bool LiftGuard::s_lettingGo = false;
 bool LiftGuard::slidOff()
 {
     return s_lettingGo || (QGuiApplication::mouseButtons() & Qt::LeftButton);
+}
+
+bool LiftGuard::pressMayYetDrag(const QWidget *control)
+{
+    for (const QWidget *up = control; up; up = up->parentWidget()) {
+        if (QScroller::hasScroller(const_cast<QWidget *>(up)))
+            return true;
+    }
+    return false;
 }
 
 bool LiftGuard::eventFilter(QObject *watched, QEvent *event)

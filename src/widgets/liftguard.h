@@ -34,6 +34,9 @@ public:
     // finger still down, or as its press is taken back, it was slid off, no
     // lift and no tap.
     static bool slidOff();
+    // A control on a list that scrolls under a dragging finger: its press
+    // may yet turn into a drag, however long it rested, until it is lifted.
+    static bool pressMayYetDrag(const QWidget *control);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

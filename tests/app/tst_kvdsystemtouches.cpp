@@ -17,7 +17,6 @@
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
 #include "settings/unconfirmedchanges.h"
-#include "settings/unconfirmedchanges.h"
 #include "support/junctionboxpeer.h"
 #include "support/messagecapture.h"
 #include "support/pairedkvdsystem.h"
@@ -27,6 +26,8 @@
 #include "support/timerdriver.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/passwordwidget.h"
+#include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
 
@@ -36,6 +37,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -70,8 +72,8 @@ QStringList sentTexts(const QSignalSpy &spy)
 // as an operator touches the panel: a lift acts only on the control it was
 // pressed on while that is still shown, a closing panel, or one that opens
 // under a resting finger, hands its bounce to nothing, a row pressed is the
-// row picked, and a hold on the standby cover wakes the panel whatever stands
-// over it.
+// row picked, a drag opens nothing, and a hold on the standby cover wakes
+// the panel whatever stands over it.
 class tst_kvdsystemtouches : public QObject
 {
     Q_OBJECT
@@ -87,6 +89,8 @@ private slots:
     void rowPressedInTheChooserIsTheValueTheBoxTakes();
     void dragFromAValueButtonOpensNothing_data();
     void dragFromAValueButtonOpensNothing();
+    void tapOnAValueButtonOfAListOpensItsPanel_data();
+    void tapOnAValueButtonOfAListOpensItsPanel();
     void questionOpenedUnderARestingFingerTakesNoBounce();
     void holdBesideTheQuestionOverTheCoverWakes();
     void runtimeArrowActsAtItsLiftAsATapWouldThen_data();
@@ -306,11 +310,14 @@ void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing_data()
     QTest::newRow("number setting, dragged at once") << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 0;
     QTest::newRow("choice setting, dragged at once") << "es_st_NoiseDetectionMethod_DiagnosticsSetup_btn" << 0;
     QTest::newRow("choice setting, dragged after resting 0.3 s") << "es_st_NoiseDetectionMethod_DiagnosticsSetup_btn" << 300;
+    QTest::newRow("number setting, dragged after resting 0.3 s") << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 300;
+    QTest::newRow("protected choice, dragged after resting 0.3 s") << "es_st_DBS_NmeaPort1Setup_btn" << 300;
 }
 
-// A drag that scrolls Advanced Setup's Noise Detection list, begun on one of
-// its setting buttons, opens neither the number keyboard nor the value
-// chooser, and sends nothing.
+// A drag that scrolls a list of settings (Advanced Setup's Noise Detection,
+// a port of Communications Setup), begun on one of its setting buttons at
+// once or after the finger rested there, opens neither the number keyboard,
+// the value chooser nor the password panel, and sends nothing.
 void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
 {
     QFETCH(QString, button);
@@ -332,9 +339,9 @@ void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
         QTest::qWait(restMs);
     // Past the scroller's drag distance at once, then on at a finger's pace.
     QTest::mouseMove(handle, from - QPoint(0, 40), 0);
-    for (int step = 1; step <= 6; ++step)
+    for (int step = 1; step <= 11; ++step)
         QTest::mouseMove(handle, from - QPoint(0, 40 + 10 * step), 15);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 100), 15);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 150), 15);
     QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
     QTimer *hold = SetupEnumInterface::getInstance()->longPressTimer();
     if (hold->isActive())
@@ -342,8 +349,51 @@ void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
 
     QVERIFY(!window()->getKeyBoardScreen()->isVisible());
     QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
+    QVERIFY(!window()->getPasswordWidget()->isVisible());
     QCOMPARE(sentTexts(sent), QStringList());
+    // The rows' glide ends here, before the next finger comes.
+    QScroller::scroller(area->viewport())->stop();
     area->verticalScrollBar()->setValue(0);
+}
+
+void tst_kvdsystemtouches::tapOnAValueButtonOfAListOpensItsPanel_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("restMs");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("number setting, tapped") << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 0
+                                            << "keyboard_screen";
+    QTest::newRow("number setting, rested on 0.3 s and lifted")
+        << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 300 << "keyboard_screen";
+    QTest::newRow("protected choice, tapped") << "es_st_DBS_NmeaPort1Setup_btn" << 0 << "password_widget";
+}
+
+// On the same lists a tap on a setting button, quick or after the finger
+// rested, opens its panel as ever: at the lift.
+void tst_kvdsystemtouches::tapOnAValueButtonOfAListOpensItsPanel()
+{
+    QFETCH(QString, button);
+    QFETCH(int, restMs);
+    QFETCH(QString, panel);
+
+    auto *setting = child<QPushButton>(button);
+    QVERIFY(showPageOf(setting));
+    auto *opened = child<QWidget>(panel);
+    QVERIFY(!opened->isVisible());
+    QWindow *handle = window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, centreOf(setting));
+    // The hold is the touch itself, not a wait for something.
+    if (restMs > 0)
+        QTest::qWait(restMs);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, centreOf(setting), 10);
+    QTRY_VERIFY(opened->isVisible());
+
+    auto *keyboard = qobject_cast<KeyBoardScreen *>(opened);
+    QVirtualKeyboard *keys = keyboard ? keyboard->keyboard() : window()->getPasswordWidget()->keyboard();
+    QVERIFY(TimerDriver::fire(keys->idleTimer()));
+    QTRY_VERIFY(!opened->isVisible());
+    // The taps its close by itself guards against are no part of the next case.
+    QVERIFY(TimerDriver::fire(keys->tapGuardTimer()));
 }
 
 // A finger rests on the Diagnostics page where the TVG question's Yes will
