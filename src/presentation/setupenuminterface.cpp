@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 SetupEnumInterface *SetupEnumInterface::getInstance()
 {
     static SetupEnumInterface *instance = new SetupEnumInterface();
@@ -51,6 +53,12 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoPressed(EnumPropertyInfo *prope
     setActiveProperty(property);
     if (!property->isSourcePropertyValid())
         return;
+    m_pressUnsure = pressMayYetDrag(property);
+    if (m_pressUnsure) {
+        notePress(property);
+        m_longPressTimer->start();
+        return;
+    }
     if (askedAboutAutoFunctions(property))
         return;
     // A protected setting asks for the login first, also when only a long
@@ -71,6 +79,7 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoPressed(EnumPropertyInfo *prope
 
 void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, EnumButtonDir dir)
 {
+    const bool unsure = std::exchange(m_pressUnsure, false);
     if (!m_activeEnum || !m_activeEnum->isSourcePropertyValid())
         return;
     if (!m_longPressTimer->isActive())
@@ -78,6 +87,15 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, En
     m_longPressTimer->stop();
     if (LiftGuard::slidOff())
         return;
+    // Lifted as a tap: it asks or opens now what its press would have.
+    if (unsure) {
+        if (!pressMayChange(m_activeEnum))
+            return;
+        if (m_activeEnum->isOnlyLongPress()) {
+            openLongPressDialog();
+            return;
+        }
+    }
     if (!actsAsTapNow(m_activeEnum, true))
         return;
     const PropertyInfo::OperatorWrite touch;
@@ -97,12 +115,16 @@ void SetupEnumInterface::openLongPressDialogFor(EnumPropertyInfo *property)
     if (loginRequiredFor(property))
         return;
     m_activeEnum = property;
+    m_pressUnsure = false;
     openLongPressDialog();
 }
 
 void SetupEnumInterface::openLongPressDialog()
 {
     if (!m_activeEnum || !m_activeEnum->isSourcePropertyValid())
+        return;
+    // Held still until the hold ran out: it asks now what its press would have.
+    if (std::exchange(m_pressUnsure, false) && !pressMayChange(m_activeEnum))
         return;
     if (!m_setupLongPressScreen) {
         qWarning() << "SetupEnumInterface::openLongPressDialog: no value chooser";

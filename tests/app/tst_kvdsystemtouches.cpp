@@ -26,6 +26,8 @@
 #include "support/timerdriver.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/passwordwidget.h"
+#include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
 
@@ -35,6 +37,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -67,9 +70,10 @@ QStringList sentTexts(const QSignalSpy &spy)
 
 // The product's system on lo with a junction box played byte by byte, touched
 // as an operator touches the panel: a lift acts only on the control it was
-// pressed on while that is still shown, a closing panel hands its bounce to
-// nothing, a row pressed is the row picked, and a hold on the standby cover
-// wakes the panel whatever stands over it.
+// pressed on while that is still shown, a closing panel, or one that opens
+// under a resting finger, hands its bounce to nothing, a row pressed is the
+// row picked, a drag opens nothing, and a hold on the standby cover wakes
+// the panel whatever stands over it.
 class tst_kvdsystemtouches : public QObject
 {
     Q_OBJECT
@@ -85,6 +89,9 @@ private slots:
     void rowPressedInTheChooserIsTheValueTheBoxTakes();
     void dragFromAValueButtonOpensNothing_data();
     void dragFromAValueButtonOpensNothing();
+    void tapOnAValueButtonOfAListOpensItsPanel_data();
+    void tapOnAValueButtonOfAListOpensItsPanel();
+    void questionOpenedUnderARestingFingerTakesNoBounce();
     void holdBesideTheQuestionOverTheCoverWakes();
     void runtimeArrowActsAtItsLiftAsATapWouldThen_data();
     void runtimeArrowActsAtItsLiftAsATapWouldThen();
@@ -303,11 +310,14 @@ void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing_data()
     QTest::newRow("number setting, dragged at once") << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 0;
     QTest::newRow("choice setting, dragged at once") << "es_st_NoiseDetectionMethod_DiagnosticsSetup_btn" << 0;
     QTest::newRow("choice setting, dragged after resting 0.3 s") << "es_st_NoiseDetectionMethod_DiagnosticsSetup_btn" << 300;
+    QTest::newRow("number setting, dragged after resting 0.3 s") << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 300;
+    QTest::newRow("protected choice, dragged after resting 0.3 s") << "es_st_DBS_NmeaPort1Setup_btn" << 300;
 }
 
-// A drag that scrolls Advanced Setup's Noise Detection list, begun on one of
-// its setting buttons, opens neither the number keyboard nor the value
-// chooser, and sends nothing.
+// A drag that scrolls a list of settings (Advanced Setup's Noise Detection,
+// a port of Communications Setup), begun on one of its setting buttons at
+// once or after the finger rested there, opens neither the number keyboard,
+// the value chooser nor the password panel, and sends nothing.
 void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
 {
     QFETCH(QString, button);
@@ -329,9 +339,9 @@ void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
         QTest::qWait(restMs);
     // Past the scroller's drag distance at once, then on at a finger's pace.
     QTest::mouseMove(handle, from - QPoint(0, 40), 0);
-    for (int step = 1; step <= 6; ++step)
+    for (int step = 1; step <= 11; ++step)
         QTest::mouseMove(handle, from - QPoint(0, 40 + 10 * step), 15);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 100), 15);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 150), 15);
     QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
     QTimer *hold = SetupEnumInterface::getInstance()->longPressTimer();
     if (hold->isActive())
@@ -339,8 +349,95 @@ void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
 
     QVERIFY(!window()->getKeyBoardScreen()->isVisible());
     QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
+    QVERIFY(!window()->getPasswordWidget()->isVisible());
     QCOMPARE(sentTexts(sent), QStringList());
+    // The rows' glide ends here, before the next finger comes.
+    QScroller::scroller(area->viewport())->stop();
     area->verticalScrollBar()->setValue(0);
+}
+
+void tst_kvdsystemtouches::tapOnAValueButtonOfAListOpensItsPanel_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("restMs");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("number setting, tapped") << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 0
+                                            << "keyboard_screen";
+    QTest::newRow("number setting, rested on 0.3 s and lifted")
+        << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 300 << "keyboard_screen";
+    QTest::newRow("protected choice, tapped") << "es_st_DBS_NmeaPort1Setup_btn" << 0 << "password_widget";
+}
+
+// On the same lists a tap on a setting button, quick or after the finger
+// rested, opens its panel as ever: at the lift.
+void tst_kvdsystemtouches::tapOnAValueButtonOfAListOpensItsPanel()
+{
+    QFETCH(QString, button);
+    QFETCH(int, restMs);
+    QFETCH(QString, panel);
+
+    auto *setting = child<QPushButton>(button);
+    QVERIFY(showPageOf(setting));
+    auto *opened = child<QWidget>(panel);
+    QVERIFY(!opened->isVisible());
+    QWindow *handle = window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, centreOf(setting));
+    // The hold is the touch itself, not a wait for something.
+    if (restMs > 0)
+        QTest::qWait(restMs);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, centreOf(setting), 10);
+    QTRY_VERIFY(opened->isVisible());
+
+    auto *keyboard = qobject_cast<KeyBoardScreen *>(opened);
+    QVirtualKeyboard *keys = keyboard ? keyboard->keyboard() : window()->getPasswordWidget()->keyboard();
+    QVERIFY(TimerDriver::fire(keys->idleTimer()));
+    QTRY_VERIFY(!opened->isVisible());
+    // The taps its close by itself guards against are no part of the next case.
+    QVERIFY(TimerDriver::fire(keys->tapGuardTimer()));
+}
+
+// A finger rests on the Diagnostics page where the TVG question's Yes will
+// stand; the box asks it, and the question opens over the finger. The lift,
+// and a second touch 150 ms after it on the same spot, answer nothing; a tap
+// 800 ms after the lift answers Yes, and TVG 65 % goes for both transducers.
+void tst_kvdsystemtouches::questionOpenedUnderARestingFingerTakesNoBounce()
+{
+    QVERIFY(showPageOf(child<QWidget>(QStringLiteral("es_diagnostics_setup"))));
+    ESTransducerSelectSetup *transducers = setupRoot()->getSetupSetup()->getTransducerSelectSetup();
+    transducers->getTransducerSetup1()->setTvgPercentage(50);
+    transducers->getTransducerSetup2()->setTvgPercentage(50);
+    // Where its Yes stands.
+    QObject asker;
+    QVERIFY(box()->ask(&asker, TvgQuestion, QStringLiteral("q"), 0, {}));
+    auto *yes = box()->findChild<QPushButton *>(QStringLiteral("ok_btn"));
+    const QPoint at = centreOf(yes);
+    box()->withdraw(&asker);
+    QVERIFY(!box()->isVisible());
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QWindow *handle = window()->windowHandle();
+    const ulong pressed = 2100000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,AutoTvgDialog=1"));
+    QTRY_VERIFY_WITH_TIMEOUT(box()->isVisible(), 15000);
+    QCOMPARE(boxText(), TvgQuestion);
+    QCOMPARE(window()->childAt(at), yes);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2210);
+    QVERIFY(box()->isVisible());
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("TvgPercentage=")), QStringList());
+
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2800);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2860);
+    QVERIFY(!box()->isVisible());
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("TvgPercentage=65")).size(), 2);
+    for (const QString transducer : {QStringLiteral("TransducerSetup1"), QStringLiteral("TransducerSetup2")}) {
+        const QString path = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,%1,TvgPercentage").arg(transducer);
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(path), QStringLiteral("65"), 15000);
+    }
+    // Every answer of the box's in: none comes to change a later case.
+    QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
 }
 
 // The box in standby asks again about TVG for Auto mode: the question stands
