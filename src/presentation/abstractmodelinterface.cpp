@@ -113,7 +113,7 @@ void AbstractModelInterface::notePress(PropertyInfo *property)
 
 bool AbstractModelInterface::actsAsTapNow(PropertyInfo *property, bool steps)
 {
-    if (askedAboutAutoFunctions(property))
+    if (askedAboutAutoFunctions(property) || loginRequiredFor(property))
         return false;
     if (!steps)
         return true;

@@ -32,6 +32,10 @@ public:
 
     virtual void openLongPressDialog() = 0;
 
+    // Whether a change of the property waits for the setup login, which it
+    // then asks for. Nothing here is protected.
+    virtual bool loginRequiredFor(PropertyInfo *) { return false; }
+
     // Raises the dimming overlay of the main window holding the widget, so a
     // panel just shown stays under it.
     static void raiseBrightnessAbove(QWidget *widget);
@@ -50,8 +54,8 @@ protected:
     void notePress(PropertyInfo *property);
     // Whether a press coming to act now (its lift, or its hold running out)
     // acts as a tap on its control would at this moment. Where the auto
-    // functions came on under the finger it asks what a tap asks, and acts
-    // not. A step (`steps`) acts not either where the value shown changed
+    // functions came on, or the login ran out, under the finger it asks what
+    // a tap asks, and acts not. A step (`steps`) acts not either where the value shown changed
     // under the finger: a step from a value the operator pressed on for a
     // moment, or never saw, would overwrite what another panel or the
     // junction box just set.
