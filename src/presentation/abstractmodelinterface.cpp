@@ -117,6 +117,10 @@ bool AbstractModelInterface::actsAsTapNow(PropertyInfo *property, bool steps)
         return false;
     if (!steps)
         return true;
-    return property && property == m_pressedProperty && property->text() == m_pressedText
-        && choiceOf(property) == m_pressedIndex;
+    if (!property || property != m_pressedProperty)
+        return false;
+    // A choice is its index: the depth unit turned under the finger shows
+    // the same choice in other figures.
+    const int choice = choiceOf(property);
+    return choice >= 0 ? choice == m_pressedIndex : property->text() == m_pressedText;
 }

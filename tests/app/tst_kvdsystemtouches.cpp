@@ -47,6 +47,7 @@ const QString SnrStatus = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SnrC
 const QString StandbyMode = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=");
 const QString AutoFunctionsPath = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,AutoFunctions");
 const QString TransducerPath = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,");
+const QString OptionsPath = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,");
 const QString TvgQuestion = QStringLiteral("Recommended TVG value for Auto mode is 65%. Do you want to change TVG to 65%?");
 
 ESSetup *setupRoot()
@@ -411,6 +412,7 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen_data()
     QTest::addColumn<bool>("asks");
 
     const QString autoOn = AutoFunctionsPath + QStringLiteral("=0");
+    const QString feet = OptionsPath + QStringLiteral("ScalesDepth=1");
     QTest::newRow("Gain tapped: sent once, shown, nothing said")
         << "Gain" << "CombinedGain" << "2" << "" << false << "3" << "4" << false;
     QTest::newRow("Gain held as the box turns the auto functions on: asks, sends nothing")
@@ -421,6 +423,8 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen_data()
         << "Range" << "Range" << "4" << "" << false << "3" << "50 m" << false;
     QTest::newRow("Range held at 100 m as the box sets 10 m: sends nothing")
         << "Range" << "Range" << "4" << TransducerPath + QStringLiteral("Range=1") << false << "" << "10 m" << false;
+    QTest::newRow("Range held at 100 m as another panel turns the depth unit to feet: 50 m sent, shown in feet")
+        << "Range" << "Range" << "4" << feet << false << "3" << "150 ft" << false;
 }
 
 // An up arrow of page A held while the box changes the auto functions or
@@ -463,23 +467,25 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen()
     const int heard = m_peer->settingsTextsFromUnit().filter(order).size();
     QSignalSpy handedOut(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
 
+    AbstractModelInterface *model = button->objectName().contains(QLatin1String("BottomBar"))
+        ? static_cast<AbstractModelInterface *>(BottomBarsModelInterface::getInstance())
+        : RuntimeModelInterface::getInstance();
+    // The hold is the row's to give: the box's answer may take longer than it.
+    model->longPressTimer()->setInterval(3600000);
     QWindow *handle = window()->windowHandle();
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
     if (!boxSets.isEmpty()) {
-        m_peer->changeSetting(boxSets.section(QLatin1Char('='), 0, 0), boxSets.section(QLatin1Char('='), 1));
-        if (boxSets.startsWith(AutoFunctionsPath))
-            QTRY_COMPARE_WITH_TIMEOUT(options->getAutoFunctions(), 0, 15000);
-        else
-            QTRY_COMPARE_WITH_TIMEOUT(transducer->property(name.constData()).toString(),
-                                      boxSets.section(QLatin1Char('='), 1), 15000);
+        const QString changed = boxSets.section(QLatin1Char('='), 0, 0);
+        const QString value = boxSets.section(QLatin1Char('='), 1);
+        m_peer->changeSetting(changed, value);
+        QObject *holder = changed.startsWith(OptionsPath) ? static_cast<QObject *>(options) : transducer;
+        QTRY_COMPARE_WITH_TIMEOUT(holder->property(changed.section(QLatin1Char(','), -1).toLatin1().constData()).toString(),
+                                  value, 15000);
     }
-    if (held) {
-        AbstractModelInterface *model = button->objectName().contains(QLatin1String("BottomBar"))
-            ? static_cast<AbstractModelInterface *>(BottomBarsModelInterface::getInstance())
-            : RuntimeModelInterface::getInstance();
+    if (held)
         QVERIFY(TimerDriver::fire(model->longPressTimer()));
-    }
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 300);
+    model->longPressTimer()->setInterval(1000);
 
     const QStringList ordered = sentTexts(handedOut).filter(order);
     QCOMPARE(box()->isVisible(), asks);
@@ -507,6 +513,10 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen()
     if (options->getAutoFunctions() == 0) {
         m_peer->changeSetting(AutoFunctionsPath, QStringLiteral("1"));
         QTRY_COMPARE_WITH_TIMEOUT(options->getAutoFunctions(), 1, 15000);
+    }
+    if (options->getScalesDepth() != 0) {
+        m_peer->changeSetting(OptionsPath + QStringLiteral("ScalesDepth"), QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(options->getScalesDepth(), 0, 15000);
     }
 }
 
