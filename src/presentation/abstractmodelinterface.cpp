@@ -6,6 +6,7 @@
 #include "presentation/setupdatainfo.h"
 #include "screens/basescreen.h"
 #include "widgets/customdialog.h"
+#include "widgets/liftguard.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -71,7 +72,7 @@ void AbstractModelInterface::slotOpenLongPressDialog()
 
 bool AbstractModelInterface::holds(const QAbstractButton *button)
 {
-    return !button || button->isDown();
+    return !button || LiftGuard::heldWherePressed(button);
 }
 
 void AbstractModelInterface::turnAutoFunctionsOn()

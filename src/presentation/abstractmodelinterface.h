@@ -61,8 +61,10 @@ protected:
     // junction box just set.
     bool actsAsTapNow(PropertyInfo *property, bool steps);
     // Whether the press that started the long-press timer still holds its
-    // button down: a press taken back (by a drag that scrolls, or as the
-    // button's panel went) opens nothing. True where no button is known.
+    // button down where it pressed it: a press taken back (by a drag that
+    // scrolls, or as the button's panel went), or one covered by what came
+    // over it (the standby cover), opens nothing. True where no button is
+    // known.
     virtual bool pressStillHeld() const { return true; }
     static bool holds(const QAbstractButton *button);
 

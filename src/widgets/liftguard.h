@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointer>
 
+class QAbstractButton;
 class QMouseEvent;
 class QWidget;
 class QWindow;
@@ -29,6 +30,10 @@ public:
     // A control lets go as the finger slides off it too: released with the
     // finger still down, it was slid off, no lift and no tap.
     static bool slidOff();
+    // Whether the button is held by the finger that pressed it, where it
+    // still stands, neither moved nor covered since: all a hold running out
+    // may act on, as its lift would. Held by no touch seen here: while down.
+    static bool heldWherePressed(const QAbstractButton *button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

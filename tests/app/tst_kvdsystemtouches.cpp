@@ -89,6 +89,8 @@ private slots:
     void holdBesideTheQuestionOverTheCoverWakes();
     void runtimeArrowActsAtItsLiftAsATapWouldThen_data();
     void runtimeArrowActsAtItsLiftAsATapWouldThen();
+    void pressUnderTheStandbyCoverActsOnNothing_data();
+    void pressUnderTheStandbyCoverActsOnNothing();
 
 private:
     BaseScreen *window() const { return m_system->mainWindow(); }
@@ -518,6 +520,81 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen()
         m_peer->changeSetting(OptionsPath + QStringLiteral("ScalesDepth"), QStringLiteral("0"));
         QTRY_COMPARE_WITH_TIMEOUT(options->getScalesDepth(), 0, 15000);
     }
+}
+
+void tst_kvdsystemtouches::pressUnderTheStandbyCoverActsOnNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("Gain's up arrow lifted") << "Gain" << false;
+    QTest::newRow("Gain's up arrow held past its chooser's time") << "Gain" << true;
+    QTest::newRow("page arrow lifted") << "navigate_right_button" << false;
+    QTest::newRow("page arrow held past its question's time") << "navigate_right_button" << true;
+}
+
+// A finger held on Gain's up arrow or a page arrow of the runtime page as
+// the box puts the system in standby: the cover comes over it, and neither
+// the lift nor the hold acts on what lies under the cover, as no tap there
+// would; the page woken shows what it showed.
+void tst_kvdsystemtouches::pressUnderTheStandbyCoverActsOnNothing()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, held);
+
+    MessageCapture quiet;
+    const QString gainPath = TransducerPath + QStringLiteral("CombinedGain");
+    m_peer->changeSetting(gainPath, QStringLiteral("2"));
+    EsTransducerSetup *transducer = setupRoot()->getSetupSetup()->getTransducerSelectSetup()->getTransducerSetup1();
+    QTRY_COMPARE_WITH_TIMEOUT(transducer->getCombinedGain(), 2, 15000);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    RuntimeScreens *screens = window()->getRuntimeScreens();
+    QAbstractButton *pressed = nullptr;
+    QTimer *hold = nullptr;
+    if (control == QLatin1String("Gain")) {
+        RuntimeScreenButton *gain = pageAButton(control);
+        QVERIFY(gain);
+        QVERIFY(showPageOf(gain));
+        screens->showBottomAndSideInfo();
+        pressed = gain->upButton();
+        hold = (gain->objectName().contains(QLatin1String("BottomBar"))
+                    ? static_cast<AbstractModelInterface *>(BottomBarsModelInterface::getInstance())
+                    : RuntimeModelInterface::getInstance())
+                   ->longPressTimer();
+    } else {
+        pressed = child<QPushButton>(control);
+        QVERIFY(showPageOf(pageAButton(QStringLiteral("Gain"))));
+        hold = screens->getHoldTimer();
+    }
+    QVERIFY(pressed && pressed->isVisible());
+    QCOMPARE(setupRoot()->getSetupSetup()->getOptionsSetup()->getSwitchChannelBasedOnDepth(), 1);
+    auto *pages = screens->findChild<QStackedWidget *>(QStringLiteral("stacked_ES_runtime"));
+    const int page = pages->currentIndex();
+    const QPoint at = centreOf(pressed);
+    QCOMPARE(window()->childAt(at), pressed);
+    const int interval = hold->interval();
+    // The hold is the row's to give: the box may take longer than it.
+    hold->setInterval(3600000);
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QWindow *handle = window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(hold->isActive());
+    boxSetsStandby(1);
+    if (held)
+        QVERIFY(TimerDriver::fire(hold));
+    QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 300);
+    hold->setInterval(interval);
+
+    QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("CombinedGain")), QStringList());
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("SwitchChannelBasedOnDepth")), QStringList());
+    boxSetsStandby(0);
+    QCOMPARE(transducer->getCombinedGain(), 2);
+    QCOMPARE(pages->currentIndex(), page);
+    QCOMPARE(setupRoot()->getSetupSetup()->getOptionsSetup()->getSwitchChannelBasedOnDepth(), 1);
 }
 
 QTEST_MAIN(tst_kvdsystemtouches)
