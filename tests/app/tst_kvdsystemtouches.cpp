@@ -91,6 +91,8 @@ private slots:
     void runtimeArrowActsAtItsLiftAsATapWouldThen();
     void pressUnderTheStandbyCoverActsOnNothing_data();
     void pressUnderTheStandbyCoverActsOnNothing();
+    void transducerButtonActsOnTheChannelItShows_data();
+    void transducerButtonActsOnTheChannelItShows();
 
 private:
     BaseScreen *window() const { return m_system->mainWindow(); }
@@ -595,6 +597,74 @@ void tst_kvdsystemtouches::pressUnderTheStandbyCoverActsOnNothing()
     QCOMPARE(transducer->getCombinedGain(), 2);
     QCOMPARE(pages->currentIndex(), page);
     QCOMPARE(setupRoot()->getSetupSetup()->getOptionsSetup()->getSwitchChannelBasedOnDepth(), 1);
+}
+
+void tst_kvdsystemtouches::transducerButtonActsOnTheChannelItShows_data()
+{
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("tapped: the frequency of channel 1 steps") << false << false;
+    QTest::newRow("held: the frequency chooser of channel 1 opens") << false << true;
+    QTest::newRow("the box's channel turns the page under the finger: the lift steps neither") << true << false;
+    QTest::newRow("the box's channel turns the page under the finger: the hold opens no chooser") << true << true;
+}
+
+// The title's transducer button acts as the shown channel's frequency
+// button: a tap steps it and a hold opens its chooser; where the box's
+// channel turns the page under the finger, the button names the other
+// channel, and neither the lift nor the hold acts on either.
+void tst_kvdsystemtouches::transducerButtonActsOnTheChannelItShows()
+{
+    QFETCH(bool, turned);
+    QFETCH(bool, held);
+
+    MessageCapture quiet;
+    const QString channelPath = QStringLiteral("ESSetup,TestScreenSetup,SensorChannelNumber");
+    const QString frequency1 = TransducerPath + QStringLiteral("SensorFrequency");
+    auto *pages = window()->getRuntimeScreens()->findChild<QStackedWidget *>(QStringLiteral("stacked_ES_runtime"));
+    m_peer->changeSetting(channelPath, QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 0, 15000);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QVERIFY(showPageOf(pageAButton(QStringLiteral("Gain"))));
+    auto *transducer = child<QPushButton>(QStringLiteral("transducer_button"));
+    QVERIFY(transducer->isVisible());
+    const QPoint at = centreOf(transducer);
+    QCOMPARE(window()->childAt(at), transducer);
+    QTimer *hold = SetupEnumInterface::getInstance()->longPressTimer();
+    // The hold is the row's to give: the box may take longer than it.
+    hold->setInterval(3600000);
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QWindow *handle = window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(hold->isActive());
+    if (turned) {
+        m_peer->changeSetting(channelPath, QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 1, 15000);
+    }
+    if (held)
+        QVERIFY(TimerDriver::fire(hold));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 300);
+    hold->setInterval(1000);
+
+    SetupLongPressScreen *chooser = window()->getSetupLongPressMenu();
+    QCOMPARE(chooser->isVisible(), held && !turned);
+    if (chooser->isVisible()) {
+        QVERIFY(chooser->findChild<QLabel *>(QStringLiteral("title_label_2"))->text().contains(QLatin1String("Frequency")));
+        PanelTouches::tap(chooser->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")));
+        QTRY_VERIFY(!chooser->isVisible());
+    }
+    const QStringList ordered = sentTexts(sent).filter(QStringLiteral("SensorFrequency="));
+    if (!turned && !held) {
+        QCOMPARE(ordered.size(), 1);
+        QVERIFY2(ordered.first().startsWith(QStringLiteral("Type_Setup,SingleProperty,") + frequency1 + QLatin1Char('=')),
+                 qPrintable(ordered.first()));
+    } else {
+        QCOMPARE(ordered, QStringList());
+    }
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    m_peer->changeSetting(channelPath, QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 0, 15000);
 }
 
 QTEST_MAIN(tst_kvdsystemtouches)
