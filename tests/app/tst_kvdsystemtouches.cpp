@@ -64,6 +64,29 @@ QStringList sentTexts(const QSignalSpy &spy)
     return texts;
 }
 
+// A hold timer the row fires itself, the box's answers taking longer than
+// its period on a busy machine; its period comes back as the row ends.
+class RowsHold
+{
+public:
+    explicit RowsHold(QTimer *timer) : m_timer(timer), m_interval(timer->interval()) { timer->setInterval(3600000); }
+    ~RowsHold() { m_timer->setInterval(m_interval); }
+    QTimer *timer() const { return m_timer; }
+
+private:
+    QTimer *m_timer;
+    int m_interval;
+};
+
+// The long-press timer of the runtime button's interface.
+QTimer *longPressTimerOf(const RuntimeScreenButton *button)
+{
+    AbstractModelInterface *model = button->objectName().contains(QLatin1String("BottomBar"))
+        ? static_cast<AbstractModelInterface *>(BottomBarsModelInterface::getInstance())
+        : RuntimeModelInterface::getInstance();
+    return model->longPressTimer();
+}
+
 } // namespace
 
 // The product's system on lo with a junction box played byte by byte, touched
@@ -471,11 +494,7 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen()
     const int heard = m_peer->settingsTextsFromUnit().filter(order).size();
     QSignalSpy handedOut(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
 
-    AbstractModelInterface *model = button->objectName().contains(QLatin1String("BottomBar"))
-        ? static_cast<AbstractModelInterface *>(BottomBarsModelInterface::getInstance())
-        : RuntimeModelInterface::getInstance();
-    // The hold is the row's to give: the box's answer may take longer than it.
-    model->longPressTimer()->setInterval(3600000);
+    const RowsHold hold(longPressTimerOf(button));
     QWindow *handle = window()->windowHandle();
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
     if (!boxSets.isEmpty()) {
@@ -487,9 +506,8 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen()
                                   value, 15000);
     }
     if (held)
-        QVERIFY(TimerDriver::fire(model->longPressTimer()));
+        QVERIFY(TimerDriver::fire(hold.timer()));
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 300);
-    model->longPressTimer()->setInterval(1000);
 
     const QStringList ordered = sentTexts(handedOut).filter(order);
     QCOMPARE(box()->isVisible(), asks);
@@ -551,21 +569,18 @@ void tst_kvdsystemtouches::pressUnderTheStandbyCoverActsOnNothing()
     QVERIFY(m_peer->waitUntilAllAcknowledged());
     RuntimeScreens *screens = window()->getRuntimeScreens();
     QAbstractButton *pressed = nullptr;
-    QTimer *hold = nullptr;
+    QTimer *holdTimer = nullptr;
     if (control == QLatin1String("Gain")) {
         RuntimeScreenButton *gain = pageAButton(control);
         QVERIFY(gain);
         QVERIFY(showPageOf(gain));
         screens->showBottomAndSideInfo();
         pressed = gain->upButton();
-        hold = (gain->objectName().contains(QLatin1String("BottomBar"))
-                    ? static_cast<AbstractModelInterface *>(BottomBarsModelInterface::getInstance())
-                    : RuntimeModelInterface::getInstance())
-                   ->longPressTimer();
+        holdTimer = longPressTimerOf(gain);
     } else {
         pressed = child<QPushButton>(control);
         QVERIFY(showPageOf(pageAButton(QStringLiteral("Gain"))));
-        hold = screens->getHoldTimer();
+        holdTimer = screens->getHoldTimer();
     }
     QVERIFY(pressed && pressed->isVisible());
     QCOMPARE(setupRoot()->getSetupSetup()->getOptionsSetup()->getSwitchChannelBasedOnDepth(), 1);
@@ -573,21 +588,18 @@ void tst_kvdsystemtouches::pressUnderTheStandbyCoverActsOnNothing()
     const int page = pages->currentIndex();
     const QPoint at = centreOf(pressed);
     QCOMPARE(window()->childAt(at), pressed);
-    const int interval = hold->interval();
-    // The hold is the row's to give: the box may take longer than it.
-    hold->setInterval(3600000);
+    const RowsHold hold(holdTimer);
     QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
 
     QWindow *handle = window()->windowHandle();
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
-    QVERIFY(hold->isActive());
+    QVERIFY(holdTimer->isActive());
     boxSetsStandby(1);
     if (held)
-        QVERIFY(TimerDriver::fire(hold));
+        QVERIFY(TimerDriver::fire(holdTimer));
     QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
     QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 300);
-    hold->setInterval(interval);
 
     QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
     QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
@@ -630,22 +642,19 @@ void tst_kvdsystemtouches::transducerButtonActsOnTheChannelItShows()
     QVERIFY(transducer->isVisible());
     const QPoint at = centreOf(transducer);
     QCOMPARE(window()->childAt(at), transducer);
-    QTimer *hold = SetupEnumInterface::getInstance()->longPressTimer();
-    // The hold is the row's to give: the box may take longer than it.
-    hold->setInterval(3600000);
+    const RowsHold hold(SetupEnumInterface::getInstance()->longPressTimer());
     QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
 
     QWindow *handle = window()->windowHandle();
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
-    QVERIFY(hold->isActive());
+    QVERIFY(hold.timer()->isActive());
     if (turned) {
         m_peer->changeSetting(channelPath, QStringLiteral("1"));
         QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 1, 15000);
     }
     if (held)
-        QVERIFY(TimerDriver::fire(hold));
+        QVERIFY(TimerDriver::fire(hold.timer()));
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 300);
-    hold->setInterval(1000);
 
     SetupLongPressScreen *chooser = window()->getSetupLongPressMenu();
     QCOMPARE(chooser->isVisible(), held && !turned);
