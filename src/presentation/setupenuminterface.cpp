@@ -77,7 +77,7 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoPressed(EnumPropertyInfo *prope
     m_longPressTimer->start();
 }
 
-void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, EnumButtonDir dir)
+void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *property, EnumButtonDir dir)
 {
     const bool unsure = std::exchange(m_pressUnsure, false);
     if (!m_activeEnum || !m_activeEnum->isSourcePropertyValid())
@@ -85,6 +85,10 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, En
     if (!m_longPressTimer->isActive())
         return;
     m_longPressTimer->stop();
+    // Lifted from a button bound to another setting under the finger (the
+    // title's transducer button as the page turns to the other channel).
+    if (property != m_activeEnum)
+        return;
     if (LiftGuard::slidOff())
         return;
     // Lifted as a tap: it asks or opens now what its press would have.
@@ -107,7 +111,11 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, En
 
 bool SetupEnumInterface::pressStillHeld() const
 {
-    return !m_activeEnum || holds(m_activeEnum->pressedButton());
+    if (!m_activeEnum)
+        return true;
+    QAbstractButton *button = m_activeEnum->pressedButton();
+    // A button bound to another setting under the finger holds this one no more.
+    return !button || (m_activeEnum->isBoundTo(button) && holds(button));
 }
 
 void SetupEnumInterface::openLongPressDialogFor(EnumPropertyInfo *property)

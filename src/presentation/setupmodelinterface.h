@@ -23,7 +23,7 @@ public:
 
     // The one guard of every path that changes a setting: a protected setting
     // while logged out requests the login and answers true (change nothing).
-    bool loginRequiredFor(PropertyInfo *property);
+    bool loginRequiredFor(PropertyInfo *property) override;
 
 private slots:
     void login();

@@ -8,15 +8,36 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+// The guard last installed: it sees every touch.
+LiftGuard *installedGuard = nullptr;
+
+} // namespace
+
 LiftGuard::LiftGuard(QObject *parent)
     : QObject(parent)
 {
     QCoreApplication::instance()->installEventFilter(this);
+    installedGuard = this;
 }
 
 LiftGuard::~LiftGuard()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    if (installedGuard == this)
+        installedGuard = nullptr;
+}
+
+bool LiftGuard::heldWherePressed(const QAbstractButton *button)
+{
+    if (!button || !button->isDown())
+        return false;
+    const LiftGuard *guard = installedGuard;
+    if (!guard || !guard->m_down || !guard->m_control
+        || (guard->m_control != button && !button->isAncestorOf(guard->m_control)))
+        return true;
+    return !guard->m_takenBack && guard->shownWherePressed();
 }
 
 bool LiftGuard::s_lettingGo = false;

@@ -37,6 +37,10 @@ public:
     // A control on a list that scrolls under a dragging finger: its press
     // may yet turn into a drag, however long it rested, until it is lifted.
     static bool pressMayYetDrag(const QWidget *control);
+    // Whether the button is held by the finger that pressed it, where it
+    // still stands, neither moved nor covered since: all a hold running out
+    // may act on, as its lift would. Held by no touch seen here: while down.
+    static bool heldWherePressed(const QAbstractButton *button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
