@@ -55,10 +55,10 @@ protected:
     // Whether a press coming to act now (its lift, or its hold running out)
     // acts as a tap on its control would at this moment. Where the auto
     // functions came on, or the login ran out, under the finger it asks what
-    // a tap asks, and acts not. A step (`steps`) acts not either where the value shown changed
-    // under the finger: a step from a value the operator pressed on for a
-    // moment, or never saw, would overwrite what another panel or the
-    // junction box just set.
+    // a tap asks, and acts not. A step (`steps`) acts not either where the
+    // value shown changed under the finger: a step from a value the operator
+    // pressed on for a moment, or never saw, would overwrite what another
+    // panel or the junction box just set.
     bool actsAsTapNow(PropertyInfo *property, bool steps);
     // Whether the press that started the long-press timer still holds its
     // button down where it pressed it: a press taken back (by a drag that

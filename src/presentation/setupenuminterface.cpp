@@ -92,13 +92,10 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *prop
     if (LiftGuard::slidOff())
         return;
     // Lifted as a tap: it asks or opens now what its press would have.
-    if (unsure) {
-        if (!pressMayChange(m_activeEnum))
-            return;
-        if (m_activeEnum->isOnlyLongPress()) {
+    if (unsure && m_activeEnum->isOnlyLongPress()) {
+        if (actsAsTapNow(m_activeEnum, false))
             openLongPressDialog();
-            return;
-        }
+        return;
     }
     if (!actsAsTapNow(m_activeEnum, true))
         return;
@@ -131,9 +128,8 @@ void SetupEnumInterface::openLongPressDialog()
 {
     if (!m_activeEnum || !m_activeEnum->isSourcePropertyValid())
         return;
-    // Held still until the hold ran out: it asks now what its press would have.
-    if (std::exchange(m_pressUnsure, false) && !pressMayChange(m_activeEnum))
-        return;
+    // Held still until the hold ran out: the hold asked what its press would have.
+    m_pressUnsure = false;
     if (!m_setupLongPressScreen) {
         qWarning() << "SetupEnumInterface::openLongPressDialog: no value chooser";
         return;

@@ -51,11 +51,6 @@ bool SetupModelInterface::loginRequiredFor(PropertyInfo *property)
     return true;
 }
 
-bool SetupModelInterface::pressMayChange(PropertyInfo *property)
-{
-    return !askedAboutAutoFunctions(property) && !loginRequiredFor(property);
-}
-
 bool SetupModelInterface::pressMayYetDrag(PropertyInfo *property)
 {
     auto *setup = qobject_cast<SetupPropertyInfo *>(property);

@@ -30,10 +30,6 @@ private slots:
     void logout();
 
 protected:
-    // What a press on a setting asks before it changes anything: whether the
-    // auto functions are to go off, and the login of a protected setting.
-    // False when it asked: the press goes no further.
-    bool pressMayChange(PropertyInfo *property);
     // A press on a button of a list that scrolls under the finger may yet
     // turn into a drag, however long it rested: what it asks or opens waits
     // for its lift as a tap, or for its hold to run out with the finger still.

@@ -78,7 +78,7 @@ void SetupValueInterface::buttonOfValuePropertyInfoPressed(ValuePropertyInfo *pr
 
 void SetupValueInterface::openOnPress(ValuePropertyInfo *property)
 {
-    if (property->isSourcePropertyValid() && pressMayChange(property))
+    if (property->isSourcePropertyValid() && actsAsTapNow(property, false))
         showEditor();
 }
 
