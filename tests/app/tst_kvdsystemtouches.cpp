@@ -460,7 +460,7 @@ void tst_kvdsystemtouches::questionOpenedUnderARestingFingerTakesNoBounce()
     PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2860);
     QVERIFY(!box()->isVisible());
     QCOMPARE(sentTexts(sent).filter(QStringLiteral("TvgPercentage=65")).size(), 2);
-    for (const QString transducer : {QStringLiteral("TransducerSetup1"), QStringLiteral("TransducerSetup2")}) {
+    for (const QString &transducer : {QStringLiteral("TransducerSetup1"), QStringLiteral("TransducerSetup2")}) {
         const QString path = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,%1,TvgPercentage").arg(transducer);
         QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(path), QStringLiteral("65"), 15000);
     }
