@@ -6,6 +6,7 @@
 #include "presentation/setupdatainfo.h"
 #include "screens/basescreen.h"
 #include "widgets/customdialog.h"
+#include "widgets/liftguard.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -71,7 +72,7 @@ void AbstractModelInterface::slotOpenLongPressDialog()
 
 bool AbstractModelInterface::holds(const QAbstractButton *button)
 {
-    return !button || button->isDown();
+    return !button || LiftGuard::heldWherePressed(button);
 }
 
 void AbstractModelInterface::turnAutoFunctionsOn()
@@ -113,10 +114,14 @@ void AbstractModelInterface::notePress(PropertyInfo *property)
 
 bool AbstractModelInterface::actsAsTapNow(PropertyInfo *property, bool steps)
 {
-    if (askedAboutAutoFunctions(property))
+    if (askedAboutAutoFunctions(property) || loginRequiredFor(property))
         return false;
     if (!steps)
         return true;
-    return property && property == m_pressedProperty && property->text() == m_pressedText
-        && choiceOf(property) == m_pressedIndex;
+    if (!property || property != m_pressedProperty)
+        return false;
+    // A choice is its index: the depth unit turned under the finger shows
+    // the same choice in other figures.
+    const int choice = choiceOf(property);
+    return choice >= 0 ? choice == m_pressedIndex : property->text() == m_pressedText;
 }

@@ -32,6 +32,10 @@ public:
 
     virtual void openLongPressDialog() = 0;
 
+    // Whether a change of the property waits for the setup login, which it
+    // then asks for. Nothing here is protected.
+    virtual bool loginRequiredFor(PropertyInfo *) { return false; }
+
     // Raises the dimming overlay of the main window holding the widget, so a
     // panel just shown stays under it.
     static void raiseBrightnessAbove(QWidget *widget);
@@ -50,15 +54,17 @@ protected:
     void notePress(PropertyInfo *property);
     // Whether a press coming to act now (its lift, or its hold running out)
     // acts as a tap on its control would at this moment. Where the auto
-    // functions came on under the finger it asks what a tap asks, and acts
-    // not. A step (`steps`) acts not either where the value shown changed
-    // under the finger: a step from a value the operator pressed on for a
-    // moment, or never saw, would overwrite what another panel or the
-    // junction box just set.
+    // functions came on, or the login ran out, under the finger it asks what
+    // a tap asks, and acts not. A step (`steps`) acts not either where the
+    // value shown changed under the finger: a step from a value the operator
+    // pressed on for a moment, or never saw, would overwrite what another
+    // panel or the junction box just set.
     bool actsAsTapNow(PropertyInfo *property, bool steps);
     // Whether the press that started the long-press timer still holds its
-    // button down: a press taken back (by a drag that scrolls, or as the
-    // button's panel went) opens nothing. True where no button is known.
+    // button down where it pressed it: a press taken back (by a drag that
+    // scrolls, or as the button's panel went), or one covered by what came
+    // over it (the standby cover), opens nothing. True where no button is
+    // known.
     virtual bool pressStillHeld() const { return true; }
     static bool holds(const QAbstractButton *button);
 

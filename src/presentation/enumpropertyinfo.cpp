@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 EnumPropertyInfo::EnumPropertyInfo(const QString &description, QObject *source)
     : SetupPropertyInfo(description, source)
 {
@@ -422,6 +424,17 @@ void EnumPropertyInfo::addReverseButton(QAbstractButton *button)
     m_reverseButtons.append(button);
     connect(button, &QAbstractButton::pressed, this, &EnumPropertyInfo::reverseButtonPressed);
     connect(button, &QAbstractButton::released, this, &EnumPropertyInfo::reverseButtonReleased);
+}
+
+bool EnumPropertyInfo::isBoundTo(const QAbstractButton *button) const
+{
+    if (SetupPropertyInfo::isBoundTo(button))
+        return true;
+    if (button && button == m_reverseButton)
+        return true;
+    return button
+        && std::any_of(m_reverseButtons.cbegin(), m_reverseButtons.cend(),
+                       [button](const QPointer<QAbstractButton> &reverse) { return reverse == button; });
 }
 
 void EnumPropertyInfo::removeReverseButton(QAbstractButton *button)

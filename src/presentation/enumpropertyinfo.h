@@ -76,6 +76,7 @@ public:
     void setReverseButton(QAbstractButton *button);
     void addReverseButton(QAbstractButton *button);
     void removeReverseButton(QAbstractButton *button);
+    bool isBoundTo(const QAbstractButton *button) const override;
 
 signals:
     // The operator pressed a push button: a tap on it, or its choice picked.

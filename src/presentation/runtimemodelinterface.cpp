@@ -34,7 +34,7 @@ RuntimeButtonsInterfaceBase::RuntimeButtonsInterfaceBase(QObject *parent) : Abst
     m_buttonInfos = new ButtonInfoContainer();
 }
 
-bool RuntimeButtonsInterfaceBase::loginRequiredFor(PropertyInfo *property) const
+bool RuntimeButtonsInterfaceBase::loginRequiredFor(PropertyInfo *property)
 {
     return SetupEnumInterface::getInstance()->loginRequiredFor(property);
 }

@@ -25,7 +25,7 @@ protected:
     void press(AbstractButtonInfo *info);
     void release();
     // Protected settings change only after the setup login.
-    bool loginRequiredFor(PropertyInfo *property) const;
+    bool loginRequiredFor(PropertyInfo *property) override;
     // Opens the chooser of an enumeration; other properties have none.
     void openChooserForActive();
     bool pressStillHeld() const override;

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 SetupEnumInterface *SetupEnumInterface::getInstance()
 {
     static SetupEnumInterface *instance = new SetupEnumInterface();
@@ -51,6 +53,12 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoPressed(EnumPropertyInfo *prope
     setActiveProperty(property);
     if (!property->isSourcePropertyValid())
         return;
+    m_pressUnsure = pressMayYetDrag(property);
+    if (m_pressUnsure) {
+        notePress(property);
+        m_longPressTimer->start();
+        return;
+    }
     if (askedAboutAutoFunctions(property))
         return;
     // A protected setting asks for the login first, also when only a long
@@ -69,15 +77,26 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoPressed(EnumPropertyInfo *prope
     m_longPressTimer->start();
 }
 
-void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, EnumButtonDir dir)
+void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *property, EnumButtonDir dir)
 {
+    const bool unsure = std::exchange(m_pressUnsure, false);
     if (!m_activeEnum || !m_activeEnum->isSourcePropertyValid())
         return;
     if (!m_longPressTimer->isActive())
         return;
     m_longPressTimer->stop();
+    // Lifted from a button bound to another setting under the finger (the
+    // title's transducer button as the page turns to the other channel).
+    if (property != m_activeEnum)
+        return;
     if (LiftGuard::slidOff())
         return;
+    // Lifted as a tap: it asks or opens now what its press would have.
+    if (unsure && m_activeEnum->isOnlyLongPress()) {
+        if (actsAsTapNow(m_activeEnum, false))
+            openLongPressDialog();
+        return;
+    }
     if (!actsAsTapNow(m_activeEnum, true))
         return;
     const PropertyInfo::OperatorWrite touch;
@@ -89,7 +108,11 @@ void SetupEnumInterface::buttonOfEnumPropertyInfoReleased(EnumPropertyInfo *, En
 
 bool SetupEnumInterface::pressStillHeld() const
 {
-    return !m_activeEnum || holds(m_activeEnum->pressedButton());
+    if (!m_activeEnum)
+        return true;
+    QAbstractButton *button = m_activeEnum->pressedButton();
+    // A button bound to another setting under the finger holds this one no more.
+    return !button || (m_activeEnum->isBoundTo(button) && holds(button));
 }
 
 void SetupEnumInterface::openLongPressDialogFor(EnumPropertyInfo *property)
@@ -97,6 +120,7 @@ void SetupEnumInterface::openLongPressDialogFor(EnumPropertyInfo *property)
     if (loginRequiredFor(property))
         return;
     m_activeEnum = property;
+    m_pressUnsure = false;
     openLongPressDialog();
 }
 
@@ -104,6 +128,8 @@ void SetupEnumInterface::openLongPressDialog()
 {
     if (!m_activeEnum || !m_activeEnum->isSourcePropertyValid())
         return;
+    // Held still until the hold ran out: the hold asked what its press would have.
+    m_pressUnsure = false;
     if (!m_setupLongPressScreen) {
         qWarning() << "SetupEnumInterface::openLongPressDialog: no value chooser";
         return;

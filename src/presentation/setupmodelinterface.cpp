@@ -1,6 +1,7 @@
 #include "presentation/setupmodelinterface.h"
 
 #include "presentation/setuppropertyinfo.h"
+#include "widgets/liftguard.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
 
@@ -48,6 +49,12 @@ bool SetupModelInterface::loginRequiredFor(PropertyInfo *property)
         return false;
     requestLogin();
     return true;
+}
+
+bool SetupModelInterface::pressMayYetDrag(PropertyInfo *property)
+{
+    auto *setup = qobject_cast<SetupPropertyInfo *>(property);
+    return setup && LiftGuard::pressMayYetDrag(setup->pressedButton());
 }
 
 void SetupModelInterface::login()

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Pixels a setting's text keeps clear of its button's frame on either side.
@@ -81,6 +83,16 @@ void SetupPropertyInfo::addButton(QAbstractButton *button, bool followText)
         button->setText(text());
         connect(this, &PropertyInfo::textChanged, button, &QAbstractButton::setText);
     }
+}
+
+bool SetupPropertyInfo::isBoundTo(const QAbstractButton *button) const
+{
+    if (!button)
+        return false;
+    if (button == m_button)
+        return true;
+    return std::any_of(m_extraButtons.cbegin(), m_extraButtons.cend(),
+                       [button](const QPointer<QAbstractButton> &extra) { return extra == button; });
 }
 
 void SetupPropertyInfo::removeButton(QAbstractButton *button)

@@ -29,6 +29,8 @@ public:
     QAbstractButton *pressedButton() const;
     void addButton(QAbstractButton *button, bool followText);
     void removeButton(QAbstractButton *button);
+    // Whether a press of the button is this setting's: it is bound to it.
+    virtual bool isBoundTo(const QAbstractButton *button) const;
 
     static SignalEmitter *signalEmitter();
 

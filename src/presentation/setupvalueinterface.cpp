@@ -6,10 +6,13 @@
 #include "settings/signalemitter.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/liftguard.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/unconfirmedchangenotice.h"
 
 #include <QDebug>
+
+#include <utility>
 
 SetupValueInterface *SetupValueInterface::getInstance()
 {
@@ -54,20 +57,29 @@ void SetupValueInterface::openEditor(PropertyInfo *property)
     showEditor();
 }
 
-void SetupValueInterface::buttonOfValuePropertyInfoReleased(ValuePropertyInfo *) {}
+void SetupValueInterface::buttonOfValuePropertyInfoReleased(ValuePropertyInfo *property)
+{
+    if (!std::exchange(m_pressUnsure, false) || property != m_activeValue)
+        return;
+    // Lifted as a tap: the editor opens now. A drag took the press back.
+    if (!LiftGuard::slidOff())
+        openOnPress(property);
+}
 
 void SetupValueInterface::buttonOfValuePropertyInfoPressed(ValuePropertyInfo *property)
 {
     if (!property)
         return;
     setActiveProperty(property);
-    if (!property->isSourcePropertyValid())
-        return;
-    if (askedAboutAutoFunctions(property))
-        return;
-    if (loginRequiredFor(property))
-        return;
-    showEditor();
+    m_pressUnsure = pressMayYetDrag(property);
+    if (!m_pressUnsure)
+        openOnPress(property);
+}
+
+void SetupValueInterface::openOnPress(ValuePropertyInfo *property)
+{
+    if (property->isSourcePropertyValid() && actsAsTapNow(property, false))
+        showEditor();
 }
 
 void SetupValueInterface::showEditor()

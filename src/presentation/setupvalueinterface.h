@@ -37,6 +37,8 @@ private slots:
 private:
     explicit SetupValueInterface(QObject *parent = nullptr);
 
+    // What a press opens: the editor, or first the question or the login.
+    void openOnPress(ValuePropertyInfo *property);
     void cancelEntry();
     void removeLastCharacter();
     void acceptEntry();

@@ -151,6 +151,7 @@ void ValuePropertyInfo::updateGUI()
 
 void ValuePropertyInfo::buttonPressed()
 {
+    notePressedButton(sender());
     emit signalEmitter()->signalButtonOfValuePropertyInfoPressed(this);
 }
 

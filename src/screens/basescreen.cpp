@@ -72,6 +72,13 @@ QPixmap tintedArrow(const QString &path, const QColor &colour)
     return tintedAlphaPixmap(QImage(path), colour);
 }
 
+EnumPropertyInfo *depthUnit()
+{
+    SetupDataInfo *setupInfo = ESDataInfoClass::getInstance()->setupDataInfo();
+    return setupInfo ? setupInfo->getEnumPropertyInfo(QStringLiteral("ScalesDepth"), QStringLiteral("OptionsSetup"))
+                     : nullptr;
+}
+
 } // namespace
 
 BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QWidget *parent)
@@ -425,18 +432,24 @@ void BaseScreen::enableUnitButton()
     ui->unit_button->setEnabled(true);
 }
 
+void BaseScreen::on_unit_button_pressed()
+{
+    EnumPropertyInfo *unit = depthUnit();
+    m_unitPressed = unit ? unit->currentIndex() : -1;
+}
+
 void BaseScreen::on_unit_button_released()
 {
     if (LiftGuard::slidOff())
         return;
+    EnumPropertyInfo *unit = depthUnit();
+    // A step from the unit another panel chose under the finger would pass
+    // over the one the operator meant.
+    if (!unit || unit->currentIndex() != m_unitPressed)
+        return;
     ui->unit_button->setEnabled(false);
     m_unitButtonTimer->start();
-    SetupDataInfo *setupInfo = ESDataInfoClass::getInstance()->setupDataInfo();
-    EnumPropertyInfo *unit = setupInfo ? setupInfo->getEnumPropertyInfo(QStringLiteral("ScalesDepth"),
-                                                                        QStringLiteral("OptionsSetup"))
-                                       : nullptr;
-    if (unit)
-        unit->next(false);
+    unit->next(false);
 }
 
 // Navigation between the setup and the runtime side.

@@ -116,6 +116,7 @@ private slots:
     void on_config_button_released();
     void adjustBrightnessToAlarmState(bool alarm_active);
     void enableUnitButton();
+    void on_unit_button_pressed();
     void on_unit_button_released();
     void echoScopeVisibilityChanged(bool is_visible);
     void setSnrCalibrationStatus(int v);
@@ -189,6 +190,8 @@ private:
     // An entry is being given up by the unit: no key of it is a touch.
     bool m_cancellingEntries = false;
     QTimer *m_unitButtonTimer = nullptr;
+    // The depth unit shown as the unit button was pressed.
+    int m_unitPressed = -1;
     QList<int> m_savedDepthReferences;
     bool m_calibrationRunning = false;
     bool m_depthReferencesRestorable = true;

@@ -129,9 +129,12 @@ void RuntimeScreens::initRuntimePages()
     holdTimer->setSingleShot(true);
     holdTimer->setInterval(holdMs);
     connect(holdTimer, &QTimer::timeout, this, [this] {
-        // A hold whose arrow went from under the finger asks nothing, nor
-        // one whose switching came on meanwhile: what it asks for is in force.
-        if ((ui->navigate_left_button->isDown() || ui->navigate_right_button->isDown()) && switchingIsOff())
+        // A hold whose arrow went from under the finger, or was covered,
+        // asks nothing, nor one whose switching came on meanwhile: what it
+        // asks for is in force.
+        if ((LiftGuard::heldWherePressed(ui->navigate_left_button)
+             || LiftGuard::heldWherePressed(ui->navigate_right_button))
+            && switchingIsOff())
             show_TurningOn_AutoChannelSwitchingDialog();
     });
 

@@ -4,7 +4,6 @@
 #include "presentation/setuppropertyinfo.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 
 TransducerFrequencySelector::TransducerFrequencySelector(QObject *parent)
     : QObject(parent)
@@ -27,19 +26,14 @@ void TransducerFrequencySelector::bind(bool connectIt)
     SetupPropertyInfo *frequency = transducerInfo(QStringLiteral("SensorFrequency"), m_channel);
     if (!frequency)
         return;
-    QPushButton *setupButton = frequency->button();
+    // Bound to the setting itself, not through its setup button: a hold is
+    // then this button's own, and the channel's setting knows it pressed.
     if (connectIt) {
-        if (m_button && setupButton) {
-            connect(m_button.data(), &QAbstractButton::pressed, setupButton, &QAbstractButton::pressed);
-            connect(m_button.data(), &QAbstractButton::released, setupButton, &QAbstractButton::released);
-        }
+        frequency->addButton(m_button, false);
         connect(frequency, &PropertyInfo::valueChanged, this, &TransducerFrequencySelector::changeLabelText);
         return;
     }
-    if (m_button && setupButton) {
-        disconnect(m_button.data(), &QAbstractButton::pressed, setupButton, &QAbstractButton::pressed);
-        disconnect(m_button.data(), &QAbstractButton::released, setupButton, &QAbstractButton::released);
-    }
+    frequency->removeButton(m_button);
     disconnect(frequency, &PropertyInfo::valueChanged, this, &TransducerFrequencySelector::changeLabelText);
 }
 

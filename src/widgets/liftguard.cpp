@@ -4,23 +4,56 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScroller>
 #include <QWidget>
 #include <QWindow>
+
+namespace {
+
+// The guard last installed: it sees every touch.
+LiftGuard *installedGuard = nullptr;
+
+} // namespace
 
 LiftGuard::LiftGuard(QObject *parent)
     : QObject(parent)
 {
     QCoreApplication::instance()->installEventFilter(this);
+    installedGuard = this;
 }
 
 LiftGuard::~LiftGuard()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    if (installedGuard == this)
+        installedGuard = nullptr;
 }
+
+bool LiftGuard::heldWherePressed(const QAbstractButton *button)
+{
+    if (!button || !button->isDown())
+        return false;
+    const LiftGuard *guard = installedGuard;
+    if (!guard || !guard->m_down || !guard->m_control
+        || (guard->m_control != button && !button->isAncestorOf(guard->m_control)))
+        return true;
+    return !guard->m_takenBack && guard->shownWherePressed();
+}
+
+bool LiftGuard::s_lettingGo = false;
 
 bool LiftGuard::slidOff()
 {
-    return QGuiApplication::mouseButtons() & Qt::LeftButton;
+    return s_lettingGo || (QGuiApplication::mouseButtons() & Qt::LeftButton);
+}
+
+bool LiftGuard::pressMayYetDrag(const QWidget *control)
+{
+    for (const QWidget *up = control; up; up = up->parentWidget()) {
+        if (QScroller::hasScroller(const_cast<QWidget *>(up)))
+            return true;
+    }
+    return false;
 }
 
 bool LiftGuard::eventFilter(QObject *watched, QEvent *event)
@@ -97,11 +130,13 @@ bool LiftGuard::filterWidgetEvent(QWidget *watched, QEvent *event)
         } else if (m_down) {
             // Released with the finger still down: a press taken back by
             // another, as the kinetic scroller does when a drag begins.
+            letGo(watched);
             return false;
         }
         if (m_takenBack)
             return true;
         if (m_liftRefused) {
+            letGo(watched);
             sendFarRelease(watched, mouse);
             return true;
         }
@@ -143,19 +178,40 @@ void LiftGuard::takeBack()
 {
     m_takenBack = true;
     // Up at once: no hold it started (a long press) goes on meanwhile.
-    if (auto *button = qobject_cast<QAbstractButton *>(m_control.data()))
+    auto *button = qobject_cast<QAbstractButton *>(m_control.data());
+    const bool held = button && button->isDown();
+    if (held)
         button->setDown(false);
     // Once the hiding has run its course: the control may be on its way out.
     const QPointer<QWidget> control = m_control;
     const quint64 touch = m_touch;
     QMetaObject::invokeMethod(
         this,
-        [this, control, touch] {
+        [this, control, touch, held] {
             // A new touch on that same control has a press of its own.
-            if (control && (touch == m_touch || m_control != control))
-                sendFarRelease(control, nullptr);
+            if (!control || (touch != m_touch && m_control == control))
+                return;
+            if (held)
+                sayReleased(static_cast<QAbstractButton *>(control.data()));
+            sendFarRelease(control, nullptr);
         },
         Qt::QueuedConnection);
+}
+
+void LiftGuard::letGo(QWidget *control)
+{
+    auto *button = qobject_cast<QAbstractButton *>(control);
+    if (!button || !button->isDown())
+        return;
+    button->setDown(false);
+    sayReleased(button);
+}
+
+void LiftGuard::sayReleased(QAbstractButton *button)
+{
+    s_lettingGo = true;
+    emit button->released();
+    s_lettingGo = false;
 }
 
 void LiftGuard::sendFarRelease(QWidget *receiver, const QMouseEvent *lift)

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointer>
 
+class QAbstractButton;
 class QMouseEvent;
 class QWidget;
 class QWindow;
@@ -15,8 +16,11 @@ class QWindow;
 // when a drag begins: a release far off it, which clicks nothing; the rest of
 // that touch, its lift included, then reaches no widget. A control moved or
 // covered by another before the lift is given that far release in place of
-// the lift. Anything else keeps Qt's own click semantics. Installed on the
-// application, it holds for every control of every window.
+// the lift. A button whose press is taken back, by this guard or by the
+// scroller, lets go as a finger slid off it does: released() with no click,
+// while slidOff() holds, so that what it started (a hold, a repeat) ends.
+// Anything else keeps Qt's own click semantics. Installed on the application,
+// it holds for every control of every window.
 class LiftGuard : public QObject
 {
     Q_OBJECT
@@ -27,8 +31,16 @@ public:
     ~LiftGuard() override;
 
     // A control lets go as the finger slides off it too: released with the
-    // finger still down, it was slid off, no lift and no tap.
+    // finger still down, or as its press is taken back, it was slid off, no
+    // lift and no tap.
     static bool slidOff();
+    // A control on a list that scrolls under a dragging finger: its press
+    // may yet turn into a drag, however long it rested, until it is lifted.
+    static bool pressMayYetDrag(const QWidget *control);
+    // Whether the button is held by the finger that pressed it, where it
+    // still stands, neither moved nor covered since: all a hold running out
+    // may act on, as its lift would. Held by no touch seen here: while down.
+    static bool heldWherePressed(const QAbstractButton *button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,6 +49,9 @@ private:
     void pressed(QWidget *control, const QPoint &globalAt, Qt::MouseButton button);
     bool shownWherePressed() const;
     void takeBack();
+    // A button lets go of a press taken back as of one slid off.
+    void letGo(QWidget *control);
+    static void sayReleased(QAbstractButton *button);
     void sendFarRelease(QWidget *receiver, const QMouseEvent *lift);
     bool filterWidgetEvent(QWidget *watched, QEvent *event);
     static QWidget *controlAt(QWindow *window, const QPoint &globalAt);
@@ -56,5 +71,6 @@ private:
     // The touch now handed out came through a window.
     bool m_fromWindow = false;
     bool m_sending = false;
+    static bool s_lettingGo;
     quint64 m_touch = 0;
 };

@@ -65,6 +65,17 @@ void PanelCloseGuard::panelHidden(QWidget *panel)
     startGuard(QRegion(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())));
 }
 
+void PanelCloseGuard::panelOpened(QWidget *panel)
+{
+    // A finger that lands on it later is the operator's own touch.
+    if (QGuiApplication::mouseButtons() == Qt::NoButton || !panel->isVisible())
+        return;
+    // A finger on the panel itself has nothing opened under it.
+    if (m_pressedControl && (panel == m_pressedControl || panel->isAncestorOf(m_pressedControl)))
+        return;
+    startGuard(QRegion(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())));
+}
+
 void PanelCloseGuard::startGuard(const QRegion &globalArea)
 {
     // What lies beneath, away from the finger, is no place a bounce lands.
@@ -105,6 +116,12 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Hide:
         if (m_panels.contains(watched) || tookTheFinger(watched))
             panelHidden(static_cast<QWidget *>(watched));
+        break;
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_panels.contains(watched))
+            panelOpened(static_cast<QWidget *>(watched));
         break;
     case QEvent::ChildAdded:
         if (m_layer && watched == m_layer) {

@@ -25,6 +25,13 @@ class QWidget;
 // that is no bounce ends the guard, and so does the period on the clock,
 // which also waits for a held finger's lift, however long it is held. The
 // window itself still sees every touch, so a lifted finger leaves no hover.
+//
+// A panel that opens under a finger already down is guarded the same way,
+// whoever opened it (the alert list by itself, a question, a notice, a
+// chooser on a long press): a watched panel shown, grown or moved over that
+// finger takes nothing of the bounce of its lift, where it pressed or where
+// it lifted, within the guard period of that lift. A panel that opens with
+// no finger down takes taps at once.
 class PanelCloseGuard : public QObject
 {
     Q_OBJECT
@@ -34,9 +41,10 @@ public:
     explicit PanelCloseGuard(QObject *parent = nullptr);
     ~PanelCloseGuard() override;
 
-    // The panel's area is guarded each time the panel is hidden. Without
-    // being watched, any widget hidden by itself while holding the control
-    // last pressed is guarded so as well.
+    // The panel's area is guarded each time the panel is hidden, and each
+    // time it comes over a finger that is down. Without being watched, any
+    // widget hidden by itself while holding the control last pressed is
+    // guarded so as well.
     void watch(QWidget *panel);
     // Every widget put into the layer from now on is watched: panels made
     // when they are needed, such as the reset dialog or the standby screen.
@@ -62,6 +70,7 @@ protected:
 
 private:
     void panelHidden(QWidget *panel);
+    void panelOpened(QWidget *panel);
     void startGuard(const QRegion &globalArea);
     void endGuard();
     void guardTimeOut();
@@ -89,7 +98,8 @@ private:
     // Input times as the events carry them; 0 for none yet.
     ulong m_lastInputTime = 0;
     ulong m_closeTime = 0;
-    // The panel went under a finger still down: the guard counts from its lift.
+    // The panel went, or came, under a finger still down: the guard counts
+    // from its lift.
     bool m_liftPending = false;
     // The touch now down goes nowhere until it is lifted.
     bool m_swallowing = false;

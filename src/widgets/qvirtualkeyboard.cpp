@@ -13,6 +13,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 const QString alphabeticalName = QStringLiteral("Alphabetical");
 const QString numericalName = QStringLiteral("Numerical");
@@ -67,6 +69,12 @@ void QVirtualKeyboard::idleTimeOut()
         guardTaps(m_tapGuardMs);
 }
 
+void QVirtualKeyboard::setTapGuardPeriod(int ms)
+{
+    m_tapGuardMs = ms;
+    m_tapGuardTimer->setInterval(ms);
+}
+
 void QVirtualKeyboard::guardTaps(int ms, const QRegion &area)
 {
     // A guard already running is never narrowed: areas add up, and one
@@ -90,6 +98,7 @@ void QVirtualKeyboard::endTapGuard()
     m_tapGuardTimer->stop();
     m_tapGuardArea = QRegion();
     m_pressSwallowed = false;
+    m_pressPassed = false;
     if (m_guarding)
         qApp->removeEventFilter(this);
     m_guarding = false;
@@ -99,8 +108,14 @@ bool QVirtualKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
     // Taken from the widgets only: the window still sees the lift, so the
     // swallowed touch leaves no hover look behind.
-    if (!m_guarding || !watched->isWidgetType())
+    if (!m_guarding)
         return QWidget::eventFilter(watched, event);
+    // The window sees each touch first: a new one is judged anew.
+    if (!watched->isWidgetType()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
+            m_pressPassed = false;
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -111,6 +126,10 @@ bool QVirtualKeyboard::eventFilter(QObject *watched, QEvent *event)
             endTapGuard();
             break;
         }
+        if (m_pressPassed || (!m_pressSwallowed && standsAbove(static_cast<QWidget *>(watched)))) {
+            m_pressPassed = true;
+            break;
+        }
         m_pressSwallowed = true;
         return true;
     case QEvent::MouseMove:
@@ -119,6 +138,11 @@ bool QVirtualKeyboard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
+        if (std::exchange(m_pressPassed, false)) {
+            if (!m_tapGuardTimer->isActive())
+                endTapGuard();
+            break;
+        }
         // Also the lift of a finger that was down when the keyboard vanished.
         m_pressSwallowed = false;
         if (!m_tapGuardTimer->isActive())
@@ -128,6 +152,23 @@ bool QVirtualKeyboard::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool QVirtualKeyboard::standsAbove(const QWidget *widget) const
+{
+    // Below the widgets both stand in, the one holding the widget is above
+    // the one holding the keyboard when it comes later among their siblings.
+    for (const QWidget *mine = this; mine->parentWidget(); mine = mine->parentWidget()) {
+        const QWidget *common = mine->parentWidget();
+        if (!common->isAncestorOf(widget))
+            continue;
+        const QWidget *theirs = widget;
+        while (theirs->parentWidget() != common)
+            theirs = theirs->parentWidget();
+        return common->children().indexOf(const_cast<QWidget *>(theirs))
+               > common->children().indexOf(const_cast<QWidget *>(mine));
+    }
+    return false;
 }
 
 QSize QVirtualKeyboard::referenceSize() const

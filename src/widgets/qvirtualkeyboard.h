@@ -18,6 +18,8 @@ class QTimer;
 // when the keyboard vanishes by itself must not act on what lies beneath: for
 // a guard time after that, taps anywhere are swallowed. The time counts from
 // the close alone, so a hand that keeps tapping cannot keep the page deaf.
+// A panel that stands above the keyboard's place (the alert list that opens
+// as the keyboard closes) lay over no key: it takes its taps at once.
 class QVirtualKeyboard : public QWidget
 {
     Q_OBJECT
@@ -37,6 +39,9 @@ public:
     NumericalKeyboard *numericalKeyboard() const { return m_numerical; }
     QTimer *idleTimer() const { return m_idleTimer; }
     QTimer *tapGuardTimer() const { return m_tapGuardTimer; }
+    // How long taps are swallowed after the close by itself.
+    int tapGuardPeriod() const { return m_tapGuardMs; }
+    void setTapGuardPeriod(int ms);
     // Swallows taps for the time given, as after the close by itself: for an
     // owner whose notice over the keys has just gone, so that a bounced or
     // doubled tap on the notice's button types nothing. Given an area (on the
@@ -70,6 +75,8 @@ protected:
 private:
     void idleTimeOut();
     void endTapGuard();
+    // Stacked above the keyboard, where no key lay beneath it.
+    bool standsAbove(const QWidget *widget) const;
 
     QLabel *m_background = nullptr;
     QStackedLayout *m_stack = nullptr;
@@ -84,6 +91,8 @@ private:
     // A press swallowed by the guard: its release and moves go too, however
     // long the finger stays down.
     bool m_pressSwallowed = false;
+    // A press on what stands above the keyboard: its moves and lift go on.
+    bool m_pressPassed = false;
     int m_idleMs = 15000;
     int m_tapGuardMs = 1500;
 };

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -49,6 +50,8 @@ QString shallowAlarmText(int state)
         .arg(state);
 }
 
+const QString ShallowAcknowledged = QStringLiteral("AckFromDisplay=Shallow Water-Depth Below Keel <");
+
 QRect inWindow(const QWidget *widget)
 {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
@@ -63,7 +66,9 @@ QPoint centreOf(const QWidget *widget)
 
 // The product's system on lo paired with a junction box played byte by byte,
 // which raises and clears the shallow alarm: the alert list opens by itself
-// as it comes, clear of the depth, and after an entry the operator was typing.
+// as it comes, clear of the depth, after an entry the operator was typing
+// and after one left open is given up; it takes nothing of a finger it came
+// over, and its first tap after an entry's close is taken.
 class tst_kvdsystemalertlist : public QObject
 {
     Q_OBJECT
@@ -76,10 +81,13 @@ private slots:
     void alarmDuringAnEntryOpensItsListAsTheEntryCloses();
     void chooserLeftOpenKeepsNothingFromTheLivePage_data();
     void chooserLeftOpenKeepsNothingFromTheLivePage();
+    void listOpenedUnderARestingFingerTakesNoBounce();
+    void silenceAllJustAfterTheKeyboardsIdleCloseIsSent();
 
 private:
     AlarmWidget *list() const { return m_system->mainWindow()->getAlarmWidget(); }
     void boxSays(int state);
+    int heardFromUnit(const QString &part) const { return m_peer->settingsTextsFromUnit().filter(part).size(); }
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -249,6 +257,87 @@ void tst_kvdsystemalertlist::chooserLeftOpenKeepsNothingFromTheLivePage()
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(window, state)), "the depth hidden, listed above");
     boxSays(5);
     QTRY_VERIFY(!list()->isVisible());
+}
+
+// A finger rests on a row of the setup menu where the list's first ACK will
+// stand; the box raises the alarm and the list opens over it. The lift, and a
+// second touch 150 ms after it on the same spot, acknowledge nothing; a tap
+// 800 ms after the lift does, and the box hears it.
+void tst_kvdsystemalertlist::listOpenedUnderARestingFingerTakesNoBounce()
+{
+    BaseScreen *window = m_system->mainWindow();
+    QVERIFY(QMetaObject::invokeMethod(window, "goToSetupMenu", Q_ARG(int, 0)));
+    boxSays(0);
+    QTRY_VERIFY(list()->isListOpen());
+    auto *ack = list()->findChild<QPushButton *>(QStringLiteral("ackButton0"));
+    QVERIFY(ack && ack->isVisible());
+    const QPoint at = ack->mapTo(window, ack->rect().center());
+    boxSays(5);
+    QTRY_VERIFY(!list()->isVisible());
+    QVERIFY(qobject_cast<QPushButton *>(window->childAt(at)));
+    // The box's own texts give the field empty: only the panel's requests name an alert.
+    QStringList acknowledged;
+    QObject listening;
+    connect(ESDataClass::getInstance()->esAlerts, &ES_Alerts::AckFromDisplayChanged, &listening,
+            [&acknowledged](const QString &alert) {
+                if (!alert.isEmpty())
+                    acknowledged << alert;
+            });
+    const int heard = heardFromUnit(ShallowAcknowledged);
+
+    QWindow *handle = window->windowHandle();
+    const ulong pressed = 2000000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    boxSays(0);
+    QTRY_VERIFY(list()->isListOpen());
+    QCOMPARE(window->childAt(at), ack);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2210);
+    QCOMPARE(acknowledged, QStringList());
+    QVERIFY(list()->isListOpen());
+
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2800);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2860);
+    QCOMPARE(acknowledged, QStringList{QStringLiteral("Shallow Water-Depth Below Keel <")});
+    QTRY_COMPARE_WITH_TIMEOUT(heardFromUnit(ShallowAcknowledged), heard + 1, 15000);
+}
+
+// ES ALERT SETUP, the number keyboard open; the box raises the alarm, and the
+// keyboard closes by its time-out: the list opens where the keys were, and
+// its Silence All tapped while the keyboard's own guard still runs is sent.
+void tst_kvdsystemalertlist::silenceAllJustAfterTheKeyboardsIdleCloseIsSent()
+{
+    BaseScreen *window = m_system->mainWindow();
+    KeyBoardScreen *keyboard = window->getKeyBoardScreen();
+    QVirtualKeyboard *keys = keyboard->keyboard();
+    const int guardMs = keys->tapGuardPeriod();
+    // Still guarding at the tap, however slow the machine.
+    keys->setTapGuardPeriod(3600000);
+    auto *value = window->findChild<QPushButton *>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
+    QVERIFY(showPageOf(value));
+    PanelTouches::tap(value);
+    QVERIFY(keyboard->isVisible());
+    const QRect covered = inWindow(keyboard);
+    boxSays(0);
+    QTRY_VERIFY(list()->isVisible());
+    QVERIFY(!list()->isListOpen());
+
+    QVERIFY(TimerDriver::fire(keys->idleTimer()));
+    QVERIFY(!keyboard->isVisible());
+    QTRY_VERIFY(list()->isListOpen());
+    auto *silenceAll = list()->findChild<QPushButton *>(QStringLiteral("silenceAllButton"));
+    QVERIFY(covered.contains(silenceAll->mapTo(window, silenceAll->rect().center())));
+    QVERIFY(keys->tapGuardTimer()->isActive());
+    QSignalSpy silenced(ESDataClass::getInstance()->esAlerts, &ES_Alerts::SilenceAllFromDisplayChanged);
+    const int heard = heardFromUnit(QStringLiteral("SilenceAllFromDisplay=true"));
+    PanelTouches::tap(silenceAll);
+    QVERIFY(!silenced.isEmpty());
+    QCOMPARE(silenced.first().first().toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(heardFromUnit(QStringLiteral("SilenceAllFromDisplay=true")) > heard, 15000);
+
+    QVERIFY(TimerDriver::fire(keys->tapGuardTimer()));
+    keys->setTapGuardPeriod(guardMs);
 }
 
 QTEST_MAIN(tst_kvdsystemalertlist)

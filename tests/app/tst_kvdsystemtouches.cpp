@@ -26,6 +26,8 @@
 #include "support/timerdriver.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/passwordwidget.h"
+#include "widgets/qvirtualkeyboard.h"
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
 
@@ -35,6 +37,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -47,6 +50,7 @@ const QString SnrStatus = QStringLiteral("Type_Setup,SingleProperty,ESSetup,SnrC
 const QString StandbyMode = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH35Setup,SystemInNormalOrStandbyMode=");
 const QString AutoFunctionsPath = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,AutoFunctions");
 const QString TransducerPath = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,");
+const QString OptionsPath = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,");
 const QString TvgQuestion = QStringLiteral("Recommended TVG value for Auto mode is 65%. Do you want to change TVG to 65%?");
 
 ESSetup *setupRoot()
@@ -63,13 +67,37 @@ QStringList sentTexts(const QSignalSpy &spy)
     return texts;
 }
 
+// A hold timer the row fires itself, the box's answers taking longer than
+// its period on a busy machine; its period comes back as the row ends.
+class RowsHold
+{
+public:
+    explicit RowsHold(QTimer *timer) : m_timer(timer), m_interval(timer->interval()) { timer->setInterval(3600000); }
+    ~RowsHold() { m_timer->setInterval(m_interval); }
+    QTimer *timer() const { return m_timer; }
+
+private:
+    QTimer *m_timer;
+    int m_interval;
+};
+
+// The long-press timer of the runtime button's interface.
+QTimer *longPressTimerOf(const RuntimeScreenButton *button)
+{
+    AbstractModelInterface *model = button->objectName().contains(QLatin1String("BottomBar"))
+        ? static_cast<AbstractModelInterface *>(BottomBarsModelInterface::getInstance())
+        : RuntimeModelInterface::getInstance();
+    return model->longPressTimer();
+}
+
 } // namespace
 
 // The product's system on lo with a junction box played byte by byte, touched
 // as an operator touches the panel: a lift acts only on the control it was
-// pressed on while that is still shown, a closing panel hands its bounce to
-// nothing, a row pressed is the row picked, and a hold on the standby cover
-// wakes the panel whatever stands over it.
+// pressed on while that is still shown, a closing panel, or one that opens
+// under a resting finger, hands its bounce to nothing, a row pressed is the
+// row picked, a drag opens nothing, and a hold on the standby cover wakes
+// the panel whatever stands over it.
 class tst_kvdsystemtouches : public QObject
 {
     Q_OBJECT
@@ -85,9 +113,16 @@ private slots:
     void rowPressedInTheChooserIsTheValueTheBoxTakes();
     void dragFromAValueButtonOpensNothing_data();
     void dragFromAValueButtonOpensNothing();
+    void tapOnAValueButtonOfAListOpensItsPanel_data();
+    void tapOnAValueButtonOfAListOpensItsPanel();
+    void questionOpenedUnderARestingFingerTakesNoBounce();
     void holdBesideTheQuestionOverTheCoverWakes();
     void runtimeArrowActsAtItsLiftAsATapWouldThen_data();
     void runtimeArrowActsAtItsLiftAsATapWouldThen();
+    void pressUnderTheStandbyCoverActsOnNothing_data();
+    void pressUnderTheStandbyCoverActsOnNothing();
+    void transducerButtonActsOnTheChannelItShows_data();
+    void transducerButtonActsOnTheChannelItShows();
 
 private:
     BaseScreen *window() const { return m_system->mainWindow(); }
@@ -303,11 +338,14 @@ void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing_data()
     QTest::newRow("number setting, dragged at once") << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 0;
     QTest::newRow("choice setting, dragged at once") << "es_st_NoiseDetectionMethod_DiagnosticsSetup_btn" << 0;
     QTest::newRow("choice setting, dragged after resting 0.3 s") << "es_st_NoiseDetectionMethod_DiagnosticsSetup_btn" << 300;
+    QTest::newRow("number setting, dragged after resting 0.3 s") << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 300;
+    QTest::newRow("protected choice, dragged after resting 0.3 s") << "es_st_DBS_NmeaPort1Setup_btn" << 300;
 }
 
-// A drag that scrolls Advanced Setup's Noise Detection list, begun on one of
-// its setting buttons, opens neither the number keyboard nor the value
-// chooser, and sends nothing.
+// A drag that scrolls a list of settings (Advanced Setup's Noise Detection,
+// a port of Communications Setup), begun on one of its setting buttons at
+// once or after the finger rested there, opens neither the number keyboard,
+// the value chooser nor the password panel, and sends nothing.
 void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
 {
     QFETCH(QString, button);
@@ -329,9 +367,9 @@ void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
         QTest::qWait(restMs);
     // Past the scroller's drag distance at once, then on at a finger's pace.
     QTest::mouseMove(handle, from - QPoint(0, 40), 0);
-    for (int step = 1; step <= 6; ++step)
+    for (int step = 1; step <= 11; ++step)
         QTest::mouseMove(handle, from - QPoint(0, 40 + 10 * step), 15);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 100), 15);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, from - QPoint(0, 150), 15);
     QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
     QTimer *hold = SetupEnumInterface::getInstance()->longPressTimer();
     if (hold->isActive())
@@ -339,8 +377,95 @@ void tst_kvdsystemtouches::dragFromAValueButtonOpensNothing()
 
     QVERIFY(!window()->getKeyBoardScreen()->isVisible());
     QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
+    QVERIFY(!window()->getPasswordWidget()->isVisible());
     QCOMPARE(sentTexts(sent), QStringList());
+    // The rows' glide ends here, before the next finger comes.
+    QScroller::scroller(area->viewport())->stop();
     area->verticalScrollBar()->setValue(0);
+}
+
+void tst_kvdsystemtouches::tapOnAValueButtonOfAListOpensItsPanel_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("restMs");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("number setting, tapped") << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 0
+                                            << "keyboard_screen";
+    QTest::newRow("number setting, rested on 0.3 s and lifted")
+        << "es_st_NoiseDetectionMinOfMaxWindow_DiagnosticsSetup_btn" << 300 << "keyboard_screen";
+    QTest::newRow("protected choice, tapped") << "es_st_DBS_NmeaPort1Setup_btn" << 0 << "password_widget";
+}
+
+// On the same lists a tap on a setting button, quick or after the finger
+// rested, opens its panel as ever: at the lift.
+void tst_kvdsystemtouches::tapOnAValueButtonOfAListOpensItsPanel()
+{
+    QFETCH(QString, button);
+    QFETCH(int, restMs);
+    QFETCH(QString, panel);
+
+    auto *setting = child<QPushButton>(button);
+    QVERIFY(showPageOf(setting));
+    auto *opened = child<QWidget>(panel);
+    QVERIFY(!opened->isVisible());
+    QWindow *handle = window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, centreOf(setting));
+    // The hold is the touch itself, not a wait for something.
+    if (restMs > 0)
+        QTest::qWait(restMs);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, centreOf(setting), 10);
+    QTRY_VERIFY(opened->isVisible());
+
+    auto *keyboard = qobject_cast<KeyBoardScreen *>(opened);
+    QVirtualKeyboard *keys = keyboard ? keyboard->keyboard() : window()->getPasswordWidget()->keyboard();
+    QVERIFY(TimerDriver::fire(keys->idleTimer()));
+    QTRY_VERIFY(!opened->isVisible());
+    // The taps its close by itself guards against are no part of the next case.
+    QVERIFY(TimerDriver::fire(keys->tapGuardTimer()));
+}
+
+// A finger rests on the Diagnostics page where the TVG question's Yes will
+// stand; the box asks it, and the question opens over the finger. The lift,
+// and a second touch 150 ms after it on the same spot, answer nothing; a tap
+// 800 ms after the lift answers Yes, and TVG 65 % goes for both transducers.
+void tst_kvdsystemtouches::questionOpenedUnderARestingFingerTakesNoBounce()
+{
+    QVERIFY(showPageOf(child<QWidget>(QStringLiteral("es_diagnostics_setup"))));
+    ESTransducerSelectSetup *transducers = setupRoot()->getSetupSetup()->getTransducerSelectSetup();
+    transducers->getTransducerSetup1()->setTvgPercentage(50);
+    transducers->getTransducerSetup2()->setTvgPercentage(50);
+    // Where its Yes stands.
+    QObject asker;
+    QVERIFY(box()->ask(&asker, TvgQuestion, QStringLiteral("q"), 0, {}));
+    auto *yes = box()->findChild<QPushButton *>(QStringLiteral("ok_btn"));
+    const QPoint at = centreOf(yes);
+    box()->withdraw(&asker);
+    QVERIFY(!box()->isVisible());
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QWindow *handle = window()->windowHandle();
+    const ulong pressed = 2100000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,AutoTvgDialog=1"));
+    QTRY_VERIFY_WITH_TIMEOUT(box()->isVisible(), 15000);
+    QCOMPARE(boxText(), TvgQuestion);
+    QCOMPARE(window()->childAt(at), yes);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2210);
+    QVERIFY(box()->isVisible());
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("TvgPercentage=")), QStringList());
+
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2800);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2860);
+    QVERIFY(!box()->isVisible());
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("TvgPercentage=65")).size(), 2);
+    for (const QString &transducer : {QStringLiteral("TransducerSetup1"), QStringLiteral("TransducerSetup2")}) {
+        const QString path = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,%1,TvgPercentage").arg(transducer);
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer->appliedValue(path), QStringLiteral("65"), 15000);
+    }
+    // Every answer of the box's in: none comes to change a later case.
+    QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
 }
 
 // The box in standby asks again about TVG for Auto mode: the question stands
@@ -411,6 +536,7 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen_data()
     QTest::addColumn<bool>("asks");
 
     const QString autoOn = AutoFunctionsPath + QStringLiteral("=0");
+    const QString feet = OptionsPath + QStringLiteral("ScalesDepth=1");
     QTest::newRow("Gain tapped: sent once, shown, nothing said")
         << "Gain" << "CombinedGain" << "2" << "" << false << "3" << "4" << false;
     QTest::newRow("Gain held as the box turns the auto functions on: asks, sends nothing")
@@ -421,6 +547,8 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen_data()
         << "Range" << "Range" << "4" << "" << false << "3" << "50 m" << false;
     QTest::newRow("Range held at 100 m as the box sets 10 m: sends nothing")
         << "Range" << "Range" << "4" << TransducerPath + QStringLiteral("Range=1") << false << "" << "10 m" << false;
+    QTest::newRow("Range held at 100 m as another panel turns the depth unit to feet: 50 m sent, shown in feet")
+        << "Range" << "Range" << "4" << feet << false << "3" << "150 ft" << false;
 }
 
 // An up arrow of page A held while the box changes the auto functions or
@@ -463,22 +591,19 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen()
     const int heard = m_peer->settingsTextsFromUnit().filter(order).size();
     QSignalSpy handedOut(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
 
+    const RowsHold hold(longPressTimerOf(button));
     QWindow *handle = window()->windowHandle();
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
     if (!boxSets.isEmpty()) {
-        m_peer->changeSetting(boxSets.section(QLatin1Char('='), 0, 0), boxSets.section(QLatin1Char('='), 1));
-        if (boxSets.startsWith(AutoFunctionsPath))
-            QTRY_COMPARE_WITH_TIMEOUT(options->getAutoFunctions(), 0, 15000);
-        else
-            QTRY_COMPARE_WITH_TIMEOUT(transducer->property(name.constData()).toString(),
-                                      boxSets.section(QLatin1Char('='), 1), 15000);
+        const QString changed = boxSets.section(QLatin1Char('='), 0, 0);
+        const QString value = boxSets.section(QLatin1Char('='), 1);
+        m_peer->changeSetting(changed, value);
+        QObject *holder = changed.startsWith(OptionsPath) ? static_cast<QObject *>(options) : transducer;
+        QTRY_COMPARE_WITH_TIMEOUT(holder->property(changed.section(QLatin1Char(','), -1).toLatin1().constData()).toString(),
+                                  value, 15000);
     }
-    if (held) {
-        AbstractModelInterface *model = button->objectName().contains(QLatin1String("BottomBar"))
-            ? static_cast<AbstractModelInterface *>(BottomBarsModelInterface::getInstance())
-            : RuntimeModelInterface::getInstance();
-        QVERIFY(TimerDriver::fire(model->longPressTimer()));
-    }
+    if (held)
+        QVERIFY(TimerDriver::fire(hold.timer()));
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 300);
 
     const QStringList ordered = sentTexts(handedOut).filter(order);
@@ -508,6 +633,144 @@ void tst_kvdsystemtouches::runtimeArrowActsAtItsLiftAsATapWouldThen()
         m_peer->changeSetting(AutoFunctionsPath, QStringLiteral("1"));
         QTRY_COMPARE_WITH_TIMEOUT(options->getAutoFunctions(), 1, 15000);
     }
+    if (options->getScalesDepth() != 0) {
+        m_peer->changeSetting(OptionsPath + QStringLiteral("ScalesDepth"), QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(options->getScalesDepth(), 0, 15000);
+    }
+}
+
+void tst_kvdsystemtouches::pressUnderTheStandbyCoverActsOnNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("Gain's up arrow lifted") << "Gain" << false;
+    QTest::newRow("Gain's up arrow held past its chooser's time") << "Gain" << true;
+    QTest::newRow("page arrow lifted") << "navigate_right_button" << false;
+    QTest::newRow("page arrow held past its question's time") << "navigate_right_button" << true;
+}
+
+// A finger held on Gain's up arrow or a page arrow of the runtime page as
+// the box puts the system in standby: the cover comes over it, and neither
+// the lift nor the hold acts on what lies under the cover, as no tap there
+// would; the page woken shows what it showed.
+void tst_kvdsystemtouches::pressUnderTheStandbyCoverActsOnNothing()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, held);
+
+    MessageCapture quiet;
+    const QString gainPath = TransducerPath + QStringLiteral("CombinedGain");
+    m_peer->changeSetting(gainPath, QStringLiteral("2"));
+    EsTransducerSetup *transducer = setupRoot()->getSetupSetup()->getTransducerSelectSetup()->getTransducerSetup1();
+    QTRY_COMPARE_WITH_TIMEOUT(transducer->getCombinedGain(), 2, 15000);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    RuntimeScreens *screens = window()->getRuntimeScreens();
+    QAbstractButton *pressed = nullptr;
+    QTimer *holdTimer = nullptr;
+    if (control == QLatin1String("Gain")) {
+        RuntimeScreenButton *gain = pageAButton(control);
+        QVERIFY(gain);
+        QVERIFY(showPageOf(gain));
+        screens->showBottomAndSideInfo();
+        pressed = gain->upButton();
+        holdTimer = longPressTimerOf(gain);
+    } else {
+        pressed = child<QPushButton>(control);
+        QVERIFY(showPageOf(pageAButton(QStringLiteral("Gain"))));
+        holdTimer = screens->getHoldTimer();
+    }
+    QVERIFY(pressed && pressed->isVisible());
+    QCOMPARE(setupRoot()->getSetupSetup()->getOptionsSetup()->getSwitchChannelBasedOnDepth(), 1);
+    auto *pages = screens->findChild<QStackedWidget *>(QStringLiteral("stacked_ES_runtime"));
+    const int page = pages->currentIndex();
+    const QPoint at = centreOf(pressed);
+    QCOMPARE(window()->childAt(at), pressed);
+    const RowsHold hold(holdTimer);
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QWindow *handle = window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(holdTimer->isActive());
+    boxSetsStandby(1);
+    if (held)
+        QVERIFY(TimerDriver::fire(holdTimer));
+    QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 300);
+
+    QVERIFY(!window()->getSetupLongPressMenu()->isVisible());
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("CombinedGain")), QStringList());
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("SwitchChannelBasedOnDepth")), QStringList());
+    boxSetsStandby(0);
+    QCOMPARE(transducer->getCombinedGain(), 2);
+    QCOMPARE(pages->currentIndex(), page);
+    QCOMPARE(setupRoot()->getSetupSetup()->getOptionsSetup()->getSwitchChannelBasedOnDepth(), 1);
+}
+
+void tst_kvdsystemtouches::transducerButtonActsOnTheChannelItShows_data()
+{
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("tapped: the frequency of channel 1 steps") << false << false;
+    QTest::newRow("held: the frequency chooser of channel 1 opens") << false << true;
+    QTest::newRow("the box's channel turns the page under the finger: the lift steps neither") << true << false;
+    QTest::newRow("the box's channel turns the page under the finger: the hold opens no chooser") << true << true;
+}
+
+// The title's transducer button acts as the shown channel's frequency
+// button: a tap steps it and a hold opens its chooser; where the box's
+// channel turns the page under the finger, the button names the other
+// channel, and neither the lift nor the hold acts on either.
+void tst_kvdsystemtouches::transducerButtonActsOnTheChannelItShows()
+{
+    QFETCH(bool, turned);
+    QFETCH(bool, held);
+
+    MessageCapture quiet;
+    const QString channelPath = QStringLiteral("ESSetup,TestScreenSetup,SensorChannelNumber");
+    const QString frequency1 = TransducerPath + QStringLiteral("SensorFrequency");
+    auto *pages = window()->getRuntimeScreens()->findChild<QStackedWidget *>(QStringLiteral("stacked_ES_runtime"));
+    m_peer->changeSetting(channelPath, QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 0, 15000);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QVERIFY(showPageOf(pageAButton(QStringLiteral("Gain"))));
+    auto *transducer = child<QPushButton>(QStringLiteral("transducer_button"));
+    QVERIFY(transducer->isVisible());
+    const QPoint at = centreOf(transducer);
+    QCOMPARE(window()->childAt(at), transducer);
+    const RowsHold hold(SetupEnumInterface::getInstance()->longPressTimer());
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    QWindow *handle = window()->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(hold.timer()->isActive());
+    if (turned) {
+        m_peer->changeSetting(channelPath, QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 1, 15000);
+    }
+    if (held)
+        QVERIFY(TimerDriver::fire(hold.timer()));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 300);
+
+    SetupLongPressScreen *chooser = window()->getSetupLongPressMenu();
+    QCOMPARE(chooser->isVisible(), held && !turned);
+    if (chooser->isVisible()) {
+        QVERIFY(chooser->findChild<QLabel *>(QStringLiteral("title_label_2"))->text().contains(QLatin1String("Frequency")));
+        PanelTouches::tap(chooser->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")));
+        QTRY_VERIFY(!chooser->isVisible());
+    }
+    const QStringList ordered = sentTexts(sent).filter(QStringLiteral("SensorFrequency="));
+    if (!turned && !held) {
+        QCOMPARE(ordered.size(), 1);
+        QVERIFY2(ordered.first().startsWith(QStringLiteral("Type_Setup,SingleProperty,") + frequency1 + QLatin1Char('=')),
+                 qPrintable(ordered.first()));
+    } else {
+        QCOMPARE(ordered, QStringList());
+    }
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    m_peer->changeSetting(channelPath, QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 0, 15000);
 }
 
 QTEST_MAIN(tst_kvdsystemtouches)

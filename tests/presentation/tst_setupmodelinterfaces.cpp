@@ -53,6 +53,8 @@ private slots:
     void autoFunctionsQuestionBlocksThePress();
     void pressActsAsATapWouldWhenItComesToAct_data();
     void pressActsAsATapWouldWhenItComesToAct();
+    void loginRunOutUnderTheFingerIsAskedFor_data();
+    void loginRunOutUnderTheFingerIsAskedFor();
     void valueEntry_data();
     void valueEntry();
     void cancelWritesNothingAndNextOpeningStartsEmpty();
@@ -321,6 +323,39 @@ void tst_setupmodelinterfaces::pressActsAsATapWouldWhenItComesToAct()
         QCOMPARE(dialogText(), QStringLiteral("Do you want to turn off the auto functions?"));
     QVERIFY(!m_chooser->isVisible());
     gain->setButton(nullptr);
+}
+
+void tst_setupmodelinterfaces::loginRunOutUnderTheFingerIsAskedFor_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("lifted") << false;
+    QTest::newRow("held to its chooser") << true;
+}
+
+// A protected setting pressed while logged in, the login running out under
+// the finger: at the lift, or as the hold runs out, the login is asked for,
+// as a tap asks then, and the setting neither steps nor offers its chooser.
+void tst_setupmodelinterfaces::loginRunOutUnderTheFingerIsAskedFor()
+{
+    QFETCH(bool, held);
+    EnumPropertyInfo *type = enumInfo(QStringLiteral("es"), QStringLiteral("AlertType"), QStringLiteral("AlertSetup"));
+    QVERIFY(type && type->isProtected());
+    QPushButton button(&m_window);
+    type->setButton(&button);
+    type->setCurrentIndex(0);
+    emit m_password->login();
+
+    QTest::mousePress(&button, Qt::LeftButton);
+    QVERIFY(m_enums->longPressTimer()->isActive());
+    emit m_password->logout();
+    if (held)
+        QVERIFY(TimerDriver::fire(m_enums->longPressTimer()));
+    QTest::mouseRelease(&button, Qt::LeftButton);
+
+    QCOMPARE(type->currentValue(), QStringLiteral("ALF"));
+    QVERIFY(!m_chooser->isVisible());
+    QVERIFY(m_password->isVisible());
+    type->setButton(nullptr);
 }
 
 void tst_setupmodelinterfaces::valueEntry_data()

@@ -68,6 +68,8 @@ private slots:
     void clock_data();
     void clock();
     void unitButtonStepsOncePerLock();
+    void unitButtonLiftStepsOnlyFromTheUnitPressed_data();
+    void unitButtonLiftStepsOnlyFromTheUnitPressed();
     void buttonSlidOffActsNot_data();
     void buttonSlidOffActsNot();
     void snrCalibrationParksAndRestoresDepthReferences();
@@ -428,6 +430,32 @@ void tst_basescreen::unitButtonStepsOncePerLock()
 
     m_screen->unitChanged(QStringLiteral("fm"));
     QCOMPARE(unit->text(), QStringLiteral("fm"));
+    options->setScalesDepth(0);
+}
+
+void tst_basescreen::unitButtonLiftStepsOnlyFromTheUnitPressed_data()
+{
+    QTest::addColumn<int>("underTheFinger");
+    QTest::addColumn<int>("after");
+    QTest::newRow("another panel turns it to feet: no step past them") << 1 << 1;
+    QTest::newRow("metres written again: steps to feet") << 0 << 1;
+}
+
+// The depth unit held at metres while another panel's choice comes: at the
+// lift it steps from metres only, never from a unit chosen under the finger.
+void tst_basescreen::unitButtonLiftStepsOnlyFromTheUnitPressed()
+{
+    QFETCH(int, underTheFinger);
+    QFETCH(int, after);
+    ESOptionsSetup *options = ESDataClass::getInstance()->getESSetup()->getSetupSetup()->getOptionsSetup();
+    options->setScalesDepth(0);
+    auto *unit = child<QPushButton>("unit_button");
+    QVERIFY(unit->isEnabled());
+
+    QTest::mousePress(unit, Qt::LeftButton);
+    options->setScalesDepth(underTheFinger);
+    QTest::mouseRelease(unit, Qt::LeftButton);
+    QCOMPARE(options->getScalesDepth(), after);
     options->setScalesDepth(0);
 }
 

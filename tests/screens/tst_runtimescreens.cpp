@@ -432,16 +432,19 @@ void tst_runtimescreens::autoFunctionsOffShowsTheManualControls()
 void tst_runtimescreens::transducerButtonActsOnTheShownChannel()
 {
     EnumPropertyInfo *frequency2 = info("es", "SensorFrequency", "TransducerSetup2");
-    QPushButton setupButton;
-    frequency2->setButton(&setupButton);
-    QSignalSpy setupPressed(&setupButton, &QPushButton::pressed);
+    // Presses that reach channel 2's frequency as its own button's would.
+    int presses = 0;
+    QObject listening;
+    connect(EnumPropertyInfo::signalEmitter(), &SignalEmitter::signalButtonOfEnumPropertyInfoPressed, &listening,
+            [&presses, frequency2](EnumPropertyInfo *pressed) { presses += pressed == frequency2 ? 1 : 0; });
+    const auto setupPressed = [&presses] { return presses; };
     QPushButton *transducer = m_screen->findChild<QPushButton *>(QStringLiteral("transducer_button"));
     QLabel *title = m_screen->findChild<QLabel *>(QStringLiteral("title_label_right"));
 
     tap("navigate_right_button");
     QCOMPARE(pages()->currentIndex(), 1);
     QTest::mouseClick(transducer, Qt::LeftButton);
-    QCOMPARE(setupPressed.count(), 1);
+    QCOMPARE(setupPressed(), 1);
 
     const QString position = info("es", "Position", "TransducerSetup2")->text().trimmed();
     frequency2->setCurrentIndex(1 - frequency2->currentIndex());
@@ -450,10 +453,9 @@ void tst_runtimescreens::transducerButtonActsOnTheShownChannel()
     // Back on page A the button no longer reaches channel 2's setting.
     tap("navigate_left_button");
     QTest::mouseClick(transducer, Qt::LeftButton);
-    QCOMPARE(setupPressed.count(), 1);
+    QCOMPARE(setupPressed(), 1);
     QCOMPARE(title->text(), info("es", "Position", "TransducerSetup1")->text().trimmed() + QStringLiteral("/")
                                 + info("es", "SensorFrequency", "TransducerSetup1")->text().trimmed());
-    frequency2->setButton(nullptr);
 }
 
 void tst_runtimescreens::previewShrinksAndGivesBackExactly()

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -35,6 +36,8 @@ private slots:
     void appliesAndLabels();
     void holdingAButtonRepeats_data();
     void holdingAButtonRepeats();
+    void holdTakenBackStepsByOneAgain_data();
+    void holdTakenBackStepsByOneAgain();
     void forceApplyReappliesTheSameValue();
     void presetLetterFollowsTheBrightness_data();
     void presetLetterFollowsTheBrightness();
@@ -156,6 +159,49 @@ void tst_brightnesssliderwrapper::holdingAButtonRepeats()
     QVERIFY(!wrapper->repeatTimer()->isActive());
     QCOMPARE(wrapper->repeatTimer()->interval(), 400);
     QCOMPARE(wrapper->brightnessStep(), 1);
+}
+
+void tst_brightnesssliderwrapper::holdTakenBackStepsByOneAgain_data()
+{
+    QTest::addColumn<bool>("covered");
+    QTest::newRow("a panel come over \"+\" before the lift") << true;
+    QTest::newRow("\"+\" put away under the finger") << false;
+}
+
+// "+" held until its repeat steps by 5, then covered or put away under the
+// finger: the hold it had ends with it, and the next tap steps by 1.
+void tst_brightnesssliderwrapper::holdTakenBackStepsByOneAgain()
+{
+    QFETCH(bool, covered);
+    BrightnessSliderWrapper *wrapper = makeWrapper(false, true);
+    m_plus->setGeometry(120, 20, 80, 60);
+    m_minus->setGeometry(120, 100, 80, 60);
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+    m_screen->setBrightness(100, false);
+    QWindow *handle = m_screen->windowHandle();
+    const QPoint onPlus = m_plus->mapTo(m_screen.get(), m_plus->rect().center());
+    QCOMPARE(m_screen->childAt(onPlus), m_plus);
+
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, onPlus);
+    QVERIFY(TimerDriver::fire(wrapper->repeatTimer(), 5));
+    QCOMPARE(wrapper->brightnessStep(), 5);
+    QWidget notice(m_screen.get());
+    notice.setGeometry(m_plus->parentWidget()->geometry());
+    if (covered) {
+        notice.show();
+        notice.raise();
+    } else {
+        m_plus->hide();
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, onPlus);
+    QTRY_COMPARE(wrapper->brightnessStep(), 1);
+    QVERIFY(!wrapper->repeatTimer()->isActive());
+
+    notice.hide();
+    m_plus->show();
+    const int before = int(m_screen->getBrightness());
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, onPlus);
+    QCOMPARE(int(m_screen->getBrightness()), before + 1);
 }
 
 void tst_brightnesssliderwrapper::forceApplyReappliesTheSameValue()

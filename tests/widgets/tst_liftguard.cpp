@@ -120,7 +120,9 @@ void tst_liftguard::liftActsOnlyOnTheControlStillShown()
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QSignalSpy nextClicked(f.next, &QPushButton::clicked);
-    QSignalSpy nextReleased(f.next, &QPushButton::released);
+    // Whether each release of Next came as a finger slid off it.
+    QList<bool> releasedSlidOff;
+    QObject::connect(f.next, &QPushButton::released, f.next, [&] { releasedSlidOff << LiftGuard::slidOff(); });
     QSignalSpy beneathPressed(f.beneath, &QPushButton::pressed);
     QSignalSpy others(f.onSecond, &QPushButton::clicked);
     QSignalSpy coverClicked(f.cover, &QPushButton::clicked);
@@ -132,8 +134,9 @@ void tst_liftguard::liftActsOnlyOnTheControlStillShown()
     QTest::mouseRelease(f.handle(), Qt::LeftButton, Qt::NoModifier, f.onNext() + QPoint(2, 1));
 
     QCOMPARE(nextClicked.count(), clicked ? 1 : 0);
-    // What the finger left, it left: released only by a lift on it.
-    QCOMPARE(nextReleased.count(), clicked ? 1 : 0);
+    // Released once either way, for its own tidy-up; what the finger left
+    // lets go as a finger slid off does, which is no tap.
+    QTRY_COMPARE(releasedSlidOff, QList<bool>{!clicked});
     QVERIFY(!f.next->isDown());
     QCOMPARE(beneathPressed.count(), 0);
     QCOMPARE(others.count(), 0);

@@ -1,5 +1,6 @@
 #include "support/paneltouches.h"
 #include "support/timerdriver.h"
+#include "widgets/liftguard.h"
 #include "widgets/panelcloseguard.h"
 
 #include <QPushButton>
@@ -18,6 +19,9 @@ namespace {
 const int HeldGuardMs = 3600000;
 
 enum class Tap { Bounce, DoubleClick, Finger };
+
+// How the panel comes while the finger rests on the button beneath.
+enum class Opening { Shown, GrownFromAStrip, ShownBesideTheFinger, ShownAfterTheLift };
 
 // A window with a button, a panel over it whose Close lies exactly above
 // that button, a second button beside the panel and a third under the
@@ -83,9 +87,12 @@ struct Fixture
 } // namespace
 
 Q_DECLARE_METATYPE(Tap)
+Q_DECLARE_METATYPE(Opening)
 
-// What a panel that closes leaves to the widgets it uncovers: nothing of a
-// bounce or a second tap after the touch that closed it.
+// What a panel that closes leaves to the widgets it uncovers, and a panel
+// that opens under a finger takes of it: nothing of a bounce or a second tap
+// after the touch that closed it, or after the lift of the finger it came
+// over.
 class tst_panelcloseguard : public QObject
 {
     Q_OBJECT
@@ -104,6 +111,8 @@ private slots:
     void heldFingerSlidBeforeItsLift();
     void everyPanelThatGoesWithTheFingersControl_data();
     void everyPanelThatGoesWithTheFingersControl();
+    void panelOpenedUnderAFingerTakesNothingOfIt_data();
+    void panelOpenedUnderAFingerTakesNothingOfIt();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -448,6 +457,74 @@ void tst_panelcloseguard::everyPanelThatGoesWithTheFingersControl()
     touch(next, QEvent::MouseButtonRelease, time + after + 60);
     const int reached = onPages ? itemClicked.count() : advancedClicked.count();
     QCOMPARE(reached, swallowed ? 0 : 1);
+}
+
+void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt_data()
+{
+    QTest::addColumn<Opening>("opening");
+    // The next touch on the panel's Close, after the lift, on the panel's clock.
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("swallowed");
+    QTest::newRow("shown under the finger, second touch 100 ms after the lift") << Opening::Shown << 100 << true;
+    QTest::newRow("shown under the finger, second touch 300 ms after the lift") << Opening::Shown << 300 << true;
+    QTest::newRow("shown under the finger, tap 750 ms after the lift") << Opening::Shown << 750 << false;
+    QTest::newRow("grown from its strip under the finger, second touch 150 ms after the lift")
+        << Opening::GrownFromAStrip << 150 << true;
+    QTest::newRow("shown under a finger held beside it, tap on it 150 ms after the lift")
+        << Opening::ShownBesideTheFinger << 150 << false;
+    QTest::newRow("shown just after the lift, tap on it 150 ms after the lift") << Opening::ShownAfterTheLift << 150
+                                                                                << false;
+}
+
+// A panel that comes by itself over a finger resting on the glass (the
+// alert list with its ACK, a question with its Yes) takes nothing of that
+// finger's lift or of its bounce where it rested; a deliberate tap after
+// that acts, and so does a tap on a panel that came with no finger down.
+void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt()
+{
+    QFETCH(Opening, opening);
+    QFETCH(int, after);
+    QFETCH(bool, swallowed);
+
+    Fixture f;
+    LiftGuard lift;
+    const QRect full = f.panel->geometry();
+    if (opening == Opening::GrownFromAStrip)
+        f.panel->setGeometry(full.x(), full.y(), full.width(), 40);
+    else
+        f.panel->hide();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.timeByThePanel();
+    QVERIFY(f.guard.guardTimer()->isActive() || opening == Opening::GrownFromAStrip);
+    f.guard.guardTimer()->stop();
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy beneathClicked(f.beneath, &QPushButton::clicked);
+    QSignalSpy besideClicked(f.beside, &QPushButton::clicked);
+
+    const QPoint rests = opening == Opening::ShownBesideTheFinger ? f.beside->geometry().center() : f.onClose();
+    int time = 100000;
+    PanelTouches::timedTouch(f.handle(), rests, QEvent::MouseButtonPress, time);
+    if (opening != Opening::ShownAfterTheLift) {
+        f.panel->setGeometry(full);
+        f.panel->show();
+        f.panel->raise();
+        QCOMPARE(f.window.childAt(f.onClose()), f.close);
+    }
+    PanelTouches::timedTouch(f.handle(), rests, QEvent::MouseButtonRelease, time += 2000);
+    if (opening == Opening::ShownAfterTheLift) {
+        QCOMPARE(beneathClicked.count(), 1);
+        f.panel->show();
+    } else {
+        // The lift reaches neither the panel nor what it covers.
+        QCOMPARE(beneathClicked.count(), 0);
+        QCOMPARE(besideClicked.count(), opening == Opening::ShownBesideTheFinger ? 1 : 0);
+    }
+    QCOMPARE(closed.count(), 0);
+
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time + after);
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + after + 60);
+    QCOMPARE(closed.count(), swallowed ? 0 : 1);
+    QCOMPARE(f.panel->isVisible(), swallowed);
 }
 
 QTEST_MAIN(tst_panelcloseguard)

@@ -62,6 +62,7 @@ private slots:
     void idleTimeOutCancelsAlsoWhenHidden();
     void tapsJustAfterAnIdleCloseActOnNothing();
     void fingerOnAKeyAsTheKeyboardClosesTypesNothing();
+    void listOpenedAsTheKeyboardClosesTakesTapsAtOnce();
     void idleCancelLongAfterTheOwnerHidItGuardsNothing();
     void slidingFingerTypesTheKeyItLiftsFrom();
     void releaseOffEveryKeyTypesNothing();
@@ -313,6 +314,41 @@ void tst_qvirtualkeyboard::fingerOnAKeyAsTheKeyboardClosesTypesNothing()
     QCOMPARE(clicked.count(), 1);
     PanelTouches::tap(page.beneath);
     QCOMPARE(clicked.count(), 2);
+}
+
+// The alert list opens over where the keys were as the keyboard closes by
+// its time-out: its Silence All takes a tap at once, while the page beneath
+// the keys still takes none in the guard time.
+void tst_qvirtualkeyboard::listOpenedAsTheKeyboardClosesTakesTapsAtOnce()
+{
+    PanelOverAPage page;
+    auto *list = new QWidget(&page.window);
+    list->setGeometry(200, 200, 400, 200);
+    list->setAutoFillBackground(true);
+    auto *silenceAll = new QPushButton(QStringLiteral("Silence All"), list);
+    silenceAll->setGeometry(20, 120, 160, 60);
+    list->hide();
+    page.panel->raise();
+    QObject::connect(page.panel->keyboard(), &QVirtualKeyboard::idleTimedOut, list, [list] {
+        list->show();
+        list->raise();
+    });
+    QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+    QVERIFY(QRect(page.panel->keyboard()->mapTo(&page.window, QPoint(0, 0)), page.panel->keyboard()->size())
+                .contains(silenceAll->mapTo(&page.window, silenceAll->rect().center())));
+    QSignalSpy silenced(silenceAll, &QPushButton::clicked);
+    QSignalSpy clicked(page.beneath, &QPushButton::clicked);
+
+    QVERIFY(TimerDriver::fire(page.keyboard()->idleTimer()));
+    QVERIFY(!page.panel->isVisible());
+    QVERIFY(list->isVisible());
+    QVERIFY(page.keyboard()->tapGuardTimer()->isActive());
+    PanelTouches::tap(silenceAll);
+    QCOMPARE(silenced.count(), 1);
+    PanelTouches::fingerTap(silenceAll);
+    QCOMPARE(silenced.count(), 2);
+    PanelTouches::tap(page.beneath);
+    QCOMPARE(clicked.count(), 0);
 }
 
 // The time-out also comes 15 s after an Enter that hid the panel: by then
