@@ -603,10 +603,12 @@ void BaseScreen::keepClearOfFigures()
         clearance->setRoom(ui->stacked_basescreen);
         clearance->setWholes(values);
     }
-    m_noCommunicationClearance->setFigures(figures);
     // 'NO COMMUNICATION' keeps its place below the depth, and a notice keeps
-    // clear of both, whichever came first.
-    getCustomDialog()->panelClearance()->setFigures(figures + QList<QWidget *>{ui->no_comm_label});
+    // clear of both, whichever came first; where the notice finds room only
+    // over that place, 'NO COMMUNICATION' makes way.
+    m_noCommunicationClearance->setFigures(figures + getCustomDialog()->panelParts());
+    getCustomDialog()->panelClearance()->setFigures(figures);
+    getCustomDialog()->panelClearance()->setGivingWay({m_noCommunicationClearance});
 }
 
 void BaseScreen::on_stacked_basescreen_currentChanged(int index)
