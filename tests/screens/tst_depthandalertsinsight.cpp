@@ -239,6 +239,7 @@ private slots:
     void entryLeftOpenIsGivenUpByTheReturn();
     void entryLeftOpenOnTheLivePageIsGivenUp_data();
     void entryLeftOpenOnTheLivePageIsGivenUp();
+    void fingerOnTheChooserAsTheReturnComesTakesNothing();
     void questionLeftOpenWaitsForTheCrew();
     void alertListOverSetupPagesLeavesTheTopBarDepth_data();
     void alertListOverSetupPagesLeavesTheTopBarDepth();
@@ -834,6 +835,46 @@ void tst_depthandalertsinsight::entryLeftOpenOnTheLivePageIsGivenUp()
     report(AlertState::ActiveUnacknowledged);
     QTRY_VERIFY(m_window->getAlarmWidget()->isListOpen());
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+// A finger resting on a chooser's row as the 120 s run out: the chooser goes
+// from under it, and neither its lift nor a bounce after it acts on the row
+// or on the live page that took its place; the chooser's setting stays.
+void tst_depthandalertsinsight::fingerOnTheChooserAsTheReturnComesTakesNothing()
+{
+    showRuntimePage(3, 1, 480.06);
+    QStackedWidget *pages = m_window->getRuntimeScreens()->getRuntimePagesStack();
+    m_window->configButtonShortPress();
+    m_window->findChild<QPushButton *>(QStringLiteral("es_es_setup_btn"))->click();
+    EnumPropertyInfo *vessel = enumInfo("es", "VesselImage", QStringLiteral("OptionsSetup"));
+    const QString before = vessel->text();
+    SetupEnumInterface::getInstance()->openLongPressDialogFor(vessel);
+    SetupLongPressScreen *chooser = m_window->getSetupLongPressMenu();
+    QVERIFY(chooser->isVisible());
+    auto *list = chooser->findChild<QListWidget *>(QStringLiteral("listWidget"));
+    const int row = (vessel->currentIndex() + 1) % list->count();
+    const QRect rect = list->visualItemRect(list->item(row));
+    const QPoint at = list->viewport()->mapTo(m_window.get(), rect.center());
+
+    // The press starts the period anew: it runs out with the finger down.
+    m_window->inactivityTimer()->setInterval(50);
+    QWindow *handle = m_window->windowHandle();
+    ulong time = 500000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time);
+    QTRY_VERIFY(m_window->getRuntimeScreens()->isVisible());
+    QVERIFY(!chooser->isVisible());
+    m_window->inactivityTimer()->setInterval(120000);
+    const int page = pages->currentIndex();
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time += 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time += 150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time += 60);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(vessel->text(), before);
+    QVERIFY(!m_window->isEntryOpen());
+    QVERIFY(!m_window->getCustomDialog()->isVisible());
+    QVERIFY(m_window->getRuntimeScreens()->isVisible());
+    QCOMPARE(pages->currentIndex(), page);
 }
 
 // A question left unanswered on the setup side is the crew's to answer: the
