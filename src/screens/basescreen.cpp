@@ -263,6 +263,11 @@ bool BaseScreen::isEntryOpen() const
     // Under the standby cover the operator's taps are the cover's.
     if (m_standbyButton)
         return false;
+    return isEntryLeftOpen();
+}
+
+bool BaseScreen::isEntryLeftOpen() const
+{
     const QList<QWidget *> panels = entryPanels();
     return std::any_of(panels.cbegin(), panels.cend(), [](const QWidget *panel) { return !panel->isHidden(); })
            || !shownSystemOptions().isEmpty();
@@ -494,7 +499,22 @@ void BaseScreen::goDirectlyToRuntimeScreen()
 void BaseScreen::returnToTheLivePage()
 {
     cancelEntries();
-    goDirectlyToRuntimeScreen();
+    // Already there: only what was left open over it goes.
+    if (ui->stacked_basescreen->currentIndex() == 1)
+        m_inactivityTimer->stop();
+    else
+        goDirectlyToRuntimeScreen();
+}
+
+// On the live page the period runs only for an entry left open there.
+void BaseScreen::keepTheReturnTime()
+{
+    if (ui->stacked_basescreen->currentIndex() != 1)
+        return;
+    if (!isEntryLeftOpen())
+        m_inactivityTimer->stop();
+    else if (!m_inactivityTimer->isActive())
+        m_inactivityTimer->start();
 }
 
 // Nothing the entry held is applied, and nothing of it is left over the live
@@ -616,20 +636,24 @@ void BaseScreen::keepClearOfFigures()
         clearance->setRoom(ui->stacked_basescreen);
         clearance->setWholes(values);
     }
-    m_noCommunicationClearance->setFigures(figures);
     // 'NO COMMUNICATION' keeps its place below the depth, and a notice keeps
-    // clear of both, whichever came first.
-    getCustomDialog()->panelClearance()->setFigures(figures + QList<QWidget *>{ui->no_comm_label});
+    // clear of both, whichever came first; where the notice finds room only
+    // over that place, 'NO COMMUNICATION' makes way.
+    m_noCommunicationClearance->setFigures(figures + getCustomDialog()->panelParts());
+    getCustomDialog()->panelClearance()->setFigures(figures);
+    getCustomDialog()->panelClearance()->setGivingWay({m_noCommunicationClearance});
 }
 
 void BaseScreen::on_stacked_basescreen_currentChanged(int index)
 {
     if (m_noCommunicationClearance)
         keepClearOfFigures();
-    if (index == 1)
+    if (index == 1) {
         m_inactivityTimer->stop();
-    else
+        keepTheReturnTime();
+    } else {
         m_inactivityTimer->start();
+    }
 }
 
 void BaseScreen::navigateDirect(QString path)
@@ -651,6 +675,10 @@ bool BaseScreen::eventFilter(QObject *obj, QEvent *event)
 {
     if (passedToTheStandbyCover(obj, event))
         return true;
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && obj->isWidgetType()
+        && (entryPanels().contains(static_cast<QWidget *>(obj))
+            || (qobject_cast<SystemResetDialog *>(obj) && obj->parent() == ui->custom_layout)))
+        keepTheReturnTime();
     if (event->type() == QEvent::MouseButtonPress) {
         if (m_inactivityTimer->isActive())
             m_inactivityTimer->start();

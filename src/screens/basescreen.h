@@ -126,7 +126,7 @@ private slots:
     void goToHigherLevelSetupScreen();
     void goDirectlyToRuntimeScreen();
     // Left untouched, the unit goes back to the live page, and gives up any
-    // entry left open as its Cancel would.
+    // entry left open as its Cancel would, on the live page too.
     void returnToTheLivePage();
     void goToDiagnosticSetupScreen();
     void on_stacked_basescreen_currentChanged(int index);
@@ -151,6 +151,9 @@ private:
     QList<int> currentDepthReferences() const;
     void leaveStandby();
     void cancelEntries();
+    // Shown, under the standby cover too.
+    bool isEntryLeftOpen() const;
+    void keepTheReturnTime();
     QList<SystemResetDialog *> shownSystemOptions() const;
     // What comes by itself over the pages keeps clear of the depth figures
     // shown, the lines naming them and their unit, and on the setup side of

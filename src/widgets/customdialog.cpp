@@ -183,18 +183,18 @@ void CustomDialog::fitText()
     }
     most = qMax(0, most);
     const int step = qMax(1, normal.at(0).width() / 20);
-    int narrowing = 0;
-    for (;;) {
-        layOutNarrower(normal, narrowing);
-        if (m_clearance->hasRoomFor(panel->size()))
-            break;
-        // Where no width finds room, the text keeps the form's.
-        if (narrowing >= most) {
-            layOutNarrower(normal, 0);
-            break;
+    const auto fits = [&](bool overGivingWay) {
+        for (int narrowing = 0;; narrowing = qMin(most, narrowing + step)) {
+            layOutNarrower(normal, narrowing);
+            if (m_clearance->hasRoomFor(panel->size(), overGivingWay))
+                return true;
+            if (narrowing >= most)
+                return false;
         }
-        narrowing = qMin(most, narrowing + step);
-    }
+    };
+    // Where no width finds room, the text keeps the form's.
+    if (!fits(false) && !fits(true))
+        layOutNarrower(normal, 0);
     if (panel->geometry() != normal.at(0)) {
         m_normal = normal;
         m_grownPanel = panel->geometry();

@@ -39,6 +39,10 @@ void FigureClearance::watch(const QList<QWidget *> &widgets, QList<QPointer<QWid
     for (const QPointer<QWidget> &whole : qAsConst(m_wholes))
         all << whole;
     all << m_room;
+    for (const QPointer<FigureClearance> &other : qAsConst(m_givingWay)) {
+        if (other)
+            all << other->m_placed;
+    }
     for (QWidget *widget : qAsConst(all)) {
         if (widget && widget != m_placed && !m_watched.contains(widget)) {
             m_watched.append(widget);
@@ -66,6 +70,14 @@ void FigureClearance::setRoom(QWidget *room)
     for (const QPointer<QWidget> &figure : qAsConst(m_figures))
         figures << figure;
     watch(figures, &m_figures);
+}
+
+void FigureClearance::setGivingWay(const QList<FigureClearance *> &others)
+{
+    m_givingWay.clear();
+    for (FigureClearance *other : others)
+        m_givingWay.append(other);
+    setRoom(m_room);
 }
 
 void FigureClearance::setCompanions(const QList<QWidget *> &companions)
@@ -110,10 +122,10 @@ void FigureClearance::resume()
     place();
 }
 
-bool FigureClearance::hasRoomFor(const QSize &size) const
+bool FigureClearance::hasRoomFor(const QSize &size, bool overGivingWay) const
 {
     QPoint unused;
-    return clearPlace(shape(size), &unused);
+    return clearPlace(shape(size), &unused, overGivingWay);
 }
 
 void FigureClearance::place()
@@ -121,7 +133,8 @@ void FigureClearance::place()
     if (!m_hasHome || m_paused)
         return;
     QPoint at = m_home;
-    if (m_active && !clearPlace(shape(m_placed->size()), &at))
+    const QRegion placed = shape(m_placed->size());
+    if (m_active && !clearPlace(placed, &at, false) && !clearPlace(placed, &at, true))
         at = m_home;
     moveTo(at);
 }
@@ -163,12 +176,28 @@ QRegion FigureClearance::shape(const QSize &size) const
     return shape;
 }
 
-bool FigureClearance::clearPlace(const QRegion &shape, QPoint *found) const
+QList<QRect> FigureClearance::givingWayRects() const
+{
+    QList<QRect> homes;
+    QWidget *holder = m_placed->parentWidget();
+    QWidget *window = m_placed->window();
+    for (const QPointer<FigureClearance> &other : m_givingWay) {
+        if (!other || !other->m_hasHome)
+            continue;
+        const QWidget *widget = other->m_placed;
+        if (widget->isVisible() && widget->window() == window && widget->parentWidget())
+            homes << QRect(holder->mapFrom(window, widget->parentWidget()->mapTo(window, other->m_home)),
+                           widget->size());
+    }
+    return homes;
+}
+
+bool FigureClearance::clearPlace(const QRegion &shape, QPoint *found, bool overGivingWay) const
 {
     QWidget *holder = m_placed->parentWidget();
     if (!holder)
         return false;
-    const QList<QRect> figures = shownRects(m_figures);
+    const QList<QRect> figures = shownRects(m_figures) + (overGivingWay ? QList<QRect>() : givingWayRects());
     const QList<QRect> wholes = shownRects(m_wholes);
     QRect room = holder->rect();
     if (m_room && m_room != holder)
@@ -270,9 +299,17 @@ bool FigureClearance::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     switch (event->type()) {
+    case QEvent::Move:
+        // Only its home counts, not where it made way to: placed again on
+        // each of its moves, the two would chase each other.
+        if (std::any_of(m_givingWay.cbegin(), m_givingWay.cend(),
+                        [watched](const QPointer<FigureClearance> &other) {
+                            return other && other->m_placed == watched;
+                        }))
+            break;
+        Q_FALLTHROUGH();
     case QEvent::Show:
     case QEvent::Hide:
-    case QEvent::Move:
     case QEvent::Resize:
         if (m_active)
             place();

@@ -40,6 +40,10 @@ public:
     // Widgets laid over the placed one's edge (a notice's icon on its
     // corner): they go where it goes and keep clear with it.
     void setCompanions(const QList<QWidget *> &companions);
+    // Widgets placed by their own clearance that make way for this one where
+    // it finds no place clear of them as they stand at home; their clearance
+    // keeps them clear of this widget. Kept clear of there while room allows.
+    void setGivingWay(const QList<FigureClearance *> &others);
     // Off, the widget stays at home; on, it keeps clear.
     void setActive(bool active);
     bool isActive() const { return m_active; }
@@ -49,8 +53,9 @@ public:
     void pause();
     void resume();
     // Whether a widget of that size, with its companions as they stand
-    // about it now, has a place in its room that meets no figure shown.
-    bool hasRoomFor(const QSize &size) const;
+    // about it now, has a place in its room that meets no figure shown, nor
+    // what gives way unless overGivingWay.
+    bool hasRoomFor(const QSize &size, bool overGivingWay = false) const;
 
     // Between the widget and a figure it keeps clear of.
     static constexpr int Clearance = 4;
@@ -71,7 +76,9 @@ private:
     // The widget and its companions, about the widget's top left.
     QRegion shape(const QSize &size) const;
     // The nearest clear place for that shape; false where none is.
-    bool clearPlace(const QRegion &shape, QPoint *place) const;
+    bool clearPlace(const QRegion &shape, QPoint *place, bool overGivingWay) const;
+    // Where each widget giving way stands at home, if shown.
+    QList<QRect> givingWayRects() const;
 
     QWidget *m_placed;
     Way m_way;
@@ -85,6 +92,7 @@ private:
     QList<QPointer<QWidget>> m_figures;
     QList<QPointer<QWidget>> m_wholes;
     QList<QPointer<QWidget>> m_companions;
+    QList<QPointer<FigureClearance>> m_givingWay;
     // Each companion's place about the widget's top left.
     QList<QPoint> m_companionOffsets;
     // The figures and what holds them: a split laid out anew moves the

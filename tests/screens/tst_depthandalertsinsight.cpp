@@ -44,6 +44,7 @@
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -236,6 +237,9 @@ private slots:
     void alertListOpensAsTheEntryCloses();
     void entryLeftOpenIsGivenUpByTheReturn_data();
     void entryLeftOpenIsGivenUpByTheReturn();
+    void entryLeftOpenOnTheLivePageIsGivenUp_data();
+    void entryLeftOpenOnTheLivePageIsGivenUp();
+    void fingerOnTheChooserAsTheReturnComesTakesNothing();
     void questionLeftOpenWaitsForTheCrew();
     void alertListOverSetupPagesLeavesTheTopBarDepth_data();
     void alertListOverSetupPagesLeavesTheTopBarDepth();
@@ -764,6 +768,113 @@ void tst_depthandalertsinsight::entryLeftOpenIsGivenUpByTheReturn()
     report(AlertState::ActiveUnacknowledged);
     QTRY_VERIFY(m_window->getAlarmWidget()->isListOpen());
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+void tst_depthandalertsinsight::entryLeftOpenOnTheLivePageIsGivenUp_data()
+{
+    QTest::addColumn<Opening>("open");
+    QTest::addColumn<Reading>("setting");
+
+    EnumPropertyInfo *range = enumInfo("es", "Range", QStringLiteral("TransducerSetup1"));
+    QTest::newRow("Range chooser, another picked") << Opening([range](BaseScreen *w) -> QWidget * {
+        SetupEnumInterface::getInstance()->openLongPressDialogFor(range);
+        auto *list = w->getSetupLongPressMenu()->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        list->setCurrentRow((range->currentIndex() + 1) % list->count());
+        return w->getSetupLongPressMenu();
+    }) << Reading([range] { return range->text(); });
+    ValuePropertyInfo *alarm = valueInfo("AlarmShallow", "AlertSetup");
+    QTest::newRow("number keyboard, a value typed") << Opening([alarm](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(alarm);
+        PanelTouches::tap(keyWithText(w->getKeyBoardScreen(), QStringLiteral("5")));
+        return w->getKeyBoardScreen();
+    }) << Reading([alarm] { return alarm->text(); });
+    QTest::newRow("runtime long-press menu") << Opening([](BaseScreen *w) -> QWidget * {
+        auto *menu = w->findChild<LongPressMenuScreen *>(QStringLiteral("long_press_menu"));
+        menu->showOptions(QStringLiteral("Reset;Change;Default:5"), QStringLiteral("Gain"));
+        menu->show();
+        menu->raise();
+        return menu;
+    }) << Reading([] { return QString(); });
+}
+
+// An entry left open over the live page itself: 120 s after the last touch
+// it is given up as its Cancel would, the page left as it stands, and an
+// alarm raised then opens its list. With nothing left open there the period
+// does not run.
+void tst_depthandalertsinsight::entryLeftOpenOnTheLivePageIsGivenUp()
+{
+    QFETCH(Opening, open);
+    QFETCH(Reading, setting);
+
+    showRuntimePage(3, 1, 480.06);
+    QStackedWidget *pages = m_window->getRuntimeScreens()->getRuntimePagesStack();
+    pages->setCurrentIndex(1);
+    QVERIFY(depthFigure(m_window.get()));
+    QTimer *inactivity = m_window->inactivityTimer();
+    QVERIFY(!inactivity->isActive());
+    const QString before = setting();
+    QWidget *panel = open(m_window.get());
+    QVERIFY(panel->isVisible());
+    QVERIFY(inactivity->isActive());
+    QSignalSpy beeps(m_window.get(), &BaseScreen::buzzerTouchBeep);
+    auto *sides = m_window->findChild<QStackedWidget *>(QStringLiteral("stacked_basescreen"));
+    QSignalSpy turned(sides, &QStackedWidget::currentChanged);
+    QSignalSpy pageTurned(pages, &QStackedWidget::currentChanged);
+
+    inactivity->setInterval(50);
+    QTRY_VERIFY(!panel->isVisible());
+    QVERIFY(!m_window->isEntryOpen());
+    QVERIFY(!inactivity->isActive());
+    QCOMPARE(setting(), before);
+    QCOMPARE(beeps.count(), 0);
+    QCOMPARE(turned.count() + pageTurned.count(), 0);
+    QCOMPARE(pages->currentIndex(), 1);
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+
+    report(AlertState::ActiveUnacknowledged);
+    QTRY_VERIFY(m_window->getAlarmWidget()->isListOpen());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+// A finger resting on a chooser's row as the 120 s run out: the chooser goes
+// from under it, and neither its lift nor a bounce after it acts on the row
+// or on the live page that took its place; the chooser's setting stays.
+void tst_depthandalertsinsight::fingerOnTheChooserAsTheReturnComesTakesNothing()
+{
+    showRuntimePage(3, 1, 480.06);
+    QStackedWidget *pages = m_window->getRuntimeScreens()->getRuntimePagesStack();
+    m_window->configButtonShortPress();
+    m_window->findChild<QPushButton *>(QStringLiteral("es_es_setup_btn"))->click();
+    EnumPropertyInfo *vessel = enumInfo("es", "VesselImage", QStringLiteral("OptionsSetup"));
+    const QString before = vessel->text();
+    SetupEnumInterface::getInstance()->openLongPressDialogFor(vessel);
+    SetupLongPressScreen *chooser = m_window->getSetupLongPressMenu();
+    QVERIFY(chooser->isVisible());
+    auto *list = chooser->findChild<QListWidget *>(QStringLiteral("listWidget"));
+    const int row = (vessel->currentIndex() + 1) % list->count();
+    const QRect rect = list->visualItemRect(list->item(row));
+    const QPoint at = list->viewport()->mapTo(m_window.get(), rect.center());
+
+    // The press starts the period anew: it runs out with the finger down.
+    m_window->inactivityTimer()->setInterval(50);
+    QWindow *handle = m_window->windowHandle();
+    ulong time = 500000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time);
+    QTRY_VERIFY(m_window->getRuntimeScreens()->isVisible());
+    QVERIFY(!chooser->isVisible());
+    m_window->inactivityTimer()->setInterval(120000);
+    const int page = pages->currentIndex();
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time += 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time += 150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time += 60);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(vessel->text(), before);
+    QVERIFY(!m_window->isEntryOpen());
+    QVERIFY(!m_window->getCustomDialog()->isVisible());
+    QVERIFY(m_window->getRuntimeScreens()->isVisible());
+    QCOMPARE(pages->currentIndex(), page);
 }
 
 // A question left unanswered on the setup side is the crew's to answer: the

@@ -20,6 +20,7 @@
 #include "widgets/customdialog.h"
 #include "widgets/themecolorsingleton.h"
 
+#include <QLabel>
 #include <QtTest>
 
 #include <functional>
@@ -76,8 +77,12 @@ private slots:
     void cleanup();
     void bothFiguresStayWhole_data();
     void bothFiguresStayWhole();
+    void noticeAndNoCommunicationLeaveTheFiguresWhole_data();
+    void noticeAndNoCommunicationLeaveTheFiguresWhole();
 
 private:
+    void showPageC(const QString &split, int fontSize, int unit, double metres);
+
     TestWorkDir m_workDir;
     DimmingController m_dimming;
     std::unique_ptr<BaseScreen> m_window;
@@ -155,15 +160,7 @@ void tst_depthandalertsinsight_kvd420::bothFiguresStayWhole()
     QFETCH(double, metres);
     QFETCH(Opening, open);
 
-    enumInfo("ls", "EchogramSplit", QStringLiteral("RuntimeScreenSetupC"))->setCurrentValue(split);
-    enumInfo("es", "ScalesDepth", QStringLiteral("OptionsSetup"))->setCurrentIndex(unit);
-    enumInfo("ls", "DigitalFontSize", QStringLiteral("RuntimeScreenSetupC"))->setCurrentIndex(fontSize);
-    DepthFigures::showDepth(metres);
-    QMetaObject::invokeMethod(m_window.get(), "goToRuntimeScreen");
-    auto *page = m_window->findChild<RuntimeWidgetES *>(QStringLiteral("es_runtime_3"));
-    QVERIFY(showPageOf(page));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
+    showPageC(split, fontSize, unit, metres);
     const QList<QWidget *> figures = DepthFigures::shown(m_window.get());
     // Two depths, each with its line, and the unit.
     QCOMPARE(figures.size(), 5);
@@ -185,6 +182,85 @@ void tst_depthandalertsinsight_kvd420::bothFiguresStayWhole()
             QVERIFY2(!inWindow(icon).intersects(inWindow(figure)), qPrintable(figure->objectName()));
         QVERIFY2(TextSweep::noneCut(TextSweep::cuts(m_window->getCustomDialog(), state)), "the notice cut");
     }
+}
+
+void tst_depthandalertsinsight_kvd420::showPageC(const QString &split, int fontSize, int unit, double metres)
+{
+    enumInfo("ls", "EchogramSplit", QStringLiteral("RuntimeScreenSetupC"))->setCurrentValue(split);
+    enumInfo("es", "ScalesDepth", QStringLiteral("OptionsSetup"))->setCurrentIndex(unit);
+    enumInfo("ls", "DigitalFontSize", QStringLiteral("RuntimeScreenSetupC"))->setCurrentIndex(fontSize);
+    DepthFigures::showDepth(metres);
+    QMetaObject::invokeMethod(m_window.get(), "goToRuntimeScreen");
+    auto *page = m_window->findChild<RuntimeWidgetES *>(QStringLiteral("es_runtime_3"));
+    QVERIFY(showPageOf(page));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
+void tst_depthandalertsinsight_kvd420::noticeAndNoCommunicationLeaveTheFiguresWhole_data()
+{
+    QTest::addColumn<QString>("split");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<bool>("noticeFirst");
+    const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
+    for (const char *split : {"Vertical", "Horizontal"}) {
+        for (int size = 0; size < 4; ++size) {
+            for (int changes : {1, 5}) {
+                for (bool noticeFirst : {true, false}) {
+                    QTest::addRow("%s, %s, %d not made, %s", split, sizes[size], changes,
+                                  noticeFirst ? "then the link lost" : "with the link lost")
+                        << split << size << changes << noticeFirst;
+                }
+            }
+        }
+    }
+}
+
+// A notice naming changes not made and 'NO COMMUNICATION' both up over page
+// C: however long the notice, neither hides a depth figure, its line or the
+// unit, nor lies over the other.
+void tst_depthandalertsinsight_kvd420::noticeAndNoCommunicationLeaveTheFiguresWhole()
+{
+    QFETCH(QString, split);
+    QFETCH(int, fontSize);
+    QFETCH(int, changes);
+    QFETCH(bool, noticeFirst);
+
+    showPageC(split, fontSize, 1, 480.06);
+    QCOMPARE(DepthFigures::shown(m_window.get()).size(), 5);
+    auto *lost = m_window->findChild<QWidget *>(QStringLiteral("no_comm_label"));
+    m_window->setNoCommunication(true);
+    const QPoint lostAlone = lost->pos();
+    m_window->setNoCommunication(false);
+    const auto refuse = [changes] {
+        for (int i = 0; i < changes; ++i)
+            emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd %1 m").arg(150 + 50 * i));
+    };
+    if (noticeFirst)
+        refuse();
+    m_window->setNoCommunication(true);
+    if (!noticeFirst)
+        refuse();
+    CustomDialog *box = m_window->getCustomDialog();
+    QVERIFY(box->isVisible());
+    QVERIFY(lost->isVisible());
+    QCOMPARE(box->findChild<QLabel *>(QStringLiteral("label"))->text().contains(QLatin1String(" more")), changes > 2);
+
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "figures hidden, listed above");
+    for (QWidget *part : box->panelParts()) {
+        for (QWidget *figure : DepthFigures::shown(m_window.get()) + QList<QWidget *>{lost})
+            QVERIFY2(!inWindow(part).intersects(inWindow(figure)),
+                     qPrintable(part->objectName() + QLatin1String(" over ") + figure->objectName()));
+    }
+    QVERIFY(m_window->rect().contains(inWindow(box->panelParts().first())));
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(box, state)), "the notice cut, listed above");
+
+    // Read: 'NO COMMUNICATION' stands where it stands alone.
+    QMetaObject::invokeMethod(box, "on_cancel_btn_clicked");
+    QVERIFY(!box->isVisible());
+    QCOMPARE(lost->pos(), lostAlone);
 }
 
 QTEST_MAIN(tst_depthandalertsinsight_kvd420)

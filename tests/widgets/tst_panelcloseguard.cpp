@@ -21,7 +21,7 @@ const int HeldGuardMs = 3600000;
 enum class Tap { Bounce, DoubleClick, Finger };
 
 // How the panel comes while the finger rests on the button beneath.
-enum class Opening { Shown, GrownFromAStrip, ShownBesideTheFinger, ShownAfterTheLift };
+enum class Opening { Shown, GrownFromAStrip, ShownBesideTheFinger, ShownAfterTheLift, ShownThenHidden };
 
 // A window with a button, a panel over it whose Close lies exactly above
 // that button, a second button beside the panel and a third under the
@@ -474,6 +474,11 @@ void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt_data()
         << Opening::ShownBesideTheFinger << 150 << false;
     QTest::newRow("shown just after the lift, tap on it 150 ms after the lift") << Opening::ShownAfterTheLift << 150
                                                                                 << false;
+    // The junction box clears the alert whose list came over the finger.
+    QTest::newRow("shown then hidden under the finger, second touch 150 ms after the lift")
+        << Opening::ShownThenHidden << 150 << true;
+    QTest::newRow("shown then hidden under the finger, tap 750 ms after the lift") << Opening::ShownThenHidden << 750
+                                                                                   << false;
 }
 
 // A panel that comes by itself over a finger resting on the glass (the
@@ -510,10 +515,14 @@ void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt()
         f.panel->raise();
         QCOMPARE(f.window.childAt(f.onClose()), f.close);
     }
+    if (opening == Opening::ShownThenHidden)
+        f.panel->hide();
     PanelTouches::timedTouch(f.handle(), rests, QEvent::MouseButtonRelease, time += 2000);
-    if (opening == Opening::ShownAfterTheLift) {
+    // Uncovered again at the lift, the control pressed takes it as a tap then.
+    if (opening == Opening::ShownAfterTheLift || opening == Opening::ShownThenHidden) {
         QCOMPARE(beneathClicked.count(), 1);
-        f.panel->show();
+        if (opening == Opening::ShownAfterTheLift)
+            f.panel->show();
     } else {
         // The lift reaches neither the panel nor what it covers.
         QCOMPARE(beneathClicked.count(), 0);
@@ -523,6 +532,10 @@ void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt()
 
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time + after);
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + after + 60);
+    if (opening == Opening::ShownThenHidden) {
+        QCOMPARE(beneathClicked.count(), swallowed ? 1 : 2);
+        return;
+    }
     QCOMPARE(closed.count(), swallowed ? 0 : 1);
     QCOMPARE(f.panel->isVisible(), swallowed);
 }
