@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -86,6 +87,9 @@ private:
     // Past every resend and deadline, the one notice says the mark named so
     // by its press (between the two names) not made; the crew reads it.
     void saidNotMadeAlone(const QSignalSpy &notMade, const QString &pressedFrom, const QString &pressedTo);
+    // The box gives its time, its clock so far ahead of this machine's,
+    // until the unit has taken one that came promptly.
+    bool giveTimeTakenPromptly(int aheadMs);
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -477,8 +481,7 @@ void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress()
     QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
     const int made = m_peer->marksMade;
     if (boxAheadMs != 0) {
-        m_peer->giveTime(boxAheadMs);
-        QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::isUtcValid(), 15000);
+        QVERIFY(giveTimeTakenPromptly(boxAheadMs));
     }
     m_peer->setAppliesTexts(true);
     m_peer->holdBack({1}, -1);
@@ -507,6 +510,28 @@ void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress()
     QCOMPARE(m_peer->marksMade, made + 1);
 }
 
+// The unit reckons the box's clock from when its time arrives: a text taken
+// seconds late on a busy machine sets it back as much, and the box's marks
+// then name other moments than its presses.
+bool tst_kvdsystemmarks::giveTimeTakenPromptly(int aheadMs)
+{
+    const auto offMs = [aheadMs] {
+        const QDateTime reckoned = ApplicationClock::sourceUtcAt(ApplicationClock::monotonicMs());
+        return reckoned.isValid() ? qAbs(reckoned.msecsTo(QDateTime::currentDateTimeUtc().addMSecs(aheadMs)))
+                                  : std::numeric_limits<qint64>::max();
+    };
+    for (int tries = 0; tries < 30; ++tries) {
+        m_peer->giveTime(aheadMs);
+        QElapsedTimer waited;
+        waited.start();
+        while (offMs() >= 700 && waited.elapsed() < 3000)
+            QTest::qWait(20);
+        if (offMs() < 700 && ApplicationClock::isUtcValid())
+            return true;
+    }
+    return false;
+}
+
 void tst_kvdsystemmarks::markDatedByTheBoxClockBeforeItStepsMakesItsPress_data()
 {
     // The box's clock 3 s ahead of this machine's, then stepped so far ahead.
@@ -528,11 +553,11 @@ void tst_kvdsystemmarks::markDatedByTheBoxClockBeforeItStepsMakesItsPress()
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
     QSignalSpy late(UnconfirmedChanges::instance(), &UnconfirmedChanges::confirmedLate);
     const int made = m_peer->marksMade;
-    // Past the last sends of marks given up before: the box's mark here is
-    // dated apart from them.
-    QTest::qWait(2100);
-    m_peer->giveTime(3000);
-    QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::isUtcValid(), 15000);
+    // Past the last sends of marks given up before, with the half second
+    // either way the box's clock is known to: the box's mark here is dated
+    // apart from them.
+    QTest::qWait(3600);
+    QVERIFY(giveTimeTakenPromptly(3000));
     m_peer->setAppliesTexts(true);
     m_peer->setLosesAcknowledgements(1);
     m_peer->holdBack({1}, -1);
@@ -540,11 +565,7 @@ void tst_kvdsystemmarks::markDatedByTheBoxClockBeforeItStepsMakesItsPress()
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->marksMade, made + 1, 15000);
     const QByteArrayList mark = m_peer->lastSettingsDatagrams();
 
-    m_peer->giveTime(steppedAheadMs);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(ApplicationClock::sourceUtcAt(ApplicationClock::monotonicMs())
-                                      .msecsTo(QDateTime::currentDateTimeUtc().addMSecs(steppedAheadMs)))
-                                 < 2000,
-                             15000);
+    QVERIFY(giveTimeTakenPromptly(steppedAheadMs));
     QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 1);
     m_peer->resend(mark);
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
