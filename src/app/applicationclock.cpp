@@ -2,8 +2,10 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 
 namespace {
 
@@ -52,6 +54,20 @@ std::atomic<int> g_correctionCount{0};
 // change reads again.
 std::atomic<unsigned> g_correctionsVersion{0};
 
+// The newest instant monotonicMs() handed out, and where the newest
+// correction starts. What was read before a time came was reckoned by the
+// one before, though both fall in one millisecond: a correction starts after
+// every instant read so far, and no instant read after it lies before it.
+// Never more than a millisecond ahead: a burst of times leaves the clock running.
+std::atomic<qint64> g_instantRead{std::numeric_limits<qint64>::min()};
+std::atomic<qint64> g_correctionFrom{std::numeric_limits<qint64>::min()};
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void writeCorrection(int index, qint64 fromMs, const Reckoning &reckoning)
 {
     g_corrections[index].fromMs.store(fromMs, std::memory_order_relaxed);
@@ -67,6 +83,7 @@ Reckoning reckoningOf(int index)
 
 void noteCorrection(qint64 monotonicMs, const Reckoning &reckoning)
 {
+    const qint64 from = std::max(monotonicMs, std::min(g_instantRead.load() + 1, steadyMs() + 1));
     const int count = g_correctionCount.load(std::memory_order_relaxed);
     const Reckoning newest = count > 0 ? reckoningOf(count - 1) : Reckoning();
     g_correctionsVersion.fetch_add(1, std::memory_order_acq_rel);
@@ -75,14 +92,16 @@ void noteCorrection(qint64 monotonicMs, const Reckoning &reckoning)
         && qAbs(reckoning.sourceAtZeroMs - newest.sourceAtZeroMs) < NewCorrectionMs) {
         writeCorrection(count - 1, g_corrections[count - 1].fromMs.load(std::memory_order_relaxed), reckoning);
     } else if (count < CorrectionsKept) {
-        writeCorrection(count, monotonicMs, reckoning);
+        g_correctionFrom.store(from);
+        writeCorrection(count, from, reckoning);
         g_correctionCount.store(count + 1, std::memory_order_relaxed);
     } else {
         // The second oldest goes: an instant under it is reckoned by the
         // one before, an instant before the first still by the first.
         for (int i = 2; i < CorrectionsKept; ++i)
             writeCorrection(i - 1, g_corrections[i].fromMs.load(std::memory_order_relaxed), reckoningOf(i));
-        writeCorrection(CorrectionsKept - 1, monotonicMs, reckoning);
+        g_correctionFrom.store(from);
+        writeCorrection(CorrectionsKept - 1, from, reckoning);
     }
     g_correctionsVersion.fetch_add(1, std::memory_order_release);
 }
@@ -248,8 +267,11 @@ QDateTime systemUtc()
 
 qint64 monotonicMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    const qint64 now = std::max(steadyMs(), g_correctionFrom.load());
+    qint64 read = g_instantRead.load(std::memory_order_relaxed);
+    while (read < now && !g_instantRead.compare_exchange_weak(read, now, std::memory_order_relaxed)) {
+    }
+    return now;
 }
 
 QDateTime utcAtMonotonic(qint64 ms)

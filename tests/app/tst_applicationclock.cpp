@@ -1,5 +1,6 @@
 #include "app/applicationclock.h"
 
+#include <QElapsedTimer>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -27,6 +28,8 @@ private slots:
     void recordTimeKeptUntilTheNextNetworkTime();
     void instantsKeepTheTimeInForceWhenTheyCame();
     void sourceClockOfAnInstantReckonedByTheTimeInForce();
+    void instantReadJustBeforeATimeCameIsReckonedByTheOneBefore();
+    void clockRunsOnThroughABurstOfTimes();
 };
 
 namespace {
@@ -456,6 +459,48 @@ void tst_applicationclock::sourceClockOfAnInstantReckonedByTheTimeInForce()
     QVERIFY(near(ApplicationClock::sourceUtcAt(underFirst), machineUnderFirst.addSecs(10), 1000));
     QVERIFY(near(ApplicationClock::utcAtMonotonic(underFirst), machineUnderFirst, 50));
 
+    ApplicationClock::setUtc(utcAhead(0), false);
+}
+
+// A press read in the same millisecond as the box's new time comes, but before
+// it, was made under the time before: the box's clock then, not an hour on.
+// Each round steps the box's clock an hour one way or the other, a second
+// apart as a box gives them, a few milliseconds here.
+void tst_applicationclock::instantReadJustBeforeATimeCameIsReckonedByTheOneBefore()
+{
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setUtc(wholeSecondAhead(0), true);
+    for (int round = 0; round < 200; ++round) {
+        const qint64 aheadMs = round % 2 == 0 ? 3600000 : 0;
+        QTest::qSleep(2);
+        const qint64 before = ApplicationClock::monotonicMs();
+        const QDateTime machineBefore = QDateTime::currentDateTimeUtc();
+        ApplicationClock::setUtc(wholeSecondAhead(aheadMs), true);
+        const qint64 after = ApplicationClock::monotonicMs();
+        const QDateTime machineAfter = QDateTime::currentDateTimeUtc();
+        QVERIFY2(near(ApplicationClock::sourceUtcAt(before), machineBefore.addMSecs(3600000 - aheadMs), 1000),
+                 qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY2(near(ApplicationClock::sourceUtcAt(after), machineAfter.addMSecs(aheadMs), 1000),
+                 qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY(after >= before);
+    }
+    ApplicationClock::setUtc(utcAhead(0), false);
+}
+
+// A box giving two times an hour apart, over and over as fast as they come:
+// the clock no step moves still runs with the machine's.
+void tst_applicationclock::clockRunsOnThroughABurstOfTimes()
+{
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::forgetNetworkTimeForTests();
+    QElapsedTimer elapsed;
+    const qint64 start = ApplicationClock::monotonicMs();
+    elapsed.start();
+    for (int round = 0; round < 5000; ++round)
+        ApplicationClock::setUtc(wholeSecondAhead(round % 2 == 0 ? 3600000 : 0), true);
+    const qint64 ran = ApplicationClock::monotonicMs() - start;
+    QVERIFY2(ran <= elapsed.elapsed() + 2, qPrintable(QStringLiteral("%1 ms in %2").arg(ran).arg(elapsed.elapsed())));
     ApplicationClock::setUtc(utcAhead(0), false);
 }
 

@@ -510,9 +510,11 @@ void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress()
     QCOMPARE(m_peer->marksMade, made + 1);
 }
 
-// The unit reckons the box's clock from when its time arrives: a text taken
-// seconds late on a busy machine sets it back as much, and the box's marks
-// then name other moments than its presses.
+// The unit reckons the box's clock from when its time arrives, a whole
+// second taken as read mid-second: a text taken late on a busy machine, or
+// given early or late in its second, sets it off as much, and the box's marks
+// then name other moments than its presses. The box gives its time as its
+// second is half gone.
 bool tst_kvdsystemmarks::giveTimeTakenPromptly(int aheadMs)
 {
     const auto offMs = [aheadMs] {
@@ -521,12 +523,14 @@ bool tst_kvdsystemmarks::giveTimeTakenPromptly(int aheadMs)
                                   : std::numeric_limits<qint64>::max();
     };
     for (int tries = 0; tries < 30; ++tries) {
+        const int intoSecond = QDateTime::currentDateTimeUtc().addMSecs(aheadMs).time().msec();
+        QTest::qWait((1500 - intoSecond) % 1000);
         m_peer->giveTime(aheadMs);
         QElapsedTimer waited;
         waited.start();
-        while (offMs() >= 700 && waited.elapsed() < 3000)
+        while (offMs() >= 300 && waited.elapsed() < 3000)
             QTest::qWait(20);
-        if (offMs() < 700 && ApplicationClock::isUtcValid())
+        if (offMs() < 300 && ApplicationClock::isUtcValid())
             return true;
     }
     return false;
