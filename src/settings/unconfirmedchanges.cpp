@@ -2,6 +2,7 @@
 
 #include "app/applicationclock.h"
 #include "app/ratelimitedlog.h"
+#include "app/shownclock.h"
 #include "app/systeminformation.h"
 #include "settings/explicitwrite.h"
 #include "settings/serializationcontroller.h"
@@ -66,6 +67,7 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
     connect(link, &SerializationController::finishedDeserializingCompleteSetup, this, &UnconfirmedChanges::setupApplied);
     connect(link, &SerializationController::settingsTextOfJunctionBoxApplied, this,
             &UnconfirmedChanges::boxTextApplied);
+    connect(ShownClock::instance(), &ShownClock::changed, this, &UnconfirmedChanges::retell);
 }
 
 QString UnconfirmedChanges::markName(qint64 monotonicMs)
@@ -94,11 +96,13 @@ QString UnconfirmedChanges::nameOf(const Change &change)
     return change.saidNotMade.isEmpty() ? markName(change.pressedMs) : change.saidNotMade;
 }
 
-bool UnconfirmedChanges::refuses(const QObject *object, const QString &description)
+bool UnconfirmedChanges::refuses(const QObject *object, const QString &description, qint64 markPressedMs)
 {
     if (!SystemInformation::getInstance()->softwareIsCu || !qobject_cast<const SetupSerializableClass *>(object))
         return false;
     if (!SerializationController::getInstance()->isCommsToTH35Ok()) {
+        if (markPressedMs != 0)
+            noteNamed(markPressedMs, description);
         RateLimitedLog::instance()->report(QStringLiteral("Change refused, link lost"), description,
                                            QStringLiteral("Not changed while the link to the junction box is lost: ")
                                                + description);
@@ -110,6 +114,8 @@ bool UnconfirmedChanges::refuses(const QObject *object, const QString &descripti
     RateLimitedLog::instance()->report(
         QStringLiteral("Change refused, too many wait"), description,
         QStringLiteral("Not changed while too many changes wait for the junction box's answer: ") + description);
+    if (markPressedMs != 0)
+        noteNamed(markPressedMs, description);
     emit refusedWhileBusy(description);
     return true;
 }
@@ -174,6 +180,8 @@ void UnconfirmedChanges::notSent(const QString &text)
             m_lastOrder.insert(change.key, before);
         if (isValue(change) && change.object && !ExplicitWrite::isCommand(change.object, change.name))
             change.object->putBackInForce(change.name);
+        if (change.kind == Mark)
+            noteNamed(change.pressedMs, nameOf(change));
         emit refusedWhileBusy(nameOf(change));
         return;
     }
@@ -454,6 +462,8 @@ void UnconfirmedChanges::markAcknowledged(Change change, bool late, bool resent)
 void UnconfirmedChanges::sayMadeAfterAll(const Change &change, const QString &why)
 {
     const QString name = nameOf(change);
+    if (change.kind == Mark)
+        noteNamed(change.pressedMs, name);
     RateLimitedLog::instance()->report(QStringLiteral("Change confirmed late"), name, why + name);
     emit confirmedLate(name, change.saidNotMade);
 }
@@ -556,6 +566,8 @@ void UnconfirmedChanges::giveUp(Change change)
             if (value)
                 change.object->putBackInForce(change.name);
             change.saidNotMade = nameOf(change);
+            if (change.kind == Mark)
+                noteNamed(change.pressedMs, change.saidNotMade);
             emit notConfirmed(change.saidNotMade);
         }
     }
@@ -604,4 +616,37 @@ bool UnconfirmedChanges::isWaiting(const Key &key) const
             return true;
     }
     return false;
+}
+
+void UnconfirmedChanges::noteNamed(qint64 pressedMs, const QString &name)
+{
+    for (Named &named : m_named) {
+        if (named.pressedMs == pressedMs) {
+            named.name = name;
+            return;
+        }
+    }
+    m_named.append({pressedMs, name});
+    while (m_named.size() > 2 * MaxGivenUp)
+        m_named.removeFirst();
+}
+
+void UnconfirmedChanges::retell()
+{
+    // A notice stands until it is read, maybe across the box's first time:
+    // it names the press as the title beside it shows times, and what is
+    // said of the mark later names it alike.
+    for (Named &named : m_named) {
+        const QString now = markName(named.pressedMs);
+        if (now == named.name)
+            continue;
+        const QString before = std::exchange(named.name, now);
+        for (QList<Change> *changes : {&m_waiting, &m_givenUp, &m_credited, &m_marksAcknowledged}) {
+            for (Change &change : *changes) {
+                if (change.kind == Mark && change.pressedMs == named.pressedMs && change.saidNotMade == before)
+                    change.saidNotMade = now;
+            }
+        }
+        emit renamed(before, now);
+    }
 }

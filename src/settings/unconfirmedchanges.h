@@ -98,8 +98,10 @@ public:
     // Whether the operator's change of a setting of this object must be
     // refused now: a setting shared with the junction box, on a control unit,
     // while the link to the box is known lost or no text can go out (the
-    // room lookup says). A refusal is said.
-    bool refuses(const QObject *object, const QString &description);
+    // room lookup says). A refusal is said; that of a mark pressed at this
+    // instant of monotonicMs() (markName) is said again as the status clock
+    // shows times, as every mark said is.
+    bool refuses(const QObject *object, const QString &description, qint64 markPressedMs = 0);
     // Whether a settings text can go out now, to be acknowledged.
     void setRoomLookup(std::function<bool()> lookup) { m_room = std::move(lookup); }
     // The clock a mark's press and sends are timed on:
@@ -133,6 +135,10 @@ signals:
     // Said not made, and in force after all by a text of the box's own: no
     // longer to be said so where it is still said.
     void notConfirmedWithdrawn(QString description);
+    // A mark said by one name is named so now, as the status clock shows
+    // times since the box's time came or its zone changed: said anew where
+    // it is still said, and named so in what is said of it later.
+    void renamed(QString before, QString after);
 
 private slots:
     void textOut(const QString &text, quint64 sequence);
@@ -155,6 +161,8 @@ private slots:
     // A text of the box's own set settings.
     void boxTextApplied();
     void tick();
+    // The status clock shows times otherwise now: every mark said is named anew.
+    void retell();
 
 private:
     using Key = QPair<const QObject *, QString>;
@@ -229,6 +237,8 @@ private:
     void credit(const Change &change, quint64 mark, const QDateTime &madeAt);
     void noteMark(quint64 mark, quint64 order, bool acknowledged, const QDateTime &madeAt);
     void sayMadeAfterAll(const Change &change, const QString &why);
+    // A mark pressed then is said by this name: known to be named anew.
+    void noteNamed(qint64 pressedMs, const QString &name);
     // The box acknowledged this change of a value at this place: whether the
     // last one given holds, or which does is in doubt.
     void valueTaken(const Change &change, qint64 place);
@@ -261,6 +271,14 @@ private:
         QDateTime madeAt;
     };
     QList<MarkMade> m_marksMade;
+    // The marks said to the crew, by their press, and the name each was
+    // said by last; the oldest is forgotten first.
+    struct Named
+    {
+        qint64 pressedMs = 0;
+        QString name;
+    };
+    QList<Named> m_named;
     quint64 m_marksCounted = 0;
     std::function<bool()> m_room;
     std::function<qint64()> m_clock;

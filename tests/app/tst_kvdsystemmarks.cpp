@@ -68,6 +68,8 @@ private slots:
     void markDatedByTheBoxClockBeforeItStepsMakesItsPress_data();
     void markDatedByTheBoxClockBeforeItStepsMakesItsPress();
     void markSaidNotMadeIsNamedAsTheTitleClockShowsTimes();
+    void notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes_data();
+    void notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes();
 
 private:
     void tapMark();
@@ -605,7 +607,11 @@ void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
     delivery.start();
     m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=")
                              + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    QTRY_COMPARE_WITH_TIMEOUT(ApplicationClock::currentStatusClock().zone, QStringLiteral("LOC"), 15000);
+    // Its zone may be taken before its time, which an earlier test had the
+    // box give: both are waited for.
+    QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid()
+                                 && ApplicationClock::currentStatusClock().zone == QLatin1String("LOC"),
+                             15000);
     // The box's time, whole seconds, taken as it arrives: the unit's kept
     // time may stand that second and the delivery behind, and a name is
     // whole seconds too.
@@ -621,6 +627,76 @@ void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
                         + QStringLiteral(" to ") + pressedBy.time().toString()));
     QVERIFY(box()->isVisible());
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS LOC"));
+    PanelTouches::tap(boxButton("cancel_btn"));
+    QVERIFY(!box()->isVisible());
+}
+
+void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::newRow("one mark") << 1;
+    QTest::newRow("two marks") << 2;
+}
+
+// The unit's own clock three hours behind, the box's time not given: marks
+// pressed are never heard by the box, and the notice saying them not made,
+// by the unit's clock as the title shows it, is left open. The box then
+// gives its time, in the zone +05:30: the notice names each press anew as
+// the title beside it shows times, by the box's time, with its word.
+void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes()
+{
+    QFETCH(int, presses);
+    MachineClockAfter machineClock;
+    MessageCapture quiet;
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
+    QVERIFY(!ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid());
+    QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
+    // Each press, from before the tap to after it, in the box's zone.
+    QList<QPair<QDateTime, QDateTime>> pressed;
+    for (int n = 0; n < presses; ++n) {
+        if (n > 0)
+            QTest::qWait(1100);
+        const QDateTime from = QDateTime::currentDateTimeUtc().toOffsetFromUtc(19800);
+        tapMarkNeverHeard();
+        pressed.append({from, QDateTime::currentDateTimeUtc().toOffsetFromUtc(19800)});
+    }
+    runOutResends();
+    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(notMade.count(), presses, 15000);
+    QVERIFY(box()->isVisible());
+    const QString marks = presses == 1 ? QStringLiteral("Mark of HH:MM:SS")
+                                       : QStringLiteral("Mark of HH:MM:SS, Mark of HH:MM:SS");
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: ") + marks);
+
+    const QString runtime = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,");
+    m_peer->sendSettingsText(runtime + QStringLiteral("UtcToLocalDateTimeSecsOffset=19800"));
+    QElapsedTimer delivery;
+    delivery.start();
+    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=")
+                             + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    // Its zone may be taken before its time, which an earlier test had the
+    // box give: both are waited for.
+    QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid()
+                                 && ApplicationClock::currentStatusClock().zone == QLatin1String("LOC"),
+                             15000);
+    // The box's time is whole seconds, taken as it arrives.
+    const qint64 behindMs = 2000 + delivery.elapsed();
+    // Named anew as the clock has it once its setting is done.
+    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: ")
+                                             + QString(marks).replace(QStringLiteral("SS"), QStringLiteral("SS LOC")),
+                              15000);
+    const QString said = box()->findChild<QLabel *>(QStringLiteral("label"))->text();
+    static const QRegularExpression name(QStringLiteral("Mark of (\\d\\d:\\d\\d:\\d\\d) LOC"));
+    QRegularExpressionMatchIterator names = name.globalMatch(said);
+    for (int n = 0; n < presses; ++n) {
+        QVERIFY(names.hasNext());
+        const QTime named = QTime::fromString(names.next().captured(1), QStringLiteral("hh:mm:ss"));
+        QVERIFY2(pressed.at(n).first.time().msecsTo(named) >= -behindMs
+                     && named.msecsTo(pressed.at(n).second.time()) >= 0,
+                 qPrintable(said + QStringLiteral(", pressed from ") + pressed.at(n).first.time().toString()
+                            + QStringLiteral(" to ") + pressed.at(n).second.time().toString()));
+    }
     PanelTouches::tap(boxButton("cancel_btn"));
     QVERIFY(!box()->isVisible());
 }

@@ -68,6 +68,8 @@ private slots:
     void markCountsMadeOnItsOwnEvidence();
     void markNamedAsTheStatusClockShowsTimes_data();
     void markNamedAsTheStatusClockShowsTimes();
+    void marksSaidAreNamedAnewAsTheStatusClockChanges_data();
+    void marksSaidAreNamedAnewAsTheStatusClockChanges();
 
 private:
     // A text as the output buffer counts it.
@@ -943,6 +945,135 @@ void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes()
     ApplicationClock::setSystemClockStepForTests(0);
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
+}
+
+void tst_unconfirmedchanges::marksSaidAreNamedAnewAsTheStatusClockChanges_data()
+{
+    // After the box's first time, in the zone +05:30: what the box does next,
+    // the word the status clock shows then, and how far, in seconds, the
+    // names move from the box's first time.
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("movedSecs");
+    QTest::newRow("nothing more") << QString() << QStringLiteral(" LOC") << 0;
+    QTest::newRow("its time again, its clock put back 12 s") << QStringLiteral("put back") << QStringLiteral(" LOC") << 0;
+    QTest::newRow("its texts stop") << QStringLiteral("silent") << QStringLiteral(" LOC") << 0;
+    QTest::newRow("its zone changed to +01:00") << QStringLiteral("zone") << QStringLiteral(" LOC") << -16200;
+    QTest::newRow("restarted, naming no time or zone") << QStringLiteral("restart") << QStringLiteral(" UTC") << -19800;
+}
+
+// The unit's own clock three hours behind and the box's time not known: a
+// mark refused at the tap and one not made are named by the unit's clock,
+// as the status clock shows times then. The box's time comes: both are
+// named anew as the status clock shows times now, by the box's time of
+// their press, and again where the zone shown changes, never where the
+// box's clock is stepped after the press; a late confirmation names the
+// mark as it was named last.
+void tst_unconfirmedchanges::marksSaidAreNamedAnewAsTheStatusClockChanges()
+{
+    QFETCH(QString, then);
+    QFETCH(QString, word);
+    QFETCH(int, movedSecs);
+    MachineClockAfter machineClock;
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setLocalTimeValid(false);
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
+    // What the clock's setting before tells is told before this test's marks.
+    QCoreApplication::processEvents();
+    QSignalSpy busy(changes(), &UnconfirmedChanges::refusedWhileBusy);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy renamed(changes(), &UnconfirmedChanges::renamed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+
+    changes()->setRoomLookup([] { return false; });
+    m_movedOnMs += 3000;
+    const qint64 refusedMs = nowMs();
+    QVERIFY(changes()->refuses(&m_root->setup, UnconfirmedChanges::markName(refusedMs), refusedMs));
+    changes()->setRoomLookup(nullptr);
+    const Sent order = mark();
+    notAcknowledged(order);
+    QCOMPARE(busy.count(), 1);
+    QCOMPARE(notConfirmed.count(), 1);
+    QStringList names{busy.first().first().toString(), notConfirmed.first().first().toString()};
+    for (const QString &name : qAsConst(names))
+        QVERIFY2(name.size() == 16, qPrintable(name));
+    // Each of this test's marks named anew since the last look, by its name
+    // then; marks of the tests before may be named anew too.
+    int looked = 0;
+    const auto namedAnew = [&] {
+        QStringList anew;
+        for (const QString &name : qAsConst(names)) {
+            QString now;
+            for (int n = looked; n < renamed.count(); ++n) {
+                if (renamed.at(n).at(0).toString() == (now.isEmpty() ? name : now))
+                    now = renamed.at(n).at(1).toString();
+            }
+            anew << now;
+        }
+        looked = renamed.count();
+        return anew;
+    };
+    QCoreApplication::processEvents();
+    QCOMPARE(namedAnew(), (QStringList{QString(), QString()}));
+
+    // As the box gives its time: date, time and zone in one text.
+    const QDateTime boxUtc = QDateTime::currentDateTimeUtc();
+    const auto boxGives = [](const QDateTime &utc, int zoneSecs) {
+        ApplicationClock::setUtcAndLocal(utc.toOffsetFromUtc(zoneSecs));
+        ApplicationClock::setLocalTimeValid(true);
+        ApplicationClock::setUtcValid(true);
+    };
+    boxGives(boxUtc, 19800);
+    QCoreApplication::processEvents();
+    // Each named by its press as the status clock shows it now.
+    const ApplicationClock::StatusClockTime title = ApplicationClock::currentStatusClock();
+    QCOMPARE(title.zone, QStringLiteral("LOC"));
+    const QStringList firstAnew = namedAnew();
+    const qint64 pressedMs[] = {refusedMs, order.pressedMs};
+    for (int n = 0; n < 2; ++n) {
+        const QTime pressed = title.time.addMSecs(pressedMs[n] - ApplicationClock::monotonicMs()).time();
+        const QTime named = QTime::fromString(firstAnew.at(n).mid(8, 8), QStringLiteral("hh:mm:ss"));
+        QVERIFY2(firstAnew.at(n).endsWith(QStringLiteral(" LOC")) && qAbs(named.secsTo(pressed)) <= 1,
+                 qPrintable(firstAnew.at(n) + QStringLiteral(" pressed ") + pressed.toString()));
+    }
+    names = firstAnew;
+
+    if (then == QLatin1String("put back")) {
+        boxGives(boxUtc.addSecs(-12), 19800);
+    } else if (then == QLatin1String("silent")) {
+        ApplicationClock::setLocalTimeValid(false);
+        ApplicationClock::setUtcValid(false);
+    } else if (then == QLatin1String("zone")) {
+        boxGives(boxUtc, 3600);
+    } else if (then == QLatin1String("restart")) {
+        ApplicationClock::setLocalTimeValid(false);
+        ApplicationClock::forgetNamedZone();
+        ApplicationClock::setUtcValid(false);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ApplicationClock::currentStatusClock().zone, word.trimmed());
+    const QStringList secondAnew = namedAnew();
+    for (int n = 0; n < 2; ++n) {
+        const QString &anew = secondAnew.at(n);
+        if (movedSecs == 0) {
+            QVERIFY2(anew.isEmpty(), qPrintable(anew));
+            continue;
+        }
+        const QTime before = QTime::fromString(names.at(n).mid(8, 8), QStringLiteral("hh:mm:ss"));
+        QVERIFY2(anew.endsWith(word) && anew.size() == 16 + word.size()
+                     && QTime::fromString(anew.mid(8, 8), QStringLiteral("hh:mm:ss")) == before.addSecs(movedSecs),
+                 qPrintable(anew));
+        names[n] = anew;
+    }
+
+    // Acknowledged late: the mark is named as it was said last.
+    m_movedOnMs += 1100;
+    acknowledge(order);
+    QCOMPARE(late.count(), 1);
+    QCOMPARE(late.first().at(0).toString(), names.at(1));
+    QCOMPARE(late.first().at(1).toString(), names.at(1));
 }
 
 QTEST_MAIN(tst_unconfirmedchanges)
