@@ -78,12 +78,26 @@ QString UnconfirmedChanges::markName(qint64 monotonicMs)
     return name;
 }
 
-QDateTime UnconfirmedChanges::clockReading(qint64 monotonicMs)
+int UnconfirmedChanges::shownZoneSecs(qint64 monotonicMs)
 {
-    // The box dates its marks by its own clock, which the time kept follows
-    // only to within seconds.
-    const QDateTime shown = ApplicationClock::asStatusClock(ApplicationClock::sourceUtcAt(monotonicMs)).time;
-    return QDateTime(shown.date(), shown.time(), Qt::UTC);
+    return ApplicationClock::asStatusClock(ApplicationClock::sourceUtcAt(monotonicMs)).time.offsetFromUtc();
+}
+
+std::optional<qint64> UnconfirmedChanges::madeWithin(const QDateTime &madeAt, qint64 fromMs, qint64 toMs,
+                                                     int zoneSecs) const
+{
+    // The date read as UTC: the box's clock read this in a zone so far east.
+    const qint64 named = madeAt.toMSecsSinceEpoch();
+    const int zones[] = {zoneSecs, shownZoneSecs(m_clock()), 0};
+    std::optional<qint64> first;
+    for (const int zone : zones) {
+        // The box dates by the second: the mark was made within the second named.
+        const qint64 from = named - qint64(zone) * 1000;
+        const std::optional<qint64> at = ApplicationClock::firstInstantSourceRead(fromMs, toMs, from, from + 1000);
+        if (at && (!first || *at < *first))
+            first = at;
+    }
+    return first;
 }
 
 QString UnconfirmedChanges::nameOf(const Change &change)
@@ -129,6 +143,7 @@ void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &
     sent.order = ++m_orders;
     if (sent.kind == Mark) {
         sent.pressedMs = m_clock();
+        sent.zoneSecs = shownZoneSecs(sent.pressedMs);
         sent.marksBefore = m_marksCounted;
     }
     m_lastOrder.insert(sent.key, sent.order);
@@ -339,15 +354,12 @@ UnconfirmedChanges::Fit UnconfirmedChanges::fit(const Change &order, const QDate
     // A mark that names no time may be anyone's.
     if (!madeAt.isValid())
         return Fit::Resend;
-    // The box dates by the second: the mark was made within the second named.
-    const qint64 from = madeAt.toMSecsSinceEpoch();
-    const qint64 to = from + 1000;
-    const qint64 pressed = clockReading(order.pressedMs).toMSecsSinceEpoch();
-    const qint64 sentUntil =
-        clockReading(order.sentUntilMs != 0 ? order.sentUntilMs : m_clock()).toMSecsSinceEpoch();
-    if (to < pressed - MarkClockToleranceMs || from > sentUntil + MarkClockToleranceMs)
+    const qint64 sentUntil = order.sentUntilMs != 0 ? order.sentUntilMs : m_clock();
+    const std::optional<qint64> made = madeWithin(madeAt, order.pressedMs - MarkClockToleranceMs,
+                                                  sentUntil + MarkClockToleranceMs, order.zoneSecs);
+    if (!made)
         return Fit::None;
-    return from <= pressed + MarkClockToleranceMs ? Fit::FirstSend : Fit::Resend;
+    return *made <= order.pressedMs + MarkClockToleranceMs ? Fit::FirstSend : Fit::Resend;
 }
 
 void UnconfirmedChanges::markMade(const QDateTime &madeAt)

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class SetupSerializableClass;
 
@@ -173,9 +174,11 @@ private:
         int ticks = 0;
         // A mark: when it was pressed, and when its sends ended (its
         // acknowledgement or the end of its resends; 0 while they go on), on
-        // ApplicationClock::monotonicMs().
+        // ApplicationClock::monotonicMs(); the offset from UTC of the zone
+        // the status clock showed times in as it was pressed.
         qint64 pressedMs = 0;
         qint64 sentUntilMs = 0;
+        int zoneSecs = 0;
         // A mark: the box's marks counted before it went out; whether the
         // box acknowledged its first send, so made it then.
         quint64 marksBefore = 0;
@@ -221,9 +224,15 @@ private:
     // the order, never before the press nor after its last send.
     enum class Fit { None, Resend, FirstSend };
     Fit fit(const Change &order, const QDateTime &madeAt) const;
-    // An instant of monotonicMs() as the box's clock read it in the zone the
-    // status clock shows: a date and time with no zone, as the box dates its marks.
-    static QDateTime clockReading(qint64 monotonicMs);
+    // The first instant of monotonicMs() from fromMs to toMs within the
+    // second a mark of the box's names, its clock as it stood at each
+    // instant: the box dates its marks by its own clock, which the time kept
+    // follows only to within seconds and which may step between. Its texts
+    // name no zone: the date is read in the zone the status clock showed
+    // times in then (zoneSecs) or shows them in now, or in UTC.
+    std::optional<qint64> madeWithin(const QDateTime &madeAt, qint64 fromMs, qint64 toMs, int zoneSecs) const;
+    // The offset from UTC of the zone the status clock shows the instant in.
+    static int shownZoneSecs(qint64 monotonicMs);
     // The box's mark numbered so is this mark order's, which no
     // acknowledgement accounts for: counted made on it alone.
     void credit(const Change &change, quint64 mark, const QDateTime &madeAt);
