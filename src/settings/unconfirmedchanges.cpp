@@ -58,6 +58,8 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
     connect(link, &SerializationController::textNotTakenByJunctionBox, this,
             [this](const QString &, quint64 sequence) { notTaken(sequence); });
     connect(link, &SerializationController::manualMarkMadeByJunctionBox, this, &UnconfirmedChanges::markMade);
+    connect(link, &SerializationController::markOrderOfAnotherUnitHeard, this,
+            &UnconfirmedChanges::anotherPanelsMarkOrder);
     connect(link, &SerializationController::ownTextUndone, this, [this](const QObject *object, const QString &name) {
         const auto confirmed = m_confirmed.constFind(qMakePair(object, name));
         if (confirmed != m_confirmed.constEnd())
@@ -362,6 +364,31 @@ UnconfirmedChanges::Fit UnconfirmedChanges::fit(const Change &order, const QDate
     return *made <= order.pressedMs + MarkClockToleranceMs ? Fit::FirstSend : Fit::Resend;
 }
 
+bool UnconfirmedChanges::mayBeAnotherPanels(const QDateTime &madeAt) const
+{
+    for (const HeardOrder &order : m_heardOrders) {
+        if (madeWithin(madeAt, order.firstMs - MarkClockToleranceMs, order.lastMs + MarkClockToleranceMs,
+                       order.zoneSecs))
+            return true;
+    }
+    return false;
+}
+
+void UnconfirmedChanges::anotherPanelsMarkOrder(const QString &source, const QString &messageTag)
+{
+    const qint64 now = m_clock();
+    // A resend is the same order; a message tag comes round again long after.
+    for (HeardOrder &order : m_heardOrders) {
+        if (order.source == source && order.messageTag == messageTag && now - order.lastMs <= DeadlineTicks * 1000) {
+            order.lastMs = now;
+            return;
+        }
+    }
+    m_heardOrders.append({source, messageTag, now, now, shownZoneSecs(now)});
+    while (m_heardOrders.size() > MaxGivenUp)
+        m_heardOrders.removeFirst();
+}
+
 void UnconfirmedChanges::markMade(const QDateTime &madeAt)
 {
     const quint64 number = ++m_marksCounted;
@@ -397,7 +424,8 @@ void UnconfirmedChanges::markMade(const QDateTime &madeAt)
             (changes == &m_waiting ? waiting : givenUp) = i;
         }
     }
-    if (fits != 1 || found != Fit::FirstSend) {
+    // Another panel's order heard as the box made it may account for it too.
+    if (fits != 1 || found != Fit::FirstSend || mayBeAnotherPanels(madeAt)) {
         if (fits > 0)
             RateLimitedLog::instance()->report(
                 QStringLiteral("Mark of the junction box not told"), QStringLiteral("marks"),

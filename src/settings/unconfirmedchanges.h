@@ -59,7 +59,8 @@ public:
         Order,
         // The operator's manual mark, an order made only on its own evidence:
         // its acknowledgement, or a mark of the box's made as the box took
-        // its first send, which nothing else can account for (see markMade);
+        // its first send, which nothing else can account for, another
+        // panel's mark order heard on the network included (see markMade);
         // named by the time it was pressed.
         Mark,
     };
@@ -149,6 +150,9 @@ private slots:
     // The box made a manual mark, dated so by its clock (a reading with no
     // zone; invalid when the mark names no date and time).
     void markMade(const QDateTime &madeAt);
+    // Another panel's manual mark order to the box was heard on the network,
+    // sent by that SFI under that message tag (a resend's is the same).
+    void anotherPanelsMarkOrder(const QString &source, const QString &messageTag);
     // The box's complete setup was applied: it shows what the box holds,
     // once the texts that came with it are taken too.
     void setupApplied();
@@ -233,6 +237,9 @@ private:
     std::optional<qint64> madeWithin(const QDateTime &madeAt, qint64 fromMs, qint64 toMs, int zoneSecs) const;
     // The offset from UTC of the zone the status clock shows the instant in.
     static int shownZoneSecs(qint64 monotonicMs);
+    // Whether the box's mark dated so may be of another panel's mark order
+    // heard on the network.
+    bool mayBeAnotherPanels(const QDateTime &madeAt) const;
     // The box's mark numbered so is this mark order's, which no
     // acknowledgement accounts for: counted made on it alone.
     void credit(const Change &change, quint64 mark, const QDateTime &madeAt);
@@ -271,6 +278,17 @@ private:
     };
     QList<MarkMade> m_marksMade;
     quint64 m_marksCounted = 0;
+    // Other panels' mark orders heard, the last MaxGivenUp: when their first
+    // and last sends went by, on monotonicMs(), and the zone shown then.
+    struct HeardOrder
+    {
+        QString source;
+        QString messageTag;
+        qint64 firstMs = 0;
+        qint64 lastMs = 0;
+        int zoneSecs = 0;
+    };
+    QList<HeardOrder> m_heardOrders;
     std::function<bool()> m_room;
     std::function<qint64()> m_clock;
     quint64 m_orders = 0;

@@ -433,17 +433,25 @@ void tst_kvdsystemmarks::saidNotMadeAlone(const QSignalSpy &notMade, const QStri
 void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard_data()
 {
     QTest::addColumn<bool>("afterNotMade");
-    QTest::newRow("another panel's mark 2 s after the press, its resends going on") << false;
-    QTest::newRow("another panel's mark after the press was said not made") << true;
+    // How long after the press the other panel marks, and whether its order
+    // to the box goes by on the network here.
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<bool>("orderHeard");
+    QTest::newRow("another panel's mark 2 s after the press, its resends going on") << false << 2000 << false;
+    QTest::newRow("another panel's mark after the press was said not made") << true << 2000 << false;
+    // Dated in the second of the press: only the order heard tells it apart.
+    QTest::newRow("another panel's order 0.5 s after the press") << false << 500 << true;
 }
 
 // Two panels on one box: this one's mark never reaches the box, the other's
-// is made 2 s later, and the box's mark of it reaches this unit too. That
-// mark is drawn, but it makes nothing pressed here: this press is said not
-// made, and never made after all.
+// is made later, and the box's mark of it reaches this unit too. That mark
+// is drawn, but it makes nothing pressed here: this press is said not made,
+// and never made after all.
 void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard()
 {
     QFETCH(bool, afterNotMade);
+    QFETCH(int, afterMs);
+    QFETCH(bool, orderHeard);
     MessageCapture quiet;
     QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
@@ -455,8 +463,11 @@ void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard()
         runOutResends();
         QTRY_COMPARE_WITH_TIMEOUT(notMade.count(), 1, 15000);
     }
-    QTest::qWait(2000);
-    m_peer->markForAnotherPanel();
+    QTest::qWait(afterMs);
+    if (orderHeard)
+        m_peer->anotherPanelMarks();
+    else
+        m_peer->markForAnotherPanel();
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
     QCOMPARE(received.at(0).at(1).toString(), QStringLiteral("Manual Mark"));
 
