@@ -136,6 +136,25 @@ bool correctionAt(qint64 ms, Reckoning *reckoning)
     }
 }
 
+// The corrections in force, oldest first, as one reading: each from its
+// instant on, the first also before it.
+int correctionsNow(qint64 fromMs[CorrectionsKept], qint64 sourceAtZeroMs[CorrectionsKept])
+{
+    for (;;) {
+        const unsigned version = g_correctionsVersion.load(std::memory_order_acquire);
+        if (version & 1u)
+            continue;
+        const int count = g_correctionCount.load(std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i) {
+            fromMs[i] = g_corrections[i].fromMs.load(std::memory_order_relaxed);
+            sourceAtZeroMs[i] = g_corrections[i].sourceAtZeroMs.load(std::memory_order_relaxed);
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (g_correctionsVersion.load(std::memory_order_relaxed) == version)
+            return count;
+    }
+}
+
 QDateTime systemLocal()
 {
     const qint64 step = g_systemClockStepMs.load();
@@ -355,6 +374,29 @@ QDateTime sourceUtcAt(qint64 ms)
     if (!g_monotonicAnchored.load() || !correctionAt(ms, &reckoning))
         return recordUtcAt(ms);
     return QDateTime::fromMSecsSinceEpoch(reckoning.sourceAtZeroMs + ms, Qt::UTC);
+}
+
+std::optional<qint64> firstInstantSourceRead(qint64 fromMs, qint64 toMs, qint64 earliestMs, qint64 latestMs)
+{
+    qint64 starts[CorrectionsKept];
+    qint64 sourceAtZero[CorrectionsKept];
+    int count = g_monotonicAnchored.load() ? correctionsNow(starts, sourceAtZero) : 0;
+    if (count == 0) {
+        // Before any network time, as recordUtcAt() reckons: the unit's own clock now.
+        const qint64 now = monotonicMs();
+        starts[0] = fromMs;
+        sourceAtZero[0] = systemUtc().toMSecsSinceEpoch() - now;
+        count = 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        // The span this correction reckons, within the one asked about.
+        const qint64 from = i == 0 ? fromMs : std::max(fromMs, starts[i]);
+        const qint64 to = i + 1 < count ? std::min(toMs, starts[i + 1] - 1) : toMs;
+        const qint64 first = std::max(from, earliestMs - sourceAtZero[i]);
+        if (first <= std::min(to, latestMs - sourceAtZero[i]))
+            return first;
+    }
+    return std::nullopt;
 }
 
 StatusClockTime asStatusClock(const QDateTime &instant)

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class SetupSerializableClass;
 
@@ -58,7 +59,8 @@ public:
         Order,
         // The operator's manual mark, an order made only on its own evidence:
         // its acknowledgement, or a mark of the box's made as the box took
-        // its first send, which nothing else can account for (see markMade);
+        // its first send, which nothing else can account for, another
+        // panel's mark order heard on the network included (see markMade);
         // named by the time it was pressed.
         Mark,
     };
@@ -154,6 +156,9 @@ private slots:
     // The box made a manual mark, dated so by its clock (a reading with no
     // zone; invalid when the mark names no date and time).
     void markMade(const QDateTime &madeAt);
+    // Another panel's manual mark order to the box was heard on the network,
+    // sent by that SFI under that message tag (a resend's is the same).
+    void anotherPanelsMarkOrder(const QString &source, const QString &messageTag);
     // The box's complete setup was applied: it shows what the box holds,
     // once the texts that came with it are taken too.
     void setupApplied();
@@ -181,9 +186,11 @@ private:
         int ticks = 0;
         // A mark: when it was pressed, and when its sends ended (its
         // acknowledgement or the end of its resends; 0 while they go on), on
-        // ApplicationClock::monotonicMs().
+        // ApplicationClock::monotonicMs(); the offset from UTC of the zone
+        // the status clock showed times in as it was pressed.
         qint64 pressedMs = 0;
         qint64 sentUntilMs = 0;
+        int zoneSecs = 0;
         // A mark: the box's marks counted before it went out; whether the
         // box acknowledged its first send, so made it then.
         quint64 marksBefore = 0;
@@ -229,9 +236,18 @@ private:
     // the order, never before the press nor after its last send.
     enum class Fit { None, Resend, FirstSend };
     Fit fit(const Change &order, const QDateTime &madeAt) const;
-    // An instant of monotonicMs() as the box's clock read it in the zone the
-    // status clock shows: a date and time with no zone, as the box dates its marks.
-    static QDateTime clockReading(qint64 monotonicMs);
+    // The first instant of monotonicMs() from fromMs to toMs within the
+    // second a mark of the box's names, its clock as it stood at each
+    // instant: the box dates its marks by its own clock, which the time kept
+    // follows only to within seconds and which may step between. Its texts
+    // name no zone: the date is read in the zone the status clock showed
+    // times in then (zoneSecs) or shows them in now, or in UTC.
+    std::optional<qint64> madeWithin(const QDateTime &madeAt, qint64 fromMs, qint64 toMs, int zoneSecs) const;
+    // The offset from UTC of the zone the status clock shows the instant in.
+    static int shownZoneSecs(qint64 monotonicMs);
+    // Whether the box's mark dated so may be of another panel's mark order
+    // heard on the network.
+    bool mayBeAnotherPanels(const QDateTime &madeAt) const;
     // The box's mark numbered so is this mark order's, which no
     // acknowledgement accounts for: counted made on it alone.
     void credit(const Change &change, quint64 mark, const QDateTime &madeAt);
@@ -280,6 +296,17 @@ private:
     };
     QList<Named> m_named;
     quint64 m_marksCounted = 0;
+    // Other panels' mark orders heard, the last MaxGivenUp: when their first
+    // and last sends went by, on monotonicMs(), and the zone shown then.
+    struct HeardOrder
+    {
+        QString source;
+        QString messageTag;
+        qint64 firstMs = 0;
+        qint64 lastMs = 0;
+        int zoneSecs = 0;
+    };
+    QList<HeardOrder> m_heardOrders;
     std::function<bool()> m_room;
     std::function<qint64()> m_clock;
     quint64 m_orders = 0;

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 const QString Box = QStringLiteral("SD0105");
@@ -99,11 +101,13 @@ private:
         link()->sentTextNotAcknowledged(Box, sent.sentences, sent.sequence);
     }
     // The box's manual mark, made then (on the clock the changes are timed
-    // on) and dated so by the status clock, as the box dates its marks.
-    void boxMarks(qint64 madeMs)
+    // on) and dated so by the status clock, as the box dates its marks, or
+    // in the zone that far east of UTC.
+    void boxMarks(qint64 madeMs, std::optional<int> zoneSecs = std::nullopt)
     {
+        const QDateTime byBox = ApplicationClock::recordUtcAt(madeMs).addMSecs(m_boxAheadMs);
         const QDateTime made =
-            ApplicationClock::asStatusClock(ApplicationClock::recordUtcAt(madeMs).addMSecs(m_boxAheadMs)).time;
+            zoneSecs ? byBox.toOffsetFromUtc(*zoneSecs) : ApplicationClock::asStatusClock(byBox).time;
         const QString date = made.toString(QStringLiteral("dd-MM-yyyy"));
         const QString time = made.toString(QStringLiteral("hh-mm-ss"));
         link()->deserializeData(
@@ -119,6 +123,24 @@ private:
         given.setTime(QTime(given.time().hour(), given.time().minute(), given.time().second()));
         ApplicationClock::setUtc(given, true);
         ApplicationClock::setUtcValid(true);
+    }
+    // Another panel's manual mark order goes by on the network, as that
+    // panel writes it, to the box or to another one.
+    void anotherPanelOrders(const QString &box = Box)
+    {
+        m_heardMs = nowMs();
+        ++m_heard;
+        link()->textForAnotherUnitHeard(
+            QStringLiteral("SD1236"), {box}, QStringLiteral("1-1-%1-%2").arg(m_heard % 99 + 1).arg(m_heard % 999 + 1),
+            m_parser.dataToNmeaList(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0"),
+                                    QStringLiteral("PVRLAVG"))
+                .getMessages());
+    }
+    // The status clock shows the ship's local time, in the zone the box names.
+    static void zoneShown(int eastSecs)
+    {
+        ApplicationClock::setLocalOffsetSecs(eastSecs);
+        ApplicationClock::setLocalTimeValid(true);
     }
     // The box sets Gain itself, as on another unit's order.
     void boxSets(const QString &gain)
@@ -150,6 +172,9 @@ private:
     // How far the box's own clock, which dates its marks, is ahead of the
     // time the unit keeps.
     qint64 m_boxAheadMs = 0;
+    // When another panel's mark order was heard last, and how many were.
+    qint64 m_heardMs = 0;
+    int m_heard = 0;
 };
 
 void tst_unconfirmedchanges::initTestCase()
@@ -759,13 +784,17 @@ void tst_unconfirmedchanges::marksAcknowledgedInABurstEachAwaitTheirOwnMark()
 void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
 {
     // In order: "press" (a mark pressed 3 s after the last) or "press MS"
-    // (that many ms after), "later" (2.5 s pass), "mark N" (the box's mark
-    // dated as the N-th order, from 0, was pressed), "panel" (another
-    // panel's mark, dated now), "undated" (a mark with no date and time),
-    // "ack N" or "ack N
-    // resent" (the N-th order acknowledged; resent: maybe a resend's), "lost
-    // N" (its resends end unanswered), "box MS" (the box gives its time, its
-    // clock that many ms ahead of the time kept).
+    // (that many ms after), "later" (2.5 s pass) or "later MS", "mark N"
+    // (the box's mark dated as the N-th order, from 0, was pressed, by the
+    // status clock) or "mark N ZONE" (dated in the zone that many seconds
+    // east of UTC), "panel" (another panel's mark, dated now), "order"
+    // (another panel's mark order to the box heard; "order elsewhere": to
+    // another box), "theirs" (the box's mark dated as the last order heard),
+    // "undated" (a mark with no date and time), "ack N" or "ack N resent"
+    // (the N-th order acknowledged; resent: maybe a resend's), "lost N" (its
+    // resends end unanswered), "box MS" (the box gives its time, its clock
+    // that many ms ahead of the time kept), "zone SECS" (the status clock
+    // shows the ship's local time, that many seconds east of UTC).
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("notMade");
     QTest::addColumn<int>("madeAfterAll");
@@ -791,6 +820,26 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         << QStringList{"press", "later", "panel", "lost 0"} << 1 << 0;
     QTest::newRow("another panel's mark after an order was given up makes it not")
         << QStringList{"press", "lost 0", "later", "panel"} << 1 << 0;
+    // Heard as the box made one mark for two presses, one never heard by the box.
+    QTest::newRow("another panel's order heard 1 s before the press, its mark then makes it not")
+        << QStringList{"order", "press 1000", "theirs", "lost 0"} << 1 << 0;
+    QTest::newRow("another panel's order heard in the second of the press, its mark then makes it not")
+        << QStringList{"press", "later 300", "order", "theirs", "lost 0"} << 1 << 0;
+    QTest::newRow("another panel's order heard 1 s after the press, its mark then makes it not")
+        << QStringList{"press", "later 1000", "order", "theirs", "lost 0"} << 1 << 0;
+    QTest::newRow("another panel's order heard 0.5 s after, its mark after the press was said not made")
+        << QStringList{"press", "later 500", "order", "lost 0", "theirs"} << 1 << 0;
+    QTest::newRow("another panel's order heard 5 s before the press makes its own mark not another's")
+        << QStringList{"order", "press 5000", "mark 0", "lost 0"} << 0 << 0;
+    QTest::newRow("another panel's order to another box makes no mark of this one another's")
+        << QStringList{"order elsewhere", "press 500", "mark 0", "lost 0"} << 0 << 0;
+    // The box's texts name no zone: it may date by the ship's local time or by UTC.
+    QTest::newRow("a mark dated in UTC while the title shows local time an hour east makes it")
+        << QStringList{"zone 3600", "press", "mark 0 0", "lost 0"} << 0 << 0;
+    QTest::newRow("a mark dated in UTC after it was said not made makes it after all")
+        << QStringList{"zone 3600", "press", "lost 0", "mark 0 0"} << 1 << 1;
+    QTest::newRow("a mark dated in the local time of its press, the zone changed since, makes it")
+        << QStringList{"zone 3600", "press", "zone 7200", "mark 0 3600", "lost 0"} << 0 << 0;
     // The unit keeps the box's time only to within 30 s: the box's clock
     // dates its marks, not the time kept.
     for (const qint64 ahead : {3000, -3000, 25000, -25000}) {
@@ -846,11 +895,19 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
         if (what == QLatin1String("press"))
             sent << (words.size() > 1 ? mark(words.at(1).toLongLong()) : mark());
         else if (what == QLatin1String("later"))
-            m_movedOnMs += 2500;
+            m_movedOnMs += words.size() > 1 ? words.at(1).toLongLong() : 2500;
+        else if (what == QLatin1String("mark") && words.size() > 2)
+            boxMarks(sent.at(words.at(1).toInt()).pressedMs, words.at(2).toInt());
         else if (what == QLatin1String("mark"))
             boxMarks(sent.at(words.at(1).toInt()).pressedMs);
         else if (what == QLatin1String("panel"))
             boxMarks(nowMs());
+        else if (what == QLatin1String("order"))
+            anotherPanelOrders(words.size() > 1 ? QStringLiteral("SD0999") : Box);
+        else if (what == QLatin1String("theirs"))
+            boxMarks(m_heardMs);
+        else if (what == QLatin1String("zone"))
+            zoneShown(words.at(1).toInt());
         else if (what == QLatin1String("undated"))
             link()->deserializeData(QStringLiteral("Type_Mark,Depth=12.40,MarkData=ManualMark"), Box, ++m_place);
         else if (what == QLatin1String("ack"))
@@ -868,6 +925,7 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
         notAcknowledged(order);
     QCOMPARE(notConfirmed.count(), notMade);
     QCOMPARE(late.count(), madeAfterAll);
+    ApplicationClock::setLocalTimeValid(false);
 }
 
 void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes_data()
