@@ -3,7 +3,6 @@
 #include "widgets/alphabeticalkeyboard.h"
 #include "widgets/keyboardkeys.h"
 #include "widgets/numericalkeyboard.h"
-#include "widgets/panelcloseguard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -75,14 +74,8 @@ void QVirtualKeyboard::setTapGuardPeriod(int ms)
     m_tapGuardTimer->setInterval(ms);
 }
 
-void QVirtualKeyboard::guardTaps(int ms, const QRegion &area)
+void QVirtualKeyboard::guardTaps(int ms)
 {
-    // A guard already running is never narrowed: areas add up, and one
-    // everywhere stays so.
-    if (!m_guarding)
-        m_tapGuardArea = area;
-    else if (!m_tapGuardArea.isEmpty())
-        m_tapGuardArea = area.isEmpty() ? QRegion() : m_tapGuardArea.united(area);
     if (!m_guarding)
         qApp->installEventFilter(this);
     m_guarding = true;
@@ -96,7 +89,6 @@ void QVirtualKeyboard::guardTaps(int ms, const QRegion &area)
 void QVirtualKeyboard::endTapGuard()
 {
     m_tapGuardTimer->stop();
-    m_tapGuardArea = QRegion();
     m_pressSwallowed = false;
     m_pressPassed = false;
     if (m_guarding)
@@ -122,10 +114,6 @@ bool QVirtualKeyboard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
         if (!m_tapGuardTimer->isActive() && !m_pressSwallowed)
             break;
-        if (!m_pressSwallowed && !m_tapGuardArea.isEmpty() && !m_tapGuardArea.contains(PanelCloseGuard::globalPosition(event))) {
-            endTapGuard();
-            break;
-        }
         if (m_pressPassed || (!m_pressSwallowed && standsAbove(static_cast<QWidget *>(watched)))) {
             m_pressPassed = true;
             break;

@@ -3,7 +3,6 @@
 #include "widgets/keyeventinfo.h"
 
 #include <QLineEdit>
-#include <QRegion>
 #include <QWidget>
 
 class AlphabeticalKeyboard;
@@ -42,12 +41,6 @@ public:
     // How long taps are swallowed after the close by itself.
     int tapGuardPeriod() const { return m_tapGuardMs; }
     void setTapGuardPeriod(int ms);
-    // Swallows taps for the time given, as after the close by itself: for an
-    // owner whose notice over the keys has just gone, so that a bounced or
-    // doubled tap on the notice's button types nothing. Given an area (on the
-    // screen), only taps there: the first tap elsewhere is the operator's
-    // own, and ends the guard.
-    void guardTaps(int ms, const QRegion &area = QRegion());
 
 signals:
     void keyPressed(KeyEventInfo event_info);
@@ -74,6 +67,8 @@ protected:
 
 private:
     void idleTimeOut();
+    // Swallows taps anywhere for the time given.
+    void guardTaps(int ms);
     void endTapGuard();
     // Stacked above the keyboard, where no key lay beneath it.
     bool standsAbove(const QWidget *widget) const;
@@ -84,8 +79,6 @@ private:
     NumericalKeyboard *m_numerical = nullptr;
     QTimer *m_idleTimer = nullptr;
     QTimer *m_tapGuardTimer = nullptr;
-    // Where taps are swallowed; everywhere when empty.
-    QRegion m_tapGuardArea;
     bool m_layoutSwitchEnabled = true;
     bool m_guarding = false;
     // A press swallowed by the guard: its release and moves go too, however
