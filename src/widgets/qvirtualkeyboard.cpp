@@ -91,6 +91,7 @@ void QVirtualKeyboard::endTapGuard()
     m_tapGuardTimer->stop();
     m_pressSwallowed = false;
     m_pressPassed = false;
+    m_passedTo.clear();
     if (m_guarding)
         qApp->removeEventFilter(this);
     m_guarding = false;
@@ -104,8 +105,14 @@ bool QVirtualKeyboard::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     // The window sees each touch first: a new one is judged anew.
     if (!watched->isWidgetType()) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin) {
             m_pressPassed = false;
+            // A panel over the keys' place closed by a tap of the operator's:
+            // the bounce of that tap is the panel close guard's to judge, as
+            // over any page, and a later touch is the operator's own.
+            if (m_passedTo && !m_passedTo->isVisible() && !m_pressSwallowed)
+                endTapGuard();
+        }
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
@@ -115,6 +122,8 @@ bool QVirtualKeyboard::eventFilter(QObject *watched, QEvent *event)
         if (!m_tapGuardTimer->isActive() && !m_pressSwallowed)
             break;
         if (m_pressPassed || (!m_pressSwallowed && standsAbove(static_cast<QWidget *>(watched)))) {
+            if (!m_pressPassed)
+                m_passedTo = static_cast<QWidget *>(watched);
             m_pressPassed = true;
             break;
         }

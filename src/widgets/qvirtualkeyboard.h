@@ -3,6 +3,7 @@
 #include "widgets/keyeventinfo.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 class AlphabeticalKeyboard;
@@ -18,7 +19,8 @@ class QTimer;
 // a guard time after that, taps anywhere are swallowed. The time counts from
 // the close alone, so a hand that keeps tapping cannot keep the page deaf.
 // A panel that stands above the keyboard's place (the alert list that opens
-// as the keyboard closes) lay over no key: it takes its taps at once.
+// as the keyboard closes) lay over no key: it takes its taps at once, and
+// once such a tap has closed it, the guard is over.
 class QVirtualKeyboard : public QWidget
 {
     Q_OBJECT
@@ -86,6 +88,8 @@ private:
     bool m_pressSwallowed = false;
     // A press on what stands above the keyboard: its moves and lift go on.
     bool m_pressPassed = false;
+    // The widget the last such press landed on.
+    QPointer<QWidget> m_passedTo;
     int m_idleMs = 15000;
     int m_tapGuardMs = 1500;
 };

@@ -13,6 +13,7 @@
 #include "presentation/setupenuminterface.h"
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
+#include "setup/setupscreens.h"
 #include "settings/serializableclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
@@ -21,6 +22,7 @@
 #include "support/messagecapture.h"
 #include "support/pairedkvdsystem.h"
 #include "support/paneltouches.h"
+#include "support/presscounter.h"
 #include "support/shownpage.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
@@ -28,6 +30,7 @@
 #include "widgets/alphabeticalkeyboard.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/numericalkeyboard.h"
 #include "widgets/panelcloseguard.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -130,6 +133,7 @@ private slots:
     void transducerButtonActsOnTheChannelItShows();
     void wrongPasswordsOkHandsNoBounceToTheKeys_data();
     void wrongPasswordsOkHandsNoBounceToTheKeys();
+    void noticeOfTheKeyboardsCloseHandsNoBounceOn();
 
 private:
     BaseScreen *window() const { return m_system->mainWindow(); }
@@ -898,6 +902,59 @@ void tst_kvdsystemtouches::wrongPasswordsOkHandsNoBounceToTheKeys()
     QVERIFY(!entry->isVisible());
     QVERIFY(TimerDriver::fire(password->loginTimer()));
     QVERIFY(!PasswordWidget::isLoggedIn());
+}
+
+// Alarm Shallow typed and left: the keyboard closes by its time-out and
+// says so in a notice over where the keys were, while its own guard against
+// a finger on its way to a key still runs. The notice's Ok is taken at once;
+// the bounce of that tap reaches nothing the notice uncovers, and a tap
+// 0.7 s after it is the operator's own and acts.
+void tst_kvdsystemtouches::noticeOfTheKeyboardsCloseHandsNoBounceOn()
+{
+    PanelCloseGuard *guard = window()->getPanelCloseGuard();
+    guard->guardTimer()->setInterval(3600000);
+    const auto periodBack = qScopeGuard([guard] { guard->setGuardPeriod(guard->guardPeriod()); });
+    KeyBoardScreen *entry = window()->getKeyBoardScreen();
+    QVirtualKeyboard *keys = entry->keyboard();
+    const int keysGuardMs = keys->tapGuardPeriod();
+    // Still guarding at the last tap, however slow the machine.
+    keys->setTapGuardPeriod(3600000);
+    const auto keysGuardBack = qScopeGuard([keys, keysGuardMs] { keys->setTapGuardPeriod(keysGuardMs); });
+    auto *setting = child<QPushButton>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
+    QVERIFY(showPageOf(setting));
+    PanelTouches::tap(setting);
+    QVERIFY(entry->isVisible());
+    const auto key = [keys](const QString &text) {
+        const QList<QPushButton *> all = keys->numericalKeyboard()->keys();
+        const auto found = std::find_if(all.cbegin(), all.cend(), [&text](QPushButton *k) { return k->text() == text; });
+        return found == all.cend() ? nullptr : *found;
+    };
+    QVERIFY(key(QStringLiteral("1")));
+    PanelTouches::tap(key(QStringLiteral("1")));
+    QVERIFY(TimerDriver::fire(keys->idleTimer()));
+    QVERIFY(!entry->isVisible());
+    QVERIFY(box()->isVisible());
+    QVERIFY2(boxText().startsWith(QStringLiteral("The keyboard closed before Enter.")), qPrintable(boxText()));
+    QVERIFY(keys->tapGuardTimer()->isActive());
+    auto *ok = box()->findChild<QPushButton *>(QStringLiteral("cancel_btn"));
+    const QPoint at = centreOf(ok);
+
+    QWindow *handle = window()->windowHandle();
+    const ulong time = 2300000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 60);
+    QVERIFY(!box()->isVisible());
+    QWidget *beneath = window()->childAt(at);
+    QVERIFY(beneath && window()->getSetupScreens()->isAncestorOf(beneath));
+    const PressCounter reached(beneath);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time + 150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 210);
+    QCOMPARE(reached.presses(), 0);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time + 700);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 760);
+    QCOMPARE(reached.presses(), 1);
+    QVERIFY(!box()->isVisible());
+    QVERIFY(!entry->isVisible());
 }
 
 QTEST_MAIN(tst_kvdsystemtouches)
