@@ -87,7 +87,13 @@ void PanelCloseGuard::startGuard(const QRegion &globalArea)
     // prolong it, so a hand that keeps tapping cannot keep the screen deaf.
     m_closeTime = m_lastInputTime;
     m_liftPending = QGuiApplication::mouseButtons() != Qt::NoButton;
+    restartTimer();
+}
+
+void PanelCloseGuard::restartTimer()
+{
     m_timer->start();
+    m_timerStarted.start();
 }
 
 void PanelCloseGuard::endGuard()
@@ -103,7 +109,13 @@ void PanelCloseGuard::guardTimeOut()
     // A finger held on the panel that went: its bounce comes after its lift,
     // however long it is held, and the period counts from there.
     if (m_liftPending) {
-        m_timer->start();
+        restartTimer();
+        return;
+    }
+    // Come to late, the program was busy: a bounce made meanwhile may still
+    // wait its turn, and is judged by the panel's times first.
+    if (m_timerStarted.elapsed() > m_timer->interval() + LateMs) {
+        restartTimer();
         return;
     }
     m_area = QRegion();
@@ -283,7 +295,7 @@ void PanelCloseGuard::noteTime(QEvent *event)
         if (m_liftPending) {
             m_liftPending = false;
             m_closeTime = time;
-            m_timer->start();
+            restartTimer();
         }
         if (time != 0)
             m_lastInputTime = time;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
@@ -23,7 +24,8 @@ class QWidget;
 // itself reaches nothing beneath: it belongs to the widget it was pressed
 // on, and LiftGuard keeps it from that widget once hidden.) The first touch
 // that is no bounce ends the guard, and so does the period on the clock,
-// which also waits for a held finger's lift, however long it is held. The
+// which also waits for a held finger's lift, however long it is held, and
+// for touches that came while the program was too busy to take them. The
 // window itself still sees every touch, so a lifted finger leaves no hover.
 //
 // A panel that opens under a finger already down is guarded the same way,
@@ -72,6 +74,7 @@ private:
     void panelHidden(QWidget *panel);
     void panelOpened(QWidget *panel);
     void startGuard(const QRegion &globalArea);
+    void restartTimer();
     void endGuard();
     void guardTimeOut();
     void noteTime(QEvent *event);
@@ -82,7 +85,12 @@ private:
     bool isBounce(QEvent *event);
     bool filterTouch(QEvent *event);
 
+    // Later than this, the timer finds touches may be waiting behind it.
+    static constexpr int LateMs = 20;
+
     QTimer *m_timer = nullptr;
+    // Wall time since the timer last started.
+    QElapsedTimer m_timerStarted;
     int m_guardMs = 400;
     QRegion m_area;
     // All the panels gave up while guarded, wherever the finger was.
