@@ -24,6 +24,7 @@
 #include "settings/unconfirmedchanges.h"
 #include "setup/brightnesssliderwrapper.h"
 #include "setup/setupscreens.h"
+#include "widgets/dimmingshade.h"
 #include "widgets/figureclearance.h"
 #include "widgets/fingerliftfilter.h"
 #include "widgets/keyboardscreen.h"
@@ -60,8 +61,6 @@ constexpr int configHoldMs = 2000;
 constexpr int inactivityMs = 120000;
 constexpr int unitButtonLockMs = 1500;
 constexpr int standbyHoldMs = 2000;
-// Below this brightness the overlay darkens the picture as well.
-constexpr int overlayThreshold = 50;
 constexpr int standbyShortPressBrightness = 8;
 
 const QString runtimeTitle = QStringLiteral("KVD410 EchoSounder");
@@ -807,9 +806,7 @@ void BaseScreen::applyBrightness(int value, bool ignoreAlarmMinimum)
 {
     if (m_alarmActive && value < m_alarmMinimumBrightness && !ignoreAlarmMinimum)
         value = m_alarmMinimumBrightness;
-    int alpha = value >= overlayThreshold ? 0 : int(210 - 4.2 * value);
-    if (alpha == 1)
-        alpha = 2;
+    const int alpha = DimmingShade::alphaFor(value);
     if (alpha > 0 || m_lastOverlayAlpha > 0)
         ui->brightness_widget->setStyleSheet(QStringLiteral("background-color : rgba(0, 0, 0, ")
                                              + QString::number(alpha) + QStringLiteral(");"));
