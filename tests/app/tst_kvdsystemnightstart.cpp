@@ -10,8 +10,10 @@
 #include "support/pairedkvdsystem.h"
 #include "support/privatenetwork.h"
 #include "support/testworkdir.h"
+#include "support/textsweep.h"
 #include "support/timerdriver.h"
 #include "widgets/customcolordefinitions.h"
+#include "widgets/customdialog.h"
 #include "widgets/systemresetdialog.h"
 #include "widgets/themecolorsingleton.h"
 
@@ -147,6 +149,7 @@ private slots:
     void mainWindowsFirstFrameIsTheNightPage();
     void systemOptionsOverTheMainSetupAtNight();
     void nothingBrighterAfterALinkLostAndBack();
+    void versionWarningOverAStandingNoticeBothRead();
 
 private:
     // The junction box played for the unit, paired once; empty where it cannot be.
@@ -347,6 +350,40 @@ void tst_kvdsystemnightstart::nothingBrighterAfterALinkLostAndBack()
     const double back = meanGrey(picture());
     QVERIFY2(lost <= 1.5 * page + 2.0 && back <= 1.5 * page + 2.0,
              qPrintable(QStringLiteral("lost %1, back %2, over a page of %3").arg(lost).arg(back).arg(page)));
+}
+
+// The notice a visit to the transducer setup leaves stands when the junction
+// box gives a software version of another main version: the warning is
+// drawn clear of the notice or waits for it, and both read whole.
+void tst_kvdsystemnightstart::versionWarningOverAStandingNoticeBothRead()
+{
+    const QString cannot = pairBox();
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
+    QVERIFY(SerializationController::getInstance()->isCommsToTH35Ok());
+    CustomDialog *box = window()->getCustomDialog();
+    QVERIFY(box->ask(this,
+                     QStringLiteral("Two transducers of the same frequency are positioned close to each other, might "
+                                    "interfere.\n If this is the case, activate the function 'Pinging Multiplexed' in "
+                                    "ES setup -> Main Setup. "),
+                     QStringLiteral("i"), QString(), QStringLiteral("OK"), 0, {}));
+    auto *warning = window()->findChild<QLabel *>(QStringLiteral("warning_message_label"));
+    QVERIFY(warning->isHidden());
+
+    m_peer->changeSetting(QStringLiteral("ESSetup,TH35Setup,SoftwareVersion"), QStringLiteral("SW-R557_1.2.0.0"));
+    QTRY_VERIFY(warning->text().startsWith(QStringLiteral("Incompatible software versions!")));
+    auto *notice = box->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    QVERIFY(notice->isVisible());
+    QVERIFY(TextSweep::noneCut(TextSweep::cuts(notice, QStringLiteral("the notice, warned"))));
+    if (warning->isVisible()) {
+        QVERIFY(!inWindow(warning).intersects(inWindow(notice)));
+        QCOMPARE(TextSweep::labelCut(warning), QString());
+    }
+
+    QMetaObject::invokeMethod(box, "on_cancel_btn_clicked");
+    QVERIFY(warning->isVisible());
+    QCOMPARE(TextSweep::labelCut(warning), QString());
+    QVERIFY(TextSweep::noneCut(TextSweep::cuts(warning, QStringLiteral("the warning, read"))));
 }
 
 QTEST_MAIN(tst_kvdsystemnightstart)
