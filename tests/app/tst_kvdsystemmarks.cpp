@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -70,6 +71,7 @@ private slots:
     void markSaidNotMadeIsNamedAsTheTitleClockShowsTimes();
     void notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes_data();
     void notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes();
+    void markBeforeTheBoxTimeIsNamedByTheUnitClockAlone();
 
 private:
     void tapMark();
@@ -699,6 +701,54 @@ void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes()
     }
     PanelTouches::tap(boxButton("cancel_btn"));
     QVERIFY(!box()->isVisible());
+}
+
+// The unit's own clock three hours behind and the box's time not given: a
+// setup of the box's says a time was received, as another panel's took one.
+// The title and a mark refused while the link is lost show the unit's own
+// clock as before any time, with no word: neither says UTC of it.
+void tst_kvdsystemmarks::markBeforeTheBoxTimeIsNamedByTheUnitClockAlone()
+{
+    MachineClockAfter machineClock;
+    MessageCapture quiet;
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
+    QVERIFY(!ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid());
+    const QString timeReceived = QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,TimeReceived=");
+    m_peer->sendSettingsText(timeReceived + QLatin1Char('1'));
+    QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::isUtcValid(), 15000);
+    const auto giveBack = qScopeGuard([this, timeReceived] {
+        m_peer->sendSettingsText(timeReceived + QLatin1Char('0'));
+        QTRY_VERIFY_WITH_TIMEOUT(!ApplicationClock::isUtcValid(), 15000);
+    });
+
+    // The unit's own clock, as its local time reads it.
+    const auto ownClock = [] { return QDateTime::currentDateTime().addSecs(-3 * 3600).time(); };
+    BaseScreen *window = m_system->mainWindow();
+    const QTime titleFrom = ownClock();
+    TimerDriver::fire(window->clockTimer(), 1);
+    const QString title = window->findChild<QLabel *>(QStringLiteral("clock_label"))->text().trimmed();
+    const QTime titleTo = ownClock();
+    const QTime shown = QTime::fromString(title.left(5).replace(QLatin1Char(' '), QLatin1Char(':')),
+                                          QStringLiteral("HH:mm"));
+    QVERIFY2(title.size() == 5 && shown.isValid() && shown.secsTo(titleFrom) >= 0 && shown.secsTo(titleTo) < 60,
+             qPrintable(title + QStringLiteral(", the unit's clock ") + titleFrom.toString()));
+
+    m_peer->setCut(true);
+    for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
+        QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
+    QVERIFY(!link()->isCommsToTH35Ok());
+    const QTime pressedFrom = ownClock();
+    tapMark();
+    const QTime pressedTo = ownClock();
+    QVERIFY(box()->isVisible());
+    QCOMPARE(boxText(), QStringLiteral("No communication with the junction box.\nNot made: Mark of HH:MM:SS"));
+    const QString said = box()->findChild<QLabel *>(QStringLiteral("label"))->text();
+    const QTime named = QTime::fromString(said.right(8), QStringLiteral("hh:mm:ss"));
+    QVERIFY2(named.isValid() && pressedFrom.msecsTo(named) >= -1000 && named.msecsTo(pressedTo) >= 0,
+             qPrintable(said + QStringLiteral(", pressed from ") + pressedFrom.toString()));
+    PanelTouches::tap(boxButton("cancel_btn"));
+    QVERIFY(!box()->isVisible());
+    QVERIFY(m_system->bringBack(*m_peer));
 }
 
 QTEST_MAIN(tst_kvdsystemmarks)
