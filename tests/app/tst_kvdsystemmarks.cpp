@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include <limits>
@@ -94,6 +95,11 @@ private:
     // The box gives its time, its clock so far ahead of this machine's,
     // until the unit has taken one that came promptly.
     bool giveTimeTakenPromptly(int aheadMs);
+    // This machine's UTC now, by the whole second as the box gives its time,
+    // once a second on from the last given so: the unit takes the text of a
+    // time taken before as no new time, and a test may give one that fast.
+    QString newTimeText();
+    QString m_lastTimeText;
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -540,6 +546,17 @@ bool tst_kvdsystemmarks::giveTimeTakenPromptly(int aheadMs)
     return false;
 }
 
+QString tst_kvdsystemmarks::newTimeText()
+{
+    QString text = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    while (text == m_lastTimeText) {
+        QTest::qWait(20);
+        text = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    }
+    m_lastTimeText = text;
+    return text;
+}
+
 void tst_kvdsystemmarks::markDatedByTheBoxClockBeforeItStepsMakesItsPress_data()
 {
     // The box's clock 3 s ahead of this machine's, then stepped so far ahead.
@@ -607,8 +624,7 @@ void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
     m_peer->sendSettingsText(runtime + QStringLiteral("UtcToLocalDateTimeSecsOffset=3600"));
     QElapsedTimer delivery;
     delivery.start();
-    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=")
-                             + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=") + newTimeText());
     // Its zone may be taken before its time, which an earlier test had the
     // box give: both are waited for.
     QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid()
@@ -636,8 +652,11 @@ void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
 void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes_data()
 {
     QTest::addColumn<int>("presses");
-    QTest::newRow("one mark") << 1;
-    QTest::newRow("two marks") << 2;
+    // A finger rests on the notice's Ok as it is said again, and bounces.
+    QTest::addColumn<bool>("fingerOnOk");
+    QTest::newRow("one mark") << 1 << false;
+    QTest::newRow("two marks") << 2 << false;
+    QTest::newRow("one mark, a finger resting on Ok") << 1 << true;
 }
 
 // The unit's own clock three hours behind, the box's time not given: marks
@@ -648,6 +667,7 @@ void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes_dat
 void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes()
 {
     QFETCH(int, presses);
+    QFETCH(bool, fingerOnOk);
     MachineClockAfter machineClock;
     MessageCapture quiet;
     ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
@@ -669,13 +689,18 @@ void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes()
     const QString marks = presses == 1 ? QStringLiteral("Mark of HH:MM:SS")
                                        : QStringLiteral("Mark of HH:MM:SS, Mark of HH:MM:SS");
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: ") + marks);
+    // As the touch panel times them, later than any touch before.
+    QWindow *handle = m_system->mainWindow()->windowHandle();
+    const QPoint ok = boxButton("cancel_btn")->mapTo(m_system->mainWindow(), boxButton("cancel_btn")->rect().center());
+    const ulong pressedAt = 2100000000;
+    if (fingerOnOk)
+        PanelTouches::timedTouch(handle, ok, QEvent::MouseButtonPress, pressedAt);
 
     const QString runtime = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,");
     m_peer->sendSettingsText(runtime + QStringLiteral("UtcToLocalDateTimeSecsOffset=19800"));
     QElapsedTimer delivery;
     delivery.start();
-    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=")
-                             + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=") + newTimeText());
     // Its zone may be taken before its time, which an earlier test had the
     // box give: both are waited for.
     QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid()
@@ -688,6 +713,14 @@ void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes()
     QTRY_COMPARE_WITH_TIMEOUT(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: ")
                                              + QString(marks).replace(QStringLiteral("SS"), QStringLiteral("SS LOC")),
                               15000);
+    if (fingerOnOk) {
+        // Said anew under the finger: neither its lift nor a bounce is an Ok of it.
+        PanelTouches::timedTouch(handle, ok, QEvent::MouseButtonRelease, pressedAt + 3000);
+        PanelTouches::timedTouch(handle, ok, QEvent::MouseButtonPress, pressedAt + 3080);
+        PanelTouches::timedTouch(handle, ok, QEvent::MouseButtonRelease, pressedAt + 3140);
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS LOC"));
+    }
     const QString said = box()->findChild<QLabel *>(QStringLiteral("label"))->text();
     static const QRegularExpression name(QStringLiteral("Mark of (\\d\\d:\\d\\d:\\d\\d) LOC"));
     QRegularExpressionMatchIterator names = name.globalMatch(said);
