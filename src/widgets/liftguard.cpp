@@ -1,5 +1,7 @@
 #include "widgets/liftguard.h"
 
+#include "widgets/touchsubject.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
@@ -149,7 +151,8 @@ bool LiftGuard::filterWidgetEvent(QWidget *watched, QEvent *event)
 void LiftGuard::pressed(QWidget *control, const QPoint &globalAt, Qt::MouseButton button)
 {
     m_control = control;
-    m_placedAt = control ? control->mapToGlobal(QPoint(0, 0)) : QPoint();
+    m_placed = control ? QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) : QRect();
+    m_subject = TouchSubject::of(control);
     m_pressedAt = globalAt;
     m_button = button;
     m_down = control != nullptr;
@@ -161,7 +164,8 @@ bool LiftGuard::shownWherePressed() const
 {
     if (!m_control || !m_control->isVisible())
         return false;
-    if (m_control->mapToGlobal(QPoint(0, 0)) != m_placedAt)
+    if (QRect(m_control->mapToGlobal(QPoint(0, 0)), m_control->size()) != m_placed
+        || TouchSubject::of(m_control) != m_subject)
         return false;
     // A touch sent to a widget alone lands on it whatever lies over it.
     if (!m_fromWindow)

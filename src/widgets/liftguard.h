@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QVariant>
 
 class QAbstractButton;
 class QMouseEvent;
@@ -10,17 +12,20 @@ class QWidget;
 class QWindow;
 
 // A lift belongs to the control the finger pressed, and only while that
-// control is still shown where it was pressed. A control hidden under a held
-// finger (its panel closed, its page turned, the control itself put away) has
-// its press taken back at once, as Qt's kinetic scroller takes back a press
-// when a drag begins: a release far off it, which clicks nothing; the rest of
-// that touch, its lift included, then reaches no widget. A control moved or
-// covered by another before the lift is given that far release in place of
-// the lift. A button whose press is taken back, by this guard or by the
-// scroller, lets go as a finger slid off it does: released() with no click,
-// while slidOff() holds, so that what it started (a hold, a repeat) ends.
-// Anything else keeps Qt's own click semantics. Installed on the application,
-// it holds for every control of every window.
+// control is still shown where it was pressed, as large, and standing for
+// what it stood for then (TouchSubject: an ACK the alert it showed, a box's
+// button the question it answered). A control hidden under a held finger
+// (its panel closed, its page turned, the control itself put away) has its
+// press taken back at once, as Qt's kinetic scroller takes back a press when
+// a drag begins: a release far off it, which clicks nothing; the rest of
+// that touch, its lift included, then reaches no widget. A control moved,
+// resized, covered by another or standing for something else before the
+// lift is given that far release in place of the lift. A button whose press
+// is taken back, by this guard or by the scroller, lets go as a finger slid
+// off it does: released() with no click, while slidOff() holds, so that
+// what it started (a hold, a repeat) ends. Anything else keeps Qt's own
+// click semantics. Installed on the application, it holds for every control
+// of every window.
 class LiftGuard : public QObject
 {
     Q_OBJECT
@@ -57,9 +62,11 @@ private:
     static QWidget *controlAt(QWindow *window, const QPoint &globalAt);
 
     QPointer<QWidget> m_control;
-    // Where the control stood and where it was pressed, on the screen.
-    QPoint m_placedAt;
+    // Where the control stood and where it was pressed, on the screen, and
+    // what it stood for.
+    QRect m_placed;
     QPoint m_pressedAt;
+    QVariantList m_subject;
     Qt::MouseButton m_button = Qt::LeftButton;
     // A finger is down (as the window saw it, or the widget for a touch sent
     // to a widget alone).
