@@ -598,13 +598,8 @@ void AlarmWidget::openList()
 
 void AlarmWidget::closeClicked()
 {
-    const bool wasOpen = !closed;
-    const QRect area = geometry();
     m_openWaiting = false;
     closeList();
-    // Closed, the strip is back home: the area is where the list stood.
-    if (wasOpen)
-        emit listClosed(area.translated(-pos()));
 }
 
 void AlarmWidget::closeList()
