@@ -94,6 +94,8 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_alarmActive = false;
     m_standby = false;
     ui->warning_message_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Said over the setup menu's first row: a tap on the words is the row's.
+    ui->no_comm_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->simulation_control_widget->hide();
     ui->no_comm_label->hide();
     m_savedDepthReferences = currentDepthReferences();
