@@ -65,6 +65,13 @@ bool LiftGuard::eventFilter(QObject *watched, QEvent *event)
         if (m_down && !m_takenBack && watched == m_control)
             takeBack();
         break;
+    case QEvent::DynamicPropertyChange:
+        // Set anew, even back to what it was: what the finger pressed went
+        // from under it, and what stands there now came anew.
+        if (m_down && m_control && TouchSubject::isSubjectChange(event) && watched->isWidgetType()
+            && (watched == m_control || static_cast<QWidget *>(watched)->isAncestorOf(m_control)))
+            m_subjectChanged = true;
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
@@ -152,7 +159,7 @@ void LiftGuard::pressed(QWidget *control, const QPoint &globalAt, Qt::MouseButto
 {
     m_control = control;
     m_placed = control ? QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) : QRect();
-    m_subject = TouchSubject::of(control);
+    m_subjectChanged = false;
     m_pressedAt = globalAt;
     m_button = button;
     m_down = control != nullptr;
@@ -164,8 +171,7 @@ bool LiftGuard::shownWherePressed() const
 {
     if (!m_control || !m_control->isVisible())
         return false;
-    if (QRect(m_control->mapToGlobal(QPoint(0, 0)), m_control->size()) != m_placed
-        || TouchSubject::of(m_control) != m_subject)
+    if (QRect(m_control->mapToGlobal(QPoint(0, 0)), m_control->size()) != m_placed || m_subjectChanged)
         return false;
     // A touch sent to a widget alone lands on it whatever lies over it.
     if (!m_fromWindow)

@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
-#include <QVariant>
 
 class QAbstractButton;
 class QMouseEvent;
@@ -13,8 +12,8 @@ class QWindow;
 
 // A lift belongs to the control the finger pressed, and only while that
 // control is still shown where it was pressed, as large, and standing for
-// what it stood for then (TouchSubject: an ACK the alert it showed, a box's
-// button the question it answered). A control hidden under a held finger
+// what it stood for then, never set anew meanwhile (TouchSubject: an ACK the
+// alert it showed, a box's button the question it answered). A control hidden under a held finger
 // (its panel closed, its page turned, the control itself put away) has its
 // press taken back at once, as Qt's kinetic scroller takes back a press when
 // a drag begins: a release far off it, which clicks nothing; the rest of
@@ -62,11 +61,11 @@ private:
     static QWidget *controlAt(QWindow *window, const QPoint &globalAt);
 
     QPointer<QWidget> m_control;
-    // Where the control stood and where it was pressed, on the screen, and
-    // what it stood for.
+    // Where the control stood and where it was pressed, on the screen.
     QRect m_placed;
     QPoint m_pressedAt;
-    QVariantList m_subject;
+    // What it, or a panel holding it, stands for was set anew meanwhile.
+    bool m_subjectChanged = false;
     Qt::MouseButton m_button = Qt::LeftButton;
     // A finger is down (as the window saw it, or the widget for a touch sent
     // to a widget alone).

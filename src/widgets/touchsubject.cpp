@@ -20,14 +20,6 @@ void set(QWidget *widget, const QVariant &subject)
         widget->setProperty(SubjectProperty, subject);
 }
 
-QVariantList of(const QWidget *control)
-{
-    QVariantList subjects;
-    for (const QWidget *widget = control; widget; widget = widget->parentWidget())
-        subjects.append(widget->property(SubjectProperty));
-    return subjects;
-}
-
 void contentChanged(QWidget *widget)
 {
     if (widget)
@@ -40,6 +32,12 @@ bool isChange(const QEvent *event)
         return false;
     const QByteArray name = static_cast<const QDynamicPropertyChangeEvent *>(event)->propertyName();
     return name == SubjectProperty || name == ContentProperty;
+}
+
+bool isSubjectChange(const QEvent *event)
+{
+    return event->type() == QEvent::DynamicPropertyChange
+           && static_cast<const QDynamicPropertyChangeEvent *>(event)->propertyName() == SubjectProperty;
 }
 
 } // namespace TouchSubject

@@ -10,7 +10,7 @@ namespace {
 
 // What happens to the pressed control, or around it, while the finger is down.
 enum class Change { None, PanelHidden, PanelHiddenAndBack, PageTurned, ControlHidden, Moved, Resized, Covered,
-                    NewSubject, PanelsNewSubject, SameSubjectAgain };
+                    NewSubject, NewSubjectAndBack, PanelsNewSubject, SameSubjectAgain };
 
 // A window with a button beneath, a panel over it whose two-page stack holds
 // Next exactly above that button, and a spare panel that may come over Next.
@@ -77,6 +77,10 @@ struct Fixture
         case Change::NewSubject:
             TouchSubject::set(next, 2);
             break;
+        case Change::NewSubjectAndBack:
+            TouchSubject::set(next, 2);
+            TouchSubject::set(next, 1);
+            break;
         case Change::PanelsNewSubject:
             TouchSubject::set(panel, 2);
             break;
@@ -128,6 +132,7 @@ void tst_liftguard::liftActsOnlyOnTheControlStillShown_data()
     QTest::newRow("the control resized") << Change::Resized << false;
     QTest::newRow("a notice come over it") << Change::Covered << false;
     QTest::newRow("the control standing for another alert") << Change::NewSubject << false;
+    QTest::newRow("the control standing for another alert and back") << Change::NewSubjectAndBack << false;
     QTest::newRow("its panel asking another question") << Change::PanelsNewSubject << false;
     QTest::newRow("the control standing for the same alert again") << Change::SameSubjectAgain << true;
 }
