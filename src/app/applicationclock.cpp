@@ -1,5 +1,7 @@
 #include "app/applicationclock.h"
 
+#include "app/shownclock.h"
+
 #include <QTimeZone>
 
 #include <algorithm>
@@ -50,6 +52,8 @@ struct Reckoning
 
 Correction g_corrections[CorrectionsKept];
 std::atomic<int> g_correctionCount{0};
+// Corrections made in this run, also those forgotten since.
+std::atomic<quint64> g_correctionsMade{0};
 // Odd while the GUI thread writes the corrections; a reader that saw it
 // change reads again.
 std::atomic<unsigned> g_correctionsVersion{0};
@@ -95,6 +99,7 @@ void noteCorrection(qint64 monotonicMs, const Reckoning &reckoning)
         g_correctionFrom.store(from);
         writeCorrection(count, from, reckoning);
         g_correctionCount.store(count + 1, std::memory_order_relaxed);
+        g_correctionsMade.fetch_add(1);
     } else {
         // The second oldest goes: an instant under it is reckoned by the
         // one before, an instant before the first still by the first.
@@ -102,6 +107,7 @@ void noteCorrection(qint64 monotonicMs, const Reckoning &reckoning)
             writeCorrection(i - 1, g_corrections[i].fromMs.load(std::memory_order_relaxed), reckoningOf(i));
         g_correctionFrom.store(from);
         writeCorrection(CorrectionsKept - 1, from, reckoning);
+        g_correctionsMade.fetch_add(1);
     }
     g_correctionsVersion.fetch_add(1, std::memory_order_release);
 }
@@ -127,6 +133,25 @@ bool correctionAt(qint64 ms, Reckoning *reckoning)
             continue;
         *reckoning = read;
         return count > 0;
+    }
+}
+
+// The corrections in force, oldest first, as one reading: each from its
+// instant on, the first also before it.
+int correctionsNow(qint64 fromMs[CorrectionsKept], qint64 sourceAtZeroMs[CorrectionsKept])
+{
+    for (;;) {
+        const unsigned version = g_correctionsVersion.load(std::memory_order_acquire);
+        if (version & 1u)
+            continue;
+        const int count = g_correctionCount.load(std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i) {
+            fromMs[i] = g_corrections[i].fromMs.load(std::memory_order_relaxed);
+            sourceAtZeroMs[i] = g_corrections[i].sourceAtZeroMs.load(std::memory_order_relaxed);
+        }
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (g_correctionsVersion.load(std::memory_order_relaxed) == version)
+            return count;
     }
 }
 
@@ -177,6 +202,51 @@ Zone shownZone()
     if (g_zoneNamed.load())
         return {ShownZone::Local, g_namedZoneSecs.load()};
     return {ShownZone::Utc, 0};
+}
+
+// How the status clock shows times. A change of it is told (ShownClock)
+// once the setting of the clock at hand is done: a text of the network's
+// sets several parts of it one by one, which may show another zone between.
+struct Shown
+{
+    bool anchored;
+    ShownZone kind;
+    int offsetSecs;
+    quint64 corrections;
+
+    bool operator==(const Shown &other) const
+    {
+        return anchored == other.anchored && kind == other.kind && offsetSecs == other.offsetSecs
+               && corrections == other.corrections;
+    }
+};
+
+Shown shownNow()
+{
+    const Zone zone = shownZone();
+    return {g_monotonicAnchored.load(), zone.kind, zone.offsetSecs, g_correctionsMade.load()};
+}
+
+// The GUI thread's alone.
+Shown g_shownTold{false, ShownZone::OwnClock, 0, 0};
+bool g_shownCheckDue = false;
+
+void checkShownLater()
+{
+    if (g_shownCheckDue || shownNow() == g_shownTold)
+        return;
+    g_shownCheckDue = true;
+    QMetaObject::invokeMethod(
+        ShownClock::instance(),
+        [] {
+            g_shownCheckDue = false;
+            const Shown now = shownNow();
+            if (now == g_shownTold)
+                return;
+            g_shownTold = now;
+            emit ShownClock::instance()->changed();
+        },
+        Qt::QueuedConnection);
 }
 
 QString collapseBlanks(const QString &text)
@@ -306,6 +376,29 @@ QDateTime sourceUtcAt(qint64 ms)
     return QDateTime::fromMSecsSinceEpoch(reckoning.sourceAtZeroMs + ms, Qt::UTC);
 }
 
+std::optional<qint64> firstInstantSourceRead(qint64 fromMs, qint64 toMs, qint64 earliestMs, qint64 latestMs)
+{
+    qint64 starts[CorrectionsKept];
+    qint64 sourceAtZero[CorrectionsKept];
+    int count = g_monotonicAnchored.load() ? correctionsNow(starts, sourceAtZero) : 0;
+    if (count == 0) {
+        // Before any network time, as recordUtcAt() reckons: the unit's own clock now.
+        const qint64 now = monotonicMs();
+        starts[0] = fromMs;
+        sourceAtZero[0] = systemUtc().toMSecsSinceEpoch() - now;
+        count = 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        // The span this correction reckons, within the one asked about.
+        const qint64 from = i == 0 ? fromMs : std::max(fromMs, starts[i]);
+        const qint64 to = i + 1 < count ? std::min(toMs, starts[i + 1] - 1) : toMs;
+        const qint64 first = std::max(from, earliestMs - sourceAtZero[i]);
+        if (first <= std::min(to, latestMs - sourceAtZero[i]))
+            return first;
+    }
+    return std::nullopt;
+}
+
 StatusClockTime asStatusClock(const QDateTime &instant)
 {
     const Zone zone = shownZone();
@@ -398,12 +491,14 @@ bool setUtc(const QDateTime &utc, bool markReceived)
                                    utc.toMSecsSinceEpoch() + within - monotonic});
         g_monotonicAnchored.store(true);
     }
+    checkShownLater();
     return stored;
 }
 
 void setUtcValid(bool valid)
 {
     g_utcValid.exchange(valid);
+    checkShownLater();
 }
 
 bool setUtcAndLocal(const QDateTime &dateTime)
@@ -412,6 +507,7 @@ bool setUtcAndLocal(const QDateTime &dateTime)
     const bool utcStored = setUtc(dateTime, false);
     const bool localStored = storeIfFar(g_localOffsetSecs, dateTime.offsetFromUtc());
     noteNamedZone();
+    checkShownLater();
     return utcStored || localStored;
 }
 
@@ -424,6 +520,7 @@ void setLocalTimeValid(bool valid)
     } else {
         g_localOffsetSecs.exchange(0);
     }
+    checkShownLater();
 }
 
 bool setLocalOffsetSecs(int seconds)
@@ -431,12 +528,14 @@ bool setLocalOffsetSecs(int seconds)
     g_timeReceived.exchange(true);
     const bool stored = storeIfFar(g_localOffsetSecs, seconds);
     noteNamedZone();
+    checkShownLater();
     return stored;
 }
 
 void forgetNamedZone()
 {
     g_zoneNamed.store(false);
+    checkShownLater();
 }
 
 } // namespace ApplicationClock

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 // The application's own UTC and local-zone offset, corrected from network time.
 // Process-wide atomics: written by the GUI thread only, read from any thread.
 namespace ApplicationClock {
@@ -55,6 +57,11 @@ QDateTime recordUtcAt(qint64 ms);
 // above, and that clock dates what its source makes (a time given in whole
 // seconds taken as read mid-second). Before any network time, recordUtcAt().
 QDateTime sourceUtcAt(qint64 ms);
+// The first instant of monotonicMs() from fromMs to toMs at which that clock,
+// reckoned so by the time in force at each instant, read from earliestMs to
+// latestMs (UTC, ms since the epoch); none where it read so at none. A step
+// of that clock between the two instants is taken as it came.
+std::optional<qint64> firstInstantSourceRead(qint64 fromMs, qint64 toMs, qint64 earliestMs, qint64 latestMs);
 
 // An instant as the status clock in the title bar shows times: in the ship's
 // local time with "LOC" while that is in force, else in UTC with "UTC" while a

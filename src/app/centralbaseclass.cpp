@@ -946,6 +946,9 @@ void CentralBaseClass::connectDatagramRoads()
     // Received datagrams are taken up in a later pass of the event loop.
     connect(m_socketInterface, &socketInterface::recievedMessage, sentences,
             &NmeaOverUdpController::processReceivedDatagram, Qt::QueuedConnection);
+    // Another panel's mark order to the box, heard in turn with what the box sends.
+    connect(m_socketInterface, &socketInterface::textForAnotherUnitHeard, SerializationController::getInstance(),
+            &SerializationController::textForAnotherUnitHeard, Qt::QueuedConnection);
     connect(m_socketInterface, &socketInterface::recievedBinaryMessage, binary,
             &BinaryTransmissionController::processRecievedBinaryDatagram, Qt::QueuedConnection);
     if (EthernetInterfaces *interfaces = m_hardware->getEthernetInterfaces()) {

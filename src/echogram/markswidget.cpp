@@ -11,6 +11,7 @@
 #include <QPen>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QVector>
 
 #include <algorithm>
 #include <limits>
@@ -158,9 +159,10 @@ void MarksWidget::setLiveMarksEnabled(bool enabled)
             connect(markObject, SIGNAL(markReceived(int, QString, QDateTime, QString)), this,
                     SLOT(addLabelAtTime(int, QString, QDateTime)), Qt::UniqueConnection);
         }
-        if (m_newestHistoryTime.isValid()) {
-            // History is dated by the kept network time, not the unit's own clock.
-            m_pendingAge = int(m_newestHistoryTime.secsTo(ApplicationClock::recordUtc()));
+        if (m_newestHistoryMs != std::numeric_limits<qint64>::min()) {
+            // On the clock no step moves: the history's own may be the box's
+            // or the unit's, hours apart before the box's time came.
+            m_pendingAge = int((ApplicationClock::monotonicMs() - m_newestHistoryMs) / 1000);
             layoutMarks();
         }
     } else if (markObject) {
@@ -333,13 +335,12 @@ void MarksWidget::addLabelAtTime(int channel_no, QString text, QDateTime date_ti
                                  int is_last_from_file, QDateTime date_time_of_newest_point,
                                  QDateTime drawing_date_time)
 {
-    addMark(channel_no, text, date_time, use_time_for_position, is_last_from_file, date_time_of_newest_point,
-            drawing_date_time, -1);
+    const int age = use_time_for_position ? int(drawing_date_time.secsTo(date_time_of_newest_point)) : 0;
+    addMark(channel_no, text, date_time, use_time_for_position, is_last_from_file, age, -1);
 }
 
 void MarksWidget::addMark(int channel_no, const QString &text, const QDateTime &date_time, bool use_time_for_position,
-                          int is_last_from_file, const QDateTime &date_time_of_newest_point,
-                          const QDateTime &drawing_date_time, qint64 historyOwnClockMs)
+                          int is_last_from_file, int historyAgeSecs, qint64 historyOwnClockMs)
 {
     if (channel_no != m_channel && channel_no != -1 && m_channel != -1)
         return;
@@ -391,9 +392,9 @@ void MarksWidget::addMark(int channel_no, const QString &text, const QDateTime &
         m_ages.append(-m_pendingAge);
         m_xPositions.append(width);
     } else {
-        const int age = int(drawing_date_time.secsTo(date_time_of_newest_point));
-        m_ages.append(age);
-        m_xPositions.append(m_timeScale != 0 ? int(double(width) * (m_timeScale - age) / m_timeScale) : width);
+        m_ages.append(historyAgeSecs);
+        m_xPositions.append(m_timeScale != 0 ? int(double(width) * (m_timeScale - historyAgeSecs) / m_timeScale)
+                                             : width);
     }
 
     const int newIndex = m_classes.size() - 1;
@@ -656,11 +657,68 @@ void MarksWidget::renderToPicture()
     clearMarks();
 }
 
+QList<int> MarksWidget::historyAges(const QDateTime &newest, const QList<BasicHistoryPoint> &points)
+{
+    QList<int> ages;
+    if (points.isEmpty())
+        return ages;
+    const BasicHistoryPoint &last = points.last();
+    const auto ownClock = [](const BasicHistoryPoint &point) { return point.ownClockMs >= 0; };
+    const bool newestOwn = ownClock(last);
+    // The unit's own clock by the instant no step moves.
+    const auto toNewestMs = [&](const BasicHistoryPoint &point) {
+        return newestOwn ? last.ownClockMs - point.ownClockMs : point.secondDateTime.msecsTo(newest);
+    };
+    const auto apartMs = [&](const BasicHistoryPoint &from, const BasicHistoryPoint &to) {
+        return ownClock(from) ? to.ownClockMs - from.ownClockMs : from.secondDateTime.msecsTo(to.secondDateTime);
+    };
+    // Once the box's time is known, a stamp of the unit's own clock not yet
+    // dated by it takes it here.
+    const bool boxTimeKnown = ApplicationClock::utcAtMonotonic(0).isValid();
+    const auto boxTime = [&](const BasicHistoryPoint &point, const QDateTime &time) {
+        return ownClock(point) ? ApplicationClock::utcAtMonotonic(point.ownClockMs) : time;
+    };
+    const int count = int(points.size());
+    // The first point after each stamped by the newest's clock.
+    QVector<int> nextOfNewestClock(count, count);
+    for (int i = count - 2; i >= 0; --i)
+        nextOfNewestClock[i] = ownClock(points.at(i + 1)) == newestOwn ? i + 1 : nextOfNewestClock.at(i + 1);
+    ages.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const BasicHistoryPoint &point = points.at(i);
+        qint64 ms = 0;
+        if (ownClock(point) == newestOwn) {
+            ms = toNewestMs(point);
+        } else if (boxTimeKnown) {
+            ms = boxTime(point, point.secondDateTime).msecsTo(boxTime(last, newest));
+        } else {
+            // The other clock, the box's before its time came or the unit's
+            // own, may stand hours off: the point is reckoned on its own to
+            // the last stamped so before the newest's clock takes over, the
+            // history being taken in order.
+            const int over = nextOfNewestClock.at(i);
+            ms = apartMs(point, points.at(over - 1)) + toNewestMs(points.at(over));
+        }
+        ages.append(int(ms / 1000));
+    }
+    return ages;
+}
+
 void MarksWidget::setMarksFromHistory(const QDateTime &newest, const QList<BasicHistoryPoint> &points)
 {
-    m_newestHistoryTime = newest;
     m_pendingAge = 0;
     clearMarks();
+    // When the newest point was taken, for the live marks' ages after it.
+    const qint64 nowMs = ApplicationClock::monotonicMs();
+    m_newestHistoryMs = nowMs;
+    if (!points.isEmpty() && points.last().ownClockMs >= 0) {
+        m_newestHistoryMs = points.last().ownClockMs;
+    } else {
+        const QDateTime kept = ApplicationClock::utcAtMonotonic(nowMs);
+        if (kept.isValid() && newest.isValid())
+            m_newestHistoryMs = nowMs - newest.msecsTo(kept);
+    }
+    const QList<int> ages = historyAges(newest, points);
 
     QList<int> selected;
     for (int i = points.size() - 1; i >= 0; --i) {
@@ -673,7 +731,7 @@ void MarksWidget::setMarksFromHistory(const QDateTime &newest, const QList<Basic
     }
     for (int n = 0; n < selected.size(); ++n) {
         const BasicHistoryPoint &point = points.at(selected.at(n));
-        addMark(m_channel, point.mark.text, point.dateTime, true, n == selected.size() - 1 ? 2 : 1, newest,
-                point.secondDateTime, point.ownClockMs);
+        addMark(m_channel, point.mark.text, point.dateTime, true, n == selected.size() - 1 ? 2 : 1,
+                ages.at(selected.at(n)), point.ownClockMs);
     }
 }

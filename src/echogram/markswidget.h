@@ -47,6 +47,8 @@ public:
 
     void setLiveMarksEnabled(bool enabled);
     void setTimeScaleAndOffset(int seconds, int offsetSeconds);
+    // The marks of a history whose newest point is dated newest, each by its
+    // age before that point.
     void setMarksFromHistory(const QDateTime &newest, const QList<BasicHistoryPoint> &points);
     void drawMarks(QPainter *painter);
     void renderToPicture();
@@ -135,11 +137,15 @@ private:
     void removeMark(int index);
     void clearMarks();
     bool validIndex(const View &view, int index) const;
-    // historyOwnClockMs: the instant a mark of the history was stamped at by
-    // the unit's own clock, as the history keeps it; -1 for the box's time.
+    // historyAgeSecs: a mark of the history placed by its time, its age
+    // before the history's newest point; historyOwnClockMs: the instant it
+    // was stamped at by the unit's own clock, as the history keeps it; -1
+    // for the box's time.
     void addMark(int channel_no, const QString &text, const QDateTime &date_time, bool use_time_for_position,
-                 int is_last_from_file, const QDateTime &date_time_of_newest_point,
-                 const QDateTime &drawing_date_time, qint64 historyOwnClockMs);
+                 int is_last_from_file, int historyAgeSecs, qint64 historyOwnClockMs);
+    // Each point's age before the newest, dated newest, reckoned on the
+    // clock the two were stamped by.
+    static QList<int> historyAges(const QDateTime &newest, const QList<BasicHistoryPoint> &points);
 
     static constexpr int viewCount = 4;
     std::array<View, viewCount> m_views;
@@ -162,7 +168,9 @@ private:
     int m_maximumMarks;
     int m_boxWidth = 80;
     int m_boxHeight = 30;
-    QDateTime m_newestHistoryTime;
+    // When the newest point of the history shown was taken, on
+    // ApplicationClock::monotonicMs(); none before a history is set.
+    qint64 m_newestHistoryMs = std::numeric_limits<qint64>::min();
     bool m_showUtc = false;
     // The display clock's reading when the time texts were last checked:
     // they are written in its zone.

@@ -220,8 +220,11 @@ void ESHistoryWidget::initializeData()
         m_keelDifference.removeFirst();
         m_surfaceDifference.removeFirst();
     }
-    if (!points.isEmpty())
-        m_lastSampleTime = m_logger->lastDepthPoint().dateTime;
+    if (!points.isEmpty()) {
+        const BasicHistoryPoint newest = m_logger->lastDepthPoint();
+        m_lastSampleTime = newest.dateTime;
+        m_lastSampleOwnClock = newest.ownClockMs >= 0;
+    }
 
     reloadMarks();
     if (isVisible())
@@ -231,6 +234,7 @@ void ESHistoryWidget::initializeData()
 void ESHistoryWidget::addDataPoint(BasicHistoryPoint point)
 {
     m_lastSampleTime = point.dateTime;
+    m_lastSampleOwnClock = point.ownClockMs >= 0;
     if (m_transducer.size() > maxSamples - 1) {
         m_transducer.removeFirst();
         m_keelDifference.removeFirst();
@@ -432,13 +436,18 @@ void ESHistoryWidget::drawTimeAxis(QPainter &painter, int width, int height)
     const double s = CustomLayout::minScale();
 
     bool clockMode = false;
+    bool ownClock = false;
     QTime t(0, 0, 0);
     if (m_logger && !m_logger->isRecordedCountBelowLimit()) {
         QTime reference;
-        if (m_lastSampleTime.isValid())
+        if (m_lastSampleTime.isValid()) {
             reference = m_lastSampleTime.toUTC().time();
-        else if (m_logger->historySize() != 0)
-            reference = m_logger->lastDepthPoint().dateTime.toUTC().time();
+            ownClock = m_lastSampleOwnClock;
+        } else if (m_logger->historySize() != 0) {
+            const BasicHistoryPoint newest = m_logger->lastDepthPoint();
+            reference = newest.dateTime.toUTC().time();
+            ownClock = newest.ownClockMs >= 0;
+        }
         if (reference.isValid()) {
             clockMode = true;
             t = reference;
@@ -464,10 +473,11 @@ void ESHistoryWidget::drawTimeAxis(QPainter &painter, int width, int height)
     const int boxTop = int(height - timeAxisHeight * s);
 
     // The clock hours are UTC, as the mark times and the table are; the panel's
-    // clock beside them may show another zone. Said once, at the left end.
+    // clock beside them may show another zone. Said once, at the left end;
+    // hours of the unit's own clock, before the box's time came, say so.
     int leftmost = 0;
     if (clockMode) {
-        const QString zone = QStringLiteral("UTC");
+        const QString zone = ownClock ? QStringLiteral("unit clock") : QStringLiteral("UTC");
         const int zoneWidth = int(std::ceil(metrics.horizontalAdvance(zone)));
         const QRect zoneRect(int(4 * s), boxTop, zoneWidth, boxHeight);
         painter.drawText(zoneRect, Qt::AlignCenter, zone);

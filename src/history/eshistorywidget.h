@@ -116,6 +116,8 @@ private:
     PlotLegendWidget *m_legend = nullptr;
     QColor m_themeColor;
     QDateTime m_lastSampleTime;
+    // The newest sample is dated by the unit's own clock, the box's time not known yet.
+    bool m_lastSampleOwnClock = false;
     int m_hoursShown = 24;
     int m_minimumHours = 1;
     int m_maximumHours = 24;

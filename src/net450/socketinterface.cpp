@@ -347,9 +347,38 @@ void socketInterface::processDatagram(const QByteArray &datagram, bool from_inte
     if (!anyPassed)
         return;
     const bool unitToUnit = UdpParserClass::isUnitToUnit(datagram);
-    if (isDatagramFilteredOut(datagram, unitToUnit, from_internal_interface))
+    if (isDatagramFilteredOut(datagram, unitToUnit, from_internal_interface)) {
+        if (unitToUnit)
+            hearForAnotherUnit(datagram, from_internal_interface);
         return;
+    }
     emit recievedMessage(datagram, unitToUnit, from_internal_interface);
+}
+
+void socketInterface::hearForAnotherUnit(const QByteArray &datagram, bool from_internal_interface)
+{
+    // Settings and marks to the units they name, each text whole in its datagram.
+    if (!TagBlockBytes::tagBlocksContain(datagram, "t:pvrlsetup"))
+        return;
+    // Not this unit's own, nor its box's to the others.
+    ListOfSfisOnNetwork *sfis = ListOfSfisOnNetwork::getInstance();
+    const QString source = UdpParserClass::getSourceSfi(datagram);
+    if (source.isEmpty() || source == (from_internal_interface ? sfis->sourceSfi() : sfis->pairedSourceSfi())
+        || sfis->connectedSfis().contains(source))
+        return;
+    const NmeaDatagram heard(datagram, {});
+    if (!heard.isValid())
+        return;
+    const TagBlockBytes::MessageTagParts parts = TagBlockBytes::messageTagParts(heard.getMessageTag());
+    const NmeaDatagram::SentenceNumbers numbers = heard.getSentenceNumbers();
+    if (parts.count < 4 || parts.count_part.toInt() != numbers.size())
+        return;
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (numbers.at(i) != i + 1)
+            return;
+    }
+    emit textForAnotherUnitHeard(source, UdpParserClass::getDestinations(datagram), heard.getMessageTag(),
+                                 heard.getSentences());
 }
 
 bool socketInterface::checkTagBlock(const QString &line, const QString &source)

@@ -50,6 +50,10 @@ signals:
     void recievedMessage(QByteArray datagram, bool message_is_from_internal_communication,
                          bool from_internal_interface);
     void recievedBinaryMessage(QByteArray datagram);
+    // A settings text, whole in one datagram, that another unit sent to
+    // others went by: heard only, neither taken up nor acknowledged.
+    void textForAnotherUnitHeard(QString source_sfi, QStringList destination_sfis, QString message_tag,
+                                 QStringList sentences);
 
 public slots:
     bool sendBinaryDatagrams(QByteArrayList sending_packets, bool send_over_internal_interface);
@@ -85,6 +89,8 @@ private:
                                bool from_internal_interface);
     bool isFormatterFilteredOut(const QByteArray &datagram);
     bool isFormatterFilteredOut(const QString &text);
+    // A unit-to-unit datagram not for this unit: another's settings text heard.
+    void hearForAnotherUnit(const QByteArray &datagram, bool from_internal_interface);
     void forwardToCommunicationMonitor(const QByteArray &datagram);
     // sentences: the datagrams carry sentences, logged as sent once the socket took them.
     bool writeDatagrams(QUdpSocket *socket, const QHostAddress &address, quint16 port,

@@ -16,9 +16,10 @@ void ManualMarkOrder::order()
 {
     if (!m_mark)
         return;
-    const QString description = UnconfirmedChanges::markName(ApplicationClock::monotonicMs());
+    const qint64 pressedMs = ApplicationClock::monotonicMs();
+    const QString description = UnconfirmedChanges::markName(pressedMs);
     UnconfirmedChanges *changes = UnconfirmedChanges::instance();
-    if (changes->refuses(m_mark->sourceObject(), description))
+    if (changes->refuses(m_mark->sourceObject(), description, pressedMs))
         return;
     const UnconfirmedChanges::OperatorChange change(description, UnconfirmedChanges::Mark);
     // The value means nothing: the one held goes, and nothing here changes.

@@ -234,6 +234,27 @@ bool SerializationController::isFromPairedBox(const QString &source_sfi) const
     return peer.isEmpty() || source_sfi == peer;
 }
 
+void SerializationController::textForAnotherUnitHeard(QString source_sfi, QStringList destination_sfis,
+                                                      QString message_tag, QStringList sentences)
+{
+    // "Type_Setup,SingleProperty,<path>,OtherSettings,Mark[(stamp)]=<value>"
+    // to the box paired: the box makes a mark of it as of one of this unit's.
+    const QString peer = peerSfiLookup ? peerSfiLookup() : QString();
+    if (source_sfi.isEmpty() || source_sfi == peer || (!peer.isEmpty() && !destination_sfis.contains(peer)))
+        return;
+    for (const QString &sentence : qAsConst(sentences)) {
+        if (NmeaParserClass::damageOf(sentence) != NmeaParserClass::Damage::None)
+            return;
+    }
+    const QStringList fields = NmeaParserClass::textOf(sentences).split(QLatin1Char(','));
+    if (fields.size() < 5 || fields.first() != QLatin1String("Type_Setup")
+        || fields.at(1) != QLatin1String("SingleProperty") || fields.at(fields.size() - 2) != QLatin1String("OtherSettings")
+        || fields.last().section(QLatin1Char('='), 0, 0).section(QLatin1Char('('), 0, 0) != QLatin1String("Mark")
+        || !fields.last().contains(QLatin1Char('=')))
+        return;
+    emit markOrderOfAnotherUnitHeard(source_sfi, message_tag);
+}
+
 void SerializationController::deserializeCompleteSetup(const QString &data, const QString &source_sfi, qint64 order)
 {
     AbstractDataClass *root = dataRoot();

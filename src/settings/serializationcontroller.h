@@ -102,6 +102,9 @@ signals:
     void manualMarkMadeByJunctionBox(QDateTime made_at);
     // A single-property settings text of the junction box's was applied.
     void settingsTextOfJunctionBoxApplied();
+    // Another unit's manual mark order to the junction box paired went by
+    // on the network, sent by that SFI under that message tag.
+    void markOrderOfAnotherUnitHeard(QString source_sfi, QString message_tag);
 
 public slots:
     // The sender's SFI, when known, is named in the lines about values
@@ -111,6 +114,11 @@ public slots:
     // A received settings text that could not be rebuilt: its setup is asked
     // for again, since the JB does not resend what was acknowledged.
     void receivedDataDropped();
+    // A settings text of these sentences, whole, that another unit sent to
+    // these SFIs under that message tag went by on the network: taken as
+    // heard, never applied.
+    void textForAnotherUnitHeard(QString source_sfi, QStringList destination_sfis, QString message_tag,
+                                 QStringList sentences);
     // This unit's own settings text of these sentences was not acknowledged
     // by the SFI within its resends: said in one line, and from the junction
     // box its complete setup is asked for, which shows what is in force there;

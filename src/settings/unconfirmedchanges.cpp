@@ -2,6 +2,7 @@
 
 #include "app/applicationclock.h"
 #include "app/ratelimitedlog.h"
+#include "app/shownclock.h"
 #include "app/systeminformation.h"
 #include "settings/explicitwrite.h"
 #include "settings/serializationcontroller.h"
@@ -58,6 +59,8 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
     connect(link, &SerializationController::textNotTakenByJunctionBox, this,
             [this](const QString &, quint64 sequence) { notTaken(sequence); });
     connect(link, &SerializationController::manualMarkMadeByJunctionBox, this, &UnconfirmedChanges::markMade);
+    connect(link, &SerializationController::markOrderOfAnotherUnitHeard, this,
+            &UnconfirmedChanges::anotherPanelsMarkOrder);
     connect(link, &SerializationController::ownTextUndone, this, [this](const QObject *object, const QString &name) {
         const auto confirmed = m_confirmed.constFind(qMakePair(object, name));
         if (confirmed != m_confirmed.constEnd())
@@ -66,6 +69,7 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
     connect(link, &SerializationController::finishedDeserializingCompleteSetup, this, &UnconfirmedChanges::setupApplied);
     connect(link, &SerializationController::settingsTextOfJunctionBoxApplied, this,
             &UnconfirmedChanges::boxTextApplied);
+    connect(ShownClock::instance(), &ShownClock::changed, this, &UnconfirmedChanges::retell);
 }
 
 QString UnconfirmedChanges::markName(qint64 monotonicMs)
@@ -78,12 +82,26 @@ QString UnconfirmedChanges::markName(qint64 monotonicMs)
     return name;
 }
 
-QDateTime UnconfirmedChanges::clockReading(qint64 monotonicMs)
+int UnconfirmedChanges::shownZoneSecs(qint64 monotonicMs)
 {
-    // The box dates its marks by its own clock, which the time kept follows
-    // only to within seconds.
-    const QDateTime shown = ApplicationClock::asStatusClock(ApplicationClock::sourceUtcAt(monotonicMs)).time;
-    return QDateTime(shown.date(), shown.time(), Qt::UTC);
+    return ApplicationClock::asStatusClock(ApplicationClock::sourceUtcAt(monotonicMs)).time.offsetFromUtc();
+}
+
+std::optional<qint64> UnconfirmedChanges::madeWithin(const QDateTime &madeAt, qint64 fromMs, qint64 toMs,
+                                                     int zoneSecs) const
+{
+    // The date read as UTC: the box's clock read this in a zone so far east.
+    const qint64 named = madeAt.toMSecsSinceEpoch();
+    const int zones[] = {zoneSecs, shownZoneSecs(m_clock()), 0};
+    std::optional<qint64> first;
+    for (const int zone : zones) {
+        // The box dates by the second: the mark was made within the second named.
+        const qint64 from = named - qint64(zone) * 1000;
+        const std::optional<qint64> at = ApplicationClock::firstInstantSourceRead(fromMs, toMs, from, from + 1000);
+        if (at && (!first || *at < *first))
+            first = at;
+    }
+    return first;
 }
 
 QString UnconfirmedChanges::nameOf(const Change &change)
@@ -94,11 +112,13 @@ QString UnconfirmedChanges::nameOf(const Change &change)
     return change.saidNotMade.isEmpty() ? markName(change.pressedMs) : change.saidNotMade;
 }
 
-bool UnconfirmedChanges::refuses(const QObject *object, const QString &description)
+bool UnconfirmedChanges::refuses(const QObject *object, const QString &description, qint64 markPressedMs)
 {
     if (!SystemInformation::getInstance()->softwareIsCu || !qobject_cast<const SetupSerializableClass *>(object))
         return false;
     if (!SerializationController::getInstance()->isCommsToTH35Ok()) {
+        if (markPressedMs != 0)
+            noteNamed(markPressedMs, description);
         RateLimitedLog::instance()->report(QStringLiteral("Change refused, link lost"), description,
                                            QStringLiteral("Not changed while the link to the junction box is lost: ")
                                                + description);
@@ -110,6 +130,8 @@ bool UnconfirmedChanges::refuses(const QObject *object, const QString &descripti
     RateLimitedLog::instance()->report(
         QStringLiteral("Change refused, too many wait"), description,
         QStringLiteral("Not changed while too many changes wait for the junction box's answer: ") + description);
+    if (markPressedMs != 0)
+        noteNamed(markPressedMs, description);
     emit refusedWhileBusy(description);
     return true;
 }
@@ -129,6 +151,7 @@ void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &
     sent.order = ++m_orders;
     if (sent.kind == Mark) {
         sent.pressedMs = m_clock();
+        sent.zoneSecs = shownZoneSecs(sent.pressedMs);
         sent.marksBefore = m_marksCounted;
     }
     m_lastOrder.insert(sent.key, sent.order);
@@ -174,6 +197,8 @@ void UnconfirmedChanges::notSent(const QString &text)
             m_lastOrder.insert(change.key, before);
         if (isValue(change) && change.object && !ExplicitWrite::isCommand(change.object, change.name))
             change.object->putBackInForce(change.name);
+        if (change.kind == Mark)
+            noteNamed(change.pressedMs, nameOf(change));
         emit refusedWhileBusy(nameOf(change));
         return;
     }
@@ -339,15 +364,37 @@ UnconfirmedChanges::Fit UnconfirmedChanges::fit(const Change &order, const QDate
     // A mark that names no time may be anyone's.
     if (!madeAt.isValid())
         return Fit::Resend;
-    // The box dates by the second: the mark was made within the second named.
-    const qint64 from = madeAt.toMSecsSinceEpoch();
-    const qint64 to = from + 1000;
-    const qint64 pressed = clockReading(order.pressedMs).toMSecsSinceEpoch();
-    const qint64 sentUntil =
-        clockReading(order.sentUntilMs != 0 ? order.sentUntilMs : m_clock()).toMSecsSinceEpoch();
-    if (to < pressed - MarkClockToleranceMs || from > sentUntil + MarkClockToleranceMs)
+    const qint64 sentUntil = order.sentUntilMs != 0 ? order.sentUntilMs : m_clock();
+    const std::optional<qint64> made = madeWithin(madeAt, order.pressedMs - MarkClockToleranceMs,
+                                                  sentUntil + MarkClockToleranceMs, order.zoneSecs);
+    if (!made)
         return Fit::None;
-    return from <= pressed + MarkClockToleranceMs ? Fit::FirstSend : Fit::Resend;
+    return *made <= order.pressedMs + MarkClockToleranceMs ? Fit::FirstSend : Fit::Resend;
+}
+
+bool UnconfirmedChanges::mayBeAnotherPanels(const QDateTime &madeAt) const
+{
+    for (const HeardOrder &order : m_heardOrders) {
+        if (madeWithin(madeAt, order.firstMs - MarkClockToleranceMs, order.lastMs + MarkClockToleranceMs,
+                       order.zoneSecs))
+            return true;
+    }
+    return false;
+}
+
+void UnconfirmedChanges::anotherPanelsMarkOrder(const QString &source, const QString &messageTag)
+{
+    const qint64 now = m_clock();
+    // A resend is the same order; a message tag comes round again long after.
+    for (HeardOrder &order : m_heardOrders) {
+        if (order.source == source && order.messageTag == messageTag && now - order.lastMs <= DeadlineTicks * 1000) {
+            order.lastMs = now;
+            return;
+        }
+    }
+    m_heardOrders.append({source, messageTag, now, now, shownZoneSecs(now)});
+    while (m_heardOrders.size() > MaxGivenUp)
+        m_heardOrders.removeFirst();
 }
 
 void UnconfirmedChanges::markMade(const QDateTime &madeAt)
@@ -385,7 +432,8 @@ void UnconfirmedChanges::markMade(const QDateTime &madeAt)
             (changes == &m_waiting ? waiting : givenUp) = i;
         }
     }
-    if (fits != 1 || found != Fit::FirstSend) {
+    // Another panel's order heard as the box made it may account for it too.
+    if (fits != 1 || found != Fit::FirstSend || mayBeAnotherPanels(madeAt)) {
         if (fits > 0)
             RateLimitedLog::instance()->report(
                 QStringLiteral("Mark of the junction box not told"), QStringLiteral("marks"),
@@ -454,6 +502,8 @@ void UnconfirmedChanges::markAcknowledged(Change change, bool late, bool resent)
 void UnconfirmedChanges::sayMadeAfterAll(const Change &change, const QString &why)
 {
     const QString name = nameOf(change);
+    if (change.kind == Mark)
+        noteNamed(change.pressedMs, name);
     RateLimitedLog::instance()->report(QStringLiteral("Change confirmed late"), name, why + name);
     emit confirmedLate(name, change.saidNotMade);
 }
@@ -556,6 +606,8 @@ void UnconfirmedChanges::giveUp(Change change)
             if (value)
                 change.object->putBackInForce(change.name);
             change.saidNotMade = nameOf(change);
+            if (change.kind == Mark)
+                noteNamed(change.pressedMs, change.saidNotMade);
             emit notConfirmed(change.saidNotMade);
         }
     }
@@ -604,4 +656,37 @@ bool UnconfirmedChanges::isWaiting(const Key &key) const
             return true;
     }
     return false;
+}
+
+void UnconfirmedChanges::noteNamed(qint64 pressedMs, const QString &name)
+{
+    for (Named &named : m_named) {
+        if (named.pressedMs == pressedMs) {
+            named.name = name;
+            return;
+        }
+    }
+    m_named.append({pressedMs, name});
+    while (m_named.size() > 2 * MaxGivenUp)
+        m_named.removeFirst();
+}
+
+void UnconfirmedChanges::retell()
+{
+    // A notice stands until it is read, maybe across the box's first time:
+    // it names the press as the title beside it shows times, and what is
+    // said of the mark later names it alike.
+    for (Named &named : m_named) {
+        const QString now = markName(named.pressedMs);
+        if (now == named.name)
+            continue;
+        const QString before = std::exchange(named.name, now);
+        for (QList<Change> *changes : {&m_waiting, &m_givenUp, &m_credited, &m_marksAcknowledged}) {
+            for (Change &change : *changes) {
+                if (change.kind == Mark && change.pressedMs == named.pressedMs && change.saidNotMade == before)
+                    change.saidNotMade = now;
+            }
+        }
+        emit renamed(before, now);
+    }
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class SetupSerializableClass;
 
@@ -58,7 +59,8 @@ public:
         Order,
         // The operator's manual mark, an order made only on its own evidence:
         // its acknowledgement, or a mark of the box's made as the box took
-        // its first send, which nothing else can account for (see markMade);
+        // its first send, which nothing else can account for, another
+        // panel's mark order heard on the network included (see markMade);
         // named by the time it was pressed.
         Mark,
     };
@@ -98,8 +100,10 @@ public:
     // Whether the operator's change of a setting of this object must be
     // refused now: a setting shared with the junction box, on a control unit,
     // while the link to the box is known lost or no text can go out (the
-    // room lookup says). A refusal is said.
-    bool refuses(const QObject *object, const QString &description);
+    // room lookup says). A refusal is said; that of a mark pressed at this
+    // instant of monotonicMs() (markName) is said again as the status clock
+    // shows times, as every mark said is.
+    bool refuses(const QObject *object, const QString &description, qint64 markPressedMs = 0);
     // Whether a settings text can go out now, to be acknowledged.
     void setRoomLookup(std::function<bool()> lookup) { m_room = std::move(lookup); }
     // The clock a mark's press and sends are timed on:
@@ -133,6 +137,10 @@ signals:
     // Said not made, and in force after all by a text of the box's own: no
     // longer to be said so where it is still said.
     void notConfirmedWithdrawn(QString description);
+    // A mark said by one name is named so now, as the status clock shows
+    // times since the box's time came or its zone changed: said anew where
+    // it is still said, and named so in what is said of it later.
+    void renamed(QString before, QString after);
 
 private slots:
     void textOut(const QString &text, quint64 sequence);
@@ -148,6 +156,9 @@ private slots:
     // The box made a manual mark, dated so by its clock (a reading with no
     // zone; invalid when the mark names no date and time).
     void markMade(const QDateTime &madeAt);
+    // Another panel's manual mark order to the box was heard on the network,
+    // sent by that SFI under that message tag (a resend's is the same).
+    void anotherPanelsMarkOrder(const QString &source, const QString &messageTag);
     // The box's complete setup was applied: it shows what the box holds,
     // once the texts that came with it are taken too.
     void setupApplied();
@@ -155,6 +166,8 @@ private slots:
     // A text of the box's own set settings.
     void boxTextApplied();
     void tick();
+    // The status clock shows times otherwise now: every mark said is named anew.
+    void retell();
 
 private:
     using Key = QPair<const QObject *, QString>;
@@ -173,9 +186,11 @@ private:
         int ticks = 0;
         // A mark: when it was pressed, and when its sends ended (its
         // acknowledgement or the end of its resends; 0 while they go on), on
-        // ApplicationClock::monotonicMs().
+        // ApplicationClock::monotonicMs(); the offset from UTC of the zone
+        // the status clock showed times in as it was pressed.
         qint64 pressedMs = 0;
         qint64 sentUntilMs = 0;
+        int zoneSecs = 0;
         // A mark: the box's marks counted before it went out; whether the
         // box acknowledged its first send, so made it then.
         quint64 marksBefore = 0;
@@ -221,14 +236,25 @@ private:
     // the order, never before the press nor after its last send.
     enum class Fit { None, Resend, FirstSend };
     Fit fit(const Change &order, const QDateTime &madeAt) const;
-    // An instant of monotonicMs() as the box's clock read it in the zone the
-    // status clock shows: a date and time with no zone, as the box dates its marks.
-    static QDateTime clockReading(qint64 monotonicMs);
+    // The first instant of monotonicMs() from fromMs to toMs within the
+    // second a mark of the box's names, its clock as it stood at each
+    // instant: the box dates its marks by its own clock, which the time kept
+    // follows only to within seconds and which may step between. Its texts
+    // name no zone: the date is read in the zone the status clock showed
+    // times in then (zoneSecs) or shows them in now, or in UTC.
+    std::optional<qint64> madeWithin(const QDateTime &madeAt, qint64 fromMs, qint64 toMs, int zoneSecs) const;
+    // The offset from UTC of the zone the status clock shows the instant in.
+    static int shownZoneSecs(qint64 monotonicMs);
+    // Whether the box's mark dated so may be of another panel's mark order
+    // heard on the network.
+    bool mayBeAnotherPanels(const QDateTime &madeAt) const;
     // The box's mark numbered so is this mark order's, which no
     // acknowledgement accounts for: counted made on it alone.
     void credit(const Change &change, quint64 mark, const QDateTime &madeAt);
     void noteMark(quint64 mark, quint64 order, bool acknowledged, const QDateTime &madeAt);
     void sayMadeAfterAll(const Change &change, const QString &why);
+    // A mark pressed then is said by this name: known to be named anew.
+    void noteNamed(qint64 pressedMs, const QString &name);
     // The box acknowledged this change of a value at this place: whether the
     // last one given holds, or which does is in doubt.
     void valueTaken(const Change &change, qint64 place);
@@ -261,7 +287,26 @@ private:
         QDateTime madeAt;
     };
     QList<MarkMade> m_marksMade;
+    // The marks said to the crew, by their press, and the name each was
+    // said by last; the oldest is forgotten first.
+    struct Named
+    {
+        qint64 pressedMs = 0;
+        QString name;
+    };
+    QList<Named> m_named;
     quint64 m_marksCounted = 0;
+    // Other panels' mark orders heard, the last MaxGivenUp: when their first
+    // and last sends went by, on monotonicMs(), and the zone shown then.
+    struct HeardOrder
+    {
+        QString source;
+        QString messageTag;
+        qint64 firstMs = 0;
+        qint64 lastMs = 0;
+        int zoneSecs = 0;
+    };
+    QList<HeardOrder> m_heardOrders;
     std::function<bool()> m_room;
     std::function<qint64()> m_clock;
     quint64 m_orders = 0;

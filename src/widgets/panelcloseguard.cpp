@@ -112,7 +112,13 @@ void PanelCloseGuard::noteChange(QWidget *widget, QEvent *event)
     m_changed += changed;
     // Under a finger still down: the period counts from its lift.
     if (m_down && !m_timer->isActive())
-        m_timer->start();
+        restartTimer();
+}
+
+void PanelCloseGuard::restartTimer()
+{
+    m_timer->start();
+    m_timerStarted.start();
 }
 
 void PanelCloseGuard::guardTimeOut()
@@ -120,7 +126,13 @@ void PanelCloseGuard::guardTimeOut()
     // A finger held on what changed: its bounce comes after its lift,
     // however long it is held, and the period counts from there.
     if (m_down) {
-        m_timer->start();
+        restartTimer();
+        return;
+    }
+    // Come to late, the program was busy: a bounce made meanwhile may still
+    // wait its turn, and is judged by the panel's times first.
+    if (m_timerStarted.elapsed() > m_timer->interval() + LateMs) {
+        restartTimer();
         return;
     }
     m_noting = false;
@@ -263,7 +275,7 @@ void PanelCloseGuard::touchLifted(QEvent *event, QWidget *receiver)
     m_liftTime = static_cast<QInputEvent *>(event)->timestamp();
     // A finger slid before its lift bounces where it lifted as well.
     m_finger += fingerArea(globalPosition(event), receiver);
-    m_timer->start();
+    restartTimer();
 }
 
 bool PanelCloseGuard::isBounce(QEvent *event, QWidget *receiver) const

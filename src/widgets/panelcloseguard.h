@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPoint>
@@ -32,7 +33,8 @@ class QWidget;
 // the screen deaf. Any other touch is the operator's own, also a quick one
 // on what changed away from the finger, and the first of those ends the
 // guard; so does the period on the clock, which waits for a held finger's
-// lift however long it is held. (The lift itself reaches nothing that came:
+// lift however long it is held, and for touches that came while the program
+// was too busy to take them. (The lift itself reaches nothing that came:
 // it belongs to the control pressed, and LiftGuard keeps it from that
 // control once moved, covered, hidden or standing for something else.) The
 // window still sees every touch, so a lifted finger leaves no hover.
@@ -64,6 +66,7 @@ protected:
 
 private:
     void noteChange(QWidget *widget, QEvent *event);
+    void restartTimer();
     void guardTimeOut();
     void touchLanded(QEvent *event, QWidget *receiver);
     void touchLifted(QEvent *event, QWidget *receiver);
@@ -74,7 +77,12 @@ private:
     static QRegion fingerArea(const QPoint &at, QWidget *receiver);
     bool filterTouch(QEvent *event);
 
+    // Later than this, the timer finds touches may be waiting behind it.
+    static constexpr int LateMs = 20;
+
     QTimer *m_timer = nullptr;
+    // Wall time since the timer last started.
+    QElapsedTimer m_timerStarted;
     int m_guardMs = 400;
     // Changes are noted from the last touch's landing to the end of its
     // guard period.

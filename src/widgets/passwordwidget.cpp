@@ -5,7 +5,6 @@
 #include "widgets/customdialog.h"
 #include "widgets/customlayout.h"
 #include "widgets/pageshade.h"
-#include "widgets/panelcloseguard.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/themecolorsingleton.h"
 
@@ -14,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -133,31 +131,19 @@ void PasswordWidget::checkPassword()
             }
             return;
         }
-        keysUncovered(notice);
+        keysUncovered();
     });
     QWidget *mainWindow = window();
     if (mainWindow && mainWindow->metaObject()->indexOfMethod("raiseBrightnessWidget()") >= 0)
         QMetaObject::invokeMethod(mainWindow, "raiseBrightnessWidget");
 }
 
-void PasswordWidget::keysUncovered(QWidget *box)
+void PasswordWidget::keysUncovered()
 {
-    if (!m_keyboard->isVisible())
-        return;
-    m_keyboard->idleTimer()->start();
-    // Touch panels bounce and tired fingers tap twice: the tap after the one
-    // that closed the box lands on the key beneath its button. Only there,
-    // half a finger round: a key elsewhere is the first of the next try.
-    QRegion buttons;
-    if (box) {
-        const int margin = PanelCloseGuard::HalfFinger;
-        for (QPushButton *button : box->findChildren<QPushButton *>()) {
-            if (button->isVisibleTo(box))
-                buttons += QRect(button->mapToGlobal(QPoint(0, 0)), button->size())
-                               .adjusted(-margin, -margin, margin, margin);
-        }
-    }
-    m_keyboard->guardTaps(m_noticeTapGuardMs, buttons);
+    // A bounce or second tap of the box's button is the panel close guard's,
+    // as over any page: judged by the touch panel's times, it types nothing.
+    if (m_keyboard->isVisible())
+        m_keyboard->idleTimer()->start();
 }
 
 bool PasswordWidget::eventFilter(QObject *watched, QEvent *event)
@@ -170,7 +156,7 @@ bool PasswordWidget::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Hide && watched == m_coveringBox) {
         watched->removeEventFilter(this);
         m_coveringBox.clear();
-        keysUncovered(static_cast<QWidget *>(watched));
+        keysUncovered();
     }
     return QWidget::eventFilter(watched, event);
 }

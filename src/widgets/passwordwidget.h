@@ -32,9 +32,6 @@ public:
     QTimer *loginTimer() const { return m_loginTimer; }
     int loginPeriodMs() const { return m_loginPeriodMs; }
     void setLoginPeriodMs(int ms) { m_loginPeriodMs = ms; }
-    // How long after "Wrong password!" has gone the keys take no tap.
-    int noticeTapGuardMs() const { return m_noticeTapGuardMs; }
-    void setNoticeTapGuardMs(int ms) { m_noticeTapGuardMs = ms; }
 
     void checkPassword();
 
@@ -56,9 +53,8 @@ protected:
 private:
     CustomDialog *customDialog() const;
     void setTitleColour(int palette);
-    // The box over the keys has gone: their quiet spell starts, and a tap
-    // bounced from the box's button is swallowed.
-    void keysUncovered(QWidget *box);
+    // The box over the keys has gone: their quiet spell starts.
+    void keysUncovered();
 
     static bool s_loggedIn;
     AccessPasswordSetup *m_setup = nullptr;
@@ -70,5 +66,4 @@ private:
     // The box that took the place of "Wrong password!" over the keys.
     QPointer<CustomDialog> m_coveringBox;
     int m_loginPeriodMs = 14400000;
-    int m_noticeTapGuardMs = 500;
 };

@@ -3,7 +3,6 @@
 #include "widgets/alphabeticalkeyboard.h"
 #include "widgets/keyboardkeys.h"
 #include "widgets/numericalkeyboard.h"
-#include "widgets/panelcloseguard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -75,14 +74,8 @@ void QVirtualKeyboard::setTapGuardPeriod(int ms)
     m_tapGuardTimer->setInterval(ms);
 }
 
-void QVirtualKeyboard::guardTaps(int ms, const QRegion &area)
+void QVirtualKeyboard::guardTaps(int ms)
 {
-    // A guard already running is never narrowed: areas add up, and one
-    // everywhere stays so.
-    if (!m_guarding)
-        m_tapGuardArea = area;
-    else if (!m_tapGuardArea.isEmpty())
-        m_tapGuardArea = area.isEmpty() ? QRegion() : m_tapGuardArea.united(area);
     if (!m_guarding)
         qApp->installEventFilter(this);
     m_guarding = true;
@@ -96,9 +89,9 @@ void QVirtualKeyboard::guardTaps(int ms, const QRegion &area)
 void QVirtualKeyboard::endTapGuard()
 {
     m_tapGuardTimer->stop();
-    m_tapGuardArea = QRegion();
     m_pressSwallowed = false;
     m_pressPassed = false;
+    m_passedTo.clear();
     if (m_guarding)
         qApp->removeEventFilter(this);
     m_guarding = false;
@@ -112,8 +105,14 @@ bool QVirtualKeyboard::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     // The window sees each touch first: a new one is judged anew.
     if (!watched->isWidgetType()) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin) {
             m_pressPassed = false;
+            // A panel over the keys' place closed by a tap of the operator's:
+            // the bounce of that tap is the panel close guard's to judge, as
+            // over any page, and a later touch is the operator's own.
+            if (m_passedTo && !m_passedTo->isVisible() && !m_pressSwallowed)
+                endTapGuard();
+        }
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
@@ -122,11 +121,9 @@ bool QVirtualKeyboard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
         if (!m_tapGuardTimer->isActive() && !m_pressSwallowed)
             break;
-        if (!m_pressSwallowed && !m_tapGuardArea.isEmpty() && !m_tapGuardArea.contains(PanelCloseGuard::globalPosition(event))) {
-            endTapGuard();
-            break;
-        }
         if (m_pressPassed || (!m_pressSwallowed && standsAbove(static_cast<QWidget *>(watched)))) {
+            if (!m_pressPassed)
+                m_passedTo = static_cast<QWidget *>(watched);
             m_pressPassed = true;
             break;
         }

@@ -3,7 +3,7 @@
 #include "widgets/keyeventinfo.h"
 
 #include <QLineEdit>
-#include <QRegion>
+#include <QPointer>
 #include <QWidget>
 
 class AlphabeticalKeyboard;
@@ -19,7 +19,8 @@ class QTimer;
 // a guard time after that, taps anywhere are swallowed. The time counts from
 // the close alone, so a hand that keeps tapping cannot keep the page deaf.
 // A panel that stands above the keyboard's place (the alert list that opens
-// as the keyboard closes) lay over no key: it takes its taps at once.
+// as the keyboard closes) lay over no key: it takes its taps at once, and
+// once such a tap has closed it, the guard is over.
 class QVirtualKeyboard : public QWidget
 {
     Q_OBJECT
@@ -42,12 +43,6 @@ public:
     // How long taps are swallowed after the close by itself.
     int tapGuardPeriod() const { return m_tapGuardMs; }
     void setTapGuardPeriod(int ms);
-    // Swallows taps for the time given, as after the close by itself: for an
-    // owner whose notice over the keys has just gone, so that a bounced or
-    // doubled tap on the notice's button types nothing. Given an area (on the
-    // screen), only taps there: the first tap elsewhere is the operator's
-    // own, and ends the guard.
-    void guardTaps(int ms, const QRegion &area = QRegion());
 
 signals:
     void keyPressed(KeyEventInfo event_info);
@@ -74,6 +69,8 @@ protected:
 
 private:
     void idleTimeOut();
+    // Swallows taps anywhere for the time given.
+    void guardTaps(int ms);
     void endTapGuard();
     // Stacked above the keyboard, where no key lay beneath it.
     bool standsAbove(const QWidget *widget) const;
@@ -84,8 +81,6 @@ private:
     NumericalKeyboard *m_numerical = nullptr;
     QTimer *m_idleTimer = nullptr;
     QTimer *m_tapGuardTimer = nullptr;
-    // Where taps are swallowed; everywhere when empty.
-    QRegion m_tapGuardArea;
     bool m_layoutSwitchEnabled = true;
     bool m_guarding = false;
     // A press swallowed by the guard: its release and moves go too, however
@@ -93,6 +88,8 @@ private:
     bool m_pressSwallowed = false;
     // A press on what stands above the keyboard: its moves and lift go on.
     bool m_pressPassed = false;
+    // The widget the last such press landed on.
+    QPointer<QWidget> m_passedTo;
     int m_idleMs = 15000;
     int m_tapGuardMs = 1500;
 };

@@ -57,6 +57,24 @@ UnconfirmedChangeNotice::UnconfirmedChangeNotice(CustomDialog *box, UnconfirmedC
         add(ConfirmedLate, description);
         show(false);
     });
+    connect(changes, &UnconfirmedChanges::renamed, this, [this](const QString &before, const QString &after) {
+        if (rename(before, after))
+            show(false);
+    });
+}
+
+bool UnconfirmedChangeNotice::rename(const QString &before, const QString &after)
+{
+    // Two marks of one second are two lines, each renamed on its own.
+    bool renamed = false;
+    for (QStringList &lines : m_lines) {
+        const int at = lines.indexOf(before);
+        if (at < 0)
+            continue;
+        lines[at] = after;
+        renamed = true;
+    }
+    return renamed;
 }
 
 void UnconfirmedChangeNotice::add(Kind kind, const QString &description)

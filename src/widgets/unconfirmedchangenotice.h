@@ -16,7 +16,9 @@ class UnconfirmedChanges;
 // said once no longer so), or made after all. What is said together shares
 // the box, each kind in two lines, why and what, the changes named first to
 // last ("Not made: Range Fwd 150 m, STANDBY and 2 more"), so that it reads
-// whole however many there are; the box's Ok clears it. A notice that comes by itself while
+// whole however many there are; the box's Ok clears it. A mark named by its
+// time is said again as the title clock shows times, once the box's time
+// comes or its zone changes. A notice that comes by itself while
 // the box holds another question or notice, or while a keyboard or chooser is
 // open, or that such a question displaced, waits until the box is free again,
 // and so does a change waited for; a refusal at the tap is said at once.
@@ -48,6 +50,8 @@ private:
 
     void add(Kind kind, const QString &description);
     void remove(Kind kind, const QString &description);
+    // A change said by one name is named so now; whether it is still said.
+    bool rename(const QString &before, const QString &after);
     void show(bool displace);
     void answered();
 

@@ -30,6 +30,8 @@ private slots:
     void sourceClockOfAnInstantReckonedByTheTimeInForce();
     void instantReadJustBeforeATimeCameIsReckonedByTheOneBefore();
     void clockRunsOnThroughABurstOfTimes();
+    void instantTheSourceClockReadATimeAcrossItsSteps_data();
+    void instantTheSourceClockReadATimeAcrossItsSteps();
 };
 
 namespace {
@@ -501,6 +503,55 @@ void tst_applicationclock::clockRunsOnThroughABurstOfTimes()
         ApplicationClock::setUtc(wholeSecondAhead(round % 2 == 0 ? 3600000 : 0), true);
     const qint64 ran = ApplicationClock::monotonicMs() - start;
     QVERIFY2(ran <= elapsed.elapsed() + 2, qPrintable(QStringLiteral("%1 ms in %2").arg(ran).arg(elapsed.elapsed())));
+    ApplicationClock::setUtc(utcAhead(0), false);
+}
+
+void tst_applicationclock::instantTheSourceClockReadATimeAcrossItsSteps_data()
+{
+    // The box's clock 3 s ahead of this machine's at a press, then stepped so
+    // far (put back: negative) before the question is asked.
+    QTest::addColumn<qint64>("stepMs");
+    QTest::newRow("put back 12 s") << qint64(-12000);
+    QTest::newRow("put back 25 s") << qint64(-25000);
+    QTest::newRow("set on 20 s") << qint64(20000);
+    QTest::newRow("set on an hour") << qint64(3600000);
+    QTest::newRow("not stepped") << qint64(0);
+}
+
+// The box's clock read a time at a press, then stepped: asked after the
+// step, the instant it read that time is the press's, whatever it reads now;
+// a time it never read (jumped over, or not come yet) is at no instant, and
+// one it read twice, put back, is at the first.
+void tst_applicationclock::instantTheSourceClockReadATimeAcrossItsSteps()
+{
+    QFETCH(qint64, stepMs);
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setUtc(wholeSecondAhead(3000), true);
+    const qint64 pressed = ApplicationClock::monotonicMs();
+    const qint64 read = ApplicationClock::sourceUtcAt(pressed).toMSecsSinceEpoch();
+    QTest::qSleep(2);
+    ApplicationClock::setUtc(wholeSecondAhead(3000 + stepMs), true);
+    const qint64 stepped = ApplicationClock::monotonicMs();
+    const qint64 now = ApplicationClock::sourceUtcAt(stepped).toMSecsSinceEpoch();
+    QVERIFY2(qAbs(now - read - stepMs) <= 1000, qPrintable(QString::number(now - read)));
+    const auto firstRead = [stepped](qint64 from, qint64 time) {
+        return ApplicationClock::firstInstantSourceRead(from, stepped + 1000, time, time);
+    };
+
+    const std::optional<qint64> atPress = firstRead(pressed - 1000, read);
+    QVERIFY(atPress);
+    // Not stepped, the newest time given follows the box's clock to within its second.
+    QVERIFY2(qAbs(*atPress - pressed) <= (stepMs == 0 ? 1000 : 0), qPrintable(QString::number(*atPress - pressed)));
+    QVERIFY(!firstRead(pressed - 1000, stepMs > 0 ? read + stepMs / 2 : read + 5000));
+    // What it reads after the step: put back, it read that before the press too.
+    const std::optional<qint64> again = firstRead(pressed - 30000, now);
+    QVERIFY(again);
+    if (stepMs < 0)
+        QVERIFY2(*again == pressed + now - read, qPrintable(QString::number(*again - pressed)));
+    else if (stepMs > 0)
+        QVERIFY2(*again > pressed && *again <= stepped, qPrintable(QString::number(*again - pressed)));
+
     ApplicationClock::setUtc(utcAhead(0), false);
 }
 

@@ -18,6 +18,7 @@
 #include "support/messagecapture.h"
 #include "support/pairedkvdsystem.h"
 #include "support/paneltouches.h"
+#include "support/presscounter.h"
 #include "support/shownpage.h"
 #include "support/testworkdir.h"
 #include "support/textsweep.h"
@@ -416,14 +417,23 @@ void tst_kvdsystemalertlist::listOpenedUnderARestingFingerTakesNoBounce()
 // ES ALERT SETUP, the number keyboard open; the box raises the alarm, and the
 // keyboard closes by its time-out: the list opens where the keys were, and
 // its Silence All tapped while the keyboard's own guard still runs is sent.
+// Its Exit closes it then: the bounce of that tap reaches nothing the list
+// uncovers, and a tap 0.7 s after it is the operator's own.
 void tst_kvdsystemalertlist::silenceAllJustAfterTheKeyboardsIdleCloseIsSent()
 {
     BaseScreen *window = m_system->mainWindow();
     KeyBoardScreen *keyboard = window->getKeyBoardScreen();
     QVirtualKeyboard *keys = keyboard->keyboard();
     const int guardMs = keys->tapGuardPeriod();
-    // Still guarding at the tap, however slow the machine.
+    // Still guarding at the last tap, however slow the machine; the close of
+    // the list is judged by the touch panel's times alone.
     keys->setTapGuardPeriod(3600000);
+    PanelCloseGuard *closeGuard = window->getPanelCloseGuard();
+    closeGuard->guardTimer()->setInterval(3600000);
+    const auto periodsBack = qScopeGuard([keys, guardMs, closeGuard] {
+        keys->setTapGuardPeriod(guardMs);
+        closeGuard->setGuardPeriod(closeGuard->guardPeriod());
+    });
     auto *value = window->findChild<QPushButton *>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
     QVERIFY(showPageOf(value));
     PanelTouches::tap(value);
@@ -446,8 +456,23 @@ void tst_kvdsystemalertlist::silenceAllJustAfterTheKeyboardsIdleCloseIsSent()
     QCOMPARE(silenced.first().first().toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(heardFromUnit(QStringLiteral("SilenceAllFromDisplay=true")) > heard, 15000);
 
-    QVERIFY(TimerDriver::fire(keys->tapGuardTimer()));
-    keys->setTapGuardPeriod(guardMs);
+    auto *exitButton = list()->findChild<QPushButton *>(QStringLiteral("exitButton"));
+    const QPoint at = centreOf(exitButton);
+    QWindow *handle = window->windowHandle();
+    const ulong time = 2400000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 60);
+    QVERIFY(!list()->isListOpen());
+    QWidget *beneath = window->childAt(at);
+    QVERIFY(beneath && !list()->isAncestorOf(beneath));
+    const PressCounter reached(beneath);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time + 150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 210);
+    QCOMPARE(reached.presses(), 0);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time + 700);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 760);
+    QCOMPARE(reached.presses(), 1);
+    QVERIFY(!keys->tapGuardTimer()->isActive());
 }
 
 void tst_kvdsystemalertlist::ackActsOnTheAlertItShowedWhenPressed_data()

@@ -68,6 +68,10 @@ private slots:
     void markDatedByTheBoxClockBeforeItStepsMakesItsPress_data();
     void markDatedByTheBoxClockBeforeItStepsMakesItsPress();
     void markSaidNotMadeIsNamedAsTheTitleClockShowsTimes();
+    void notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes_data();
+    void notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes();
+    void markOfABoxDatingInUtcAnHourWestOfItsZoneIsNeverSaidNotMade_data();
+    void markOfABoxDatingInUtcAnHourWestOfItsZoneIsNeverSaidNotMade();
 
 private:
     void tapMark();
@@ -80,6 +84,9 @@ private:
         return box()->findChild<QLabel *>(QStringLiteral("label"))->text().replace(time, QStringLiteral("HH:MM:SS"));
     }
     QPushButton *boxButton(const char *name) const { return box()->findChild<QPushButton *>(QLatin1String(name)); }
+    // Three marks a second and a half apart, each made by the box, the
+    // acknowledgements lost every so often: none said not made, none twice.
+    void threeMarksMadeWithAcknowledgementsLost(int lostEvery);
     // Every mark order held for resending is acknowledged or given up.
     void runOutResends();
     // A mark pressed all of whose sends the box never hears.
@@ -233,6 +240,11 @@ void tst_kvdsystemmarks::markTheBoxMadeIsNeverSaidNotMade_data()
 void tst_kvdsystemmarks::markTheBoxMadeIsNeverSaidNotMade()
 {
     QFETCH(int, lostEvery);
+    threeMarksMadeWithAcknowledgementsLost(lostEvery);
+}
+
+void tst_kvdsystemmarks::threeMarksMadeWithAcknowledgementsLost(int lostEvery)
+{
     MessageCapture quiet;
     QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
@@ -423,17 +435,25 @@ void tst_kvdsystemmarks::saidNotMadeAlone(const QSignalSpy &notMade, const QStri
 void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard_data()
 {
     QTest::addColumn<bool>("afterNotMade");
-    QTest::newRow("another panel's mark 2 s after the press, its resends going on") << false;
-    QTest::newRow("another panel's mark after the press was said not made") << true;
+    // How long after the press the other panel marks, and whether its order
+    // to the box goes by on the network here.
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<bool>("orderHeard");
+    QTest::newRow("another panel's mark 2 s after the press, its resends going on") << false << 2000 << false;
+    QTest::newRow("another panel's mark after the press was said not made") << true << 2000 << false;
+    // Dated in the second of the press: only the order heard tells it apart.
+    QTest::newRow("another panel's order 0.5 s after the press") << false << 500 << true;
 }
 
 // Two panels on one box: this one's mark never reaches the box, the other's
-// is made 2 s later, and the box's mark of it reaches this unit too. That
-// mark is drawn, but it makes nothing pressed here: this press is said not
-// made, and never made after all.
+// is made later, and the box's mark of it reaches this unit too. That mark
+// is drawn, but it makes nothing pressed here: this press is said not made,
+// and never made after all.
 void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard()
 {
     QFETCH(bool, afterNotMade);
+    QFETCH(int, afterMs);
+    QFETCH(bool, orderHeard);
     MessageCapture quiet;
     QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
@@ -445,8 +465,11 @@ void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard()
         runOutResends();
         QTRY_COMPARE_WITH_TIMEOUT(notMade.count(), 1, 15000);
     }
-    QTest::qWait(2000);
-    m_peer->markForAnotherPanel();
+    QTest::qWait(afterMs);
+    if (orderHeard)
+        m_peer->anotherPanelMarks();
+    else
+        m_peer->markForAnotherPanel();
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
     QCOMPARE(received.at(0).at(1).toString(), QStringLiteral("Manual Mark"));
 
@@ -540,17 +563,24 @@ void tst_kvdsystemmarks::markDatedByTheBoxClockBeforeItStepsMakesItsPress_data()
 {
     // The box's clock 3 s ahead of this machine's, then stepped so far ahead.
     QTest::addColumn<int>("steppedAheadMs");
-    QTest::newRow("stepped 10 s on, the time kept staying") << 13000;
-    QTest::newRow("stepped an hour on, the time kept following") << 3603000;
+    // The mark comes only after the press was said not made.
+    QTest::addColumn<bool>("afterNotMade");
+    QTest::newRow("stepped 10 s on, the time kept staying") << 13000 << false;
+    QTest::newRow("stepped an hour on, the time kept following") << 3603000 << false;
+    QTest::newRow("put back 12 s") << -9000 << false;
+    QTest::newRow("set on 20 s") << 23000 << false;
+    QTest::newRow("put back 25 s, the mark after the press was said not made") << -22000 << true;
 }
 
 // The box, its clock 3 s ahead, makes the mark at the order's first arrival,
 // every acknowledgement lost and its mark held up; it steps its clock and
 // gives its new time before the mark comes. The mark, dated by the clock
-// before the step, makes the press, with nothing said then or after.
+// before the step, makes the press: nothing is said, or, where the press
+// was said not made before the mark came, that it was made after all.
 void tst_kvdsystemmarks::markDatedByTheBoxClockBeforeItStepsMakesItsPress()
 {
     QFETCH(int, steppedAheadMs);
+    QFETCH(bool, afterNotMade);
     MachineClockAfter machineClock;
     MessageCapture quiet;
     QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
@@ -571,14 +601,29 @@ void tst_kvdsystemmarks::markDatedByTheBoxClockBeforeItStepsMakesItsPress()
 
     QVERIFY(giveTimeTakenPromptly(steppedAheadMs));
     QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 1);
+    if (afterNotMade) {
+        runOutResends();
+        QTRY_COMPARE_WITH_TIMEOUT(notMade.count(), 1, 15000);
+        QVERIFY(box()->isVisible());
+    }
     m_peer->resend(mark);
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
     QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
 
     runOutResends();
     TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
-    QVERIFY2(notMade.isEmpty(), qPrintable(notMade.isEmpty() ? QString() : notMade.first().first().toString()));
-    QVERIFY(late.isEmpty());
+    if (afterNotMade) {
+        QTRY_COMPARE_WITH_TIMEOUT(late.count(), 1, 15000);
+        QCOMPARE(late.first().at(1).toString(), notMade.first().first().toString());
+        const QString zone = ApplicationClock::currentStatusClock().zone;
+        QCOMPARE(boxText(), QStringLiteral("The junction box confirmed late.\nMade after all: Mark of HH:MM:SS")
+                                + (zone.isEmpty() ? QString() : QLatin1Char(' ') + zone));
+        PanelTouches::tap(boxButton("cancel_btn"));
+        QCOMPARE(notMade.count(), 1);
+    } else {
+        QVERIFY2(notMade.isEmpty(), qPrintable(notMade.isEmpty() ? QString() : notMade.first().first().toString()));
+        QVERIFY(late.isEmpty());
+    }
     QVERIFY(!box()->isVisible());
     QCOMPARE(m_peer->marksMade, made + 1);
     m_peer->setAppliesTexts(false);
@@ -605,7 +650,11 @@ void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
     delivery.start();
     m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=")
                              + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
-    QTRY_COMPARE_WITH_TIMEOUT(ApplicationClock::currentStatusClock().zone, QStringLiteral("LOC"), 15000);
+    // Its zone may be taken before its time, which an earlier test had the
+    // box give: both are waited for.
+    QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid()
+                                 && ApplicationClock::currentStatusClock().zone == QLatin1String("LOC"),
+                             15000);
     // The box's time, whole seconds, taken as it arrives: the unit's kept
     // time may stand that second and the delivery behind, and a name is
     // whole seconds too.
@@ -623,6 +672,95 @@ void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS LOC"));
     PanelTouches::tap(boxButton("cancel_btn"));
     QVERIFY(!box()->isVisible());
+}
+
+void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::newRow("one mark") << 1;
+    QTest::newRow("two marks") << 2;
+}
+
+// The unit's own clock three hours behind, the box's time not given: marks
+// pressed are never heard by the box, and the notice saying them not made,
+// by the unit's clock as the title shows it, is left open. The box then
+// gives its time, in the zone +05:30: the notice names each press anew as
+// the title beside it shows times, by the box's time, with its word.
+void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes()
+{
+    QFETCH(int, presses);
+    MachineClockAfter machineClock;
+    MessageCapture quiet;
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
+    QVERIFY(!ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid());
+    QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
+    // Each press, from before the tap to after it, in the box's zone.
+    QList<QPair<QDateTime, QDateTime>> pressed;
+    for (int n = 0; n < presses; ++n) {
+        if (n > 0)
+            QTest::qWait(1100);
+        const QDateTime from = QDateTime::currentDateTimeUtc().toOffsetFromUtc(19800);
+        tapMarkNeverHeard();
+        pressed.append({from, QDateTime::currentDateTimeUtc().toOffsetFromUtc(19800)});
+    }
+    runOutResends();
+    TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(notMade.count(), presses, 15000);
+    QVERIFY(box()->isVisible());
+    const QString marks = presses == 1 ? QStringLiteral("Mark of HH:MM:SS")
+                                       : QStringLiteral("Mark of HH:MM:SS, Mark of HH:MM:SS");
+    QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: ") + marks);
+
+    const QString runtime = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,");
+    m_peer->sendSettingsText(runtime + QStringLiteral("UtcToLocalDateTimeSecsOffset=19800"));
+    QElapsedTimer delivery;
+    delivery.start();
+    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=")
+                             + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    // Its zone may be taken before its time, which an earlier test had the
+    // box give: both are waited for.
+    QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid()
+                                 && ApplicationClock::currentStatusClock().zone == QLatin1String("LOC"),
+                             15000);
+    // The box's time is whole seconds, taken as it arrives.
+    const qint64 behindMs = 2000 + delivery.elapsed();
+    // Named anew as the clock has it once its setting is done.
+    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: ")
+                                             + QString(marks).replace(QStringLiteral("SS"), QStringLiteral("SS LOC")),
+                              15000);
+    const QString said = box()->findChild<QLabel *>(QStringLiteral("label"))->text();
+    static const QRegularExpression name(QStringLiteral("Mark of (\\d\\d:\\d\\d:\\d\\d) LOC"));
+    QRegularExpressionMatchIterator names = name.globalMatch(said);
+    for (int n = 0; n < presses; ++n) {
+        QVERIFY(names.hasNext());
+        const QTime named = QTime::fromString(names.next().captured(1), QStringLiteral("hh:mm:ss"));
+        QVERIFY2(pressed.at(n).first.time().msecsTo(named) >= -behindMs
+                     && named.msecsTo(pressed.at(n).second.time()) >= 0,
+                 qPrintable(said + QStringLiteral(", pressed from ") + pressed.at(n).first.time().toString()
+                            + QStringLiteral(" to ") + pressed.at(n).second.time().toString()));
+    }
+    PanelTouches::tap(boxButton("cancel_btn"));
+    QVERIFY(!box()->isVisible());
+}
+
+void tst_kvdsystemmarks::markOfABoxDatingInUtcAnHourWestOfItsZoneIsNeverSaidNotMade_data()
+{
+    markTheBoxMadeIsNeverSaidNotMade_data();
+}
+
+// The box names its zone an hour east of UTC, which the title clock shows
+// times in, but dates its marks in UTC: its texts name the zone of neither.
+// Its marks of presses whose acknowledgements were lost make them all the same.
+void tst_kvdsystemmarks::markOfABoxDatingInUtcAnHourWestOfItsZoneIsNeverSaidNotMade()
+{
+    QFETCH(int, lostEvery);
+    MachineClockAfter machineClock;
+    m_peer->sendSettingsText(QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,UtcToLocalDateTimeSecsOffset=3600"));
+    QVERIFY(giveTimeTakenPromptly(0));
+    QTRY_COMPARE_WITH_TIMEOUT(ApplicationClock::currentStatusClock().zone, QStringLiteral("LOC"), 15000);
+    QCOMPARE(ApplicationClock::currentStatusClock().time.offsetFromUtc(), 3600);
+    threeMarksMadeWithAcknowledgementsLost(lostEvery);
 }
 
 QTEST_MAIN(tst_kvdsystemmarks)

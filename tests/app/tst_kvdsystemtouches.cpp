@@ -14,6 +14,7 @@
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
 #include "setup/essetupsetupscreen.h"
+#include "setup/setupscreens.h"
 #include "settings/serializableclass.h"
 #include "settings/serializationcontroller.h"
 #include "settings/signalemitter.h"
@@ -22,11 +23,15 @@
 #include "support/messagecapture.h"
 #include "support/pairedkvdsystem.h"
 #include "support/paneltouches.h"
+#include "support/presscounter.h"
 #include "support/shownpage.h"
 #include "support/testworkdir.h"
 #include "support/timerdriver.h"
+#include "widgets/accesspasswordsetup.h"
+#include "widgets/alphabeticalkeyboard.h"
 #include "widgets/customdialog.h"
 #include "widgets/keyboardscreen.h"
+#include "widgets/numericalkeyboard.h"
 #include "widgets/panelcloseguard.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
@@ -42,6 +47,7 @@
 #include <QScroller>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +59,7 @@ const QString StandbyMode = QStringLiteral("Type_Setup,SingleProperty,ESSetup,TH
 const QString AutoFunctionsPath = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,AutoFunctions");
 const QString TransducerPath = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,");
 const QString OptionsPath = QStringLiteral("ESSetup,SetupSetup,OptionsSetup,");
+const QString Password = QStringLiteral("sesame");
 const QString TvgQuestion = QStringLiteral("Recommended TVG value for Auto mode is 65%. Do you want to change TVG to 65%?");
 
 ESSetup *setupRoot()
@@ -127,6 +134,9 @@ private slots:
     void pressUnderTheStandbyCoverActsOnNothing();
     void transducerButtonActsOnTheChannelItShows_data();
     void transducerButtonActsOnTheChannelItShows();
+    void wrongPasswordsOkHandsNoBounceToTheKeys_data();
+    void wrongPasswordsOkHandsNoBounceToTheKeys();
+    void noticeOfTheKeyboardsCloseHandsNoBounceOn();
 
 private:
     BaseScreen *window() const { return m_system->mainWindow(); }
@@ -163,12 +173,14 @@ void tst_kvdsystemtouches::initTestCase()
         QSKIP(qPrintable(cannot));
     QVERIFY(SerializationController::getInstance()->isCommsToTH35Ok());
     m_peer->setAppliesTexts(true);
+    window()->getPasswordWidget()->passwordSetup()->setAccessPasswordHash(
+        AccessPasswordSetup::hashPassword(Password, QByteArray(16, '\x5a'), 10000));
 }
 
 void tst_kvdsystemtouches::init()
 {
     QVERIFY(!window()->isInStandby());
-    QVERIFY(!box()->isVisible());
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
     m_peer->setCompleteSetup(setupRoot()->serialize());
 }
 
@@ -834,6 +846,177 @@ void tst_kvdsystemtouches::transducerButtonActsOnTheChannelItShows()
     QVERIFY(m_peer->waitUntilAllAcknowledged());
     m_peer->changeSetting(channelPath, QStringLiteral("0"));
     QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 0, 15000);
+}
+
+void tst_kvdsystemtouches::wrongPasswordsOkHandsNoBounceToTheKeys_data()
+{
+    // Touches after the tap on Ok, each pressed so many ms after Ok was, as
+    // the touch panel times them.
+    QTest::addColumn<QList<int>>("after");
+    // Where they land: so many pixels right of Ok's edge; 0 for Ok's middle.
+    QTest::addColumn<int>("beside");
+    // How long the program is too busy to take a touch, just after Ok.
+    QTest::addColumn<int>("busyMs");
+    // The last of them is the operator's own: it types the key beneath.
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("double tap, 150 ms apart") << QList<int>{150} << 0 << 0 << false;
+    QTest::newRow("triple tap, 150 ms apart") << QList<int>{150, 300} << 0 << 0 << false;
+    QTest::newRow("second tap half a finger beside Ok") << QList<int>{150} << PanelCloseGuard::HalfFinger - 4 << 0
+                                                        << false;
+    QTest::newRow("double tap, the program busy for 0.6 s after Ok") << QList<int>{150} << 0 << 600 << false;
+    QTest::newRow("the key beneath Ok tapped 0.8 s after it") << QList<int>{800} << 0 << 0 << true;
+    QTest::newRow("the key beneath Ok tapped 0.8 s after it, taken late") << QList<int>{800} << 0 << 600 << true;
+}
+
+// The runtime Draft tile asks for the password; a wrong one, and "Wrong
+// password!" stands over the keys. Its Ok tapped, and the touches after it:
+// a bounce or the second tap of a double tap types nothing into the emptied
+// field, however late the program comes to it, so the right password typed
+// next logs in and Draft opens its number entry; a tap 0.8 s after Ok is the
+// operator's own and types its key.
+void tst_kvdsystemtouches::wrongPasswordsOkHandsNoBounceToTheKeys()
+{
+    QFETCH(QList<int>, after);
+    QFETCH(int, beside);
+    QFETCH(int, busyMs);
+    QFETCH(bool, typed);
+
+    PasswordWidget *password = window()->getPasswordWidget();
+    QVirtualKeyboard *keyboard = password->keyboard();
+    PanelCloseGuard *guard = window()->getPanelCloseGuard();
+    QCOMPARE(guard->guardPeriod(), 400);
+    // Only the touch panel's times end the guard, never a busy machine's
+    // pause between two touches; unless the pause is the case.
+    if (busyMs == 0)
+        guard->guardTimer()->setInterval(3600000);
+    const auto periodBack = qScopeGuard([guard] { guard->setGuardPeriod(guard->guardPeriod()); });
+    RuntimeScreenButton *draft = pageAButton(QStringLiteral("Draft"));
+    QVERIFY(draft);
+    QVERIFY(showPageOf(draft));
+    QVERIFY(!PasswordWidget::isLoggedIn());
+    QWindow *handle = window()->windowHandle();
+    ulong time = 2200000000;
+    const auto tapAt = [handle](const QPoint &at, ulong when) {
+        PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, when);
+        PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, when + 60);
+    };
+    const auto key = [keyboard](const QString &text) {
+        const QList<QPushButton *> keys = keyboard->alphabeticalKeyboard()->keys();
+        // 26 letters, then Shift and Backspace, which show an arrow.
+        if (text == QLatin1String("Backspace"))
+            return keys.at(27);
+        const auto found = std::find_if(keys.cbegin(), keys.cend(), [&text](QPushButton *k) { return k->text() == text; });
+        return found == keys.cend() ? nullptr : *found;
+    };
+    // Each a second after the one before: none is a bounce of another.
+    const auto type = [&](const QStringList &texts) {
+        for (const QString &text : texts) {
+            QPushButton *pressed = key(text);
+            QVERIFY2(pressed, qPrintable(text));
+            tapAt(centreOf(pressed), time += 1000);
+        }
+    };
+    const QPoint onDraft = centreOf(draft);
+
+    tapAt(onDraft, time);
+    QTRY_VERIFY(password->isVisible());
+    type({QStringLiteral("w"), QStringLiteral("Enter")});
+    QVERIFY(box()->isVisible());
+    QCOMPARE(boxText(), QStringLiteral("Wrong password!"));
+    auto *ok = box()->findChild<QPushButton *>(QStringLiteral("cancel_btn"));
+    const QRect onOk(ok->mapTo(window(), QPoint(0, 0)), ok->size());
+    const QPoint at = beside == 0 ? onOk.center() : QPoint(onOk.right() + beside, onOk.center().y());
+    QSignalSpy keys(keyboard, &QVirtualKeyboard::keyPressed);
+
+    tapAt(onOk.center(), time += 1000);
+    QVERIFY(!box()->isVisible());
+    QVERIFY(password->isVisible());
+    auto *beneath = qobject_cast<QPushButton *>(window()->childAt(at));
+    QVERIFY(beneath && keyboard->isAncestorOf(beneath) && !beneath->text().isEmpty());
+    if (busyMs > 0) {
+        // The program busy elsewhere; the timers due meanwhile come first.
+        QThread::msleep(ulong(busyMs));
+        QCoreApplication::processEvents();
+    }
+    for (int ms : qAsConst(after))
+        tapAt(at, time + ulong(ms));
+    time += ulong(after.last());
+    QCOMPARE(keys.count(), typed ? 1 : 0);
+    if (typed) {
+        QCOMPARE(keys.first().first().value<KeyEventInfo>().text, beneath->text());
+        type({QStringLiteral("Backspace")});
+    }
+    QCOMPARE(keyboard->text(), QString());
+
+    QStringList right;
+    for (const QChar c : Password)
+        right << QString(c);
+    type(right << QStringLiteral("Enter"));
+    QVERIFY(!box()->isVisible());
+    QVERIFY(PasswordWidget::isLoggedIn());
+    QVERIFY(!password->isVisible());
+    KeyBoardScreen *entry = window()->getKeyBoardScreen();
+    QVERIFY(!entry->isVisible());
+    tapAt(onDraft, time += 1000);
+    QTRY_VERIFY(entry->isVisible());
+    QCOMPARE(entry->keyboard()->currentLayout(), QStringLiteral("Numerical"));
+    entry->keyboard()->cancel();
+    QVERIFY(!entry->isVisible());
+    QVERIFY(TimerDriver::fire(password->loginTimer()));
+    QVERIFY(!PasswordWidget::isLoggedIn());
+}
+
+// Alarm Shallow typed and left: the keyboard closes by its time-out and
+// says so in a notice over where the keys were, while its own guard against
+// a finger on its way to a key still runs. The notice's Ok is taken at once;
+// the bounce of that tap reaches nothing the notice uncovers, and a tap
+// 0.7 s after it is the operator's own and acts.
+void tst_kvdsystemtouches::noticeOfTheKeyboardsCloseHandsNoBounceOn()
+{
+    PanelCloseGuard *guard = window()->getPanelCloseGuard();
+    guard->guardTimer()->setInterval(3600000);
+    const auto periodBack = qScopeGuard([guard] { guard->setGuardPeriod(guard->guardPeriod()); });
+    KeyBoardScreen *entry = window()->getKeyBoardScreen();
+    QVirtualKeyboard *keys = entry->keyboard();
+    const int keysGuardMs = keys->tapGuardPeriod();
+    // Still guarding at the last tap, however slow the machine.
+    keys->setTapGuardPeriod(3600000);
+    const auto keysGuardBack = qScopeGuard([keys, keysGuardMs] { keys->setTapGuardPeriod(keysGuardMs); });
+    auto *setting = child<QPushButton>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"));
+    QVERIFY(showPageOf(setting));
+    PanelTouches::tap(setting);
+    QVERIFY(entry->isVisible());
+    const auto key = [keys](const QString &text) {
+        const QList<QPushButton *> all = keys->numericalKeyboard()->keys();
+        const auto found = std::find_if(all.cbegin(), all.cend(), [&text](QPushButton *k) { return k->text() == text; });
+        return found == all.cend() ? nullptr : *found;
+    };
+    QVERIFY(key(QStringLiteral("1")));
+    PanelTouches::tap(key(QStringLiteral("1")));
+    QVERIFY(TimerDriver::fire(keys->idleTimer()));
+    QVERIFY(!entry->isVisible());
+    QVERIFY(box()->isVisible());
+    QVERIFY2(boxText().startsWith(QStringLiteral("The keyboard closed before Enter.")), qPrintable(boxText()));
+    QVERIFY(keys->tapGuardTimer()->isActive());
+    auto *ok = box()->findChild<QPushButton *>(QStringLiteral("cancel_btn"));
+    const QPoint at = centreOf(ok);
+
+    QWindow *handle = window()->windowHandle();
+    const ulong time = 2300000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 60);
+    QVERIFY(!box()->isVisible());
+    QWidget *beneath = window()->childAt(at);
+    QVERIFY(beneath && window()->getSetupScreens()->isAncestorOf(beneath));
+    const PressCounter reached(beneath);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time + 150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 210);
+    QCOMPARE(reached.presses(), 0);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time + 700);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 760);
+    QCOMPARE(reached.presses(), 1);
+    QVERIFY(!box()->isVisible());
+    QVERIFY(!entry->isVisible());
 }
 
 QTEST_MAIN(tst_kvdsystemtouches)

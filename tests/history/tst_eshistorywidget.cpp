@@ -87,6 +87,8 @@ private slots:
     void marksKeepTheirAgeWhateverTheUnitClock_data();
     void marksKeepTheirAgeWhateverTheUnitClock();
     void marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime();
+    void marksStandBesideTheirTraceWhateverTheUnitClock_data();
+    void marksStandBesideTheirTraceWhateverTheUnitClock();
     void marksOfTheUnitClockSayIt_data();
     void marksOfTheUnitClockSayIt();
     void markAfterRecordingTurnedOnIsDrawn();
@@ -344,37 +346,50 @@ void tst_eshistorywidget::axisTextsReadWhole_data()
     QTest::addColumn<int>("zoomIns");
     QTest::addColumn<int>("minute");
     QTest::addColumn<bool>("clock");
+    // Samples of the unit's own clock, the box's time not known yet.
+    QTest::addColumn<bool>("ownClock");
 
     // On the hour the newest hour's label stands on the right edge; late in
     // the hour the oldest one's stands on the left edge.
-    QTest::newRow("clock, 24 hours, on the hour") << 86400 << 0 << 0 << true;
-    QTest::newRow("clock, 6 hours, on the hour") << 86400 << 2 << 0 << true;
-    QTest::newRow("clock, 6 hours, late in the hour") << 86400 << 2 << 55 << true;
-    QTest::newRow("clock, 1 hour, late in the hour") << 86400 << 4 << 55 << true;
-    QTest::newRow("hours back, 24 hours") << 600 << 0 << 0 << false;
-    QTest::newRow("hours back, 1 hour") << 600 << 4 << 30 << false;
+    QTest::newRow("clock, 24 hours, on the hour") << 86400 << 0 << 0 << true << false;
+    QTest::newRow("clock, 6 hours, on the hour") << 86400 << 2 << 0 << true << false;
+    QTest::newRow("clock, 6 hours, late in the hour") << 86400 << 2 << 55 << true << false;
+    QTest::newRow("clock, 1 hour, late in the hour") << 86400 << 4 << 55 << true << false;
+    QTest::newRow("unit clock, 6 hours, late in the hour") << 86400 << 2 << 55 << true << true;
+    QTest::newRow("unit clock, 1 hour, late in the hour") << 86400 << 4 << 55 << true << true;
+    QTest::newRow("hours back, 24 hours") << 600 << 0 << 0 << false << false;
+    QTest::newRow("hours back, 1 hour") << 600 << 4 << 30 << false << false;
 }
 
 // Each hour label of the time axis whole inside the graph, none over another,
-// and the clock hours say their zone.
+// and the clock hours say their zone, or that they are the unit's own clock.
 void tst_eshistorywidget::axisTextsReadWhole()
 {
     QFETCH(int, recorded);
     QFETCH(int, zoomIns);
     QFETCH(int, minute);
     QFETCH(bool, clock);
+    QFETCH(bool, ownClock);
+    MachineClockAfter machineClock;
+    ApplicationClock::forgetNetworkTimeForTests();
 
     HistoryLogger logger(0, true, QString());
     const QDateTime newest = start.addSecs(60 * minute);
-    for (int i = recorded - 1; i >= 0; --i)
-        logger.addHistoryData(sample(newest.addSecs(-10 * i), 5.5f, 4.5f, 7.5f));
+    const qint64 nowMs = ApplicationClock::monotonicMs();
+    for (int i = recorded - 1; i >= 0; --i) {
+        BasicHistoryPoint point = sample(newest.addSecs(-10 * i), 5.5f, 4.5f, 7.5f);
+        if (ownClock)
+            point.ownClockMs = nowMs - 10000LL * i;
+        logger.addHistoryData(point);
+    }
     auto graph = makeGraph(&logger);
     for (int i = 0; i < zoomIns; ++i)
         graph->zoomIn();
 
     const QList<ESHistoryWidget::AxisLabel> labels = graph->timeAxisLabels();
     QVERIFY(labels.size() >= 2);
-    QCOMPARE(labels.first().text == QLatin1String("UTC"), clock);
+    const QString word = ownClock ? QStringLiteral("unit clock") : QStringLiteral("UTC");
+    QCOMPARE(labels.first().text == word, clock);
     for (int i = 0; i < labels.size(); ++i) {
         const QRect text = labels.at(i).textRect;
         QVERIFY2(text.left() >= 0 && text.right() < 508, qPrintable(labels.at(i).text));
@@ -486,9 +501,10 @@ void tst_eshistorywidget::marksKeepTheirAgeWhateverTheUnitClock()
 }
 
 // The box's file holds a mark of ten minutes ago; the unit, its own clock two
-// days on and the box's time not yet known, samples after it. The graph's day
-// reckoned from those samples leaves the box's mark out; once the box's time
-// dates them, the mark stands at its age again beside the unit's own.
+// days on and the box's time not yet known, samples after it. The box's mark
+// is reckoned by the box's clock to its sample, not by the unit's clock a
+// day away; once the box's time dates the unit's samples, the mark stands at
+// its age beside the unit's own.
 void tst_eshistorywidget::marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime()
 {
     MachineClockAfter machineClock;
@@ -506,13 +522,87 @@ void tst_eshistorywidget::marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime()
     logger.addMarkData(ownClock(markSample(ApplicationClock::systemUtc(), QStringLiteral("Manual mark"))));
     auto graph = makeGraph(&logger);
     MarksWidget *marks = graph->marksLayer();
-    QCOMPARE(marks->markCount(), 1);
+    QCOMPARE(marks->markCount(), 2);
 
     ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
     logger.dateOwnClockPoints();
     QCOMPARE(marks->markCount(), 2);
     QVERIFY2(qAbs(marks->ages().at(0) - 600) <= 5, qPrintable(QString::number(marks->ages().at(0))));
     QVERIFY2(qAbs(marks->ages().at(1)) <= 5, qPrintable(QString::number(marks->ages().at(1))));
+}
+
+void tst_eshistorywidget::marksStandBesideTheirTraceWhateverTheUnitClock_data()
+{
+    QTest::addColumn<qint64>("ownClockStepMs");
+    QTest::newRow("unit clock 3 h behind") << qint64(-3 * 3600 * 1000);
+    QTest::newRow("unit clock 5 h ahead") << qint64(5 * 3600 * 1000);
+    QTest::newRow("unit clock two days ahead") << qint64(48 * 3600 * 1000LL);
+}
+
+// Recording on, the box's history downloaded, dated by its clock: its trace
+// of the last four hours, its Reboot just before it and two manual marks;
+// after it the unit's own samples and a mark of its own, stamped by its
+// clock, hours off, the box's time not yet known. Each mark stands at its
+// age on the trace beside it, and stays there as the box's time comes and
+// dates the unit's samples.
+void tst_eshistorywidget::marksStandBesideTheirTraceWhateverTheUnitClock()
+{
+    QFETCH(qint64, ownClockStepMs);
+    MachineClockAfter machineClock;
+    ApplicationClock::forgetNetworkTimeForTests();
+    ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
+    const int recording = history->getRecording();
+    const auto giveBack = qScopeGuard([history, recording] { history->setRecording(recording); });
+    history->setRecording(0);
+    ApplicationClock::setSystemClockStepForTests(ownClockStepMs);
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 nowMs = ApplicationClock::monotonicMs();
+    HistoryLogger logger(0, true, QString());
+    logger.addMarkData(markSample(now.addSecs(-4 * 3600 - 5), QStringLiteral("Reboot")));
+    for (int age = 4 * 3600; age >= 60; age -= 10) {
+        logger.addHistoryData(sample(now.addSecs(-age), 5.5f, 4.5f, 7.5f));
+        if (age == 3 * 3600 || age == 3600)
+            logger.addMarkData(markSample(now.addSecs(-age + 5), QStringLiteral("Manual Mark")));
+    }
+    // Stamped by the unit's own clock that long ago.
+    const auto ownClock = [&](BasicHistoryPoint point, int age) {
+        point.dateTime = ApplicationClock::systemUtc().addSecs(-age);
+        point.secondDateTime = point.dateTime;
+        point.ownClockMs = nowMs - 1000LL * age;
+        return point;
+    };
+    for (int age = 50; age >= 0; age -= 10) {
+        logger.addHistoryData(ownClock(sample(QDateTime(), 6.5f, 4.5f, 7.5f), age));
+        if (age == 30)
+            logger.addMarkData(ownClock(markSample(QDateTime(), QStringLiteral("Manual Mark")), 25));
+    }
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    const QList<int> ages{4 * 3600 + 5, 3 * 3600 - 5, 3600 - 5, 25};
+    // Ten seconds, one sample, between the box's last sample and the unit's first.
+    const auto standAtTheirAges = [&] {
+        const QList<int> shown = marks->ages();
+        QString said;
+        for (int age : shown)
+            said += QString::number(age) + QLatin1Char(' ');
+        if (shown.size() != ages.size())
+            return said;
+        for (int i = 0; i < ages.size(); ++i) {
+            if (qAbs(shown.at(i) - ages.at(i)) > 15)
+                return said;
+        }
+        return QString();
+    };
+    QVERIFY(marks->liveMarksEnabled());
+    QString wrong = standAtTheirAges();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+    logger.dateOwnClockPoints();
+    wrong = standAtTheirAges();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void tst_eshistorywidget::marksOfTheUnitClockSayIt_data()

@@ -197,6 +197,8 @@ private slots:
     void floodWritesOneLinePerKindAndSender_data();
     void floodWritesOneLinePerKindAndSender();
     void refusedSendsLoggedOncePerOutageAndNeverAsSent();
+    void settingsTextOfAnotherUnitIsHeardOnly_data();
+    void settingsTextOfAnotherUnitIsHeardOnly();
 
 private:
     // Sends to the unit's NMEA group and waits until the unit has read it.
@@ -832,6 +834,47 @@ void tst_socketinterface::refusedSendsLoggedOncePerOutageAndNeverAsSent()
 
     QVERIFY(!m_unit->sockets.sendNmeaDatagrams({tooLarge}, false));
     QCOMPARE(capture.count(QStringLiteral("ERROR STRING: ")), 2);
+}
+
+void tst_socketinterface::settingsTextOfAnotherUnitIsHeardOnly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("heard");
+    const QString mark = sentence(QStringLiteral("PVRLAVG,Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0"));
+    const auto one = [&mark](const QString &tag) { return datagram({line(tag, mark)}); };
+    QTest::newRow("another panel's text to the box")
+        << one(QStringLiteral("g:1-1-7,s:SD1236,d:VL0001,n:3,t:pvrlsetup")) << true;
+    QTest::newRow("another panel's runtime text")
+        << one(QStringLiteral("g:1-1-7,s:SD1236,d:VL0001,n:3,t:pvrlruntime")) << false;
+    QTest::newRow("another panel's acknowledgement")
+        << datagram({line(QStringLiteral("g:1-1-7,s:SD1236,d:VL0001,n:3,t:pvrlack1-1-12-40"),
+                          QStringLiteral("$PVRLAVG,ackmessage\r\n"))})
+        << false;
+    QTest::newRow("the box's text to another panel")
+        << one(QStringLiteral("g:1-1-7,s:VL0001,d:SD1236,n:3,t:pvrlsetup")) << false;
+    QTest::newRow("this unit's own, looped back")
+        << one(QStringLiteral("g:1-1-7,s:SD1235,d:VL0001,n:3,t:pvrlsetup")) << false;
+    QTest::newRow("one datagram of a text in two")
+        << one(QStringLiteral("g:1-2-7,s:SD1236,d:VL0001,n:3,t:pvrlsetup")) << false;
+}
+
+// Settings texts go to the units named; this unit hears another's to the
+// box, whole in its datagram, without taking it up.
+void tst_socketinterface::settingsTextOfAnotherUnitIsHeardOnly()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, heard);
+    QSignalSpy others(&m_unit->sockets, &socketInterface::textForAnotherUnitHeard);
+    sendAndSettle(bytes);
+    QVERIFY(!received(*m_messages).contains(bytes));
+    QCOMPARE(others.count(), heard ? 1 : 0);
+    if (!heard)
+        return;
+    QCOMPARE(others.first().at(0).toString(), QStringLiteral("SD1236"));
+    QCOMPARE(others.first().at(1).toStringList(), QStringList{Connected});
+    QCOMPARE(others.first().at(2).toString(), QStringLiteral("1-1-7-3"));
+    QCOMPARE(others.first().at(3).toStringList(),
+             QStringList{QStringLiteral("$PVRLAVG,Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0*51\r\n")});
 }
 
 QTEST_GUILESS_MAIN(tst_socketinterface)

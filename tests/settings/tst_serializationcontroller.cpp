@@ -78,6 +78,8 @@ private slots:
     void dispatchByHeader();
     void onlyThePeersSingleWritesAreCommands_data();
     void onlyThePeersSingleWritesAreCommands();
+    void markOrderOfAnotherUnitToTheBoxIsHeardOnly_data();
+    void markOrderOfAnotherUnitToTheBoxIsHeardOnly();
     void silentLinkIsDeclaredLostOnce();
     void textsKeepTheLinkOnlyAfterACompleteSetup();
     void completeSetupRestoresTheLink();
@@ -282,6 +284,57 @@ void tst_serializationcontroller::onlyThePeersSingleWritesAreCommands()
     QCOMPARE(modes, QVector<int>(modeCommands, mode).toList());
     QCOMPARE(highs.size(), highCommands);
     QCOMPARE(m_root->setup.getMode(), mode);
+}
+
+void tst_serializationcontroller::markOrderOfAnotherUnitToTheBoxIsHeardOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("heard");
+    const QString mark = QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0");
+    QTest::newRow("another unit's mark order to the box") << mark << "SD1236" << "SD0105" << true;
+    QTest::newRow("time stamped") << "Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark(42)=0" << "SD1236"
+                                  << "SD0105" << true;
+    QTest::newRow("to another box") << mark << "SD1236" << "SD0999" << false;
+    QTest::newRow("from the box") << mark << "SD0105" << "SD1236" << false;
+    QTest::newRow("another setting") << "Type_Setup,SingleProperty,ESSetup,OtherSettings,AutoTvgDialog=0" << "SD1236"
+                                     << "SD0105" << false;
+    QTest::newRow("a setting named so of another object")
+        << "Type_Setup,SingleProperty,ESSetup,TransducerSetup1,Mark=0" << "SD1236" << "SD0105" << false;
+    QTest::newRow("no value") << "Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark" << "SD1236" << "SD0105"
+                              << false;
+    QTest::newRow("the box's mark") << "Type_Mark,Date=01-06-2024,Time=10-15-00,Depth=12.40,MarkData=ManualMark"
+                                    << "SD1236" << "SD0105" << false;
+}
+
+// Another unit's text to the box goes by: a manual mark order is told, and
+// nothing of it is applied here.
+void tst_serializationcontroller::markOrderOfAnotherUnitToTheBoxIsHeardOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sender);
+    QFETCH(QString, to);
+    QFETCH(bool, heard);
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    QSignalSpy orders(controller, &SerializationController::markOrderOfAnotherUnitHeard);
+    NmeaParserClass parser;
+    const QStringList sentences = parser.dataToNmeaList(text, QStringLiteral("PVRLAVG")).getMessages();
+    const QString before = snapshot();
+    controller->textForAnotherUnitHeard(sender, {to}, QStringLiteral("1-1-7-3"), sentences);
+    QCOMPARE(orders.count(), heard ? 1 : 0);
+    if (heard)
+        QCOMPARE(orders.first(), (QVariantList{sender, QStringLiteral("1-1-7-3")}));
+    QCOMPARE(snapshot(), before);
+
+    // A sentence damaged on the way tells nothing.
+    QStringList damaged = sentences;
+    damaged.last().replace(damaged.last().indexOf(QLatin1Char('*')) + 1, 1, QLatin1Char('0'));
+    if (damaged != sentences) {
+        controller->textForAnotherUnitHeard(sender, {to}, QStringLiteral("1-1-8-4"), damaged);
+        QCOMPARE(orders.count(), heard ? 1 : 0);
+    }
 }
 
 void tst_serializationcontroller::silentLinkIsDeclaredLostOnce()

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 const QString Box = QStringLiteral("SD0105");
@@ -68,6 +70,8 @@ private slots:
     void markCountsMadeOnItsOwnEvidence();
     void markNamedAsTheStatusClockShowsTimes_data();
     void markNamedAsTheStatusClockShowsTimes();
+    void marksSaidAreNamedAnewAsTheStatusClockChanges_data();
+    void marksSaidAreNamedAnewAsTheStatusClockChanges();
 
 private:
     // A text as the output buffer counts it.
@@ -97,11 +101,13 @@ private:
         link()->sentTextNotAcknowledged(Box, sent.sentences, sent.sequence);
     }
     // The box's manual mark, made then (on the clock the changes are timed
-    // on) and dated so by the status clock, as the box dates its marks.
-    void boxMarks(qint64 madeMs)
+    // on) and dated so by the status clock, as the box dates its marks, or
+    // in the zone that far east of UTC.
+    void boxMarks(qint64 madeMs, std::optional<int> zoneSecs = std::nullopt)
     {
+        const QDateTime byBox = ApplicationClock::recordUtcAt(madeMs).addMSecs(m_boxAheadMs);
         const QDateTime made =
-            ApplicationClock::asStatusClock(ApplicationClock::recordUtcAt(madeMs).addMSecs(m_boxAheadMs)).time;
+            zoneSecs ? byBox.toOffsetFromUtc(*zoneSecs) : ApplicationClock::asStatusClock(byBox).time;
         const QString date = made.toString(QStringLiteral("dd-MM-yyyy"));
         const QString time = made.toString(QStringLiteral("hh-mm-ss"));
         link()->deserializeData(
@@ -117,6 +123,24 @@ private:
         given.setTime(QTime(given.time().hour(), given.time().minute(), given.time().second()));
         ApplicationClock::setUtc(given, true);
         ApplicationClock::setUtcValid(true);
+    }
+    // Another panel's manual mark order goes by on the network, as that
+    // panel writes it, to the box or to another one.
+    void anotherPanelOrders(const QString &box = Box)
+    {
+        m_heardMs = nowMs();
+        ++m_heard;
+        link()->textForAnotherUnitHeard(
+            QStringLiteral("SD1236"), {box}, QStringLiteral("1-1-%1-%2").arg(m_heard % 99 + 1).arg(m_heard % 999 + 1),
+            m_parser.dataToNmeaList(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0"),
+                                    QStringLiteral("PVRLAVG"))
+                .getMessages());
+    }
+    // The status clock shows the ship's local time, in the zone the box names.
+    static void zoneShown(int eastSecs)
+    {
+        ApplicationClock::setLocalOffsetSecs(eastSecs);
+        ApplicationClock::setLocalTimeValid(true);
     }
     // The box sets Gain itself, as on another unit's order.
     void boxSets(const QString &gain)
@@ -148,6 +172,9 @@ private:
     // How far the box's own clock, which dates its marks, is ahead of the
     // time the unit keeps.
     qint64 m_boxAheadMs = 0;
+    // When another panel's mark order was heard last, and how many were.
+    qint64 m_heardMs = 0;
+    int m_heard = 0;
 };
 
 void tst_unconfirmedchanges::initTestCase()
@@ -757,13 +784,17 @@ void tst_unconfirmedchanges::marksAcknowledgedInABurstEachAwaitTheirOwnMark()
 void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
 {
     // In order: "press" (a mark pressed 3 s after the last) or "press MS"
-    // (that many ms after), "later" (2.5 s pass), "mark N" (the box's mark
-    // dated as the N-th order, from 0, was pressed), "panel" (another
-    // panel's mark, dated now), "undated" (a mark with no date and time),
-    // "ack N" or "ack N
-    // resent" (the N-th order acknowledged; resent: maybe a resend's), "lost
-    // N" (its resends end unanswered), "box MS" (the box gives its time, its
-    // clock that many ms ahead of the time kept).
+    // (that many ms after), "later" (2.5 s pass) or "later MS", "mark N"
+    // (the box's mark dated as the N-th order, from 0, was pressed, by the
+    // status clock) or "mark N ZONE" (dated in the zone that many seconds
+    // east of UTC), "panel" (another panel's mark, dated now), "order"
+    // (another panel's mark order to the box heard; "order elsewhere": to
+    // another box), "theirs" (the box's mark dated as the last order heard),
+    // "undated" (a mark with no date and time), "ack N" or "ack N resent"
+    // (the N-th order acknowledged; resent: maybe a resend's), "lost N" (its
+    // resends end unanswered), "box MS" (the box gives its time, its clock
+    // that many ms ahead of the time kept), "zone SECS" (the status clock
+    // shows the ship's local time, that many seconds east of UTC).
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("notMade");
     QTest::addColumn<int>("madeAfterAll");
@@ -789,6 +820,26 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         << QStringList{"press", "later", "panel", "lost 0"} << 1 << 0;
     QTest::newRow("another panel's mark after an order was given up makes it not")
         << QStringList{"press", "lost 0", "later", "panel"} << 1 << 0;
+    // Heard as the box made one mark for two presses, one never heard by the box.
+    QTest::newRow("another panel's order heard 1 s before the press, its mark then makes it not")
+        << QStringList{"order", "press 1000", "theirs", "lost 0"} << 1 << 0;
+    QTest::newRow("another panel's order heard in the second of the press, its mark then makes it not")
+        << QStringList{"press", "later 300", "order", "theirs", "lost 0"} << 1 << 0;
+    QTest::newRow("another panel's order heard 1 s after the press, its mark then makes it not")
+        << QStringList{"press", "later 1000", "order", "theirs", "lost 0"} << 1 << 0;
+    QTest::newRow("another panel's order heard 0.5 s after, its mark after the press was said not made")
+        << QStringList{"press", "later 500", "order", "lost 0", "theirs"} << 1 << 0;
+    QTest::newRow("another panel's order heard 5 s before the press makes its own mark not another's")
+        << QStringList{"order", "press 5000", "mark 0", "lost 0"} << 0 << 0;
+    QTest::newRow("another panel's order to another box makes no mark of this one another's")
+        << QStringList{"order elsewhere", "press 500", "mark 0", "lost 0"} << 0 << 0;
+    // The box's texts name no zone: it may date by the ship's local time or by UTC.
+    QTest::newRow("a mark dated in UTC while the title shows local time an hour east makes it")
+        << QStringList{"zone 3600", "press", "mark 0 0", "lost 0"} << 0 << 0;
+    QTest::newRow("a mark dated in UTC after it was said not made makes it after all")
+        << QStringList{"zone 3600", "press", "lost 0", "mark 0 0"} << 1 << 1;
+    QTest::newRow("a mark dated in the local time of its press, the zone changed since, makes it")
+        << QStringList{"zone 3600", "press", "zone 7200", "mark 0 3600", "lost 0"} << 0 << 0;
     // The unit keeps the box's time only to within 30 s: the box's clock
     // dates its marks, not the time kept.
     for (const qint64 ahead : {3000, -3000, 25000, -25000}) {
@@ -844,11 +895,19 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
         if (what == QLatin1String("press"))
             sent << (words.size() > 1 ? mark(words.at(1).toLongLong()) : mark());
         else if (what == QLatin1String("later"))
-            m_movedOnMs += 2500;
+            m_movedOnMs += words.size() > 1 ? words.at(1).toLongLong() : 2500;
+        else if (what == QLatin1String("mark") && words.size() > 2)
+            boxMarks(sent.at(words.at(1).toInt()).pressedMs, words.at(2).toInt());
         else if (what == QLatin1String("mark"))
             boxMarks(sent.at(words.at(1).toInt()).pressedMs);
         else if (what == QLatin1String("panel"))
             boxMarks(nowMs());
+        else if (what == QLatin1String("order"))
+            anotherPanelOrders(words.size() > 1 ? QStringLiteral("SD0999") : Box);
+        else if (what == QLatin1String("theirs"))
+            boxMarks(m_heardMs);
+        else if (what == QLatin1String("zone"))
+            zoneShown(words.at(1).toInt());
         else if (what == QLatin1String("undated"))
             link()->deserializeData(QStringLiteral("Type_Mark,Depth=12.40,MarkData=ManualMark"), Box, ++m_place);
         else if (what == QLatin1String("ack"))
@@ -866,6 +925,7 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
         notAcknowledged(order);
     QCOMPARE(notConfirmed.count(), notMade);
     QCOMPARE(late.count(), madeAfterAll);
+    ApplicationClock::setLocalTimeValid(false);
 }
 
 void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes_data()
@@ -943,6 +1003,135 @@ void tst_unconfirmedchanges::markNamedAsTheStatusClockShowsTimes()
     ApplicationClock::setSystemClockStepForTests(0);
     ApplicationClock::setLocalTimeValid(false);
     ApplicationClock::setUtcValid(false);
+}
+
+void tst_unconfirmedchanges::marksSaidAreNamedAnewAsTheStatusClockChanges_data()
+{
+    // After the box's first time, in the zone +05:30: what the box does next,
+    // the word the status clock shows then, and how far, in seconds, the
+    // names move from the box's first time.
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("movedSecs");
+    QTest::newRow("nothing more") << QString() << QStringLiteral(" LOC") << 0;
+    QTest::newRow("its time again, its clock put back 12 s") << QStringLiteral("put back") << QStringLiteral(" LOC") << 0;
+    QTest::newRow("its texts stop") << QStringLiteral("silent") << QStringLiteral(" LOC") << 0;
+    QTest::newRow("its zone changed to +01:00") << QStringLiteral("zone") << QStringLiteral(" LOC") << -16200;
+    QTest::newRow("restarted, naming no time or zone") << QStringLiteral("restart") << QStringLiteral(" UTC") << -19800;
+}
+
+// The unit's own clock three hours behind and the box's time not known: a
+// mark refused at the tap and one not made are named by the unit's clock,
+// as the status clock shows times then. The box's time comes: both are
+// named anew as the status clock shows times now, by the box's time of
+// their press, and again where the zone shown changes, never where the
+// box's clock is stepped after the press; a late confirmation names the
+// mark as it was named last.
+void tst_unconfirmedchanges::marksSaidAreNamedAnewAsTheStatusClockChanges()
+{
+    QFETCH(QString, then);
+    QFETCH(QString, word);
+    QFETCH(int, movedSecs);
+    MachineClockAfter machineClock;
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setLocalTimeValid(false);
+    ApplicationClock::setUtcValid(false);
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
+    // What the clock's setting before tells is told before this test's marks.
+    QCoreApplication::processEvents();
+    QSignalSpy busy(changes(), &UnconfirmedChanges::refusedWhileBusy);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy renamed(changes(), &UnconfirmedChanges::renamed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+
+    changes()->setRoomLookup([] { return false; });
+    m_movedOnMs += 3000;
+    const qint64 refusedMs = nowMs();
+    QVERIFY(changes()->refuses(&m_root->setup, UnconfirmedChanges::markName(refusedMs), refusedMs));
+    changes()->setRoomLookup(nullptr);
+    const Sent order = mark();
+    notAcknowledged(order);
+    QCOMPARE(busy.count(), 1);
+    QCOMPARE(notConfirmed.count(), 1);
+    QStringList names{busy.first().first().toString(), notConfirmed.first().first().toString()};
+    for (const QString &name : qAsConst(names))
+        QVERIFY2(name.size() == 16, qPrintable(name));
+    // Each of this test's marks named anew since the last look, by its name
+    // then; marks of the tests before may be named anew too.
+    int looked = 0;
+    const auto namedAnew = [&] {
+        QStringList anew;
+        for (const QString &name : qAsConst(names)) {
+            QString now;
+            for (int n = looked; n < renamed.count(); ++n) {
+                if (renamed.at(n).at(0).toString() == (now.isEmpty() ? name : now))
+                    now = renamed.at(n).at(1).toString();
+            }
+            anew << now;
+        }
+        looked = renamed.count();
+        return anew;
+    };
+    QCoreApplication::processEvents();
+    QCOMPARE(namedAnew(), (QStringList{QString(), QString()}));
+
+    // As the box gives its time: date, time and zone in one text.
+    const QDateTime boxUtc = QDateTime::currentDateTimeUtc();
+    const auto boxGives = [](const QDateTime &utc, int zoneSecs) {
+        ApplicationClock::setUtcAndLocal(utc.toOffsetFromUtc(zoneSecs));
+        ApplicationClock::setLocalTimeValid(true);
+        ApplicationClock::setUtcValid(true);
+    };
+    boxGives(boxUtc, 19800);
+    QCoreApplication::processEvents();
+    // Each named by its press as the status clock shows it now.
+    const ApplicationClock::StatusClockTime title = ApplicationClock::currentStatusClock();
+    QCOMPARE(title.zone, QStringLiteral("LOC"));
+    const QStringList firstAnew = namedAnew();
+    const qint64 pressedMs[] = {refusedMs, order.pressedMs};
+    for (int n = 0; n < 2; ++n) {
+        const QTime pressed = title.time.addMSecs(pressedMs[n] - ApplicationClock::monotonicMs()).time();
+        const QTime named = QTime::fromString(firstAnew.at(n).mid(8, 8), QStringLiteral("hh:mm:ss"));
+        QVERIFY2(firstAnew.at(n).endsWith(QStringLiteral(" LOC")) && qAbs(named.secsTo(pressed)) <= 1,
+                 qPrintable(firstAnew.at(n) + QStringLiteral(" pressed ") + pressed.toString()));
+    }
+    names = firstAnew;
+
+    if (then == QLatin1String("put back")) {
+        boxGives(boxUtc.addSecs(-12), 19800);
+    } else if (then == QLatin1String("silent")) {
+        ApplicationClock::setLocalTimeValid(false);
+        ApplicationClock::setUtcValid(false);
+    } else if (then == QLatin1String("zone")) {
+        boxGives(boxUtc, 3600);
+    } else if (then == QLatin1String("restart")) {
+        ApplicationClock::setLocalTimeValid(false);
+        ApplicationClock::forgetNamedZone();
+        ApplicationClock::setUtcValid(false);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ApplicationClock::currentStatusClock().zone, word.trimmed());
+    const QStringList secondAnew = namedAnew();
+    for (int n = 0; n < 2; ++n) {
+        const QString &anew = secondAnew.at(n);
+        if (movedSecs == 0) {
+            QVERIFY2(anew.isEmpty(), qPrintable(anew));
+            continue;
+        }
+        const QTime before = QTime::fromString(names.at(n).mid(8, 8), QStringLiteral("hh:mm:ss"));
+        QVERIFY2(anew.endsWith(word) && anew.size() == 16 + word.size()
+                     && QTime::fromString(anew.mid(8, 8), QStringLiteral("hh:mm:ss")) == before.addSecs(movedSecs),
+                 qPrintable(anew));
+        names[n] = anew;
+    }
+
+    // Acknowledged late: the mark is named as it was said last.
+    m_movedOnMs += 1100;
+    acknowledge(order);
+    QCOMPARE(late.count(), 1);
+    QCOMPARE(late.first().at(0).toString(), names.at(1));
+    QCOMPARE(late.first().at(1).toString(), names.at(1));
 }
 
 QTEST_MAIN(tst_unconfirmedchanges)

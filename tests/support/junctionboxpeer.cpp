@@ -456,6 +456,22 @@ QString JunctionBoxPeer::manualMarkText(const QDateTime &madeAt)
            + madeAt.toString(QStringLiteral("hh-mm-ss")) + QStringLiteral(",Depth=12.40,MarkData=ManualMark");
 }
 
+void JunctionBoxPeer::anotherPanelMarks(const QString &panel)
+{
+    m_panelGroupId = m_panelGroupId % 99 + 1;
+    m_panelLineCount = m_panelLineCount % 999 + 1;
+    const QString tag = QStringLiteral("g:1-1-%1,s:%2,d:%3,n:%4,t:pvrlsetup")
+                            .arg(m_panelGroupId)
+                            .arg(panel, m_sfi)
+                            .arg(m_panelLineCount);
+    QByteArray datagram("UdPbC\0", 6);
+    datagram += (QLatin1Char('\\') + tag + QLatin1Char('*') + checksum(tag) + QLatin1Char('\\')
+                 + sentence(QStringLiteral("PVRLAVG,Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0")))
+                    .toLatin1();
+    m_out.writeDatagram(datagram, Group, Port);
+    markForAnotherPanel();
+}
+
 void JunctionBoxPeer::giveTime(qint64 aheadMs)
 {
     m_clockAheadMs = aheadMs;

@@ -85,6 +85,10 @@ public:
     // Makes a mark on another panel's order and sends its "Type_Mark" to the
     // unit as it sends every mark it makes, stamped now; not counted in marksMade.
     void markForAnotherPanel() { sendSettingsText(manualMarkText(clockNow())); }
+    // Another panel's manual mark order to this box goes by on the network
+    // first, as that panel writes it: from its SFI, addressed to this box
+    // alone, tagged to be acknowledged. Then the box marks for it as above.
+    void anotherPanelMarks(const QString &panel = QStringLiteral("SD1236"));
     // Gives the unit its time as a box does, UTC by the whole second and no
     // zone, read from its own clock, that far ahead of this machine's; its
     // marks are dated by that clock in UTC from then on, until it forgets it.
@@ -303,6 +307,9 @@ private:
     int m_pacingPauseMs = 0;
     int m_groupId = 0;
     int m_lineCounts[2] = {0, 0};
+    // The other panel's own counts.
+    int m_panelGroupId = 0;
+    int m_panelLineCount = 0;
     QUdpSocket m_socket;
     QUdpSocket m_out;
     QElapsedTimer m_clock;

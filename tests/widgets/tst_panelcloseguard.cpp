@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -122,6 +123,8 @@ private slots:
     void panelOpenedUnderAFingerTakesNothingOfIt();
     void whatCameUnderTheFingerTakesNothingOfItsBounce_data();
     void whatCameUnderTheFingerTakesNothingOfItsBounce();
+    void touchTakenLateIsJudgedByThePanelsTimes_data();
+    void touchTakenLateIsJudgedByThePanelsTimes();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -664,6 +667,39 @@ void tst_panelcloseguard::whatCameUnderTheFingerTakesNothingOfItsBounce()
     PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time + 750);
     PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 810);
     QCOMPARE(acted(), swallowed ? 1 : 2);
+}
+
+void tst_panelcloseguard::touchTakenLateIsJudgedByThePanelsTimes_data()
+{
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("swallowed");
+    QTest::newRow("bounce 150 ms after the closing tap") << 150 << true;
+    QTest::newRow("tap 700 ms after the closing tap") << 700 << false;
+}
+
+// The program is busy just after a tap closed the panel, past the guard's
+// time on the clock, and comes to the next touch late: a bounce is still a
+// bounce, as the touch panel timed it, and a later tap is the operator's.
+void tst_panelcloseguard::touchTakenLateIsJudgedByThePanelsTimes()
+{
+    QFETCH(int, after);
+    QFETCH(bool, swallowed);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.guard.setGuardPeriod(400);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    const ulong time = 100000;
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + 60);
+    QVERIFY(!f.panel->isVisible());
+    // Busy elsewhere: the guard's timer, due meanwhile, comes first.
+    QThread::msleep(600);
+    QCoreApplication::processEvents();
+
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time + ulong(after));
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + ulong(after) + 60);
+    QCOMPARE(clicked.count(), swallowed ? 0 : 1);
 }
 
 QTEST_MAIN(tst_panelcloseguard)

@@ -6,6 +6,7 @@
 #include "widgets/alphabeticalkeyboard.h"
 #include "widgets/customdialog.h"
 #include "widgets/numericalkeyboard.h"
+#include "widgets/panelcloseguard.h"
 #include "widgets/passwordwidget.h"
 #include "widgets/qvirtualkeyboard.h"
 
@@ -23,9 +24,6 @@
 namespace {
 
 const QString testPassword = QStringLiteral("sesame");
-// The taps after a notice's close are guarded for the test to end: only the
-// test ends the guard, never a busy machine's pause before the bounced tap.
-const int HeldGuardMs = 3600000;
 
 // Letter page: 26 letters, then Shift, Backspace, "123", "Space", "Cancel", "Enter".
 const int shiftKey = 26;
@@ -43,8 +41,10 @@ struct LoginFixture
         panel->resize(800, 480);
         panel->passwordSetup()->setAccessPasswordHash(
             AccessPasswordSetup::hashPassword(testPassword, QByteArray(16, '\x5a'), 10000));
-        defaultNoticeGuardMs = panel->noticeTapGuardMs();
-        panel->setNoticeTapGuardMs(HeldGuardMs);
+        // As the main window guards its panels: the bounce of a tap that
+        // closes one is judged by the touch panel's times alone, never by a
+        // busy machine's pause before the test's next touch.
+        guard.guardTimer()->setInterval(3600000);
         window.show();
         panel->show();
         panel->keyboard()->show();
@@ -72,7 +72,7 @@ struct LoginFixture
     QWidget window;
     CustomDialog *dialog = nullptr;
     PasswordWidget *panel = nullptr;
-    int defaultNoticeGuardMs = 0;
+    PanelCloseGuard guard;
 };
 
 } // namespace
@@ -219,8 +219,6 @@ void tst_passwordwidget::rightPasswordAfterATypoLogsIn()
     QCOMPARE(login.count(), 0);
     QTest::mouseClick(fixture.dialog->findChild<QPushButton *>(QStringLiteral("cancel_btn")), Qt::LeftButton);
     QVERIFY(!fixture.dialog->isVisible());
-    // A moment after the notice, when the keys take taps again.
-    QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->tapGuardTimer()));
 
     fixture.type(testPassword);
     fixture.tap(QStringLiteral("Enter"));
@@ -251,7 +249,6 @@ void tst_passwordwidget::keysWaitWhileTheNoticeIsRead()
     QVERIFY(fixture.panel->keyboard()->isVisible());
     QVERIFY(idle->isActive());
     QVERIFY(idle->remainingTime() > idle->interval() - 5000);
-    QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->tapGuardTimer()));
     fixture.type(testPassword);
     fixture.tap(QStringLiteral("Enter"));
     QCOMPARE(login.count(), 1);
@@ -262,14 +259,15 @@ void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing_data()
 {
     QTest::addColumn<bool>("doubleClick");
     QTest::addColumn<bool>("finger");
-    QTest::newRow("bounce") << false << false;
+    QTest::newRow("bounce 150 ms after the tap") << false << false;
     QTest::newRow("double tap") << true << false;
     QTest::newRow("finger tapping twice") << false << true;
 }
 
 // "Ok" of the notice lies over a letter key: the tap after the one that
 // closes the notice must not type that letter into the emptied field, or
-// the right password typed next is refused again.
+// the right password typed next is refused again. The keys' own guard has
+// no part in it: the close of the notice is guarded as any panel's.
 void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing()
 {
     QFETCH(bool, doubleClick);
@@ -279,11 +277,10 @@ void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing()
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
     QSignalSpy login(fixture.panel, &PasswordWidget::login);
     QSignalSpy keys(fixture.panel->keyboard(), &QVirtualKeyboard::keyPressed);
-    QTimer *guard = fixture.panel->keyboard()->tapGuardTimer();
+    QTimer *keysGuard = fixture.panel->keyboard()->tapGuardTimer();
     fixture.type(QStringLiteral("sesamw"));
     fixture.tap(QStringLiteral("Enter"));
     QVERIFY(fixture.dialog->isVisible());
-    QVERIFY(!guard->isActive());
 
     auto *ok = fixture.dialog->findChild<QPushButton *>(QStringLiteral("cancel_btn"));
     QWindow *window = fixture.window.windowHandle();
@@ -295,9 +292,12 @@ void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing()
         QVERIFY(!fixture.dialog->isVisible());
         PanelTouches::fingerTap(fixture.window.childAt(onOk));
     } else {
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onOk);
+        const ulong time = 100000;
+        PanelTouches::timedTouch(window, onOk, QEvent::MouseButtonPress, time);
+        PanelTouches::timedTouch(window, onOk, QEvent::MouseButtonRelease, time + 60);
         QVERIFY(!fixture.dialog->isVisible());
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onOk);
+        PanelTouches::timedTouch(window, onOk, QEvent::MouseButtonPress, time + 150);
+        PanelTouches::timedTouch(window, onOk, QEvent::MouseButtonRelease, time + 210);
     }
     QVERIFY(!fixture.dialog->isVisible());
     // What lies under "Ok" once the notice has gone is a letter key.
@@ -306,12 +306,11 @@ void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing()
     const int keysBefore = keys.count();
     QVERIFY(fixture.buffer()->text().isEmpty());
     QVERIFY(fixture.panel->keyboard()->text().isEmpty());
-    QVERIFY(guard->isActive());
-    QCOMPARE(fixture.defaultNoticeGuardMs, 500);
-    QCOMPARE(guard->interval(), HeldGuardMs);
+    QVERIFY(fixture.guard.isGuarding());
+    QVERIFY(!keysGuard->isActive());
 
     // Once the guard time has passed, the keys take taps again.
-    QVERIFY(TimerDriver::fire(guard));
+    QVERIFY(TimerDriver::fire(fixture.guard.guardTimer()));
     for (const QChar c : testPassword)
         PanelTouches::tap(fixture.key(QString(c)));
     PanelTouches::tap(fixture.key(QStringLiteral("Enter")));
@@ -322,8 +321,8 @@ void tst_passwordwidget::bouncedOkAfterAWrongPasswordTypesNothing()
     // The keyboard's own close still guards for its longer time.
     fixture.panel->keyboard()->show();
     QVERIFY(TimerDriver::fire(fixture.panel->keyboard()->idleTimer()));
-    QVERIFY(guard->isActive());
-    QCOMPARE(guard->interval(), 1500);
+    QVERIFY(keysGuard->isActive());
+    QCOMPARE(keysGuard->interval(), 1500);
 }
 
 // The operator closes "Wrong password!" and at once types the password
@@ -341,7 +340,7 @@ void tst_passwordwidget::quickRetryAfterAWrongPasswordLogsIn()
     const QPoint onOk = ok->mapTo(&fixture.window, ok->rect().center());
     QTest::mouseClick(fixture.window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onOk);
     QVERIFY(!fixture.dialog->isVisible());
-    QVERIFY(fixture.panel->keyboard()->tapGuardTimer()->isActive());
+    QVERIFY(fixture.guard.isGuarding());
 
     for (const QChar c : testPassword) {
         QPushButton *key = fixture.key(QString(c));
@@ -372,7 +371,6 @@ void tst_passwordwidget::boxInTheNoticesPlaceKeepsTheKeysWaiting()
     QSignalSpy keys(fixture.panel->keyboard(), &QVirtualKeyboard::keyPressed);
     QSignalSpy cancelled(fixture.panel, &PasswordWidget::cancel);
     QTimer *idle = fixture.panel->keyboard()->idleTimer();
-    QTimer *guard = fixture.panel->keyboard()->tapGuardTimer();
     fixture.type(QStringLiteral("sesamw"));
     fixture.tap(QStringLiteral("Enter"));
     QVERIFY(fixture.dialog->isVisible());
@@ -382,30 +380,30 @@ void tst_passwordwidget::boxInTheNoticesPlaceKeepsTheKeysWaiting()
                         QStringLiteral("q"), 0, [&answered] { answered = true; }, [&answered] { answered = true; });
     QVERIFY(fixture.dialog->isVisible());
     QVERIFY(!idle->isActive());
-    QVERIFY(!guard->isActive());
 
     auto *button = fixture.dialog->findChild<QPushButton *>(answer);
     QWindow *window = fixture.window.windowHandle();
     const QPoint onButton = button->mapTo(&fixture.window, button->rect().center());
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onButton);
+    const ulong time = 100000;
+    PanelTouches::timedTouch(window, onButton, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(window, onButton, QEvent::MouseButtonRelease, time + 60);
     QVERIFY(answered);
     QVERIFY(!fixture.dialog->isVisible());
     auto *beneath = qobject_cast<QPushButton *>(fixture.window.childAt(onButton));
     QVERIFY(beneath && fixture.letters()->keys().contains(beneath));
     const int keysBefore = keys.count();
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, onButton);
+    PanelTouches::timedTouch(window, onButton, QEvent::MouseButtonPress, time + 150);
+    PanelTouches::timedTouch(window, onButton, QEvent::MouseButtonRelease, time + 210);
     QCOMPARE(keys.count(), keysBefore);
     QVERIFY(fixture.buffer()->text().isEmpty());
     QVERIFY(idle->isActive());
     QCOMPARE(cancelled.count(), 0);
 
     // The next box is no longer waited for: its close starts nothing.
-    QVERIFY(TimerDriver::fire(guard));
     idle->stop();
     fixture.dialog->showDialog(QStringLiteral("Settings saved"), QStringLiteral("i"), 0);
     fixture.dialog->hide();
     QVERIFY(!idle->isActive());
-    QVERIFY(!guard->isActive());
 }
 
 void tst_passwordwidget::keysWithoutTextAddNothing()

@@ -318,15 +318,21 @@ void tst_qvirtualkeyboard::fingerOnAKeyAsTheKeyboardClosesTypesNothing()
 
 // The alert list opens over where the keys were as the keyboard closes by
 // its time-out: its Silence All takes a tap at once, while the page beneath
-// the keys still takes none in the guard time.
+// the keys still takes none in the guard time; once the list is closed by
+// its Exit, the page is the operator's again.
 void tst_qvirtualkeyboard::listOpenedAsTheKeyboardClosesTakesTapsAtOnce()
 {
     PanelOverAPage page;
+    // Still guarding at the last tap, however slow the machine.
+    page.keyboard()->setTapGuardPeriod(3600000);
     auto *list = new QWidget(&page.window);
     list->setGeometry(200, 200, 400, 200);
     list->setAutoFillBackground(true);
     auto *silenceAll = new QPushButton(QStringLiteral("Silence All"), list);
     silenceAll->setGeometry(20, 120, 160, 60);
+    auto *exit = new QPushButton(QStringLiteral("Exit"), list);
+    exit->setGeometry(200, 120, 160, 60);
+    QObject::connect(exit, &QPushButton::clicked, list, &QWidget::hide);
     list->hide();
     page.panel->raise();
     QObject::connect(page.panel->keyboard(), &QVirtualKeyboard::idleTimedOut, list, [list] {
@@ -349,6 +355,12 @@ void tst_qvirtualkeyboard::listOpenedAsTheKeyboardClosesTakesTapsAtOnce()
     QCOMPARE(silenced.count(), 2);
     PanelTouches::tap(page.beneath);
     QCOMPARE(clicked.count(), 0);
+
+    PanelTouches::tap(exit);
+    QVERIFY(!list->isVisible());
+    PanelTouches::tap(page.beneath);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(!page.keyboard()->tapGuardTimer()->isActive());
 }
 
 // The time-out also comes 15 s after an Enter that hid the panel: by then

@@ -12,7 +12,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -231,16 +230,12 @@ void tst_systemresetdialog::restoreLoggedOutAsksOnceLoggedIn()
     QCOMPARE(spy.count(), 0);
 
     if (wrongFirst) {
-        const int guard = m_password->noticeTapGuardMs();
-        m_password->setNoticeTapGuardMs(0);
-        const auto restoreGuard = qScopeGuard([this, guard] { m_password->setNoticeTapGuardMs(guard); });
         typePassword(QStringLiteral("sesamf"));
         QVERIFY(m_box->isVisible());
         QCOMPARE(m_box->findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("Wrong password!"));
         QTest::mouseClick(boxButton("ok_btn"), Qt::LeftButton);
         QVERIFY(!m_box->isVisible());
         QVERIFY(m_password->isVisible());
-        QTRY_VERIFY(!m_password->keyboard()->tapGuardTimer()->isActive());
     }
     typePassword(testPassword);
     QVERIFY(!m_password->isVisible());

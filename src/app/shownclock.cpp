@@ -1,0 +1,7 @@
+#include "app/shownclock.h"
+
+ShownClock *ShownClock::instance()
+{
+    static ShownClock *const clock = new ShownClock();
+    return clock;
+}
