@@ -13,6 +13,8 @@
 #include <QTouchEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // How far from the finger a widget that is no button (a page, an echogram,
@@ -81,7 +83,9 @@ void PanelCloseGuard::setGuardPeriod(int ms)
 
 bool PanelCloseGuard::isGuarding() const
 {
-    return m_swallowing || (m_noting && !m_changes.isEmpty());
+    return m_swallowing
+           || std::any_of(m_touches.cbegin(), m_touches.cend(),
+                          [](const Touch &touch) { return !touch.changes.isEmpty(); });
 }
 
 void PanelCloseGuard::noteChange(QWidget *widget, QEvent *event)
@@ -106,12 +110,16 @@ void PanelCloseGuard::noteChange(QWidget *widget, QEvent *event)
         if (old.isValid())
             changed += shownArea(widget, QRect(QPoint(0, 0), old));
     }
-    Change &noted = m_changes[widget];
-    noted.widget = widget;
-    noted.area += changed;
-    m_changed += changed;
+    bool down = false;
+    for (Touch &touch : m_touches) {
+        Change &noted = touch.changes[widget];
+        noted.widget = widget;
+        noted.area += changed;
+        touch.changed += changed;
+        down = down || touch.down;
+    }
     // Under a finger still down: the period counts from its lift.
-    if (m_down && !m_timer->isActive())
+    if (down && !m_timer->isActive())
         restartTimer();
 }
 
@@ -125,7 +133,7 @@ void PanelCloseGuard::guardTimeOut()
 {
     // A finger held on what changed: its bounce comes after its lift,
     // however long it is held, and the period counts from there.
-    if (m_down) {
+    if (std::any_of(m_touches.cbegin(), m_touches.cend(), [](const Touch &touch) { return touch.down; })) {
         restartTimer();
         return;
     }
@@ -135,9 +143,7 @@ void PanelCloseGuard::guardTimeOut()
         restartTimer();
         return;
     }
-    m_noting = false;
-    m_changes.clear();
-    m_changed = QRegion();
+    m_touches.clear();
 }
 
 bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
@@ -148,7 +154,7 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::DynamicPropertyChange:
-        if (m_noting && watched->isWidgetType())
+        if (!m_touches.isEmpty() && watched->isWidgetType())
             noteChange(static_cast<QWidget *>(watched), event);
         break;
     case QEvent::MouseButtonPress:
@@ -253,52 +259,63 @@ QRegion PanelCloseGuard::fingerArea(const QPoint &at, QWidget *receiver)
 
 void PanelCloseGuard::touchLanded(QEvent *event, QWidget *receiver)
 {
-    m_swallowing = isBounce(event, receiver);
-    if (m_swallowing)
+    // The press made of a touch already judged.
+    if (!m_touches.isEmpty() && m_touches.constLast().down && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->source() != Qt::MouseEventNotSynthesized)
         return;
-    // The operator's own touch: what changes under it counts from now.
-    m_finger = fingerArea(globalPosition(event), receiver);
-    m_changes.clear();
-    m_changed = QRegion();
-    m_noting = true;
-    m_down = true;
-    m_liftTime = 0;
+    m_swallowing = isBounce(event, receiver);
+    const ulong time = static_cast<QInputEvent *>(event)->timestamp();
+    if (!m_swallowing) {
+        // The operator's own touch ends what came before it.
+        m_touches.clear();
+    } else {
+        // What can take no bounce any more goes.
+        m_touches.erase(std::remove_if(m_touches.begin(), m_touches.end(),
+                                       [this, time](const Touch &touch) {
+                                           return time < touch.liftTime || time - touch.liftTime > ulong(m_guardMs);
+                                       }),
+                        m_touches.end());
+    }
+    // What changes under it counts from now.
+    Touch touch;
+    touch.finger = fingerArea(globalPosition(event), receiver);
+    m_touches.append(touch);
     m_timer->stop();
 }
 
 void PanelCloseGuard::touchLifted(QEvent *event, QWidget *receiver)
 {
-    // A bounce's lift is part of the touch before it and prolongs nothing.
-    if (m_swallowing || !m_down)
+    if (m_touches.isEmpty() || !m_touches.constLast().down)
         return;
-    m_down = false;
-    m_liftTime = static_cast<QInputEvent *>(event)->timestamp();
+    Touch &touch = m_touches.last();
+    touch.down = false;
+    touch.liftTime = static_cast<QInputEvent *>(event)->timestamp();
     // A finger slid before its lift bounces where it lifted as well.
-    m_finger += fingerArea(globalPosition(event), receiver);
+    touch.finger += fingerArea(globalPosition(event), receiver);
     restartTimer();
 }
 
 bool PanelCloseGuard::isBounce(QEvent *event, QWidget *receiver) const
 {
-    // Without a time for the lift nothing is a bounce.
-    if (!m_noting || m_down || m_liftTime == 0)
-        return false;
     const QPoint at = globalPosition(event);
     const ulong time = static_cast<QInputEvent *>(event)->timestamp();
-    if (time < m_liftTime || time - m_liftTime > ulong(m_guardMs) || !m_finger.contains(at)
-        || !m_changed.contains(at))
-        return false;
-    return cameSince(at, receiver ? receiver : QApplication::widgetAt(at));
+    QWidget *control = receiver ? receiver : QApplication::widgetAt(at);
+    // Without a time for the lift nothing is a bounce of it.
+    return std::any_of(m_touches.cbegin(), m_touches.cend(), [&](const Touch &touch) {
+        return !touch.down && touch.liftTime != 0 && time >= touch.liftTime
+               && time - touch.liftTime <= ulong(m_guardMs) && touch.finger.contains(at) && touch.changed.contains(at)
+               && cameSince(touch, at, control);
+    });
 }
 
-// Whether the control, now under the finger there, came since the last
-// touch landed: it, or a widget holding it, changed there, or a widget that
-// stood above it there went or moved away.
-bool PanelCloseGuard::cameSince(const QPoint &at, QWidget *control) const
+// Whether the control, now under the finger there, came since the touch
+// landed: it, or a widget holding it, changed there, or a widget that stood
+// above it there went or moved away.
+bool PanelCloseGuard::cameSince(const Touch &touch, const QPoint &at, QWidget *control)
 {
     if (!control)
         return false;
-    for (const Change &change : m_changes) {
+    for (const Change &change : touch.changes) {
         if (!change.area.contains(at))
             continue;
         const QWidget *widget = change.widget;

@@ -29,8 +29,10 @@ class QWidget;
 // there, or a widget that stood above it there went or moved) is swallowed
 // with its moves and its lift. What changes beneath a control that stays
 // changes nothing it acts on (a page turning under its arrows). Swallowed
-// touches never prolong the guard, so a hand that keeps tapping cannot keep
-// the screen deaf. Any other touch is the operator's own, also a quick one
+// touches never prolong the guard of the touch before them, so a hand that
+// keeps tapping cannot keep the screen deaf; each is a touch of its own for
+// what comes under it after it landed, so its own bounce takes nothing of a
+// panel that opened under it while it rested. Any other touch is the operator's own, also a quick one
 // on what changed away from the finger, and the first of those ends the
 // guard; so does the period on the clock, which waits for a held finger's
 // lift however long it is held, and for touches that came while the program
@@ -65,13 +67,31 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A touch, from its landing to the end of the guard period after its
+    // lift: where its finger was, and what came, went, moved or changed on
+    // the screen since it landed, each widget's area and all of them.
+    struct Change
+    {
+        QPointer<QWidget> widget;
+        QRegion area;
+    };
+    struct Touch
+    {
+        QRegion finger;
+        QHash<const QWidget *, Change> changes;
+        QRegion changed;
+        bool down = true;
+        // The lift, as the touch panel timed it; 0 for none.
+        ulong liftTime = 0;
+    };
+
     void noteChange(QWidget *widget, QEvent *event);
     void restartTimer();
     void guardTimeOut();
     void touchLanded(QEvent *event, QWidget *receiver);
     void touchLifted(QEvent *event, QWidget *receiver);
     bool isBounce(QEvent *event, QWidget *receiver) const;
-    bool cameSince(const QPoint &at, QWidget *control) const;
+    static bool cameSince(const Touch &touch, const QPoint &at, QWidget *control);
     static bool isNewTouch(QEvent *event);
     static bool isLift(QEvent *event);
     static QRegion fingerArea(const QPoint &at, QWidget *receiver);
@@ -84,25 +104,9 @@ private:
     // Wall time since the timer last started.
     QElapsedTimer m_timerStarted;
     int m_guardMs = 400;
-    // Changes are noted from the last touch's landing to the end of its
-    // guard period.
-    bool m_noting = false;
-    // What came, went, moved or changed on the screen since then: each
-    // widget's area, and all of them.
-    struct Change
-    {
-        QPointer<QWidget> widget;
-        QRegion area;
-    };
-    QHash<const QWidget *, Change> m_changes;
-    QRegion m_changed;
-    // Where the last touch landed and lifted: the control under the finger,
-    // half a finger round it.
-    QRegion m_finger;
-    // The last touch is still down.
-    bool m_down = false;
-    // Its lift, as the touch panel timed it; 0 for none.
-    ulong m_liftTime = 0;
+    // The operator's last touch, then each bounce swallowed since: a bounce
+    // of a bounce, where something came under that one, is swallowed too.
+    QList<Touch> m_touches;
     // The touch now down goes nowhere until it is lifted.
     bool m_swallowing = false;
     // The touch now down was judged as the window saw it.

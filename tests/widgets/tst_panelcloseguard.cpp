@@ -125,6 +125,7 @@ private slots:
     void whatCameUnderTheFingerTakesNothingOfItsBounce();
     void touchTakenLateIsJudgedByThePanelsTimes_data();
     void touchTakenLateIsJudgedByThePanelsTimes();
+    void bounceLeftRestingIsATouchOfItsOwn();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -700,6 +701,37 @@ void tst_panelcloseguard::touchTakenLateIsJudgedByThePanelsTimes()
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time + ulong(after));
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + ulong(after) + 60);
     QCOMPARE(clicked.count(), swallowed ? 0 : 1);
+}
+
+// The bounce of a tap that closed the panel, swallowed, is left resting on
+// the glass while the panel opens again under it: the bounce of its own
+// lift takes nothing of the panel either, while a tap later acts.
+void tst_panelcloseguard::bounceLeftRestingIsATouchOfItsOwn()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.timeByThePanel();
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    const QPoint at = f.onClose();
+    ulong time = 100000;
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time += 60);
+    QCOMPARE(closed.count(), 1);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time + 150);
+    f.panel->show();
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time += 1500);
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(closed.count(), 1);
+
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time + 150);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time + 210);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(f.panel->isVisible());
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time + 800);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time + 860);
+    QCOMPARE(closed.count(), 2);
+    QCOMPARE(clicked.count(), 0);
 }
 
 QTEST_MAIN(tst_panelcloseguard)
