@@ -93,6 +93,8 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_alarmActive = false;
     m_standby = false;
     ui->warning_message_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Said over the setup menu's first row: a tap on the words is the row's.
+    ui->no_comm_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->simulation_control_widget->hide();
     ui->no_comm_label->hide();
     m_savedDepthReferences = currentDepthReferences();
@@ -188,12 +190,9 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     qApp->installEventFilter(new FingerLiftFilter(this));
     // A lift acts only on the control it pressed, while that is still shown.
     new LiftGuard(this);
-    // A tap that closes one of these panels, and its bounce, were meant for
-    // the panel: what the panel uncovers must not take them.
+    // A bounce is part of the touch before it: what came, moved or changed
+    // under that touch takes nothing of it, whichever panel or page it is.
     m_panelCloseGuard = new PanelCloseGuard(this);
-    for (QWidget *panel : entryPanels() + QList<QWidget *>{ui->custom_dialog, ui->snr_calibration_widget, m_alarmWidget})
-        m_panelCloseGuard->watch(panel);
-    m_panelCloseGuard->watchChildrenOf(ui->custom_layout);
     ui->brightness_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->brightness_widget->raise();
     ui->standby_dimming_slider_holder->hide();
@@ -236,8 +235,6 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     }
     connect(m_inactivityTimer, &QTimer::timeout, this, &BaseScreen::returnToTheLivePage);
     connect(m_alarmWidget, &AlarmWidget::navigateToDiagnosticSetup, this, &BaseScreen::goToDiagnosticSetupScreen);
-    connect(m_alarmWidget, &AlarmWidget::listClosed, this,
-            [this](const QRect &area) { m_panelCloseGuard->guard(m_alarmWidget, area); });
     connect(m_brightnessSlider, &BrightnessSliderWrapper::sliderHidden, ui->standby_dimming_slider_holder,
             &QWidget::hide);
     connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
