@@ -65,8 +65,16 @@ PanelCloseGuard::PanelCloseGuard(QObject *parent)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("panel_close_guard_timer"));
     m_timer->setSingleShot(true);
+    // A coarse timer may come a twentieth of its period early.
+    m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(m_guardMs);
     connect(m_timer, &QTimer::timeout, this, &PanelCloseGuard::guardTimeOut);
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setObjectName(QStringLiteral("panel_close_guard_settle_timer"));
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setTimerType(Qt::PreciseTimer);
+    m_settleTimer->setInterval(LateMs);
+    connect(m_settleTimer, &QTimer::timeout, this, &PanelCloseGuard::settleTimeOut);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -119,12 +127,18 @@ void PanelCloseGuard::noteChange(QWidget *widget, QEvent *event)
         down = down || touch.down;
     }
     // Under a finger still down: the period counts from its lift.
-    if (down && !m_timer->isActive())
+    if (down && !running())
         restartTimer();
+}
+
+bool PanelCloseGuard::running() const
+{
+    return m_timer->isActive() || m_settleTimer->isActive();
 }
 
 void PanelCloseGuard::restartTimer()
 {
+    m_settleTimer->stop();
     m_timer->start();
     m_timerStarted.start();
 }
@@ -140,6 +154,20 @@ void PanelCloseGuard::guardTimeOut()
     // Come to late, the program was busy: a bounce made meanwhile may still
     // wait its turn, and is judged by the panel's times first.
     if (m_timerStarted.elapsed() > m_timer->interval() + LateMs) {
+        restartTimer();
+        return;
+    }
+    // On time, the timer is still taken before the touches that wait: one
+    // due as the program comes back from being busy comes first in that
+    // turn. They come in within a short spell, judged by the panel's times.
+    m_settleTimer->start();
+    m_timerStarted.start();
+}
+
+void PanelCloseGuard::settleTimeOut()
+{
+    // Busy again meanwhile: touches may wait behind this timer too.
+    if (m_timerStarted.elapsed() > m_settleTimer->interval() + LateMs) {
         restartTimer();
         return;
     }
@@ -281,6 +309,7 @@ void PanelCloseGuard::touchLanded(QEvent *event, QWidget *receiver)
     touch.finger = fingerArea(globalPosition(event), receiver);
     m_touches.append(touch);
     m_timer->stop();
+    m_settleTimer->stop();
 }
 
 void PanelCloseGuard::touchLifted(QEvent *event, QWidget *receiver)

@@ -54,6 +54,9 @@ public:
     int guardPeriod() const { return m_guardMs; }
     void setGuardPeriod(int ms);
     QTimer *guardTimer() const { return m_timer; }
+    // The short spell after the period on the clock in which touches made
+    // within it, that waited behind the timer, are still judged as bounces.
+    QTimer *settleTimer() const { return m_settleTimer; }
     // Whether something changed where a bounce of the last touch may land.
     bool isGuarding() const;
 
@@ -88,6 +91,8 @@ private:
     void noteChange(QWidget *widget, QEvent *event);
     void restartTimer();
     void guardTimeOut();
+    void settleTimeOut();
+    bool running() const;
     void touchLanded(QEvent *event, QWidget *receiver);
     void touchLifted(QEvent *event, QWidget *receiver);
     bool isBounce(QEvent *event, QWidget *receiver) const;
@@ -101,6 +106,7 @@ private:
     static constexpr int LateMs = 20;
 
     QTimer *m_timer = nullptr;
+    QTimer *m_settleTimer = nullptr;
     // Wall time since the timer last started.
     QElapsedTimer m_timerStarted;
     int m_guardMs = 400;

@@ -864,6 +864,8 @@ void tst_kvdsystemtouches::wrongPasswordsOkHandsNoBounceToTheKeys_data()
     QTest::newRow("second tap half a finger beside Ok") << QList<int>{150} << PanelCloseGuard::HalfFinger - 4 << 0
                                                         << false;
     QTest::newRow("double tap, the program busy for 0.6 s after Ok") << QList<int>{150} << 0 << 600 << false;
+    QTest::newRow("double tap, the program busy until the guard's time is just up") << QList<int>{150} << 0 << 400
+                                                                                  << false;
     QTest::newRow("the key beneath Ok tapped 0.8 s after it") << QList<int>{800} << 0 << 0 << true;
     QTest::newRow("the key beneath Ok tapped 0.8 s after it, taken late") << QList<int>{800} << 0 << 600 << true;
 }

@@ -234,6 +234,8 @@ void tst_touchtargets::endGuards()
         return;
     if (guard()->guardTimer()->isActive())
         TimerDriver::fire(guard()->guardTimer());
+    if (guard()->settleTimer()->isActive())
+        TimerDriver::fire(guard()->settleTimer());
     for (QVirtualKeyboard *keyboard : m_screen->findChildren<QVirtualKeyboard *>()) {
         if (keyboard->tapGuardTimer()->isActive())
             TimerDriver::fire(keyboard->tapGuardTimer());

@@ -155,8 +155,12 @@ void tst_panelcloseguard::tapAfterTheCloseReachesNothing()
     QVERIFY(f.guard.guardTimer()->isActive());
     QCOMPARE(f.guard.guardTimer()->interval(), HeldGuardMs);
 
-    // Once the guard time has passed, what lay beneath takes taps again.
+    // Once the guard time has passed, and the touches that waited behind it
+    // were taken, what lay beneath takes taps again.
     QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
+    QVERIFY(f.guard.isGuarding());
+    QVERIFY(TimerDriver::fire(f.guard.settleTimer()));
+    QVERIFY(!f.guard.isGuarding());
     f.tap(f.onClose());
     QCOMPARE(clicked.count(), 1);
     QVERIFY(!f.guard.isGuarding());
@@ -673,17 +677,26 @@ void tst_panelcloseguard::whatCameUnderTheFingerTakesNothingOfItsBounce()
 void tst_panelcloseguard::touchTakenLateIsJudgedByThePanelsTimes_data()
 {
     QTest::addColumn<int>("after");
+    // The guard's time comes on the clock just before the touch is taken,
+    // in the turn the program comes back in; else the program is busy past it.
+    QTest::addColumn<bool>("timeUpFirst");
     QTest::addColumn<bool>("swallowed");
-    QTest::newRow("bounce 150 ms after the closing tap") << 150 << true;
-    QTest::newRow("tap 700 ms after the closing tap") << 700 << false;
+    QTest::newRow("bounce 150 ms after the closing tap") << 150 << false << true;
+    QTest::newRow("tap 700 ms after the closing tap") << 700 << false << false;
+    QTest::newRow("bounce 150 ms after the closing tap, the guard's time up just before it") << 150 << true << true;
+    QTest::newRow("bounce 390 ms after the closing tap, the guard's time up just before it") << 390 << true << true;
+    QTest::newRow("tap 700 ms after the closing tap, the guard's time up just before it") << 700 << true << false;
 }
 
 // The program is busy just after a tap closed the panel, past the guard's
 // time on the clock, and comes to the next touch late: a bounce is still a
 // bounce, as the touch panel timed it, and a later tap is the operator's.
+// So also where the guard's time comes on the clock just before the touch
+// that waited is taken: a timer due as the program comes back comes first.
 void tst_panelcloseguard::touchTakenLateIsJudgedByThePanelsTimes()
 {
     QFETCH(int, after);
+    QFETCH(bool, timeUpFirst);
     QFETCH(bool, swallowed);
 
     Fixture f;
@@ -694,9 +707,13 @@ void tst_panelcloseguard::touchTakenLateIsJudgedByThePanelsTimes()
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time);
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + 60);
     QVERIFY(!f.panel->isVisible());
-    // Busy elsewhere: the guard's timer, due meanwhile, comes first.
-    QThread::msleep(600);
-    QCoreApplication::processEvents();
+    if (timeUpFirst) {
+        QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
+    } else {
+        // Busy elsewhere: the guard's timer, due meanwhile, comes first.
+        QThread::msleep(600);
+        QCoreApplication::processEvents();
+    }
 
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time + ulong(after));
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + ulong(after) + 60);
