@@ -17,6 +17,15 @@
 
 namespace {
 
+// The names a signal said, one per emission, in order.
+QStringList said(const QSignalSpy &spy)
+{
+    QStringList names;
+    for (const QList<QVariant> &signal : spy)
+        names << signal.first().toString();
+    return names;
+}
+
 const QString Box = QStringLiteral("SD0105");
 
 SerializationController *link()
@@ -666,12 +675,6 @@ void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup(
     if (!setupGain.isEmpty())
         boxSetup(setupGain);
     QCOMPARE(m_root->setup.getGain(), shown);
-    const auto said = [](const QSignalSpy &spy) {
-        QStringList names;
-        for (const QList<QVariant> &signal : spy)
-            names << signal.first().toString();
-        return names;
-    };
     QCOMPARE(said(notConfirmed), saidNotMade);
     QCOMPARE(said(late), saidMade);
     // What the box holds is what a change it does not confirm goes back to.
@@ -795,12 +798,6 @@ void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits()
     if (!gainAfter.isEmpty())
         boxSets(gainAfter);
     QCOMPARE(m_root->setup.getGain(), shown);
-    const auto said = [](const QSignalSpy &spy) {
-        QStringList names;
-        for (const QList<QVariant> &signal : spy)
-            names << signal.first().toString();
-        return names;
-    };
     QCOMPARE(said(notConfirmed), saidNotMade);
     QCOMPARE(said(late), saidMade);
     QCOMPARE(said(withdrawn), saidWithdrawn);
