@@ -48,6 +48,14 @@ bool standsAbove(const QWidget *widget, const QWidget *control)
     return true;
 }
 
+// How long after the lift a touch landed, on the touch panel's clock: it
+// counts milliseconds in 32 bits, wrapping every 49.7 days, and a time taken
+// before the lift is no time after it.
+quint32 sinceLift(ulong time, ulong lift)
+{
+    return quint32(time - lift);
+}
+
 bool letsTouchesThrough(const QWidget *widget)
 {
     for (const QWidget *up = widget; up; up = up->parentWidget()) {
@@ -300,7 +308,7 @@ void PanelCloseGuard::touchLanded(QEvent *event, QWidget *receiver)
         // What can take no bounce any more goes.
         m_touches.erase(std::remove_if(m_touches.begin(), m_touches.end(),
                                        [this, time](const Touch &touch) {
-                                           return time < touch.liftTime || time - touch.liftTime > ulong(m_guardMs);
+                                           return sinceLift(time, touch.liftTime) > quint32(m_guardMs);
                                        }),
                         m_touches.end());
     }
@@ -331,9 +339,8 @@ bool PanelCloseGuard::isBounce(QEvent *event, QWidget *receiver) const
     QWidget *control = receiver ? receiver : QApplication::widgetAt(at);
     // Without a time for the lift nothing is a bounce of it.
     return std::any_of(m_touches.cbegin(), m_touches.cend(), [&](const Touch &touch) {
-        return !touch.down && touch.liftTime != 0 && time >= touch.liftTime
-               && time - touch.liftTime <= ulong(m_guardMs) && touch.finger.contains(at) && touch.changed.contains(at)
-               && cameSince(touch, at, control);
+        return !touch.down && touch.liftTime != 0 && sinceLift(time, touch.liftTime) <= quint32(m_guardMs)
+               && touch.finger.contains(at) && touch.changed.contains(at) && cameSince(touch, at, control);
     });
 }
 

@@ -126,6 +126,8 @@ private slots:
     void touchTakenLateIsJudgedByThePanelsTimes_data();
     void touchTakenLateIsJudgedByThePanelsTimes();
     void bounceLeftRestingIsATouchOfItsOwn();
+    void bounceAcrossThePanelsClockWrap_data();
+    void bounceAcrossThePanelsClockWrap();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -749,6 +751,45 @@ void tst_panelcloseguard::bounceLeftRestingIsATouchOfItsOwn()
     PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time + 860);
     QCOMPARE(closed.count(), 2);
     QCOMPARE(clicked.count(), 0);
+}
+
+void tst_panelcloseguard::bounceAcrossThePanelsClockWrap_data()
+{
+    // The lift, in milliseconds before the touch panel's 32-bit clock wraps.
+    QTest::addColumn<int>("beforeTheWrap");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("swallowed");
+    QTest::newRow("bounce 150 ms after a lift 60 ms before the wrap") << 60 << 150 << true;
+    QTest::newRow("bounce landing as the clock reads 0") << 150 << 150 << true;
+    QTest::newRow("bounce 390 ms after a lift 1 ms before the wrap") << 1 << 390 << true;
+    QTest::newRow("tap 750 ms after a lift 60 ms before the wrap") << 60 << 750 << false;
+}
+
+// The touch panel's clock counts milliseconds in 32 bits and wraps every
+// 49.7 days, weeks into a voyage: a bounce just after the wrap is as much a
+// bounce as any other, and a tap later is the operator's own.
+void tst_panelcloseguard::bounceAcrossThePanelsClockWrap()
+{
+    QFETCH(int, beforeTheWrap);
+    QFETCH(int, after);
+    QFETCH(bool, swallowed);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.timeByThePanel();
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    const QPoint at = f.onClose();
+    const quint32 lift = quint32(0) - quint32(beforeTheWrap);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, lift - 60);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, lift);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(f.guard.isGuarding());
+
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, quint32(lift + quint32(after)));
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, quint32(lift + quint32(after) + 60));
+    QCOMPARE(clicked.count(), swallowed ? 0 : 1);
+    QCOMPARE(f.guard.isGuarding(), swallowed);
 }
 
 QTEST_MAIN(tst_panelcloseguard)
