@@ -316,6 +316,8 @@ void PanelCloseGuard::touchLanded(QEvent *event, QWidget *receiver)
     Touch touch;
     touch.finger = fingerArea(globalPosition(event), receiver);
     m_touches.append(touch);
+    if (m_touches.size() > MaxHeldTouches)
+        m_touches.removeFirst();
     m_timer->stop();
     m_settleTimer->stop();
 }

@@ -59,6 +59,12 @@ public:
     QTimer *settleTimer() const { return m_settleTimer; }
     // Whether something changed where a bounce of the last touch may land.
     bool isGuarding() const;
+    // The touches held: the last and the bounces swallowed since, however
+    // fast touches come and whatever times the touch panel gives them.
+    int heldTouches() const { return m_touches.size(); }
+    // More than a finger can make within a period: a flood (water on the
+    // glass, a panel whose clock stands still) is held to this many.
+    static constexpr int MaxHeldTouches = 16;
 
     // Half a finger on a panel of 800 x 480: how far beside a control a
     // bounce or a second tap meant for it may land.

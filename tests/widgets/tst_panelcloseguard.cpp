@@ -128,6 +128,8 @@ private slots:
     void bounceLeftRestingIsATouchOfItsOwn();
     void bounceAcrossThePanelsClockWrap_data();
     void bounceAcrossThePanelsClockWrap();
+    void floodOfBouncesIsHeldBounded_data();
+    void floodOfBouncesIsHeldBounded();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -790,6 +792,43 @@ void tst_panelcloseguard::bounceAcrossThePanelsClockWrap()
     PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, quint32(lift + quint32(after) + 60));
     QCOMPARE(clicked.count(), swallowed ? 0 : 1);
     QCOMPARE(f.guard.isGuarding(), swallowed);
+}
+
+void tst_panelcloseguard::floodOfBouncesIsHeldBounded_data()
+{
+    // How far the touch panel's clock moves from one press or lift to the next.
+    QTest::addColumn<int>("step");
+    QTest::newRow("a finger's pace, 10 taps a second") << 50;
+    QTest::newRow("a clock standing still") << 0;
+}
+
+// Water on the glass, or a hand that keeps tapping where the panel keeps
+// changing: every touch a bounce, swallowed, and what the guard holds of
+// them stays bounded while the last still takes nothing.
+void tst_panelcloseguard::floodOfBouncesIsHeldBounded()
+{
+    QFETCH(int, step);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.timeByThePanel();
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    const QPoint at = f.onClose();
+    ulong time = 100000;
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time += ulong(step));
+    QCOMPARE(closed.count(), 1);
+    for (int touch = 0; touch < 200; ++touch) {
+        PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time += ulong(step));
+        // What lies there changes under each touch.
+        f.panel->setVisible(!f.panel->isVisible());
+        PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time += ulong(step));
+        QVERIFY(f.guard.heldTouches() <= PanelCloseGuard::MaxHeldTouches);
+    }
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(f.guard.isGuarding());
 }
 
 QTEST_MAIN(tst_panelcloseguard)
