@@ -329,6 +329,7 @@ void PanelCloseGuard::touchLifted(QEvent *event, QWidget *receiver)
     Touch &touch = m_touches.last();
     touch.down = false;
     touch.liftTime = static_cast<QInputEvent *>(event)->timestamp();
+    touch.timed = !receiver || touch.liftTime != 0;
     // A finger slid before its lift bounces where it lifted as well.
     touch.finger += fingerArea(globalPosition(event), receiver);
     restartTimer();
@@ -341,7 +342,7 @@ bool PanelCloseGuard::isBounce(QEvent *event, QWidget *receiver) const
     QWidget *control = receiver ? receiver : QApplication::widgetAt(at);
     // Without a time for the lift nothing is a bounce of it.
     return std::any_of(m_touches.cbegin(), m_touches.cend(), [&](const Touch &touch) {
-        return !touch.down && touch.liftTime != 0 && sinceLift(time, touch.liftTime) <= quint32(m_guardMs)
+        return !touch.down && touch.timed && sinceLift(time, touch.liftTime) <= quint32(m_guardMs)
                && touch.finger.contains(at) && touch.changed.contains(at) && cameSince(touch, at, control);
     });
 }

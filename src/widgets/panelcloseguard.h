@@ -90,8 +90,12 @@ private:
         QHash<const QWidget *, Change> changes;
         QRegion changed;
         bool down = true;
-        // The lift, as the touch panel timed it; 0 for none.
+        // The lift, as the touch panel timed it.
         ulong liftTime = 0;
+        // The panel gave the lift its time: the window's always, its clock
+        // reading 0 just after it wraps; a touch sent to a widget alone may
+        // come without one (0).
+        bool timed = false;
     };
 
     void noteChange(QWidget *widget, QEvent *event);

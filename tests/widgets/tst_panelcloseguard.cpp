@@ -763,6 +763,7 @@ void tst_panelcloseguard::bounceAcrossThePanelsClockWrap_data()
     QTest::addColumn<bool>("swallowed");
     QTest::newRow("bounce 150 ms after a lift 60 ms before the wrap") << 60 << 150 << true;
     QTest::newRow("bounce landing as the clock reads 0") << 150 << 150 << true;
+    QTest::newRow("bounce 150 ms after a lift as the clock reads 0") << 0 << 150 << true;
     QTest::newRow("bounce 390 ms after a lift 1 ms before the wrap") << 1 << 390 << true;
     QTest::newRow("tap 750 ms after a lift 60 ms before the wrap") << 60 << 750 << false;
 }
