@@ -135,7 +135,7 @@ void PanelCloseGuard::noteChange(QWidget *widget, QEvent *event)
         down = down || touch.down;
     }
     // Under a finger still down: the period counts from its lift.
-    if (down && !running())
+    if ((down || m_fingersOnGlass) && !running())
         restartTimer();
 }
 
@@ -155,7 +155,8 @@ void PanelCloseGuard::guardTimeOut()
 {
     // A finger held on what changed: its bounce comes after its lift,
     // however long it is held, and the period counts from there.
-    if (std::any_of(m_touches.cbegin(), m_touches.cend(), [](const Touch &touch) { return touch.down; })) {
+    if (m_fingersOnGlass
+        || std::any_of(m_touches.cbegin(), m_touches.cend(), [](const Touch &touch) { return touch.down; })) {
         restartTimer();
         return;
     }
@@ -225,9 +226,18 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
         if (isNewTouch(event)) {
             ++m_touch;
             m_touchFromWindow = true;
+            if (event->type() == QEvent::TouchBegin) {
+                m_fingersOnGlass = true;
+                const auto *touch = static_cast<QTouchEvent *>(event);
+                m_firstFinger = touch->touchPoints().isEmpty() ? -1 : touch->touchPoints().first().id();
+            }
             touchLanded(event, nullptr);
+        } else if (event->type() == QEvent::TouchUpdate) {
+            fingersMoved(static_cast<QTouchEvent *>(event));
         } else if (isLift(event)) {
             touchLifted(event, nullptr);
+            if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
+                m_fingersOnGlass = false;
             // Once the lift has been handed out, whatever it reached: a lift
             // no widget took must not leave the touch swallowed.
             const quint64 touch = m_touch;
@@ -322,10 +332,39 @@ void PanelCloseGuard::touchLanded(QEvent *event, QWidget *receiver)
     m_settleTimer->stop();
 }
 
+void PanelCloseGuard::fingersMoved(QTouchEvent *event)
+{
+    if (!m_fingersOnGlass || m_touches.isEmpty())
+        return;
+    // Only the first finger is taken as the touch; each other one on the
+    // glass with it bounces where it rests as well.
+    Touch &touch = m_touches.last();
+    const QList<QTouchEvent::TouchPoint> points = event->touchPoints();
+    for (const QTouchEvent::TouchPoint &point : points) {
+        if (point.id() != m_firstFinger
+            && (point.state() == Qt::TouchPointPressed || point.state() == Qt::TouchPointMoved))
+            touch.finger += fingerArea(point.screenPos().toPoint(), nullptr);
+    }
+}
+
 void PanelCloseGuard::touchLifted(QEvent *event, QWidget *receiver)
 {
-    if (m_touches.isEmpty() || !m_touches.constLast().down)
+    if (m_touches.isEmpty())
         return;
+    if (!m_touches.constLast().down) {
+        // The first finger lifted before the others: the touch ends, and
+        // its period counts, as the last one lifts.
+        if (m_fingersOnGlass && !receiver
+            && (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)) {
+            Touch &touch = m_touches.last();
+            touch.liftTime = static_cast<QInputEvent *>(event)->timestamp();
+            touch.timed = true;
+            for (const QTouchEvent::TouchPoint &point : static_cast<QTouchEvent *>(event)->touchPoints())
+                touch.finger += fingerArea(point.screenPos().toPoint(), nullptr);
+            restartTimer();
+        }
+        return;
+    }
     Touch &touch = m_touches.last();
     touch.down = false;
     touch.liftTime = static_cast<QInputEvent *>(event)->timestamp();

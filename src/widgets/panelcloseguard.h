@@ -8,6 +8,7 @@
 #include <QRegion>
 
 class QTimer;
+class QTouchEvent;
 class QWidget;
 
 // A bounce, or the second tap of a double tap on a tired crew's panel, is
@@ -104,6 +105,7 @@ private:
     void settleTimeOut();
     bool running() const;
     void touchLanded(QEvent *event, QWidget *receiver);
+    void fingersMoved(QTouchEvent *event);
     void touchLifted(QEvent *event, QWidget *receiver);
     bool isBounce(QEvent *event, QWidget *receiver) const;
     static bool cameSince(const Touch &touch, const QPoint &at, QWidget *control);
@@ -127,5 +129,9 @@ private:
     bool m_swallowing = false;
     // The touch now down was judged as the window saw it.
     bool m_touchFromWindow = false;
+    // Fingers of the touch panel's touch rest on the glass, also after the
+    // first, taken as the touch, lifted.
+    bool m_fingersOnGlass = false;
+    int m_firstFinger = -1;
     quint64 m_touch = 0;
 };

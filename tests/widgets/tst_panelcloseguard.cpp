@@ -130,6 +130,7 @@ private slots:
     void bounceAcrossThePanelsClockWrap();
     void floodOfBouncesIsHeldBounded_data();
     void floodOfBouncesIsHeldBounded();
+    void secondFingerRestingTakesNoBounce();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -830,6 +831,41 @@ void tst_panelcloseguard::floodOfBouncesIsHeldBounded()
     QCOMPARE(closed.count(), 1);
     QCOMPARE(clicked.count(), 0);
     QVERIFY(f.guard.isGuarding());
+}
+
+// A hand resting two fingers on the glass: the panel opens under the second
+// while the first, which the window takes as the touch, rests beside it.
+// The first lifts, then the second, and its bounce where it rested takes
+// nothing of the panel; a tap on the panel later acts.
+void tst_panelcloseguard::secondFingerRestingTakesNoBounce()
+{
+    Fixture f;
+    f.panel->hide();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy besideClicked(f.beside, &QPushButton::clicked);
+    static QTouchDevice *const panel = QTest::createTouchDevice();
+    QWindow *handle = f.handle();
+    const QPoint first = f.beside->geometry().center();
+    const QPoint second = f.onClose();
+    QTest::touchEvent(handle, panel).press(0, first, handle);
+    QTest::touchEvent(handle, panel).move(0, first, handle).press(1, second, handle);
+    f.panel->show();
+    f.panel->raise();
+    QTest::touchEvent(handle, panel).release(0, first, handle).move(1, second, handle);
+    QCOMPARE(besideClicked.count(), 1);
+    QTest::touchEvent(handle, panel).release(1, second, handle);
+    QVERIFY(f.guard.isGuarding());
+
+    QTest::touchEvent(handle, panel).press(0, second, handle);
+    QTest::touchEvent(handle, panel).release(0, second, handle);
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(f.panel->isVisible());
+
+    QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
+    QVERIFY(TimerDriver::fire(f.guard.settleTimer()));
+    PanelTouches::fingerTap(f.close);
+    QCOMPARE(closed.count(), 1);
 }
 
 QTEST_MAIN(tst_panelcloseguard)
