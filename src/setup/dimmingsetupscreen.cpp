@@ -21,6 +21,8 @@
 #include <QMetaClassInfo>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 
 // The letter each preset goes by in the remote settings and the DDC sentence.
@@ -55,6 +57,9 @@ LocalDimmingSetup *presetIn(const LocalDimmingSetupContainer *container, const Q
 
 // Before any brightness is applied, the main window's own.
 constexpr int UnappliedBrightness = 128;
+// The brightness slider's range, which holds whatever a file gives it.
+constexpr int LowestBrightness = 0;
+constexpr int HighestBrightness = 255;
 
 QPixmap tintedArrow(const QString &path, const QColor &colour)
 {
@@ -142,10 +147,14 @@ int DimmingSetupScreen::brightnessInForce()
     // for the preset's own brightness.
     ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
     const RemoteDimmingSetup *remote = local->getDimmingSetup();
-    if (remote->isPropertyValid(QStringLiteral("BrightnessPercentage")))
-        return remote->getBrightnessPercentage() * 256 / 100;
     const LocalDimmingSetup *preset = presetIn(local->getDimmingSetupContainer(), remote->getDimmingPreset());
-    return preset ? preset->getBrightness() : UnappliedBrightness;
+    int brightness = UnappliedBrightness;
+    if (remote->isPropertyValid(QStringLiteral("BrightnessPercentage")))
+        brightness = remote->getBrightnessPercentage() * 256 / 100;
+    else if (preset)
+        brightness = preset->getBrightness();
+    // A value a file holds beyond the limits is applied as the slider takes it.
+    return std::clamp(brightness, LowestBrightness, HighestBrightness);
 }
 
 void DimmingSetupScreen::connectSettingsSignals()

@@ -19,6 +19,7 @@
 #include "support/receivedsentence.h"
 #include "support/testworkdir.h"
 #include "widgets/customcolordefinitions.h"
+#include "widgets/dimmingshade.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QButtonGroup>
@@ -58,6 +59,8 @@ private slots:
     void sliderEditsThePresetOnlyWhileShown();
     void echoColoursFollowBetweenPresetAndRuntimePages();
     void unknownPresetTextChangesNothing();
+    void startsShadedAsTheWindowThen_data();
+    void startsShadedAsTheWindowThen();
 
 private:
     RemoteDimmingSetup *remote() const { return local()->getDimmingSetup(); }
@@ -403,6 +406,43 @@ void tst_dimmingsetupscreen::unknownPresetTextChangesNothing()
     QCOMPARE(pageA->getEchoColour(), 2);
     showDimmingPage(true);
     QCOMPARE(int(m_screen->getBrightness()), 100);
+}
+
+void tst_dimmingsetupscreen::startsShadedAsTheWindowThen_data()
+{
+    QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("nightBrightness");
+    QTest::newRow("night, 1 %") << "1" << "N" << "6";
+    QTest::newRow("night, percentage below its limits") << "-5" << "N" << "6";
+    QTest::newRow("night, percentage above its limits") << "250" << "N" << "6";
+    QTest::newRow("night, no percentage") << "" << "N" << "6";
+    QTest::newRow("night, no percentage, the preset's below its limits") << "" << "N" << "-40";
+    QTest::newRow("night, no percentage, the preset's above its limits") << "" << "N" << "900";
+    QTest::newRow("no percentage, a preset unknown") << "" << "X" << "6";
+}
+
+// The dimming a settings file holds, odd values among them, as a start takes
+// it: a window shown before the main window (the interface chooser, its
+// list, 'Loading...') is shaded as the main window then is, neither darker,
+// where its words would not read, nor lighter.
+void tst_dimmingsetupscreen::startsShadedAsTheWindowThen()
+{
+    QFETCH(QString, percentage);
+    QFETCH(QString, letter);
+    QFETCH(QString, nightBrightness);
+    {
+        const SerializableClass::ValueOrigin file(SerializableClass::ValueOrigin::File, QStringLiteral("test"));
+        QVERIFY(preset(QStringLiteral("NightDimmingSetup"))->applyValue(QStringLiteral("Brightness"), nightBrightness));
+        remote()->applyValue(QStringLiteral("DimmingPreset"), letter);
+        remote()->applyValue(QStringLiteral("BrightnessPercentage"), percentage);
+    }
+    const int before = DimmingShade::alphaFor(DimmingSetupScreen::brightnessInForce());
+
+    // As the start puts the settings in force, before the window first shows.
+    local()->emitAllPropertyNotifySignals();
+    emit remote()->DimmingPresetChanged(remote()->getDimmingPreset());
+    QCOMPARE(before, DimmingShade::alphaFor(int(m_screen->getBrightness())));
 }
 
 QTEST_MAIN(tst_dimmingsetupscreen)
