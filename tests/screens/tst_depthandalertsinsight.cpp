@@ -1397,8 +1397,32 @@ void tst_depthandalertsinsight::versionWarningAndWhatStandsLeaveEachOtherWhole_d
         return w->getKeyBoardScreen();
     };
     const Ending cancelled = [](BaseScreen *w) { w->getKeyBoardScreen()->hide(); };
+    const Opening password = [](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(valueInfo("Draft", "TransducerSetup1"));
+        return w->getPasswordWidget();
+    };
+    const Ending passwordCancelled = [](BaseScreen *w) { w->getPasswordWidget()->hide(); };
+    const Opening chooser = [](BaseScreen *w) -> QWidget * {
+        SetupEnumInterface::getInstance()->openLongPressDialogFor(
+            enumInfo("es", "Range", QStringLiteral("TransducerSetup1")));
+        return w->getSetupLongPressMenu();
+    };
+    const Ending chooserCancelled = [](BaseScreen *w) {
+        PanelTouches::tap(w->getSetupLongPressMenu()->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")));
+    };
+    const Opening linkLost = [](BaseScreen *w) -> QWidget * {
+        w->setNoCommunication(true);
+        return w->findChild<QWidget *>(QStringLiteral("no_comm_label"));
+    };
+    const Ending linkBack = [](BaseScreen *w) { w->setNoCommunication(false); };
     const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
     for (int size : {0, 3}) {
+        QTest::addRow("warning while the password is typed, %s", sizes[size]) << size << false << password
+                                                                               << passwordCancelled;
+        QTest::addRow("warning while a value is chosen, %s", sizes[size]) << size << false << chooser
+                                                                           << chooserCancelled;
+        QTest::addRow("warning with the link lost, %s", sizes[size]) << size << false << linkLost << linkBack;
+        QTest::addRow("link lost under the warning, %s", sizes[size]) << size << true << linkLost << linkBack;
         QTest::addRow("warning over a standing notice, %s", sizes[size]) << size << false << notice << ok;
         QTest::addRow("notice over the warning, %s", sizes[size]) << size << true << notice << ok;
         QTest::addRow("warning over two changes not made, %s", sizes[size]) << size << false << notices << read;
