@@ -667,8 +667,10 @@ void BaseScreen::keepClearOfFigures()
     m_noCommunicationClearance->setFigures(figures + getCustomDialog()->panelParts());
     getCustomDialog()->panelClearance()->setFigures(figures);
     getCustomDialog()->panelClearance()->setGivingWay({m_noCommunicationClearance});
+    // The calibration wizard the box turns comes by itself too, its words
+    // and buttons read where the warning's home is.
     m_warningClearance->setFigures(figures + getCustomDialog()->panelParts()
-                                   + QList<QWidget *>{ui->no_comm_label, m_alarmWidget});
+                                   + QList<QWidget *>{ui->no_comm_label, m_alarmWidget, ui->snr_calibration_widget});
 }
 
 void BaseScreen::on_stacked_basescreen_currentChanged(int index)
