@@ -408,8 +408,8 @@ void tst_basescreenbrightness::holdWhereSomethingCameByItselfWakes_data()
 }
 
 // The box's texts while the cover is up put up the versions warning or turn
-// the calibration wizard: a hold where they stand or wait is still a hold on the
-// cover and wakes the panel, and nothing of theirs acts under it.
+// the calibration wizard: a hold where they stand, or would, is still a hold
+// on the cover and wakes the panel, and nothing of theirs acts under it.
 void tst_basescreenbrightness::holdWhereSomethingCameByItselfWakes()
 {
     QFETCH(QString, what);
