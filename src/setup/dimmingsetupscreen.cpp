@@ -257,6 +257,7 @@ void DimmingSetupScreen::updateColorBars()
 void DimmingSetupScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_brightnessBeforeShown = m_sliderWrapper->currentBrightness();
     selectPreset(QString());
     const bool atPreset = m_editedPreset
         && BrightnessSliderWrapper::recordedPercentage(m_editedPreset->getBrightness())
@@ -272,15 +273,17 @@ void DimmingSetupScreen::hideEvent(QHideEvent *event)
     // From here on a brightness applied is the display's, not the preset's.
     m_editedPreset = nullptr;
 
-    if (LocalDimmingSetup *dimming = presetNamed(m_remoteDimmingSetup->getDimmingPreset()))
-        m_sliderWrapper->setSliderValue(dimming->getBrightness(), true, false);
-    if (LocalDimmingSetup *colours = presetNamed(m_remoteDimmingSetup->getColorPalette())) {
-        const int palette = colours->getColorPalette();
-        if (isPalette(palette)) {
-            ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
-            theme->setPreviewColor(enum_ColorPalette(palette));
-            theme->setCurrentColor(enum_ColorPalette(palette));
-        }
+    // A preset looked at leaves nothing of its own in force: where the letter
+    // in force names no preset, what was in force before the page comes back.
+    LocalDimmingSetup *dimming = presetNamed(m_remoteDimmingSetup->getDimmingPreset());
+    m_sliderWrapper->setSliderValue(dimming ? dimming->getBrightness() : m_brightnessBeforeShown, true, false);
+    ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
+    const LocalDimmingSetup *colours = presetNamed(m_remoteDimmingSetup->getColorPalette());
+    if (colours && isPalette(colours->getColorPalette())) {
+        theme->setPreviewColor(enum_ColorPalette(colours->getColorPalette()));
+        theme->setCurrentColor(enum_ColorPalette(colours->getColorPalette()));
+    } else {
+        theme->setPreviewColor(enum_ColorPalette(theme->currentColor()));
     }
     m_sliderWrapper->updateSetupValue();
     setRuntimeEchoColourFromPreset();

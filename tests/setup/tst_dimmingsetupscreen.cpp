@@ -61,6 +61,8 @@ private slots:
     void unknownPresetTextChangesNothing();
     void startsShadedAsTheWindowThen_data();
     void startsShadedAsTheWindowThen();
+    void leavingWithAPresetUnknownReturnsWhatWasInForce_data();
+    void leavingWithAPresetUnknownReturnsWhatWasInForce();
 
 private:
     RemoteDimmingSetup *remote() const { return local()->getDimmingSetup(); }
@@ -443,6 +445,41 @@ void tst_dimmingsetupscreen::startsShadedAsTheWindowThen()
     local()->emitAllPropertyNotifySignals();
     emit remote()->DimmingPresetChanged(remote()->getDimmingPreset());
     QCOMPARE(before, DimmingShade::alphaFor(int(m_screen->getBrightness())));
+}
+
+void tst_dimmingsetupscreen::leavingWithAPresetUnknownReturnsWhatWasInForce_data()
+{
+    QTest::addColumn<QString>("dimming");
+    QTest::addColumn<QString>("colours");
+    QTest::newRow("dimming preset unknown") << "X" << "N";
+    QTest::newRow("colour preset unknown") << "N" << "X";
+    QTest::newRow("both unknown") << "X" << "X";
+}
+
+// At night, as a settings file naming no known preset left it, the operator
+// looks at the Day preset on the page and leaves: the night's brightness and
+// palette are in force again, nothing of the day's left over the page.
+void tst_dimmingsetupscreen::leavingWithAPresetUnknownReturnsWhatWasInForce()
+{
+    QFETCH(QString, dimming);
+    QFETCH(QString, colours);
+    ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
+    remote()->setPropertyValid(QStringLiteral("BrightnessPercentage"), false);
+    remote()->setDimmingPreset(dimming);
+    remote()->setColorPalette(colours);
+    m_screen->setBrightness(6, false);
+    theme->setPreviewColor(Pale_Yellow);
+    theme->setCurrentColor(Pale_Yellow);
+
+    showDimmingPage(true);
+    QTest::mouseClick(m_editor->findChild<QPushButton *>(QStringLiteral("DayDimmingSetup_btn")), Qt::LeftButton);
+    QCOMPARE(int(m_screen->getBrightness()), 205);
+    QCOMPARE(theme->previewColor(), int(Yellow));
+    showDimmingPage(false);
+
+    QCOMPARE(int(m_screen->getBrightness()), 6);
+    QCOMPARE(theme->currentColor(), int(Pale_Yellow));
+    QCOMPARE(theme->previewColor(), int(Pale_Yellow));
 }
 
 QTEST_MAIN(tst_dimmingsetupscreen)
