@@ -359,8 +359,9 @@ void BaseScreen::placeWarningMessage()
     const int needed = warning->heightForWidth(warning->width());
     if (needed > warning->height())
         warning->resize(warning->width(), needed);
-    // Drawn through another message or over an entry, neither would read.
-    if (isEntryLeftOpen() || !m_warningClearance->hasRoomFor(warning->size())) {
+    // Drawn through another message or over an entry, neither would read;
+    // the standby cover's words fill the window, so it waits for the wake.
+    if (isEntryLeftOpen() || m_standbyButton || !m_warningClearance->hasRoomFor(warning->size())) {
         warning->hide();
         return;
     }
@@ -666,8 +667,10 @@ void BaseScreen::keepClearOfFigures()
     m_noCommunicationClearance->setFigures(figures + getCustomDialog()->panelParts());
     getCustomDialog()->panelClearance()->setFigures(figures);
     getCustomDialog()->panelClearance()->setGivingWay({m_noCommunicationClearance});
+    // The calibration wizard the box turns comes by itself too, its words
+    // and buttons read where the warning's home is.
     m_warningClearance->setFigures(figures + getCustomDialog()->panelParts()
-                                   + QList<QWidget *>{ui->no_comm_label, m_alarmWidget});
+                                   + QList<QWidget *>{ui->no_comm_label, m_alarmWidget, ui->snr_calibration_widget});
 }
 
 void BaseScreen::on_stacked_basescreen_currentChanged(int index)
@@ -915,6 +918,7 @@ void BaseScreen::setStandbyMode(bool on)
         "QPushButton{ background: black; border: transparent; text-align: center; color: rgb(100, 100, 100);}"));
     m_standbyButton->show();
     m_standbyButton->raise();
+    placeWarningMessage();
     // A notice on show stays read above the cover, its Ok its own.
     if (!ui->custom_dialog->isHidden())
         ui->custom_dialog->raise();
@@ -945,6 +949,7 @@ void BaseScreen::leaveStandby()
     m_standbyButton = nullptr;
     m_standbyHoldTimer = nullptr;
     applyBrightness(m_brightness, false);
+    placeWarningMessage();
 }
 
 void BaseScreen::standbyButtonPressed()

@@ -160,8 +160,9 @@ private:
     // the depth in the top bar.
     void keepClearOfFigures();
     // The version warning, while it is to be said: shown whole where it
-    // keeps clear of the figures, a notice, 'NO COMMUNICATION' and the open
-    // alert list, else, and while an entry is open, waiting hidden.
+    // keeps clear of the figures, a notice, 'NO COMMUNICATION', the open
+    // alert list and the calibration wizard, else, and while an entry is
+    // open or the standby cover stands, waiting hidden.
     void placeWarningMessage();
     bool passedToTheStandbyCover(QObject *obj, QEvent *event);
 

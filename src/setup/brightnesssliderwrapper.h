@@ -29,6 +29,8 @@ public:
     static int recordedPercentage(int brightness);
 
     void setSliderValue(int value, bool forceApply, bool keepAlarmMinimum);
+    // The main window's brightness as the operator set it, 0 to 255.
+    int currentBrightness() const;
     void showSlider();
     void setFollowBrightnessChanges(bool on);
     bool followsBrightnessChanges() const { return m_followBrightnessChanges; }
@@ -59,7 +61,6 @@ private slots:
 
 private:
     BaseScreen *mainWindow() const;
-    int currentBrightness() const;
     void stepBrightness(int direction);
     void restartNoActivityCount();
 

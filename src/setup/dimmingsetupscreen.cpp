@@ -21,6 +21,8 @@
 #include <QMetaClassInfo>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 
 // The letter each preset goes by in the remote settings and the DDC sentence.
@@ -55,6 +57,9 @@ LocalDimmingSetup *presetIn(const LocalDimmingSetupContainer *container, const Q
 
 // Before any brightness is applied, the main window's own.
 constexpr int UnappliedBrightness = 128;
+// The brightness slider's range, which holds whatever a file gives it.
+constexpr int LowestBrightness = 0;
+constexpr int HighestBrightness = 255;
 
 QPixmap tintedArrow(const QString &path, const QColor &colour)
 {
@@ -142,10 +147,14 @@ int DimmingSetupScreen::brightnessInForce()
     // for the preset's own brightness.
     ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
     const RemoteDimmingSetup *remote = local->getDimmingSetup();
-    if (remote->isPropertyValid(QStringLiteral("BrightnessPercentage")))
-        return remote->getBrightnessPercentage() * 256 / 100;
     const LocalDimmingSetup *preset = presetIn(local->getDimmingSetupContainer(), remote->getDimmingPreset());
-    return preset ? preset->getBrightness() : UnappliedBrightness;
+    int brightness = UnappliedBrightness;
+    if (remote->isPropertyValid(QStringLiteral("BrightnessPercentage")))
+        brightness = remote->getBrightnessPercentage() * 256 / 100;
+    else if (preset)
+        brightness = preset->getBrightness();
+    // A value a file holds beyond the limits is applied as the slider takes it.
+    return std::clamp(brightness, LowestBrightness, HighestBrightness);
 }
 
 void DimmingSetupScreen::connectSettingsSignals()
@@ -248,6 +257,7 @@ void DimmingSetupScreen::updateColorBars()
 void DimmingSetupScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_brightnessBeforeShown = m_sliderWrapper->currentBrightness();
     selectPreset(QString());
     const bool atPreset = m_editedPreset
         && BrightnessSliderWrapper::recordedPercentage(m_editedPreset->getBrightness())
@@ -263,15 +273,17 @@ void DimmingSetupScreen::hideEvent(QHideEvent *event)
     // From here on a brightness applied is the display's, not the preset's.
     m_editedPreset = nullptr;
 
-    if (LocalDimmingSetup *dimming = presetNamed(m_remoteDimmingSetup->getDimmingPreset()))
-        m_sliderWrapper->setSliderValue(dimming->getBrightness(), true, false);
-    if (LocalDimmingSetup *colours = presetNamed(m_remoteDimmingSetup->getColorPalette())) {
-        const int palette = colours->getColorPalette();
-        if (isPalette(palette)) {
-            ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
-            theme->setPreviewColor(enum_ColorPalette(palette));
-            theme->setCurrentColor(enum_ColorPalette(palette));
-        }
+    // A preset looked at leaves nothing of its own in force: where the letter
+    // in force names no preset, what was in force before the page comes back.
+    LocalDimmingSetup *dimming = presetNamed(m_remoteDimmingSetup->getDimmingPreset());
+    m_sliderWrapper->setSliderValue(dimming ? dimming->getBrightness() : m_brightnessBeforeShown, true, false);
+    ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
+    const LocalDimmingSetup *colours = presetNamed(m_remoteDimmingSetup->getColorPalette());
+    if (colours && isPalette(colours->getColorPalette())) {
+        theme->setPreviewColor(enum_ColorPalette(colours->getColorPalette()));
+        theme->setCurrentColor(enum_ColorPalette(colours->getColorPalette()));
+    } else {
+        theme->setPreviewColor(enum_ColorPalette(theme->currentColor()));
     }
     m_sliderWrapper->updateSetupValue();
     setRuntimeEchoColourFromPreset();

@@ -72,4 +72,7 @@ private:
     LocalDimmingSetup *m_editedPreset = nullptr;
     bool m_skipFirstRemoteColor = true;
     bool m_brightnessFromRemote = false;
+    // The display's brightness as the page was shown: what leaving returns to
+    // where no preset of the letter in force is known.
+    int m_brightnessBeforeShown = 0;
 };

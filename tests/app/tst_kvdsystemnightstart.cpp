@@ -150,6 +150,7 @@ private slots:
     void systemOptionsOverTheMainSetupAtNight();
     void nothingBrighterAfterALinkLostAndBack();
     void versionWarningOverAStandingNoticeBothRead();
+    void versionWarningSaidAgainOnceTheLinkIsBack();
 
 private:
     // The junction box played for the unit, paired once; empty where it cannot be.
@@ -384,6 +385,33 @@ void tst_kvdsystemnightstart::versionWarningOverAStandingNoticeBothRead()
     QVERIFY(warning->isVisible());
     QCOMPARE(TextSweep::labelCut(warning), QString());
     QVERIFY(TextSweep::noneCut(TextSweep::cuts(warning, QStringLiteral("the warning, read"))));
+}
+
+// The junction box of another main version falls silent and is heard
+// again: 'NO COMMUNICATION' and the warning are never drawn through each
+// other, and the warning is said again, whole, once the link is back.
+void tst_kvdsystemnightstart::versionWarningSaidAgainOnceTheLinkIsBack()
+{
+    const QString cannot = pairBox();
+    if (!cannot.isEmpty())
+        QSKIP(qPrintable(cannot));
+    JunctionBoxPeer &peer = *m_peer;
+    SerializationController *link = SerializationController::getInstance();
+    auto *warning = window()->findChild<QLabel *>(QStringLiteral("warning_message_label"));
+    auto *lost = window()->findChild<QLabel *>(QStringLiteral("no_comm_label"));
+    peer.changeSetting(QStringLiteral("ESSetup,TH35Setup,SoftwareVersion"), QStringLiteral("SW-R557_1.3.0.0"));
+    QTRY_VERIFY(warning->isVisible() && warning->text().contains(QStringLiteral("JB: 1.3.0")));
+
+    peer.setCut(true);
+    for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
+        QVERIFY(TimerDriver::fire(link->getLinkTimer()));
+    QVERIFY(lost->isVisible());
+    QVERIFY(!warning->isVisible() || !inWindow(warning).intersects(inWindow(lost)));
+    QVERIFY(m_system->bringBack(peer));
+    QTRY_VERIFY(!lost->isVisible());
+    QVERIFY(warning->isVisible());
+    QVERIFY(warning->text().contains(QStringLiteral("JB: 1.3.0")));
+    QCOMPARE(TextSweep::labelCut(warning), QString());
 }
 
 QTEST_MAIN(tst_kvdsystemnightstart)

@@ -52,6 +52,8 @@ private slots:
     void tapsOnANoticeOverTheCoverLightTheScreen();
     void holdWhereSomethingCameByItselfWakes_data();
     void holdWhereSomethingCameByItselfWakes();
+    void versionWarningWaitsForTheWake_data();
+    void versionWarningWaitsForTheWake();
 
 private:
     QWidget *overlay() const { return m_screen->findChild<QWidget *>(QStringLiteral("brightness_widget")); }
@@ -406,8 +408,8 @@ void tst_basescreenbrightness::holdWhereSomethingCameByItselfWakes_data()
 }
 
 // The box's texts while the cover is up put up the versions warning or turn
-// the calibration wizard: a hold where they stand is still a hold on the
-// cover and wakes the panel, and nothing of theirs acts under it.
+// the calibration wizard: a hold where they stand, or would, is still a hold
+// on the cover and wakes the panel, and nothing of theirs acts under it.
 void tst_basescreenbrightness::holdWhereSomethingCameByItselfWakes()
 {
     QFETCH(QString, what);
@@ -423,7 +425,8 @@ void tst_basescreenbrightness::holdWhereSomethingCameByItselfWakes()
         calibration->setStatus(1);
         came = m_screen->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"));
     }
-    QVERIFY(came->isVisible());
+    // The warning waits for the wake, not drawn through the cover's words.
+    QCOMPARE(came->isVisible(), what != QLatin1String("warning"));
     const QPoint at = came->mapTo(m_screen.get(), came->rect().center());
     QCOMPARE(m_screen->childAt(at), m_screen->standbyButton());
 
@@ -434,6 +437,44 @@ void tst_basescreenbrightness::holdWhereSomethingCameByItselfWakes()
     QVERIFY(TimerDriver::fire(m_screen->standbyHoldTimer()));
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at, 500);
     QCOMPARE(wake.count(), 1);
+}
+
+void tst_basescreenbrightness::versionWarningWaitsForTheWake_data()
+{
+    QTest::addColumn<bool>("warnedFirst");
+    QTest::newRow("warned before the cover comes") << true;
+    QTest::newRow("warned while the cover is up") << false;
+}
+
+// The software versions found to differ and the standby cover, whichever came
+// first, as where the junction box restarts at night while the panel sleeps:
+// the warning is never drawn through the cover's words, and is said whole
+// once the unit wakes.
+void tst_basescreenbrightness::versionWarningWaitsForTheWake()
+{
+    QFETCH(bool, warnedFirst);
+    auto *warning = m_screen->findChild<QLabel *>(QStringLiteral("warning_message_label"));
+    const auto warn = [this] {
+        m_screen->showWarningMessage(QStringLiteral(
+            "Incompatible software versions! \nCU: 1.1.0  &  JB: 1.2.0 \nPlease change CU to 1.2.0 \nor JB to 1.1.0"));
+    };
+    if (warnedFirst)
+        warn();
+    m_screen->setStandbyMode(true);
+    const QImage cover = m_screen->grab().toImage();
+    if (!warnedFirst)
+        warn();
+    QCOMPARE(m_screen->grab().toImage(), cover);
+
+    m_screen->setStandbyMode(false);
+    QVERIFY(warning->isVisible());
+    // Nothing but the dimming lies over it.
+    const QObjectList order = warning->parent()->children();
+    for (int i = order.indexOf(warning) + 1; i < order.size(); ++i) {
+        auto *above = qobject_cast<QWidget *>(order.at(i));
+        if (above && above != overlay() && above->isVisible())
+            QVERIFY2(!above->geometry().intersects(warning->geometry()), qPrintable(above->objectName()));
+    }
 }
 
 QTEST_MAIN(tst_basescreenbrightness)

@@ -2,9 +2,11 @@
 #include "alerts/alertstate.h"
 #include "devices/dimmingcontroller.h"
 #include "echogram/singlees_transducerruntimewidget.h"
+#include "diagnostics/snrcalibrationsetup.h"
 #include "instrument/es_alerts.h"
 #include "instrument/esdataclass.h"
 #include "instrument/esruntime.h"
+#include "instrument/essetup.h"
 #include "instrument/serializablealertinfo.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
@@ -1397,8 +1399,42 @@ void tst_depthandalertsinsight::versionWarningAndWhatStandsLeaveEachOtherWhole_d
         return w->getKeyBoardScreen();
     };
     const Ending cancelled = [](BaseScreen *w) { w->getKeyBoardScreen()->hide(); };
+    const Opening password = [](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(valueInfo("Draft", "TransducerSetup1"));
+        return w->getPasswordWidget();
+    };
+    const Ending passwordCancelled = [](BaseScreen *w) { w->getPasswordWidget()->hide(); };
+    const Opening chooser = [](BaseScreen *w) -> QWidget * {
+        SetupEnumInterface::getInstance()->openLongPressDialogFor(
+            enumInfo("es", "Range", QStringLiteral("TransducerSetup1")));
+        return w->getSetupLongPressMenu();
+    };
+    const Ending chooserCancelled = [](BaseScreen *w) {
+        PanelTouches::tap(w->getSetupLongPressMenu()->findChild<QPushButton *>(QStringLiteral("cancel_btn_2")));
+    };
+    const Opening linkLost = [](BaseScreen *w) -> QWidget * {
+        w->setNoCommunication(true);
+        return w->findChild<QWidget *>(QStringLiteral("no_comm_label"));
+    };
+    const Ending linkBack = [](BaseScreen *w) { w->setNoCommunication(false); };
+    // The box runs a calibration of the signal to noise: its wizard comes by itself.
+    const Opening wizard = [](BaseScreen *w) -> QWidget * {
+        ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup()->setStatus(1);
+        return w->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"));
+    };
+    const Ending calibrated = [](BaseScreen *) {
+        ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup()->setStatus(0);
+    };
     const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
     for (int size : {0, 3}) {
+        QTest::addRow("warning over the calibration wizard, %s", sizes[size]) << size << false << wizard << calibrated;
+        QTest::addRow("calibration wizard over the warning, %s", sizes[size]) << size << true << wizard << calibrated;
+        QTest::addRow("warning while the password is typed, %s", sizes[size]) << size << false << password
+                                                                               << passwordCancelled;
+        QTest::addRow("warning while a value is chosen, %s", sizes[size]) << size << false << chooser
+                                                                           << chooserCancelled;
+        QTest::addRow("warning with the link lost, %s", sizes[size]) << size << false << linkLost << linkBack;
+        QTest::addRow("link lost under the warning, %s", sizes[size]) << size << true << linkLost << linkBack;
         QTest::addRow("warning over a standing notice, %s", sizes[size]) << size << false << notice << ok;
         QTest::addRow("notice over the warning, %s", sizes[size]) << size << true << notice << ok;
         QTest::addRow("warning over two changes not made, %s", sizes[size]) << size << false << notices << read;

@@ -112,6 +112,7 @@ void tst_depthandalertsinsight_kvd420::cleanup()
         QMetaObject::invokeMethod(box, "on_cancel_btn_clicked");
     box->hide();
     m_window->setNoCommunication(false);
+    m_window->hideWarningMessage();
     report(AlertState::Normal);
 }
 
@@ -135,6 +136,11 @@ void tst_depthandalertsinsight_kvd420::bothFiguresStayWhole_data()
         {"no communication", [](BaseScreen *w) -> QWidget * {
              w->setNoCommunication(true);
              return w->findChild<QWidget *>(QStringLiteral("no_comm_label"));
+         }},
+        {"software versions differ", [](BaseScreen *w) -> QWidget * {
+             w->showWarningMessage(QStringLiteral("Incompatible software versions! \nCU: 1.1.0  &  JB: 1.2.0 "
+                                                  "\nPlease change CU to 1.2.0 \nor JB to 1.1.0"));
+             return w->findChild<QWidget *>(QStringLiteral("warning_message_label"));
          }},
     };
     const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};

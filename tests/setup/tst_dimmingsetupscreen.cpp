@@ -19,6 +19,7 @@
 #include "support/receivedsentence.h"
 #include "support/testworkdir.h"
 #include "widgets/customcolordefinitions.h"
+#include "widgets/dimmingshade.h"
 #include "widgets/themecolorsingleton.h"
 
 #include <QButtonGroup>
@@ -58,6 +59,10 @@ private slots:
     void sliderEditsThePresetOnlyWhileShown();
     void echoColoursFollowBetweenPresetAndRuntimePages();
     void unknownPresetTextChangesNothing();
+    void startsShadedAsTheWindowThen_data();
+    void startsShadedAsTheWindowThen();
+    void leavingWithAPresetUnknownReturnsWhatWasInForce_data();
+    void leavingWithAPresetUnknownReturnsWhatWasInForce();
 
 private:
     RemoteDimmingSetup *remote() const { return local()->getDimmingSetup(); }
@@ -403,6 +408,78 @@ void tst_dimmingsetupscreen::unknownPresetTextChangesNothing()
     QCOMPARE(pageA->getEchoColour(), 2);
     showDimmingPage(true);
     QCOMPARE(int(m_screen->getBrightness()), 100);
+}
+
+void tst_dimmingsetupscreen::startsShadedAsTheWindowThen_data()
+{
+    QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("nightBrightness");
+    QTest::newRow("night, 1 %") << "1" << "N" << "6";
+    QTest::newRow("night, percentage below its limits") << "-5" << "N" << "6";
+    QTest::newRow("night, percentage above its limits") << "250" << "N" << "6";
+    QTest::newRow("night, no percentage") << "" << "N" << "6";
+    QTest::newRow("night, no percentage, the preset's below its limits") << "" << "N" << "-40";
+    QTest::newRow("night, no percentage, the preset's above its limits") << "" << "N" << "900";
+    QTest::newRow("no percentage, a preset unknown") << "" << "X" << "6";
+}
+
+// The dimming a settings file holds, odd values among them, as a start takes
+// it: a window shown before the main window (the interface chooser, its
+// list, 'Loading...') is shaded as the main window then is, neither darker,
+// where its words would not read, nor lighter.
+void tst_dimmingsetupscreen::startsShadedAsTheWindowThen()
+{
+    QFETCH(QString, percentage);
+    QFETCH(QString, letter);
+    QFETCH(QString, nightBrightness);
+    {
+        const SerializableClass::ValueOrigin file(SerializableClass::ValueOrigin::File, QStringLiteral("test"));
+        QVERIFY(preset(QStringLiteral("NightDimmingSetup"))->applyValue(QStringLiteral("Brightness"), nightBrightness));
+        remote()->applyValue(QStringLiteral("DimmingPreset"), letter);
+        remote()->applyValue(QStringLiteral("BrightnessPercentage"), percentage);
+    }
+    const int before = DimmingShade::alphaFor(DimmingSetupScreen::brightnessInForce());
+
+    // As the start puts the settings in force, before the window first shows.
+    local()->emitAllPropertyNotifySignals();
+    emit remote()->DimmingPresetChanged(remote()->getDimmingPreset());
+    QCOMPARE(before, DimmingShade::alphaFor(int(m_screen->getBrightness())));
+}
+
+void tst_dimmingsetupscreen::leavingWithAPresetUnknownReturnsWhatWasInForce_data()
+{
+    QTest::addColumn<QString>("dimming");
+    QTest::addColumn<QString>("colours");
+    QTest::newRow("dimming preset unknown") << "X" << "N";
+    QTest::newRow("colour preset unknown") << "N" << "X";
+    QTest::newRow("both unknown") << "X" << "X";
+}
+
+// At night, as a settings file naming no known preset left it, the operator
+// looks at the Day preset on the page and leaves: the night's brightness and
+// palette are in force again, nothing of the day's left over the page.
+void tst_dimmingsetupscreen::leavingWithAPresetUnknownReturnsWhatWasInForce()
+{
+    QFETCH(QString, dimming);
+    QFETCH(QString, colours);
+    ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
+    remote()->setPropertyValid(QStringLiteral("BrightnessPercentage"), false);
+    remote()->setDimmingPreset(dimming);
+    remote()->setColorPalette(colours);
+    m_screen->setBrightness(6, false);
+    theme->setPreviewColor(Pale_Yellow);
+    theme->setCurrentColor(Pale_Yellow);
+
+    showDimmingPage(true);
+    QTest::mouseClick(m_editor->findChild<QPushButton *>(QStringLiteral("DayDimmingSetup_btn")), Qt::LeftButton);
+    QCOMPARE(int(m_screen->getBrightness()), 205);
+    QCOMPARE(theme->previewColor(), int(Yellow));
+    showDimmingPage(false);
+
+    QCOMPARE(int(m_screen->getBrightness()), 6);
+    QCOMPARE(theme->currentColor(), int(Pale_Yellow));
+    QCOMPARE(theme->previewColor(), int(Pale_Yellow));
 }
 
 QTEST_MAIN(tst_dimmingsetupscreen)
