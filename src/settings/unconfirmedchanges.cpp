@@ -8,6 +8,7 @@
 #include "settings/serializationcontroller.h"
 #include "settings/setupserializableclass.h"
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -87,21 +88,36 @@ int UnconfirmedChanges::shownZoneSecs(qint64 monotonicMs)
     return ApplicationClock::asStatusClock(ApplicationClock::sourceUtcAt(monotonicMs)).time.offsetFromUtc();
 }
 
+std::optional<qint64> UnconfirmedChanges::namedSecond(const QDateTime &madeAt, int zoneSecs) const
+{
+    // The date read as UTC: the box's clock read this in a zone so far east.
+    // Its readings lie whole zones apart, and the box sends a mark as it
+    // makes it: of those its clock has come to, the latest is the one it
+    // dated in. Each reading taken alike would name the moment a zone's
+    // offset earlier too, a press an hour before.
+    const qint64 named = madeAt.toMSecsSinceEpoch();
+    const qint64 now = m_clock();
+    const int zones[] = {zoneSecs, shownZoneSecs(now), 0};
+    std::optional<qint64> latest;
+    for (const int zone : zones) {
+        const qint64 from = named - qint64(zone) * 1000;
+        if (latest && from <= *latest)
+            continue;
+        if (ApplicationClock::firstInstantSourceRead(std::numeric_limits<qint64>::min() / 4,
+                                                     now + MarkClockToleranceMs, from, from + 1000))
+            latest = from;
+    }
+    return latest;
+}
+
 std::optional<qint64> UnconfirmedChanges::madeWithin(const QDateTime &madeAt, qint64 fromMs, qint64 toMs,
                                                      int zoneSecs) const
 {
-    // The date read as UTC: the box's clock read this in a zone so far east.
-    const qint64 named = madeAt.toMSecsSinceEpoch();
-    const int zones[] = {zoneSecs, shownZoneSecs(m_clock()), 0};
-    std::optional<qint64> first;
-    for (const int zone : zones) {
-        // The box dates by the second: the mark was made within the second named.
-        const qint64 from = named - qint64(zone) * 1000;
-        const std::optional<qint64> at = ApplicationClock::firstInstantSourceRead(fromMs, toMs, from, from + 1000);
-        if (at && (!first || *at < *first))
-            first = at;
-    }
-    return first;
+    const std::optional<qint64> from = namedSecond(madeAt, zoneSecs);
+    if (!from)
+        return std::nullopt;
+    // The box dates by the second: the mark was made within the second named.
+    return ApplicationClock::firstInstantSourceRead(fromMs, toMs, *from, *from + 1000);
 }
 
 QString UnconfirmedChanges::nameOf(const Change &change)

@@ -241,8 +241,12 @@ private:
     // instant: the box dates its marks by its own clock, which the time kept
     // follows only to within seconds and which may step between. Its texts
     // name no zone: the date is read in the zone the status clock showed
-    // times in then (zoneSecs) or shows them in now, or in UTC.
+    // times in then (zoneSecs) or shows them in now, or in UTC (namedSecond).
     std::optional<qint64> madeWithin(const QDateTime &madeAt, qint64 fromMs, qint64 toMs, int zoneSecs) const;
+    // The start of the second a mark's date names, UTC in ms since the
+    // epoch, read in one of those zones: the latest the box's clock has come
+    // to; none where it has come to none.
+    std::optional<qint64> namedSecond(const QDateTime &madeAt, int zoneSecs) const;
     // The offset from UTC of the zone the status clock shows the instant in.
     static int shownZoneSecs(qint64 monotonicMs);
     // Whether the box's mark dated so may be of another panel's mark order

@@ -787,14 +787,14 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // (that many ms after), "later" (2.5 s pass) or "later MS", "mark N"
     // (the box's mark dated as the N-th order, from 0, was pressed, by the
     // status clock) or "mark N ZONE" (dated in the zone that many seconds
-    // east of UTC), "panel" (another panel's mark, dated now), "order"
-    // (another panel's mark order to the box heard; "order elsewhere": to
-    // another box), "theirs" (the box's mark dated as the last order heard),
-    // "undated" (a mark with no date and time), "ack N" or "ack N resent"
-    // (the N-th order acknowledged; resent: maybe a resend's), "lost N" (its
-    // resends end unanswered), "box MS" (the box gives its time, its clock
-    // that many ms ahead of the time kept), "zone SECS" (the status clock
-    // shows the ship's local time, that many seconds east of UTC).
+    // east of UTC), "panel" or "panel ZONE" (another panel's mark, dated
+    // now), "order" (another panel's mark order to the box heard; "order
+    // elsewhere": to another box), "theirs" (the box's mark dated as the last
+    // order heard), "undated" (a mark with no date and time), "ack N" or "ack
+    // N resent" (the N-th order acknowledged; resent: maybe a resend's),
+    // "lost N" (its resends end unanswered), "box MS" (the box gives its
+    // time, its clock that many ms ahead of the time kept), "zone SECS" (the
+    // status clock shows the ship's local time, that many seconds east of UTC).
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("notMade");
     QTest::addColumn<int>("madeAfterAll");
@@ -872,6 +872,14 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         events << QStringLiteral("mark %1").arg(n);
     events << QStringLiteral("lost %1").arg(full - 1) << QStringLiteral("mark %1").arg(full - 1);
     QTest::newRow("a full load of marks acknowledged in a burst, the last made after all") << events << 1 << 1;
+    // Read in each zone alike, a date would name moments a zone's offset
+    // apart: the box's clock has come to the latest, which it dated in.
+    QTest::newRow("another panel's mark dated in UTC an hour after a press given up makes it not, the title an hour east")
+        << QStringList{"zone 3600", "press", "lost 0", "later 3600000", "panel 0"} << 1 << 0;
+    QTest::newRow("a mark dated in UTC makes its press an hour after one given up, the title an hour east")
+        << QStringList{"zone 3600", "press", "lost 0", "press 3600000", "mark 1 0", "lost 1"} << 1 << 0;
+    QTest::newRow("a mark dated in local time makes its press five hours after one given up, the title five hours west")
+        << QStringList{"zone -18000", "press", "lost 0", "press 18000000", "mark 1 -18000", "lost 1"} << 1 << 0;
 }
 
 // Marks pressed one after another, all the same text: each counts made only
@@ -901,7 +909,7 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
         else if (what == QLatin1String("mark"))
             boxMarks(sent.at(words.at(1).toInt()).pressedMs);
         else if (what == QLatin1String("panel"))
-            boxMarks(nowMs());
+            boxMarks(nowMs(), words.size() > 1 ? std::optional<int>(words.at(1).toInt()) : std::nullopt);
         else if (what == QLatin1String("order"))
             anotherPanelOrders(words.size() > 1 ? QStringLiteral("SD0999") : Box);
         else if (what == QLatin1String("theirs"))
