@@ -473,6 +473,34 @@ void UnconfirmedChanges::markMade(const QDateTime &madeAt)
         sayMadeAfterAll(change, QStringLiteral("Made by the junction box after all: "));
 }
 
+bool UnconfirmedChanges::claimsMarkLeft(const Change &change)
+{
+    // As it came, another order waiting or given up might have been its;
+    // that one since answered by its own acknowledgement, whose mark comes
+    // behind it, or given up by now, this order may be the only one left.
+    for (MarkMade &made : m_marksMade) {
+        if (made.number <= change.marksBefore || made.order != 0 || !made.madeAt.isValid()
+            || fit(change, made.madeAt) != Fit::FirstSend || mayBeAnotherPanels(made.madeAt))
+            continue;
+        bool alone = true;
+        for (const QList<Change> *changes : {&m_waiting, &m_givenUp}) {
+            for (const Change &other : *changes) {
+                if (other.kind == Mark && other.order != change.order && fit(other, made.madeAt) != Fit::None)
+                    alone = false;
+            }
+        }
+        if (!alone)
+            continue;
+        made.order = change.order;
+        m_credited.append(change);
+        while (m_credited.size() > MaxGivenUp)
+            m_credited.removeFirst();
+        emit confirmed(nameOf(change));
+        return true;
+    }
+    return false;
+}
+
 void UnconfirmedChanges::credit(const Change &change, quint64 mark, const QDateTime &madeAt)
 {
     noteMark(mark, change.order, false, madeAt);
@@ -608,6 +636,8 @@ void UnconfirmedChanges::giveUp(Change change)
 {
     if (change.sentUntilMs == 0)
         change.sentUntilMs = m_clock();
+    if (change.kind == Mark && claimsMarkLeft(change))
+        return;
     // A later change of the setting, waiting or taken, decides what it shows.
     if (isLatest(change)) {
         const bool command = change.object && ExplicitWrite::isCommand(change.object, change.name);

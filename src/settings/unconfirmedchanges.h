@@ -255,6 +255,10 @@ private:
     // The box's mark numbered so is this mark order's, which no
     // acknowledgement accounts for: counted made on it alone.
     void credit(const Change &change, quint64 mark, const QDateTime &madeAt);
+    // A mark order's resends ended unanswered: a mark of the box's that
+    // counted for none as it came, since another order might have been its,
+    // and that nothing else accounts for now, is counted its own.
+    bool claimsMarkLeft(const Change &change);
     void noteMark(quint64 mark, quint64 order, bool acknowledged, const QDateTime &madeAt);
     void sayMadeAfterAll(const Change &change, const QString &why);
     // A mark pressed then is said by this name: known to be named anew.

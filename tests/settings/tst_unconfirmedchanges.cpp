@@ -805,6 +805,13 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         << QStringList{"press", "press", "ack 1", "mark 1", "lost 0"} << 1 << 0;
     QTest::newRow("a mark dated as the box took an order's first send makes it, its acknowledgements lost")
         << QStringList{"press", "press", "mark 0", "ack 1", "mark 1", "lost 0"} << 0 << 0;
+    // Either's as it came; the second's own comes behind its acknowledgement.
+    QTest::newRow("a mark of two presses within a second makes the first, the second acknowledged")
+        << QStringList{"press", "press 500", "mark 0", "ack 1", "mark 1", "lost 0"} << 0 << 0;
+    QTest::newRow("a mark of two presses within a second makes neither, both unanswered")
+        << QStringList{"press", "press 500", "mark 0", "lost 0", "lost 1"} << 2 << 0;
+    QTest::newRow("a mark of two presses within a second makes neither, the second acknowledged after another panel's order")
+        << QStringList{"press", "press 500", "later 300", "order", "theirs", "ack 1", "mark 1", "lost 0"} << 1 << 0;
     // The first send's acknowledgement of an order counted made on a mark
     // that came before it: that mark was another panel's, the next is its own.
     QTest::newRow("a mark before the first send's acknowledgement counts for no later order")
