@@ -401,14 +401,21 @@ bool UnconfirmedChanges::mayBeAnotherPanels(const QDateTime &madeAt) const
 void UnconfirmedChanges::anotherPanelsMarkOrder(const QString &source, const QString &messageTag)
 {
     const qint64 now = m_clock();
-    // A resend is the same order; a message tag comes round again long after.
+    const int zone = shownZoneSecs(now);
     for (HeardOrder &order : m_heardOrders) {
-        if (order.source == source && order.messageTag == messageTag && now - order.lastMs <= DeadlineTicks * 1000) {
+        // A resend is the same order; a message tag comes round again long after.
+        const bool resend =
+            order.source == source && order.messageTag == messageTag && now - order.lastMs <= DeadlineTicks * 1000;
+        // Orders heard so close together that what each may account for
+        // meets make one span: a flood of them from many senders never
+        // pushes out the ones heard before it.
+        const bool meets = order.zoneSecs == zone && now - order.lastMs <= 2 * MarkClockToleranceMs;
+        if (resend || meets) {
             order.lastMs = now;
             return;
         }
     }
-    m_heardOrders.append({source, messageTag, now, now, shownZoneSecs(now)});
+    m_heardOrders.append({source, messageTag, now, now, zone});
     while (m_heardOrders.size() > MaxGivenUp)
         m_heardOrders.removeFirst();
 }

@@ -304,8 +304,9 @@ private:
     };
     QList<Named> m_named;
     quint64 m_marksCounted = 0;
-    // Other panels' mark orders heard, the last MaxGivenUp: when their first
-    // and last sends went by, on monotonicMs(), and the zone shown then.
+    // Other panels' mark orders heard, the last MaxGivenUp spans: when their
+    // first and last sends went by, on monotonicMs(), and the zone shown
+    // then; orders heard close together share one.
     struct HeardOrder
     {
         QString source;

@@ -136,6 +136,17 @@ private:
                                     QStringLiteral("PVRLAVG"))
                 .getMessages());
     }
+    // As many other panels' mark orders to the box go by at once, each from
+    // a sender of its own, as a flood of forged ones.
+    void ordersFromMany(int senders)
+    {
+        const QStringList order =
+            m_parser.dataToNmeaList(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0"),
+                                    QStringLiteral("PVRLAVG"))
+                .getMessages();
+        for (int n = 0; n < senders; ++n)
+            link()->textForAnotherUnitHeard(QStringLiteral("SD%1").arg(2000 + n), {Box}, QStringLiteral("1-1-1-1"), order);
+    }
     // The status clock shows the ship's local time, in the zone the box names.
     static void zoneShown(int eastSecs)
     {
@@ -790,11 +801,13 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // east of UTC), "panel" or "panel ZONE" (another panel's mark, dated
     // now), "order" (another panel's mark order to the box heard; "order
     // elsewhere": to another box), "theirs" (the box's mark dated as the last
-    // order heard), "undated" (a mark with no date and time), "ack N" or "ack
-    // N resent" (the N-th order acknowledged; resent: maybe a resend's),
-    // "lost N" (its resends end unanswered), "box MS" (the box gives its
-    // time, its clock that many ms ahead of the time kept), "zone SECS" (the
-    // status clock shows the ship's local time, that many seconds east of UTC).
+    // order heard), "flood N" (N mark orders to the box heard at once, each
+    // from a sender of its own), "undated" (a mark with no date and time),
+    // "ack N" or "ack N resent" (the N-th order acknowledged; resent: maybe a
+    // resend's), "lost N" (its resends end unanswered), "box MS" (the box
+    // gives its time, its clock that many ms ahead of the time kept), "zone
+    // SECS" (the status clock shows the ship's local time, that many seconds
+    // east of UTC).
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("notMade");
     QTest::addColumn<int>("madeAfterAll");
@@ -840,6 +853,8 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         << QStringList{"order", "press 5000", "mark 0", "lost 0"} << 0 << 0;
     QTest::newRow("another panel's order to another box makes no mark of this one another's")
         << QStringList{"order elsewhere", "press 500", "mark 0", "lost 0"} << 0 << 0;
+    QTest::newRow("another panel's order heard before a flood of orders from many senders, its mark then makes it not")
+        << QStringList{"press", "later 300", "order", "later 5000", "flood 200", "theirs", "lost 0"} << 1 << 0;
     // The box's texts name no zone: it may date by the ship's local time or by UTC.
     QTest::newRow("a mark dated in UTC while the title shows local time an hour east makes it")
         << QStringList{"zone 3600", "press", "mark 0 0", "lost 0"} << 0 << 0;
@@ -919,6 +934,8 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
             boxMarks(nowMs(), words.size() > 1 ? std::optional<int>(words.at(1).toInt()) : std::nullopt);
         else if (what == QLatin1String("order"))
             anotherPanelOrders(words.size() > 1 ? QStringLiteral("SD0999") : Box);
+        else if (what == QLatin1String("flood"))
+            ordersFromMany(words.at(1).toInt());
         else if (what == QLatin1String("theirs"))
             boxMarks(m_heardMs);
         else if (what == QLatin1String("zone"))
