@@ -13,6 +13,7 @@
 #include "instrument/serializablealertinfo.h"
 #include "widgets/customlayout.h"
 #include "widgets/figureclearance.h"
+#include "widgets/touchsubject.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -548,6 +549,9 @@ void AlarmWidget::placeRows()
         if (alert->getAlertPriority() == AlertPriority::Caution) {
             ack->hide();
         } else {
+            // The button is the row's, the alert the list sorts there: a
+            // touch on it acknowledges the alert it showed, or nothing.
+            TouchSubject::set(ack, alert->objectName());
             ack->setGeometry(qRound(0.8 * w), rowTop + qRound((rowHeight - ackHeight) / 2), ackWidth, ackHeight);
             ack->setEnabled(isBlinkingState(alert->getAlertState()));
             ack->show();
@@ -594,13 +598,8 @@ void AlarmWidget::openList()
 
 void AlarmWidget::closeClicked()
 {
-    const bool wasOpen = !closed;
-    const QRect area = geometry();
     m_openWaiting = false;
     closeList();
-    // Closed, the strip is back home: the area is where the list stood.
-    if (wasOpen)
-        emit listClosed(area.translated(-pos()));
 }
 
 void AlarmWidget::closeList()

@@ -64,9 +64,6 @@ signals:
     void silenceAlerts();
     void changeDisplayDimming(bool alarm_active);
     void navigateToDiagnosticSetup();
-    // The open list has shrunk to its strip: in the widget's coordinates,
-    // the area the list covered.
-    void listClosed(const QRect &area);
 
 public slots:
     void setAlarm();

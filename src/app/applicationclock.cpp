@@ -181,8 +181,8 @@ void noteNamedZone()
 
 // The zone times are shown in: the local zone while it is in force, else UTC
 // while that is; once a network time has been given, the zone named last
-// through a silence of the network's texts, else UTC; before, the unit's own
-// local time.
+// through a silence of the network's texts, else UTC; before, whatever is
+// said in force, the unit's own local time.
 enum class ShownZone { Local, Utc, OwnClock };
 
 struct Zone
@@ -193,12 +193,15 @@ struct Zone
 
 Zone shownZone()
 {
+    // Before the network's first time the unit's own clock is all there is:
+    // a setup of the box's saying a time was received, by another panel,
+    // makes no UTC or local time of it.
+    if (!g_monotonicAnchored.load())
+        return {ShownZone::OwnClock, 0};
     if (g_localTimeValid.load())
         return {ShownZone::Local, g_localOffsetSecs.load()};
     if (g_utcValid.load())
         return {ShownZone::Utc, 0};
-    if (!g_monotonicAnchored.load())
-        return {ShownZone::OwnClock, 0};
     if (g_zoneNamed.load())
         return {ShownZone::Local, g_namedZoneSecs.load()};
     return {ShownZone::Utc, 0};

@@ -67,8 +67,8 @@ std::optional<qint64> firstInstantSourceRead(qint64 fromMs, qint64 toMs, qint64 
 // local time with "LOC" while that is in force, else in UTC with "UTC" while a
 // network UTC is; once a network time has been given, through a silence of
 // the network's texts in the zone it named last with "LOC", or in UTC with
-// "UTC" where it named none; before, in the unit's own local time with no
-// zone word.
+// "UTC" where it named none; before, whatever is said in force, in the
+// unit's own local time with no zone word.
 struct StatusClockTime
 {
     QDateTime time;

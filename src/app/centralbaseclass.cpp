@@ -652,6 +652,7 @@ void CentralBaseClass::constructWithInterface(const QString &interface_name, boo
     m_interfaceName = interface_name;
     currentNetworkInterfaceName() = interface_name;
 
+    takePaletteInForce();
     constructAndShow(interface_name, frameless);
     connectHistoryScreen();
     // Among them the stored operating mode, which makes the first connection
@@ -680,17 +681,19 @@ void CentralBaseClass::constructAndShow(const QString &interface_name, bool fram
                                  + SystemInformation::getInstance()->getDisplayName());
     if (frameless)
         m_mainWindow->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // The dimming and palette in force are taken up before the window is
+    // shown: its first frame is already in them, never in the day's look.
+    ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
+    if (RemoteDimmingSetup *dimming = local->getDimmingSetup()) {
+        emit dimming->DimmingPresetChanged(dimming->getDimmingPreset());
+        emit dimming->ColorPaletteChanged(dimming->getColorPalette());
+    }
     m_mainWindow->show();
     m_socketInterface->setReceptionEnabled(true);
     QCoreApplication::processEvents();
 
     connect(m_mainWindow, &BaseScreen::buzzerTouchBeep, this, &CentralBaseClass::buzzerTouchBeep);
 
-    ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
-    if (RemoteDimmingSetup *dimming = local->getDimmingSetup()) {
-        emit dimming->DimmingPresetChanged(dimming->getDimmingPreset());
-        emit dimming->ColorPaletteChanged(dimming->getColorPalette());
-    }
     connect(displaySetup(), &CU_R550_Setup::LocalSFIChanged, this, &CentralBaseClass::displayLocalSfiChanged);
 
     NmeaHandlerContainer *handlers = NmeaHandlerContainer::getInstance();

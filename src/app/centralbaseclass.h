@@ -208,4 +208,7 @@ private:
     // The interface named at the start has come up while the chooser waited.
     void namedInterfaceUp(const QString &interface_name, qint64 waited_ms, bool maximise, bool frameless);
     void constructInEventLoop(const QString &interface_name, bool maximise, bool frameless);
+    // The palette the saved dimming puts in force, taken before any window
+    // shows or is built: each is styled in it from the start.
+    void takePaletteInForce();
 };

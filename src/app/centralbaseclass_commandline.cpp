@@ -2,6 +2,8 @@
 
 #include "app/filesaver.h"
 #include "app/networkselectwidget.h"
+#include "setup/dimmingsetupscreen.h"
+#include "widgets/themecolorsingleton.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -65,6 +67,10 @@ void CentralBaseClass::selectNetworkInterface(QString interface_name, QString me
 {
     if (!message.isEmpty())
         m_chooser->setMessageText(message);
+    // Shown before the system is built, the chooser and the message in its
+    // place are already in the palette and brightness the start puts in force.
+    takePaletteInForce();
+    m_chooser->setBrightness(DimmingSetupScreen::brightnessInForce());
 
     FileSaver::removeCopiesCutShort(networkInterfaceFileName());
     if (load) {
@@ -142,4 +148,12 @@ void CentralBaseClass::constructInEventLoop(const QString &interface_name, bool 
         qDebug().noquote() << text;
         QCoreApplication::exit(1);
     }
+}
+
+void CentralBaseClass::takePaletteInForce()
+{
+    const enum_ColorPalette palette = DimmingSetupScreen::paletteInForce();
+    ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
+    theme->setPreviewColor(palette);
+    theme->setCurrentColor(palette);
 }

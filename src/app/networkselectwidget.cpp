@@ -1,6 +1,8 @@
 #include "app/networkselectwidget.h"
 
 #include "app/interfacelist.h"
+#include "widgets/dimmingshade.h"
+#include "widgets/panelstyle.h"
 
 #include "ui_networkselectwidget.h"
 
@@ -30,6 +32,10 @@ NetworkSelectWidget::NetworkSelectWidget(QWidget *parent)
     , m_interfaceWatch(new QTimer(this))
 {
     ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    m_shade = new DimmingShade(this);
+    m_listShade = new DimmingShade(ui->comboBox->popup());
+    PanelStyle::follow(this, [this](const QColor &colour) { restyle(colour); });
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     // The panel is the chooser's, whole, with a window manager or without.
     // Not maximised: some window managers then leave its opened list unpainted.
@@ -66,6 +72,27 @@ QStringList NetworkSelectWidget::interfacesUp()
             names << networkInterface.humanReadableName();
     }
     return names;
+}
+
+void NetworkSelectWidget::setBrightness(int brightness)
+{
+    m_shade->setBrightness(brightness);
+    m_listShade->setBrightness(brightness);
+}
+
+void NetworkSelectWidget::restyle(const QColor &colour)
+{
+    // The whole screen is the panel: black to its edges, with no frame.
+    const QString window = QStringLiteral("QWidget#NetworkSelectWidget");
+    // Only a polished window takes a new sheet to its parts: those laid out
+    // before would keep the palette they were measured in.
+    ensurePolished();
+    setStyleSheet(PanelStyle::panelSheet(window, colour) + window + QStringLiteral(" { border: none; }")
+                  + QStringLiteral("QComboBox { color: %1; background-color: black; border: 2px solid %1;"
+                                   " border-radius: 6px; padding-left: 8px; }"
+                                   "QComboBox QFrame { background-color: black; border: 1px solid %2; }")
+                        .arg(PanelStyle::rgb(colour), PanelStyle::rgb(colour.darker(200)))
+                  + PanelStyle::listSheet(colour));
 }
 
 void NetworkSelectWidget::showEvent(QShowEvent *event)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class DimmingShade;
+class QColor;
 class QTimer;
 
 namespace Ui {
@@ -17,7 +19,9 @@ class NetworkSelectWidget;
 // is shown selected before that decides nothing. Where an interface was named
 // but is not up, the choice waits for it: it is listed first, as waited for,
 // and selected; Confirm on it keeps waiting. A window manager's close leaves
-// the choice where it is.
+// the choice where it is. It is drawn as the panels over the page are, in the
+// palette's colour on black, and dimmed to the brightness given, the list
+// opened with it, so that a start at night shows it no brighter than the page.
 class NetworkSelectWidget : public QWidget
 {
     Q_OBJECT
@@ -36,6 +40,10 @@ public:
 
     // Hides the choice and shows the message text large, at once.
     void showMessage();
+
+    // The display's brightness, 0 to 255: below the backlight's range the
+    // window and its opened list are shaded as the main window is.
+    void setBrightness(int brightness);
 
     // Waits for the interface of that name: says so, and lists it selected.
     void awaitInterface(const QString &name);
@@ -70,8 +78,11 @@ private:
     // The label across the window as high as its text needs, the list and
     // Confirm side by side below it; or the message over the whole window.
     void layOutChoice();
+    void restyle(const QColor &colour);
 
     Ui::NetworkSelectWidget *ui;
+    DimmingShade *m_shade;
+    DimmingShade *m_listShade;
     QTimer *m_interfaceWatch;
     bool m_messageShown = false;
     // The name the operator last picked in the list; empty until then.

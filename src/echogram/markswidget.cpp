@@ -662,45 +662,38 @@ QList<int> MarksWidget::historyAges(const QDateTime &newest, const QList<BasicHi
     QList<int> ages;
     if (points.isEmpty())
         return ages;
-    const BasicHistoryPoint &last = points.last();
     const auto ownClock = [](const BasicHistoryPoint &point) { return point.ownClockMs >= 0; };
-    const bool newestOwn = ownClock(last);
-    // The unit's own clock by the instant no step moves.
-    const auto toNewestMs = [&](const BasicHistoryPoint &point) {
-        return newestOwn ? last.ownClockMs - point.ownClockMs : point.secondDateTime.msecsTo(newest);
-    };
-    const auto apartMs = [&](const BasicHistoryPoint &from, const BasicHistoryPoint &to) {
-        return ownClock(from) ? to.ownClockMs - from.ownClockMs : from.secondDateTime.msecsTo(to.secondDateTime);
-    };
     // Once the box's time is known, a stamp of the unit's own clock not yet
     // dated by it takes it here.
     const bool boxTimeKnown = ApplicationClock::utcAtMonotonic(0).isValid();
-    const auto boxTime = [&](const BasicHistoryPoint &point, const QDateTime &time) {
-        return ownClock(point) ? ApplicationClock::utcAtMonotonic(point.ownClockMs) : time;
+    const auto boxTime = [&](const BasicHistoryPoint &point) {
+        return ownClock(point) ? ApplicationClock::utcAtMonotonic(point.ownClockMs) : point.secondDateTime;
+    };
+    // From one point to the next, on the clock both were stamped by: the
+    // unit's own by the instant no step moves, the box's by its time. Where
+    // the clock changes between them (the unit's own gives way to the box's,
+    // hours apart before its time came, or the box's clock was put back) the
+    // trace runs on, and so does the reckoning: nothing lies between. A step
+    // forward may be time without samples and counts whole.
+    const auto apartMs = [&](const BasicHistoryPoint &from, const BasicHistoryPoint &to) -> qint64 {
+        qint64 ms = 0;
+        if (ownClock(from) && ownClock(to))
+            ms = to.ownClockMs - from.ownClockMs;
+        else if (ownClock(from) == ownClock(to))
+            ms = from.secondDateTime.msecsTo(to.secondDateTime);
+        else if (boxTimeKnown)
+            ms = boxTime(from).msecsTo(boxTime(to));
+        return std::max<qint64>(0, ms);
     };
     const int count = int(points.size());
-    // The first point after each stamped by the newest's clock.
-    QVector<int> nextOfNewestClock(count, count);
+    QVector<qint64> ms(count);
+    const BasicHistoryPoint &last = points.last();
+    ms[count - 1] = ownClock(last) ? 0 : last.secondDateTime.msecsTo(newest);
     for (int i = count - 2; i >= 0; --i)
-        nextOfNewestClock[i] = ownClock(points.at(i + 1)) == newestOwn ? i + 1 : nextOfNewestClock.at(i + 1);
+        ms[i] = ms.at(i + 1) + apartMs(points.at(i), points.at(i + 1));
     ages.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const BasicHistoryPoint &point = points.at(i);
-        qint64 ms = 0;
-        if (ownClock(point) == newestOwn) {
-            ms = toNewestMs(point);
-        } else if (boxTimeKnown) {
-            ms = boxTime(point, point.secondDateTime).msecsTo(boxTime(last, newest));
-        } else {
-            // The other clock, the box's before its time came or the unit's
-            // own, may stand hours off: the point is reckoned on its own to
-            // the last stamped so before the newest's clock takes over, the
-            // history being taken in order.
-            const int over = nextOfNewestClock.at(i);
-            ms = apartMs(point, points.at(over - 1)) + toNewestMs(points.at(over));
-        }
-        ages.append(int(ms / 1000));
-    }
+    for (const qint64 each : qAsConst(ms))
+        ages.append(int(each / 1000));
     return ages;
 }
 

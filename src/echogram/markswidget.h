@@ -143,8 +143,9 @@ private:
     // for the box's time.
     void addMark(int channel_no, const QString &text, const QDateTime &date_time, bool use_time_for_position,
                  int is_last_from_file, int historyAgeSecs, qint64 historyOwnClockMs);
-    // Each point's age before the newest, dated newest, reckoned on the
-    // clock the two were stamped by.
+    // Each point's age before the newest, dated newest, reckoned from point
+    // to point on the clock each two were stamped by; a change of clock
+    // between them, or a clock put back, counts nothing.
     static QList<int> historyAges(const QDateTime &newest, const QList<BasicHistoryPoint> &points);
 
     static constexpr int viewCount = 4;

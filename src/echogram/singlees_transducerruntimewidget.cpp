@@ -351,6 +351,7 @@ void SingleES_TransducerRuntimeWidget::renderingTimerTimeout()
 
 void SingleES_TransducerRuntimeWidget::renderedImageReady(QImage image)
 {
+    m_pictureArrived = true;
     canvas = image;
     update();
 }
@@ -400,6 +401,12 @@ void SingleES_TransducerRuntimeWidget::slotColorChanged(QString color)
     emit depthLineColorChanged(depthLineColor);
     emit inactiveColorChanged(palettes->getInactiveColor(paletteIndex));
     emit colorTableChanged(palettes->getColorTable(paletteIndex));
+    // A ground not yet drawn by the renderer takes the new colours at once:
+    // the page's first frame is in them, not in those it was built with.
+    if (!m_pictureArrived) {
+        canvas.fill(inactiveColour());
+        update();
+    }
     requestRender(true);
 }
 

@@ -155,6 +155,8 @@ private:
     bool timeScaleShown = true;
     bool depthScaleShown = true;
     int paletteIndex = 0;
+    // The renderer has given a picture: until then the canvas is the ground alone.
+    bool m_pictureArrived = false;
     int frameWidthFactor = 0;
     QColor textColour = QColor(82, 255, 96);
     QString textColourName = QStringLiteral("Bright_Green");

@@ -24,6 +24,7 @@
 #include "settings/unconfirmedchanges.h"
 #include "setup/brightnesssliderwrapper.h"
 #include "setup/setupscreens.h"
+#include "widgets/dimmingshade.h"
 #include "widgets/figureclearance.h"
 #include "widgets/fingerliftfilter.h"
 #include "widgets/keyboardscreen.h"
@@ -60,8 +61,6 @@ constexpr int configHoldMs = 2000;
 constexpr int inactivityMs = 120000;
 constexpr int unitButtonLockMs = 1500;
 constexpr int standbyHoldMs = 2000;
-// Below this brightness the overlay darkens the picture as well.
-constexpr int overlayThreshold = 50;
 constexpr int standbyShortPressBrightness = 8;
 
 const QString runtimeTitle = QStringLiteral("KVD410 EchoSounder");
@@ -94,6 +93,8 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_alarmActive = false;
     m_standby = false;
     ui->warning_message_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Said over the setup menu's first row: a tap on the words is the row's.
+    ui->no_comm_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->simulation_control_widget->hide();
     ui->no_comm_label->hide();
     m_savedDepthReferences = currentDepthReferences();
@@ -133,6 +134,10 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_noCommunicationClearance = new FigureClearance(ui->no_comm_label, FigureClearance::Way::Down);
     m_noCommunicationClearance->setHome(ui->no_comm_label->pos());
     m_noCommunicationClearance->setActive(true);
+    m_warningClearance = new FigureClearance(ui->warning_message_label, FigureClearance::Way::Down);
+    m_warningClearance->setHome(ui->warning_message_label->pos());
+    m_warningClearance->setActive(true);
+    connect(m_warningClearance, &FigureClearance::figuresChanged, this, &BaseScreen::placeWarningMessage);
     keepClearOfFigures();
     // A value picked from a chooser or a palette is an entry as a typed one.
     for (QWidget *entry : entryPanels())
@@ -185,12 +190,9 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     qApp->installEventFilter(new FingerLiftFilter(this));
     // A lift acts only on the control it pressed, while that is still shown.
     new LiftGuard(this);
-    // A tap that closes one of these panels, and its bounce, were meant for
-    // the panel: what the panel uncovers must not take them.
+    // A bounce is part of the touch before it: what came, moved or changed
+    // under that touch takes nothing of it, whichever panel or page it is.
     m_panelCloseGuard = new PanelCloseGuard(this);
-    for (QWidget *panel : entryPanels() + QList<QWidget *>{ui->custom_dialog, ui->snr_calibration_widget, m_alarmWidget})
-        m_panelCloseGuard->watch(panel);
-    m_panelCloseGuard->watchChildrenOf(ui->custom_layout);
     ui->brightness_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->brightness_widget->raise();
     ui->standby_dimming_slider_holder->hide();
@@ -233,8 +235,6 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     }
     connect(m_inactivityTimer, &QTimer::timeout, this, &BaseScreen::returnToTheLivePage);
     connect(m_alarmWidget, &AlarmWidget::navigateToDiagnosticSetup, this, &BaseScreen::goToDiagnosticSetupScreen);
-    connect(m_alarmWidget, &AlarmWidget::listClosed, this,
-            [this](const QRect &area) { m_panelCloseGuard->guard(m_alarmWidget, area); });
     connect(m_brightnessSlider, &BrightnessSliderWrapper::sliderHidden, ui->standby_dimming_slider_holder,
             &QWidget::hide);
     connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
@@ -338,14 +338,37 @@ void BaseScreen::initializeScreens()
 void BaseScreen::showWarningMessage(const QString &text)
 {
     ui->warning_message_label->setText(text);
-    ui->warning_message_label->show();
-    ui->warning_message_label->raise();
-    ui->brightness_widget->raise();
+    m_warningWanted = true;
+    placeWarningMessage();
 }
 
 void BaseScreen::hideWarningMessage()
 {
+    m_warningWanted = false;
     ui->warning_message_label->hide();
+}
+
+void BaseScreen::placeWarningMessage()
+{
+    QLabel *warning = ui->warning_message_label;
+    if (!m_warningWanted || !m_warningClearance) {
+        warning->hide();
+        return;
+    }
+    // Its whole text, on as many lines as it takes.
+    const int needed = warning->heightForWidth(warning->width());
+    if (needed > warning->height())
+        warning->resize(warning->width(), needed);
+    // Drawn through another message or over an entry, neither would read.
+    if (isEntryLeftOpen() || !m_warningClearance->hasRoomFor(warning->size())) {
+        warning->hide();
+        return;
+    }
+    if (!warning->isHidden())
+        return;
+    warning->show();
+    warning->raise();
+    raiseBrightnessWidget();
 }
 
 void BaseScreen::setNoCommunication(bool noCommunication)
@@ -632,7 +655,8 @@ void BaseScreen::keepClearOfFigures()
     // list, its icons on the strip saying enough meanwhile, lies over neither.
     m_alarmWidget->keepListClearOf(figures + getCustomDialog()->panelParts() + QList<QWidget *>{ui->no_comm_label},
                                    values);
-    for (FigureClearance *clearance : {m_noCommunicationClearance, getCustomDialog()->panelClearance()}) {
+    for (FigureClearance *clearance :
+         {m_noCommunicationClearance, getCustomDialog()->panelClearance(), m_warningClearance}) {
         clearance->setRoom(ui->stacked_basescreen);
         clearance->setWholes(values);
     }
@@ -642,6 +666,8 @@ void BaseScreen::keepClearOfFigures()
     m_noCommunicationClearance->setFigures(figures + getCustomDialog()->panelParts());
     getCustomDialog()->panelClearance()->setFigures(figures);
     getCustomDialog()->panelClearance()->setGivingWay({m_noCommunicationClearance});
+    m_warningClearance->setFigures(figures + getCustomDialog()->panelParts()
+                                   + QList<QWidget *>{ui->no_comm_label, m_alarmWidget});
 }
 
 void BaseScreen::on_stacked_basescreen_currentChanged(int index)
@@ -677,8 +703,10 @@ bool BaseScreen::eventFilter(QObject *obj, QEvent *event)
         return true;
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && obj->isWidgetType()
         && (entryPanels().contains(static_cast<QWidget *>(obj))
-            || (qobject_cast<SystemResetDialog *>(obj) && obj->parent() == ui->custom_layout)))
+            || (qobject_cast<SystemResetDialog *>(obj) && obj->parent() == ui->custom_layout))) {
         keepTheReturnTime();
+        placeWarningMessage();
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         if (m_inactivityTimer->isActive())
             m_inactivityTimer->start();
@@ -807,9 +835,7 @@ void BaseScreen::applyBrightness(int value, bool ignoreAlarmMinimum)
 {
     if (m_alarmActive && value < m_alarmMinimumBrightness && !ignoreAlarmMinimum)
         value = m_alarmMinimumBrightness;
-    int alpha = value >= overlayThreshold ? 0 : int(210 - 4.2 * value);
-    if (alpha == 1)
-        alpha = 2;
+    const int alpha = DimmingShade::alphaFor(value);
     if (alpha > 0 || m_lastOverlayAlpha > 0)
         ui->brightness_widget->setStyleSheet(QStringLiteral("background-color : rgba(0, 0, 0, ")
                                              + QString::number(alpha) + QStringLiteral(");"));

@@ -159,6 +159,10 @@ private:
     // shown, the lines naming them and their unit, and on the setup side of
     // the depth in the top bar.
     void keepClearOfFigures();
+    // The version warning, while it is to be said: shown whole where it
+    // keeps clear of the figures, a notice, 'NO COMMUNICATION' and the open
+    // alert list, else, and while an entry is open, waiting hidden.
+    void placeWarningMessage();
     bool passedToTheStandbyCover(QObject *obj, QEvent *event);
 
     Ui::BaseScreen *ui;
@@ -174,6 +178,8 @@ private:
     QPointer<QStackedWidget> m_innerMenuStack;
     AlarmWidget *m_alarmWidget = nullptr;
     FigureClearance *m_noCommunicationClearance = nullptr;
+    FigureClearance *m_warningClearance = nullptr;
+    bool m_warningWanted = false;
     PasswordWidget *m_passwordWidget = nullptr;
     PanelCloseGuard *m_panelCloseGuard = nullptr;
     DimmingController *m_dimmingController = nullptr;

@@ -82,6 +82,13 @@ bool ReceivedOrder::admits(const QObject *object, const QString &name, const QSt
             order->m_orderUnknown.append(key);
             return false;
         }
+        // An earlier own text of another value, acknowledged where the sender
+        // may have taken it after this one: which it holds is not known, so
+        // nothing is written and the earlier stays in force until its setup tells.
+        if (held.byOwn && held.own < order->m_own
+            && held.place > (order->m_from >= 0 ? order->m_from : order->m_place)
+            && !sameValue(object, name, held.ownValue, value))
+            return false;
         held.place = order->m_place;
         held.pairings = memory.m_pairings;
         held.own = order->m_own;

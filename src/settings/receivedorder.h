@@ -87,7 +87,8 @@ public:
         // leaves, and commands are not pressed again. Where the sender may
         // have taken it as early as just after `from` (it was resent), a
         // change to another value that the sender made itself in between
-        // keeps the setting, and its order is unknown.
+        // keeps the setting, and its order is unknown; so does an earlier own
+        // text of another value acknowledged after `from`.
         Own,
         // This unit's own text, the `own`-th, going out: nothing is set; an
         // earlier own text acknowledged later leaves its settings as they are.

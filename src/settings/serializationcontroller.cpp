@@ -407,12 +407,12 @@ void SerializationController::sentTextAcknowledged(QString sfi, QStringList sent
     // A box acknowledges a resend of what it took before without taking it
     // again: then the change was taken anywhere since it first went out.
     const auto sentAfter = firstSentAfter.constFind(sequence);
-    const qint64 from = !resent ? place : sentAfter != firstSentAfter.constEnd() ? *sentAfter : 0;
+    const qint64 from = place < 0 ? -1 : !resent ? place : sentAfter != firstSentAfter.constEnd() ? *sentAfter : 0;
     firstSentAfter.remove(sequence);
     QList<QPair<const QObject *, QString>> unknown;
     if (place >= 0)
         unknown = walkOwnText(text, sfi, place, ReceivedOrder::Kind::Own, sequence, from);
-    emit textPlacedByJunctionBox(text, sequence, place, resent);
+    emit textPlacedByJunctionBox(text, sequence, place, from, resent);
     if (unknown.isEmpty())
         return;
     emit ownTextOrderUnknown(sequence);

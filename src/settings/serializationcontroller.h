@@ -80,8 +80,10 @@ signals:
     // This unit's own settings text, the sequence-th sent, that the box
     // acknowledged at this place in what it sent (-1 unknown) has taken its
     // place in the box's order: what of it stands is written. resent: the
-    // acknowledgement may be a resend's, the text taken before it.
-    void textPlacedByJunctionBox(QString text, quint64 sequence, qint64 place, bool resent);
+    // acknowledgement may be a resend's, the text taken before it, after the
+    // box's text at place `from` (its own place where the acknowledgement is
+    // its first send's; -1 unknown).
+    void textPlacedByJunctionBox(QString text, quint64 sequence, qint64 place, qint64 from, bool resent);
     // The box set a setting of this unit's own text, the sequence-th sent,
     // itself while the text waited, and whether before or after taking the
     // text is not known: its complete setup is asked for and decides.

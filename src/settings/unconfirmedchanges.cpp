@@ -8,6 +8,7 @@
 #include "settings/serializationcontroller.h"
 #include "settings/setupserializableclass.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -55,7 +56,9 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
     connect(link, &SerializationController::ownTextSent, this, &UnconfirmedChanges::textOut);
     connect(link, &SerializationController::ownTextNotSent, this, &UnconfirmedChanges::notSent);
     connect(link, &SerializationController::textPlacedByJunctionBox, this,
-            [this](const QString &, quint64 sequence, qint64 place, bool resent) { taken(sequence, place, resent); });
+            [this](const QString &, quint64 sequence, qint64 place, qint64 from, bool resent) {
+                taken(sequence, place, from, resent);
+            });
     connect(link, &SerializationController::ownTextOrderUnknown, this, &UnconfirmedChanges::orderUnknown);
     connect(link, &SerializationController::textNotTakenByJunctionBox, this,
             [this](const QString &, quint64 sequence) { notTaken(sequence); });
@@ -169,6 +172,11 @@ void UnconfirmedChanges::sending(SetupSerializableClass *object, const QString &
         sent.pressedMs = m_clock();
         sent.zoneSecs = shownZoneSecs(sent.pressedMs);
         sent.marksBefore = m_marksCounted;
+    } else {
+        for (const Change &out : qAsConst(m_waiting)) {
+            if (out.key == sent.key && valueOf(out) != valueOf(sent))
+                sent.earlierOut.append(out.order);
+        }
     }
     m_lastOrder.insert(sent.key, sent.order);
     m_waiting.append(sent);
@@ -236,7 +244,7 @@ bool UnconfirmedChanges::isLatest(const Change &change) const
     return !isValue(change) || m_lastOrder.value(change.key) == change.order;
 }
 
-void UnconfirmedChanges::taken(quint64 sequence, qint64 place, bool resent)
+void UnconfirmedChanges::taken(quint64 sequence, qint64 place, qint64 from, bool resent)
 {
     int index = indexOf(m_credited, sequence);
     if (index >= 0) {
@@ -265,8 +273,9 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place, bool resent)
             m_tick.stop();
         if (isValue(change)) {
             const quint64 since = m_confirmed.value(change.key).change.order;
-            valueTaken(change, place);
-            if (isLatest(change) && change.object && change.object->holdsInForce(change.name, valueOf(change)))
+            const bool inDoubt = valueTaken(change, place, from);
+            if (!inDoubt && isLatest(change) && change.object
+                && change.object->holdsInForce(change.name, valueOf(change)))
                 madeAgain(change, since);
         }
         // An awaited value shows once the box has it, also while the same
@@ -295,28 +304,51 @@ void UnconfirmedChanges::taken(quint64 sequence, qint64 place, bool resent)
         return;
     }
     const bool made = change.object && change.object->holdsInForce(change.name, valueOf(change));
-    valueTaken(change, place);
+    const bool inDoubt = valueTaken(change, place, from);
     // Only the last value given is said: an earlier one was never what the crew meant to end on.
-    if (made && (isLatest(change) || isLatestValue(change)) && !change.saidNotMade.isEmpty())
+    if (made && !inDoubt && (isLatest(change) || isLatestValue(change)) && !change.saidNotMade.isEmpty())
         sayMadeAfterAll(change, ConfirmedLateLine);
 }
 
-void UnconfirmedChanges::valueTaken(const Change &change, qint64 place)
+bool UnconfirmedChanges::valueTaken(const Change &change, qint64 place, qint64 from)
 {
+    // A later change of another value that is out now may reach the box
+    // before this one, which then undoes it.
+    for (QList<Change> *changes : {&m_waiting, &m_givenUp}) {
+        for (Change &later : *changes) {
+            if (later.key == change.key && later.order > change.order && later.sequence != 0
+                && valueOf(later) != valueOf(change))
+                later.earlierTakenAt = qMax(later.earlierTakenAt, place < 0 ? Unplaced : place);
+        }
+    }
     const auto confirmed = m_confirmed.constFind(change.key);
     if (confirmed != m_confirmed.constEnd() && confirmed->change.order > change.order) {
-        // A later change was acknowledged first. Taken after it, this one
+        // A later change was acknowledged first. Taken before the box can
+        // have taken that one, this one changed nothing there; after it, it
         // undid it in a box that applies what comes in order; where the order
         // is not known either, the box's setup tells.
-        if (place >= 0 && confirmed->place >= 0 && place < confirmed->place)
-            return;
+        if (place >= 0 && confirmed->from >= 0 && place < confirmed->from)
+            return false;
         doubt(confirmed->change);
         SerializationController::getInstance()->ownChangesTakenOutOfOrder(confirmed->change.description);
-        return;
+        return false;
     }
-    m_confirmed.insert(change.key, {change, place});
+    m_confirmed.insert(change.key, {change, place, from});
+    // An earlier change acknowledged where the box may have taken it after
+    // this one, whose own answer came only now, a resend's or overtaken on
+    // its way; or, this one's a resend's, an earlier one still unanswered,
+    // which the box may have taken after it and answered unheard, as across
+    // a short drop. Which it holds, its setup tells.
+    bool unknown = change.earlierTakenAt >= 0 && (from < 0 || change.earlierTakenAt > from);
+    for (int i = 0; !unknown && (from < 0 || from < place) && i < change.earlierOut.size(); ++i)
+        unknown = isUnanswered(change.earlierOut.at(i));
+    if (unknown) {
+        doubtTaken(change);
+        SerializationController::getInstance()->ownChangesTakenOutOfOrder(change.description);
+        return true;
+    }
     if (isLatest(change) || isWaiting(change.key))
-        return;
+        return false;
     // Every later change of the setting was given up: the box holds this
     // one, or a later one it took after it, which its setup shows.
     if (change.object && change.object->holdsInForce(change.name, valueOf(change)))
@@ -329,6 +361,7 @@ void UnconfirmedChanges::valueTaken(const Change &change, qint64 place)
         }
     }
     SerializationController::getInstance()->ownChangesTakenOutOfOrder(latest.isEmpty() ? change.description : latest);
+    return false;
 }
 
 void UnconfirmedChanges::orderUnknown(quint64 sequence)
@@ -339,15 +372,26 @@ void UnconfirmedChanges::orderUnknown(quint64 sequence)
     for (const Confirmed &confirmed : qAsConst(m_confirmed)) {
         if (confirmed.change.sequence != sequence)
             continue;
-        if (confirmed.change.saidNotMade.isEmpty()) {
-            doubt(confirmed.change);
-        } else {
-            Change change = confirmed.change;
-            change.settled = false;
-            keepGivenUp(change);
-        }
+        doubtTaken(confirmed.change);
         return;
     }
+}
+
+void UnconfirmedChanges::doubtTaken(const Change &change)
+{
+    if (change.saidNotMade.isEmpty()) {
+        doubt(change);
+        return;
+    }
+    for (Change &given : m_givenUp) {
+        if (given.order == change.order) {
+            given.settled = false;
+            return;
+        }
+    }
+    Change said = change;
+    said.settled = false;
+    keepGivenUp(said);
 }
 
 void UnconfirmedChanges::doubt(const Change &change)
@@ -568,8 +612,7 @@ void UnconfirmedChanges::setupApplied()
     for (int i = 0; i < m_givenUp.size();) {
         Change &change = m_givenUp[i];
         const bool made = !change.settled && !change.saidNotMade.isEmpty() && isValue(change) && isLatest(change)
-                          && change.object && !isWaiting(change.key)
-                          && !ExplicitWrite::isCommand(change.object, change.name)
+                          && change.object && !ExplicitWrite::isCommand(change.object, change.name)
                           && change.object->holdsInForce(change.name, valueOf(change));
         change.settled = true;
         if (!made) {
@@ -585,9 +628,13 @@ void UnconfirmedChanges::setupSettled()
 {
     // A change the box took an earlier one after: the setup shows whether
     // it holds, with the texts the box sent with it, which may set it again.
+    // An earlier step still waiting was replaced and is not resent: it
+    // holds off nothing. One said not made already is not said again.
     for (Change change : std::exchange(m_doubted, {})) {
-        if (!change.object || !isLatest(change) || isWaiting(change.key)
-            || change.object->holdsInForce(change.name, valueOf(change)))
+        if (!change.object || !isLatest(change) || change.object->holdsInForce(change.name, valueOf(change))
+            || std::any_of(m_givenUp.cbegin(), m_givenUp.cend(), [&change](const Change &given) {
+                   return given.order == change.order && !given.saidNotMade.isEmpty();
+               }))
             continue;
         RateLimitedLog::instance()->report(QStringLiteral("Change not in force"), change.description,
                                            QStringLiteral("Not in force in the junction box's setup: ")
@@ -606,7 +653,7 @@ void UnconfirmedChanges::boxTextApplied()
     // it is no longer so, and a confirmation of it, however late, says nothing.
     for (Change &change : m_givenUp) {
         if (change.saidNotMade.isEmpty() || !isValue(change) || !change.object || !isLatest(change)
-            || isWaiting(change.key) || ExplicitWrite::isCommand(change.object, change.name)
+            || ExplicitWrite::isCommand(change.object, change.name)
             || !change.object->holdsInForce(change.name, valueOf(change)))
             continue;
         RateLimitedLog::instance()->report(QStringLiteral("Change in force by the junction box"), change.description,
@@ -645,6 +692,16 @@ void UnconfirmedChanges::giveUp(Change change)
         change.sentUntilMs = m_clock();
     if (change.kind == Mark && claimsMarkLeft(change))
         return;
+    // An earlier step unanswered behind a later one the box took at its
+    // first send: it may have come after that one, its answer lost, and
+    // undone it. Its setup tells.
+    const auto later = m_confirmed.constFind(change.key);
+    if (isValue(change) && !isLatest(change) && later != m_confirmed.constEnd()
+        && later->change.earlierOut.contains(change.order) && later->from >= 0 && later->from == later->place
+        && isLatest(later->change) && !isWaiting(change.key)) {
+        doubtTaken(later->change);
+        SerializationController::getInstance()->ownChangesTakenOutOfOrder(later->change.description);
+    }
     // A later change of the setting, waiting or taken, decides what it shows.
     if (isLatest(change)) {
         const bool command = change.object && ExplicitWrite::isCommand(change.object, change.name);
@@ -700,6 +757,17 @@ void UnconfirmedChanges::keepGivenUp(const Change &change)
 QString UnconfirmedChanges::valueOf(const Change &change)
 {
     return change.text.section(QLatin1Char('='), -1);
+}
+
+bool UnconfirmedChanges::isUnanswered(quint64 order) const
+{
+    for (const QList<Change> *changes : {&m_waiting, &m_givenUp}) {
+        for (const Change &change : *changes) {
+            if (change.order == order)
+                return change.sequence != 0;
+        }
+    }
+    return false;
 }
 
 bool UnconfirmedChanges::isWaiting(const Key &key) const

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 class SetupSerializableClass;
@@ -26,10 +27,12 @@ class SetupSerializableClass;
 // too. Each answer is matched to its own text as the output buffer counts
 // them, never to an equal one. Of one setting only the last change given is
 // said made after all; where the box took the changes of one setting in an
-// order that leaves unknown which it holds, or set the setting itself while a
-// change of it waited whose acknowledgement may be a resend's, its setup is
-// asked for and decides, with the texts that came with it; a change said not
-// made that the box's next text puts in force is no longer said so. A change
+// order that leaves unknown which it holds (an earlier step answered where
+// the box may have taken it after a later one, or left unanswered behind a
+// later one), or set the setting itself while a change of it waited whose
+// acknowledgement may be a resend's, its setup is asked for and decides, with
+// the texts that came with it; a change said not made that the box's next
+// text puts in force is no longer said so. A change
 // is refused at the tap, too, while as many texts wait for their
 // acknowledgement as may. Only the operator's changes are followed (an
 // OperatorChange lives while they are sent); what this unit sends by itself
@@ -147,8 +150,9 @@ private slots:
     // The text of the change just made did not go out.
     void notSent(const QString &text);
     // The box acknowledged the sequence-th text sent at this place in what it
-    // sent; resent: the acknowledgement may be a resend's.
-    void taken(quint64 sequence, qint64 place, bool resent);
+    // sent, having taken it after its text at `from`; resent: the
+    // acknowledgement may be a resend's.
+    void taken(quint64 sequence, qint64 place, qint64 from, bool resent);
     // The box set a setting of the sequence-th text itself, before or after it.
     void orderUnknown(quint64 sequence);
     // The sequence-th text sent was not acknowledged within its resends.
@@ -203,13 +207,22 @@ private:
         // A complete setup of the box's came since it was given up: only its
         // acknowledgement can make it now.
         bool settled = false;
+        // An earlier change of the setting to another value acknowledged
+        // while this one was out: the greatest place it was acknowledged at
+        // (Unplaced: one not known); -1 none. The box may have taken it last.
+        qint64 earlierTakenAt = -1;
+        // Earlier changes of the setting to another value still out as this
+        // one went out: the box may take them after it, unheard.
+        QList<quint64> earlierOut;
     };
+    static constexpr qint64 Unplaced = std::numeric_limits<qint64>::max();
     // The last change of a setting the box acknowledged, at this place in
-    // what it sent (-1 unknown).
+    // what it sent, taken after the box's text at `from` (-1 unknown).
     struct Confirmed
     {
         Change change;
         qint64 place = -1;
+        qint64 from = -1;
     };
 
     static int indexOf(const QList<Change> &changes, quint64 sequence);
@@ -219,6 +232,8 @@ private:
     bool isLatest(const Change &change) const;
     // Whether a change of the setting waits for its answer.
     bool isWaiting(const Key &key) const;
+    // Whether the change counted so went out and no answer of it came.
+    bool isUnanswered(quint64 order) const;
     void giveUp(Change change);
     // The box holds this change's value: what was said not made of the same
     // value since the change confirmed before, the operator having given it
@@ -263,11 +278,15 @@ private:
     void sayMadeAfterAll(const Change &change, const QString &why);
     // A mark pressed then is said by this name: known to be named anew.
     void noteNamed(qint64 pressedMs, const QString &name);
-    // The box acknowledged this change of a value at this place: whether the
-    // last one given holds, or which does is in doubt.
-    void valueTaken(const Change &change, qint64 place);
+    // The box acknowledged this change of a value at this place, taken after
+    // its text at `from`: whether the last one given holds, or which does is
+    // in doubt. True where this one's is: its setup is asked for and tells.
+    bool valueTaken(const Change &change, qint64 place, qint64 from);
     // A change the box acknowledged that it may have undone since: its setup tells.
     void doubt(const Change &change);
+    // The same of a change that may have been said not made already: the
+    // setup says it made after all, or leaves it so.
+    void doubtTaken(const Change &change);
 
     QList<Change> m_waiting;
     QList<Change> m_givenUp;

@@ -44,6 +44,18 @@ bool isPalette(int palette)
     return palette >= 0 && palette < CustomColorDefinitions::paletteCount;
 }
 
+LocalDimmingSetup *presetIn(const LocalDimmingSetupContainer *container, const QString &preset)
+{
+    for (const PresetName &name : PresetNames) {
+        if (preset == QLatin1String(name.objectName) || preset == QLatin1String(name.letter))
+            return (container->*name.get)();
+    }
+    return nullptr;
+}
+
+// Before any brightness is applied, the main window's own.
+constexpr int UnappliedBrightness = 128;
+
 QPixmap tintedArrow(const QString &path, const QColor &colour)
 {
     const QImage source(path);
@@ -111,11 +123,29 @@ DimmingSetupScreen::~DimmingSetupScreen()
 
 LocalDimmingSetup *DimmingSetupScreen::presetNamed(const QString &preset) const
 {
-    for (const PresetName &name : PresetNames) {
-        if (preset == QLatin1String(name.objectName) || preset == QLatin1String(name.letter))
-            return (m_dimmingContainer->*name.get)();
-    }
-    return nullptr;
+    return presetIn(m_dimmingContainer, preset);
+}
+
+enum_ColorPalette DimmingSetupScreen::paletteInForce()
+{
+    ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
+    const LocalDimmingSetup *colours =
+        presetIn(local->getDimmingSetupContainer(), local->getDimmingSetup()->getColorPalette());
+    if (colours && isPalette(colours->getColorPalette()))
+        return enum_ColorPalette(colours->getColorPalette());
+    return enum_ColorPalette(ThemeColorSingleton::getInstance()->currentColor());
+}
+
+int DimmingSetupScreen::brightnessInForce()
+{
+    // As the start applies them: the percentage kept, unless it was given up
+    // for the preset's own brightness.
+    ESLocalSetup *local = ESDataClass::getInstance()->getESLocalSetup();
+    const RemoteDimmingSetup *remote = local->getDimmingSetup();
+    if (remote->isPropertyValid(QStringLiteral("BrightnessPercentage")))
+        return remote->getBrightnessPercentage() * 256 / 100;
+    const LocalDimmingSetup *preset = presetIn(local->getDimmingSetupContainer(), remote->getDimmingPreset());
+    return preset ? preset->getBrightness() : UnappliedBrightness;
 }
 
 void DimmingSetupScreen::connectSettingsSignals()

@@ -29,6 +29,12 @@ public:
 
     // The preset of an object name ("DayDimmingSetup") or a letter ("D"); null for any other text.
     LocalDimmingSetup *presetNamed(const QString &preset) const;
+
+    // The palette and the brightness (0 to 255) the dimming settings as they
+    // stand put in force: what a start shows from its first frame, also in a
+    // window shown before this screen exists.
+    static enum_ColorPalette paletteInForce();
+    static int brightnessInForce();
     LocalDimmingSetup *editedPreset() const { return m_editedPreset; }
     BrightnessSliderWrapper *sliderWrapper() const { return m_sliderWrapper; }
 

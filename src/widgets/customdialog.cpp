@@ -5,6 +5,7 @@
 #include "widgets/figureclearance.h"
 #include "widgets/frameflash.h"
 #include "widgets/panelstyle.h"
+#include "widgets/touchsubject.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -149,6 +150,9 @@ void CustomDialog::showPanel(const QString &text, const QString &icon, const QSt
     ui->ok_btn->setVisible(!okText.isEmpty());
     ui->cancel_btn->setText(cancelText);
     ui->cancel_btn->setVisible(!cancelText.isEmpty());
+    // Each showing is a message of its own: a touch on the last one's
+    // buttons answers nothing of this one.
+    TouchSubject::set(ui->dialog_widget, ++m_shown);
     // With the buttons it shows: they set how narrow it may stand.
     fitText();
     show();

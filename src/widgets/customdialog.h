@@ -119,4 +119,6 @@ private:
     QMetaObject::Connection m_askerWatch;
     std::function<bool()> m_entryOpen;
     FigureClearance *m_clearance = nullptr;
+    // Messages shown so far.
+    quint64 m_shown = 0;
 };

@@ -1,5 +1,7 @@
 #include "widgets/liftguard.h"
 
+#include "widgets/touchsubject.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
@@ -62,6 +64,13 @@ bool LiftGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Hide:
         if (m_down && !m_takenBack && watched == m_control)
             takeBack();
+        break;
+    case QEvent::DynamicPropertyChange:
+        // Set anew, even back to what it was: what the finger pressed went
+        // from under it, and what stands there now came anew.
+        if (m_down && m_control && TouchSubject::isSubjectChange(event) && watched->isWidgetType()
+            && (watched == m_control || static_cast<QWidget *>(watched)->isAncestorOf(m_control)))
+            m_subjectChanged = true;
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -149,7 +158,8 @@ bool LiftGuard::filterWidgetEvent(QWidget *watched, QEvent *event)
 void LiftGuard::pressed(QWidget *control, const QPoint &globalAt, Qt::MouseButton button)
 {
     m_control = control;
-    m_placedAt = control ? control->mapToGlobal(QPoint(0, 0)) : QPoint();
+    m_placed = control ? QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) : QRect();
+    m_subjectChanged = false;
     m_pressedAt = globalAt;
     m_button = button;
     m_down = control != nullptr;
@@ -161,7 +171,7 @@ bool LiftGuard::shownWherePressed() const
 {
     if (!m_control || !m_control->isVisible())
         return false;
-    if (m_control->mapToGlobal(QPoint(0, 0)) != m_placedAt)
+    if (QRect(m_control->mapToGlobal(QPoint(0, 0)), m_control->size()) != m_placed || m_subjectChanged)
         return false;
     // A touch sent to a widget alone lands on it whatever lies over it.
     if (!m_fromWindow)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 
 class QAbstractButton;
 class QMouseEvent;
@@ -10,17 +11,20 @@ class QWidget;
 class QWindow;
 
 // A lift belongs to the control the finger pressed, and only while that
-// control is still shown where it was pressed. A control hidden under a held
-// finger (its panel closed, its page turned, the control itself put away) has
-// its press taken back at once, as Qt's kinetic scroller takes back a press
-// when a drag begins: a release far off it, which clicks nothing; the rest of
-// that touch, its lift included, then reaches no widget. A control moved or
-// covered by another before the lift is given that far release in place of
-// the lift. A button whose press is taken back, by this guard or by the
-// scroller, lets go as a finger slid off it does: released() with no click,
-// while slidOff() holds, so that what it started (a hold, a repeat) ends.
-// Anything else keeps Qt's own click semantics. Installed on the application,
-// it holds for every control of every window.
+// control is still shown where it was pressed, as large, and standing for
+// what it stood for then, never set anew meanwhile (TouchSubject: an ACK the
+// alert it showed, a box's button the question it answered). A control hidden under a held finger
+// (its panel closed, its page turned, the control itself put away) has its
+// press taken back at once, as Qt's kinetic scroller takes back a press when
+// a drag begins: a release far off it, which clicks nothing; the rest of
+// that touch, its lift included, then reaches no widget. A control moved,
+// resized, covered by another or standing for something else before the
+// lift is given that far release in place of the lift. A button whose press
+// is taken back, by this guard or by the scroller, lets go as a finger slid
+// off it does: released() with no click, while slidOff() holds, so that
+// what it started (a hold, a repeat) ends. Anything else keeps Qt's own
+// click semantics. Installed on the application, it holds for every control
+// of every window.
 class LiftGuard : public QObject
 {
     Q_OBJECT
@@ -58,8 +62,10 @@ private:
 
     QPointer<QWidget> m_control;
     // Where the control stood and where it was pressed, on the screen.
-    QPoint m_placedAt;
+    QRect m_placed;
     QPoint m_pressedAt;
+    // What it, or a panel holding it, stands for was set anew meanwhile.
+    bool m_subjectChanged = false;
     Qt::MouseButton m_button = Qt::LeftButton;
     // A finger is down (as the window saw it, or the widget for a touch sent
     // to a widget alone).

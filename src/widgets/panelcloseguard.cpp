@@ -1,13 +1,63 @@
 #include "widgets/panelcloseguard.h"
 
+#include "widgets/touchsubject.h"
+
+#include <QAbstractButton>
 #include <QApplication>
-#include <QChildEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QTouchEvent>
 #include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// How far from the finger a widget that is no button (a page, an echogram,
+// the back of a list) is the place of that touch: a finger and a half.
+constexpr int FingerReach = 3 * PanelCloseGuard::HalfFinger;
+
+// The widget's area on the screen, as much of it as the widgets holding it show.
+QRect shownArea(const QWidget *widget, const QRect &rect)
+{
+    QRect area(widget->mapToGlobal(rect.topLeft()), rect.size());
+    for (const QWidget *up = widget->parentWidget(); up && !area.isEmpty(); up = up->parentWidget())
+        area &= QRect(up->mapToGlobal(QPoint(0, 0)), up->size());
+    return area;
+}
+
+// Whether the widget stands above the control, where both are: the one
+// holding it comes later among its siblings than the one holding the control.
+bool standsAbove(const QWidget *widget, const QWidget *control)
+{
+    for (const QWidget *mine = widget; mine->parentWidget(); mine = mine->parentWidget()) {
+        const QWidget *common = mine->parentWidget();
+        if (!common->isAncestorOf(control))
+            continue;
+        const QWidget *theirs = control;
+        while (theirs->parentWidget() != common)
+            theirs = theirs->parentWidget();
+        return common->children().indexOf(const_cast<QWidget *>(mine))
+               > common->children().indexOf(const_cast<QWidget *>(theirs));
+    }
+    // Another window: it may well have stood over the control.
+    return true;
+}
+
+bool letsTouchesThrough(const QWidget *widget)
+{
+    for (const QWidget *up = widget; up; up = up->parentWidget()) {
+        if (up->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 PanelCloseGuard::PanelCloseGuard(QObject *parent)
     : QObject(parent)
@@ -15,27 +65,22 @@ PanelCloseGuard::PanelCloseGuard(QObject *parent)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("panel_close_guard_timer"));
     m_timer->setSingleShot(true);
+    // A coarse timer may come a twentieth of its period early.
+    m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(m_guardMs);
     connect(m_timer, &QTimer::timeout, this, &PanelCloseGuard::guardTimeOut);
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setObjectName(QStringLiteral("panel_close_guard_settle_timer"));
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setTimerType(Qt::PreciseTimer);
+    m_settleTimer->setInterval(LateMs);
+    connect(m_settleTimer, &QTimer::timeout, this, &PanelCloseGuard::settleTimeOut);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 PanelCloseGuard::~PanelCloseGuard()
 {
     QCoreApplication::instance()->removeEventFilter(this);
-}
-
-void PanelCloseGuard::watch(QWidget *panel)
-{
-    if (!panel || m_panels.contains(panel))
-        return;
-    m_panels.insert(panel);
-    connect(panel, &QObject::destroyed, this, [this](QObject *gone) { m_panels.remove(gone); });
-}
-
-void PanelCloseGuard::watchChildrenOf(QWidget *layer)
-{
-    m_layer = layer;
 }
 
 void PanelCloseGuard::setGuardPeriod(int ms)
@@ -46,69 +91,63 @@ void PanelCloseGuard::setGuardPeriod(int ms)
 
 bool PanelCloseGuard::isGuarding() const
 {
-    return m_timer->isActive() || m_swallowing;
+    return m_swallowing
+           || std::any_of(m_touches.cbegin(), m_touches.cend(),
+                          [](const Touch &touch) { return !touch.changes.isEmpty(); });
 }
 
-void PanelCloseGuard::guard(QWidget *widget, const QRect &rect)
+void PanelCloseGuard::noteChange(QWidget *widget, QEvent *event)
 {
-    if (!widget || !widget->window()->isVisible())
+    const QEvent::Type type = event->type();
+    // A window minimised and shown again shows what it showed.
+    if ((type == QEvent::Show || type == QEvent::Hide) && event->spontaneous())
         return;
-    startGuard(QRegion(rect.translated(widget->mapToGlobal(QPoint(0, 0)))));
+    if (type == QEvent::DynamicPropertyChange && !TouchSubject::isChange(event))
+        return;
+    // What goes with its window, or changes unseen, is under no finger.
+    if (!widget->window()->isVisible() || (type != QEvent::Hide && !widget->isVisible()))
+        return;
+    if (letsTouchesThrough(widget))
+        return;
+    QRegion changed(shownArea(widget, widget->rect()));
+    if (type == QEvent::Move) {
+        const auto *move = static_cast<QMoveEvent *>(event);
+        changed += shownArea(widget, widget->rect().translated(move->oldPos() - move->pos()));
+    } else if (type == QEvent::Resize) {
+        const QSize old = static_cast<QResizeEvent *>(event)->oldSize();
+        if (old.isValid())
+            changed += shownArea(widget, QRect(QPoint(0, 0), old));
+    }
+    bool down = false;
+    for (Touch &touch : m_touches) {
+        Change &noted = touch.changes[widget];
+        noted.widget = widget;
+        noted.area += changed;
+        touch.changed += changed;
+        down = down || touch.down;
+    }
+    // Under a finger still down: the period counts from its lift.
+    if (down && !running())
+        restartTimer();
 }
 
-void PanelCloseGuard::panelHidden(QWidget *panel)
+bool PanelCloseGuard::running() const
 {
-    // Only a panel hidden by itself: one that goes with its window is no
-    // panel closing under a finger.
-    if (!panel->isHidden() || !panel->window()->isVisible())
-        return;
-    startGuard(QRegion(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())));
-}
-
-void PanelCloseGuard::panelOpened(QWidget *panel)
-{
-    // A finger that lands on it later is the operator's own touch.
-    if (QGuiApplication::mouseButtons() == Qt::NoButton || !panel->isVisible())
-        return;
-    // A finger on the panel itself has nothing opened under it.
-    if (m_pressedControl && (panel == m_pressedControl || panel->isAncestorOf(m_pressedControl)))
-        return;
-    startGuard(QRegion(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())));
-}
-
-void PanelCloseGuard::startGuard(const QRegion &globalArea)
-{
-    // What lies beneath, away from the finger, is no place a bounce lands.
-    const QRegion area = globalArea.intersected(m_finger);
-    m_area = m_timer->isActive() ? m_area.united(area) : area;
-    m_panelArea = m_timer->isActive() ? m_panelArea.united(globalArea) : globalArea;
-    // Counted from the tap that closed the panel, as the touch panel timed
-    // it; a finger still down counts from its lift. Swallowed taps never
-    // prolong it, so a hand that keeps tapping cannot keep the screen deaf.
-    m_closeTime = m_lastInputTime;
-    m_liftPending = QGuiApplication::mouseButtons() != Qt::NoButton;
-    restartTimer();
+    return m_timer->isActive() || m_settleTimer->isActive();
 }
 
 void PanelCloseGuard::restartTimer()
 {
+    m_settleTimer->stop();
     m_timer->start();
     m_timerStarted.start();
 }
 
-void PanelCloseGuard::endGuard()
-{
-    m_timer->stop();
-    m_liftPending = false;
-    m_area = QRegion();
-    m_panelArea = QRegion();
-}
-
 void PanelCloseGuard::guardTimeOut()
 {
-    // A finger held on the panel that went: its bounce comes after its lift,
+    // A finger held on what changed: its bounce comes after its lift,
     // however long it is held, and the period counts from there.
-    if (m_liftPending) {
+    if (std::any_of(m_touches.cbegin(), m_touches.cend(), [](const Touch &touch) { return touch.down; })) {
         restartTimer();
         return;
     }
@@ -118,29 +157,33 @@ void PanelCloseGuard::guardTimeOut()
         restartTimer();
         return;
     }
-    m_area = QRegion();
-    m_panelArea = QRegion();
+    // On time, the timer is still taken before the touches that wait: one
+    // due as the program comes back from being busy comes first in that
+    // turn. They come in within a short spell, judged by the panel's times.
+    m_settleTimer->start();
+    m_timerStarted.start();
+}
+
+void PanelCloseGuard::settleTimeOut()
+{
+    // Busy again meanwhile: touches may wait behind this timer too.
+    if (m_timerStarted.elapsed() > m_settleTimer->interval() + LateMs) {
+        restartTimer();
+        return;
+    }
+    m_touches.clear();
 }
 
 bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Hide:
-        if (m_panels.contains(watched) || tookTheFinger(watched))
-            panelHidden(static_cast<QWidget *>(watched));
-        break;
     case QEvent::Show:
+    case QEvent::Hide:
     case QEvent::Move:
     case QEvent::Resize:
-        if (m_panels.contains(watched))
-            panelOpened(static_cast<QWidget *>(watched));
-        break;
-    case QEvent::ChildAdded:
-        if (m_layer && watched == m_layer) {
-            QObject *child = static_cast<QChildEvent *>(event)->child();
-            if (child->isWidgetType())
-                watch(static_cast<QWidget *>(child));
-        }
+    case QEvent::DynamicPropertyChange:
+        if (!m_touches.isEmpty() && watched->isWidgetType())
+            noteChange(static_cast<QWidget *>(watched), event);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -156,24 +199,27 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()
             && QGuiApplication::mouseButtons() != Qt::NoButton)
             break;
-        // The window sees each touch first; a touch sent to a widget alone,
-        // as a test may send it, is placed by that widget.
-        if (!watched->isWidgetType())
-            noteFinger(event, nullptr);
-        else if (!m_touchFromWindow)
-            noteFinger(event, static_cast<QWidget *>(watched));
-        noteTime(event);
-        // Taken from the widgets only: the window still sees the lift.
-        if (watched->isWidgetType())
+        if (watched->isWidgetType()) {
+            // A touch sent to a widget alone, as a test may send it, is
+            // placed by that widget.
+            if (!m_touchFromWindow) {
+                if (isNewTouch(event))
+                    touchLanded(event, static_cast<QWidget *>(watched));
+                else if (isLift(event))
+                    touchLifted(event, static_cast<QWidget *>(watched));
+            }
+            // Taken from the widgets only: the window still sees the lift.
             return filterTouch(event);
+        }
         // The window sees each touch once, first and with the panel's own
         // time; a widget inside a scrolling view may be handed a copy of the
         // press later, without it.
         if (isNewTouch(event)) {
             ++m_touch;
             m_touchFromWindow = true;
-            m_swallowing = isBounce(event);
+            touchLanded(event, nullptr);
         } else if (isLift(event)) {
+            touchLifted(event, nullptr);
             // Once the lift has been handed out, whatever it reached: a lift
             // no widget took must not leave the touch swallowed.
             const quint64 touch = m_touch;
@@ -227,82 +273,87 @@ QPoint PanelCloseGuard::globalPosition(QEvent *event)
     }
 }
 
-// The control under the finger as the touch begins and as it ends (a finger
-// may slide from one key to another), while the panel still lies there.
-void PanelCloseGuard::noteFinger(QEvent *event, QWidget *receiver)
+// The control under the finger, as the touch lands or lifts, half a finger
+// round it: a button anywhere on it, any other widget round the finger.
+QRegion PanelCloseGuard::fingerArea(const QPoint &at, QWidget *receiver)
 {
-    const bool press = isNewTouch(event);
-    if (!press && !isLift(event))
-        return;
-    const QPoint at = globalPosition(event);
     QWidget *control = receiver ? receiver : QApplication::widgetAt(at);
-    QRect touched = control ? QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) : QRect(at, QSize(1, 1));
-    touched = touched.united(QRect(at, QSize(1, 1))).adjusted(-HalfFinger, -HalfFinger, HalfFinger, HalfFinger);
-    if (press) {
-        m_finger = touched;
-        m_pressedControl = control;
+    const QRect point(at, QSize(1, 1));
+    QRect touched = control ? shownArea(control, control->rect()).united(point) : point;
+    if (!qobject_cast<QAbstractButton *>(control))
+        touched &= point.adjusted(-FingerReach, -FingerReach, FingerReach, FingerReach);
+    return QRegion(touched.adjusted(-HalfFinger, -HalfFinger, HalfFinger, HalfFinger));
+}
+
+void PanelCloseGuard::touchLanded(QEvent *event, QWidget *receiver)
+{
+    // The press made of a touch already judged.
+    if (!m_touches.isEmpty() && m_touches.constLast().down && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->source() != Qt::MouseEventNotSynthesized)
         return;
+    m_swallowing = isBounce(event, receiver);
+    const ulong time = static_cast<QInputEvent *>(event)->timestamp();
+    if (!m_swallowing) {
+        // The operator's own touch ends what came before it.
+        m_touches.clear();
+    } else {
+        // What can take no bounce any more goes.
+        m_touches.erase(std::remove_if(m_touches.begin(), m_touches.end(),
+                                       [this, time](const Touch &touch) {
+                                           return time < touch.liftTime || time - touch.liftTime > ulong(m_guardMs);
+                                       }),
+                        m_touches.end());
     }
-    m_finger += touched;
-    // The panel went under this finger: its bounce lands where it is lifted.
-    if (m_liftPending && m_timer->isActive())
-        m_area += m_panelArea.intersected(touched);
+    // What changes under it counts from now.
+    Touch touch;
+    touch.finger = fingerArea(globalPosition(event), receiver);
+    m_touches.append(touch);
+    m_timer->stop();
+    m_settleTimer->stop();
 }
 
-// Any widget that goes with the control last pressed on it is a panel that
-// closed under that finger, whoever made it: a panel not watched by name, a
-// page turned, a step of a wizard.
-bool PanelCloseGuard::tookTheFinger(QObject *watched) const
+void PanelCloseGuard::touchLifted(QEvent *event, QWidget *receiver)
 {
-    if (!watched->isWidgetType() || !m_pressedControl)
-        return false;
-    auto *widget = static_cast<QWidget *>(watched);
-    return widget == m_pressedControl || widget->isAncestorOf(m_pressedControl);
+    if (m_touches.isEmpty() || !m_touches.constLast().down)
+        return;
+    Touch &touch = m_touches.last();
+    touch.down = false;
+    touch.liftTime = static_cast<QInputEvent *>(event)->timestamp();
+    // A finger slid before its lift bounces where it lifted as well.
+    touch.finger += fingerArea(globalPosition(event), receiver);
+    restartTimer();
 }
 
-bool PanelCloseGuard::isBounce(QEvent *event)
+bool PanelCloseGuard::isBounce(QEvent *event, QWidget *receiver) const
 {
-    if (!m_timer->isActive())
-        return false;
     const QPoint at = globalPosition(event);
     const ulong time = static_cast<QInputEvent *>(event)->timestamp();
-    // Without a time for the close (no touch seen yet) nothing is a bounce.
-    const bool bounce = !m_liftPending && m_closeTime != 0 && time >= m_closeTime
-                        && time - m_closeTime <= ulong(m_guardMs) && m_area.contains(at);
-    // The first touch that is no bounce is the operator's own: the guard
-    // ends with it.
-    if (!bounce)
-        endGuard();
-    return bounce;
+    QWidget *control = receiver ? receiver : QApplication::widgetAt(at);
+    // Without a time for the lift nothing is a bounce of it.
+    return std::any_of(m_touches.cbegin(), m_touches.cend(), [&](const Touch &touch) {
+        return !touch.down && touch.liftTime != 0 && time >= touch.liftTime
+               && time - touch.liftTime <= ulong(m_guardMs) && touch.finger.contains(at) && touch.changed.contains(at)
+               && cameSince(touch, at, control);
+    });
 }
 
-void PanelCloseGuard::noteTime(QEvent *event)
+// Whether the control, now under the finger there, came since the touch
+// landed: it, or a widget holding it, changed there, or a widget that stood
+// above it there went or moved away.
+bool PanelCloseGuard::cameSince(const Touch &touch, const QPoint &at, QWidget *control)
 {
-    const ulong time = static_cast<QInputEvent *>(event)->timestamp();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
-        if (time != 0)
-            m_lastInputTime = time;
-        break;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton)
-            break;
-        Q_FALLTHROUGH();
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-        if (m_liftPending) {
-            m_liftPending = false;
-            m_closeTime = time;
-            restartTimer();
-        }
-        if (time != 0)
-            m_lastInputTime = time;
-        break;
-    default:
-        break;
+    if (!control)
+        return false;
+    for (const Change &change : touch.changes) {
+        if (!change.area.contains(at))
+            continue;
+        const QWidget *widget = change.widget;
+        // Gone altogether: it may have stood over the control.
+        if (!widget || widget == control || widget->isAncestorOf(control) || control->isAncestorOf(widget)
+            || standsAbove(widget, control))
+            return true;
     }
+    return false;
 }
 
 bool PanelCloseGuard::filterTouch(QEvent *event)
@@ -311,11 +362,6 @@ bool PanelCloseGuard::filterTouch(QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
-        if (m_swallowing || m_touchFromWindow)
-            return m_swallowing;
-        // Sent to the widget alone, as a test may do.
-        m_swallowing = isNewTouch(event) && isBounce(event);
-        return m_swallowing;
     case QEvent::MouseMove:
     case QEvent::TouchUpdate:
         return m_swallowing;

@@ -1,39 +1,45 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRegion>
-#include <QSet>
 
 class QTimer;
 class QWidget;
 
-// A panel that closes under a finger uncovers whatever lies beneath it: the
-// rest of that touch, and the bounce or second tap that follows it on a
-// tired crew's panel, were meant for the panel and must reach nothing there.
-// When a watched panel hides, or any widget hidden by itself takes the
-// control last pressed with it (or a part of a window is handed over with
-// guard()), a touch in the area the panel covered that comes within the
-// guard period of the tap that closed it, as the touch panel timed them
-// (or of the lift of a finger still down then), is swallowed together with
-// its moves and lift: a bounce or a double tap, not a tap of its own. Only
-// where that tap's finger was, on the control it touched or half a finger
-// beside it: a tap on another control is the operator's own, as is any tap
-// on what a panel leaves when it went without a finger on it. (The lift
-// itself reaches nothing beneath: it belongs to the widget it was pressed
-// on, and LiftGuard keeps it from that widget once hidden.) The first touch
-// that is no bounce ends the guard, and so does the period on the clock,
-// which also waits for a held finger's lift, however long it is held, and
-// for touches that came while the program was too busy to take them. The
-// window itself still sees every touch, so a lifted finger leaves no hover.
+// A bounce, or the second tap of a double tap on a tired crew's panel, is
+// part of the touch before it: it acts on nothing that came, moved or
+// changed under that touch's place since that touch landed, whoever changed
+// it, whether the finger was still down or had just lifted. From each touch
+// that lands to the end of the guard period after its lift, every change on
+// the screen is noted where it lies: a widget shown or hidden (a panel
+// opening or closing, a page turned, a control appearing), moved or resized
+// (a list moving with its page, or shrinking to its strip), or standing for
+// something new (TouchSubject: an ACK row showing another alert, a box
+// asking another question, a list's rows rebuilt or scrolled). A widget
+// that lets touches through changes nothing a touch acts on.
 //
-// A panel that opens under a finger already down is guarded the same way,
-// whoever opened it (the alert list by itself, a question, a notice, a
-// chooser on a long press): a watched panel shown, grown or moved over that
-// finger takes nothing of the bounce of its lift, where it pressed or where
-// it lifted, within the guard period of that lift. A panel that opens with
-// no finger down takes taps at once.
+// A touch that lands within the guard period after that lift, as the touch
+// panel timed them, where that touch's finger was (on the control it touched
+// or half a finger beside it, where it landed or where it lifted), on a
+// control that came there since (itself or a panel holding it changed
+// there, or a widget that stood above it there went or moved) is swallowed
+// with its moves and its lift. What changes beneath a control that stays
+// changes nothing it acts on (a page turning under its arrows). Swallowed
+// touches never prolong the guard of the touch before them, so a hand that
+// keeps tapping cannot keep the screen deaf; each is a touch of its own for
+// what comes under it after it landed, so its own bounce takes nothing of a
+// panel that opened under it while it rested. Any other touch is the operator's own, also a quick one
+// on what changed away from the finger, and the first of those ends the
+// guard; so does the period on the clock, which waits for a held finger's
+// lift however long it is held, and for touches that came while the program
+// was too busy to take them. (The lift itself reaches nothing that came:
+// it belongs to the control pressed, and LiftGuard keeps it from that
+// control once moved, covered, hidden or standing for something else.) The
+// window still sees every touch, so a lifted finger leaves no hover.
 class PanelCloseGuard : public QObject
 {
     Q_OBJECT
@@ -43,22 +49,15 @@ public:
     explicit PanelCloseGuard(QObject *parent = nullptr);
     ~PanelCloseGuard() override;
 
-    // The panel's area is guarded each time the panel is hidden, and each
-    // time it comes over a finger that is down. Without being watched, any
-    // widget hidden by itself while holding the control last pressed is
-    // guarded so as well.
-    void watch(QWidget *panel);
-    // Every widget put into the layer from now on is watched: panels made
-    // when they are needed, such as the reset dialog or the standby screen.
-    void watchChildrenOf(QWidget *layer);
-    // Guards a rectangle of the widget now, e.g. a list shrinking to a strip.
-    void guard(QWidget *widget, const QRect &rect);
-
     // As long as a double tap may take, on the touch panel's clock; also the
     // interval of the timer that bounds the guard on the wall clock.
     int guardPeriod() const { return m_guardMs; }
     void setGuardPeriod(int ms);
     QTimer *guardTimer() const { return m_timer; }
+    // The short spell after the period on the clock in which touches made
+    // within it, that waited behind the timer, are still judged as bounces.
+    QTimer *settleTimer() const { return m_settleTimer; }
+    // Whether something changed where a bounce of the last touch may land.
     bool isGuarding() const;
 
     // Half a finger on a panel of 800 x 480: how far beside a control a
@@ -71,44 +70,49 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void panelHidden(QWidget *panel);
-    void panelOpened(QWidget *panel);
-    void startGuard(const QRegion &globalArea);
+    // A touch, from its landing to the end of the guard period after its
+    // lift: where its finger was, and what came, went, moved or changed on
+    // the screen since it landed, each widget's area and all of them.
+    struct Change
+    {
+        QPointer<QWidget> widget;
+        QRegion area;
+    };
+    struct Touch
+    {
+        QRegion finger;
+        QHash<const QWidget *, Change> changes;
+        QRegion changed;
+        bool down = true;
+        // The lift, as the touch panel timed it; 0 for none.
+        ulong liftTime = 0;
+    };
+
+    void noteChange(QWidget *widget, QEvent *event);
     void restartTimer();
-    void endGuard();
     void guardTimeOut();
-    void noteTime(QEvent *event);
-    void noteFinger(QEvent *event, QWidget *receiver);
-    bool tookTheFinger(QObject *watched) const;
+    void settleTimeOut();
+    bool running() const;
+    void touchLanded(QEvent *event, QWidget *receiver);
+    void touchLifted(QEvent *event, QWidget *receiver);
+    bool isBounce(QEvent *event, QWidget *receiver) const;
+    static bool cameSince(const Touch &touch, const QPoint &at, QWidget *control);
     static bool isNewTouch(QEvent *event);
     static bool isLift(QEvent *event);
-    bool isBounce(QEvent *event);
+    static QRegion fingerArea(const QPoint &at, QWidget *receiver);
     bool filterTouch(QEvent *event);
 
     // Later than this, the timer finds touches may be waiting behind it.
     static constexpr int LateMs = 20;
 
     QTimer *m_timer = nullptr;
+    QTimer *m_settleTimer = nullptr;
     // Wall time since the timer last started.
     QElapsedTimer m_timerStarted;
     int m_guardMs = 400;
-    QRegion m_area;
-    // All the panels gave up while guarded, wherever the finger was.
-    QRegion m_panelArea;
-    // Where the last touch was pressed and lifted, on the screen: the control
-    // under the finger, half a finger round it.
-    QRegion m_finger;
-    // The control the last touch pressed.
-    QPointer<QWidget> m_pressedControl;
-    QSet<QObject *> m_panels;
-    QPointer<QWidget> m_layer;
-
-    // Input times as the events carry them; 0 for none yet.
-    ulong m_lastInputTime = 0;
-    ulong m_closeTime = 0;
-    // The panel went, or came, under a finger still down: the guard counts
-    // from its lift.
-    bool m_liftPending = false;
+    // The operator's last touch, then each bounce swallowed since: a bounce
+    // of a bounce, where something came under that one, is swallowed too.
+    QList<Touch> m_touches;
     // The touch now down goes nowhere until it is lifted.
     bool m_swallowing = false;
     // The touch now down was judged as the window saw it.

@@ -1,8 +1,11 @@
 #include "widgets/rowtapfilter.h"
 
+#include "widgets/touchsubject.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QScroller>
 #include <QWindow>
@@ -15,6 +18,20 @@ RowTapFilter::RowTapFilter(QAbstractItemView *view)
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setAutoScroll(false);
     view->viewport()->installEventFilter(this);
+    // Rows scrolled, rebuilt or renamed: a bounce on them acts on nothing.
+    // Models and bars may still speak as the view is taken apart.
+    const QPointer<QWidget> viewport = view->viewport();
+    const auto changed = [viewport] { TouchSubject::contentChanged(viewport); };
+    for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, changed);
+    if (QAbstractItemModel *model = view->model()) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    }
     // The window sees each touch first, as it lands.
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -41,6 +58,7 @@ void RowTapFilter::fingerLanded(QObject *watched, QEvent *event)
     m_landed = true;
     m_landedGlobal = press->globalPos();
     m_landedRow = m_view->indexAt(viewport->mapFromGlobal(press->globalPos()));
+    m_landedText = m_landedRow.data();
 }
 
 bool RowTapFilter::eventFilter(QObject *watched, QEvent *event)
@@ -70,6 +88,7 @@ bool RowTapFilter::eventFilter(QObject *watched, QEvent *event)
         // A touch sent to the rows alone, as a test may send it, lands here.
         const bool landed = m_landed && m_landedGlobal == m_pressGlobal;
         m_pressRow = landed ? m_landedRow : QPersistentModelIndex(m_view->indexAt(m_pressAt));
+        m_pressText = landed ? m_landedText : m_pressRow.data();
         m_landed = false;
         m_scrolledAtPress = m_view->verticalScrollBar()->value();
         return true;
@@ -93,7 +112,8 @@ bool RowTapFilter::eventFilter(QObject *watched, QEvent *event)
         if (!m_down || lift->button() != Qt::LeftButton)
             return true;
         m_down = false;
-        if (m_dragged || m_view->indexAt(lift->pos()) != m_pressRow)
+        // A row renamed under the finger is no longer the one it pressed.
+        if (m_dragged || m_view->indexAt(lift->pos()) != m_pressRow || m_pressRow.data() != m_pressText)
             return true;
         // A tap: the view gets its press now, and then a lift of its own: a
         // kinetic scroller holds a press sent to the rows back until it sees

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QVariant>
 
 class QAbstractItemView;
 
@@ -14,7 +15,8 @@ class QAbstractItemView;
 // even the row it started on and came back to, so what the list showed
 // chosen, and what Ok or Confirm would take, stays. The row pressed is the
 // one under the finger as the window saw it land: a kinetic list hands the
-// rows its press only later, when the rows may have been rebuilt or moved.
+// rows its press only later, when the rows may have been rebuilt or moved;
+// a row renamed before the lift is picked no more.
 class RowTapFilter : public QObject
 {
     Q_OBJECT
@@ -31,8 +33,9 @@ private:
     void fingerLanded(QObject *watched, QEvent *event);
 
     QAbstractItemView *m_view;
-    // The row under the finger as it landed, and where it landed.
+    // The row under the finger as it landed, what it said, and where it landed.
     QPersistentModelIndex m_landedRow;
+    QVariant m_landedText;
     QPoint m_landedGlobal;
     bool m_landed = false;
     bool m_down = false;
@@ -41,5 +44,6 @@ private:
     QPoint m_pressAt;
     QPoint m_pressGlobal;
     QPersistentModelIndex m_pressRow;
+    QVariant m_pressText;
     int m_scrolledAtPress = 0;
 };

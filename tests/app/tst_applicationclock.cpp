@@ -200,6 +200,9 @@ void tst_applicationclock::statusClock_data()
     QTest::newRow("UTC without zone") << true << false << true << true << "UTC" << 0;
     QTest::newRow("texts without zone stopped") << true << false << false << true << "UTC" << 0;
     QTest::newRow("no network time yet") << false << false << false << false << "" << 0;
+    // A setup of the box's saying a time was received, by another panel,
+    // before any time of the network's came here.
+    QTest::newRow("UTC said in force, no network time yet") << false << false << true << false << "" << 0;
 }
 
 // The status clock's reading with the unit's own clock an hour back since

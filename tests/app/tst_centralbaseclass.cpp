@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -360,7 +361,13 @@ void tst_centralbaseclass::versionCheck()
     QFETCH(QString, warning);
 
     m_display->setSoftwareVersion(QStringLiteral("SW-R557_1.1.0.9"));
-    auto *label = m_system->mainWindow()->findChild<QLabel *>(QStringLiteral("warning_message_label"));
+    // Said on the panel as it is laid out: the warning finds its place there.
+    BaseScreen *window = m_system->mainWindow();
+    window->resize(800, 480);
+    window->show();
+    const auto hidden = qScopeGuard([window] { window->hide(); });
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *label = window->findChild<QLabel *>(QStringLiteral("warning_message_label"));
     QVERIFY(label);
     m_system->mainWindow()->showWarningMessage(QStringLiteral("earlier warning"));
 

@@ -29,15 +29,19 @@
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/setuplongpressscreen.h"
 
+#include <QAbstractButton>
+#include <QDateTime>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -53,6 +57,56 @@ QString shallowAlarmText(int state)
 }
 
 const QString ShallowAcknowledged = QStringLiteral("AckFromDisplay=Shallow Water-Depth Below Keel <");
+const QString DeepText = QStringLiteral("Deep Water-Depth Below Keel >");
+
+// The alerts these tests raise: the junction box's name, priority and text.
+struct BoxAlert
+{
+    const char *name;
+    int priority;
+    const char *text;
+};
+const BoxAlert BoxAlerts[] = {{"AlarmShallow", 0, "Shallow Water-Depth Below Keel <"},
+                              {"AlertDeep", 1, "Deep Water-Depth Below Keel >"},
+                              {"AlertBottomLost", 1, "Lost Bottom-No Bottom Detected"},
+                              {"AlertPowerReduction", 1, "Power Reduction 24V"},
+                              {"AlertUnsynchronizedClock", 2, "Unsync Clock-No External Clock Input"}};
+
+// The box's whole alert text of that alert in that state, raised at that
+// second of the box's day: of two alike, the one raised later sorts first.
+QString boxAlertText(const QString &name, int state, int raisedAt)
+{
+    for (const BoxAlert &alert : BoxAlerts) {
+        if (name != QLatin1String(alert.name))
+            continue;
+        const QDateTime raised(QDate(2026, 3, 1), QTime(0, 0).addSecs(raisedAt), Qt::UTC);
+        return QStringLiteral("Type_Alert,AckFromDisplay==T,SilenceAllFromDisplay=false=T,SerializableClass1=%1,"
+                              "AlertState=%2=T,AlertCategory=1=T,AlertPriority=%3=T,AlertText=%4=T,"
+                              "TimeOfActiveUnack=%5=T")
+            .arg(name)
+            .arg(state)
+            .arg(alert.priority)
+            .arg(QLatin1String(alert.text), raised.toString(Qt::ISODate));
+    }
+    return QString();
+}
+
+// The guard after a lift on the wall clock outlasts the box's round trips;
+// the touch panel's times alone say what is a bounce.
+class GuardHeld
+{
+public:
+    explicit GuardHeld(BaseScreen *window) : m_timer(window->getPanelCloseGuard()->guardTimer())
+    {
+        m_interval = m_timer->interval();
+        m_timer->setInterval(3600000);
+    }
+    ~GuardHeld() { m_timer->setInterval(m_interval); }
+
+private:
+    QTimer *m_timer;
+    int m_interval;
+};
 
 QRect inWindow(const QWidget *widget)
 {
@@ -67,10 +121,11 @@ QPoint centreOf(const QWidget *widget)
 } // namespace
 
 // The product's system on lo paired with a junction box played byte by byte,
-// which raises and clears the shallow alarm: the alert list opens by itself
-// as it comes, clear of the depth, after an entry the operator was typing
-// and after one left open is given up; it takes nothing of a finger it came
-// over, and its first tap after an entry's close is taken.
+// which raises, acknowledges and clears alerts: the alert list opens by
+// itself as they come, clear of the depth, after an entry the operator was
+// typing and after one left open is given up; it takes nothing of a finger
+// it came, moved or changed under, an ACK acknowledges the alert it showed
+// when pressed, and its first tap after an entry's close is taken.
 class tst_kvdsystemalertlist : public QObject
 {
     Q_OBJECT
@@ -83,12 +138,27 @@ private slots:
     void alarmDuringAnEntryOpensItsListAsTheEntryCloses();
     void chooserLeftOpenKeepsNothingFromTheLivePage_data();
     void chooserLeftOpenKeepsNothingFromTheLivePage();
+    void listOpenedUnderARestingFingerTakesNoBounce_data();
     void listOpenedUnderARestingFingerTakesNoBounce();
     void silenceAllJustAfterTheKeyboardsIdleCloseIsSent();
+    void ackActsOnTheAlertItShowedWhenPressed_data();
+    void ackActsOnTheAlertItShowedWhenPressed();
+    void listMovedUnderARestingFingerTakesNoBounce_data();
+    void listMovedUnderARestingFingerTakesNoBounce();
+    void arrowsAppearingUnderARestingFingerTakeNoBounce();
 
 private:
     AlarmWidget *list() const { return m_system->mainWindow()->getAlarmWidget(); }
     void boxSays(int state);
+    // The box raises (state 0), acknowledges (3) or clears (5) the alert.
+    void boxRaises(const QString &name, int state);
+    // Every alert these tests raise cleared, and the list gone.
+    void clearAlerts();
+    // The alert whose ACK the finger presses there.
+    QString ackedAt(const QPoint &at) const;
+    // The requests to acknowledge an alert the panel has made since.
+    QStringList m_acknowledged;
+    int m_raises = 0;
     int heardFromUnit(const QString &part) const { return m_peer->settingsTextsFromUnit().filter(part).size(); }
 
     std::unique_ptr<TestWorkDir> m_dir;
@@ -110,11 +180,16 @@ void tst_kvdsystemalertlist::initTestCase()
     if (!cannot.isEmpty())
         QSKIP(qPrintable(cannot));
     QVERIFY(SerializationController::getInstance()->isCommsToTH35Ok());
+    // Each request of the panel's, by the alert it names: the box's own
+    // texts leave the field as the panel last wrote it.
+    connect(list(), &AlarmWidget::ackAlerts, this,
+            [this] { m_acknowledged << ESDataClass::getInstance()->esAlerts->getAckFromDisplay(); });
 }
 
 void tst_kvdsystemalertlist::init()
 {
-    boxSays(5);
+    clearAlerts();
+    m_acknowledged.clear();
     QTRY_VERIFY(!list()->isVisible());
     QMetaObject::invokeMethod(m_system->mainWindow(), "goToRuntimeScreen");
 }
@@ -132,6 +207,35 @@ void tst_kvdsystemalertlist::boxSays(int state)
     SerializableAlertInfo *alarm = ESDataClass::getInstance()->esAlerts->findChild<SerializableAlertInfo *>(
         QStringLiteral("AlarmShallow"));
     QTRY_COMPARE(alarm->getAlertState(), state);
+}
+
+void tst_kvdsystemalertlist::boxRaises(const QString &name, int state)
+{
+    m_peer->sendSettingsText(boxAlertText(name, state, ++m_raises));
+    auto *alert = ESDataClass::getInstance()->esAlerts->findChild<SerializableAlertInfo *>(name);
+    QTRY_COMPARE(alert->getAlertState(), state);
+}
+
+void tst_kvdsystemalertlist::clearAlerts()
+{
+    for (const BoxAlert &alert : BoxAlerts)
+        boxRaises(QLatin1String(alert.name), 5);
+    QTRY_VERIFY(!list()->isVisible());
+}
+
+QString tst_kvdsystemalertlist::ackedAt(const QPoint &at) const
+{
+    auto *ack = qobject_cast<QAbstractButton *>(m_system->mainWindow()->childAt(at));
+    if (!ack || !ack->objectName().startsWith(QLatin1String("ackButton")))
+        return QString();
+    // The row's words beside it.
+    const QString row = QStringLiteral("rowLabel") + ack->objectName().mid(int(strlen("ackButton")));
+    const QString words = list()->findChild<QLabel *>(row)->text();
+    for (const BoxAlert &alert : BoxAlerts) {
+        if (words.contains(QString::fromLatin1(alert.text).section(QLatin1Char('-'), 0, 0)))
+            return QLatin1String(alert.name);
+    }
+    return QString();
 }
 
 // The depth in feet, a setup page shown: the alarm the box raises opens the
@@ -261,13 +365,23 @@ void tst_kvdsystemalertlist::chooserLeftOpenKeepsNothingFromTheLivePage()
     QTRY_VERIFY(!list()->isVisible());
 }
 
+void tst_kvdsystemalertlist::listOpenedUnderARestingFingerTakesNoBounce_data()
+{
+    QTest::addColumn<bool>("afterTheLift");
+    QTest::newRow("the list opening under the resting finger") << false;
+    QTest::newRow("the list opening just after the lift") << true;
+}
+
 // A finger rests on a row of the setup menu where the list's first ACK will
-// stand; the box raises the alarm and the list opens over it. The lift, and a
-// second touch 150 ms after it on the same spot, acknowledge nothing; a tap
-// 800 ms after the lift does, and the box hears it.
+// stand; the box raises the alarm and the list opens over it, or just after
+// its lift. The lift, and a second touch 220 ms after it on the same spot,
+// acknowledge nothing; a tap 900 ms after the lift does, and the box hears it.
 void tst_kvdsystemalertlist::listOpenedUnderARestingFingerTakesNoBounce()
 {
+    QFETCH(bool, afterTheLift);
+
     BaseScreen *window = m_system->mainWindow();
+    const GuardHeld held(window);
     QVERIFY(QMetaObject::invokeMethod(window, "goToSetupMenu", Q_ARG(int, 0)));
     boxSays(0);
     QTRY_VERIFY(list()->isListOpen());
@@ -277,31 +391,26 @@ void tst_kvdsystemalertlist::listOpenedUnderARestingFingerTakesNoBounce()
     boxSays(5);
     QTRY_VERIFY(!list()->isVisible());
     QVERIFY(qobject_cast<QPushButton *>(window->childAt(at)));
-    // The box's own texts give the field empty: only the panel's requests name an alert.
-    QStringList acknowledged;
-    QObject listening;
-    connect(ESDataClass::getInstance()->esAlerts, &ES_Alerts::AckFromDisplayChanged, &listening,
-            [&acknowledged](const QString &alert) {
-                if (!alert.isEmpty())
-                    acknowledged << alert;
-            });
     const int heard = heardFromUnit(ShallowAcknowledged);
 
     QWindow *handle = window->windowHandle();
     const ulong pressed = 2000000000;
     PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    if (afterTheLift)
+        PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
     boxSays(0);
     QTRY_VERIFY(list()->isListOpen());
     QCOMPARE(window->childAt(at), ack);
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2150);
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2210);
-    QCOMPARE(acknowledged, QStringList());
+    if (!afterTheLift)
+        PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2220);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2280);
+    QCOMPARE(m_acknowledged, QStringList());
     QVERIFY(list()->isListOpen());
 
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2800);
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2860);
-    QCOMPARE(acknowledged, QStringList{QStringLiteral("Shallow Water-Depth Below Keel <")});
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2900);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2960);
+    QCOMPARE(m_acknowledged, QStringList{QStringLiteral("Shallow Water-Depth Below Keel <")});
     QTRY_COMPARE_WITH_TIMEOUT(heardFromUnit(ShallowAcknowledged), heard + 1, 15000);
 }
 
@@ -364,6 +473,163 @@ void tst_kvdsystemalertlist::silenceAllJustAfterTheKeyboardsIdleCloseIsSent()
     PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 760);
     QCOMPARE(reached.presses(), 1);
     QVERIFY(!keys->tapGuardTimer()->isActive());
+}
+
+void tst_kvdsystemalertlist::ackActsOnTheAlertItShowedWhenPressed_data()
+{
+    // The alert the box raises while the finger is on the ACK; none: nothing.
+    QTest::addColumn<QString>("comes");
+    QTest::addColumn<int>("heldMs");
+    QTest::newRow("held 3 s as the shallow alarm sorts into its row") << "AlarmShallow" << 3000;
+    QTest::newRow("tapped 0.3 s, the shallow alarm raised just after the press") << "AlarmShallow" << 300;
+    QTest::newRow("held 3 s as a newer warning sorts into its row") << "AlertBottomLost" << 3000;
+    QTest::newRow("tapped with nothing coming") << "" << 300;
+}
+
+// The list open over the setup menu with the Deep Water warning alone, a
+// finger on its ACK; the box raises an alert that sorts into that row before
+// the lift. The lift acknowledges nothing; the box acknowledges the new alert
+// from another panel, the warning comes back under the finger, and a bounce
+// 180 ms after the lift acknowledges nothing either; a tap 900 ms after the
+// lift acknowledges the warning it shows then. With nothing coming, the lift
+// acknowledges the warning at once.
+void tst_kvdsystemalertlist::ackActsOnTheAlertItShowedWhenPressed()
+{
+    QFETCH(QString, comes);
+    QFETCH(int, heldMs);
+
+    BaseScreen *window = m_system->mainWindow();
+    const GuardHeld held(window);
+    QVERIFY(QMetaObject::invokeMethod(window, "goToSetupMenu", Q_ARG(int, 0)));
+    boxRaises(QStringLiteral("AlertDeep"), 0);
+    QTRY_VERIFY(list()->isListOpen());
+    auto *ack = list()->findChild<QPushButton *>(QStringLiteral("ackButton0"));
+    const QPoint at = ack->mapTo(window, ack->rect().center());
+    QCOMPARE(ackedAt(at), QStringLiteral("AlertDeep"));
+    const QString deepHeard = QStringLiteral("AckFromDisplay=") + DeepText;
+    const int heard = heardFromUnit(deepHeard);
+
+    QWindow *handle = window->windowHandle();
+    const ulong pressed = 2000000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    if (!comes.isEmpty()) {
+        boxRaises(comes, 0);
+        QTRY_COMPARE(ackedAt(at), comes);
+    }
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + heldMs);
+    if (comes.isEmpty()) {
+        QCOMPARE(m_acknowledged, QStringList{DeepText});
+        QTRY_COMPARE_WITH_TIMEOUT(heardFromUnit(deepHeard), heard + 1, 15000);
+        return;
+    }
+    QCOMPARE(m_acknowledged, QStringList());
+
+    boxRaises(comes, 3);
+    QTRY_COMPARE(ackedAt(at), QStringLiteral("AlertDeep"));
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + heldMs + 180);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + heldMs + 240);
+    QCOMPARE(m_acknowledged, QStringList());
+
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + heldMs + 900);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + heldMs + 960);
+    QCOMPARE(m_acknowledged, QStringList{DeepText});
+    QTRY_COMPARE_WITH_TIMEOUT(heardFromUnit(deepHeard), heard + 1, 15000);
+}
+
+void tst_kvdsystemalertlist::listMovedUnderARestingFingerTakesNoBounce_data()
+{
+    QTest::addColumn<bool>("byCalibration");
+    QTest::newRow("the unit going back to the live page after 120 s untouched") << false;
+    QTest::newRow("the box starting a calibration from another panel") << true;
+}
+
+// ES ALERT SETUP with an alarm, a warning and a caution: the list stands
+// lower there than on the live page. A finger rests where Silence All stands
+// on the live page; the unit turns to the live page by itself, the list moves
+// up and Silence All comes under the finger: neither the lift nor a bounce
+// 200 ms after it silences anything; a tap 900 ms after the lift does.
+void tst_kvdsystemalertlist::listMovedUnderARestingFingerTakesNoBounce()
+{
+    QFETCH(bool, byCalibration);
+
+    BaseScreen *window = m_system->mainWindow();
+    const GuardHeld held(window);
+    // The live page the calibration turns to.
+    auto *pages = window->getRuntimeScreens()->findChild<QStackedWidget *>(QStringLiteral("stacked_ES_runtime"));
+    const int page = pages->currentIndex();
+    if (byCalibration)
+        window->getRuntimeScreens()->showPageC();
+    for (const char *name : {"AlarmShallow", "AlertDeep", "AlertUnsynchronizedClock"})
+        boxRaises(QLatin1String(name), 0);
+    QTRY_VERIFY(list()->isListOpen());
+    auto *silenceAll = list()->findChild<QPushButton *>(QStringLiteral("silenceAllButton"));
+    const QPoint at = silenceAll->mapTo(window, silenceAll->rect().center());
+    QVERIFY(showPageOf(window->findChild<QPushButton *>(QStringLiteral("es_st_AlarmShallow_AlertSetup_btn_3"))));
+    QTRY_VERIFY(silenceAll->mapTo(window, silenceAll->rect().center()) != at);
+    QVERIFY(list()->isListOpen());
+    QVERIFY(list()->isAncestorOf(window->childAt(at)));
+    QVERIFY(!qobject_cast<QAbstractButton *>(window->childAt(at)));
+    QSignalSpy silenced(list(), &AlarmWidget::silenceAlerts);
+    const QString silenceHeard = QStringLiteral("SilenceAllFromDisplay=true");
+    const int heard = heardFromUnit(silenceHeard);
+
+    QWindow *handle = window->windowHandle();
+    const ulong pressed = 2000000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    if (byCalibration) {
+        m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,SnrCalibSetup,Status=1"));
+    } else {
+        QVERIFY(TimerDriver::fire(window->inactivityTimer()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window->getRuntimeScreens()->isVisible(), 15000);
+    QTRY_COMPARE(window->childAt(at), silenceAll);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2200);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2260);
+    QCOMPARE(silenced.count(), 0);
+
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2900);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2960);
+    QCOMPARE(silenced.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(heardFromUnit(silenceHeard), heard + 1, 15000);
+    if (byCalibration) {
+        m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,SnrCalibSetup,Status=0"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"))->isVisible(),
+                                 15000);
+    }
+    pages->setCurrentIndex(page);
+}
+
+// Three alerts in the open list, a finger resting where its down arrow
+// stands when there are more: a fourth alert comes, the arrows appear with
+// the down arrow under the finger, and neither the lift nor a bounce 200 ms
+// after it scrolls the list; a tap 900 ms after the lift does.
+void tst_kvdsystemalertlist::arrowsAppearingUnderARestingFingerTakeNoBounce()
+{
+    BaseScreen *window = m_system->mainWindow();
+    const GuardHeld held(window);
+    for (const char *name : {"AlarmShallow", "AlertDeep", "AlertUnsynchronizedClock"})
+        boxRaises(QLatin1String(name), 0);
+    QTRY_VERIFY(list()->isListOpen());
+    auto *down = list()->findChild<QPushButton *>(QStringLiteral("downButton"));
+    QVERIFY(!down->isVisible());
+    const QPoint at = down->mapTo(window, down->rect().center());
+    QSignalSpy scrolled(down, &QPushButton::clicked);
+
+    QWindow *handle = window->windowHandle();
+    const ulong pressed = 2000000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    boxRaises(QStringLiteral("AlertPowerReduction"), 0);
+    QTRY_VERIFY(down->isVisible());
+    QCOMPARE(window->childAt(at), down);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2200);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2260);
+    QCOMPARE(scrolled.count(), 0);
+
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2900);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2960);
+    QCOMPARE(scrolled.count(), 1);
 }
 
 QTEST_MAIN(tst_kvdsystemalertlist)

@@ -11,6 +11,7 @@
 #include "nmea/sentences/handlerpvrlpair.h"
 #include "presentation/enumpropertyinfo.h"
 #include "presentation/esdatainfoclass.h"
+#include "presentation/valuepropertyinfo.h"
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
 #include "settings/serializationcontroller.h"
@@ -77,7 +78,18 @@ enum class BoxAlso {
     RestartsHavingLostIt,
 };
 
+// How the operator gives two quick steps of one setting.
+enum class Steps {
+    // The down arrow of the Range bar tapped twice.
+    RangeBar,
+    // The setting's entry confirmed twice, as a setup page does.
+    Entry,
+    // STANDBY tapped; then, the box put in standby from elsewhere, the wake held.
+    StandbyThenWake,
+};
+
 const QString RangePath = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,TransducerSetup1,Range");
+const QString TransducerPath = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,");
 const QString PrintingPath = QStringLiteral("ESSetup,TH35Setup,PrintingOnOff");
 const QString StandbyPath = QStringLiteral("ESSetup,TH35Setup,SystemInNormalOrStandbyMode");
 
@@ -101,6 +113,7 @@ ESTH35Setup *th35()
 Q_DECLARE_METATYPE(Operator)
 Q_DECLARE_METATYPE(Box)
 Q_DECLARE_METATYPE(BoxAlso)
+Q_DECLARE_METATYPE(Steps)
 
 // The product's system on lo with a junction box played byte by byte, which
 // takes each settings text at its first arrival and acknowledges a resend of
@@ -124,6 +137,8 @@ private slots:
     void boxEndingOnTheChangeLeavesItShownUnsaid();
     void onlyTheChangeInDoubtIsSaidNotMade();
     void settingChangedFromBothSidesEndsEqual();
+    void quickStepsTakenInTheOtherOrderEndAsTheBoxHolds_data();
+    void quickStepsTakenInTheOtherOrderEndAsTheBoxHolds();
 
 private:
     RuntimeScreenButton *bar(const char *name) const
@@ -134,7 +149,13 @@ private:
     RuntimeScreenButton *printingBar() const { return bar("es_rt_Information1_RuntimeScreenSetupA_btn_1"); }
     // The operator's change; the value it sends, as text.
     QString change(Operator what);
+    // The standby cover held until it wakes.
+    void pressWake();
     void holdWake();
+    // The operator's step of the setting at this path; the value it sends, as text.
+    QString step(Steps how, const QString &path, const QString &value);
+    // The setting at this path as the unit holds it, as text.
+    static QString unitValue(const QString &path);
     // Restore Setup, then "Harbour" picked in the list the box sends.
     void restoreHarbour();
     // One tick of the unit's resends; back once the box has heard, or missed
@@ -196,6 +217,7 @@ void tst_kvdsystemboxorder::init()
 void tst_kvdsystemboxorder::cleanup()
 {
     m_peer->setLosesAcknowledgements(0);
+    m_peer->overtakeNextSettingsDatagram(QString(), false);
     if (box()->isVisible())
         readBox();
     if (m_system->mainWindow()->isInStandby())
@@ -240,15 +262,20 @@ void tst_kvdsystemboxorder::resendOnce()
         QTRY_VERIFY_WITH_TIMEOUT(heard(datagram.first) > datagram.second, 15000);
 }
 
-void tst_kvdsystemboxorder::holdWake()
+void tst_kvdsystemboxorder::pressWake()
 {
     BaseScreen *window = m_system->mainWindow();
     const QPoint middle = window->standbyButton()->mapTo(window, window->standbyButton()->rect().center());
     QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle);
     QVERIFY(TimerDriver::fire(window->standbyHoldTimer()));
     QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle, 500);
+}
+
+void tst_kvdsystemboxorder::holdWake()
+{
+    pressWake();
     // The cover says that it waits.
-    QVERIFY(window->isInStandby());
+    QVERIFY(m_system->mainWindow()->isInStandby());
     readBox();
 }
 
@@ -660,6 +687,177 @@ void tst_kvdsystemboxorder::settingChangedFromBothSidesEndsEqual()
     TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
     QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
     QCOMPARE(QString::number(transducer()->getRange()), m_peer->heldValue(RangePath));
+}
+
+QString tst_kvdsystemboxorder::unitValue(const QString &path)
+{
+    const QStringList names = path.split(QLatin1Char(','));
+    auto *object = ESDataClass::getInstance()->getESSetup()->findChild<QObject *>(names.at(names.size() - 2));
+    return object ? object->property(names.last().toLatin1().constData()).toString() : QString();
+}
+
+QString tst_kvdsystemboxorder::step(Steps how, const QString &path, const QString &value)
+{
+    switch (how) {
+    case Steps::RangeBar:
+        return change(Operator::StepsRange);
+    case Steps::Entry: {
+        const QStringList names = path.split(QLatin1Char(','));
+        SetupPropertyInfo *info = ESDataInfoClass::getInstance()->getSetupPropertyInfo(
+            QStringLiteral("es"), names.last(), names.at(names.size() - 2));
+        const PropertyInfo::OperatorWrite confirmed;
+        if (auto *choice = qobject_cast<EnumPropertyInfo *>(info))
+            choice->setCurrentIndex(value.toInt());
+        else if (auto *entry = qobject_cast<ValuePropertyInfo *>(info))
+            entry->setValue(value);
+        return unitValue(path);
+    }
+    case Steps::StandbyThenWake:
+        if (value == QLatin1String("1"))
+            return change(Operator::TapsStandby);
+        // The cover the wake is held on: the box put in standby from elsewhere.
+        m_peer->changeSetting(StandbyPath, QStringLiteral("1"));
+        if (!QTest::qWaitFor([this] { return m_system->mainWindow()->isInStandby(); }, 15000))
+            return QString();
+        // The box may take the wake at once: the cover need not wait.
+        pressWake();
+        return QStringLiteral("0");
+    }
+    return QString();
+}
+
+void tst_kvdsystemboxorder::quickStepsTakenInTheOtherOrderEndAsTheBoxHolds_data()
+{
+    QTest::addColumn<Steps>("how");
+    QTest::addColumn<QString>("path");
+    // The value the box and the unit hold first, then the two steps (the
+    // bar's steps are its own).
+    QTest::addColumn<QStringList>("values");
+    // The two texts swapped on their way, so that the box takes the later first.
+    QTest::addColumn<bool>("overtaken");
+    // Whose first acknowledgement is lost: "later", "earlier", "both" or
+    // none. The box acknowledges a resend without taking it again; the
+    // earlier, replaced, is not resent.
+    QTest::addColumn<QString>("lost");
+    // The box restarts before the resend, having forgotten what it took:
+    // it takes the resend anew.
+    QTest::addColumn<bool>("restarts");
+    // What the later step is said by when it is not made; empty: it is made.
+    QTest::addColumn<QString>("name");
+    const QString transducer2 = TransducerPath + QStringLiteral("TransducerSetup2,");
+    const QString transducer1 = TransducerPath + QStringLiteral("TransducerSetup1,");
+    const QStringList range{"2", "", ""};
+    QTest::newRow("Range, overtaken, the later's first acknowledgement lost")
+        << Steps::RangeBar << RangePath << range << true << "later" << false << "Range";
+    QTest::newRow("Range, overtaken, every acknowledgement heard")
+        << Steps::RangeBar << RangePath << range << true << "" << false << "Range";
+    QTest::newRow("Range, overtaken, the earlier's acknowledgement lost")
+        << Steps::RangeBar << RangePath << range << true << "earlier" << false << "Range";
+    QTest::newRow("Range, overtaken, both first acknowledgements lost in a short drop")
+        << Steps::RangeBar << RangePath << range << true << "both" << false << "Range";
+    QTest::newRow("Range, in order, the later's first acknowledgement lost")
+        << Steps::RangeBar << RangePath << range << false << "later" << false << "";
+    QTest::newRow("Range, overtaken, the later's first acknowledgement lost, the box restarts before the resend")
+        << Steps::RangeBar << RangePath << range << true << "later" << true << "";
+    QTest::newRow("TVG, overtaken, the later's first acknowledgement lost")
+        << Steps::Entry << transducer1 + "TvgPercentage" << QStringList{"50", "55", "60"} << true << "later" << false
+        << "TVG";
+    QTest::newRow("Power, overtaken, the later's first acknowledgement lost")
+        << Steps::Entry << transducer1 + "PowerPercentage" << QStringList{"50", "40", "30"} << true << "later"
+        << false << "Power";
+    QTest::newRow("Draft, overtaken, the later's first acknowledgement lost")
+        << Steps::Entry << transducer1 + "Draft" << QStringList{"2", "2.5", "3"} << true << "later" << false
+        << "Draft";
+    QTest::newRow("Range of the second transducer, overtaken, the later's first acknowledgement lost")
+        << Steps::Entry << transducer2 + "Range" << QStringList{"2", "3", "4"} << true << "later" << false
+        << "Range";
+    QTest::newRow("STANDBY then the wake, overtaken, the wake's first acknowledgement lost")
+        << Steps::StandbyThenWake << StandbyPath << QStringList{"0", "1", "0"} << true << "later" << false
+        << "STANDBY off";
+    QTest::newRow("STANDBY then the wake, overtaken, every acknowledgement heard")
+        << Steps::StandbyThenWake << StandbyPath << QStringList{"0", "1", "0"} << true << "" << false
+        << "STANDBY off";
+}
+
+// Two quick steps of one setting both on their way before the box answers;
+// the network swaps them, so the box takes the later first and holds the
+// earlier, and acknowledges a resend of one it took without taking it
+// again. Whichever of its answers are lost, the unit asks for the box's
+// setup, ends showing what the box holds and says the later step not made;
+// in order, with an acknowledgement lost, it ends on the later step and
+// says nothing.
+void tst_kvdsystemboxorder::quickStepsTakenInTheOtherOrderEndAsTheBoxHolds()
+{
+    QFETCH(Steps, how);
+    QFETCH(QString, path);
+    QFETCH(QStringList, values);
+    QFETCH(bool, overtaken);
+    QFETCH(QString, lost);
+    QFETCH(bool, restarts);
+    QFETCH(QString, name);
+    MessageCapture quiet;
+    if (unitValue(path) != values.first()) {
+        m_peer->changeSetting(path, values.first());
+        QTRY_COMPARE_WITH_TIMEOUT(unitValue(path).toDouble(), values.first().toDouble(), 15000);
+        QVERIFY(m_peer->waitUntilAllAcknowledged());
+    }
+    const int answered = m_peer->pairsAnswered;
+    QSignalSpy pairsSent(pairHandler(), &HandlerPvrlPair::aboutToSendPairMsg);
+    // The box answers the later first where they are swapped.
+    const bool laterLost = lost == QLatin1String("later") || lost == QLatin1String("both");
+    const bool earlierLost = lost == QLatin1String("earlier") || lost == QLatin1String("both");
+    if (overtaken)
+        m_peer->overtakeNextSettingsDatagram(path + QLatin1Char('='), lost == QLatin1String("later"));
+    if (!lost.isEmpty() && lost != QLatin1String("later"))
+        m_peer->setLosesAcknowledgements(lost == QLatin1String("both") ? 1 : 2);
+    else if (!overtaken && laterLost)
+        m_peer->setLosesAcknowledgements(2);
+
+    const auto texts = [&] { return m_peer->settingsTextsFromUnit().filter(path + QLatin1Char('=')).size(); };
+    const int before = int(texts());
+    const QString earlier = step(how, path, values.at(1));
+    if (overtaken)
+        QTRY_VERIFY_WITH_TIMEOUT(m_peer->holdsAnOvertakenDatagram(), 15000);
+    const QString later = step(how, path, values.at(2));
+    QVERIFY(earlier.toDouble() != later.toDouble());
+    QTRY_COMPARE_WITH_TIMEOUT(int(texts()), before + 2, 15000);
+    QVERIFY(!m_peer->holdsAnOvertakenDatagram());
+    QCOMPARE(m_peer->appliedValue(path).toDouble(), (overtaken ? earlier : later).toDouble());
+    m_peer->setLosesAcknowledgements(0);
+    // The answers heard taken; the later waits for its resend, the earlier for nothing.
+    QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), int(laterLost) + int(earlierLost), 15000);
+    if (restarts) {
+        m_peer->restart();
+        m_peer->announceStart();
+        QVERIFY(m_peer->waitUntilSetupTakenUpSince(answered));
+    }
+    if (laterLost) {
+        for (int tick = 0; tick < 2; ++tick)
+            resendOnce();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_system->outputBuffer()->groupCount(), 0, 15000);
+    if (earlierLost)
+        QVERIFY(TimerDriver::fire(UnconfirmedChanges::instance()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1));
+    // A wake in doubt is not put in force meanwhile: the cover stays over a box in standby.
+    if (path == StandbyPath && laterLost)
+        QVERIFY(m_system->mainWindow()->isInStandby());
+    QCOMPARE(UnconfirmedChanges::instance()->waitingCount(), 0);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    answerPairing(pairsSent, answered);
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+
+    const QString held = m_peer->heldValue(path);
+    QCOMPARE(held.toDouble(), (overtaken && !restarts ? earlier : later).toDouble());
+    QCOMPARE(unitValue(path).toDouble(), held.toDouble());
+    if (path == StandbyPath)
+        QCOMPARE(m_system->mainWindow()->isInStandby(), held == QLatin1String("1"));
+    if (name.isEmpty()) {
+        QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(box()->isVisible(), 15000);
+    QVERIFY2(boxText().startsWith(UnconfirmedChangeNotice::NotConfirmedHeading + QStringLiteral("\nNot made: ") + name),
+             qPrintable(boxText()));
 }
 
 QTEST_MAIN(tst_kvdsystemboxorder)

@@ -23,8 +23,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include <limits>
@@ -72,6 +74,7 @@ private slots:
     void notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes();
     void markOfABoxDatingInUtcAnHourWestOfItsZoneIsNeverSaidNotMade_data();
     void markOfABoxDatingInUtcAnHourWestOfItsZoneIsNeverSaidNotMade();
+    void markBeforeTheBoxTimeIsNamedByTheUnitClockAlone();
 
 private:
     void tapMark();
@@ -97,6 +100,11 @@ private:
     // The box gives its time, its clock so far ahead of this machine's,
     // until the unit has taken one that came promptly.
     bool giveTimeTakenPromptly(int aheadMs);
+    // This machine's UTC now, by the whole second as the box gives its time,
+    // once a second on from the last given so: the unit takes the text of a
+    // time taken before as no new time, and a test may give one that fast.
+    QString newTimeText();
+    QString m_lastTimeText;
 
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<PairedKvdSystem> m_system;
@@ -559,6 +567,17 @@ bool tst_kvdsystemmarks::giveTimeTakenPromptly(int aheadMs)
     return false;
 }
 
+QString tst_kvdsystemmarks::newTimeText()
+{
+    QString text = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    while (text == m_lastTimeText) {
+        QTest::qWait(20);
+        text = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    }
+    m_lastTimeText = text;
+    return text;
+}
+
 void tst_kvdsystemmarks::markDatedByTheBoxClockBeforeItStepsMakesItsPress_data()
 {
     // The box's clock 3 s ahead of this machine's, then stepped so far ahead.
@@ -648,8 +667,7 @@ void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
     m_peer->sendSettingsText(runtime + QStringLiteral("UtcToLocalDateTimeSecsOffset=3600"));
     QElapsedTimer delivery;
     delivery.start();
-    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=")
-                             + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=") + newTimeText());
     // Its zone may be taken before its time, which an earlier test had the
     // box give: both are waited for.
     QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid()
@@ -677,8 +695,11 @@ void tst_kvdsystemmarks::markSaidNotMadeIsNamedAsTheTitleClockShowsTimes()
 void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes_data()
 {
     QTest::addColumn<int>("presses");
-    QTest::newRow("one mark") << 1;
-    QTest::newRow("two marks") << 2;
+    // A finger rests on the notice's Ok as it is said again, and bounces.
+    QTest::addColumn<bool>("fingerOnOk");
+    QTest::newRow("one mark") << 1 << false;
+    QTest::newRow("two marks") << 2 << false;
+    QTest::newRow("one mark, a finger resting on Ok") << 1 << true;
 }
 
 // The unit's own clock three hours behind, the box's time not given: marks
@@ -689,6 +710,7 @@ void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes_dat
 void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes()
 {
     QFETCH(int, presses);
+    QFETCH(bool, fingerOnOk);
     MachineClockAfter machineClock;
     MessageCapture quiet;
     ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
@@ -710,13 +732,18 @@ void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes()
     const QString marks = presses == 1 ? QStringLiteral("Mark of HH:MM:SS")
                                        : QStringLiteral("Mark of HH:MM:SS, Mark of HH:MM:SS");
     QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: ") + marks);
+    // As the touch panel times them, later than any touch before.
+    QWindow *handle = m_system->mainWindow()->windowHandle();
+    const QPoint ok = boxButton("cancel_btn")->mapTo(m_system->mainWindow(), boxButton("cancel_btn")->rect().center());
+    const ulong pressedAt = 2100000000;
+    if (fingerOnOk)
+        PanelTouches::timedTouch(handle, ok, QEvent::MouseButtonPress, pressedAt);
 
     const QString runtime = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,");
     m_peer->sendSettingsText(runtime + QStringLiteral("UtcToLocalDateTimeSecsOffset=19800"));
     QElapsedTimer delivery;
     delivery.start();
-    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=")
-                             + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    m_peer->sendSettingsText(runtime + QStringLiteral("UtcDateTime=") + newTimeText());
     // Its zone may be taken before its time, which an earlier test had the
     // box give: both are waited for.
     QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid()
@@ -729,6 +756,14 @@ void tst_kvdsystemmarks::notMadeLeftOpenIsSaidAgainAsTheTitleClockShowsTimes()
     QTRY_COMPARE_WITH_TIMEOUT(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: ")
                                              + QString(marks).replace(QStringLiteral("SS"), QStringLiteral("SS LOC")),
                               15000);
+    if (fingerOnOk) {
+        // Said anew under the finger: neither its lift nor a bounce is an Ok of it.
+        PanelTouches::timedTouch(handle, ok, QEvent::MouseButtonRelease, pressedAt + 3000);
+        PanelTouches::timedTouch(handle, ok, QEvent::MouseButtonPress, pressedAt + 3080);
+        PanelTouches::timedTouch(handle, ok, QEvent::MouseButtonRelease, pressedAt + 3140);
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(), QStringLiteral("The junction box did not confirm.\nNot made: Mark of HH:MM:SS LOC"));
+    }
     const QString said = box()->findChild<QLabel *>(QStringLiteral("label"))->text();
     static const QRegularExpression name(QStringLiteral("Mark of (\\d\\d:\\d\\d:\\d\\d) LOC"));
     QRegularExpressionMatchIterator names = name.globalMatch(said);
@@ -761,6 +796,54 @@ void tst_kvdsystemmarks::markOfABoxDatingInUtcAnHourWestOfItsZoneIsNeverSaidNotM
     QTRY_COMPARE_WITH_TIMEOUT(ApplicationClock::currentStatusClock().zone, QStringLiteral("LOC"), 15000);
     QCOMPARE(ApplicationClock::currentStatusClock().time.offsetFromUtc(), 3600);
     threeMarksMadeWithAcknowledgementsLost(lostEvery);
+}
+
+// The unit's own clock three hours behind and the box's time not given: a
+// setup of the box's says a time was received, as another panel's took one.
+// The title and a mark refused while the link is lost show the unit's own
+// clock as before any time, with no word: neither says UTC of it.
+void tst_kvdsystemmarks::markBeforeTheBoxTimeIsNamedByTheUnitClockAlone()
+{
+    MachineClockAfter machineClock;
+    MessageCapture quiet;
+    ApplicationClock::setSystemClockStepForTests(-3 * 3600 * 1000);
+    QVERIFY(!ApplicationClock::utcAtMonotonic(ApplicationClock::monotonicMs()).isValid());
+    const QString timeReceived = QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,TimeReceived=");
+    m_peer->sendSettingsText(timeReceived + QLatin1Char('1'));
+    QTRY_VERIFY_WITH_TIMEOUT(ApplicationClock::isUtcValid(), 15000);
+    const auto giveBack = qScopeGuard([this, timeReceived] {
+        m_peer->sendSettingsText(timeReceived + QLatin1Char('0'));
+        QTRY_VERIFY_WITH_TIMEOUT(!ApplicationClock::isUtcValid(), 15000);
+    });
+
+    // The unit's own clock, as its local time reads it.
+    const auto ownClock = [] { return QDateTime::currentDateTime().addSecs(-3 * 3600).time(); };
+    BaseScreen *window = m_system->mainWindow();
+    const QTime titleFrom = ownClock();
+    TimerDriver::fire(window->clockTimer(), 1);
+    const QString title = window->findChild<QLabel *>(QStringLiteral("clock_label"))->text().trimmed();
+    const QTime titleTo = ownClock();
+    const QTime shown = QTime::fromString(title.left(5).replace(QLatin1Char(' '), QLatin1Char(':')),
+                                          QStringLiteral("HH:mm"));
+    QVERIFY2(title.size() == 5 && shown.isValid() && shown.secsTo(titleFrom) >= 0 && shown.secsTo(titleTo) < 60,
+             qPrintable(title + QStringLiteral(", the unit's clock ") + titleFrom.toString()));
+
+    m_peer->setCut(true);
+    for (int tick = 0; tick <= SerializationController::SilentTickLimit; ++tick)
+        QVERIFY(TimerDriver::fire(link()->getLinkTimer()));
+    QVERIFY(!link()->isCommsToTH35Ok());
+    const QTime pressedFrom = ownClock();
+    tapMark();
+    const QTime pressedTo = ownClock();
+    QVERIFY(box()->isVisible());
+    QCOMPARE(boxText(), QStringLiteral("No communication with the junction box.\nNot made: Mark of HH:MM:SS"));
+    const QString said = box()->findChild<QLabel *>(QStringLiteral("label"))->text();
+    const QTime named = QTime::fromString(said.right(8), QStringLiteral("hh:mm:ss"));
+    QVERIFY2(named.isValid() && pressedFrom.msecsTo(named) >= -1000 && named.msecsTo(pressedTo) >= 0,
+             qPrintable(said + QStringLiteral(", pressed from ") + pressedFrom.toString()));
+    PanelTouches::tap(boxButton("cancel_btn"));
+    QVERIFY(!box()->isVisible());
+    QVERIFY(m_system->bringBack(*m_peer));
 }
 
 QTEST_MAIN(tst_kvdsystemmarks)

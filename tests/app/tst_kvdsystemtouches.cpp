@@ -13,6 +13,7 @@
 #include "presentation/setupenuminterface.h"
 #include "screens/basescreen.h"
 #include "screens/runtimescreens.h"
+#include "setup/essetupsetupscreen.h"
 #include "setup/setupscreens.h"
 #include "settings/serializableclass.h"
 #include "settings/serializationcontroller.h"
@@ -102,10 +103,11 @@ QTimer *longPressTimerOf(const RuntimeScreenButton *button)
 
 // The product's system on lo with a junction box played byte by byte, touched
 // as an operator touches the panel: a lift acts only on the control it was
-// pressed on while that is still shown, a closing panel, or one that opens
-// under a resting finger, hands its bounce to nothing, a row pressed is the
-// row picked, a drag opens nothing, and a hold on the standby cover wakes
-// the panel whatever stands over it.
+// pressed on while that is still shown, a closing panel, one that opens
+// under a resting finger or just after its lift, or a question put into a
+// box already shown, hands its bounce to nothing, a row pressed is the row
+// picked, a drag opens nothing, and a hold on the standby cover wakes the
+// panel whatever stands over it.
 class tst_kvdsystemtouches : public QObject
 {
     Q_OBJECT
@@ -123,6 +125,7 @@ private slots:
     void dragFromAValueButtonOpensNothing();
     void tapOnAValueButtonOfAListOpensItsPanel_data();
     void tapOnAValueButtonOfAListOpensItsPanel();
+    void questionOpenedUnderARestingFingerTakesNoBounce_data();
     void questionOpenedUnderARestingFingerTakesNoBounce();
     void holdBesideTheQuestionOverTheCoverWakes();
     void runtimeArrowActsAtItsLiftAsATapWouldThen_data();
@@ -437,13 +440,35 @@ void tst_kvdsystemtouches::tapOnAValueButtonOfAListOpensItsPanel()
     QVERIFY(TimerDriver::fire(keys->tapGuardTimer()));
 }
 
-// A finger rests on the Diagnostics page where the TVG question's Yes will
-// stand; the box asks it, and the question opens over the finger. The lift,
-// and a second touch 150 ms after it on the same spot, answer nothing; a tap
-// 800 ms after the lift answers Yes, and TVG 65 % goes for both transducers.
+void tst_kvdsystemtouches::questionOpenedUnderARestingFingerTakesNoBounce_data()
+{
+    QTest::addColumn<bool>("intoTheWait");
+    QTest::addColumn<bool>("afterTheLift");
+    QTest::newRow("opening under the resting finger") << false << false;
+    QTest::newRow("opening just after the lift") << false << true;
+    QTest::newRow("put into Restore Setup's wait under the resting finger") << true << false;
+}
+
+// A finger rests where the TVG question's Yes will stand: on the Diagnostics
+// page, or on Restore Setup's wait for a list the box never sends. The box
+// asks, or turns the auto functions on, and the question opens over the
+// finger, just after its lift, or takes the wait's place under it. The
+// lift, and a second touch 200 ms after it on the same spot, answer
+// nothing; a tap 900 ms after the lift answers Yes, and TVG 65 % goes for
+// both transducers.
 void tst_kvdsystemtouches::questionOpenedUnderARestingFingerTakesNoBounce()
 {
-    QVERIFY(showPageOf(child<QWidget>(QStringLiteral("es_diagnostics_setup"))));
+    QFETCH(bool, intoTheWait);
+    QFETCH(bool, afterTheLift);
+
+    MessageCapture quiet;
+    QTimer *guard = window()->getPanelCloseGuard()->guardTimer();
+    const int guardMs = guard->interval();
+    // Only the touch panel's times say what is a bounce, however long the box takes.
+    guard->setInterval(3600000);
+    auto *restore = child<QPushButton>(QStringLiteral("SetupRestore_btn"));
+    QVERIFY(showPageOf(intoTheWait ? static_cast<QWidget *>(restore)
+                                   : child<QWidget>(QStringLiteral("es_diagnostics_setup"))));
     ESTransducerSelectSetup *transducers = setupRoot()->getSetupSetup()->getTransducerSelectSetup();
     transducers->getTransducerSetup1()->setTvgPercentage(50);
     transducers->getTransducerSetup2()->setTvgPercentage(50);
@@ -454,24 +479,48 @@ void tst_kvdsystemtouches::questionOpenedUnderARestingFingerTakesNoBounce()
     const QPoint at = centreOf(yes);
     box()->withdraw(&asker);
     QVERIFY(!box()->isVisible());
+    auto *setups = window()->findChild<ESSetupSetupScreen *>();
+    if (intoTheWait) {
+        for (QWidget *up = restore->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(restore);
+                break;
+            }
+        }
+        // The box never sends its list.
+        m_peer->setAppliesTexts(false);
+        PanelTouches::tap(restore);
+        QVERIFY(box()->isVisible());
+        QCOMPARE(boxText(), ESSetupSetupScreen::SetupListWaitingText);
+        QVERIFY(!yes->isVisible());
+        QVERIFY(box()->isAncestorOf(window()->childAt(at)));
+        QVERIFY(m_peer->waitUntilAllAcknowledged());
+        m_peer->setAppliesTexts(true);
+    }
     QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
 
     QWindow *handle = window()->windowHandle();
     const ulong pressed = 2100000000;
     PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
-    m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,AutoTvgDialog=1"));
-    QTRY_VERIFY_WITH_TIMEOUT(box()->isVisible(), 15000);
-    QCOMPARE(boxText(), TvgQuestion);
+    if (afterTheLift)
+        PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
+    if (intoTheWait)
+        m_peer->changeSetting(AutoFunctionsPath, QStringLiteral("0"));
+    else
+        m_peer->sendSettingsText(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,AutoTvgDialog=1"));
+    QTRY_VERIFY_WITH_TIMEOUT(box()->isVisible() && boxText() == TvgQuestion, 15000);
     QCOMPARE(window()->childAt(at), yes);
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2150);
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2210);
+    if (!afterTheLift)
+        PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2000);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2200);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2260);
     QVERIFY(box()->isVisible());
     QCOMPARE(sentTexts(sent).filter(QStringLiteral("TvgPercentage=")), QStringList());
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("AutoTvgDialog=0")), QStringList());
 
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2800);
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2860);
-    QVERIFY(!box()->isVisible());
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2900);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2960);
+    QVERIFY2(!box()->isVisible(), qPrintable(boxText()));
     QCOMPARE(sentTexts(sent).filter(QStringLiteral("TvgPercentage=65")).size(), 2);
     for (const QString &transducer : {QStringLiteral("TransducerSetup1"), QStringLiteral("TransducerSetup2")}) {
         const QString path = QStringLiteral("ESSetup,SetupSetup,TransducerSelectSetup,%1,TvgPercentage").arg(transducer);
@@ -479,6 +528,19 @@ void tst_kvdsystemtouches::questionOpenedUnderARestingFingerTakesNoBounce()
     }
     // Every answer of the box's in: none comes to change a later case.
     QTRY_COMPARE_WITH_TIMEOUT(UnconfirmedChanges::instance()->waitingCount(), 0, 15000);
+    if (setups->setupListTimer()->isActive()) {
+        // The wait given up says so, and is read.
+        QVERIFY(TimerDriver::fire(setups->setupListTimer()));
+        QTRY_VERIFY(box()->isVisible());
+        PanelTouches::tap(box()->findChild<QPushButton *>(QStringLiteral("cancel_btn")));
+        QVERIFY(!box()->isVisible());
+    }
+    if (setupRoot()->getSetupSetup()->getOptionsSetup()->getAutoFunctions() == 0) {
+        m_peer->changeSetting(AutoFunctionsPath, QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(setupRoot()->getSetupSetup()->getOptionsSetup()->getAutoFunctions(), 1, 15000);
+    }
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    guard->setInterval(guardMs);
 }
 
 // The box in standby asks again about TVG for Auto mode: the question stands
@@ -802,6 +864,8 @@ void tst_kvdsystemtouches::wrongPasswordsOkHandsNoBounceToTheKeys_data()
     QTest::newRow("second tap half a finger beside Ok") << QList<int>{150} << PanelCloseGuard::HalfFinger - 4 << 0
                                                         << false;
     QTest::newRow("double tap, the program busy for 0.6 s after Ok") << QList<int>{150} << 0 << 600 << false;
+    QTest::newRow("double tap, the program busy until the guard's time is just up") << QList<int>{150} << 0 << 400
+                                                                                  << false;
     QTest::newRow("the key beneath Ok tapped 0.8 s after it") << QList<int>{800} << 0 << 0 << true;
     QTest::newRow("the key beneath Ok tapped 0.8 s after it, taken late") << QList<int>{800} << 0 << 600 << true;
 }

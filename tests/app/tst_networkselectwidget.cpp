@@ -1,5 +1,8 @@
 #include "app/interfacelist.h"
 #include "app/networkselectwidget.h"
+#include "widgets/customcolordefinitions.h"
+#include "widgets/dimmingshade.h"
+#include "widgets/themecolorsingleton.h"
 #include "support/buttonface.h"
 #include "support/messagecapture.h"
 #include "support/privatenetwork.h"
@@ -10,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyleOptionComboBox>
@@ -41,6 +45,17 @@ int inkOn(const QImage &picture)
 {
     const ButtonFace face(picture, 0);
     return picture.width() * picture.height() - face.count(face.fill);
+}
+
+// The widget as drawn over the chooser's black: one that leaves its ground
+// to the window lies on it.
+QImage onBlack(QWidget *widget)
+{
+    QImage picture(widget->size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, widget->grab());
+    return picture;
 }
 
 // The chooser as the panel shows it: 800 x 480.
@@ -153,6 +168,8 @@ private slots:
     void rowsStayUnderTheFingerWhileOpen();
     void windowManagersCloseKeepsTheChoice_data();
     void windowManagersCloseKeepsTheChoice();
+    void drawnInThePaletteAndDimmed_data();
+    void drawnInThePaletteAndDimmed();
 };
 
 void tst_networkselectwidget::choiceListsInterfacesThatAreUp()
@@ -793,6 +810,56 @@ void tst_networkselectwidget::windowManagersCloseKeepsTheChoice()
     QTest::mouseClick(chooser.findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
     QCOMPARE(names.count(), 1);
     QVERIFY(!chooser.isVisible());
+}
+
+void tst_networkselectwidget::drawnInThePaletteAndDimmed_data()
+{
+    QTest::addColumn<int>("palette");
+    QTest::addColumn<int>("brightness");
+
+    QTest::newRow("night preset at 1 %") << int(Pale_Yellow) << 2;
+    QTest::newRow("dusk, low") << int(Pale_Green) << 30;
+    QTest::newRow("day") << int(Yellow) << 205;
+    QTest::newRow("day, the brightest palette") << int(Bright_Green) << 255;
+}
+
+// The chooser, as a start shows it before the system is built, in the
+// palette taken after the chooser was made: its words, Confirm, the list and
+// the list opened in the palette's colour on black, nothing lighter, and all
+// of it shaded as the main window is at that brightness.
+void tst_networkselectwidget::drawnInThePaletteAndDimmed()
+{
+    QFETCH(int, palette);
+    QFETCH(int, brightness);
+    NetworkSelectWidget chooser;
+    ThemeColorSingleton::getInstance()->setCurrentColor(enum_ColorPalette(palette));
+    chooser.setBrightness(brightness);
+    QVERIFY(showOnPanel(chooser));
+    auto *list = chooser.findChild<InterfaceList *>(QStringLiteral("comboBox"));
+    pick(list, QStringLiteral("lo"));
+    list->showPopup();
+    QVERIFY(list->isOpen());
+
+    const QColor colour = CustomColorDefinitions::getColor(palette);
+    for (QWidget *part : {static_cast<QWidget *>(chooser.findChild<QLabel *>(QStringLiteral("label"))),
+                          static_cast<QWidget *>(chooser.findChild<QPushButton *>(QStringLiteral("pushButton"))),
+                          static_cast<QWidget *>(list), list->view()->viewport()}) {
+        const ButtonFace face(onBlack(part), 0);
+        QVERIFY2(face.label == colour, qPrintable(part->objectName() + QStringLiteral(": ") + face.label.name()));
+    }
+    const int lightest = qGray(colour.rgb()) * (255 - DimmingShade::alphaFor(brightness)) / 255 + 1;
+    for (QWidget *window : {static_cast<QWidget *>(&chooser), list->popup()}) {
+        const QImage shown = onBlack(window);
+        int light = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                light = qMax(light, qGray(shown.pixel(x, y)));
+        }
+        QVERIFY2(light <= lightest, qPrintable(QStringLiteral("%1: %2 over %3")
+                                                   .arg(QLatin1String(window->metaObject()->className()))
+                                                   .arg(light).arg(lightest)));
+    }
+    list->hidePopup();
 }
 
 QTEST_MAIN(tst_networkselectwidget)

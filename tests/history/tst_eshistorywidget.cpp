@@ -89,6 +89,8 @@ private slots:
     void marksOfTheBoxComeBackOnceOwnClockSamplesTakeItsTime();
     void marksStandBesideTheirTraceWhateverTheUnitClock_data();
     void marksStandBesideTheirTraceWhateverTheUnitClock();
+    void marksStandBesideTheirTraceAcrossTheBoxClockPutBack_data();
+    void marksStandBesideTheirTraceAcrossTheBoxClockPutBack();
     void marksOfTheUnitClockSayIt_data();
     void marksOfTheUnitClockSayIt();
     void markAfterRecordingTurnedOnIsDrawn();
@@ -603,6 +605,67 @@ void tst_eshistorywidget::marksStandBesideTheirTraceWhateverTheUnitClock()
     logger.dateOwnClockPoints();
     wrong = standAtTheirAges();
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void tst_eshistorywidget::marksStandBesideTheirTraceAcrossTheBoxClockPutBack_data()
+{
+    // The box's clock put back so far after its time came.
+    QTest::addColumn<int>("putBackSecs");
+    // Its own history downloaded, before it gave the unit its time; else
+    // the unit's samples, dated by the box's time kept.
+    QTest::addColumn<bool>("downloaded");
+    QTest::newRow("the box's time kept, put back an hour") << 3600 << false;
+    QTest::newRow("the box's time kept, put back 20 min") << 1200 << false;
+    QTest::newRow("the box's history, its clock put back an hour") << 3600 << true;
+}
+
+// Recording on: an hour of samples ten seconds apart, a manual mark half an
+// hour and a Reboot ten minutes before the box's clock is put back; after it,
+// a quarter of an hour of samples and a mark of their own, dated by the
+// clock put back. The trace runs on across the step, and so does each mark
+// beside it: none stands ahead of the newest sample or off the graph.
+void tst_eshistorywidget::marksStandBesideTheirTraceAcrossTheBoxClockPutBack()
+{
+    QFETCH(int, putBackSecs);
+    QFETCH(bool, downloaded);
+    MachineClockAfter machineClock;
+    ApplicationClock::forgetNetworkTimeForTests();
+    ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
+    const int recording = history->getRecording();
+    const auto giveBack = qScopeGuard([history, recording] { history->setRecording(recording); });
+    history->setRecording(0);
+    if (!downloaded) {
+        ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+        ApplicationClock::setUtcValid(true);
+    }
+
+    // The box's clock, a quarter of an hour after the step, and before it.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime stepped = now.addSecs(-900);
+    const QDateTime before = stepped.addSecs(putBackSecs);
+    HistoryLogger logger(0, true, QString());
+    for (int age = 3600; age > 0; age -= 10) {
+        logger.addHistoryData(sample(before.addSecs(-age), 5.5f, 4.5f, 7.5f));
+        if (age == 1800)
+            logger.addMarkData(markSample(before.addSecs(-age + 5), QStringLiteral("Manual Mark")));
+        if (age == 600)
+            logger.addMarkData(markSample(before.addSecs(-age + 5), QStringLiteral("Reboot")));
+    }
+    for (int age = 900; age >= 0; age -= 10) {
+        logger.addHistoryData(sample(now.addSecs(-age), 6.5f, 4.5f, 7.5f));
+        if (age == 300)
+            logger.addMarkData(markSample(now.addSecs(-age + 5), QStringLiteral("Manual Mark")));
+    }
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    // Beside the samples after each, one sample's time either way.
+    const QList<int> ages{900 + 1800 - 5, 900 + 600 - 5, 300 - 5};
+    QString shown;
+    for (int age : marks->ages())
+        shown += QString::number(age) + QLatin1Char(' ');
+    QCOMPARE(marks->markCount(), ages.size());
+    for (int i = 0; i < ages.size(); ++i)
+        QVERIFY2(qAbs(marks->ages().at(i) - ages.at(i)) <= 15, qPrintable(shown));
 }
 
 void tst_eshistorywidget::marksOfTheUnitClockSayIt_data()

@@ -255,6 +255,8 @@ private slots:
     void alertListAndWhatIsSaidLeaveEachOtherWhole();
     void noticeAndNoCommunicationLeaveEachOtherWhole_data();
     void noticeAndNoCommunicationLeaveEachOtherWhole();
+    void versionWarningAndWhatStandsLeaveEachOtherWhole_data();
+    void versionWarningAndWhatStandsLeaveEachOtherWhole();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -300,6 +302,7 @@ void tst_depthandalertsinsight::cleanup()
                            window->findChild<QWidget *>(QStringLiteral("long_press_menu"))})
         panel->hide();
     window->setNoCommunication(false);
+    window->hideWarningMessage();
     window->inactivityTimer()->setInterval(120000);
     delete window->findChild<SystemResetDialog *>();
     report(AlertState::Normal);
@@ -1358,6 +1361,99 @@ void tst_depthandalertsinsight::noticeAndNoCommunicationLeaveEachOtherWhole()
     QCOMPARE(ownPixelsHidden(lost, shown), 0);
     const QString state = QString::fromLatin1(QTest::currentDataTag());
     QVERIFY2(TextSweep::noneCut(TextSweep::cuts(box, state)), "the notice cut, listed above");
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+void tst_depthandalertsinsight::versionWarningAndWhatStandsLeaveEachOtherWhole_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<bool>("warnedFirst");
+    QTest::addColumn<Opening>("open");
+    QTest::addColumn<Ending>("close");
+    // The notice a visit to the transducer setup leaves, as long as any.
+    const Opening notice = [](BaseScreen *w) -> QWidget * {
+        w->getCustomDialog()->showDialog(
+            QStringLiteral("Two transducers of the same frequency are positioned close to each other, might "
+                           "interfere.\n If this is the case, activate the function 'Pinging Multiplexed' in ES "
+                           "setup -> Main Setup. "),
+            QStringLiteral("i"), 0);
+        return w->getCustomDialog()->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    };
+    const Ending ok = [](BaseScreen *w) { QMetaObject::invokeMethod(w->getCustomDialog(), "on_cancel_btn_clicked"); };
+    // Two changes not made, in one notice.
+    const Opening notices = [](BaseScreen *w) -> QWidget * {
+        emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m"));
+        emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Gain Fwd 45"));
+        return w->getCustomDialog()->findChild<QWidget *>(QStringLiteral("dialog_widget"));
+    };
+    const Ending read = [](BaseScreen *w) { QMetaObject::invokeMethod(w->getCustomDialog(), "on_ok_btn_clicked"); };
+    const Opening alert = [](BaseScreen *w) -> QWidget * {
+        report(AlertState::ActiveUnacknowledged);
+        return w->getAlarmWidget();
+    };
+    const Ending cleared = [](BaseScreen *) { report(AlertState::Normal); };
+    const Opening keyboard = [](BaseScreen *w) -> QWidget * {
+        SetupValueInterface::getInstance()->openEditor(valueInfo("AlarmShallow", "AlertSetup"));
+        return w->getKeyBoardScreen();
+    };
+    const Ending cancelled = [](BaseScreen *w) { w->getKeyBoardScreen()->hide(); };
+    const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
+    for (int size : {0, 3}) {
+        QTest::addRow("warning over a standing notice, %s", sizes[size]) << size << false << notice << ok;
+        QTest::addRow("notice over the warning, %s", sizes[size]) << size << true << notice << ok;
+        QTest::addRow("warning over two changes not made, %s", sizes[size]) << size << false << notices << read;
+        QTest::addRow("warning over the open alert list, %s", sizes[size]) << size << false << alert << cleared;
+        QTest::addRow("alert list over the warning, %s", sizes[size]) << size << true << alert << cleared;
+        QTest::addRow("warning while a value is typed, %s", sizes[size]) << size << false << keyboard << cancelled;
+    }
+}
+
+// The software versions of the unit and the junction box differ while
+// something else stands over the live page: the warning is never drawn
+// through a notice, the alert list or an entry, nor they through it; where
+// it finds no room clear of them it waits, and is said whole once they go.
+void tst_depthandalertsinsight::versionWarningAndWhatStandsLeaveEachOtherWhole()
+{
+    QFETCH(int, fontSize);
+    QFETCH(bool, warnedFirst);
+    QFETCH(Opening, open);
+    QFETCH(Ending, close);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    auto *warning = m_window->findChild<QLabel *>(QStringLiteral("warning_message_label"));
+    const auto warn = [this] {
+        m_window->showWarningMessage(QStringLiteral(
+            "Incompatible software versions! \nCU: 1.1.0  &  JB: 1.2.0 \nPlease change CU to 1.2.0 \nor JB to 1.1.0"));
+    };
+    if (warnedFirst) {
+        warn();
+        QVERIFY(warning->isVisible());
+    }
+    QWidget *standing = open(m_window.get());
+    if (!warnedFirst)
+        warn();
+    QVERIFY(standing->isVisible());
+
+    const QImage shown = windowPicture(m_window.get());
+    if (warning->isVisible()) {
+        QVERIFY2(!inWindow(warning).intersects(panelArea(standing).boundingRect()),
+                 qPrintable(QStringLiteral("the warning at %1,%2 %3x%4").arg(warning->x()).arg(warning->y())
+                                .arg(warning->width()).arg(warning->height())));
+        QCOMPARE(ownPixelsHidden(warning, shown), 0);
+        QCOMPARE(TextSweep::labelCut(warning), QString());
+    }
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(standing, state)), "what stood cut, listed above");
+    // An entry shades the page around it: only what came by itself is to
+    // leave the depth in sight.
+    if (!m_window->isEntryOpen())
+        QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+
+    // Said as soon as the way is clear, whole, and clear of the depth.
+    close(m_window.get());
+    QTRY_VERIFY(warning->isVisible());
+    QCOMPARE(TextSweep::labelCut(warning), QString());
+    QCOMPARE(ownPixelsHidden(warning, windowPicture(m_window.get())), 0);
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
 }
 

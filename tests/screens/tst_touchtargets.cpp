@@ -234,6 +234,8 @@ void tst_touchtargets::endGuards()
         return;
     if (guard()->guardTimer()->isActive())
         TimerDriver::fire(guard()->guardTimer());
+    if (guard()->settleTimer()->isActive())
+        TimerDriver::fire(guard()->settleTimer());
     for (QVirtualKeyboard *keyboard : m_screen->findChildren<QVirtualKeyboard *>()) {
         if (keyboard->tapGuardTimer()->isActive())
             TimerDriver::fire(keyboard->tapGuardTimer());
@@ -317,15 +319,19 @@ void tst_touchtargets::alertIconsKeepToTheTopBar()
 void tst_touchtargets::setupMenuFirstRowTakesTaps_data()
 {
     QTest::addColumn<int>("fontSize");
+    // Where on the row; -1: under the words 'NO COMMUNICATION' said over it.
     QTest::addColumn<int>("x");
     const QStringList sizes = {QStringLiteral("Small"), QStringLiteral("Large"), QStringLiteral("Very Large"),
                                QStringLiteral("Extra Large")};
-    for (int size = 0; size < sizes.size(); ++size)
+    for (int size = 0; size < sizes.size(); ++size) {
         for (int x : {420, 480, 540})
             QTest::addRow("%s, x %d", qPrintable(sizes.at(size)), x) << size << x;
+        QTest::addRow("%s, under 'NO COMMUNICATION'", qPrintable(sizes.at(size))) << size << -1;
+    }
 }
 
-// With the alerts on, a tap on "RUNTIME SCREEN SETUP" opens its page.
+// With the alerts on, a tap on "RUNTIME SCREEN SETUP" opens its page, also
+// where 'NO COMMUNICATION' is said over it.
 void tst_touchtargets::setupMenuFirstRowTakesTaps()
 {
     QFETCH(int, fontSize);
@@ -339,11 +345,20 @@ void tst_touchtargets::setupMenuFirstRowTakesTaps()
     QVERIFY(firstRow->isVisible());
     QCOMPARE(firstRow->text(), QStringLiteral("RUNTIME SCREEN SETUP"));
     const QRect row = inWindow(firstRow);
-    QVERIFY(row.left() <= x && x <= row.right());
+    QPoint at(x, row.center().y());
+    if (x < 0) {
+        m_screen->setNoCommunication(true);
+        auto *words = child<QLabel>("no_comm_label");
+        QVERIFY(words->isVisible());
+        const QRect over = inWindow(words) & row;
+        QVERIFY(!over.isEmpty());
+        at = over.center();
+    }
+    QVERIFY(row.contains(at));
     auto *page = m_screen->findChild<ESRuntimeSetupScreen *>();
     QVERIFY(!page->isVisible());
 
-    QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, QPoint(x, row.center().y()));
+    QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, at);
     QVERIFY(page->isVisible());
 }
 

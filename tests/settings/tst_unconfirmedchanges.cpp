@@ -58,6 +58,8 @@ private slots:
     void eachAnswerIsMatchedToItsOwnText();
     void earlierStepTakenAfterTheLaterAsksForTheSetup_data();
     void earlierStepTakenAfterTheLaterAsksForTheSetup();
+    void laterStepAnsweredBehindAnEarlierOneAsksForTheSetup_data();
+    void laterStepAnsweredBehindAnEarlierOneAsksForTheSetup();
     void wholeTextTakenAfterALaterChangeAsksForTheSetup_data();
     void wholeTextTakenAfterALaterChangeAsksForTheSetup();
     void boxSetsTheSettingWhileTheChangeWaits_data();
@@ -585,6 +587,107 @@ void tst_unconfirmedchanges::earlierStepTakenAfterTheLaterAsksForTheSetup()
     acknowledge(second);
     QCOMPARE(m_pairs, pairs + 1);
     QCOMPARE(m_root->setup.getGain(), 8.0);
+}
+
+void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup_data()
+{
+    // In order: "send <gain>", the operator's step; "<gain>@<n>", the box's
+    // acknowledgement of it at the n-th place from here in what the box
+    // sends, " resent" where it may be a resend's; "<gain> unanswered",
+    // its resends ended with no acknowledgement; "deadline", every step
+    // still waiting given up, as an earlier one a later replaced.
+    QTest::addColumn<QStringList>("events");
+    // What the box's setup holds when asked for; empty: it is not asked for.
+    QTest::addColumn<QString>("setupGain");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<QStringList>("saidNotMade");
+    QTest::addColumn<QStringList>("saidMade");
+    const QStringList gain6{QStringLiteral("Gain 6")};
+    const QStringList none;
+    const QStringList bothOut{QStringLiteral("send 5"), QStringLiteral("send 6")};
+    QTest::newRow("the later's first send acknowledged behind the earlier's")
+        << bothOut + QStringList{"5@1", "6@2"} << "" << 6.0 << none << none;
+    QTest::newRow("the later's acknowledgement a resend's, the box holds the earlier")
+        << bothOut + QStringList{"5@1", "6@2 resent"} << "5.00" << 5.0 << gain6 << none;
+    QTest::newRow("the later's acknowledgement a resend's, the box holds the later")
+        << bothOut + QStringList{"5@1", "6@2 resent"} << "6.00" << 6.0 << none << none;
+    QTest::newRow("first sends' acknowledgements swapped on their way")
+        << bothOut + QStringList{"5@2", "6@1"} << "5.00" << 5.0 << gain6 << none;
+    QTest::newRow("the earlier's acknowledgement behind the later's resend's")
+        << bothOut + QStringList{"6@2 resent", "5@1"} << "5.00" << 5.0 << gain6 << none;
+    QTest::newRow("the earlier unanswered, the later's acknowledgement a resend's, the box holds the earlier")
+        << bothOut + QStringList{"6@1 resent"} << "5.00" << 5.0 << gain6 << none;
+    QTest::newRow("the earlier unanswered, the later's acknowledgement a resend's, the box holds the later")
+        << bothOut + QStringList{"6@1 resent", "deadline"} << "6.00" << 6.0 << none << none;
+    QTest::newRow("both unanswered, then the later's resend acknowledged, the box holds the later")
+        << bothOut + QStringList{"6 unanswered", "6@1 resent"} << "6.00" << 6.0 << gain6 << gain6;
+    QTest::newRow("the earlier unanswered behind the later's first send, the box holds the earlier")
+        << bothOut + QStringList{"6@1", "deadline"} << "5.00" << 5.0 << gain6 << none;
+    QTest::newRow("the earlier acknowledged before the later went out")
+        << QStringList{"send 5", "5@1", "send 6", "6@2 resent"} << "" << 6.0 << none << none;
+    QTest::newRow("the later unanswered")
+        << bothOut + QStringList{"5@1", "6 unanswered"} << "5.00" << 5.0 << gain6 << none;
+    QTest::newRow("the later unanswered, then a resend's acknowledgement, the box holds the earlier")
+        << bothOut + QStringList{"5@1", "6 unanswered", "6@2 resent"} << "5.00" << 5.0 << gain6 << none;
+    QTest::newRow("the later unanswered, then a resend's acknowledgement, the box holds the later")
+        << bothOut + QStringList{"5@1", "6 unanswered", "6@2 resent"} << "6.00" << 6.0 << gain6 << gain6;
+    QTest::newRow("three steps, the last's acknowledgement a resend's")
+        << QStringList{"send 5", "send 6", "send 7", "5@1", "6@2", "7@3 resent"} << "6.00" << 6.0
+        << QStringList{QStringLiteral("Gain 7")} << none;
+    QTest::newRow("three steps, the first's acknowledgement behind the second's, the last's a resend's")
+        << QStringList{"send 5", "send 6", "6@1", "send 7", "5@2", "7@3 resent"} << "5.00" << 5.0
+        << QStringList{QStringLiteral("Gain 7")} << none;
+}
+
+// Quick steps of Gain, 5 then 6, both out before the box answers; the
+// box may take them in either order, acknowledging each as it takes it
+// and a resend of one it took without taking it again. Where an earlier
+// step is acknowledged at a place the box may have taken it after the
+// later one, its setup is asked for and shown, and a later step it does
+// not hold is said not made; acknowledged in the order given, or the
+// earlier before the later went out, nothing is asked.
+void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QString, setupGain);
+    QFETCH(double, shown);
+    QFETCH(QStringList, saidNotMade);
+    QFETCH(QStringList, saidMade);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+    const int pairs = m_pairs;
+    const qint64 base = m_place;
+    QHash<QString, Sent> sent;
+    for (const QString &event : events) {
+        const QStringList words = event.split(QLatin1Char(' '));
+        const QStringList at = words.first().split(QLatin1Char('@'));
+        if (words.first() == QLatin1String("send"))
+            sent.insert(words.at(1), operatorChange(words.at(1).toDouble()));
+        else if (words.first() == QLatin1String("deadline"))
+            TimerDriver::fire(changes()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
+        else if (words.last() == QLatin1String("unanswered"))
+            notAcknowledged(sent.value(at.first()));
+        else
+            link()->sentTextAcknowledged(Box, sent.value(at.first()).sentences, base + at.at(1).toLongLong(),
+                                         sent.value(at.first()).sequence, words.last() == QLatin1String("resent"));
+    }
+    m_place = base + 10;
+    QCOMPARE(m_pairs > pairs, !setupGain.isEmpty());
+    if (!setupGain.isEmpty())
+        boxSetup(setupGain);
+    QCOMPARE(m_root->setup.getGain(), shown);
+    const auto said = [](const QSignalSpy &spy) {
+        QStringList names;
+        for (const QList<QVariant> &signal : spy)
+            names << signal.first().toString();
+        return names;
+    };
+    QCOMPARE(said(notConfirmed), saidNotMade);
+    QCOMPARE(said(late), saidMade);
+    // What the box holds is what a change it does not confirm goes back to.
+    notAcknowledged(operatorChange(9.0));
+    QCOMPARE(m_root->setup.getGain(), shown);
 }
 
 void tst_unconfirmedchanges::wholeTextTakenAfterALaterChangeAsksForTheSetup_data()

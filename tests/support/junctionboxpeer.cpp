@@ -386,17 +386,47 @@ void JunctionBoxPeer::read()
             cutOff << datagram;
             continue;
         }
-        fromUnit << datagram;
-        fromUnitAtMs << m_clock.elapsed() - receivedAgoMs(m_socket.socketDescriptor());
-        fromUnitSenders << sender;
-        answer(datagram);
+        const qint64 ago = receivedAgoMs(m_socket.socketDescriptor());
+        const bool swapped = !m_overtakenCarries.isEmpty() && lastTextTag(datagram) == QLatin1String("pvrlsetup")
+                             && settingsTextOf(datagram).contains(m_overtakenCarries);
+        if (!swapped) {
+            arrive(datagram, sender, ago);
+            continue;
+        }
+        if (m_overtaken.isEmpty()) {
+            m_overtaken = datagram;
+            m_overtakenSender = sender;
+            continue;
+        }
+        m_overtakenCarries.clear();
+        m_loseNextAcknowledgement = m_overtakerAcknowledgementLost;
+        arrive(datagram, sender, ago);
+        m_loseNextAcknowledgement = false;
+        arrive(std::exchange(m_overtaken, QByteArray()), m_overtakenSender, 0);
     }
+}
+
+void JunctionBoxPeer::overtakeNextSettingsDatagram(const QString &carrying, bool firstAcknowledgementLost)
+{
+    m_overtakenCarries = carrying;
+    m_overtakerAcknowledgementLost = firstAcknowledgementLost;
+    if (carrying.isEmpty() && !m_overtaken.isEmpty())
+        arrive(std::exchange(m_overtaken, QByteArray()), m_overtakenSender, 0);
+}
+
+void JunctionBoxPeer::arrive(const QByteArray &datagram, const QHostAddress &sender, qint64 agoMs)
+{
+    fromUnit << datagram;
+    fromUnitAtMs << m_clock.elapsed() - agoMs;
+    fromUnitSenders << sender;
+    answer(datagram);
 }
 
 void JunctionBoxPeer::acknowledge(const QByteArray &datagram)
 {
     const QString tag = QStringLiteral("pvrlack") + messageTag(datagram);
-    if (m_ackLossEvery > 0 && ++m_acksWritten % m_ackLossEvery == 0) {
+    if (std::exchange(m_loseNextAcknowledgement, false)
+        || (m_ackLossEvery > 0 && ++m_acksWritten % m_ackLossEvery == 0)) {
         // Lost on its way: it used its counts all the same.
         acknowledgementsLost << messageTag(datagram);
         m_groupId = m_groupId % 99 + 1;

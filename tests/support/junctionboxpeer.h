@@ -116,6 +116,15 @@ public:
     // Every send of the unit's datagram under this message tag is lost on its
     // way, the first and its resends, as over a network that drops them.
     void loseEverySendOf(const QString &messageTag) { m_lost.insert(messageTag); }
+    // The unit's next settings datagram to it that carries this part of a
+    // text ("...,Range=") is overtaken on its way by the next one that
+    // carries it too, and arrives right behind that one, as over a network
+    // that swaps them; the acknowledgement it writes for the one that
+    // arrives first is lost where firstAcknowledgementLost. Empty: none is,
+    // and one held arrives now.
+    void overtakeNextSettingsDatagram(const QString &carrying, bool firstAcknowledgementLost);
+    // Whether a settings datagram of the unit's is held on its way, waiting to be overtaken.
+    bool holdsAnOvertakenDatagram() const { return !m_overtaken.isEmpty(); }
     // Its SFIACK to a PAIR goes twice, the second time right behind the
     // datagrams of its setup that go at once, as a network may deliver it.
     void setRepeatsPairAcknowledgement(bool repeats) { m_repeatsPairAcknowledgement = repeats; }
@@ -263,6 +272,8 @@ private:
 
     void write(const QStringList &sentences, CounterKey key, const QString &textTag, bool toUnit, int unsent = 0);
     void read();
+    // A datagram of the unit's reaches it now, received that long ago.
+    void arrive(const QByteArray &datagram, const QHostAddress &sender, qint64 agoMs);
     void answer(const QByteArray &datagram);
     // Takes a settings text of the unit's, whole in one datagram, as a box does.
     void apply(const QByteArray &datagram);
@@ -293,6 +304,11 @@ private:
     QSet<QString> m_taken;
     bool m_cut = false;
     QSet<QString> m_lost;
+    QString m_overtakenCarries;
+    bool m_overtakerAcknowledgementLost = false;
+    bool m_loseNextAcknowledgement = false;
+    QByteArray m_overtaken;
+    QHostAddress m_overtakenSender;
     bool m_repeatsPairAcknowledgement = false;
     QByteArrayList m_lastSettingsDatagrams;
     QList<int> m_holdBack;

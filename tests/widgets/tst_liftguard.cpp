@@ -1,4 +1,5 @@
 #include "widgets/liftguard.h"
+#include "widgets/touchsubject.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -8,7 +9,8 @@
 namespace {
 
 // What happens to the pressed control, or around it, while the finger is down.
-enum class Change { None, PanelHidden, PanelHiddenAndBack, PageTurned, ControlHidden, Moved, Covered };
+enum class Change { None, PanelHidden, PanelHiddenAndBack, PageTurned, ControlHidden, Moved, Resized, Covered,
+                    NewSubject, NewSubjectAndBack, PanelsNewSubject, SameSubjectAgain };
 
 // A window with a button beneath, a panel over it whose two-page stack holds
 // Next exactly above that button, and a spare panel that may come over Next.
@@ -35,6 +37,7 @@ struct Fixture
         cover = new QPushButton(QStringLiteral("Notice"), &window);
         cover->setGeometry(60, 80, 200, 100);
         cover->hide();
+        TouchSubject::set(next, 1);
         // As on the screens, where no control takes the focus.
         for (QPushButton *button : window.findChildren<QPushButton *>())
             button->setFocusPolicy(Qt::NoFocus);
@@ -64,9 +67,25 @@ struct Fixture
         case Change::Moved:
             next->move(next->pos() + QPoint(0, 30));
             break;
+        case Change::Resized:
+            next->resize(next->width(), next->height() + 30);
+            break;
         case Change::Covered:
             cover->show();
             cover->raise();
+            break;
+        case Change::NewSubject:
+            TouchSubject::set(next, 2);
+            break;
+        case Change::NewSubjectAndBack:
+            TouchSubject::set(next, 2);
+            TouchSubject::set(next, 1);
+            break;
+        case Change::PanelsNewSubject:
+            TouchSubject::set(panel, 2);
+            break;
+        case Change::SameSubjectAgain:
+            TouchSubject::set(next, 1);
             break;
         }
     }
@@ -85,9 +104,10 @@ struct Fixture
 
 Q_DECLARE_METATYPE(Change)
 
-// A finger held on a control that goes, turns away or is covered before the
-// lift: the lift clicks nothing, there or beneath; a control that stays where
-// it was pressed takes its tap as ever.
+// A finger held on a control that goes, turns away, moves, is covered or
+// comes to stand for something else before the lift: the lift clicks
+// nothing, there or beneath; a control that stays where it was pressed, as
+// it was, takes its tap as ever.
 class tst_liftguard : public QObject
 {
     Q_OBJECT
@@ -109,7 +129,12 @@ void tst_liftguard::liftActsOnlyOnTheControlStillShown_data()
     QTest::newRow("its page turned") << Change::PageTurned << false;
     QTest::newRow("the control put away") << Change::ControlHidden << false;
     QTest::newRow("the control moved") << Change::Moved << false;
+    QTest::newRow("the control resized") << Change::Resized << false;
     QTest::newRow("a notice come over it") << Change::Covered << false;
+    QTest::newRow("the control standing for another alert") << Change::NewSubject << false;
+    QTest::newRow("the control standing for another alert and back") << Change::NewSubjectAndBack << false;
+    QTest::newRow("its panel asking another question") << Change::PanelsNewSubject << false;
+    QTest::newRow("the control standing for the same alert again") << Change::SameSubjectAgain << true;
 }
 
 void tst_liftguard::liftActsOnlyOnTheControlStillShown()
@@ -143,7 +168,6 @@ void tst_liftguard::liftActsOnlyOnTheControlStillShown()
     QCOMPARE(coverClicked.count(), 0);
 
     // The next tap is a touch of its own.
-    f.change(Change::None);
     f.panel->show();
     f.pages->setCurrentIndex(0);
     f.next->show();

@@ -2,8 +2,12 @@
 #include "support/timerdriver.h"
 #include "widgets/liftguard.h"
 #include "widgets/panelcloseguard.h"
+#include "widgets/rowtapfilter.h"
+#include "widgets/touchsubject.h"
 
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QThread>
@@ -23,6 +27,9 @@ enum class Tap { Bounce, DoubleClick, Finger };
 
 // How the panel comes while the finger rests on the button beneath.
 enum class Opening { Shown, GrownFromAStrip, ShownBesideTheFinger, ShownAfterTheLift, ShownThenHidden };
+
+// What comes under a finger on a panel, or beneath a control that stays.
+enum class Change { None, PanelMoved, NewSubject, ControlAppeared, RowsScrolled, PageBeneathTurned };
 
 // A window with a button, a panel over it whose Close lies exactly above
 // that button, a second button beside the panel and a third under the
@@ -45,7 +52,6 @@ struct Fixture
         close->setGeometry(beneath->geometry().translated(-panel->pos()));
         QObject::connect(close, &QPushButton::clicked, panel, &QWidget::hide);
         guard.setGuardPeriod(HeldGuardMs);
-        guard.watch(panel);
         window.show();
     }
 
@@ -89,6 +95,7 @@ struct Fixture
 
 Q_DECLARE_METATYPE(Tap)
 Q_DECLARE_METATYPE(Opening)
+Q_DECLARE_METATYPE(Change)
 
 // What a panel that closes leaves to the widgets it uncovers, and a panel
 // that opens under a finger takes of it: nothing of a bounce or a second tap
@@ -107,15 +114,18 @@ private slots:
     void tappingOnDoesNotProlongTheGuard();
     void deliberateTapOnAnotherControl_data();
     void deliberateTapOnAnotherControl();
-    void guardedRectangleOfAWindow();
+    void panelShrunkToAStrip();
     void heldFingerSlidBeforeItsLift_data();
     void heldFingerSlidBeforeItsLift();
     void everyPanelThatGoesWithTheFingersControl_data();
     void everyPanelThatGoesWithTheFingersControl();
     void panelOpenedUnderAFingerTakesNothingOfIt_data();
     void panelOpenedUnderAFingerTakesNothingOfIt();
+    void whatCameUnderTheFingerTakesNothingOfItsBounce_data();
+    void whatCameUnderTheFingerTakesNothingOfItsBounce();
     void touchTakenLateIsJudgedByThePanelsTimes_data();
     void touchTakenLateIsJudgedByThePanelsTimes();
+    void bounceLeftRestingIsATouchOfItsOwn();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -145,8 +155,12 @@ void tst_panelcloseguard::tapAfterTheCloseReachesNothing()
     QVERIFY(f.guard.guardTimer()->isActive());
     QCOMPARE(f.guard.guardTimer()->interval(), HeldGuardMs);
 
-    // Once the guard time has passed, what lay beneath takes taps again.
+    // Once the guard time has passed, and the touches that waited behind it
+    // were taken, what lay beneath takes taps again.
     QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
+    QVERIFY(f.guard.isGuarding());
+    QVERIFY(TimerDriver::fire(f.guard.settleTimer()));
+    QVERIFY(!f.guard.isGuarding());
     f.tap(f.onClose());
     QCOMPARE(clicked.count(), 1);
     QVERIFY(!f.guard.isGuarding());
@@ -174,7 +188,8 @@ void tst_panelcloseguard::touchElsewhereEndsTheGuard()
 }
 
 // The guard counts from the close alone: a hand that keeps tapping cannot
-// keep the screen deaf, and a panel hidden along with its window starts none.
+// keep the screen deaf, and a panel hidden along with its window changes
+// nothing under a finger.
 void tst_panelcloseguard::tappingOnDoesNotProlongTheGuard()
 {
     Fixture f;
@@ -195,9 +210,11 @@ void tst_panelcloseguard::tappingOnDoesNotProlongTheGuard()
     QCOMPARE(clicked.count(), 1);
     QVERIFY(!f.guard.isGuarding());
 
+    QVERIFY(TimerDriver::fire(timer));
     f.panel->show();
+    f.tap(f.beside->geometry().center());
     f.window.hide();
-    QVERIFY(!timer->isActive());
+    QVERIFY(!f.guard.isGuarding());
 }
 
 void tst_panelcloseguard::deliberateTapOnAnotherControl_data()
@@ -237,27 +254,26 @@ void tst_panelcloseguard::deliberateTapOnAnotherControl()
     QCOMPARE(clicked.count(), 0);
 }
 
-// A list that shrinks to its strip on a tap guards the area it gave up: a
-// bounce of that tap reaches nothing there, and the rest of the window takes
-// taps as ever.
-void tst_panelcloseguard::guardedRectangleOfAWindow()
+// A list that shrinks to its strip on a tap of its Exit, which lies over
+// Beneath: a bounce of that tap reaches nothing it gave up, and the rest of
+// the window takes taps as ever.
+void tst_panelcloseguard::panelShrunkToAStrip()
 {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.panel->hide();
-    QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
+    QObject::disconnect(f.close, &QPushButton::clicked, f.panel, &QWidget::hide);
+    QObject::connect(f.close, &QPushButton::clicked, f.panel, [&f] { f.panel->resize(f.panel->width(), 40); });
+    QSignalSpy closed(f.close, &QPushButton::clicked);
     QSignalSpy clicked(f.beneath, &QPushButton::clicked);
     QSignalSpy besideClicked(f.beside, &QPushButton::clicked);
-    // Beside stands for the list's Exit: the list gives up the area around it.
-    QObject::connect(f.beside, &QPushButton::clicked, &f.guard,
-                     [&f] { f.guard.guard(&f.window, f.beside->geometry().adjusted(-20, 0, 0, 0)); });
-    f.tap(f.beside->geometry().center());
+    f.tap(Tap::Bounce);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(f.window.childAt(f.onClose()), f.beneath);
+    QCOMPARE(clicked.count(), 0);
     f.tap(f.beside->geometry().center());
     QCOMPARE(besideClicked.count(), 1);
-    f.tap(f.beneath->geometry().center());
-    f.tap(f.beside->geometry().center());
+    f.tap(f.onClose());
     QCOMPARE(clicked.count(), 1);
-    QCOMPARE(besideClicked.count(), 2);
 }
 
 void tst_panelcloseguard::bounceIsTimedByThePanel_data()
@@ -475,8 +491,10 @@ void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt_data()
         << Opening::GrownFromAStrip << 150 << true;
     QTest::newRow("shown under a finger held beside it, tap on it 150 ms after the lift")
         << Opening::ShownBesideTheFinger << 150 << false;
-    QTest::newRow("shown just after the lift, tap on it 150 ms after the lift") << Opening::ShownAfterTheLift << 150
-                                                                                << false;
+    QTest::newRow("shown just after the lift, second touch 150 ms after the lift") << Opening::ShownAfterTheLift
+                                                                                   << 150 << true;
+    QTest::newRow("shown just after the lift, tap 750 ms after the lift") << Opening::ShownAfterTheLift << 750
+                                                                          << false;
     // The junction box clears the alert whose list came over the finger.
     QTest::newRow("shown then hidden under the finger, second touch 150 ms after the lift")
         << Opening::ShownThenHidden << 150 << true;
@@ -485,9 +503,9 @@ void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt_data()
 }
 
 // A panel that comes by itself over a finger resting on the glass (the
-// alert list with its ACK, a question with its Yes) takes nothing of that
-// finger's lift or of its bounce where it rested; a deliberate tap after
-// that acts, and so does a tap on a panel that came with no finger down.
+// alert list with its ACK, a question with its Yes), or just after its
+// lift, takes nothing of that finger's lift or of its bounce where it
+// rested; a deliberate tap after that acts.
 void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt()
 {
     QFETCH(Opening, opening);
@@ -503,8 +521,6 @@ void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt()
         f.panel->hide();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     f.timeByThePanel();
-    QVERIFY(f.guard.guardTimer()->isActive() || opening == Opening::GrownFromAStrip);
-    f.guard.guardTimer()->stop();
     QSignalSpy closed(f.close, &QPushButton::clicked);
     QSignalSpy beneathClicked(f.beneath, &QPushButton::clicked);
     QSignalSpy besideClicked(f.beside, &QPushButton::clicked);
@@ -543,20 +559,144 @@ void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt()
     QCOMPARE(f.panel->isVisible(), swallowed);
 }
 
+void tst_panelcloseguard::whatCameUnderTheFingerTakesNothingOfItsBounce_data()
+{
+    QTest::addColumn<Change>("change");
+    // The change comes 60 ms after the lift; else while the finger rests.
+    QTest::addColumn<bool>("afterTheLift");
+    QTest::addColumn<bool>("swallowed");
+    // Where the bounce lands, from where the finger rested.
+    QTest::addColumn<QPoint>("beside");
+    const QPoint halfAFinger(PanelCloseGuard::HalfFinger, 0);
+    QTest::newRow("nothing changed: a double tap acts twice") << Change::None << false << false << QPoint();
+    QTest::newRow("the list moved up under the resting finger") << Change::PanelMoved << false << true << QPoint();
+    QTest::newRow("the list moved up just after the lift") << Change::PanelMoved << true << true << QPoint();
+    QTest::newRow("the list moved up, the bounce half a finger beside") << Change::PanelMoved << false << true
+                                                                        << halfAFinger;
+    QTest::newRow("another alert sorted into the row pressed") << Change::NewSubject << false << true << QPoint();
+    QTest::newRow("another alert sorted into the row just after the lift") << Change::NewSubject << true << true
+                                                                           << QPoint();
+    QTest::newRow("an arrow appeared under the resting finger") << Change::ControlAppeared << false << true
+                                                                << QPoint();
+    QTest::newRow("an arrow appeared just after the lift") << Change::ControlAppeared << true << true << QPoint();
+    QTest::newRow("an arrow appeared, the bounce half a finger beside") << Change::ControlAppeared << true << true
+                                                                        << -halfAFinger;
+    QTest::newRow("rows scrolled under the resting finger") << Change::RowsScrolled << false << true << QPoint();
+    QTest::newRow("rows scrolled just after the lift") << Change::RowsScrolled << true << true << QPoint();
+    QTest::newRow("a page turned beneath the panel tapped") << Change::PageBeneathTurned << true << false
+                                                            << QPoint();
+}
+
+// Whatever comes under a finger since it landed, while it rests or just
+// after its lift (a list moving with its page, another alert in the row, an
+// arrow appearing, rows scrolling), takes nothing of its bounce 200 ms after
+// the lift; a tap 750 ms after the lift acts. What changes beneath the
+// control under the finger changes nothing it acts on.
+void tst_panelcloseguard::whatCameUnderTheFingerTakesNothingOfItsBounce()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, afterTheLift);
+    QFETCH(bool, swallowed);
+    QFETCH(QPoint, beside);
+
+    QWidget window;
+    window.resize(400, 300);
+    auto *pages = new QStackedWidget(&window);
+    pages->setGeometry(window.rect());
+    for (int page = 0; page < 2; ++page) {
+        auto *button = new QPushButton(QStringLiteral("Page %1").arg(page));
+        button->setGeometry(0, 0, 400, 300);
+        pages->addWidget(button);
+    }
+    // The panel's place before it moves up.
+    auto *panel = new QWidget(&window);
+    panel->setGeometry(80, change == Change::PanelMoved ? 100 : 60, 240, 200);
+    panel->setAutoFillBackground(true);
+    auto *target = new QPushButton(QStringLiteral("ACK"), panel);
+    target->setGeometry(40, 40, 120, 50);
+    target->setVisible(change != Change::ControlAppeared && change != Change::RowsScrolled);
+    TouchSubject::set(target, QStringLiteral("AlertDeep"));
+    auto *list = new QListWidget(panel);
+    list->setGeometry(20, 20, 200, 160);
+    for (int row = 0; row < 10; ++row)
+        new QListWidgetItem(QStringLiteral("Row %1").arg(row), list);
+    new RowTapFilter(list);
+    list->setVisible(change == Change::RowsScrolled);
+    list->lower();
+    PanelCloseGuard guard;
+    guard.guardTimer()->setInterval(HeldGuardMs);
+    LiftGuard lift;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint at = QPoint(180, 125);
+    const auto changeNow = [&] {
+        switch (change) {
+        case Change::None:
+            break;
+        case Change::PanelMoved:
+            panel->move(80, 60);
+            break;
+        case Change::NewSubject:
+            TouchSubject::set(target, QStringLiteral("AlarmShallow"));
+            break;
+        case Change::ControlAppeared:
+            target->show();
+            break;
+        case Change::RowsScrolled:
+            list->verticalScrollBar()->setValue(list->visualItemRect(list->item(0)).height());
+            break;
+        case Change::PageBeneathTurned:
+            pages->setCurrentIndex(1);
+            break;
+        }
+    };
+
+    QWindow *handle = window.windowHandle();
+    ulong time = 100000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time);
+    if (!afterTheLift)
+        changeNow();
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time += 2000);
+    if (afterTheLift)
+        changeNow();
+    QCOMPARE(window.childAt(at), change == Change::RowsScrolled ? list->viewport() : target);
+    QSignalSpy targetClicked(target, &QPushButton::clicked);
+    QSignalSpy rowClicked(list, &QListWidget::clicked);
+    QSignalSpy pageClicked(static_cast<QPushButton *>(pages->widget(1)), &QPushButton::clicked);
+    const auto acted = [&] { return targetClicked.count() + rowClicked.count() + pageClicked.count(); };
+
+    PanelTouches::timedTouch(handle, at + beside, QEvent::MouseButtonPress, time + 200);
+    PanelTouches::timedTouch(handle, at + beside, QEvent::MouseButtonRelease, time + 260);
+    QCOMPARE(acted(), swallowed ? 0 : 1);
+    QCOMPARE(pageClicked.count(), 0);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, time + 750);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, time + 810);
+    QCOMPARE(acted(), swallowed ? 1 : 2);
+}
+
 void tst_panelcloseguard::touchTakenLateIsJudgedByThePanelsTimes_data()
 {
     QTest::addColumn<int>("after");
+    // The guard's time comes on the clock just before the touch is taken,
+    // in the turn the program comes back in; else the program is busy past it.
+    QTest::addColumn<bool>("timeUpFirst");
     QTest::addColumn<bool>("swallowed");
-    QTest::newRow("bounce 150 ms after the closing tap") << 150 << true;
-    QTest::newRow("tap 700 ms after the closing tap") << 700 << false;
+    QTest::newRow("bounce 150 ms after the closing tap") << 150 << false << true;
+    QTest::newRow("tap 700 ms after the closing tap") << 700 << false << false;
+    QTest::newRow("bounce 150 ms after the closing tap, the guard's time up just before it") << 150 << true << true;
+    QTest::newRow("bounce 390 ms after the closing tap, the guard's time up just before it") << 390 << true << true;
+    QTest::newRow("tap 700 ms after the closing tap, the guard's time up just before it") << 700 << true << false;
 }
 
 // The program is busy just after a tap closed the panel, past the guard's
 // time on the clock, and comes to the next touch late: a bounce is still a
 // bounce, as the touch panel timed it, and a later tap is the operator's.
+// So also where the guard's time comes on the clock just before the touch
+// that waited is taken: a timer due as the program comes back comes first.
 void tst_panelcloseguard::touchTakenLateIsJudgedByThePanelsTimes()
 {
     QFETCH(int, after);
+    QFETCH(bool, timeUpFirst);
     QFETCH(bool, swallowed);
 
     Fixture f;
@@ -567,13 +707,48 @@ void tst_panelcloseguard::touchTakenLateIsJudgedByThePanelsTimes()
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time);
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + 60);
     QVERIFY(!f.panel->isVisible());
-    // Busy elsewhere: the guard's timer, due meanwhile, comes first.
-    QThread::msleep(600);
-    QCoreApplication::processEvents();
+    if (timeUpFirst) {
+        QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
+    } else {
+        // Busy elsewhere: the guard's timer, due meanwhile, comes first.
+        QThread::msleep(600);
+        QCoreApplication::processEvents();
+    }
 
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time + ulong(after));
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + ulong(after) + 60);
     QCOMPARE(clicked.count(), swallowed ? 0 : 1);
+}
+
+// The bounce of a tap that closed the panel, swallowed, is left resting on
+// the glass while the panel opens again under it: the bounce of its own
+// lift takes nothing of the panel either, while a tap later acts.
+void tst_panelcloseguard::bounceLeftRestingIsATouchOfItsOwn()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.timeByThePanel();
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    const QPoint at = f.onClose();
+    ulong time = 100000;
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time += 60);
+    QCOMPARE(closed.count(), 1);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time + 150);
+    f.panel->show();
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time += 1500);
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(closed.count(), 1);
+
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time + 150);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time + 210);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(f.panel->isVisible());
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time + 800);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time + 860);
+    QCOMPARE(closed.count(), 2);
+    QCOMPARE(clicked.count(), 0);
 }
 
 QTEST_MAIN(tst_panelcloseguard)

@@ -44,8 +44,6 @@ struct LoginFixture
         // As the main window guards its panels: the bounce of a tap that
         // closes one is judged by the touch panel's times alone, never by a
         // busy machine's pause before the test's next touch.
-        guard.watch(dialog);
-        guard.watch(panel);
         guard.guardTimer()->setInterval(3600000);
         window.show();
         panel->show();

@@ -56,7 +56,7 @@ struct Fixture
 enum class Way { Tap, Drag, DragBack };
 
 // What becomes of the rows under a finger resting on one.
-enum class RowsChange { Rebuilt, RowPutInAbove, RowTakenOutAbove, Scrolled };
+enum class RowsChange { Rebuilt, RowPutInAbove, RowTakenOutAbove, Scrolled, Renamed };
 
 } // namespace
 
@@ -130,6 +130,7 @@ void tst_rowtapfilter::rowsChangedUnderTheFingerPickNothing_data()
     QTest::newRow("a row put in above") << RowsChange::RowPutInAbove;
     QTest::newRow("a row taken out above") << RowsChange::RowTakenOutAbove;
     QTest::newRow("scrolled by itself") << RowsChange::Scrolled;
+    QTest::newRow("the row pressed renamed") << RowsChange::Renamed;
 }
 
 // The rows change under a finger that has just landed on one, before the
@@ -159,6 +160,9 @@ void tst_rowtapfilter::rowsChangedUnderTheFingerPickNothing()
         break;
     case RowsChange::Scrolled:
         f.list->verticalScrollBar()->setValue(55);
+        break;
+    case RowsChange::Renamed:
+        f.list->item(3)->setText(QStringLiteral("Setup_13"));
         break;
     }
     QTest::qWait(600);
