@@ -468,11 +468,13 @@ void UnconfirmedChanges::markMade(const QDateTime &madeAt)
 {
     const quint64 number = ++m_marksCounted;
     // An acknowledged order whose own mark it may be accounts for it first;
-    // one taken at its first send, a mark made then.
-    for (int i = 0; i < m_marksAcknowledged.size(); ++i) {
+    // one taken at its first send, a mark made then. One that names no
+    // moment may be anyone's: the order waits for its own, which would
+    // else be left to make a press it names.
+    for (int i = 0; madeAt.isValid() && i < m_marksAcknowledged.size(); ++i) {
         const Change &acknowledged = m_marksAcknowledged.at(i);
         const Fit each = fit(acknowledged, madeAt);
-        if (each == Fit::None || (madeAt.isValid() && acknowledged.takenAtFirstSend && each != Fit::FirstSend))
+        if (each == Fit::None || (acknowledged.takenAtFirstSend && each != Fit::FirstSend))
             continue;
         noteMark(number, m_marksAcknowledged.takeAt(i).order, true, madeAt);
         return;

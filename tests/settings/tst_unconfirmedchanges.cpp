@@ -905,12 +905,12 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // now), "order" (another panel's mark order to the box heard; "order
     // elsewhere": to another box), "theirs" (the box's mark dated as the last
     // order heard), "flood N" (N mark orders to the box heard at once, each
-    // from a sender of its own), "undated" (a mark with no date and time),
-    // "ack N" or "ack N resent" (the N-th order acknowledged; resent: maybe a
-    // resend's), "lost N" (its resends end unanswered), "box MS" (the box
-    // gives its time, its clock that many ms ahead of the time kept), "zone
-    // SECS" (the status clock shows the ship's local time, that many seconds
-    // east of UTC).
+    // from a sender of its own), "undated" or "undated N" (one or N marks
+    // with no date and time), "ack N" or "ack N resent" (the N-th order
+    // acknowledged; resent: maybe a resend's), "lost N" (its resends end
+    // unanswered), "box MS" (the box gives its time, its clock that many ms
+    // ahead of the time kept), "zone SECS" (the status clock shows the
+    // ship's local time, that many seconds east of UTC).
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("notMade");
     QTest::addColumn<int>("madeAfterAll");
@@ -980,6 +980,10 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // A mark that names no moment may be anyone's, whatever the mark before named.
     QTest::newRow("a mark with no date and time makes no order, the one before dated at its press")
         << QStringList{"press", "ack 0", "mark 0", "press 400", "undated", "lost 1"} << 1 << 0;
+    // Taken by acknowledged orders, those still waiting from before too,
+    // they would leave an order's own mark to a press it names.
+    QTest::newRow("marks with no date and time, however many, leave an acknowledged order its own mark")
+        << QStringList{"press", "ack 0", "press 400", "undated 129", "mark 0", "lost 1"} << 1 << 0;
     // As many marks as may wait at once, each answered as the rest are.
     const int full = 98;
     QStringList events;
@@ -1043,9 +1047,10 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
             boxMarks(m_heardMs);
         else if (what == QLatin1String("zone"))
             zoneShown(words.at(1).toInt());
-        else if (what == QLatin1String("undated"))
-            link()->deserializeData(QStringLiteral("Type_Mark,Depth=12.40,MarkData=ManualMark"), Box, ++m_place);
-        else if (what == QLatin1String("ack"))
+        else if (what == QLatin1String("undated")) {
+            for (int n = words.size() > 1 ? words.at(1).toInt() : 1; n > 0; --n)
+                link()->deserializeData(QStringLiteral("Type_Mark,Depth=12.40,MarkData=ManualMark"), Box, ++m_place);
+        } else if (what == QLatin1String("ack"))
             acknowledge(sent.at(words.at(1).toInt()), words.size() > 2);
         else if (what == QLatin1String("box"))
             boxGivesItsTime(words.at(1).toLongLong());
