@@ -909,8 +909,9 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // with no date and time), "ack N" or "ack N resent" (the N-th order
     // acknowledged; resent: maybe a resend's), "lost N" (its resends end
     // unanswered), "box MS" (the box gives its time, its clock that many ms
-    // ahead of the time kept), "zone SECS" (the status clock shows the
-    // ship's local time, that many seconds east of UTC).
+    // ahead of the time kept), "zone SECS" (the box gives its time and zone:
+    // the status clock shows the ship's local time, that many seconds east
+    // of UTC).
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("notMade");
     QTest::addColumn<int>("madeAfterAll");
@@ -1045,9 +1046,10 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
             ordersFromMany(words.at(1).toInt());
         else if (what == QLatin1String("theirs"))
             boxMarks(m_heardMs);
-        else if (what == QLatin1String("zone"))
+        else if (what == QLatin1String("zone")) {
+            boxGivesItsTime(m_boxAheadMs);
             zoneShown(words.at(1).toInt());
-        else if (what == QLatin1String("undated")) {
+        } else if (what == QLatin1String("undated")) {
             for (int n = words.size() > 1 ? words.at(1).toInt() : 1; n > 0; --n)
                 link()->deserializeData(QStringLiteral("Type_Mark,Depth=12.40,MarkData=ManualMark"), Box, ++m_place);
         } else if (what == QLatin1String("ack"))
