@@ -456,12 +456,47 @@ void UnconfirmedChanges::anotherPanelsMarkOrder(const QString &source, const QSt
         const bool meets = order.zoneSecs == zone && now - order.lastMs <= 2 * MarkClockToleranceMs;
         if (resend || meets) {
             order.lastMs = now;
+            heardTooLate(order);
             return;
         }
     }
     m_heardOrders.append({source, messageTag, now, now, zone});
     while (m_heardOrders.size() > MaxGivenUp)
         m_heardOrders.removeFirst();
+    heardTooLate(m_heardOrders.constLast());
+}
+
+void UnconfirmedChanges::heardTooLate(const HeardOrder &order)
+{
+    // Heard only after the box's mark of it, as a resend whose first send
+    // this unit missed: a press counted made on that mark alone may be
+    // counted so no longer. Its own acknowledgement still makes it.
+    for (int i = 0; i < m_credited.size();) {
+        const Change &change = m_credited.at(i);
+        bool anothers = false;
+        for (const MarkMade &made : qAsConst(m_marksMade)) {
+            if (made.order == change.order && !made.acknowledged
+                && madeWithin(made.madeAt, order.firstMs - MarkClockToleranceMs, order.lastMs + MarkClockToleranceMs,
+                              order.zoneSecs))
+                anothers = true;
+        }
+        if (!anothers) {
+            ++i;
+            continue;
+        }
+        for (MarkMade &made : m_marksMade) {
+            if (made.order == change.order && !made.acknowledged)
+                made.order = 0;
+        }
+        Change withdrawn = m_credited.takeAt(i);
+        if (withdrawn.sentUntilMs != 0) {
+            giveUp(withdrawn);
+            continue;
+        }
+        m_waiting.append(withdrawn);
+        if (!m_tick.isActive())
+            m_tick.start();
+    }
 }
 
 void UnconfirmedChanges::markMade(const QDateTime &madeAt)

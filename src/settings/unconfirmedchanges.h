@@ -335,6 +335,10 @@ private:
         int zoneSecs = 0;
     };
     QList<HeardOrder> m_heardOrders;
+    // Another panel's mark order heard, in this span: a mark order counted
+    // made on a mark of the box's alone that may be that order's waits again
+    // for its own evidence, or is said not made where its sends have ended.
+    void heardTooLate(const HeardOrder &order);
     std::function<bool()> m_room;
     std::function<qint64()> m_clock;
     quint64 m_orders = 0;

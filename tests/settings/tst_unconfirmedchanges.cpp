@@ -906,7 +906,9 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // elsewhere": to another box), "theirs" (the box's mark dated as the last
     // order heard), "flood N" (N mark orders to the box heard at once, each
     // from a sender of its own), "undated" or "undated N" (one or N marks
-    // with no date and time), "ack N" or "ack N resent" (the N-th order
+    // with no date and time), "dated DATE TIME" (a mark dated so, as the
+    // box writes it), "yearsoff N YEARS" (the box's mark of the N-th order,
+    // its date that many years off), "ack N" or "ack N resent" (the N-th order
     // acknowledged; resent: maybe a resend's), "lost N" (its resends end
     // unanswered), "box MS" (the box gives its time, its clock that many ms
     // ahead of the time kept), "zone SECS" (the box gives its time and zone:
@@ -953,6 +955,15 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         << QStringList{"press", "later 1000", "order", "theirs", "lost 0"} << 1 << 0;
     QTest::newRow("another panel's order heard 0.5 s after, its mark after the press was said not made")
         << QStringList{"press", "later 500", "order", "lost 0", "theirs"} << 1 << 0;
+    // Its first send missed here, a resend of it heard behind its mark.
+    QTest::newRow("another panel's order heard after its mark made a press waiting, that one waits again")
+        << QStringList{"press", "later 300", "panel", "order", "lost 0"} << 1 << 0;
+    QTest::newRow("another panel's order heard after its mark made a press given up, that one is said not made")
+        << QStringList{"press", "later 300", "panel", "lost 0", "order"} << 1 << 0;
+    QTest::newRow("another panel's order heard after its mark made a press after all, that one is said not made again")
+        << QStringList{"press", "lost 0", "panel", "order"} << 2 << 1;
+    QTest::newRow("another panel's order heard after its mark, a press's own acknowledgement makes it")
+        << QStringList{"press", "later 300", "panel", "order", "ack 0", "lost 0"} << 0 << 0;
     QTest::newRow("another panel's order heard 5 s before the press makes its own mark not another's")
         << QStringList{"order", "press 5000", "mark 0", "lost 0"} << 0 << 0;
     QTest::newRow("another panel's order to another box makes no mark of this one another's")
@@ -985,6 +996,12 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // they would leave an order's own mark to a press it names.
     QTest::newRow("marks with no date and time, however many, leave an acknowledged order its own mark")
         << QStringList{"press", "ack 0", "press 400", "undated 129", "mark 0", "lost 1"} << 1 << 0;
+    // Dated on no day, or on one the box's clock never came to or came to
+    // years before: no press's.
+    QTest::newRow("marks dated on no day or years off make no press")
+        << QStringList{"press", "ack 0", "press 400", "dated 31-02-2026 10-00-00", "dated 01-01-2026 24-00-00",
+                       "yearsoff 0 7000", "yearsoff 0 -2000", "dated 31-12-9999 23-59-59", "mark 0", "lost 1"}
+        << 1 << 0;
     // As many marks as may wait at once, each answered as the rest are.
     const int full = 98;
     QStringList events;
@@ -1052,6 +1069,18 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
         } else if (what == QLatin1String("undated")) {
             for (int n = words.size() > 1 ? words.at(1).toInt() : 1; n > 0; --n)
                 link()->deserializeData(QStringLiteral("Type_Mark,Depth=12.40,MarkData=ManualMark"), Box, ++m_place);
+        } else if (what == QLatin1String("dated")) {
+            link()->deserializeData(
+                QStringLiteral("Type_Mark,Date=%1,Time=%2,Depth=12.40,MarkData=ManualMark").arg(words.at(1), words.at(2)),
+                Box, ++m_place);
+        } else if (what == QLatin1String("yearsoff")) {
+            const QDateTime made =
+                ApplicationClock::asStatusClock(ApplicationClock::recordUtcAt(sent.at(words.at(1).toInt()).pressedMs))
+                    .time.addYears(words.at(2).toInt());
+            link()->deserializeData(QStringLiteral("Type_Mark,Date=%1,Time=%2,Depth=12.40,MarkData=ManualMark")
+                                        .arg(made.toString(QStringLiteral("dd-MM-yyyy")),
+                                             made.toString(QStringLiteral("hh-mm-ss"))),
+                                    Box, ++m_place);
         } else if (what == QLatin1String("ack"))
             acknowledge(sent.at(words.at(1).toInt()), words.size() > 2);
         else if (what == QLatin1String("box"))
