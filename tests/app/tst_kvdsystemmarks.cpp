@@ -565,10 +565,14 @@ void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress()
 // second is half gone.
 bool tst_kvdsystemmarks::giveTimeTakenPromptly(int aheadMs)
 {
+    // Before the unit takes a time it reckons by this machine's clock: no
+    // time of the box's taken at all.
     const auto offMs = [aheadMs] {
-        const QDateTime reckoned = ApplicationClock::sourceUtcAt(ApplicationClock::monotonicMs());
-        return reckoned.isValid() ? qAbs(reckoned.msecsTo(QDateTime::currentDateTimeUtc().addMSecs(aheadMs)))
-                                  : std::numeric_limits<qint64>::max();
+        const qint64 now = ApplicationClock::monotonicMs();
+        const QDateTime reckoned = ApplicationClock::sourceUtcAt(now);
+        return reckoned.isValid() && ApplicationClock::utcAtMonotonic(now).isValid()
+                   ? qAbs(reckoned.msecsTo(QDateTime::currentDateTimeUtc().addMSecs(aheadMs)))
+                   : std::numeric_limits<qint64>::max();
     };
     for (int tries = 0; tries < 30; ++tries) {
         const int intoSecond = QDateTime::currentDateTimeUtc().addMSecs(aheadMs).time().msec();
