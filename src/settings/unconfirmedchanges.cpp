@@ -9,6 +9,7 @@
 #include "settings/setupserializableclass.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -90,21 +91,36 @@ int UnconfirmedChanges::shownZoneSecs(qint64 monotonicMs)
     return ApplicationClock::asStatusClock(ApplicationClock::sourceUtcAt(monotonicMs)).time.offsetFromUtc();
 }
 
+std::optional<qint64> UnconfirmedChanges::namedSecond(const QDateTime &madeAt, int zoneSecs) const
+{
+    // The date read as UTC: the box's clock read this in a zone so far east.
+    // Its readings lie whole zones apart, and the box sends a mark as it
+    // makes it: of those its clock has come to, the latest is the one it
+    // dated in. Each reading taken alike would name the moment a zone's
+    // offset earlier too, a press an hour before.
+    const qint64 named = madeAt.toMSecsSinceEpoch();
+    const qint64 now = m_clock();
+    const int zones[] = {zoneSecs, shownZoneSecs(now), 0};
+    std::optional<qint64> latest;
+    for (const int zone : zones) {
+        const qint64 from = named - qint64(zone) * 1000;
+        if (latest && from <= *latest)
+            continue;
+        if (ApplicationClock::firstInstantSourceRead(std::numeric_limits<qint64>::min() / 4,
+                                                     now + MarkClockToleranceMs, from, from + 1000))
+            latest = from;
+    }
+    return latest;
+}
+
 std::optional<qint64> UnconfirmedChanges::madeWithin(const QDateTime &madeAt, qint64 fromMs, qint64 toMs,
                                                      int zoneSecs) const
 {
-    // The date read as UTC: the box's clock read this in a zone so far east.
-    const qint64 named = madeAt.toMSecsSinceEpoch();
-    const int zones[] = {zoneSecs, shownZoneSecs(m_clock()), 0};
-    std::optional<qint64> first;
-    for (const int zone : zones) {
-        // The box dates by the second: the mark was made within the second named.
-        const qint64 from = named - qint64(zone) * 1000;
-        const std::optional<qint64> at = ApplicationClock::firstInstantSourceRead(fromMs, toMs, from, from + 1000);
-        if (at && (!first || *at < *first))
-            first = at;
-    }
-    return first;
+    const std::optional<qint64> from = namedSecond(madeAt, zoneSecs);
+    if (!from)
+        return std::nullopt;
+    // The box dates by the second: the mark was made within the second named.
+    return ApplicationClock::firstInstantSourceRead(fromMs, toMs, *from, *from + 1000);
 }
 
 QString UnconfirmedChanges::nameOf(const Change &change)
@@ -429,27 +445,71 @@ bool UnconfirmedChanges::mayBeAnotherPanels(const QDateTime &madeAt) const
 void UnconfirmedChanges::anotherPanelsMarkOrder(const QString &source, const QString &messageTag)
 {
     const qint64 now = m_clock();
-    // A resend is the same order; a message tag comes round again long after.
+    const int zone = shownZoneSecs(now);
     for (HeardOrder &order : m_heardOrders) {
-        if (order.source == source && order.messageTag == messageTag && now - order.lastMs <= DeadlineTicks * 1000) {
+        // A resend is the same order; a message tag comes round again long after.
+        const bool resend =
+            order.source == source && order.messageTag == messageTag && now - order.lastMs <= DeadlineTicks * 1000;
+        // Orders heard so close together that what each may account for
+        // meets make one span: a flood of them from many senders never
+        // pushes out the ones heard before it.
+        const bool meets = order.zoneSecs == zone && now - order.lastMs <= 2 * MarkClockToleranceMs;
+        if (resend || meets) {
             order.lastMs = now;
+            heardTooLate(order);
             return;
         }
     }
-    m_heardOrders.append({source, messageTag, now, now, shownZoneSecs(now)});
+    m_heardOrders.append({source, messageTag, now, now, zone});
     while (m_heardOrders.size() > MaxGivenUp)
         m_heardOrders.removeFirst();
+    heardTooLate(m_heardOrders.constLast());
+}
+
+void UnconfirmedChanges::heardTooLate(const HeardOrder &order)
+{
+    // Heard only after the box's mark of it, as a resend whose first send
+    // this unit missed: a press counted made on that mark alone may be
+    // counted so no longer. Its own acknowledgement still makes it.
+    for (int i = 0; i < m_credited.size();) {
+        const Change &change = m_credited.at(i);
+        bool anothers = false;
+        for (const MarkMade &made : qAsConst(m_marksMade)) {
+            if (made.order == change.order && !made.acknowledged
+                && madeWithin(made.madeAt, order.firstMs - MarkClockToleranceMs, order.lastMs + MarkClockToleranceMs,
+                              order.zoneSecs))
+                anothers = true;
+        }
+        if (!anothers) {
+            ++i;
+            continue;
+        }
+        for (MarkMade &made : m_marksMade) {
+            if (made.order == change.order && !made.acknowledged)
+                made.order = 0;
+        }
+        Change withdrawn = m_credited.takeAt(i);
+        if (withdrawn.sentUntilMs != 0) {
+            giveUp(withdrawn);
+            continue;
+        }
+        m_waiting.append(withdrawn);
+        if (!m_tick.isActive())
+            m_tick.start();
+    }
 }
 
 void UnconfirmedChanges::markMade(const QDateTime &madeAt)
 {
     const quint64 number = ++m_marksCounted;
     // An acknowledged order whose own mark it may be accounts for it first;
-    // one taken at its first send, a mark made then.
-    for (int i = 0; i < m_marksAcknowledged.size(); ++i) {
+    // one taken at its first send, a mark made then. One that names no
+    // moment may be anyone's: the order waits for its own, which would
+    // else be left to make a press it names.
+    for (int i = 0; madeAt.isValid() && i < m_marksAcknowledged.size(); ++i) {
         const Change &acknowledged = m_marksAcknowledged.at(i);
         const Fit each = fit(acknowledged, madeAt);
-        if (each == Fit::None || (madeAt.isValid() && acknowledged.takenAtFirstSend && each != Fit::FirstSend))
+        if (each == Fit::None || (acknowledged.takenAtFirstSend && each != Fit::FirstSend))
             continue;
         noteMark(number, m_marksAcknowledged.takeAt(i).order, true, madeAt);
         return;
@@ -499,6 +559,34 @@ void UnconfirmedChanges::markMade(const QDateTime &madeAt)
     credit(change, number, madeAt);
     if (!change.saidNotMade.isEmpty())
         sayMadeAfterAll(change, QStringLiteral("Made by the junction box after all: "));
+}
+
+bool UnconfirmedChanges::claimsMarkLeft(const Change &change)
+{
+    // As it came, another order waiting or given up might have been its;
+    // that one since answered by its own acknowledgement, whose mark comes
+    // behind it, or given up by now, this order may be the only one left.
+    for (MarkMade &made : m_marksMade) {
+        if (made.number <= change.marksBefore || made.order != 0 || !made.madeAt.isValid()
+            || fit(change, made.madeAt) != Fit::FirstSend || mayBeAnotherPanels(made.madeAt))
+            continue;
+        bool alone = true;
+        for (const QList<Change> *changes : {&m_waiting, &m_givenUp}) {
+            for (const Change &other : *changes) {
+                if (other.kind == Mark && other.order != change.order && fit(other, made.madeAt) != Fit::None)
+                    alone = false;
+            }
+        }
+        if (!alone)
+            continue;
+        made.order = change.order;
+        m_credited.append(change);
+        while (m_credited.size() > MaxGivenUp)
+            m_credited.removeFirst();
+        emit confirmed(nameOf(change));
+        return true;
+    }
+    return false;
 }
 
 void UnconfirmedChanges::credit(const Change &change, quint64 mark, const QDateTime &madeAt)
@@ -639,6 +727,8 @@ void UnconfirmedChanges::giveUp(Change change)
 {
     if (change.sentUntilMs == 0)
         change.sentUntilMs = m_clock();
+    if (change.kind == Mark && claimsMarkLeft(change))
+        return;
     // An earlier step unanswered behind a later one the box took at its
     // first send: it may have come after that one, its answer lost, and
     // undone it. Its setup tells.

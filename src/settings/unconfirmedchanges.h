@@ -256,8 +256,12 @@ private:
     // instant: the box dates its marks by its own clock, which the time kept
     // follows only to within seconds and which may step between. Its texts
     // name no zone: the date is read in the zone the status clock showed
-    // times in then (zoneSecs) or shows them in now, or in UTC.
+    // times in then (zoneSecs) or shows them in now, or in UTC (namedSecond).
     std::optional<qint64> madeWithin(const QDateTime &madeAt, qint64 fromMs, qint64 toMs, int zoneSecs) const;
+    // The start of the second a mark's date names, UTC in ms since the
+    // epoch, read in one of those zones: the latest the box's clock has come
+    // to; none where it has come to none.
+    std::optional<qint64> namedSecond(const QDateTime &madeAt, int zoneSecs) const;
     // The offset from UTC of the zone the status clock shows the instant in.
     static int shownZoneSecs(qint64 monotonicMs);
     // Whether the box's mark dated so may be of another panel's mark order
@@ -266,6 +270,10 @@ private:
     // The box's mark numbered so is this mark order's, which no
     // acknowledgement accounts for: counted made on it alone.
     void credit(const Change &change, quint64 mark, const QDateTime &madeAt);
+    // A mark order's resends ended unanswered: a mark of the box's that
+    // counted for none as it came, since another order might have been its,
+    // and that nothing else accounts for now, is counted its own.
+    bool claimsMarkLeft(const Change &change);
     void noteMark(quint64 mark, quint64 order, bool acknowledged, const QDateTime &madeAt);
     void sayMadeAfterAll(const Change &change, const QString &why);
     // A mark pressed then is said by this name: known to be named anew.
@@ -315,8 +323,9 @@ private:
     };
     QList<Named> m_named;
     quint64 m_marksCounted = 0;
-    // Other panels' mark orders heard, the last MaxGivenUp: when their first
-    // and last sends went by, on monotonicMs(), and the zone shown then.
+    // Other panels' mark orders heard, the last MaxGivenUp spans: when their
+    // first and last sends went by, on monotonicMs(), and the zone shown
+    // then; orders heard close together share one.
     struct HeardOrder
     {
         QString source;
@@ -326,6 +335,10 @@ private:
         int zoneSecs = 0;
     };
     QList<HeardOrder> m_heardOrders;
+    // Another panel's mark order heard, in this span: a mark order counted
+    // made on a mark of the box's alone that may be that order's waits again
+    // for its own evidence, or is said not made where its sends have ended.
+    void heardTooLate(const HeardOrder &order);
     std::function<bool()> m_room;
     std::function<qint64()> m_clock;
     quint64 m_orders = 0;

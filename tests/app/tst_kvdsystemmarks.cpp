@@ -30,6 +30,12 @@
 #include <QtTest>
 
 #include <limits>
+
+namespace {
+// Whether another panel's mark order goes by on the network here, and when.
+enum class Heard { None, First, ResendAfterMark };
+}
+Q_DECLARE_METATYPE(Heard)
 #include <memory>
 
 namespace {
@@ -446,11 +452,14 @@ void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard_data()
     // How long after the press the other panel marks, and whether its order
     // to the box goes by on the network here.
     QTest::addColumn<int>("afterMs");
-    QTest::addColumn<bool>("orderHeard");
-    QTest::newRow("another panel's mark 2 s after the press, its resends going on") << false << 2000 << false;
-    QTest::newRow("another panel's mark after the press was said not made") << true << 2000 << false;
+    QTest::addColumn<Heard>("orderHeard");
+    QTest::newRow("another panel's mark 2 s after the press, its resends going on") << false << 2000 << Heard::None;
+    QTest::newRow("another panel's mark after the press was said not made") << true << 2000 << Heard::None;
     // Dated in the second of the press: only the order heard tells it apart.
-    QTest::newRow("another panel's order 0.5 s after the press") << false << 500 << true;
+    QTest::newRow("another panel's order 0.5 s after the press") << false << 500 << Heard::First;
+    // Its first send missed here, its resend heard behind the box's mark.
+    QTest::newRow("another panel's order 0.5 s after the press, only its resend heard after its mark")
+        << false << 500 << Heard::ResendAfterMark;
 }
 
 // Two panels on one box: this one's mark never reaches the box, the other's
@@ -461,7 +470,11 @@ void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard()
 {
     QFETCH(bool, afterNotMade);
     QFETCH(int, afterMs);
-    QFETCH(bool, orderHeard);
+    QFETCH(Heard, orderHeard);
+    QSignalSpy heard(SerializationController::getInstance(), &SerializationController::markOrderOfAnotherUnitHeard);
+    // Clear of the presses given up just before: the box's mark can be this
+    // press's alone until the order is heard.
+    QTest::qWait(2 * UnconfirmedChanges::MarkClockToleranceMs);
     MessageCapture quiet;
     QSignalSpy received(ESDataClass::getInstance()->getMarkObject(), &MarkClass::markReceived);
     QSignalSpy notMade(UnconfirmedChanges::instance(), &UnconfirmedChanges::notConfirmed);
@@ -474,12 +487,16 @@ void tst_kvdsystemmarks::markOfAnotherPanelMakesNoMarkTheBoxNeverHeard()
         QTRY_COMPARE_WITH_TIMEOUT(notMade.count(), 1, 15000);
     }
     QTest::qWait(afterMs);
-    if (orderHeard)
+    if (orderHeard == Heard::First)
         m_peer->anotherPanelMarks();
     else
         m_peer->markForAnotherPanel();
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 15000);
     QCOMPARE(received.at(0).at(1).toString(), QStringLiteral("Manual Mark"));
+    if (orderHeard == Heard::ResendAfterMark) {
+        m_peer->anotherPanelOrders();
+        QTRY_COMPARE_WITH_TIMEOUT(heard.count(), 1, 15000);
+    }
 
     saidNotMadeAlone(notMade, pressedFrom, pressedTo);
     QVERIFY(late.isEmpty());
@@ -548,10 +565,14 @@ void tst_kvdsystemmarks::lateMarkOfAnAcknowledgedOneMakesNoLaterPress()
 // second is half gone.
 bool tst_kvdsystemmarks::giveTimeTakenPromptly(int aheadMs)
 {
+    // Before the unit takes a time it reckons by this machine's clock: no
+    // time of the box's taken at all.
     const auto offMs = [aheadMs] {
-        const QDateTime reckoned = ApplicationClock::sourceUtcAt(ApplicationClock::monotonicMs());
-        return reckoned.isValid() ? qAbs(reckoned.msecsTo(QDateTime::currentDateTimeUtc().addMSecs(aheadMs)))
-                                  : std::numeric_limits<qint64>::max();
+        const qint64 now = ApplicationClock::monotonicMs();
+        const QDateTime reckoned = ApplicationClock::sourceUtcAt(now);
+        return reckoned.isValid() && ApplicationClock::utcAtMonotonic(now).isValid()
+                   ? qAbs(reckoned.msecsTo(QDateTime::currentDateTimeUtc().addMSecs(aheadMs)))
+                   : std::numeric_limits<qint64>::max();
     };
     for (int tries = 0; tries < 30; ++tries) {
         const int intoSecond = QDateTime::currentDateTimeUtc().addMSecs(aheadMs).time().msec();

@@ -147,6 +147,17 @@ private:
                                     QStringLiteral("PVRLAVG"))
                 .getMessages());
     }
+    // As many other panels' mark orders to the box go by at once, each from
+    // a sender of its own, as a flood of forged ones.
+    void ordersFromMany(int senders)
+    {
+        const QStringList order =
+            m_parser.dataToNmeaList(QStringLiteral("Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0"),
+                                    QStringLiteral("PVRLAVG"))
+                .getMessages();
+        for (int n = 0; n < senders; ++n)
+            link()->textForAnotherUnitHeard(QStringLiteral("SD%1").arg(2000 + n), {Box}, QStringLiteral("1-1-1-1"), order);
+    }
     // The status clock shows the ship's local time, in the zone the box names.
     static void zoneShown(int eastSecs)
     {
@@ -887,14 +898,19 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // (that many ms after), "later" (2.5 s pass) or "later MS", "mark N"
     // (the box's mark dated as the N-th order, from 0, was pressed, by the
     // status clock) or "mark N ZONE" (dated in the zone that many seconds
-    // east of UTC), "panel" (another panel's mark, dated now), "order"
-    // (another panel's mark order to the box heard; "order elsewhere": to
-    // another box), "theirs" (the box's mark dated as the last order heard),
-    // "undated" (a mark with no date and time), "ack N" or "ack N resent"
-    // (the N-th order acknowledged; resent: maybe a resend's), "lost N" (its
-    // resends end unanswered), "box MS" (the box gives its time, its clock
-    // that many ms ahead of the time kept), "zone SECS" (the status clock
-    // shows the ship's local time, that many seconds east of UTC).
+    // east of UTC), "panel" or "panel ZONE" (another panel's mark, dated
+    // now), "order" (another panel's mark order to the box heard; "order
+    // elsewhere": to another box), "theirs" (the box's mark dated as the last
+    // order heard), "flood N" (N mark orders to the box heard at once, each
+    // from a sender of its own), "undated" or "undated N" (one or N marks
+    // with no date and time), "dated DATE TIME" (a mark dated so, as the
+    // box writes it), "yearsoff N YEARS" (the box's mark of the N-th order,
+    // its date that many years off), "ack N" or "ack N resent" (the N-th order
+    // acknowledged; resent: maybe a resend's), "lost N" (its resends end
+    // unanswered), "box MS" (the box gives its time, its clock that many ms
+    // ahead of the time kept), "zone SECS" (the box gives its time and zone:
+    // the status clock shows the ship's local time, that many seconds east
+    // of UTC).
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("notMade");
     QTest::addColumn<int>("madeAfterAll");
@@ -905,6 +921,13 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         << QStringList{"press", "press", "ack 1", "mark 1", "lost 0"} << 1 << 0;
     QTest::newRow("a mark dated as the box took an order's first send makes it, its acknowledgements lost")
         << QStringList{"press", "press", "mark 0", "ack 1", "mark 1", "lost 0"} << 0 << 0;
+    // Either's as it came; the second's own comes behind its acknowledgement.
+    QTest::newRow("a mark of two presses within a second makes the first, the second acknowledged")
+        << QStringList{"press", "press 500", "mark 0", "ack 1", "mark 1", "lost 0"} << 0 << 0;
+    QTest::newRow("a mark of two presses within a second makes neither, both unanswered")
+        << QStringList{"press", "press 500", "mark 0", "lost 0", "lost 1"} << 2 << 0;
+    QTest::newRow("a mark of two presses within a second makes neither, the second acknowledged after another panel's order")
+        << QStringList{"press", "press 500", "later 300", "order", "theirs", "ack 1", "mark 1", "lost 0"} << 1 << 0;
     // The first send's acknowledgement of an order counted made on a mark
     // that came before it: that mark was another panel's, the next is its own.
     QTest::newRow("a mark before the first send's acknowledgement counts for no later order")
@@ -929,10 +952,21 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         << QStringList{"press", "later 1000", "order", "theirs", "lost 0"} << 1 << 0;
     QTest::newRow("another panel's order heard 0.5 s after, its mark after the press was said not made")
         << QStringList{"press", "later 500", "order", "lost 0", "theirs"} << 1 << 0;
+    // Its first send missed here, a resend of it heard behind its mark.
+    QTest::newRow("another panel's order heard after its mark made a press waiting, that one waits again")
+        << QStringList{"press", "later 300", "panel", "order", "lost 0"} << 1 << 0;
+    QTest::newRow("another panel's order heard after its mark made a press given up, that one is said not made")
+        << QStringList{"press", "later 300", "panel", "lost 0", "order"} << 1 << 0;
+    QTest::newRow("another panel's order heard after its mark made a press after all, that one is said not made again")
+        << QStringList{"press", "lost 0", "panel", "order"} << 2 << 1;
+    QTest::newRow("another panel's order heard after its mark, a press's own acknowledgement makes it")
+        << QStringList{"press", "later 300", "panel", "order", "ack 0", "lost 0"} << 0 << 0;
     QTest::newRow("another panel's order heard 5 s before the press makes its own mark not another's")
         << QStringList{"order", "press 5000", "mark 0", "lost 0"} << 0 << 0;
     QTest::newRow("another panel's order to another box makes no mark of this one another's")
         << QStringList{"order elsewhere", "press 500", "mark 0", "lost 0"} << 0 << 0;
+    QTest::newRow("another panel's order heard before a flood of orders from many senders, its mark then makes it not")
+        << QStringList{"press", "later 300", "order", "later 5000", "flood 200", "theirs", "lost 0"} << 1 << 0;
     // The box's texts name no zone: it may date by the ship's local time or by UTC.
     QTest::newRow("a mark dated in UTC while the title shows local time an hour east makes it")
         << QStringList{"zone 3600", "press", "mark 0 0", "lost 0"} << 0 << 0;
@@ -955,6 +989,16 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     // A mark that names no moment may be anyone's, whatever the mark before named.
     QTest::newRow("a mark with no date and time makes no order, the one before dated at its press")
         << QStringList{"press", "ack 0", "mark 0", "press 400", "undated", "lost 1"} << 1 << 0;
+    // Taken by acknowledged orders, those still waiting from before too,
+    // they would leave an order's own mark to a press it names.
+    QTest::newRow("marks with no date and time, however many, leave an acknowledged order its own mark")
+        << QStringList{"press", "ack 0", "press 400", "undated 129", "mark 0", "lost 1"} << 1 << 0;
+    // Dated on no day, or on one the box's clock never came to or came to
+    // years before: no press's.
+    QTest::newRow("marks dated on no day or years off make no press")
+        << QStringList{"press", "ack 0", "press 400", "dated 31-02-2026 10-00-00", "dated 01-01-2026 24-00-00",
+                       "yearsoff 0 7000", "yearsoff 0 -2000", "dated 31-12-9999 23-59-59", "mark 0", "lost 1"}
+        << 1 << 0;
     // As many marks as may wait at once, each answered as the rest are.
     const int full = 98;
     QStringList events;
@@ -972,6 +1016,14 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
         events << QStringLiteral("mark %1").arg(n);
     events << QStringLiteral("lost %1").arg(full - 1) << QStringLiteral("mark %1").arg(full - 1);
     QTest::newRow("a full load of marks acknowledged in a burst, the last made after all") << events << 1 << 1;
+    // Read in each zone alike, a date would name moments a zone's offset
+    // apart: the box's clock has come to the latest, which it dated in.
+    QTest::newRow("another panel's mark dated in UTC an hour after a press given up makes it not, the title an hour east")
+        << QStringList{"zone 3600", "press", "lost 0", "later 3600000", "panel 0"} << 1 << 0;
+    QTest::newRow("a mark dated in UTC makes its press an hour after one given up, the title an hour east")
+        << QStringList{"zone 3600", "press", "lost 0", "press 3600000", "mark 1 0", "lost 1"} << 1 << 0;
+    QTest::newRow("a mark dated in local time makes its press five hours after one given up, the title five hours west")
+        << QStringList{"zone -18000", "press", "lost 0", "press 18000000", "mark 1 -18000", "lost 1"} << 1 << 0;
 }
 
 // Marks pressed one after another, all the same text: each counts made only
@@ -1001,16 +1053,32 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence()
         else if (what == QLatin1String("mark"))
             boxMarks(sent.at(words.at(1).toInt()).pressedMs);
         else if (what == QLatin1String("panel"))
-            boxMarks(nowMs());
+            boxMarks(nowMs(), words.size() > 1 ? std::optional<int>(words.at(1).toInt()) : std::nullopt);
         else if (what == QLatin1String("order"))
             anotherPanelOrders(words.size() > 1 ? QStringLiteral("SD0999") : Box);
+        else if (what == QLatin1String("flood"))
+            ordersFromMany(words.at(1).toInt());
         else if (what == QLatin1String("theirs"))
             boxMarks(m_heardMs);
-        else if (what == QLatin1String("zone"))
+        else if (what == QLatin1String("zone")) {
+            boxGivesItsTime(m_boxAheadMs);
             zoneShown(words.at(1).toInt());
-        else if (what == QLatin1String("undated"))
-            link()->deserializeData(QStringLiteral("Type_Mark,Depth=12.40,MarkData=ManualMark"), Box, ++m_place);
-        else if (what == QLatin1String("ack"))
+        } else if (what == QLatin1String("undated")) {
+            for (int n = words.size() > 1 ? words.at(1).toInt() : 1; n > 0; --n)
+                link()->deserializeData(QStringLiteral("Type_Mark,Depth=12.40,MarkData=ManualMark"), Box, ++m_place);
+        } else if (what == QLatin1String("dated")) {
+            link()->deserializeData(
+                QStringLiteral("Type_Mark,Date=%1,Time=%2,Depth=12.40,MarkData=ManualMark").arg(words.at(1), words.at(2)),
+                Box, ++m_place);
+        } else if (what == QLatin1String("yearsoff")) {
+            const QDateTime made =
+                ApplicationClock::asStatusClock(ApplicationClock::recordUtcAt(sent.at(words.at(1).toInt()).pressedMs))
+                    .time.addYears(words.at(2).toInt());
+            link()->deserializeData(QStringLiteral("Type_Mark,Date=%1,Time=%2,Depth=12.40,MarkData=ManualMark")
+                                        .arg(made.toString(QStringLiteral("dd-MM-yyyy")),
+                                             made.toString(QStringLiteral("hh-mm-ss"))),
+                                    Box, ++m_place);
+        } else if (what == QLatin1String("ack"))
             acknowledge(sent.at(words.at(1).toInt()), words.size() > 2);
         else if (what == QLatin1String("box"))
             boxGivesItsTime(words.at(1).toLongLong());

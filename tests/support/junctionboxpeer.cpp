@@ -488,6 +488,12 @@ QString JunctionBoxPeer::manualMarkText(const QDateTime &madeAt)
 
 void JunctionBoxPeer::anotherPanelMarks(const QString &panel)
 {
+    anotherPanelOrders(panel);
+    markForAnotherPanel();
+}
+
+void JunctionBoxPeer::anotherPanelOrders(const QString &panel)
+{
     m_panelGroupId = m_panelGroupId % 99 + 1;
     m_panelLineCount = m_panelLineCount % 999 + 1;
     const QString tag = QStringLiteral("g:1-1-%1,s:%2,d:%3,n:%4,t:pvrlsetup")
@@ -499,7 +505,6 @@ void JunctionBoxPeer::anotherPanelMarks(const QString &panel)
                  + sentence(QStringLiteral("PVRLAVG,Type_Setup,SingleProperty,ESSetup,OtherSettings,Mark=0")))
                     .toLatin1();
     m_out.writeDatagram(datagram, Group, Port);
-    markForAnotherPanel();
 }
 
 void JunctionBoxPeer::giveTime(qint64 aheadMs)

@@ -89,6 +89,9 @@ public:
     // first, as that panel writes it: from its SFI, addressed to this box
     // alone, tagged to be acknowledged. Then the box marks for it as above.
     void anotherPanelMarks(const QString &panel = QStringLiteral("SD1236"));
+    // That order alone goes by, as a resend of one whose first send the
+    // unit missed.
+    void anotherPanelOrders(const QString &panel = QStringLiteral("SD1236"));
     // Gives the unit its time as a box does, UTC by the whole second and no
     // zone, read from its own clock, that far ahead of this machine's; its
     // marks are dated by that clock in UTC from then on, until it forgets it.
