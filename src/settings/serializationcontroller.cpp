@@ -302,6 +302,8 @@ void SerializationController::deserializeCompleteSetup(const QString &data, cons
             logLink("back", QStringLiteral("its complete setup was applied"));
             emit commsToTH35StateChanged(true);
         }
+        if (fromBox)
+            emit junctionBoxSetupPlaced(order);
         emit finishedDeserializingCompleteSetup(newConnection);
         newConnection = false;
         return;

@@ -49,6 +49,9 @@ public:
     void startLinkTimer();
     void connectToPairHandler();
     bool isNewConnection() const { return newConnection; }
+    // The greatest place of the junction box's texts and acknowledgements
+    // taken up so far; 0 none.
+    qint64 highestPlaceOfJunctionBox() const { return receivedOrder.highest(peerSfiLookup ? peerSfiLookup() : QString()); }
     bool isCommsToTH35Ok() const { return linkOk; }
 
     QTimer *getLinkTimer() { return &linkTimer; }
@@ -70,6 +73,9 @@ signals:
     void commsToTH35StateChanged(bool comms_ok);
     void aboutToDeserializeCompleteSetup();
     void finishedDeserializingCompleteSetup(bool new_connection);
+    // The complete setup of the junction box just applied stands at this
+    // place in what it sent (-1 unknown): said before finishedDeserializingCompleteSetup.
+    void junctionBoxSetupPlaced(qint64 place);
     // This unit's own settings text, the sequence-th sent, reached the
     // junction box: the box acknowledged it. Said before the text takes its
     // place in the box's order.

@@ -69,6 +69,9 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
         if (confirmed != m_confirmed.constEnd())
             doubt(confirmed->change);
     });
+    connect(link, &SerializationController::junctionBoxSetupPlaced, this, [this](qint64 place) {
+        m_setupPlace = place < 0 || m_setupPlace < 0 ? place : qMax(m_setupPlace, place);
+    });
     connect(link, &SerializationController::finishedDeserializingCompleteSetup, this, &UnconfirmedChanges::setupApplied);
     connect(link, &SerializationController::settingsTextOfJunctionBoxApplied, this,
             &UnconfirmedChanges::boxTextApplied);
@@ -380,12 +383,17 @@ void UnconfirmedChanges::doubtTaken(const Change &change)
 
 void UnconfirmedChanges::doubt(const Change &change)
 {
-    for (const Change &doubted : qAsConst(m_doubted)) {
-        if (doubted.order == change.order)
+    const qint64 heard = SerializationController::getInstance()->highestPlaceOfJunctionBox();
+    for (Change &doubted : m_doubted) {
+        if (doubted.order == change.order) {
+            doubted.doubtedAfter = qMax(doubted.doubtedAfter, heard);
             return;
+        }
     }
-    if (m_doubted.size() < MaxGivenUp)
+    if (m_doubted.size() < MaxGivenUp) {
         m_doubted.append(change);
+        m_doubted.last().doubtedAfter = heard;
+    }
 }
 
 void UnconfirmedChanges::notTaken(quint64 sequence)
@@ -578,8 +586,15 @@ void UnconfirmedChanges::setupSettled()
     // A change the box took an earlier one after: the setup shows whether
     // it holds, with the texts the box sent with it, which may set it again.
     // An earlier step still waiting was replaced and is not resent: it
-    // holds off nothing. One said not made already is not said again.
+    // holds off nothing. One said not made already is not said again. A
+    // setup the box sent before what put the change in doubt (one asked for
+    // earlier, come late) does not show it: the next one does.
+    const qint64 setupPlace = std::exchange(m_setupPlace, -1);
     for (Change change : std::exchange(m_doubted, {})) {
+        if (setupPlace >= 0 && setupPlace <= change.doubtedAfter) {
+            m_doubted.append(change);
+            continue;
+        }
         if (!change.object || !isLatest(change) || change.object->holdsInForce(change.name, valueOf(change))
             || std::any_of(m_givenUp.cbegin(), m_givenUp.cend(), [&change](const Change &given) {
                    return given.order == change.order && !given.saidNotMade.isEmpty();

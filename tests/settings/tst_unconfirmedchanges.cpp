@@ -60,6 +60,8 @@ private slots:
     void earlierStepTakenAfterTheLaterAsksForTheSetup();
     void laterStepAnsweredBehindAnEarlierOneAsksForTheSetup_data();
     void laterStepAnsweredBehindAnEarlierOneAsksForTheSetup();
+    void setupSentBeforeTheStepsWereInDoubtDecidesNothing_data();
+    void setupSentBeforeTheStepsWereInDoubtDecidesNothing();
     void wholeTextTakenAfterALaterChangeAsksForTheSetup_data();
     void wholeTextTakenAfterALaterChangeAsksForTheSetup();
     void boxSetsTheSettingWhileTheChangeWaits_data();
@@ -679,6 +681,58 @@ void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup(
     QCOMPARE(m_root->setup.getGain(), shown);
 }
 
+void tst_unconfirmedchanges::setupSentBeforeTheStepsWereInDoubtDecidesNothing_data()
+{
+    // The setup the box sent, asked for before, in front of the earlier
+    // step's acknowledgement: holding the later step, or what it held first.
+    QTest::addColumn<QString>("lateGain");
+    QTest::addColumn<bool>("behindTheLater");
+    // What the setup asked for as the steps came in doubt holds.
+    QTest::addColumn<QString>("setupGain");
+    QTest::addColumn<QStringList>("saidNotMade");
+    const QStringList gain6{QStringLiteral("Gain 6")};
+    QTest::newRow("holding the later step, the box holds the earlier")
+        << QStringLiteral("6.00") << true << QStringLiteral("5.00") << gain6;
+    QTest::newRow("holding what it held first, the box holds the earlier")
+        << QStringLiteral("3.50") << false << QStringLiteral("5.00") << gain6;
+    QTest::newRow("holding the later step, the box holds it")
+        << QStringLiteral("6.00") << true << QStringLiteral("6.00") << QStringList();
+}
+
+// Gain 5, then 6: the box acknowledges the 6 first and the 5 after it, so
+// its setup is asked for. A setup it sent before the 5's acknowledgement,
+// asked for earlier and come only now, shows nothing of which it took last:
+// the change stays in doubt until the setup sent after, which decides.
+void tst_unconfirmedchanges::setupSentBeforeTheStepsWereInDoubtDecidesNothing()
+{
+    QFETCH(QString, lateGain);
+    QFETCH(bool, behindTheLater);
+    QFETCH(QString, setupGain);
+    QFETCH(QStringList, saidNotMade);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    MessageCapture quiet;
+    const Sent earlier = operatorChange(5.0);
+    const Sent later = operatorChange(6.0);
+    const qint64 base = m_place;
+    const qint64 setupAt = behindTheLater ? base + 2 : base + 1;
+    link()->sentTextAcknowledged(Box, later.sentences, behindTheLater ? base + 1 : base + 2, later.sequence);
+    const int pairs = m_pairs;
+    link()->sentTextAcknowledged(Box, earlier.sentences, base + 3, earlier.sequence);
+    QVERIFY(m_pairs > pairs);
+    link()->deserializeData(
+        QStringLiteral("Type_Setup,Gain=%1,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75").arg(lateGain), Box,
+        setupAt);
+    TimerDriver::fire(changes()->setupSettleTimer());
+    QVERIFY(notConfirmed.isEmpty());
+    m_place = base + 3;
+    boxSetup(setupGain);
+    QCOMPARE(m_root->setup.getGain(), setupGain.toDouble());
+    QStringList said;
+    for (const QList<QVariant> &signal : notConfirmed)
+        said << signal.first().toString();
+    QCOMPARE(said, saidNotMade);
+}
+
 void tst_unconfirmedchanges::wholeTextTakenAfterALaterChangeAsksForTheSetup_data()
 {
     QTest::addColumn<bool>("wholeLast");
@@ -1236,6 +1290,7 @@ void tst_unconfirmedchanges::marksSaidAreNamedAnewAsTheStatusClockChanges()
     QCOMPARE(late.first().at(0).toString(), names.at(1));
     QCOMPARE(late.first().at(1).toString(), names.at(1));
 }
+
 
 QTEST_MAIN(tst_unconfirmedchanges)
 #include "tst_unconfirmedchanges.moc"
