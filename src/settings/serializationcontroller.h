@@ -203,6 +203,9 @@ private:
     // A PAIR went out and no complete setup was applied since, for so many ticks.
     bool pairingUnanswered = false;
     int unansweredTicks = 0;
+    // The greatest place of the box's texts taken up as the last PAIR went
+    // out: a setup it sent before that, come late, does not answer it.
+    qint64 pairedAfter = 0;
     // A setup of the box was refused in part: the next PAIR asks for one
     // applied whole, and the box's next setup placed beyond answerAfter is
     // that answer.
