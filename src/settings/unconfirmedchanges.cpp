@@ -370,14 +370,17 @@ void UnconfirmedChanges::doubtTaken(const Change &change)
         doubt(change);
         return;
     }
+    const qint64 heard = SerializationController::getInstance()->highestPlaceOfJunctionBox();
     for (Change &given : m_givenUp) {
         if (given.order == change.order) {
             given.settled = false;
+            given.doubtedAfter = qMax(given.doubtedAfter, heard);
             return;
         }
     }
     Change said = change;
     said.settled = false;
+    said.doubtedAfter = qMax(said.doubtedAfter, heard);
     keepGivenUp(said);
 }
 
@@ -565,9 +568,14 @@ void UnconfirmedChanges::setupApplied()
     // The first setup since a change went unanswered, which asked for it: a
     // change said not made that it holds reached the box, only its
     // acknowledgements were lost. A later setup holding the same value may
-    // have it from anywhere.
+    // have it from anywhere. A setup the box sent before the change was
+    // given up or put in doubt, come late, shows nothing of it.
     for (int i = 0; i < m_givenUp.size();) {
         Change &change = m_givenUp[i];
+        if (!change.settled && m_setupPlace >= 0 && m_setupPlace <= change.doubtedAfter) {
+            ++i;
+            continue;
+        }
         const bool made = !change.settled && !change.saidNotMade.isEmpty() && isValue(change) && isLatest(change)
                           && change.object && !ExplicitWrite::isCommand(change.object, change.name)
                           && change.object->holdsInForce(change.name, valueOf(change));
@@ -678,6 +686,7 @@ void UnconfirmedChanges::giveUp(Change change)
             if (value)
                 change.object->putBackInForce(change.name);
             change.saidNotMade = nameOf(change);
+            change.doubtedAfter = SerializationController::getInstance()->highestPlaceOfJunctionBox();
             if (change.kind == Mark)
                 noteNamed(change.pressedMs, change.saidNotMade);
             emit notConfirmed(change.saidNotMade);

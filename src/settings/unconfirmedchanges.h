@@ -214,8 +214,8 @@ private:
         // Earlier changes of the setting to another value still out as this
         // one went out: the box may take them after it, unheard.
         QList<quint64> earlierOut;
-        // Doubted: the greatest place of the box's texts heard as it was;
-        // only a setup the box sent after that shows what it holds.
+        // Doubted or said not made: the greatest place of the box's texts
+        // heard as it was; only a setup the box sent after that shows what it holds.
         qint64 doubtedAfter = -1;
     };
     static constexpr qint64 Unplaced = std::numeric_limits<qint64>::max();

@@ -62,6 +62,7 @@ private slots:
     void laterStepAnsweredBehindAnEarlierOneAsksForTheSetup();
     void setupSentBeforeTheStepsWereInDoubtDecidesNothing_data();
     void setupSentBeforeTheStepsWereInDoubtDecidesNothing();
+    void stepGivenUpInDoubtIsNotMadeByAnOlderSetup();
     void wholeTextTakenAfterALaterChangeAsksForTheSetup_data();
     void wholeTextTakenAfterALaterChangeAsksForTheSetup();
     void boxSetsTheSettingWhileTheChangeWaits_data();
@@ -731,6 +732,37 @@ void tst_unconfirmedchanges::setupSentBeforeTheStepsWereInDoubtDecidesNothing()
     for (const QList<QVariant> &signal : notConfirmed)
         said << signal.first().toString();
     QCOMPARE(said, saidNotMade);
+}
+
+// Gain 6, then 7: the box takes the 7 first and the 6 after it, both
+// acknowledgements lost, and holds 6. The 7 is given up, said not made; its
+// resend's acknowledgement comes late, where the box may have taken the 6
+// after it. The setup the box sent before that acknowledgement, holding 6,
+// comes after it: it does not make the 7, in force by its acknowledgement
+// alone; the setup sent after does not either.
+void tst_unconfirmedchanges::stepGivenUpInDoubtIsNotMadeByAnOlderSetup()
+{
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+    operatorChange(6.0);
+    const Sent later = operatorChange(7.0);
+    const qint64 base = m_place;
+    notAcknowledged(later);
+    QCOMPARE(notConfirmed.count(), 1);
+    const int pairs = m_pairs;
+    link()->sentTextAcknowledged(Box, later.sentences, base + 4, later.sequence, true);
+    QVERIFY(m_pairs > pairs);
+    link()->deserializeData(QStringLiteral("Type_Setup,Gain=6.00,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75"),
+                            Box, base + 3);
+    TimerDriver::fire(changes()->setupSettleTimer());
+    QVERIFY(late.isEmpty());
+    m_place = base + 4;
+    boxSetup(QStringLiteral("6.00"));
+    QCOMPARE(m_root->setup.getGain(), 6.0);
+    QVERIFY(late.isEmpty());
+    QCOMPARE(notConfirmed.count(), 1);
+    QCOMPARE(notConfirmed.first().first().toString(), QStringLiteral("Gain 7"));
 }
 
 void tst_unconfirmedchanges::wholeTextTakenAfterALaterChangeAsksForTheSetup_data()
