@@ -662,13 +662,12 @@ void UnconfirmedChanges::giveUp(Change change)
 {
     if (change.sentUntilMs == 0)
         change.sentUntilMs = m_clock();
-    // An earlier step unanswered behind a later one the box took at its
-    // first send: it may have come after that one, its answer lost, and
-    // undone it. Its setup tells.
+    // An earlier step unanswered behind a later one the box took: it may
+    // have come after that one, its answer lost, and undone it, also after
+    // a setup that showed the later. A setup sent now tells.
     const auto later = m_confirmed.constFind(change.key);
     if (isValue(change) && !isLatest(change) && later != m_confirmed.constEnd()
-        && later->change.earlierOut.contains(change.order) && later->from >= 0 && later->from == later->place
-        && isLatest(later->change) && !isWaiting(change.key)) {
+        && later->change.earlierOut.contains(change.order) && isLatest(later->change) && !isWaiting(change.key)) {
         doubtTaken(later->change);
         SerializationController::getInstance()->ownChangesTakenOutOfOrder(later->change.description);
     }

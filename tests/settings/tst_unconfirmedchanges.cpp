@@ -587,7 +587,8 @@ void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup_
     // acknowledgement of it at the n-th place from here in what the box
     // sends, " resent" where it may be a resend's; "<gain> unanswered",
     // its resends ended with no acknowledgement; "deadline", every step
-    // still waiting given up, as an earlier one a later replaced.
+    // still waiting given up, as an earlier one a later replaced; "setup
+    // <gain>@<n>", the box's setup holding it.
     QTest::addColumn<QStringList>("events");
     // What the box's setup holds when asked for; empty: it is not asked for.
     QTest::addColumn<QString>("setupGain");
@@ -613,6 +614,8 @@ void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup_
         << bothOut + QStringList{"6@1 resent", "deadline"} << "6.00" << 6.0 << none << none;
     QTest::newRow("both unanswered, then the later's resend acknowledged, the box holds the later")
         << bothOut + QStringList{"6 unanswered", "6@1 resent"} << "6.00" << 6.0 << gain6 << gain6;
+    QTest::newRow("the earlier unanswered, taken after the setup that showed the later")
+        << bothOut + QStringList{"6@1 resent", "setup 6.00@2", "deadline"} << "5.00" << 5.0 << gain6 << none;
     QTest::newRow("the earlier unanswered behind the later's first send, the box holds the earlier")
         << bothOut + QStringList{"6@1", "deadline"} << "5.00" << 5.0 << gain6 << none;
     QTest::newRow("the earlier acknowledged before the later went out")
@@ -654,15 +657,22 @@ void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup(
     for (const QString &event : events) {
         const QStringList words = event.split(QLatin1Char(' '));
         const QStringList at = words.first().split(QLatin1Char('@'));
-        if (words.first() == QLatin1String("send"))
+        if (words.first() == QLatin1String("send")) {
             sent.insert(words.at(1), operatorChange(words.at(1).toDouble()));
-        else if (words.first() == QLatin1String("deadline"))
+        } else if (words.first() == QLatin1String("setup")) {
+            const QStringList setup = words.at(1).split(QLatin1Char('@'));
+            link()->deserializeData(
+                QStringLiteral("Type_Setup,Gain=%1,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75").arg(setup.first()),
+                Box, base + setup.at(1).toLongLong());
+            TimerDriver::fire(changes()->setupSettleTimer());
+        } else if (words.first() == QLatin1String("deadline")) {
             TimerDriver::fire(changes()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
-        else if (words.last() == QLatin1String("unanswered"))
+        } else if (words.last() == QLatin1String("unanswered")) {
             notAcknowledged(sent.value(at.first()));
-        else
+        } else {
             link()->sentTextAcknowledged(Box, sent.value(at.first()).sentences, base + at.at(1).toLongLong(),
                                          sent.value(at.first()).sequence, words.last() == QLatin1String("resent"));
+        }
     }
     m_place = base + 10;
     QCOMPARE(m_pairs > pairs, !setupGain.isEmpty());
