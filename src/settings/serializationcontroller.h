@@ -51,7 +51,10 @@ public:
     bool isNewConnection() const { return newConnection; }
     // The greatest place of the junction box's texts and acknowledgements
     // taken up so far; 0 none.
-    qint64 highestPlaceOfJunctionBox() const { return receivedOrder.highest(peerSfiLookup ? peerSfiLookup() : QString()); }
+    qint64 highestPlaceOfJunctionBox() const
+    {
+        return receivedOrder.highest(peerSfiLookup ? peerSfiLookup() : QString());
+    }
     bool isCommsToTH35Ok() const { return linkOk; }
 
     QTimer *getLinkTimer() { return &linkTimer; }
