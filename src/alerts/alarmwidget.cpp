@@ -245,8 +245,9 @@ void AlarmWidget::setAlarm()
         if (alert && alert->getAlertState() != AlertState::Normal)
             ++rowCount;
     }
-    if (!closed && rowCount <= visibleRows)
-        firstRow = 0;
+    // Alerts cleared below a list scrolled down: it keeps its last rows full.
+    if (!closed)
+        firstRow = qBound(0, firstRow, qMax(0, rowCount - visibleRows));
     layoutButtons();
     if (closed) {
         computeSizes();

@@ -48,6 +48,14 @@ bool standsAbove(const QWidget *widget, const QWidget *control)
     return true;
 }
 
+// How long after the lift a touch landed, on the touch panel's clock: it
+// counts milliseconds in 32 bits, wrapping every 49.7 days, and a time taken
+// before the lift is no time after it.
+quint32 sinceLift(ulong time, ulong lift)
+{
+    return quint32(time - lift);
+}
+
 bool letsTouchesThrough(const QWidget *widget)
 {
     for (const QWidget *up = widget; up; up = up->parentWidget()) {
@@ -127,7 +135,7 @@ void PanelCloseGuard::noteChange(QWidget *widget, QEvent *event)
         down = down || touch.down;
     }
     // Under a finger still down: the period counts from its lift.
-    if (down && !running())
+    if ((down || m_fingersOnGlass) && !running())
         restartTimer();
 }
 
@@ -147,7 +155,8 @@ void PanelCloseGuard::guardTimeOut()
 {
     // A finger held on what changed: its bounce comes after its lift,
     // however long it is held, and the period counts from there.
-    if (std::any_of(m_touches.cbegin(), m_touches.cend(), [](const Touch &touch) { return touch.down; })) {
+    if (m_fingersOnGlass
+        || std::any_of(m_touches.cbegin(), m_touches.cend(), [](const Touch &touch) { return touch.down; })) {
         restartTimer();
         return;
     }
@@ -217,9 +226,18 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
         if (isNewTouch(event)) {
             ++m_touch;
             m_touchFromWindow = true;
+            if (event->type() == QEvent::TouchBegin) {
+                m_fingersOnGlass = true;
+                const auto *touch = static_cast<QTouchEvent *>(event);
+                m_firstFinger = touch->touchPoints().isEmpty() ? -1 : touch->touchPoints().first().id();
+            }
             touchLanded(event, nullptr);
+        } else if (event->type() == QEvent::TouchUpdate) {
+            fingersMoved(static_cast<QTouchEvent *>(event));
         } else if (isLift(event)) {
             touchLifted(event, nullptr);
+            if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
+                m_fingersOnGlass = false;
             // Once the lift has been handed out, whatever it reached: a lift
             // no widget took must not leave the touch swallowed.
             const quint64 touch = m_touch;
@@ -300,7 +318,7 @@ void PanelCloseGuard::touchLanded(QEvent *event, QWidget *receiver)
         // What can take no bounce any more goes.
         m_touches.erase(std::remove_if(m_touches.begin(), m_touches.end(),
                                        [this, time](const Touch &touch) {
-                                           return time < touch.liftTime || time - touch.liftTime > ulong(m_guardMs);
+                                           return sinceLift(time, touch.liftTime) > quint32(m_guardMs);
                                        }),
                         m_touches.end());
     }
@@ -308,17 +326,49 @@ void PanelCloseGuard::touchLanded(QEvent *event, QWidget *receiver)
     Touch touch;
     touch.finger = fingerArea(globalPosition(event), receiver);
     m_touches.append(touch);
+    if (m_touches.size() > MaxHeldTouches)
+        m_touches.removeFirst();
     m_timer->stop();
     m_settleTimer->stop();
 }
 
+void PanelCloseGuard::fingersMoved(QTouchEvent *event)
+{
+    if (!m_fingersOnGlass || m_touches.isEmpty())
+        return;
+    // Only the first finger is taken as the touch; each other one on the
+    // glass with it bounces where it rests as well.
+    Touch &touch = m_touches.last();
+    const QList<QTouchEvent::TouchPoint> points = event->touchPoints();
+    for (const QTouchEvent::TouchPoint &point : points) {
+        if (point.id() != m_firstFinger
+            && (point.state() == Qt::TouchPointPressed || point.state() == Qt::TouchPointMoved))
+            touch.finger += fingerArea(point.screenPos().toPoint(), nullptr);
+    }
+}
+
 void PanelCloseGuard::touchLifted(QEvent *event, QWidget *receiver)
 {
-    if (m_touches.isEmpty() || !m_touches.constLast().down)
+    if (m_touches.isEmpty())
         return;
+    if (!m_touches.constLast().down) {
+        // The first finger lifted before the others: the touch ends, and
+        // its period counts, as the last one lifts.
+        if (m_fingersOnGlass && !receiver
+            && (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)) {
+            Touch &touch = m_touches.last();
+            touch.liftTime = static_cast<QInputEvent *>(event)->timestamp();
+            touch.timed = true;
+            for (const QTouchEvent::TouchPoint &point : static_cast<QTouchEvent *>(event)->touchPoints())
+                touch.finger += fingerArea(point.screenPos().toPoint(), nullptr);
+            restartTimer();
+        }
+        return;
+    }
     Touch &touch = m_touches.last();
     touch.down = false;
     touch.liftTime = static_cast<QInputEvent *>(event)->timestamp();
+    touch.timed = !receiver || touch.liftTime != 0;
     // A finger slid before its lift bounces where it lifted as well.
     touch.finger += fingerArea(globalPosition(event), receiver);
     restartTimer();
@@ -331,9 +381,8 @@ bool PanelCloseGuard::isBounce(QEvent *event, QWidget *receiver) const
     QWidget *control = receiver ? receiver : QApplication::widgetAt(at);
     // Without a time for the lift nothing is a bounce of it.
     return std::any_of(m_touches.cbegin(), m_touches.cend(), [&](const Touch &touch) {
-        return !touch.down && touch.liftTime != 0 && time >= touch.liftTime
-               && time - touch.liftTime <= ulong(m_guardMs) && touch.finger.contains(at) && touch.changed.contains(at)
-               && cameSince(touch, at, control);
+        return !touch.down && touch.timed && sinceLift(time, touch.liftTime) <= quint32(m_guardMs)
+               && touch.finger.contains(at) && touch.changed.contains(at) && cameSince(touch, at, control);
     });
 }
 

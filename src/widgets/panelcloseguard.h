@@ -8,6 +8,7 @@
 #include <QRegion>
 
 class QTimer;
+class QTouchEvent;
 class QWidget;
 
 // A bounce, or the second tap of a double tap on a tired crew's panel, is
@@ -59,6 +60,12 @@ public:
     QTimer *settleTimer() const { return m_settleTimer; }
     // Whether something changed where a bounce of the last touch may land.
     bool isGuarding() const;
+    // The touches held: the last and the bounces swallowed since, however
+    // fast touches come and whatever times the touch panel gives them.
+    int heldTouches() const { return m_touches.size(); }
+    // More than a finger can make within a period: a flood (water on the
+    // glass, a panel whose clock stands still) is held to this many.
+    static constexpr int MaxHeldTouches = 16;
 
     // Half a finger on a panel of 800 x 480: how far beside a control a
     // bounce or a second tap meant for it may land.
@@ -84,8 +91,12 @@ private:
         QHash<const QWidget *, Change> changes;
         QRegion changed;
         bool down = true;
-        // The lift, as the touch panel timed it; 0 for none.
+        // The lift, as the touch panel timed it.
         ulong liftTime = 0;
+        // The panel gave the lift its time: the window's always, its clock
+        // reading 0 just after it wraps; a touch sent to a widget alone may
+        // come without one (0).
+        bool timed = false;
     };
 
     void noteChange(QWidget *widget, QEvent *event);
@@ -94,6 +105,7 @@ private:
     void settleTimeOut();
     bool running() const;
     void touchLanded(QEvent *event, QWidget *receiver);
+    void fingersMoved(QTouchEvent *event);
     void touchLifted(QEvent *event, QWidget *receiver);
     bool isBounce(QEvent *event, QWidget *receiver) const;
     static bool cameSince(const Touch &touch, const QPoint &at, QWidget *control);
@@ -117,5 +129,9 @@ private:
     bool m_swallowing = false;
     // The touch now down was judged as the window saw it.
     bool m_touchFromWindow = false;
+    // Fingers of the touch panel's touch rest on the glass, also after the
+    // first, taken as the touch, lifted.
+    bool m_fingersOnGlass = false;
+    int m_firstFinger = -1;
     quint64 m_touch = 0;
 };

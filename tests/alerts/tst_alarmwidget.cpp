@@ -153,6 +153,7 @@ private slots:
     void indications();
     void testIndicationFollowsThePriorityIcons();
     void scrollingHidesTheRowsPassedOver();
+    void scrolledListKeepsItsRowsFullAsAlertsClear();
     void rowTexts_data();
     void rowTexts();
     void buttonsOfTheList();
@@ -354,6 +355,34 @@ void tst_alarmwidget::scrollingHidesTheRowsPassedOver()
     QVERIFY(f.isOpen());
     QVERIFY(f.label(top)->isVisible());
     QVERIFY(!up->isEnabled());
+}
+
+// Scrolled to the end of five, one alert clears: the list still shows three
+// rows, the last three of four, and no empty row under them.
+void tst_alarmwidget::scrolledListKeepsItsRowsFullAsAlertsClear()
+{
+    Fixture f;
+    f.setEntry(QStringLiteral("AlarmShallow"), 0, 0, QStringLiteral("Shallow Water-Depth Below Keel <"));
+    f.setEntry(QStringLiteral("AlertDeep"), 0, 1, QStringLiteral("Deep Water-Depth Below Keel >"));
+    f.setEntry(QStringLiteral("AlertBottomLost"), 0, 1, QStringLiteral("Lost Bottom-No Depth Detected"));
+    f.setEntry(QStringLiteral("AlertPowerReduction"), 0, 1, QStringLiteral("Power Reduction 24V"));
+    f.setEntry(QStringLiteral("AlertPowerFailure"), 0, 1, QStringLiteral("Power Failure 24V"));
+    f.widget->setAlarm();
+    QVERIFY(f.isOpen());
+    QPushButton *up = f.button(QStringLiteral("upButton"));
+    QPushButton *down = f.button(QStringLiteral("downButton"));
+    QTest::mouseClick(down, Qt::LeftButton);
+    QTest::mouseClick(down, Qt::LeftButton);
+    QVERIFY(!down->isEnabled());
+    QCOMPARE(f.visibleLabels(), 3);
+
+    f.setEntry(QStringLiteral("AlertDeep"), 5, 1, QStringLiteral("Deep Water-Depth Below Keel >"));
+    f.widget->setAlarm();
+    QCOMPARE(f.visibleLabels(), 3);
+    QVERIFY(up->isEnabled());
+    QVERIFY(!down->isEnabled());
+    QVERIFY(!f.label(f.entryIndex(QStringLiteral("Shallow Water-Depth Below Keel <")))->isVisible());
+    QVERIFY(f.label(f.entryIndex(QStringLiteral("Lost Bottom-No Depth Detected")))->isVisible());
 }
 
 void tst_alarmwidget::rowTexts_data()

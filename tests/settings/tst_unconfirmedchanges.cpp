@@ -17,6 +17,15 @@
 
 namespace {
 
+// The names a signal said, one per emission, in order.
+QStringList said(const QSignalSpy &spy)
+{
+    QStringList names;
+    for (const QList<QVariant> &signal : spy)
+        names << signal.first().toString();
+    return names;
+}
+
 const QString Box = QStringLiteral("SD0105");
 
 SerializationController *link()
@@ -679,12 +688,6 @@ void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup(
     if (!setupGain.isEmpty())
         boxSetup(setupGain);
     QCOMPARE(m_root->setup.getGain(), shown);
-    const auto said = [](const QSignalSpy &spy) {
-        QStringList names;
-        for (const QList<QVariant> &signal : spy)
-            names << signal.first().toString();
-        return names;
-    };
     QCOMPARE(said(notConfirmed), saidNotMade);
     QCOMPARE(said(late), saidMade);
     // What the box holds is what a change it does not confirm goes back to.
@@ -891,12 +894,6 @@ void tst_unconfirmedchanges::boxSetsTheSettingWhileTheChangeWaits()
     if (!gainAfter.isEmpty())
         boxSets(gainAfter);
     QCOMPARE(m_root->setup.getGain(), shown);
-    const auto said = [](const QSignalSpy &spy) {
-        QStringList names;
-        for (const QList<QVariant> &signal : spy)
-            names << signal.first().toString();
-        return names;
-    };
     QCOMPARE(said(notConfirmed), saidNotMade);
     QCOMPARE(said(late), saidMade);
     QCOMPARE(said(withdrawn), saidWithdrawn);
@@ -1038,7 +1035,7 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     QTest::newRow("a mark dated in UTC after it was said not made makes it after all")
         << QStringList{"zone 3600", "press", "lost 0", "mark 0 0"} << 1 << 1;
     QTest::newRow("a mark dated in the local time of its press, the zone changed since, makes it")
-        << QStringList{"zone 3600", "press", "zone 7200", "mark 0 3600", "lost 0"} << 0 << 0;
+        << QStringList{"box 0", "zone 3600", "press", "zone 7200", "mark 0 3600", "lost 0"} << 0 << 0;
     // The unit keeps the box's time only to within 30 s: the box's clock
     // dates its marks, not the time kept.
     for (const qint64 ahead : {3000, -3000, 25000, -25000}) {

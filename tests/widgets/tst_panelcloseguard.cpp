@@ -126,6 +126,11 @@ private slots:
     void touchTakenLateIsJudgedByThePanelsTimes_data();
     void touchTakenLateIsJudgedByThePanelsTimes();
     void bounceLeftRestingIsATouchOfItsOwn();
+    void bounceAcrossThePanelsClockWrap_data();
+    void bounceAcrossThePanelsClockWrap();
+    void floodOfBouncesIsHeldBounded_data();
+    void floodOfBouncesIsHeldBounded();
+    void secondFingerRestingTakesNoBounce();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -749,6 +754,118 @@ void tst_panelcloseguard::bounceLeftRestingIsATouchOfItsOwn()
     PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time + 860);
     QCOMPARE(closed.count(), 2);
     QCOMPARE(clicked.count(), 0);
+}
+
+void tst_panelcloseguard::bounceAcrossThePanelsClockWrap_data()
+{
+    // The lift, in milliseconds before the touch panel's 32-bit clock wraps.
+    QTest::addColumn<int>("beforeTheWrap");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("swallowed");
+    QTest::newRow("bounce 150 ms after a lift 60 ms before the wrap") << 60 << 150 << true;
+    QTest::newRow("bounce landing as the clock reads 0") << 150 << 150 << true;
+    QTest::newRow("bounce 150 ms after a lift as the clock reads 0") << 0 << 150 << true;
+    QTest::newRow("bounce 390 ms after a lift 1 ms before the wrap") << 1 << 390 << true;
+    QTest::newRow("tap 750 ms after a lift 60 ms before the wrap") << 60 << 750 << false;
+}
+
+// The touch panel's clock counts milliseconds in 32 bits and wraps every
+// 49.7 days, weeks into a voyage: a bounce just after the wrap is as much a
+// bounce as any other, and a tap later is the operator's own.
+void tst_panelcloseguard::bounceAcrossThePanelsClockWrap()
+{
+    QFETCH(int, beforeTheWrap);
+    QFETCH(int, after);
+    QFETCH(bool, swallowed);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.timeByThePanel();
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    const QPoint at = f.onClose();
+    const quint32 lift = quint32(0) - quint32(beforeTheWrap);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, lift - 60);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, lift);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(f.guard.isGuarding());
+
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, quint32(lift + quint32(after)));
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, quint32(lift + quint32(after) + 60));
+    QCOMPARE(clicked.count(), swallowed ? 0 : 1);
+    QCOMPARE(f.guard.isGuarding(), swallowed);
+}
+
+void tst_panelcloseguard::floodOfBouncesIsHeldBounded_data()
+{
+    // How far the touch panel's clock moves from one press or lift to the next.
+    QTest::addColumn<int>("step");
+    QTest::newRow("a finger's pace, 10 taps a second") << 50;
+    QTest::newRow("a clock standing still") << 0;
+}
+
+// Water on the glass, or a hand that keeps tapping where the panel keeps
+// changing: every touch a bounce, swallowed, and what the guard holds of
+// them stays bounded while the last still takes nothing.
+void tst_panelcloseguard::floodOfBouncesIsHeldBounded()
+{
+    QFETCH(int, step);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.timeByThePanel();
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy clicked(f.beneath, &QPushButton::clicked);
+    const QPoint at = f.onClose();
+    ulong time = 100000;
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time += ulong(step));
+    QCOMPARE(closed.count(), 1);
+    for (int touch = 0; touch < 200; ++touch) {
+        PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonPress, time += ulong(step));
+        // What lies there changes under each touch.
+        f.panel->setVisible(!f.panel->isVisible());
+        PanelTouches::timedTouch(f.handle(), at, QEvent::MouseButtonRelease, time += ulong(step));
+        QVERIFY(f.guard.heldTouches() <= PanelCloseGuard::MaxHeldTouches);
+    }
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(f.guard.isGuarding());
+}
+
+// A hand resting two fingers on the glass: the panel opens under the second
+// while the first, which the window takes as the touch, rests beside it.
+// The first lifts, then the second, and its bounce where it rested takes
+// nothing of the panel; a tap on the panel later acts.
+void tst_panelcloseguard::secondFingerRestingTakesNoBounce()
+{
+    Fixture f;
+    f.panel->hide();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy besideClicked(f.beside, &QPushButton::clicked);
+    static QTouchDevice *const panel = QTest::createTouchDevice();
+    QWindow *handle = f.handle();
+    const QPoint first = f.beside->geometry().center();
+    const QPoint second = f.onClose();
+    QTest::touchEvent(handle, panel).press(0, first, handle);
+    QTest::touchEvent(handle, panel).move(0, first, handle).press(1, second, handle);
+    f.panel->show();
+    f.panel->raise();
+    QTest::touchEvent(handle, panel).release(0, first, handle).move(1, second, handle);
+    QCOMPARE(besideClicked.count(), 1);
+    QTest::touchEvent(handle, panel).release(1, second, handle);
+    QVERIFY(f.guard.isGuarding());
+
+    QTest::touchEvent(handle, panel).press(0, second, handle);
+    QTest::touchEvent(handle, panel).release(0, second, handle);
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(f.panel->isVisible());
+
+    QVERIFY(TimerDriver::fire(f.guard.guardTimer()));
+    QVERIFY(TimerDriver::fire(f.guard.settleTimer()));
+    PanelTouches::fingerTap(f.close);
+    QCOMPARE(closed.count(), 1);
 }
 
 QTEST_MAIN(tst_panelcloseguard)
