@@ -295,13 +295,16 @@ void SerializationController::deserializeCompleteSetup(const QString &data, cons
     }
     if (ok) {
         // Applied, yet unlike the box where refused: should the pairing just
-        // asked for go unanswered, it is asked for again.
-        pairingUnanswered = askedAgain;
+        // asked for go unanswered, it is asked for again; so too where the
+        // setup was sent before the last PAIR went out.
+        pairingUnanswered = askedAgain || (pairingUnanswered && fromBox && order >= 0 && order <= pairedAfter);
         if (!linkOk) {
             linkOk = true;
             logLink("back", QStringLiteral("its complete setup was applied"));
             emit commsToTH35StateChanged(true);
         }
+        if (fromBox)
+            emit junctionBoxSetupPlaced(order);
         emit finishedDeserializingCompleteSetup(newConnection);
         newConnection = false;
         return;
@@ -546,6 +549,7 @@ void SerializationController::setConnectingToJb()
 {
     newConnection = true;
     receivedOrder.pairingAgain();
+    pairedAfter = receivedOrder.highest(peerSfiLookup ? peerSfiLookup() : QString());
     if (refusedSetupPairDue) {
         refusedSetupPairDue = false;
         wholeAnswerDue = true;

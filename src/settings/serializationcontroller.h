@@ -49,6 +49,12 @@ public:
     void startLinkTimer();
     void connectToPairHandler();
     bool isNewConnection() const { return newConnection; }
+    // The greatest place of the junction box's texts and acknowledgements
+    // taken up so far; 0 none.
+    qint64 highestPlaceOfJunctionBox() const
+    {
+        return receivedOrder.highest(peerSfiLookup ? peerSfiLookup() : QString());
+    }
     bool isCommsToTH35Ok() const { return linkOk; }
 
     QTimer *getLinkTimer() { return &linkTimer; }
@@ -70,6 +76,9 @@ signals:
     void commsToTH35StateChanged(bool comms_ok);
     void aboutToDeserializeCompleteSetup();
     void finishedDeserializingCompleteSetup(bool new_connection);
+    // The complete setup of the junction box just applied stands at this
+    // place in what it sent (-1 unknown): said before finishedDeserializingCompleteSetup.
+    void junctionBoxSetupPlaced(qint64 place);
     // This unit's own settings text, the sequence-th sent, reached the
     // junction box: the box acknowledged it. Said before the text takes its
     // place in the box's order.
@@ -197,6 +206,9 @@ private:
     // A PAIR went out and no complete setup was applied since, for so many ticks.
     bool pairingUnanswered = false;
     int unansweredTicks = 0;
+    // The greatest place of the box's texts taken up as the last PAIR went
+    // out: a setup it sent before that, come late, does not answer it.
+    qint64 pairedAfter = 0;
     // A setup of the box was refused in part: the next PAIR asks for one
     // applied whole, and the box's next setup placed beyond answerAfter is
     // that answer.

@@ -70,6 +70,9 @@ UnconfirmedChanges::UnconfirmedChanges(QObject *parent)
         if (confirmed != m_confirmed.constEnd())
             doubt(confirmed->change);
     });
+    connect(link, &SerializationController::junctionBoxSetupPlaced, this, [this](qint64 place) {
+        m_setupPlace = place < 0 || m_setupPlace < 0 ? place : qMax(m_setupPlace, place);
+    });
     connect(link, &SerializationController::finishedDeserializingCompleteSetup, this, &UnconfirmedChanges::setupApplied);
     connect(link, &SerializationController::settingsTextOfJunctionBoxApplied, this,
             &UnconfirmedChanges::boxTextApplied);
@@ -383,25 +386,33 @@ void UnconfirmedChanges::doubtTaken(const Change &change)
         doubt(change);
         return;
     }
+    const qint64 heard = SerializationController::getInstance()->highestPlaceOfJunctionBox();
     for (Change &given : m_givenUp) {
         if (given.order == change.order) {
             given.settled = false;
+            given.doubtedAfter = qMax(given.doubtedAfter, heard);
             return;
         }
     }
     Change said = change;
     said.settled = false;
+    said.doubtedAfter = qMax(said.doubtedAfter, heard);
     keepGivenUp(said);
 }
 
 void UnconfirmedChanges::doubt(const Change &change)
 {
-    for (const Change &doubted : qAsConst(m_doubted)) {
-        if (doubted.order == change.order)
+    const qint64 heard = SerializationController::getInstance()->highestPlaceOfJunctionBox();
+    for (Change &doubted : m_doubted) {
+        if (doubted.order == change.order) {
+            doubted.doubtedAfter = qMax(doubted.doubtedAfter, heard);
             return;
+        }
     }
-    if (m_doubted.size() < MaxGivenUp)
+    if (m_doubted.size() < MaxGivenUp) {
         m_doubted.append(change);
+        m_doubted.last().doubtedAfter = heard;
+    }
 }
 
 void UnconfirmedChanges::notTaken(quint64 sequence)
@@ -645,9 +656,14 @@ void UnconfirmedChanges::setupApplied()
     // The first setup since a change went unanswered, which asked for it: a
     // change said not made that it holds reached the box, only its
     // acknowledgements were lost. A later setup holding the same value may
-    // have it from anywhere.
+    // have it from anywhere. A setup the box sent before the change was
+    // given up or put in doubt, come late, shows nothing of it.
     for (int i = 0; i < m_givenUp.size();) {
         Change &change = m_givenUp[i];
+        if (!change.settled && m_setupPlace >= 0 && m_setupPlace <= change.doubtedAfter) {
+            ++i;
+            continue;
+        }
         const bool made = !change.settled && !change.saidNotMade.isEmpty() && isValue(change) && isLatest(change)
                           && change.object && !ExplicitWrite::isCommand(change.object, change.name)
                           && change.object->holdsInForce(change.name, valueOf(change));
@@ -666,8 +682,15 @@ void UnconfirmedChanges::setupSettled()
     // A change the box took an earlier one after: the setup shows whether
     // it holds, with the texts the box sent with it, which may set it again.
     // An earlier step still waiting was replaced and is not resent: it
-    // holds off nothing. One said not made already is not said again.
+    // holds off nothing. One said not made already is not said again. A
+    // setup the box sent before what put the change in doubt (one asked for
+    // earlier, come late) does not show it: the next one does.
+    const qint64 setupPlace = std::exchange(m_setupPlace, -1);
     for (Change change : std::exchange(m_doubted, {})) {
+        if (setupPlace >= 0 && setupPlace <= change.doubtedAfter) {
+            m_doubted.append(change);
+            continue;
+        }
         if (!change.object || !isLatest(change) || change.object->holdsInForce(change.name, valueOf(change))
             || std::any_of(m_givenUp.cbegin(), m_givenUp.cend(), [&change](const Change &given) {
                    return given.order == change.order && !given.saidNotMade.isEmpty();
@@ -729,13 +752,12 @@ void UnconfirmedChanges::giveUp(Change change)
         change.sentUntilMs = m_clock();
     if (change.kind == Mark && claimsMarkLeft(change))
         return;
-    // An earlier step unanswered behind a later one the box took at its
-    // first send: it may have come after that one, its answer lost, and
-    // undone it. Its setup tells.
+    // An earlier step unanswered behind a later one the box took: it may
+    // have come after that one, its answer lost, and undone it, also after
+    // a setup that showed the later. A setup sent now tells.
     const auto later = m_confirmed.constFind(change.key);
     if (isValue(change) && !isLatest(change) && later != m_confirmed.constEnd()
-        && later->change.earlierOut.contains(change.order) && later->from >= 0 && later->from == later->place
-        && isLatest(later->change) && !isWaiting(change.key)) {
+        && later->change.earlierOut.contains(change.order) && isLatest(later->change) && !isWaiting(change.key)) {
         doubtTaken(later->change);
         SerializationController::getInstance()->ownChangesTakenOutOfOrder(later->change.description);
     }
@@ -753,6 +775,7 @@ void UnconfirmedChanges::giveUp(Change change)
             if (value)
                 change.object->putBackInForce(change.name);
             change.saidNotMade = nameOf(change);
+            change.doubtedAfter = SerializationController::getInstance()->highestPlaceOfJunctionBox();
             if (change.kind == Mark)
                 noteNamed(change.pressedMs, change.saidNotMade);
             emit notConfirmed(change.saidNotMade);

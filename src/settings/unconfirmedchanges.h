@@ -214,6 +214,9 @@ private:
         // Earlier changes of the setting to another value still out as this
         // one went out: the box may take them after it, unheard.
         QList<quint64> earlierOut;
+        // Doubted or said not made: the greatest place of the box's texts
+        // heard as it was; only a setup the box sent after that shows what it holds.
+        qint64 doubtedAfter = -1;
     };
     static constexpr qint64 Unplaced = std::numeric_limits<qint64>::max();
     // The last change of a setting the box acknowledged, at this place in
@@ -296,6 +299,8 @@ private:
     // Changes the box acknowledged that an earlier change it took after them
     // may have undone: its setup shows whether they hold.
     QList<Change> m_doubted;
+    // The place of the box's setup being applied (-1 unknown), until its texts are taken.
+    qint64 m_setupPlace = -1;
     // Marks acknowledged, their own marks still to come, oldest first: the
     // box makes them in the order it takes them, its acknowledgements of a
     // burst may come before the first of its marks, and a mark of its may

@@ -96,6 +96,7 @@ private slots:
     void commandsOfEarlierTextsStillAct();
     void refusedSetupOfTheBoxAsksForOneAppliedWhole();
     void refusedSetupAsksAgainWhileTheBoxDoesNotAnswer();
+    void setupSentBeforeThePairAnswersNothing();
     void olderSetupCompletingLateIsNoAnswer();
     void setupOlderThanAnAcknowledgedChangeIsNoAnswer();
     void ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data();
@@ -907,6 +908,33 @@ void tst_serializationcontroller::refusedSetupAsksAgainWhileTheBoxDoesNotAnswer(
         TimerDriver::fire(controller->getLinkTimer());
     }
     QCOMPARE(m_pair->requests, 3);
+}
+
+// A PAIR goes out; the setup the box sent before it, asked for earlier and
+// come only now, is applied but answers nothing: the unit asks again every 11
+// ticks until a setup the box sent after the PAIR comes.
+void tst_serializationcontroller::setupSentBeforeThePairAnswersNothing()
+{
+    SerializationController *controller = build();
+    controller->setPeerSfiLookup([] { return QStringLiteral("SD0105"); });
+    const QString box = QStringLiteral("SD0105");
+    const QString runtime = QStringLiteral("Type_Runtime,SingleProperty,ESRuntime,Cu24V=24.5");
+    controller->deserializeData(CompleteSetup, box, 100);
+    controller->deserializeData(runtime, box, 120);
+    controller->receivedDataDropped();
+    QCOMPARE(m_pair->requests, 1);
+    controller->deserializeData(CompleteSetup, box, 110);
+    for (int tick = 1; tick <= 11; ++tick) {
+        controller->deserializeData(runtime, box, 200 + tick);
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QCOMPARE(m_pair->requests, 2);
+    controller->deserializeData(CompleteSetup, box, 300);
+    for (int tick = 1; tick <= 22; ++tick) {
+        controller->deserializeData(runtime, box, 300 + tick);
+        TimerDriver::fire(controller->getLinkTimer());
+    }
+    QCOMPARE(m_pair->requests, 2);
 }
 
 void tst_serializationcontroller::ownChangeTakesItsPlaceWhereTheBoxAcknowledgedIt_data()

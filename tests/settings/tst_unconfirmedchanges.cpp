@@ -69,6 +69,9 @@ private slots:
     void earlierStepTakenAfterTheLaterAsksForTheSetup();
     void laterStepAnsweredBehindAnEarlierOneAsksForTheSetup_data();
     void laterStepAnsweredBehindAnEarlierOneAsksForTheSetup();
+    void setupSentBeforeTheStepsWereInDoubtDecidesNothing_data();
+    void setupSentBeforeTheStepsWereInDoubtDecidesNothing();
+    void stepGivenUpInDoubtIsNotMadeByAnOlderSetup();
     void wholeTextTakenAfterALaterChangeAsksForTheSetup_data();
     void wholeTextTakenAfterALaterChangeAsksForTheSetup();
     void boxSetsTheSettingWhileTheChangeWaits_data();
@@ -604,7 +607,8 @@ void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup_
     // acknowledgement of it at the n-th place from here in what the box
     // sends, " resent" where it may be a resend's; "<gain> unanswered",
     // its resends ended with no acknowledgement; "deadline", every step
-    // still waiting given up, as an earlier one a later replaced.
+    // still waiting given up, as an earlier one a later replaced; "setup
+    // <gain>@<n>", the box's setup holding it.
     QTest::addColumn<QStringList>("events");
     // What the box's setup holds when asked for; empty: it is not asked for.
     QTest::addColumn<QString>("setupGain");
@@ -630,6 +634,8 @@ void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup_
         << bothOut + QStringList{"6@1 resent", "deadline"} << "6.00" << 6.0 << none << none;
     QTest::newRow("both unanswered, then the later's resend acknowledged, the box holds the later")
         << bothOut + QStringList{"6 unanswered", "6@1 resent"} << "6.00" << 6.0 << gain6 << gain6;
+    QTest::newRow("the earlier unanswered, taken after the setup that showed the later")
+        << bothOut + QStringList{"6@1 resent", "setup 6.00@2", "deadline"} << "5.00" << 5.0 << gain6 << none;
     QTest::newRow("the earlier unanswered behind the later's first send, the box holds the earlier")
         << bothOut + QStringList{"6@1", "deadline"} << "5.00" << 5.0 << gain6 << none;
     QTest::newRow("the earlier acknowledged before the later went out")
@@ -671,15 +677,22 @@ void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup(
     for (const QString &event : events) {
         const QStringList words = event.split(QLatin1Char(' '));
         const QStringList at = words.first().split(QLatin1Char('@'));
-        if (words.first() == QLatin1String("send"))
+        if (words.first() == QLatin1String("send")) {
             sent.insert(words.at(1), operatorChange(words.at(1).toDouble()));
-        else if (words.first() == QLatin1String("deadline"))
+        } else if (words.first() == QLatin1String("setup")) {
+            const QStringList setup = words.at(1).split(QLatin1Char('@'));
+            link()->deserializeData(
+                QStringLiteral("Type_Setup,Gain=%1,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75").arg(setup.first()),
+                Box, base + setup.at(1).toLongLong());
+            TimerDriver::fire(changes()->setupSettleTimer());
+        } else if (words.first() == QLatin1String("deadline")) {
             TimerDriver::fire(changes()->tickTimer(), UnconfirmedChanges::DeadlineTicks + 1);
-        else if (words.last() == QLatin1String("unanswered"))
+        } else if (words.last() == QLatin1String("unanswered")) {
             notAcknowledged(sent.value(at.first()));
-        else
+        } else {
             link()->sentTextAcknowledged(Box, sent.value(at.first()).sentences, base + at.at(1).toLongLong(),
                                          sent.value(at.first()).sequence, words.last() == QLatin1String("resent"));
+        }
     }
     m_place = base + 10;
     QCOMPARE(m_pairs > pairs, !setupGain.isEmpty());
@@ -691,6 +704,89 @@ void tst_unconfirmedchanges::laterStepAnsweredBehindAnEarlierOneAsksForTheSetup(
     // What the box holds is what a change it does not confirm goes back to.
     notAcknowledged(operatorChange(9.0));
     QCOMPARE(m_root->setup.getGain(), shown);
+}
+
+void tst_unconfirmedchanges::setupSentBeforeTheStepsWereInDoubtDecidesNothing_data()
+{
+    // The setup the box sent, asked for before, in front of the earlier
+    // step's acknowledgement: holding the later step, or what it held first.
+    QTest::addColumn<QString>("lateGain");
+    QTest::addColumn<bool>("behindTheLater");
+    // What the setup asked for as the steps came in doubt holds.
+    QTest::addColumn<QString>("setupGain");
+    QTest::addColumn<QStringList>("saidNotMade");
+    const QStringList gain6{QStringLiteral("Gain 6")};
+    QTest::newRow("holding the later step, the box holds the earlier")
+        << QStringLiteral("6.00") << true << QStringLiteral("5.00") << gain6;
+    QTest::newRow("holding what it held first, the box holds the earlier")
+        << QStringLiteral("3.50") << false << QStringLiteral("5.00") << gain6;
+    QTest::newRow("holding the later step, the box holds it")
+        << QStringLiteral("6.00") << true << QStringLiteral("6.00") << QStringList();
+}
+
+// Gain 5, then 6: the box acknowledges the 6 first and the 5 after it, so
+// its setup is asked for. A setup it sent before the 5's acknowledgement,
+// asked for earlier and come only now, shows nothing of which it took last:
+// the change stays in doubt until the setup sent after, which decides.
+void tst_unconfirmedchanges::setupSentBeforeTheStepsWereInDoubtDecidesNothing()
+{
+    QFETCH(QString, lateGain);
+    QFETCH(bool, behindTheLater);
+    QFETCH(QString, setupGain);
+    QFETCH(QStringList, saidNotMade);
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    MessageCapture quiet;
+    const Sent earlier = operatorChange(5.0);
+    const Sent later = operatorChange(6.0);
+    const qint64 base = m_place;
+    const qint64 setupAt = behindTheLater ? base + 2 : base + 1;
+    link()->sentTextAcknowledged(Box, later.sentences, behindTheLater ? base + 1 : base + 2, later.sequence);
+    const int pairs = m_pairs;
+    link()->sentTextAcknowledged(Box, earlier.sentences, base + 3, earlier.sequence);
+    QVERIFY(m_pairs > pairs);
+    link()->deserializeData(
+        QStringLiteral("Type_Setup,Gain=%1,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75").arg(lateGain), Box,
+        setupAt);
+    TimerDriver::fire(changes()->setupSettleTimer());
+    QVERIFY(notConfirmed.isEmpty());
+    m_place = base + 3;
+    boxSetup(setupGain);
+    QCOMPARE(m_root->setup.getGain(), setupGain.toDouble());
+    QStringList said;
+    for (const QList<QVariant> &signal : notConfirmed)
+        said << signal.first().toString();
+    QCOMPARE(said, saidNotMade);
+}
+
+// Gain 6, then 7: the box takes the 7 first and the 6 after it, both
+// acknowledgements lost, and holds 6. The 7 is given up, said not made; its
+// resend's acknowledgement comes late, where the box may have taken the 6
+// after it. The setup the box sent before that acknowledgement, holding 6,
+// comes after it: it does not make the 7, in force by its acknowledgement
+// alone; the setup sent after does not either.
+void tst_unconfirmedchanges::stepGivenUpInDoubtIsNotMadeByAnOlderSetup()
+{
+    QSignalSpy notConfirmed(changes(), &UnconfirmedChanges::notConfirmed);
+    QSignalSpy late(changes(), &UnconfirmedChanges::confirmedLate);
+    MessageCapture quiet;
+    operatorChange(6.0);
+    const Sent later = operatorChange(7.0);
+    const qint64 base = m_place;
+    notAcknowledged(later);
+    QCOMPARE(notConfirmed.count(), 1);
+    const int pairs = m_pairs;
+    link()->sentTextAcknowledged(Box, later.sentences, base + 4, later.sequence, true);
+    QVERIFY(m_pairs > pairs);
+    link()->deserializeData(QStringLiteral("Type_Setup,Gain=6.00,Mode=2,SerializableClass1=Limits,Low=1.00,High=9.75"),
+                            Box, base + 3);
+    TimerDriver::fire(changes()->setupSettleTimer());
+    QVERIFY(late.isEmpty());
+    m_place = base + 4;
+    boxSetup(QStringLiteral("6.00"));
+    QCOMPARE(m_root->setup.getGain(), 6.0);
+    QVERIFY(late.isEmpty());
+    QCOMPARE(notConfirmed.count(), 1);
+    QCOMPARE(notConfirmed.first().first().toString(), QStringLiteral("Gain 7"));
 }
 
 void tst_unconfirmedchanges::wholeTextTakenAfterALaterChangeAsksForTheSetup_data()
@@ -1301,6 +1397,7 @@ void tst_unconfirmedchanges::marksSaidAreNamedAnewAsTheStatusClockChanges()
     QCOMPARE(late.first().at(0).toString(), names.at(1));
     QCOMPARE(late.first().at(1).toString(), names.at(1));
 }
+
 
 QTEST_MAIN(tst_unconfirmedchanges)
 #include "tst_unconfirmedchanges.moc"
