@@ -942,7 +942,7 @@ void tst_unconfirmedchanges::markCountsMadeOnItsOwnEvidence_data()
     QTest::newRow("a mark dated in UTC after it was said not made makes it after all")
         << QStringList{"zone 3600", "press", "lost 0", "mark 0 0"} << 1 << 1;
     QTest::newRow("a mark dated in the local time of its press, the zone changed since, makes it")
-        << QStringList{"zone 3600", "press", "zone 7200", "mark 0 3600", "lost 0"} << 0 << 0;
+        << QStringList{"box 0", "zone 3600", "press", "zone 7200", "mark 0 3600", "lost 0"} << 0 << 0;
     // The unit keeps the box's time only to within 30 s: the box's clock
     // dates its marks, not the time kept.
     for (const qint64 ahead : {3000, -3000, 25000, -25000}) {
