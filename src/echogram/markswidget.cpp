@@ -707,9 +707,14 @@ void MarksWidget::setMarksFromHistory(const QDateTime &newest, const QList<Basic
     if (!points.isEmpty() && points.last().ownClockMs >= 0) {
         m_newestHistoryMs = points.last().ownClockMs;
     } else {
+        // The box's history dated ahead of its time kept, or further back
+        // than the graph reaches, was dated by its clock far off that time:
+        // reckoned so, every mark would stand off the graph beside a trace
+        // drawn on. Its marks then age from now.
         const QDateTime kept = ApplicationClock::utcAtMonotonic(nowMs);
-        if (kept.isValid() && newest.isValid())
-            m_newestHistoryMs = nowMs - newest.msecsTo(kept);
+        const qint64 sinceMs = kept.isValid() && newest.isValid() ? newest.msecsTo(kept) : -1;
+        if (sinceMs >= 0 && sinceMs <= m_maximumAge * 1000LL)
+            m_newestHistoryMs = nowMs - sinceMs;
     }
     const QList<int> ages = historyAges(newest, points);
 

@@ -91,6 +91,8 @@ private slots:
     void marksStandBesideTheirTraceWhateverTheUnitClock();
     void marksStandBesideTheirTraceAcrossTheBoxClockPutBack_data();
     void marksStandBesideTheirTraceAcrossTheBoxClockPutBack();
+    void marksStandBesideTheirTraceFromAHistoryDatedFarOff_data();
+    void marksStandBesideTheirTraceFromAHistoryDatedFarOff();
     void marksOfTheUnitClockSayIt_data();
     void marksOfTheUnitClockSayIt();
     void markAfterRecordingTurnedOnIsDrawn();
@@ -664,6 +666,54 @@ void tst_eshistorywidget::marksStandBesideTheirTraceAcrossTheBoxClockPutBack()
     for (int age : marks->ages())
         shown += QString::number(age) + QLatin1Char(' ');
     QCOMPARE(marks->markCount(), ages.size());
+    for (int i = 0; i < ages.size(); ++i)
+        QVERIFY2(qAbs(marks->ages().at(i) - ages.at(i)) <= 15, qPrintable(shown));
+}
+
+void tst_eshistorywidget::marksStandBesideTheirTraceFromAHistoryDatedFarOff_data()
+{
+    // How far the box's history is dated from the box's time kept.
+    QTest::addColumn<qint64>("offSecs");
+    QTest::newRow("two days behind") << qint64(-2 * 86400);
+    QTest::newRow("three days ahead") << qint64(3 * 86400);
+    QTest::newRow("an hour ahead") << qint64(3600);
+}
+
+// The box's time known, recording on: its downloaded history, an hour of
+// samples ten seconds apart with a manual mark half an hour and a Reboot ten
+// minutes before its newest, is dated days from that time. Live marks turned
+// on, each mark stands at its age on the trace beside it: none is aged off
+// the graph or stands ahead of the newest sample.
+void tst_eshistorywidget::marksStandBesideTheirTraceFromAHistoryDatedFarOff()
+{
+    QFETCH(qint64, offSecs);
+    MachineClockAfter machineClock;
+    ApplicationClock::forgetNetworkTimeForTests();
+    ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
+    const int recording = history->getRecording();
+    const auto giveBack = qScopeGuard([history, recording] { history->setRecording(recording); });
+    history->setRecording(0);
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+
+    const QDateTime newest = QDateTime::currentDateTimeUtc().addSecs(offSecs);
+    HistoryLogger logger(0, true, QString());
+    for (int age = 3600; age >= 0; age -= 10) {
+        logger.addHistoryData(sample(newest.addSecs(-age), 5.5f, 4.5f, 7.5f));
+        if (age == 1800)
+            logger.addMarkData(markSample(newest.addSecs(-age + 5), QStringLiteral("Manual Mark")));
+        if (age == 600)
+            logger.addMarkData(markSample(newest.addSecs(-age + 5), QStringLiteral("Reboot")));
+    }
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    QVERIFY(marks->liveMarksEnabled());
+    marks->layoutMarks();
+    const QList<int> ages{1800 - 5, 600 - 5};
+    QString shown;
+    for (int age : marks->ages())
+        shown += QString::number(age) + QLatin1Char(' ');
+    QVERIFY2(marks->markCount() == ages.size(), qPrintable(shown));
     for (int i = 0; i < ages.size(); ++i)
         QVERIFY2(qAbs(marks->ages().at(i) - ages.at(i)) <= 15, qPrintable(shown));
 }
