@@ -317,13 +317,11 @@ QDateTime currentLocalInZone()
 
 QDateTime currentDisplayTime()
 {
-    if (!g_monotonicAnchored.load()) {
-        if (g_localTimeValid.load())
-            return inLocalZone(currentUtc());
-        if (g_utcValid.load())
-            return systemUtcPlusOffset();
+    // Before the network's first time the unit's own local time, as the
+    // title clock shows it: a setup of the box's saying a time or zone was
+    // received, by another panel, makes no UTC or zone of the unit's clock.
+    if (!g_monotonicAnchored.load())
         return systemLocal();
-    }
     // Once the network time is known every time shown keeps it on the clock
     // no step moves, through an empty date and time and a silence of the
     // network's texts: the unit's own clock may be hours off.

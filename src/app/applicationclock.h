@@ -21,7 +21,8 @@ QDateTime currentUtcWithOffset();
 QDateTime currentLocal();
 QDateTime currentLocalInZone();
 // The time shown and stamped on echograms, marks and history: once a network
-// time has been given, that time kept, in the zone the status clock shows.
+// time has been given, that time kept, in the zone the status clock shows;
+// before, the unit's own local time, as the status clock shows it.
 QDateTime currentDisplayTime();
 QString currentUtcToString(const QString &format);
 // A UTC time with English month names (any country: "Sep", never "Sept").

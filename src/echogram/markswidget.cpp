@@ -230,7 +230,31 @@ bool MarksWidget::dateOwnClockMarks()
 
 void MarksWidget::updateMarkIndexes(int channel_no)
 {
+    if (m_ageByTimeSteps && !beginsTimeStep(channel_no))
+        return;
     updateMarkIndexes(channel_no, false);
+}
+
+bool MarksWidget::beginsTimeStep(int channel)
+{
+    if (m_channel != -1)
+        return channel == m_channel;
+    // Each pinging channel gives a column per time step: the leading one's
+    // step the time; another's once the leader gave none since its last,
+    // as where the leader stopped pinging, and it leads from then.
+    constexpr int channelsFollowed = 8;
+    const auto seen = m_stepsAtColumn.constFind(channel);
+    const bool step = channel == m_leadingChannel || m_stepsAtColumn.isEmpty()
+        || (seen != m_stepsAtColumn.cend() && seen.value() == m_timeSteps);
+    if (step) {
+        m_leadingChannel = channel;
+        ++m_timeSteps;
+    }
+    // Channel numbers come with the data: only a few are followed.
+    if (seen == m_stepsAtColumn.cend() && m_stepsAtColumn.size() >= channelsFollowed)
+        m_stepsAtColumn.clear();
+    m_stepsAtColumn.insert(channel, m_timeSteps);
+    return step;
 }
 
 void MarksWidget::setTimeScaleInSeconds(int seconds)
@@ -707,9 +731,14 @@ void MarksWidget::setMarksFromHistory(const QDateTime &newest, const QList<Basic
     if (!points.isEmpty() && points.last().ownClockMs >= 0) {
         m_newestHistoryMs = points.last().ownClockMs;
     } else {
+        // The box's history dated ahead of its time kept, or further back
+        // than the graph reaches, was dated by its clock far off that time:
+        // reckoned so, every mark would stand off the graph beside a trace
+        // drawn on. Its marks then age from now.
         const QDateTime kept = ApplicationClock::utcAtMonotonic(nowMs);
-        if (kept.isValid() && newest.isValid())
-            m_newestHistoryMs = nowMs - newest.msecsTo(kept);
+        const qint64 sinceMs = kept.isValid() && newest.isValid() ? newest.msecsTo(kept) : -1;
+        if (sinceMs >= 0 && sinceMs <= m_maximumAge * 1000LL)
+            m_newestHistoryMs = nowMs - sinceMs;
     }
     const QList<int> ages = historyAges(newest, points);
 

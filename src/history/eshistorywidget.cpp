@@ -138,6 +138,8 @@ void ESHistoryWidget::setChannel(int channel)
     const int marksChannel = SystemInformation::getInstance()->productIsKvd410 ? -1 : channel;
     m_marks = new MarksWidget(marksChannel, 86400, QSize(508, 380), 200, this);
     m_marks->setShowUtcTime(true);
+    // The graph is drawn by time, whatever number of channels ping.
+    m_marks->setAgeByTimeSteps(true);
     m_marks->setLineOutlineColor(markLineOutline);
     // A mark that comes is drawn as its row comes into the table.
     connect(m_marks, &MarksWidget::widgetUpdated, this, &ESHistoryWidget::redraw);

@@ -9,6 +9,8 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QFontInfo>
+#include <QtMath>
 #include <QHideEvent>
 #include <QPixmap>
 #include <QTimer>
@@ -170,6 +172,11 @@ void CustomDialog::fitText()
     QWidget *const moved[] = {panel, ui->label, ui->ok_btn, ui->cancel_btn, ui->icon_label};
     // Laid out at its home, as the form has it; placed clear after.
     m_clearance->pause();
+    // Set smaller for the last text: given back its size, unless the
+    // screen's scaling has given it another since.
+    if (m_textSmaller && ui->label->font() == m_smallerFont)
+        ui->label->setFont(m_givenFont);
+    m_textSmaller = false;
     if (!m_normal.isEmpty() && panel->geometry() == m_grownPanel) {
         for (int i = 0; i < m_normal.size(); ++i)
             moved[i]->setGeometry(m_normal.at(i));
@@ -196,9 +203,27 @@ void CustomDialog::fitText()
                 return false;
         }
     };
-    // Where no width finds room, the text keeps the form's.
-    if (!fits(false) && !fits(true))
+    // Where no width finds room, the text is set smaller, whole, down to a
+    // size still read at arm's length; where none finds room even so, the
+    // text keeps the form's size and width.
+    bool found = fits(false) || fits(true);
+    const QFont given = ui->label->font();
+    // Given in pixels by the screen's scaling, as often as in points.
+    for (int size = qCeil(QFontInfo(given).pointSizeF()) - 1; !found && size >= MinimumTextPointSize; --size) {
+        QFont smaller = given;
+        smaller.setPointSize(size);
+        ui->label->setFont(smaller);
+        found = fits(false) || fits(true);
+        if (found) {
+            m_givenFont = given;
+            m_smallerFont = smaller;
+            m_textSmaller = true;
+        }
+    }
+    if (!found) {
+        ui->label->setFont(given);
         layOutNarrower(normal, 0);
+    }
     if (panel->geometry() != normal.at(0)) {
         m_normal = normal;
         m_grownPanel = panel->geometry();

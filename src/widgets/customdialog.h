@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QMetaObject>
 #include <QObject>
 #include <QList>
@@ -59,8 +60,10 @@ public:
 
     // The box keeps clear of the read-outs a crew reads at a glance, within
     // the room given; where it finds no room it stands narrower, its text
-    // on more lines.
+    // on more lines, and where none at any width, its text smaller.
     FigureClearance *panelClearance() const { return m_clearance; }
+    // The smallest the text is set where the box finds no room at any width.
+    static constexpr int MinimumTextPointSize = 11;
     // What of the box is seen over the page: the panel and its icon.
     QList<QWidget *> panelParts() const;
 
@@ -111,6 +114,10 @@ private:
     // screen scaling meanwhile, it has nothing to shrink back.
     QList<QRect> m_normal;
     QRect m_grownPanel;
+    // The text's font as given, and as set smaller where no room was left.
+    QFont m_givenFont;
+    QFont m_smallerFont;
+    bool m_textSmaller = false;
     int m_flashCounter = 0;
     int m_flashStepMs = 100;
     QTimer *m_lockTimer;

@@ -624,6 +624,8 @@ void tst_markswidget::platesStandClearOfKeptOutAreas()
 void tst_markswidget::timesFollowTheDisplayZone()
 {
     MachineClockAfter machineClock;
+    // Zones name the box's time only: it has come.
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
     ApplicationClock::setUtcValid(true);
     auto live = liveOverlay();
     live->setLiveMarksEnabled(true);
@@ -708,6 +710,8 @@ void tst_markswidget::markStampedBeforeANewZoneReadsInIt()
     QFETCH(bool, fromMarkObject);
 
     MachineClockAfter machineClock;
+    // Zones name the box's time only: it has come.
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
     ApplicationClock::setUtcValid(true);
     auto overlay = liveOverlay();
     overlay->setRenderToPicture(printed);

@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <QtTest>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
 
@@ -117,6 +119,8 @@ private slots:
     void hoursFollowTheDisplayZone_data();
     void hoursFollowTheDisplayZone();
     void hoursFollowTheApplicationClocksZone();
+    void hoursBeforeTheBoxTimeReadAsTheTitleClock_data();
+    void hoursBeforeTheBoxTimeReadAsTheTitleClock();
     void zoneChangeAtTheFullHourKeepsItsTick_data();
     void zoneChangeAtTheFullHourKeepsItsTick();
     void labelVisibilityAndTheme();
@@ -694,6 +698,64 @@ void tst_timemarks::hoursFollowTheApplicationClocksZone()
     QCOMPARE(check(QStringLiteral("UTC only")), QString());
     ApplicationClock::setUtcValid(false);
     QCOMPARE(check(QStringLiteral("machine's zone again")), QString());
+}
+
+void tst_timemarks::hoursBeforeTheBoxTimeReadAsTheTitleClock_data()
+{
+    QTest::addColumn<bool>("zoneSaid");
+    QTest::newRow("a time said received") << false;
+    QTest::newRow("a time and a zone of -3 h said received") << true;
+}
+
+// The unit's own zone +5:30 and the box's time not given: a setup of the
+// box's says a time was received, as another panel's took one. Each hour of
+// the axis reads as the title clock shows the time of its tick: the unit's
+// own local time, with no zone word; not its clock's UTC hours.
+void tst_timemarks::hoursBeforeTheBoxTimeReadAsTheTitleClock()
+{
+    QFETCH(bool, zoneSaid);
+    MachineClockAfter machineClock;
+    const QByteArray formerZone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Kolkata");
+    ::tzset();
+    const auto giveBack = qScopeGuard([formerZone] {
+        if (formerZone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", formerZone);
+        ::tzset();
+    });
+    ApplicationClock::forgetNetworkTimeForTests();
+    ApplicationClock::setUtcValid(true);
+    if (zoneSaid) {
+        ApplicationClock::setLocalOffsetSecs(-10800);
+        ApplicationClock::setLocalTimeValid(true);
+    }
+    QVERIFY(ApplicationClock::currentStatusClock().zone.isEmpty());
+
+    const QSize size(628, 447);
+    QWidget drawing;
+    drawing.resize(size);
+    TimeMarks marks(&drawing, size.width(), size.height());
+    qint64 wallClock = 1000000;
+    marks.setWallClockSource([&wallClock] { return wallClock; });
+    marks.setTimeRangeMinutes(720);
+    marks.resizeTimeMarks(size.width(), size.height());
+    marks.updateAndMove();
+    const QDateTime title = ApplicationClock::currentStatusClock().time;
+    QList<double> longTicks;
+    for (const QLineF &tick : marks.ticks()) {
+        if (int(std::lround(tick.y2() - tick.y1())) == marks.longTick())
+            longTicks << tick.x1();
+    }
+    QVERIFY(!longTicks.isEmpty());
+    QCOMPARE(marks.labels().size(), longTicks.size());
+    for (int i = 0; i < longTicks.size(); ++i) {
+        // The hour nearest to the tick's time on the title clock.
+        const qint64 secondsBack = qint64((size.width() - longTicks.at(i)) / marks.pixelsPerSecond());
+        const QString named = QString::number(title.addSecs(1800 - secondsBack).time().hour()) + QStringLiteral(":00");
+        QCOMPARE(marks.labels().at(i)->text(), named);
+    }
 }
 
 void tst_timemarks::zoneChangeAtTheFullHourKeepsItsTick_data()

@@ -1,8 +1,10 @@
 #include "history/eshistorywidget.h"
 
 #include "app/applicationclock.h"
+#include "app/systeminformation.h"
 #include "echogram/markclass.h"
 #include "echogram/markswidget.h"
+#include "echogram/multiplees_transducersbuffer.h"
 #include "history/historylogger.h"
 #include "history/plotlegendwidget.h"
 #include "instrument/esdataclass.h"
@@ -91,6 +93,10 @@ private slots:
     void marksStandBesideTheirTraceWhateverTheUnitClock();
     void marksStandBesideTheirTraceAcrossTheBoxClockPutBack_data();
     void marksStandBesideTheirTraceAcrossTheBoxClockPutBack();
+    void marksStandBesideTheirTraceFromAHistoryDatedFarOff_data();
+    void marksStandBesideTheirTraceFromAHistoryDatedFarOff();
+    void liveMarksAgeOncePerTimeStepWhateverTheChannelsPinging_data();
+    void liveMarksAgeOncePerTimeStepWhateverTheChannelsPinging();
     void marksOfTheUnitClockSayIt_data();
     void marksOfTheUnitClockSayIt();
     void markAfterRecordingTurnedOnIsDrawn();
@@ -666,6 +672,109 @@ void tst_eshistorywidget::marksStandBesideTheirTraceAcrossTheBoxClockPutBack()
     QCOMPARE(marks->markCount(), ages.size());
     for (int i = 0; i < ages.size(); ++i)
         QVERIFY2(qAbs(marks->ages().at(i) - ages.at(i)) <= 15, qPrintable(shown));
+}
+
+void tst_eshistorywidget::marksStandBesideTheirTraceFromAHistoryDatedFarOff_data()
+{
+    // How far the box's history is dated from the box's time kept.
+    QTest::addColumn<qint64>("offSecs");
+    QTest::newRow("two days behind") << qint64(-2 * 86400);
+    QTest::newRow("three days ahead") << qint64(3 * 86400);
+    QTest::newRow("an hour ahead") << qint64(3600);
+}
+
+// The box's time known, recording on: its downloaded history, an hour of
+// samples ten seconds apart with a manual mark half an hour and a Reboot ten
+// minutes before its newest, is dated days from that time. Live marks turned
+// on, each mark stands at its age on the trace beside it: none is aged off
+// the graph or stands ahead of the newest sample.
+void tst_eshistorywidget::marksStandBesideTheirTraceFromAHistoryDatedFarOff()
+{
+    QFETCH(qint64, offSecs);
+    MachineClockAfter machineClock;
+    ApplicationClock::forgetNetworkTimeForTests();
+    ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
+    const int recording = history->getRecording();
+    const auto giveBack = qScopeGuard([history, recording] { history->setRecording(recording); });
+    history->setRecording(0);
+    ApplicationClock::setUtc(QDateTime::currentDateTimeUtc(), true);
+    ApplicationClock::setUtcValid(true);
+
+    const QDateTime newest = QDateTime::currentDateTimeUtc().addSecs(offSecs);
+    HistoryLogger logger(0, true, QString());
+    for (int age = 3600; age >= 0; age -= 10) {
+        logger.addHistoryData(sample(newest.addSecs(-age), 5.5f, 4.5f, 7.5f));
+        if (age == 1800)
+            logger.addMarkData(markSample(newest.addSecs(-age + 5), QStringLiteral("Manual Mark")));
+        if (age == 600)
+            logger.addMarkData(markSample(newest.addSecs(-age + 5), QStringLiteral("Reboot")));
+    }
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    QVERIFY(marks->liveMarksEnabled());
+    marks->layoutMarks();
+    const QList<int> ages{1800 - 5, 600 - 5};
+    QString shown;
+    for (int age : marks->ages())
+        shown += QString::number(age) + QLatin1Char(' ');
+    QVERIFY2(marks->markCount() == ages.size(), qPrintable(shown));
+    for (int i = 0; i < ages.size(); ++i)
+        QVERIFY2(qAbs(marks->ages().at(i) - ages.at(i)) <= 15, qPrintable(shown));
+}
+
+void tst_eshistorywidget::liveMarksAgeOncePerTimeStepWhateverTheChannelsPinging_data()
+{
+    // The channels giving each second's echo columns, in turn, for so long.
+    QTest::addColumn<QList<QList<int>>>("spells");
+    QTest::addColumn<QList<int>>("seconds");
+    QTest::newRow("one transducer") << QList<QList<int>>{{0}} << QList<int>{600};
+    QTest::newRow("two transducers") << QList<QList<int>>{{0, 1}} << QList<int>{600};
+    // Their columns not always in the same order.
+    QTest::newRow("two transducers, their order changing")
+        << QList<QList<int>>{{0, 1}, {1, 0}, {0, 1}} << QList<int>{200, 200, 200};
+    QTest::newRow("the first stopping, the second on")
+        << QList<QList<int>>{{0, 1}, {1}} << QList<int>{300, 300};
+    QTest::newRow("the second joining, then the first stopping")
+        << QList<QList<int>>{{0}, {0, 1}, {1}} << QList<int>{200, 200, 200};
+}
+
+// Recording on, a live mark on the graph of all channels: ten minutes of
+// echo columns, one a second from each transducer pinging, age it by ten
+// minutes, however many ping.
+void tst_eshistorywidget::liveMarksAgeOncePerTimeStepWhateverTheChannelsPinging()
+{
+    QFETCH(QList<QList<int>>, spells);
+    QFETCH(QList<int>, seconds);
+    QVERIFY2(SystemInformation::getInstance()->productIsKvd410, "the graph of all channels is the KVD410's");
+    MachineClockAfter machineClock;
+    ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
+    const int recording = history->getRecording();
+    const auto giveBack = qScopeGuard([history, recording] { history->setRecording(recording); });
+    history->setRecording(0);
+    HistoryLogger logger(0, true, QString());
+    for (int i = 0; i < 12; ++i)
+        logger.addHistoryData(sample(QDateTime::currentDateTimeUtc().addSecs(-110 + 10 * i), 5.5f, 4.5f, 7.5f));
+    auto graph = makeGraph(&logger);
+    MarksWidget *marks = graph->marksLayer();
+    QVERIFY(marks->liveMarksEnabled());
+    emit ESDataClass::getInstance()->getMarkObject()->markReceived(
+        -1, QStringLiteral("Manual Mark"), ApplicationClock::currentDisplayTime(), QStringLiteral("11.5"));
+    QTRY_COMPARE(marks->markCount(), 1);
+    marks->layoutMarks();
+    const int start = marks->ages().at(0);
+
+    MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer();
+    for (int spell = 0; spell < spells.size(); ++spell) {
+        for (int second = 0; second < seconds.at(spell); ++second) {
+            for (int channel : spells.at(spell))
+                emit store->sigES_NewData(channel, 10);
+            // Drawn now and then, between the channels' columns too.
+            if (second % 7 == 0)
+                marks->layoutMarks();
+        }
+    }
+    marks->layoutMarks();
+    QCOMPARE(marks->ages().at(0) - start, 600);
 }
 
 void tst_eshistorywidget::marksOfTheUnitClockSayIt_data()

@@ -431,6 +431,20 @@ void tst_depthandalertsinsight::noticeLeavesDepthAndIconsInSight_data()
             emit changes->confirmedLate(QStringLiteral("Automatic channel switching off"), QString());
         return w->getCustomDialog();
     });
+    // Six lines, the longest said: three kinds not made, each naming one and
+    // counting the rest.
+    QTest::newRow("changes of three kinds not made") << Opening([](BaseScreen *w) -> QWidget * {
+        UnconfirmedChanges *changes = UnconfirmedChanges::instance();
+        // What earlier rows left unread is read first.
+        emit changes->refused(QStringLiteral("Range Fwd 150 m"));
+        QMetaObject::invokeMethod(w->getCustomDialog(), "on_cancel_btn_clicked");
+        for (int n = 0; n < 3; ++n) {
+            emit changes->refused(QStringLiteral("SNR calibration: GoToManualDepthEntry"));
+            emit changes->refusedWhileBusy(QStringLiteral("Mark of 21:57:32"));
+            emit changes->notConfirmed(QStringLiteral("Automatic channel switching off"));
+        }
+        return w->getCustomDialog();
+    });
     QTest::newRow("no communication") << Opening([](BaseScreen *w) -> QWidget * {
         w->setNoCommunication(true);
         return w->findChild<QWidget *>(QStringLiteral("no_comm_label"));
@@ -446,8 +460,9 @@ void tst_depthandalertsinsight::noticeLeavesDepthAndIconsInSight_data()
 }
 
 // A notice, or the loss of the junction box, is said by itself over the
-// runtime page at the largest digits, the alert icons showing: the figure
-// and the icons stay in sight.
+// runtime page at the largest digits, the alert icons showing: the figure,
+// the line naming it and the icons stay in sight, and what is said reads
+// whole, set smaller where no width of the box finds room.
 void tst_depthandalertsinsight::noticeLeavesDepthAndIconsInSight()
 {
     QFETCH(Opening, open);
@@ -464,6 +479,7 @@ void tst_depthandalertsinsight::noticeLeavesDepthAndIconsInSight()
     if (auto *box = qobject_cast<CustomDialog *>(opened))
         opened = box->findChild<QWidget *>(QStringLiteral("dialog_widget"));
     QVERIFY2(TextSweep::noneCut(DepthFigures::partlyCovered(m_window.get(), opened, state)), "listed above");
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(opened, state)), "what is said cut, listed above");
     QCOMPARE(stripPixelsChanged(strip, before, windowPicture(m_window.get())), 0);
 }
 
