@@ -117,8 +117,11 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     m_passwordWidget->move(0, 0);
     m_passwordWidget->hide();
     m_passwordWidget->setCustomDialog(getCustomDialog());
-    // A notice that comes by itself waits: the next taps are the entry's.
-    getCustomDialog()->setEntryOpenCheck([this] { return isEntryOpen(); });
+    // A notice that comes by itself waits: the next taps are the entry's,
+    // or the calibration wizard's, whose panel spans the page and leaves a
+    // notice no room clear of its words and buttons.
+    getCustomDialog()->setEntryOpenCheck(
+        [this] { return isEntryOpen() || !ui->snr_calibration_widget->isHidden(); });
     new UnconfirmedChangeNotice(getCustomDialog(), UnconfirmedChanges::instance(), this);
 
     m_alarmWidget = new AlarmWidget(qobject_cast<ES_Alerts *>(alerts), ui->custom_layout, ui->brightness_widget);

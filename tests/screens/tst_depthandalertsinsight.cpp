@@ -40,6 +40,7 @@
 #include "widgets/setuplongpressscreen.h"
 #include "widgets/systemresetdialog.h"
 #include "widgets/themecolorsingleton.h"
+#include "widgets/unconfirmedchangenotice.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -259,6 +260,8 @@ private slots:
     void noticeAndNoCommunicationLeaveEachOtherWhole();
     void versionWarningAndWhatStandsLeaveEachOtherWhole_data();
     void versionWarningAndWhatStandsLeaveEachOtherWhole();
+    void noticeLeavesTheCalibrationWizardWhole_data();
+    void noticeLeavesTheCalibrationWizardWhole();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -1506,6 +1509,80 @@ void tst_depthandalertsinsight::versionWarningAndWhatStandsLeaveEachOtherWhole()
     QTRY_VERIFY(warning->isVisible());
     QCOMPARE(TextSweep::labelCut(warning), QString());
     QCOMPARE(ownPixelsHidden(warning, windowPicture(m_window.get())), 0);
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+void tst_depthandalertsinsight::noticeLeavesTheCalibrationWizardWhole_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<Opening>("say");
+    QTest::addColumn<QString>("heading");
+    const Opening notConfirmed = [](BaseScreen *w) -> QWidget * {
+        emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m"));
+        return w->getCustomDialog();
+    };
+    const Opening confirmedLate = [](BaseScreen *w) -> QWidget * {
+        emit UnconfirmedChanges::instance()->confirmedLate(QStringLiteral("Gain Fwd 45"), QString());
+        return w->getCustomDialog();
+    };
+    const Opening awaited = [](BaseScreen *w) -> QWidget * {
+        emit UnconfirmedChanges::instance()->awaiting(QStringLiteral("TVG Fwd 60 %"));
+        return w->getCustomDialog();
+    };
+    const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
+    for (int size : {0, 3}) {
+        QTest::addRow("not confirmed over the channels, %s", sizes[size])
+            << size << 1 << notConfirmed << UnconfirmedChangeNotice::NotConfirmedHeading;
+        QTest::addRow("confirmed late over the depth entry, %s", sizes[size])
+            << size << 2 << confirmedLate << UnconfirmedChangeNotice::ConfirmedLateHeading;
+        QTest::addRow("waited for over the results, %s", sizes[size])
+            << size << 5 << awaited << UnconfirmedChangeNotice::WaitingHeading;
+    }
+}
+
+// The junction box turns the calibration wizard, and a notice of changes not
+// confirmed comes by itself meanwhile: it lies over none of the wizard's
+// words and buttons, a tap on each button lands on that button, and what it
+// says is said whole once the wizard has gone.
+void tst_depthandalertsinsight::noticeLeavesTheCalibrationWizardWhole()
+{
+    QFETCH(int, fontSize);
+    QFETCH(int, step);
+    QFETCH(Opening, say);
+    QFETCH(QString, heading);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    SnrCalibrationSetup *calibration = ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup();
+    calibration->setStatus(step);
+    auto *wizard = m_window->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"));
+    QVERIFY(wizard->isVisible());
+    say(m_window.get());
+    CustomDialog *box = m_window->getCustomDialog();
+
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    QRegion wizardShown;
+    for (QWidget *part : wizard->findChildren<QWidget *>()) {
+        if (part->isVisible() && (qobject_cast<QLabel *>(part) || qobject_cast<QAbstractButton *>(part)))
+            wizardShown += inWindow(part);
+    }
+    QVERIFY(!wizardShown.isEmpty());
+    if (box->isVisible()) {
+        for (QWidget *part : box->panelParts())
+            QVERIFY2(!wizardShown.intersects(inWindow(part)), qPrintable(part->objectName()));
+    }
+    for (QPushButton *button : wizard->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(m_window->childAt(inWindow(button).center()) == button, qPrintable(button->objectName()));
+    }
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(wizard, state)), "the wizard cut, listed above");
+
+    calibration->setStatus(0);
+    QVERIFY(!wizard->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 15000);
+    const QString said = box->findChild<QLabel *>(QStringLiteral("label"))->text();
+    QVERIFY2(said.contains(heading), qPrintable(said));
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(box, state)), "the notice cut, listed above");
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
 }
 
