@@ -178,12 +178,13 @@ void tst_logfolders::foreignFileUnderLogsDeletesNoSession()
 
     QString why;
     QVERIFY2(unit.startCopy(QStringLiteral(KVD_CU_PROGRAM), &why), qPrintable(why));
-    QVERIFY2(UnitProgram::waitFor([&] { return unit.output().contains(QStringLiteral("m_logMainLog_possible: ")); },
-                                  30000),
-             qPrintable(unit.output().right(3000)));
+    // A first pass made before the volume was looked at may say off; the
+    // pass after it decides.
+    QVERIFY2(UnitProgram::waitFor(
+                 [&] { return unit.output().contains(QStringLiteral("m_logMainLog_possible: true")); }, 30000),
+             qPrintable(PingingUnit::loggingLines(unit.output())));
 
     const QString lines = PingingUnit::loggingLines(unit.output());
-    QVERIFY2(unit.output().contains(QStringLiteral("m_logMainLog_possible: true")), qPrintable(lines));
     QVERIFY2(!unit.output().contains(QStringLiteral("Deleting folder: ")), qPrintable(lines));
     QVERIFY(QFile::exists(foreign));
     for (const QString &page : sessions)
