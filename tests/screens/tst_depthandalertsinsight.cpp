@@ -262,6 +262,8 @@ private slots:
     void versionWarningAndWhatStandsLeaveEachOtherWhole();
     void noticeLeavesTheCalibrationWizardWhole_data();
     void noticeLeavesTheCalibrationWizardWhole();
+    void calibrationWizardTakesTouchesOnItsPanelOnly_data();
+    void calibrationWizardTakesTouchesOnItsPanelOnly();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -323,6 +325,7 @@ void tst_depthandalertsinsight::cleanup()
     window->getPasswordWidget()->passwordSetup()->setAccessPasswordHash(
         AccessPasswordSetup::defaultAccessPasswordHash());
     enumInfo("ls", "EchoColour", QStringLiteral("RuntimeScreenSetupA"))->setCurrentIndex(0);
+    ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup()->setStatus(0);
 }
 
 // A runtime page at that digital font size and depth unit, the depth on
@@ -1584,6 +1587,67 @@ void tst_depthandalertsinsight::noticeLeavesTheCalibrationWizardWhole()
     QVERIFY2(said.contains(heading), qPrintable(said));
     QVERIFY2(TextSweep::noneCut(TextSweep::cuts(box, state)), "the notice cut, listed above");
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+namespace {
+
+// The calibration wizard's step shown: its panel and what stands on it.
+QRegion wizardStepArea(QWidget *wizard)
+{
+    auto *steps = wizard->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    return panelArea(steps->currentWidget());
+}
+
+void addWizardStepRows()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("step");
+    const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
+    const char *steps[] = {"", "channels", "depth entry", "ready", "running", "results"};
+    for (int size = 0; size < 4; ++size) {
+        for (int step = 1; step <= 5; ++step)
+            QTest::addRow("%s, %s", steps[step], sizes[size]) << size << step;
+    }
+}
+
+} // namespace
+
+void tst_depthandalertsinsight::calibrationWizardTakesTouchesOnItsPanelOnly_data()
+{
+    addWizardStepRows();
+}
+
+// The wizard's box is wider and taller than the panel of each step: where
+// the page shows through, a finger reaches the page, not the wizard.
+void tst_depthandalertsinsight::calibrationWizardTakesTouchesOnItsPanelOnly()
+{
+    QFETCH(int, fontSize);
+    QFETCH(int, step);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    SnrCalibrationSetup *calibration = ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup();
+    calibration->setStatus(step);
+    auto *wizard = m_window->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"));
+    QVERIFY(wizard->isVisible());
+    const QRegion drawn = wizardStepArea(wizard);
+    const QRect box = inWindow(wizard) & m_window->rect();
+    int beside = 0;
+    for (int y = box.top(); y <= box.bottom(); y += 4) {
+        for (int x = box.left(); x <= box.right(); x += 4) {
+            QWidget *taking = m_window->childAt(x, y);
+            const bool wizards = taking == wizard || wizard->isAncestorOf(taking);
+            if (drawn.contains(QPoint(x, y)))
+                continue;
+            ++beside;
+            QVERIFY2(!wizards, qPrintable(QStringLiteral("%1,%2 taken by %3").arg(x).arg(y).arg(taking->objectName())));
+        }
+    }
+    QVERIFY(beside > 0);
+    for (QPushButton *button : wizard->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(m_window->childAt(inWindow(button).center()) == button, qPrintable(button->objectName()));
+    }
+    calibration->setStatus(0);
 }
 
 QTEST_MAIN(tst_depthandalertsinsight)
