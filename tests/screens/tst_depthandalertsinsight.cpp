@@ -264,6 +264,8 @@ private slots:
     void noticeLeavesTheCalibrationWizardWhole();
     void calibrationWizardTakesTouchesOnItsPanelOnly_data();
     void calibrationWizardTakesTouchesOnItsPanelOnly();
+    void noticeStandingAsTheWizardComesStaysAbove_data();
+    void noticeStandingAsTheWizardComesStaysAbove();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -1644,6 +1646,68 @@ void tst_depthandalertsinsight::calibrationWizardTakesTouchesOnItsPanelOnly()
     }
     QVERIFY(beside > 0);
     for (QPushButton *button : wizard->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(m_window->childAt(inWindow(button).center()) == button, qPrintable(button->objectName()));
+    }
+    calibration->setStatus(0);
+}
+
+void tst_depthandalertsinsight::noticeStandingAsTheWizardComesStaysAbove_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("step");
+    for (int size : {0, 3}) {
+        QTest::addRow("channels, size %d", size) << size << 1;
+        QTest::addRow("results, size %d", size) << size << 5;
+    }
+}
+
+// A notice of a change not made stands as the box turns the wizard: the
+// notice stays whole in sight with its Ok, and the wizard's buttons take no
+// tap until it is read; then each answers where drawn.
+void tst_depthandalertsinsight::noticeStandingAsTheWizardComesStaysAbove()
+{
+    QFETCH(int, fontSize);
+    QFETCH(int, step);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m"));
+    CustomDialog *box = m_window->getCustomDialog();
+    QTRY_VERIFY(box->isVisible());
+    SnrCalibrationSetup *calibration = ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup();
+    calibration->setStatus(step);
+    auto *wizard = m_window->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"));
+    QVERIFY(wizard->isVisible());
+    QVERIFY(box->isVisible());
+
+    const QImage shown = windowPicture(m_window.get());
+    // The notice's icon lies over its panel's corner: each part counts alone.
+    QList<QWidget *> said = {box->findChild<QWidget *>(QStringLiteral("label")),
+                             box->findChild<QWidget *>(QStringLiteral("icon_label"))};
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : box->findChildren<QPushButton *>()) {
+        if (button->isVisible()) {
+            said << button;
+            ok = button;
+        }
+    }
+    QVERIFY(ok);
+    for (QWidget *part : said)
+        QVERIFY2(ownPixelsHidden(part, shown) == 0, qPrintable(part->objectName()));
+    QCOMPARE(m_window->childAt(inWindow(ok).center()), ok);
+    QRegion notice;
+    for (QWidget *part : box->panelParts())
+        notice += inWindow(part);
+    const QList<QPushButton *> buttons = wizard->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        const QRect under = (notice & inWindow(button)).boundingRect();
+        if (button->isVisible() && !under.isEmpty())
+            QVERIFY2(m_window->childAt(under.center()) != button, qPrintable(button->objectName()));
+    }
+
+    PanelTouches::tap(ok);
+    QTRY_VERIFY(!box->isVisible());
+    for (QPushButton *button : buttons) {
         if (button->isVisible())
             QVERIFY2(m_window->childAt(inWindow(button).center()) == button, qPrintable(button->objectName()));
     }
