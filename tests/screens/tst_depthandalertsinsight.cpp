@@ -266,6 +266,8 @@ private slots:
     void calibrationWizardTakesTouchesOnItsPanelOnly();
     void noticeStandingAsTheWizardComesStaysAbove_data();
     void noticeStandingAsTheWizardComesStaysAbove();
+    void calibrationWizardLeavesTheDepthTilesInSight_data();
+    void calibrationWizardLeavesTheDepthTilesInSight();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -1600,6 +1602,16 @@ QRegion wizardStepArea(QWidget *wizard)
     return panelArea(steps->currentWidget());
 }
 
+QWidget *wizardPanel(QWidget *wizard)
+{
+    auto *steps = wizard->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    for (QWidget *part : steps->currentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible() && !qobject_cast<QLabel *>(part))
+            return part;
+    }
+    return nullptr;
+}
+
 void addWizardStepRows()
 {
     QTest::addColumn<int>("fontSize");
@@ -1710,6 +1722,58 @@ void tst_depthandalertsinsight::noticeStandingAsTheWizardComesStaysAbove()
     for (QPushButton *button : buttons) {
         if (button->isVisible())
             QVERIFY2(m_window->childAt(inWindow(button).center()) == button, qPrintable(button->objectName()));
+    }
+    calibration->setStatus(0);
+}
+
+void tst_depthandalertsinsight::calibrationWizardLeavesTheDepthTilesInSight_data()
+{
+    addWizardStepRows();
+}
+
+// The wizard stands over the live page a calibration long: it hides no
+// tile showing a depth nor a depth figure, covers other tiles whole or not
+// at all, and its own texts are whole, its buttons a finger's size.
+void tst_depthandalertsinsight::calibrationWizardLeavesTheDepthTilesInSight()
+{
+    QFETCH(int, fontSize);
+    QFETCH(int, step);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    SnrCalibrationSetup *calibration = ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup();
+    calibration->setStatus(step);
+    auto *wizard = m_window->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"));
+    if (step == 5) {
+        // Each channel at both frequencies, one of them refused.
+        calibration->setCh1LowResult(QStringLiteral("37.0_00.0_U_Bottom.lost"));
+        calibration->setCh1HighResult(QStringLiteral("30.0_31.0_G_ok"));
+        calibration->setCh2LowResult(QStringLiteral("37.0_12.0_G_ok"));
+        calibration->setCh2HighResult(QStringLiteral("36.5_20.0_G_Fine"));
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(wizard->isVisible());
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    const QRegion drawn = wizardStepArea(wizard);
+    int depthTiles = 0;
+    for (auto *tile : m_window->getRuntimeScreens()->findChildren<RuntimeScreenButton *>()) {
+        if (!tile->isVisible() || !tile->name().startsWith(QStringLiteral("DPTH")))
+            continue;
+        ++depthTiles;
+        QVERIFY2(!drawn.intersects(inWindow(tile)),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 under %6,%7 %8x%9")
+                                .arg(tile->name()).arg(inWindow(tile).x()).arg(inWindow(tile).y())
+                                .arg(tile->width()).arg(tile->height()).arg(drawn.boundingRect().x())
+                                .arg(drawn.boundingRect().y()).arg(drawn.boundingRect().width())
+                                .arg(drawn.boundingRect().height())));
+    }
+    QVERIFY(depthTiles > 0);
+    QVERIFY2(TextSweep::noneCut(DepthFigures::partlyCovered(m_window.get(), wizardPanel(wizard), state)),
+             "listed above");
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(wizard, state)), "the wizard cut, listed above");
+    for (QPushButton *button : wizard->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(button->height() >= 40 && button->width() >= 40, qPrintable(button->objectName()));
     }
     calibration->setStatus(0);
 }
