@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QHeaderView>
+#include <QResizeEvent>
 
 namespace {
 
@@ -68,6 +69,8 @@ SnrCalibrationWidget::SnrCalibrationWidget(QWidget *parent)
         connect(cancel, &QPushButton::clicked, this, &SnrCalibrationWidget::cancelCalibration);
     for (QPushButton *restart : {ui->restart_btn, ui->restart_btn_2})
         connect(restart, &QPushButton::clicked, this, &SnrCalibrationWidget::restartCalibration);
+    connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &SnrCalibrationWidget::fitMaskToStep);
+    fitMaskToStep();
 }
 
 SnrCalibrationWidget::~SnrCalibrationWidget()
@@ -151,6 +154,27 @@ void SnrCalibrationWidget::setCalibrationStatus(int v)
     if (v == 0)
         m_resultsModel->clearResults();
     ui->stackedWidget->setCurrentIndex(v);
+}
+
+void SnrCalibrationWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitMaskToStep();
+}
+
+void SnrCalibrationWidget::fitMaskToStep()
+{
+    // The band above a step's panel shows the page beneath, and a tap there
+    // is the page's.
+    QRegion drawn;
+    if (QWidget *step = ui->stackedWidget->currentWidget()) {
+        for (QWidget *part : step->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!part->isHidden())
+                drawn += QRect(part->mapTo(this, QPoint(0, 0)), part->size());
+        }
+    }
+    // An empty mask would be no mask at all: the whole box again.
+    setMask(drawn.isEmpty() ? QRegion(0, 0, 1, 1) : drawn);
 }
 
 void SnrCalibrationWidget::sendCommand(const QString &name)

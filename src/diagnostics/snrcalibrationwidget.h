@@ -37,8 +37,13 @@ public slots:
     void updateNextButtonEnabled();
     void updateResult(int channel, bool low_freq, QString result_str);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void sendCommand(const QString &name);
+    // Touches and paints only where the step shown draws: its panel and icon.
+    void fitMaskToStep();
 
     Ui::SnrCalibrationWidget *ui;
     QPointer<SnrCalibrationSetup> m_setup;

@@ -816,6 +816,12 @@ void BaseScreen::setSnrCalibrationStatus(int v)
         // is pressed in standby, and a hold there is the cover's.
         ui->snr_calibration_widget->stackUnder(m_standbyButton ? static_cast<QWidget *>(m_standbyButton)
                                                                : ui->brightness_widget);
+        // A notice standing is read first: the wizard comes up beneath it,
+        // and its buttons there take no tap until the notice is answered.
+        QWidget *notice = getCustomDialog();
+        const QObjectList &order = ui->snr_calibration_widget->parentWidget()->children();
+        if (notice->isVisible() && order.indexOf(notice) < order.indexOf(ui->snr_calibration_widget))
+            ui->snr_calibration_widget->stackUnder(notice);
         goDirectlyToRuntimeScreen();
         ui->runtime_screens->showPageC();
         return;

@@ -100,7 +100,8 @@ void tst_snrcalibrationwidget::formAfterConstruction()
 {
     Wizard w;
     QCOMPARE(w.page(), QStringLiteral("page_waiting"));
-    QCOMPARE(w.find(QStringLiteral("dpt_ch1_btn"))->geometry(), QRect(295, 120, 141, 51));
+    // The one depth button stands midway between where the two stood.
+    QCOMPARE(w.find(QStringLiteral("dpt_ch1_btn"))->geometry(), QRect(240, 120, 141, 51));
     QVERIFY(w.find(QStringLiteral("dpt_ch2_btn"))->isHidden());
     QVERIFY(w.find<QLabel>(QStringLiteral("manual_depth_entry_label_7"))->isHidden());
     QVERIFY(w.find<QLabel>(QStringLiteral("manual_depth_entry_label_8"))->isHidden());

@@ -262,6 +262,12 @@ private slots:
     void versionWarningAndWhatStandsLeaveEachOtherWhole();
     void noticeLeavesTheCalibrationWizardWhole_data();
     void noticeLeavesTheCalibrationWizardWhole();
+    void calibrationWizardTakesTouchesOnItsPanelOnly_data();
+    void calibrationWizardTakesTouchesOnItsPanelOnly();
+    void noticeStandingAsTheWizardComesStaysAbove_data();
+    void noticeStandingAsTheWizardComesStaysAbove();
+    void calibrationWizardLeavesTheDepthTilesInSight_data();
+    void calibrationWizardLeavesTheDepthTilesInSight();
 
 private:
     void showRuntimePage(int fontSize, int unit, double metres);
@@ -323,6 +329,7 @@ void tst_depthandalertsinsight::cleanup()
     window->getPasswordWidget()->passwordSetup()->setAccessPasswordHash(
         AccessPasswordSetup::defaultAccessPasswordHash());
     enumInfo("ls", "EchoColour", QStringLiteral("RuntimeScreenSetupA"))->setCurrentIndex(0);
+    ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup()->setStatus(0);
 }
 
 // A runtime page at that digital font size and depth unit, the depth on
@@ -1584,6 +1591,191 @@ void tst_depthandalertsinsight::noticeLeavesTheCalibrationWizardWhole()
     QVERIFY2(said.contains(heading), qPrintable(said));
     QVERIFY2(TextSweep::noneCut(TextSweep::cuts(box, state)), "the notice cut, listed above");
     QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+}
+
+namespace {
+
+// The calibration wizard's step shown: its panel and what stands on it.
+QRegion wizardStepArea(QWidget *wizard)
+{
+    auto *steps = wizard->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    return panelArea(steps->currentWidget());
+}
+
+QWidget *wizardPanel(QWidget *wizard)
+{
+    auto *steps = wizard->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    for (QWidget *part : steps->currentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible() && !qobject_cast<QLabel *>(part))
+            return part;
+    }
+    return nullptr;
+}
+
+void addWizardStepRows()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("step");
+    const char *sizes[] = {"Small", "Large", "Very Large", "Extra Large"};
+    const char *steps[] = {"", "channels", "depth entry", "ready", "running", "results"};
+    for (int size = 0; size < 4; ++size) {
+        for (int step = 1; step <= 5; ++step)
+            QTest::addRow("%s, %s", steps[step], sizes[size]) << size << step;
+    }
+}
+
+} // namespace
+
+void tst_depthandalertsinsight::calibrationWizardTakesTouchesOnItsPanelOnly_data()
+{
+    addWizardStepRows();
+}
+
+// The wizard's box is wider and taller than the panel of each step: where
+// the page shows through, a finger reaches the page, not the wizard.
+void tst_depthandalertsinsight::calibrationWizardTakesTouchesOnItsPanelOnly()
+{
+    QFETCH(int, fontSize);
+    QFETCH(int, step);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    SnrCalibrationSetup *calibration = ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup();
+    calibration->setStatus(step);
+    auto *wizard = m_window->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"));
+    QVERIFY(wizard->isVisible());
+    const QRegion drawn = wizardStepArea(wizard);
+    const QRect box = inWindow(wizard) & m_window->rect();
+    int beside = 0;
+    for (int y = box.top(); y <= box.bottom(); y += 4) {
+        for (int x = box.left(); x <= box.right(); x += 4) {
+            QWidget *taking = m_window->childAt(x, y);
+            const bool wizards = taking == wizard || wizard->isAncestorOf(taking);
+            if (drawn.contains(QPoint(x, y)))
+                continue;
+            ++beside;
+            QVERIFY2(!wizards, qPrintable(QStringLiteral("%1,%2 taken by %3").arg(x).arg(y).arg(taking->objectName())));
+        }
+    }
+    QVERIFY(beside > 0);
+    for (QPushButton *button : wizard->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(m_window->childAt(inWindow(button).center()) == button, qPrintable(button->objectName()));
+    }
+    calibration->setStatus(0);
+}
+
+void tst_depthandalertsinsight::noticeStandingAsTheWizardComesStaysAbove_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("step");
+    for (int size : {0, 3}) {
+        QTest::addRow("channels, size %d", size) << size << 1;
+        QTest::addRow("results, size %d", size) << size << 5;
+    }
+}
+
+// A notice of a change not made stands as the box turns the wizard: the
+// notice stays whole in sight with its Ok, and the wizard's buttons take no
+// tap until it is read; then each answers where drawn.
+void tst_depthandalertsinsight::noticeStandingAsTheWizardComesStaysAbove()
+{
+    QFETCH(int, fontSize);
+    QFETCH(int, step);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    emit UnconfirmedChanges::instance()->notConfirmed(QStringLiteral("Range Fwd 150 m"));
+    CustomDialog *box = m_window->getCustomDialog();
+    QTRY_VERIFY(box->isVisible());
+    SnrCalibrationSetup *calibration = ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup();
+    calibration->setStatus(step);
+    auto *wizard = m_window->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"));
+    QVERIFY(wizard->isVisible());
+    QVERIFY(box->isVisible());
+
+    const QImage shown = windowPicture(m_window.get());
+    // The notice's icon lies over its panel's corner: each part counts alone.
+    QList<QWidget *> said = {box->findChild<QWidget *>(QStringLiteral("label")),
+                             box->findChild<QWidget *>(QStringLiteral("icon_label"))};
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : box->findChildren<QPushButton *>()) {
+        if (button->isVisible()) {
+            said << button;
+            ok = button;
+        }
+    }
+    QVERIFY(ok);
+    for (QWidget *part : said)
+        QVERIFY2(ownPixelsHidden(part, shown) == 0, qPrintable(part->objectName()));
+    QCOMPARE(m_window->childAt(inWindow(ok).center()), ok);
+    QRegion notice;
+    for (QWidget *part : box->panelParts())
+        notice += inWindow(part);
+    const QList<QPushButton *> buttons = wizard->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        const QRect under = (notice & inWindow(button)).boundingRect();
+        if (button->isVisible() && !under.isEmpty())
+            QVERIFY2(m_window->childAt(under.center()) != button, qPrintable(button->objectName()));
+    }
+
+    PanelTouches::tap(ok);
+    QTRY_VERIFY(!box->isVisible());
+    for (QPushButton *button : buttons) {
+        if (button->isVisible())
+            QVERIFY2(m_window->childAt(inWindow(button).center()) == button, qPrintable(button->objectName()));
+    }
+    calibration->setStatus(0);
+}
+
+void tst_depthandalertsinsight::calibrationWizardLeavesTheDepthTilesInSight_data()
+{
+    addWizardStepRows();
+}
+
+// The wizard stands over the live page a calibration long: it hides no
+// tile showing a depth nor a depth figure, covers other tiles whole or not
+// at all, and its own texts are whole, its buttons a finger's size.
+void tst_depthandalertsinsight::calibrationWizardLeavesTheDepthTilesInSight()
+{
+    QFETCH(int, fontSize);
+    QFETCH(int, step);
+
+    showRuntimePage(fontSize, 1, 480.06);
+    SnrCalibrationSetup *calibration = ESDataClass::getInstance()->getESSetup()->getSnrCalibSetup();
+    calibration->setStatus(step);
+    auto *wizard = m_window->findChild<QWidget *>(QStringLiteral("snr_calibration_widget"));
+    if (step == 5) {
+        // Each channel at both frequencies, one of them refused.
+        calibration->setCh1LowResult(QStringLiteral("37.0_00.0_U_Bottom.lost"));
+        calibration->setCh1HighResult(QStringLiteral("30.0_31.0_G_ok"));
+        calibration->setCh2LowResult(QStringLiteral("37.0_12.0_G_ok"));
+        calibration->setCh2HighResult(QStringLiteral("36.5_20.0_G_Fine"));
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(wizard->isVisible());
+    const QString state = QString::fromLatin1(QTest::currentDataTag());
+    const QRegion drawn = wizardStepArea(wizard);
+    int depthTiles = 0;
+    for (auto *tile : m_window->getRuntimeScreens()->findChildren<RuntimeScreenButton *>()) {
+        if (!tile->isVisible() || !tile->name().startsWith(QStringLiteral("DPTH")))
+            continue;
+        ++depthTiles;
+        QVERIFY2(!drawn.intersects(inWindow(tile)),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 under %6,%7 %8x%9")
+                                .arg(tile->name()).arg(inWindow(tile).x()).arg(inWindow(tile).y())
+                                .arg(tile->width()).arg(tile->height()).arg(drawn.boundingRect().x())
+                                .arg(drawn.boundingRect().y()).arg(drawn.boundingRect().width())
+                                .arg(drawn.boundingRect().height())));
+    }
+    QVERIFY(depthTiles > 0);
+    QVERIFY2(TextSweep::noneCut(DepthFigures::partlyCovered(m_window.get(), wizardPanel(wizard), state)),
+             "listed above");
+    QVERIFY2(TextSweep::noneCut(DepthFigures::cuts(m_window.get(), state)), "the depth hidden, listed above");
+    QVERIFY2(TextSweep::noneCut(TextSweep::cuts(wizard, state)), "the wizard cut, listed above");
+    for (QPushButton *button : wizard->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(button->height() >= 40 && button->width() >= 40, qPrintable(button->objectName()));
+    }
+    calibration->setStatus(0);
 }
 
 QTEST_MAIN(tst_depthandalertsinsight)
