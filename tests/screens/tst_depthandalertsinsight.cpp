@@ -1223,6 +1223,9 @@ void tst_depthandalertsinsight::entryPanelPaintsNothingOfThePageBeneathAgain()
     QVERIFY(echogram);
     QWidget *panel = open(m_window.get());
     QVERIFY(panel->isVisible());
+    // The panel laid out and drawn as it opened: what comes after is the
+    // echogram's columns alone.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 
     PaintCounter counter;
