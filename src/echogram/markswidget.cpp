@@ -230,31 +230,9 @@ bool MarksWidget::dateOwnClockMarks()
 
 void MarksWidget::updateMarkIndexes(int channel_no)
 {
-    if (m_ageByTimeSteps && !beginsTimeStep(channel_no))
+    if (m_agedByOwner)
         return;
     updateMarkIndexes(channel_no, false);
-}
-
-bool MarksWidget::beginsTimeStep(int channel)
-{
-    if (m_channel != -1)
-        return channel == m_channel;
-    // Each pinging channel gives a column per time step: the leading one's
-    // step the time; another's once the leader gave none since its last,
-    // as where the leader stopped pinging, and it leads from then.
-    constexpr int channelsFollowed = 8;
-    const auto seen = m_stepsAtColumn.constFind(channel);
-    const bool step = channel == m_leadingChannel || m_stepsAtColumn.isEmpty()
-        || (seen != m_stepsAtColumn.cend() && seen.value() == m_timeSteps);
-    if (step) {
-        m_leadingChannel = channel;
-        ++m_timeSteps;
-    }
-    // Channel numbers come with the data: only a few are followed.
-    if (seen == m_stepsAtColumn.cend() && m_stepsAtColumn.size() >= channelsFollowed)
-        m_stepsAtColumn.clear();
-    m_stepsAtColumn.insert(channel, m_timeSteps);
-    return step;
 }
 
 void MarksWidget::setTimeScaleInSeconds(int seconds)

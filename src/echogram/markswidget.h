@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QRect>
@@ -81,11 +80,15 @@ public:
     int plateFloor() const { return m_plateFloor; }
     // Times in UTC, each followed by " UTC" where it is drawn.
     void setShowUtcTime(bool utc) { m_showUtc = utc; }
-    // Live marks age once per time step of the echo columns, not once per
-    // column of any channel: a widget of one channel by that channel's
-    // columns, one of all channels by those of the channel leading, as a
-    // graph drawn by time needs it; an echogram scrolls by the columns.
-    void setAgeByTimeSteps(bool enabled) { m_ageByTimeSteps = enabled; }
+    // Live marks age only by ageLiveMarks, not a second per echo column: a
+    // graph drawn by its samples ages them by the time each sample stands
+    // for, whatever the ping rate; an echogram scrolls by the columns.
+    void setAgedByOwner(bool enabled) { m_agedByOwner = enabled; }
+    void ageLiveMarks(int seconds)
+    {
+        if (m_liveMarks)
+            m_pendingAge += seconds;
+    }
 
     int markCount() const { return m_classes.size(); }
     int shownClass() const { return m_shownClass; }
@@ -113,8 +116,6 @@ public slots:
     void setTimeScaleInSeconds(int seconds);
 
 private:
-    // Whether an echo column of that channel begins a time step.
-    bool beginsTimeStep(int channel);
     struct View
     {
         QStringList timeTexts;
@@ -186,12 +187,7 @@ private:
     QDateTime m_textZone;
     int m_pendingAge = 0;
     int m_channel;
-    bool m_ageByTimeSteps = false;
-    // Of all channels: the channel whose columns step the time, the steps
-    // taken, and the steps taken as each channel gave its last column.
-    int m_leadingChannel = std::numeric_limits<int>::min();
-    qint64 m_timeSteps = 0;
-    QHash<int, qint64> m_stepsAtColumn;
+    bool m_agedByOwner = false;
     bool m_linesVisible = true;
     bool m_labelsVisible = true;
     // The mark-type setting's default until the owner passes the setting on.

@@ -42,7 +42,6 @@ MultipleES_TransducersBuffer::MultipleES_TransducersBuffer(QObject *parent)
             buffer = std::make_unique<EchosounderDataBuffer>(m_columnsPerBuffer, m_columnLength);
     }
     m_thinningCounters.fill(0, storeChannels);
-    m_historyCounters.fill(0, storeChannels);
     m_timeSurplus.fill(0, storeChannels);
     m_idleCounters.fill(0, storeChannels);
     m_columnClockStarted.fill(false, storeChannels);
@@ -274,12 +273,10 @@ int MultipleES_TransducersBuffer::addColumnToRangeBuffers(int channel, const cha
 
 void MultipleES_TransducersBuffer::countHistoryColumn(int storeChannel, const QString &info)
 {
-    if (storeChannel < 0 || storeChannel >= m_historyCounters.size())
+    if (storeChannel < 0 || storeChannel >= int(m_buffers.size()))
         return;
-    if (++m_historyCounters[storeChannel] < 10)
-        return;
-    m_historyCounters[storeChannel] = 0;
-    emit logHistoryData(info, storeChannel);
+    if (m_historySampler.takesSample(m_elapsedClock()))
+        emit logHistoryData(info, storeChannel);
 }
 
 void MultipleES_TransducersBuffer::increaseTimeFromRefresh()

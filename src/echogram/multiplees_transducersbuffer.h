@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/historysampler.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -20,7 +22,9 @@ class QTimer;
 // the channel, thinned for the longer ranges; raw and filtered columns go to
 // the raw logger and the echo scope. It keeps the echogram moving in time:
 // columns are repeated when pings come slower than one a second, and an
-// empty column is inserted when none comes for three idle ticks. Images
+// empty column is inserted when none comes for three idle ticks. The depth
+// history takes a sample per ten seconds of the columns' arrival, whatever the
+// channels and their ping rates (HistorySampler). Images
 // received from a sender come no faster than pings can: beyond that rate, per
 // channel and kind, they are counted and dropped.
 class MultipleES_TransducersBuffer : public QObject
@@ -45,11 +49,13 @@ public:
     bool keepsMapPerChannel() const { return m_buffers.size() > 1; }
     // Returns the longest range in minutes that received the column.
     int addColumnToRangeBuffers(int channel, const char *samples, const QString &info);
+    // Emits logHistoryData for the column that takes the history's next sample.
     void countHistoryColumn(int storeChannel, const QString &info);
     void convertSamplesTo8Bit(const QByteArray &input, QByteArray &output, int skip, int step) const;
 
     // Milliseconds of a monotonic clock behind the column clocks; tests drive time through it.
     void setElapsedClock(std::function<qint64()> clock) { m_elapsedClock = std::move(clock); }
+    qint64 elapsedMs() const { return m_elapsedClock(); }
 
     // Images of one kind (echogram, raw, filtered) a channel may bring a
     // second: the pings the shortest range of the range lists allows.
@@ -109,7 +115,8 @@ private:
     std::vector<RangeBuffers> m_buffers;
     QVector<int> m_thinningCounters;
     bool m_conversionFlag = true;
-    QVector<int> m_historyCounters;
+    // The history serves one channel: one sampler for the columns of all.
+    HistorySampler m_historySampler;
     QVector<int> m_timeSurplus;
     QTimer *m_idleTimer;
     QVector<int> m_idleCounters;

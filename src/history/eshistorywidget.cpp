@@ -138,8 +138,9 @@ void ESHistoryWidget::setChannel(int channel)
     const int marksChannel = SystemInformation::getInstance()->productIsKvd410 ? -1 : channel;
     m_marks = new MarksWidget(marksChannel, 86400, QSize(508, 380), 200, this);
     m_marks->setShowUtcTime(true);
-    // The graph is drawn by time, whatever number of channels ping.
-    m_marks->setAgeByTimeSteps(true);
+    // The trace moves by its samples, whatever the channels and their ping
+    // rates: the live marks move with it (addDataPoint).
+    m_marks->setAgedByOwner(true);
     m_marks->setLineOutlineColor(markLineOutline);
     // A mark that comes is drawn as its row comes into the table.
     connect(m_marks, &MarksWidget::widgetUpdated, this, &ESHistoryWidget::redraw);
@@ -248,6 +249,8 @@ void ESHistoryWidget::addDataPoint(BasicHistoryPoint point)
     const float surface = isMissingDepth(d.depthSurface) || isMissingDepth(d.depthKeel)
         ? missingDepth : d.depthSurface - d.depthKeel;
     appendSample(d.depthTransducer, keel, surface);
+    if (m_marks)
+        m_marks->ageLiveMarks(secondsPerSample);
     if (isVisible())
         redraw();
 }

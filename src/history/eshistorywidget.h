@@ -39,6 +39,7 @@ public:
 
     static constexpr int curveColumns = 600;
     static constexpr int samplesPerHour = 360;
+    static constexpr int secondsPerSample = 3600 / samplesPerHour;
     static constexpr int maxSamples = 8640;
 
     explicit ESHistoryWidget(QWidget *parent = nullptr);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -88,6 +89,8 @@ private slots:
     void catchUpBounded();
     void negativeSurplusBounded();
     void emptyColumnAfterThreeIdleTicks();
+    void historyKeepsTimeWhateverThePingRate_data();
+    void historyKeepsTimeWhateverThePingRate();
     void convertSamplesTo8Bit_data();
     void convertSamplesTo8Bit();
 
@@ -192,7 +195,9 @@ void tst_multiplees_transducersbuffer::rangeBuffersAdvance()
 void tst_multiplees_transducersbuffer::everyTenthColumnToHistory()
 {
     QSignalSpy history(m_store.get(), &MultipleES_TransducersBuffer::logHistoryData);
+    // A column a second.
     for (int n = 1; n <= 25; ++n) {
+        m_now = (n - 1) * 1000;
         QString info = echoInfo(n);
         if (n == 20)
             info += QStringLiteral(",Set_Mark");
@@ -413,8 +418,8 @@ void tst_multiplees_transducersbuffer::timeKeepingAfterFastSimulation()
     m_now = 60000;
     m_store->addData(samples(3), echoInfo(3), 0);
     QCOMPARE(newData.count(), 61 + 58);
-    // Repeats count towards the history like received columns.
-    QCOMPARE(history.count(), 11);
+    // The history counts the minute, not the columns the store made of it twice.
+    QCOMPARE(history.count(), 6);
 
     // The surplus ended at 1000: pings a second apart keep it there, a millisecond more tips it over.
     m_now = 61000;
@@ -486,7 +491,10 @@ void tst_multiplees_transducersbuffer::emptyColumnAfterThreeIdleTicks()
     QVERIFY(TimerDriver::fire(timer, 1));
     QCOMPARE(newData.count(), 3);
 
-    // Empty columns count towards the history; the tenth one carries the filler text.
+    // An empty column takes the history's sample when it falls due (a
+    // column a second from the first, the tenth's time), with the filler text.
+    QCOMPARE(history.count(), 0);
+    m_now = 9000;
     QVERIFY(TimerDriver::fire(timer, 3 * 7));
     const QDateTime after = displayTimeToMilliseconds();
     QCOMPARE(history.count(), 1);
@@ -497,6 +505,87 @@ void tst_multiplees_transducersbuffer::emptyColumnAfterThreeIdleTicks()
     QVERIFY(stamp.isValid());
     QVERIFY(stamp >= before);
     QVERIFY(stamp <= after);
+}
+
+void tst_multiplees_transducersbuffer::historyKeepsTimeWhateverThePingRate_data()
+{
+    QTest::addColumn<double>("firstPerSecond");
+    // The second transducer's pings; none at 0.
+    QTest::addColumn<double>("secondPerSecond");
+    // The junction box's clock, which stamps the columns, stepped so much
+    // halfway.
+    QTest::addColumn<qint64>("boxClockStepMs");
+    // Whether the samples come as every tenth column of the store's gave them.
+    QTest::addColumn<bool>("asEveryTenthColumn");
+
+    const qint64 hour = 3600 * 1000;
+    QTest::newRow("0.3 a second") << 0.3 << 0.0 << qint64(0) << true;
+    QTest::newRow("0.5 a second") << 0.5 << 0.0 << qint64(0) << true;
+    QTest::newRow("1 a second") << 1.0 << 0.0 << qint64(0) << true;
+    QTest::newRow("5 a second") << 5.0 << 0.0 << qint64(0) << false;
+    QTest::newRow("10 a second") << 10.0 << 0.0 << qint64(0) << false;
+    QTest::newRow("20 a second") << 20.0 << 0.0 << qint64(0) << false;
+    QTest::newRow("two transducers, 5 and 1 a second") << 5.0 << 1.0 << qint64(0) << false;
+    QTest::newRow("two transducers, 0.3 and 0.5 a second") << 0.3 << 0.5 << qint64(0) << false;
+    QTest::newRow("10 a second, the box's clock put back an hour") << 10.0 << 0.0 << -hour << false;
+    QTest::newRow("10 a second, the box's clock a day on") << 10.0 << 0.0 << 24 * hour << false;
+    QTest::newRow("0.3 a second, the box's clock put back an hour") << 0.3 << 0.0 << -hour << true;
+}
+
+// Twenty minutes of pings through the store, its repeats of slow pings included,
+// the columns stamped by the junction box's clock: a history sample every ten
+// seconds of their arrival, 60 in ten minutes, whatever the rate, the number
+// of transducers or the box's clock. Slower than a column a second, they come
+// as every tenth of the store's columns gave them.
+void tst_multiplees_transducersbuffer::historyKeepsTimeWhateverThePingRate()
+{
+    QFETCH(double, firstPerSecond);
+    QFETCH(double, secondPerSecond);
+    QFETCH(qint64, boxClockStepMs);
+    QFETCH(bool, asEveryTenthColumn);
+    const qint64 runMs = 21 * 60 * 1000;
+    QList<qint64> columnsAt;
+    QList<qint64> samplesAt;
+    connect(m_store.get(), &MultipleES_TransducersBuffer::sigES_NewData, this, [&] { columnsAt.append(m_now); });
+    connect(m_store.get(), &MultipleES_TransducersBuffer::logHistoryData, this, [&] { samplesAt.append(m_now); });
+
+    const QDateTime boxStart(QDate(2026, 5, 3), QTime(23, 40), Qt::UTC);
+    const double perSecond[2] = {firstPerSecond, secondPerSecond};
+    qint64 next[2] = {0, secondPerSecond > 0 ? 0 : runMs};
+    int pings[2] = {0, 0};
+    while (next[0] < runMs || next[1] < runMs) {
+        const int channel = next[0] <= next[1] ? 0 : 1;
+        m_now = next[channel];
+        const QDateTime stamp = boxStart.addMSecs(m_now + (m_now >= runMs / 2 ? boxClockStepMs : 0));
+        m_store->addData(samples(channel + 1),
+                         echoPrefix + stamp.toString(QStringLiteral("dd-MM-yyyy,hh-mm-ss-zzz"))
+                             + QStringLiteral(",30.0,28.5,36.5,50,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40"),
+                         channel);
+        ++pings[channel];
+        next[channel] = qint64(pings[channel] * 1000.0 / perSecond[channel] + 0.5);
+    }
+    disconnect(m_store.get(), nullptr, this, nullptr);
+
+    for (const qint64 from : {5, 10}) {
+        const qint64 begin = from * 60 * 1000;
+        const auto within = std::count_if(samplesAt.cbegin(), samplesAt.cend(), [begin](qint64 at) {
+            return at >= begin && at < begin + 10 * 60 * 1000;
+        });
+        QCOMPARE(int(within), 60);
+    }
+    const double slowest = secondPerSecond > 0 ? qMin(firstPerSecond, secondPerSecond) : firstPerSecond;
+    for (int i = 1; i < samplesAt.size(); ++i) {
+        const qint64 gap = samplesAt.at(i) - samplesAt.at(i - 1);
+        QVERIFY2(gap >= 10000 - 1000 / slowest - 1 && gap <= 10000 + 1000 / slowest + 1,
+                 qPrintable(QStringLiteral("%1 ms after the sample at %2 ms").arg(gap).arg(samplesAt.at(i - 1))));
+    }
+    if (asEveryTenthColumn) {
+        QList<qint64> tenthColumnsAt;
+        for (int i = 9; i < columnsAt.size(); i += 10)
+            tenthColumnsAt.append(columnsAt.at(i));
+        QCOMPARE(samplesAt, tenthColumnsAt.mid(0, samplesAt.size()));
+        QVERIFY(tenthColumnsAt.size() - samplesAt.size() <= 1);
+    }
 }
 
 void tst_multiplees_transducersbuffer::convertSamplesTo8Bit_data()

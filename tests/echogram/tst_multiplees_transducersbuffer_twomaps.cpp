@@ -59,19 +59,25 @@ void tst_multiplees_transducersbuffer_twomaps::initTestCase()
 void tst_multiplees_transducersbuffer_twomaps::oneMapPerChannel()
 {
     MultipleES_TransducersBuffer store;
+    qint64 now = 0;
+    store.setElapsedClock([&now] { return now; });
     QSignalSpy newData(&store, &MultipleES_TransducersBuffer::sigES_NewData);
     QSignalSpy history(&store, &MultipleES_TransducersBuffer::logHistoryData);
     EchosounderDataBuffer *first = store.getBuffer(0, QStringLiteral("10 min"));
     EchosounderDataBuffer *second = store.getBuffer(1, QStringLiteral("10 min"));
     QVERIFY(first && second && first != second);
 
-    for (int n = 1; n <= 10; ++n)
+    // A column a second of the second channel, then one of the first.
+    for (int n = 1; n <= 10; ++n) {
+        now = (n - 1) * 1000;
         store.addData(QByteArray(500, char(n)), info(QStringLiteral("Ech"), n), 1);
+    }
     store.addData(QByteArray(500, char(1)), info(QStringLiteral("Ech"), 77), 0);
 
     QCOMPARE(newestDepth(second), 10.0f);
     QCOMPARE(newestDepth(first), 77.0f);
-    // Each channel has its own thinning and history counters.
+    // Each channel has its own thinning; the history, which serves one, takes
+    // a sample per ten seconds of the columns of all, named by the store channel.
     QCOMPARE(newData.last().at(1).toInt(), 15);
     QCOMPARE(history.count(), 1);
     QCOMPARE(history.at(0).at(1).toInt(), 1);

@@ -95,8 +95,8 @@ private slots:
     void marksStandBesideTheirTraceAcrossTheBoxClockPutBack();
     void marksStandBesideTheirTraceFromAHistoryDatedFarOff_data();
     void marksStandBesideTheirTraceFromAHistoryDatedFarOff();
-    void liveMarksAgeOncePerTimeStepWhateverTheChannelsPinging_data();
-    void liveMarksAgeOncePerTimeStepWhateverTheChannelsPinging();
+    void liveMarksMoveWithTheirTraceWhateverThePingRate_data();
+    void liveMarksMoveWithTheirTraceWhateverThePingRate();
     void marksOfTheUnitClockSayIt_data();
     void marksOfTheUnitClockSayIt();
     void markAfterRecordingTurnedOnIsDrawn();
@@ -722,29 +722,30 @@ void tst_eshistorywidget::marksStandBesideTheirTraceFromAHistoryDatedFarOff()
         QVERIFY2(qAbs(marks->ages().at(i) - ages.at(i)) <= 15, qPrintable(shown));
 }
 
-void tst_eshistorywidget::liveMarksAgeOncePerTimeStepWhateverTheChannelsPinging_data()
+void tst_eshistorywidget::liveMarksMoveWithTheirTraceWhateverThePingRate_data()
 {
-    // The channels giving each second's echo columns, in turn, for so long.
+    // Each transducer's echo columns a second, in turn, for so long; and
+    // whether the store's catch-up columns of a minute come at once halfway.
     QTest::addColumn<QList<QList<int>>>("spells");
     QTest::addColumn<QList<int>>("seconds");
-    QTest::newRow("one transducer") << QList<QList<int>>{{0}} << QList<int>{600};
-    QTest::newRow("two transducers") << QList<QList<int>>{{0, 1}} << QList<int>{600};
-    // Their columns not always in the same order.
-    QTest::newRow("two transducers, their order changing")
-        << QList<QList<int>>{{0, 1}, {1, 0}, {0, 1}} << QList<int>{200, 200, 200};
-    QTest::newRow("the first stopping, the second on")
-        << QList<QList<int>>{{0, 1}, {1}} << QList<int>{300, 300};
-    QTest::newRow("the second joining, then the first stopping")
-        << QList<QList<int>>{{0}, {0, 1}, {1}} << QList<int>{200, 200, 200};
+    QTest::addColumn<bool>("catchUp");
+    QTest::newRow("one transducer, 1 a second") << QList<QList<int>>{{1}} << QList<int>{600} << false;
+    QTest::newRow("one transducer, 10 a second") << QList<QList<int>>{{10}} << QList<int>{600} << false;
+    QTest::newRow("one transducer, 20 a second, a catch-up") << QList<QList<int>>{{20}} << QList<int>{600} << true;
+    QTest::newRow("two transducers, 5 and 1 a second") << QList<QList<int>>{{5, 1}} << QList<int>{600} << false;
+    QTest::newRow("the first stopping, the second on at 10 a second")
+        << QList<QList<int>>{{5, 1}, {0, 10}} << QList<int>{300, 300} << false;
 }
 
-// Recording on, a live mark on the graph of all channels: ten minutes of
-// echo columns, one a second from each transducer pinging, age it by ten
-// minutes, however many ping.
-void tst_eshistorywidget::liveMarksAgeOncePerTimeStepWhateverTheChannelsPinging()
+// Recording on, a live mark on the graph of all channels and its trace: ten
+// minutes of echo time bring sixty samples, however many columns came, and
+// move the mark with its trace by ten minutes, a sample's ten seconds each;
+// the columns themselves age it nothing.
+void tst_eshistorywidget::liveMarksMoveWithTheirTraceWhateverThePingRate()
 {
     QFETCH(QList<QList<int>>, spells);
     QFETCH(QList<int>, seconds);
+    QFETCH(bool, catchUp);
     QVERIFY2(SystemInformation::getInstance()->productIsKvd410, "the graph of all channels is the KVD410's");
     MachineClockAfter machineClock;
     ESHistorySetup *history = ESDataClass::getInstance()->getESSetup()->getHistorySetup();
@@ -761,20 +762,36 @@ void tst_eshistorywidget::liveMarksAgeOncePerTimeStepWhateverTheChannelsPinging(
         -1, QStringLiteral("Manual Mark"), ApplicationClock::currentDisplayTime(), QStringLiteral("11.5"));
     QTRY_COMPARE(marks->markCount(), 1);
     marks->layoutMarks();
-    const int start = marks->ages().at(0);
+    QCOMPARE(marks->ages().at(0), 0);
+    const int samplesBefore = graph->transducerSeries().size();
 
     MultipleES_TransducersBuffer *store = ESDataClass::getInstance()->getTransducersBuffer();
+    int second = 0;
     for (int spell = 0; spell < spells.size(); ++spell) {
-        for (int second = 0; second < seconds.at(spell); ++second) {
-            for (int channel : spells.at(spell))
-                emit store->sigES_NewData(channel, 10);
-            // Drawn now and then, between the channels' columns too.
+        for (int s = 0; s < seconds.at(spell); ++s, ++second) {
+            for (int channel = 0; channel < spells.at(spell).size(); ++channel) {
+                for (int column = 0; column < spells.at(spell).at(channel); ++column)
+                    emit store->sigES_NewData(channel, 10);
+            }
+            if (catchUp && second == 300) {
+                for (int column = 0; column < 60; ++column)
+                    emit store->sigES_NewData(0, 10);
+            }
+            // The sample of these ten seconds, as the history takes it.
+            if (second % 10 == 9)
+                logger.addHistoryData(sample(QDateTime::currentDateTimeUtc(), 6.5f, 4.5f, 7.5f));
+            // Drawn now and then, between the columns too.
             if (second % 7 == 0)
                 marks->layoutMarks();
         }
     }
     marks->layoutMarks();
-    QCOMPARE(marks->ages().at(0) - start, 600);
+    // The newest sample as the mark came stands as far back as the mark.
+    const int samplesAfter = graph->transducerSeries().size() - samplesBefore;
+    QCOMPARE(samplesAfter, 60);
+    QCOMPARE(marks->ages().at(0), samplesAfter * ESHistoryWidget::secondsPerSample);
+    const qint64 width = graph->width();
+    QCOMPARE(marks->xPositions().at(0), int((24 * 3600 - 600) * width / (24 * 3600)));
 }
 
 void tst_eshistorywidget::marksOfTheUnitClockSayIt_data()

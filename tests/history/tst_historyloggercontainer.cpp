@@ -1,5 +1,6 @@
 #include "app/applicationclock.h"
 #include "devices/esstoragedevicecontroller.h"
+#include "echogram/multiplees_transducersbuffer.h"
 #include "history/basichistorypoint.h"
 #include "history/eshistorymodel.h"
 #include "history/historyfilecontroller.h"
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <cfloat>
 #include <functional>
 #include <memory>
@@ -87,6 +89,8 @@ private slots:
     void fileIdsDecideDownloads();
     void scheduledDownloadsCoalesce();
     void batchOpensNewLogFolderLater();
+    void batchAndLogFolderOnceADayWhateverThePingRate_data();
+    void batchAndLogFolderOnceADayWhateverThePingRate();
     void samplesFromRuntimeValues();
     void rowsKeepTheBoxTimeWhateverTheUnitClock_data();
     void rowsKeepTheBoxTimeWhateverTheUnitClock();
@@ -221,6 +225,53 @@ void tst_historyloggercontainer::batchOpensNewLogFolderLater()
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 20000);
     QCOMPARE(m_device->getOrdinalNumber(), ordinal);
+    QVERIFY(TimerDriver::fire(timer));
+    QCOMPARE(m_device->getOrdinalNumber(), ordinal + 1);
+    QVERIFY(!timer->isActive());
+}
+
+void tst_historyloggercontainer::batchAndLogFolderOnceADayWhateverThePingRate_data()
+{
+    QTest::addColumn<int>("perSecond");
+    QTest::newRow("1 ping a second") << 1;
+    QTest::newRow("10 pings a second") << 10;
+    QTest::newRow("20 pings a second") << 20;
+}
+
+// A day and an hour of echo columns through the echo store's history count,
+// wired as the system wires it: one long-term batch of the day's 8640
+// samples, at the day's end, and one new log folder 20 s after it, however
+// fast the pings came.
+void tst_historyloggercontainer::batchAndLogFolderOnceADayWhateverThePingRate()
+{
+    QFETCH(int, perSecond);
+    std::unique_ptr<HistoryLoggerContainer> container = build();
+    HistoryLogger *logger = container->getLogger(0);
+    const int ordinal = m_device->getOrdinalNumber();
+    MultipleES_TransducersBuffer store;
+    qint64 now = 0;
+    store.setElapsedClock([&now] { return now; });
+    connect(&store, &MultipleES_TransducersBuffer::logHistoryData, container.get(),
+            &HistoryLoggerContainer::logHistoryDataSlot);
+    QList<qint64> batchesAt;
+    QList<int> batchSizes;
+    connect(logger, &HistoryLogger::dataForLongTermReady, this, [&](const QList<BasicHistoryPoint> &points) {
+        batchesAt.append(now);
+        batchSizes.append(int(std::count_if(points.cbegin(), points.cend(),
+                                            [](const BasicHistoryPoint &p) { return !p.mark.isMark; })));
+    });
+
+    const QString info = QStringLiteral("05-01-2020,14-03-59-250,30.0,28.5,36.5,50,5,4,21.5,0.3,1200,1.2,3.0,0.1,100,1234,40");
+    const qint64 columns = (DayMs + HourMs) / 1000 * perSecond;
+    for (qint64 column = 0; column < columns; ++column) {
+        now = column * 1000 / perSecond;
+        store.countHistoryColumn(0, info);
+    }
+    QCOMPARE(batchesAt.size(), 1);
+    QCOMPARE(batchSizes.first(), HistoryLogger::batchSize);
+    QVERIFY2(batchesAt.first() > DayMs - 60000 && batchesAt.first() <= DayMs, qPrintable(QString::number(batchesAt.first())));
+    QTimer *timer = container->getNewLogFolderTimer();
+    QVERIFY(timer->isActive());
     QVERIFY(TimerDriver::fire(timer));
     QCOMPARE(m_device->getOrdinalNumber(), ordinal + 1);
     QVERIFY(!timer->isActive());
