@@ -7,6 +7,7 @@
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setupdatainfo.h"
 #include "presentation/setuppropertyinfo.h"
+#include "widgets/themestylesheets.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -33,6 +34,13 @@ SnrCalibrationWidget::SnrCalibrationWidget(QWidget *parent)
     , ui(new Ui::SnrCalibrationWidget)
 {
     ui->setupUi(this);
+
+    // The form writes its steps in the brightest green: they are drawn in the page's palette.
+    for (QWidget *panel : {ui->channel_selection_widget, ui->manual_depth_entry_widget, ui->ready_widget,
+                           ui->running_widget, ui->finished_widget})
+        ThemeStyleSheets::markPanelWords(panel);
+    ui->progressBar->setStyleSheet(ui->progressBar->styleSheet()
+                                   + QStringLiteral("\n/*selector=QProgressBar::chunk=s*//*theme1:background-color*/"));
 
     // The depth page offers the channel 1 depth alone.
     ui->dpt_ch1_btn->move((ui->dpt_ch1_btn->x() + ui->dpt_ch2_btn->x()) / 2, ui->dpt_ch1_btn->y());

@@ -12,6 +12,7 @@
 #include "presentation/esdatainfoclass.h"
 #include "presentation/setupdatainfo.h"
 #include "presentation/setuppropertyinfo.h"
+#include "widgets/themestylesheets.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -38,6 +39,7 @@ TestResultsWidget::TestResultsWidget(QWidget *parent)
     , ui(new Ui::TestResultsWidget)
 {
     ui->setupUi(this);
+    ThemeStyleSheets::markPanelWords(ui->top_widget);
 
     ESSetup *setup = ESDataClass::getInstance()->getESSetup();
     SnrCalibrationSetup *snr = setup->getSnrCalibSetup();

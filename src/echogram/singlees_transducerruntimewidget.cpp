@@ -26,7 +26,6 @@
 #include "widgets/outlinedtextlabel.h"
 #include "widgets/themecolorsingleton.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QMouseEvent>
@@ -93,11 +92,10 @@ SingleES_TransducerRuntimeWidget::SingleES_TransducerRuntimeWidget(const QString
     m_pressTimer->setSingleShot(true);
     m_pressTimer->setInterval(1500);
     connect(m_pressTimer, &QTimer::timeout, this, &SingleES_TransducerRuntimeWidget::increaseBrightnessLevel);
-    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
-            &SingleES_TransducerRuntimeWidget::themeColorChanged);
 
     depthValidityChanged(false);
     createRenderer();
+    ThemeColorSingleton::follow(this, [this](const QColor &colour) { themeColorChanged(colour); });
 }
 
 SingleES_TransducerRuntimeWidget::~SingleES_TransducerRuntimeWidget()
@@ -549,13 +547,13 @@ void SingleES_TransducerRuntimeWidget::placeShallowAlarmLine()
     shallowAlarmLineShown = shallowAlarmDepth >= 0.01;
 }
 
-void SingleES_TransducerRuntimeWidget::themeColorChanged(enum_ColorPalette color_enum)
+void SingleES_TransducerRuntimeWidget::themeColorChanged(const QColor &colour)
 {
-    textColour = CustomColorDefinitions::getColor(color_enum);
+    textColour = colour;
     textColourName = CustomColorDefinitions::getColorName(ThemeColorSingleton::getInstance()->currentColor());
     setProperty("ThemeColor", textColourName);
-    style()->unpolish(qApp);
-    style()->polish(qApp);
+    style()->unpolish(this);
+    style()->polish(this);
     if (depthValid)
         setLabelColour(textColourName);
     m_depthMarks->setColor(textColour);

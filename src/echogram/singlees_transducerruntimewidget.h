@@ -93,7 +93,7 @@ public slots:
     void renderingTimerTimeout();
     virtual void setDepthValue(QString value);
     void markWidgetUpdated();
-    void themeColorChanged(enum_ColorPalette color_enum);
+    void themeColorChanged(const QColor &colour);
     void moveDepthInfoLables();
     void setIsPrimaryChannel(int v);
     void slotColorChanged(QString color);

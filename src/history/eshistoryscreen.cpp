@@ -10,7 +10,6 @@
 #include "settings/esunitconverter.h"
 #include "ui_eshistoryscreen.h"
 #include "widgets/customlayout.h"
-#include "widgets/themecolorsingleton.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -67,9 +66,6 @@ ESHistoryScreen::ESHistoryScreen(QWidget *parent)
     headerFont.setPixelSize(13);
     headerFont.setWeight(QFont::Bold);
     ui->tableView->horizontalHeader()->setFont(headerFont);
-
-    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
-            [this] { ui->tableView->setStyleSheet(ui->tableView->styleSheet()); });
 
     // The screen scaling sets the table's font after the screen's own resize.
     ui->tableView->installEventFilter(this);

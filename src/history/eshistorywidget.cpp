@@ -78,15 +78,12 @@ ESHistoryWidget::ESHistoryWidget(QWidget *parent)
     m_canvasLabel->move(0, 0);
     m_canvasLabel->show();
 
-    m_themeColor = CustomColorDefinitions::getColor(0);
-    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
-            &ESHistoryWidget::themeColorChanged);
-
     EnumPropertyInfo *unitInfo = setupEnumInfo(false, QStringLiteral("ScalesDepth"), QStringLiteral("OptionsSetup"));
     if (unitInfo)
         m_depthUnit = unitInfo->currentDisplayedValue();
 
     m_depthMarks = new DepthMarks(this);
+    ThemeColorSingleton::follow(this, [this](const QColor &colour) { themeColorChanged(colour); });
 
     EnumPropertyInfo *rangeInfo =
         setupEnumInfo(true, QStringLiteral("HistoryRange"), QStringLiteral("OtherLocalSettings"));
@@ -292,9 +289,9 @@ void ESHistoryWidget::changeRange(QString range)
     redraw();
 }
 
-void ESHistoryWidget::themeColorChanged(enum_ColorPalette color_enum)
+void ESHistoryWidget::themeColorChanged(const QColor &colour)
 {
-    m_themeColor = CustomColorDefinitions::getColor(color_enum);
+    m_themeColor = colour;
     m_depthMarks->setColor(m_themeColor);
     redraw();
 }

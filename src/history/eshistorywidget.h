@@ -82,7 +82,7 @@ public slots:
     void addDataPoint(BasicHistoryPoint point);
     void changeRange(QString range);
     void changeUnit(QString unit);
-    void themeColorChanged(enum_ColorPalette color_enum);
+    void themeColorChanged(const QColor &colour);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

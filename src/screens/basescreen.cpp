@@ -201,7 +201,7 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     ui->standby_dimming_slider_holder->hide();
     ui->stacked_basescreen->setCurrentIndex(1);
     ui->runtime_screens->getStackedSystems()->setCurrentIndex(getSelectedSystemIndex().toInt());
-    reloadUpAndDownArrowIcons(enum_ColorPalette(0));
+    ThemeColorSingleton::follow(this, [this](const QColor &colour) { reloadUpAndDownArrowIcons(colour); });
     // The arrows lie on their buttons, which the form stacks above the up arrow.
     for (QLabel *arrow : {ui->arrow_down, ui->arrow_up}) {
         arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -240,8 +240,6 @@ BaseScreen::BaseScreen(QObject *alerts, DimmingController *dimmingController, QW
     connect(m_alarmWidget, &AlarmWidget::navigateToDiagnosticSetup, this, &BaseScreen::goToDiagnosticSetupScreen);
     connect(m_brightnessSlider, &BrightnessSliderWrapper::sliderHidden, ui->standby_dimming_slider_holder,
             &QWidget::hide);
-    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
-            &BaseScreen::reloadUpAndDownArrowIcons);
     connect(setupRoot->getSnrCalibSetup(), &SnrCalibrationSetup::StatusChanged, this,
             &BaseScreen::setSnrCalibrationStatus);
 }
@@ -834,9 +832,8 @@ void BaseScreen::setSnrCalibrationStatus(int v)
     ui->snr_calibration_widget->hide();
 }
 
-void BaseScreen::reloadUpAndDownArrowIcons(enum_ColorPalette color_enum)
+void BaseScreen::reloadUpAndDownArrowIcons(const QColor &colour)
 {
-    const QColor colour = CustomColorDefinitions::getColor(color_enum);
     ui->arrow_up->setPixmap(tintedArrow(QStringLiteral(":/Resources/arrow_up"), colour));
     ui->arrow_down->setPixmap(tintedArrow(QStringLiteral(":/Resources/arrow_down"), colour));
 }

@@ -134,7 +134,7 @@ private slots:
     void standbyButtonReleased();
     // Held for the hold time: the operator wakes the system.
     void standbyButtonHeld();
-    void reloadUpAndDownArrowIcons(enum_ColorPalette color_enum);
+    void reloadUpAndDownArrowIcons(const QColor &colour);
 
 protected slots:
     void slotEnteredInnerMenu(QStackedWidget *stack);

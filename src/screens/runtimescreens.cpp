@@ -85,7 +85,7 @@ RuntimeScreens::RuntimeScreens(QWidget *parent)
     initRuntimePages();
     installPressFilter();
     initRuntimeWidgets();
-    reloadBrightnessAndNavigationIcons(Bright_Green);
+    ThemeColorSingleton::follow(this, [this](const QColor &colour) { reloadBrightnessAndNavigationIcons(colour); });
     connectSettings();
 }
 
@@ -236,8 +236,6 @@ void RuntimeScreens::connectSettings()
         connect(pageSetups.at(p), &ESRuntimeScreenSetup::ShowPageChanged, this,
                 [this, p](int value) { showPageChanged(value == 0, p); });
     }
-    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
-            &RuntimeScreens::reloadBrightnessAndNavigationIcons);
 
     using Slot = void (RuntimeScreens::*)(QString);
     const Slot informationSlots[] = {&RuntimeScreens::InformationsAFixedChanged, &RuntimeScreens::informationsBFixedChanged,
@@ -552,9 +550,8 @@ void RuntimeScreens::on_transducer_select_button_clicked()
 {
 }
 
-void RuntimeScreens::reloadBrightnessAndNavigationIcons(enum_ColorPalette color_enum)
+void RuntimeScreens::reloadBrightnessAndNavigationIcons(const QColor &colour)
 {
-    const QColor colour = CustomColorDefinitions::getColor(color_enum);
     const QList<QPair<QLabel *, QString>> arrows = {{ui->arrow_left, QStringLiteral(":/Resources/arrow_left")},
                                                     {ui->arrow_right, QStringLiteral(":/Resources/arrow_right")},
                                                     {ui->arrow_up, QStringLiteral(":/Resources/arrow_up")},

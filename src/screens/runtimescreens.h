@@ -79,7 +79,7 @@ public slots:
     void destroyConnectionsToChannelSwitchingDialog();
     void channelChanged(int channel);
     void showPageChanged(bool show_page, int page);
-    void reloadBrightnessAndNavigationIcons(enum_ColorPalette color_enum);
+    void reloadBrightnessAndNavigationIcons(const QColor &colour);
 
     void hideSideInfo();
     void hideBottomInfo();

@@ -88,8 +88,9 @@ DimmingSetupScreen::DimmingSetupScreen(QWidget *parent)
     m_skipFirstRemoteColor = true;
     m_brightnessFromRemote = false;
 
-    reloadUpAndDownArrowIcons(Bright_Green);
+    // In the palette the page is drawn in, the one tried out among them.
     ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
+    reloadUpAndDownArrowIcons(enum_ColorPalette(theme->shownColor()));
     connect(theme, &ThemeColorSingleton::previewColorChanged, this, &DimmingSetupScreen::reloadUpAndDownArrowIcons);
     connect(theme, &ThemeColorSingleton::colorChanged, this, &DimmingSetupScreen::reloadUpAndDownArrowIcons);
 

@@ -2,16 +2,13 @@
 
 #include "screens/systemmenuwidgetcontainer.h"
 #include "screens/systemsetupwidgetcontainer.h"
-#include "widgets/themecolorsingleton.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QFontInfo>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScroller>
 #include <QScrollerProperties>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -64,9 +61,6 @@ CustomLayout::CustomLayout(QWidget *parent, int designWidth, int designHeight)
 {
     setBaseSize(designWidth, designHeight);
     rescaleChildren();
-    ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
-    connect(theme, &ThemeColorSingleton::colorChanged, this, &CustomLayout::setColorTheme);
-    connect(theme, &ThemeColorSingleton::previewColorChanged, this, &CustomLayout::setPreviewColorTheme);
 }
 
 QString CustomLayout::scrollBarStyleSheet(double scale)
@@ -172,30 +166,5 @@ void CustomLayout::rescaleChildren()
             widget->setFocusPolicy(Qt::NoFocus);
         }
         styleScrollArea(widget, scrollBarSheet);
-    }
-}
-
-void CustomLayout::setColorTheme(enum_ColorPalette color_enum)
-{
-    const QString name = CustomColorDefinitions::getColorName(color_enum);
-    for (QWidget *widget : qAsConst(m_widgets)) {
-        if (!widget)
-            continue;
-        widget->setProperty("ThemeColor", name);
-        widget->style()->unpolish(qApp);
-        widget->style()->polish(qApp);
-        widget->update();
-    }
-}
-
-void CustomLayout::setPreviewColorTheme(enum_ColorPalette color_enum)
-{
-    const QString name = CustomColorDefinitions::getColorName(color_enum);
-    for (QWidget *widget : qAsConst(m_widgets)) {
-        if (!widget || !widget->isVisible())
-            continue;
-        widget->setProperty("ThemeColor", name);
-        widget->style()->unpolish(widget);
-        widget->style()->polish(widget);
     }
 }

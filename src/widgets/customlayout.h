@@ -1,7 +1,5 @@
 #pragma once
 
-#include "widgets/customcolordefinitions.h"
-
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -11,8 +9,8 @@ class QAbstractScrollArea;
 
 // Root widget of everything the operator sees: fits the 800 x 480 design to
 // the real window. On a resize it computes the process-wide scale factors and
-// moves, resizes and re-fonts every descendant from its design geometry; it
-// also carries the colour theme to the descendants through "ThemeColor".
+// moves, resizes and re-fonts every descendant from its design geometry. The
+// colour theme each widget reads itself (ThemeColorSingleton).
 class CustomLayout : public QWidget
 {
     Q_OBJECT
@@ -29,10 +27,6 @@ public:
 
     // The scroll bar sheet of a horizontal factor, as every scroll area gets it.
     static QString scrollBarStyleSheet(double scale);
-
-public slots:
-    void setColorTheme(enum_ColorPalette color_enum);
-    void setPreviewColorTheme(enum_ColorPalette color_enum);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

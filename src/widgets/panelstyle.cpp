@@ -2,8 +2,6 @@
 
 #include "widgets/themecolorsingleton.h"
 
-#include <QObject>
-
 namespace {
 
 // Pressed, a button lights up only faintly, and so does the row picked: a
@@ -83,10 +81,7 @@ QString tabSheet(const QColor &colour)
 
 void follow(QObject *owner, const std::function<void(const QColor &)> &restyle)
 {
-    ThemeColorSingleton *theme = ThemeColorSingleton::getInstance();
-    restyle(theme->currentPaletteColor());
-    QObject::connect(theme, &ThemeColorSingleton::colorChanged, owner,
-                     [theme, restyle] { restyle(theme->currentPaletteColor()); });
+    ThemeColorSingleton::follow(owner, restyle);
 }
 
 } // namespace PanelStyle

@@ -92,14 +92,12 @@ RuntimeScreenButton::RuntimeScreenButton(QWidget *parent)
     ui->value_label->raise();
 
     setIntegrityOk(true);
-    reloadUpAndDownArrowIcons(Bright_Green);
     ui->arrow_down->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->arrow_up->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->value_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_fullValueFont = ui->value_label->font();
     ui->value_label->installEventFilter(this);
-    connect(ThemeColorSingleton::getInstance(), &ThemeColorSingleton::colorChanged, this,
-            qOverload<enum_ColorPalette>(&RuntimeScreenButton::reloadUpAndDownArrowIcons));
+    ThemeColorSingleton::follow(this, [this](const QColor &colour) { reloadUpAndDownArrowIcons(colour); });
 
     connect(ui->down_btn, &QPushButton::pressed, this, [this]() { emit buttonPressed(DownButton); });
     connect(ui->up_btn, &QPushButton::pressed, this, [this]() { emit buttonPressed(UpButton); });

@@ -4,7 +4,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <QStyle>
 #include <QWidget>
 
 namespace {
@@ -130,6 +129,14 @@ QString expandMarkers(const QString &styleSheet, bool *changed)
     return rewritten ? text : styleSheet;
 }
 
+void markPanelWords(QWidget *panel)
+{
+    panel->setStyleSheet(panel->styleSheet()
+                         + QStringLiteral("\n/*selector=QLabel=s*//*theme1:color*/"
+                                          "\n/*selector=QPushButton:enabled=s*//*theme1:color*/"
+                                          "\n/*selector=QPushButton:pressed=s*//*theme1:border-color*/"));
+}
+
 void generate(QWidget *root)
 {
     if (!root)
@@ -140,9 +147,11 @@ void generate(QWidget *root)
         const QString sheet = expandMarkers(widget->styleSheet(), &changed);
         if (!changed)
             continue;
+        // A sheet replaced on a widget not yet polished leaves the style
+        // with the text it read before, for the widget and all below it; on
+        // a polished one, the style reads it anew and polishes them all again.
+        widget->ensurePolished();
         widget->setStyleSheet(sheet);
-        widget->style()->unpolish(widget);
-        widget->style()->polish(widget);
     }
 }
 

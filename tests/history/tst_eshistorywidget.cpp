@@ -407,7 +407,7 @@ void tst_eshistorywidget::axisTextsReadWhole()
     // No label's figures run into the graph's edges: nothing of them in the
     // first and last columns above the ticks.
     const QImage image = graph->grab().toImage();
-    const QColor axis = CustomColorDefinitions::getColor(0);
+    const QColor axis = ThemeColorSingleton::getInstance()->currentPaletteColor();
     for (int y = 380 - 25; y < 380 - 8; ++y) {
         for (int x : {0, 507}) {
             const QColor pixel = image.pixelColor(x, y);

@@ -1,8 +1,6 @@
 #include "widgets/customlayout.h"
 
 #include "screens/systemmenuwidgetcontainer.h"
-#include "widgets/themecolorsingleton.h"
-#include "widgets/themestylesheets.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -64,8 +62,6 @@ private slots:
     void childGeometryAndFont();
     void systemChooserChildrenKeepTheirGeometry();
     void scrollAreasGetTheFingerSizedBar();
-    void themeReachesRegisteredWidgets();
-    void previewThemeReachesVisibleWidgetsOnly();
     void deletedChildIsSkipped();
 };
 
@@ -127,12 +123,10 @@ void tst_customlayout::childGeometryAndFont()
     child->setAccessibleDescription(childMarker);
 
     fixture.showAt(windowSize);
-    fixture.layout->setColorTheme(Pale_Green);
 
     QCOMPARE(child->geometry(), geometry);
     QCOMPARE(child->font().pixelSize(), pixelSize);
     QCOMPARE(child->focusPolicy(), registered ? Qt::NoFocus : Qt::StrongFocus);
-    QCOMPARE(child->property("ThemeColor").toString(), registered ? QStringLiteral("Pale_Green") : QString());
 }
 
 void tst_customlayout::systemChooserChildrenKeepTheirGeometry()
@@ -181,42 +175,6 @@ void tst_customlayout::scrollAreasGetTheFingerSizedBar()
     QCOMPARE(content->size(), QSize(512, 62));
 }
 
-void tst_customlayout::themeReachesRegisteredWidgets()
-{
-    LayoutFixture fixture;
-    fixture.layout->setStyleSheet(QStringLiteral("background-color: black;"));
-    auto *label = new QLabel(QStringLiteral("MMMM"), fixture.layout.get());
-    label->setGeometry(0, 0, 300, 80);
-    label->setStyleSheet(QStringLiteral("QLabel{font-size:30pt;}/*selector=QLabel=s*//*theme1:color*/"));
-    ThemeStyleSheets::generate(fixture.layout.get());
-    fixture.showAt(QSize(800, 480));
-
-    ThemeColorSingleton::getInstance()->setCurrentColor(Pale_Yellow);
-    QCOMPARE(label->property("ThemeColor").toString(), QStringLiteral("Pale_Yellow"));
-    const QImage picture = label->grab().toImage();
-    bool themed = false;
-    for (int y = 0; y < picture.height() && !themed; ++y)
-        for (int x = 0; x < picture.width() && !themed; ++x)
-            themed = picture.pixelColor(x, y) == QColor(175, 160, 0);
-    QVERIFY2(themed, "the label's text must take the new palette's colour");
-    ThemeColorSingleton::getInstance()->setCurrentColor(Green);
-}
-
-void tst_customlayout::previewThemeReachesVisibleWidgetsOnly()
-{
-    LayoutFixture fixture;
-    QWidget *shown = fixture.designedChild(fixture.layout.get(), QStringLiteral("shown"));
-    QWidget *hidden = fixture.designedChild(fixture.layout.get(), QStringLiteral("hidden"));
-    fixture.showAt(QSize(800, 480));
-    fixture.layout->setColorTheme(Green);
-    hidden->hide();
-
-    ThemeColorSingleton::getInstance()->setPreviewColor(Bright_Yellow);
-    QCOMPARE(shown->property("ThemeColor").toString(), QStringLiteral("Bright_Yellow"));
-    QCOMPARE(hidden->property("ThemeColor").toString(), QStringLiteral("Green"));
-    ThemeColorSingleton::getInstance()->setPreviewColor(Green);
-}
-
 void tst_customlayout::deletedChildIsSkipped()
 {
     LayoutFixture fixture;
@@ -226,9 +184,7 @@ void tst_customlayout::deletedChildIsSkipped()
     delete gone;
 
     fixture.showAt(QSize(1024, 600));
-    fixture.layout->setColorTheme(Yellow);
     QCOMPARE(kept->geometry(), QRect(128, 50, 256, 37));
-    QCOMPARE(kept->property("ThemeColor").toString(), QStringLiteral("Yellow"));
 }
 
 QTEST_MAIN(tst_customlayout)

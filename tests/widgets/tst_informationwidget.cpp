@@ -9,6 +9,7 @@
 #include "widgets/informationwidget.h"
 #include "widgets/sectionedinformationwidget.h"
 #include "widgets/themecolorsingleton.h"
+#include "widgets/themestylesheets.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -401,7 +402,10 @@ void tst_informationwidget::sectionsStackBelowEachOther()
     QCOMPARE(sections.at(1).first->y(), 25 + 84 + 5);
     QCOMPARE(sections.at(1).second->y(), 25 + 84 + 5 + 25);
     QCOMPARE(sections.at(1).second->height(), 28);
-    QCOMPARE(sections.at(1).first->styleSheet(), QStringLiteral("/*selector=*=s*//*theme1:color*/"));
+    // Its title follows the palette: the theme markers, written out once it is polished.
+    const QString markers = QStringLiteral("/*selector=*=s*//*theme1:color*/");
+    QCOMPARE(ThemeStyleSheets::expandMarkers(sections.at(1).first->styleSheet(), nullptr),
+             ThemeStyleSheets::expandMarkers(markers, nullptr));
     QCOMPARE(sections.at(1).first->font().pixelSize(), 14);
 
     widget.clearSections();

@@ -240,10 +240,12 @@ void tst_runtimescreenbutton::paletteChangeTintsBothArrows()
         }
         return QColor();
     };
-    QCOMPARE(tintOf(&first, "arrow_up"), CustomColorDefinitions::getColor(Bright_Green));
+    // Made, it is in the palette in force, whichever that is.
+    QCOMPARE(tintOf(&first, "arrow_up"), ThemeColorSingleton::getInstance()->currentPaletteColor());
 
     ThemeColorSingleton::getInstance()->setCurrentColor(Bright_Yellow);
-    for (RuntimeScreenButton *button : {&first, &second}) {
+    RuntimeScreenButton madeAfter;
+    for (RuntimeScreenButton *button : {&first, &second, &madeAfter}) {
         QCOMPARE(tintOf(button, "arrow_up"), QColor(215, 190, 0));
         QCOMPARE(tintOf(button, "arrow_down"), QColor(215, 190, 0));
     }

@@ -1,5 +1,7 @@
 #include "widgets/themestylesheets.h"
 
+#include "widgets/themecolorsingleton.h"
+
 #include <QLabel>
 #include <QStyle>
 #include <QtTest>
@@ -45,6 +47,7 @@ private slots:
     void expansion();
     void markedLabelTakesThemeColour();
     void onlyMarkedOrHoverSheetsAreRewritten();
+    void wordsStyledBeforeTheirSheetWasExpandedTakeThePalette();
 };
 
 void tst_themestylesheets::mainWindowSheet()
@@ -133,10 +136,10 @@ void tst_themestylesheets::markedLabelTakesThemeColour()
     ThemeStyleSheets::generate(&root);
     QVERIFY(!label->styleSheet().contains(QLatin1String("/*")));
 
-    label->setProperty("ThemeColor", QStringLiteral("Pale_Yellow"));
-    label->style()->unpolish(label);
-    label->style()->polish(label);
+    // Every widget names the palette in force as it is shown.
+    ThemeColorSingleton::getInstance()->setCurrentColor(Pale_Yellow);
     root.show();
+    QCOMPARE(label->property("ThemeColor").toString(), QStringLiteral("Pale_Yellow"));
 
     const QImage picture = label->grab().toImage();
     int themed = 0;
@@ -149,6 +152,7 @@ void tst_themestylesheets::markedLabelTakesThemeColour()
         }
     }
     QVERIFY(themed > 50);
+    ThemeColorSingleton::getInstance()->setCurrentColor(Green);
 }
 
 void tst_themestylesheets::onlyMarkedOrHoverSheetsAreRewritten()
@@ -166,6 +170,37 @@ void tst_themestylesheets::onlyMarkedOrHoverSheetsAreRewritten()
     QCOMPARE(plain->styleSheet(), sheet);
     QCOMPARE(hover->styleSheet(), QStringLiteral("QLabel:hover{color:red;}"));
     QCOMPARE(nested->styleSheet(), rules(QStringLiteral("QLabel"), QStringLiteral("color")));
+}
+
+// The main window's forms are built, and their words measured, before the
+// sheets holding the theme rules are expanded: the words are drawn in the
+// palette all the same, as a clock beside a title is.
+void tst_themestylesheets::wordsStyledBeforeTheirSheetWasExpandedTakeThePalette()
+{
+    QWidget root;
+    root.resize(300, 60);
+    root.setStyleSheet(QStringLiteral("QWidget{background-color: black;}"));
+    auto *holder = new QWidget(&root);
+    holder->resize(300, 60);
+    holder->setStyleSheet(QStringLiteral("/*selector=*=s*//*theme1:color*/"));
+    auto *clock = new QLabel(QStringLiteral("MMMMMM"), holder);
+    clock->setGeometry(0, 0, 300, 60);
+    QFont font = clock->font();
+    font.setPixelSize(40);
+    clock->setFont(font);
+    clock->sizeHint();
+
+    ThemeStyleSheets::generate(&root);
+    ThemeColorSingleton::getInstance()->setCurrentColor(Pale_Yellow);
+    root.show();
+    const QImage picture = clock->grab().toImage();
+    int themed = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            themed += picture.pixelColor(x, y) == QColor(175, 160, 0) ? 1 : 0;
+    }
+    ThemeColorSingleton::getInstance()->setCurrentColor(Green);
+    QVERIFY2(themed > 100, qPrintable(QString::number(themed)));
 }
 
 QTEST_MAIN(tst_themestylesheets)
