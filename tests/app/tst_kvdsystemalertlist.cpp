@@ -28,6 +28,7 @@
 #include "widgets/panelcloseguard.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/setuplongpressscreen.h"
+#include "widgets/touchsubject.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -709,6 +710,8 @@ void tst_kvdsystemalertlist::silenceAllActsOnTheAlertsItShowedWhenPressed()
     auto *silenceAll = list()->findChild<QPushButton *>(QStringLiteral("silenceAllButton"));
     const QPoint at = centreOf(silenceAll);
     QCOMPARE(window->childAt(at), silenceAll);
+    // The finger lands on the list as the screen shows it.
+    QTRY_VERIFY(TouchSubject::drawnAsSet(silenceAll));
     QSignalSpy silenced(list(), &AlarmWidget::silenceAlerts);
     const QString silenceHeard = QStringLiteral("SilenceAllFromDisplay=true");
     const int heard = heardFromUnit(silenceHeard);
