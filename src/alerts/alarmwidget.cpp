@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtMath>
@@ -207,8 +208,9 @@ void AlarmWidget::setAlarm()
         layoutButtons();
         closeClicked();
         if (!simulationShown && !muteShown) {
-            lower();
+            // Gone from where it stood, then to the bottom.
             hide();
+            lower();
             hidden = true;
         }
     } else {
@@ -240,11 +242,28 @@ void AlarmWidget::setAlarm()
     }
 
     rowCount = 0;
+    QSet<QString> silenceable;
     for (int i = 0; i < entries; ++i) {
         const SerializableAlertInfo *alert = alerts->getAlert(i);
         if (alert && alert->getAlertState() != AlertState::Normal)
             ++rowCount;
+        // What Silence All would silence: each alarm or warning sounding, as
+        // this raise of it.
+        if (alert && alert->getAlertState() == AlertState::ActiveUnacknowledged
+            && alert->getAlertPriority() != AlertPriority::Caution)
+            silenceable.insert(alert->objectName() + QLatin1Char('|') + QString::number(alert->getAlertPriority())
+                               + QLatin1Char('|') + QString::number(alert->getEscalationCounter())
+                               + QLatin1Char('|') + QString::number(alert->getRevisionCounter())
+                               + QLatin1Char('|') + alert->getTimeOfActiveUnack().toString(Qt::ISODateWithMs));
     }
+    // Silence All stands for the alerts the list shows sounding: one raised,
+    // raised again or brought in since a finger landed is not among them, and
+    // the wire cannot name them, so that finger's lift silences nothing. One
+    // gone from the list leaves the rest what it stood for.
+    if (!(silenceable - m_silenceable).isEmpty())
+        ++m_silenceSubject;
+    m_silenceable = silenceable;
+    TouchSubject::set(silenceAllButton, m_silenceSubject);
     // Alerts cleared below a list scrolled down: it keeps its last rows full.
     if (!closed)
         firstRow = qBound(0, firstRow, qMax(0, rowCount - visibleRows));

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRectF>
+#include <QSet>
 #include <QSize>
 #include <QVector>
 #include <QWidget>
@@ -183,4 +184,7 @@ private:
         int row = 0;
     };
     QList<ShownRow> shownRows;
+    // The alerts sounding as last shown, and how often one came among them.
+    QSet<QString> m_silenceable;
+    quint64 m_silenceSubject = 0;
 };

@@ -274,6 +274,15 @@ bool BaseScreen::isEntryLeftOpen() const
            || !shownSystemOptions().isEmpty();
 }
 
+bool BaseScreen::landsBesideAnEntry(const QEvent *event) const
+{
+    QWidget *under = childAt(mapFromGlobal(static_cast<const QMouseEvent *>(event)->globalPos()));
+    if (!under)
+        return false;
+    return entryPanels().contains(under)
+           || (qobject_cast<SystemResetDialog *>(under) && under->parentWidget() == ui->custom_layout);
+}
+
 QList<QWidget *> BaseScreen::entryPanels() const
 {
     return {m_keyboardScreen, m_passwordWidget, ui->long_press_menu, ui->setup_long_press_menu,
@@ -712,7 +721,9 @@ bool BaseScreen::eventFilter(QObject *obj, QEvent *event)
         placeWarningMessage();
     }
     if (event->type() == QEvent::MouseButtonPress) {
-        if (m_inactivityTimer->isActive())
+        // Taps that an entry left open swallows (meant for the page it
+        // covers) are no use of it: it still goes at the return.
+        if (m_inactivityTimer->isActive() && !landsBesideAnEntry(event))
             m_inactivityTimer->start();
         if (qobject_cast<QPushButton *>(obj) || qobject_cast<RuntimeWidget *>(obj)
             || qobject_cast<RuntimeWidgetES *>(obj))

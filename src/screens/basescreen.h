@@ -154,6 +154,9 @@ private:
     // Shown, under the standby cover too.
     bool isEntryLeftOpen() const;
     void keepTheReturnTime();
+    // The press lands on the bare ground around an entry left open, which
+    // takes it and does nothing with it.
+    bool landsBesideAnEntry(const QEvent *event) const;
     QList<SystemResetDialog *> shownSystemOptions() const;
     // What comes by itself over the pages keeps clear of the depth figures
     // shown, the lines naming them and their unit, and on the setup side of

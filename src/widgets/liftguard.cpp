@@ -65,6 +65,17 @@ bool LiftGuard::eventFilter(QObject *watched, QEvent *event)
         if (m_down && !m_takenBack && watched == m_control)
             takeBack();
         break;
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+        // Covered or moved under the resting finger, even if uncovered or
+        // moved back before the lift: what the finger pressed went from
+        // under it meanwhile.
+        if (m_down && m_control && !m_takenBack && !m_disturbed && watched->isWidgetType()
+            && !shownWherePressed())
+            m_disturbed = true;
+        break;
     case QEvent::DynamicPropertyChange:
         // Set anew, even back to what it was: what the finger pressed went
         // from under it, and what stands there now came anew.
@@ -159,7 +170,10 @@ void LiftGuard::pressed(QWidget *control, const QPoint &globalAt, Qt::MouseButto
 {
     m_control = control;
     m_placed = control ? QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) : QRect();
-    m_subjectChanged = false;
+    // Landed on a control whose new subject the screen did not show yet:
+    // the finger aimed at what was drawn there, which stands no more.
+    m_subjectChanged = control && m_fromWindow && !TouchSubject::drawnAsSet(control);
+    m_disturbed = false;
     m_pressedAt = globalAt;
     m_button = button;
     m_down = control != nullptr;
@@ -171,7 +185,8 @@ bool LiftGuard::shownWherePressed() const
 {
     if (!m_control || !m_control->isVisible())
         return false;
-    if (QRect(m_control->mapToGlobal(QPoint(0, 0)), m_control->size()) != m_placed || m_subjectChanged)
+    if (m_disturbed || m_subjectChanged
+        || QRect(m_control->mapToGlobal(QPoint(0, 0)), m_control->size()) != m_placed)
         return false;
     // A touch sent to a widget alone lands on it whatever lies over it.
     if (!m_fromWindow)

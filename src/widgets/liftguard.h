@@ -13,18 +13,21 @@ class QWindow;
 // A lift belongs to the control the finger pressed, and only while that
 // control is still shown where it was pressed, as large, and standing for
 // what it stood for then, never set anew meanwhile (TouchSubject: an ACK the
-// alert it showed, a box's button the question it answered). A control hidden under a held finger
-// (its panel closed, its page turned, the control itself put away) has its
-// press taken back at once, as Qt's kinetic scroller takes back a press when
-// a drag begins: a release far off it, which clicks nothing; the rest of
-// that touch, its lift included, then reaches no widget. A control moved,
-// resized, covered by another or standing for something else before the
-// lift is given that far release in place of the lift. A button whose press
-// is taken back, by this guard or by the scroller, lets go as a finger slid
-// off it does: released() with no click, while slidOff() holds, so that
-// what it started (a hold, a repeat) ends. Anything else keeps Qt's own
-// click semantics. Installed on the application, it holds for every control
-// of every window.
+// alert it showed, Silence All the alerts sounding, a box's button the
+// question it answered), and drawn as such when the finger landed. A
+// control hidden under a held finger (its panel closed, its page turned,
+// the control itself put away) has its press taken back at once, as Qt's
+// kinetic scroller takes back a press when a drag begins: a release far off
+// it, which clicks nothing; the rest of that touch, its lift included, then
+// reaches no widget. A control moved, resized, covered by another or
+// standing for something else before the lift, even if uncovered or back in
+// place by then (a standby cover that came and went, a notice shown and
+// withdrawn), is given that far release in place of the lift. A button
+// whose press is taken back, by this guard or by the scroller, lets go as a
+// finger slid off it does: released() with no click, while slidOff()
+// holds, so that what it started (a hold, a repeat) ends. Anything else
+// keeps Qt's own click semantics. Installed on the application, it holds
+// for every control of every window.
 class LiftGuard : public QObject
 {
     Q_OBJECT
@@ -64,8 +67,12 @@ private:
     // Where the control stood and where it was pressed, on the screen.
     QRect m_placed;
     QPoint m_pressedAt;
-    // What it, or a panel holding it, stands for was set anew meanwhile.
+    // What it, or a panel holding it, stands for was set anew meanwhile, or
+    // was not yet drawn as the finger landed.
     bool m_subjectChanged = false;
+    // It was covered, moved or resized while the finger rested, even if
+    // back as it was by the lift.
+    bool m_disturbed = false;
     Qt::MouseButton m_button = Qt::LeftButton;
     // A finger is down (as the window saw it, or the widget for a touch sent
     // to a widget alone).

@@ -9,9 +9,11 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QStackedLayout>
 #include <QTimer>
 #include <QTouchEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -83,6 +85,7 @@ PanelCloseGuard::PanelCloseGuard(QObject *parent)
     m_settleTimer->setTimerType(Qt::PreciseTimer);
     m_settleTimer->setInterval(LateMs);
     connect(m_settleTimer, &QTimer::timeout, this, &PanelCloseGuard::settleTimeOut);
+    m_clock.start();
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -181,6 +184,132 @@ void PanelCloseGuard::settleTimeOut()
         return;
     }
     m_touches.clear();
+    m_gone.clear();
+}
+
+void PanelCloseGuard::noteGone(QWidget *widget, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    // Nothing goes from a window the screen does not show yet.
+    const QWindow *shown = widget->window()->windowHandle();
+    if ((type == QEvent::Hide && event->spontaneous()) || widget->isWindow() || !shown || !shown->isExposed()
+        || letsTouchesThrough(widget))
+        return;
+    // A page turned in its stack is no panel gone: what a page turning
+    // under a finger takes is the touch's own to judge.
+    if (widget->parentWidget() && qobject_cast<const QStackedLayout *>(widget->parentWidget()->layout()))
+        return;
+    QRegion area;
+    if (type == QEvent::Hide) {
+        // It went with the widget holding it, which says where.
+        if (widget->parentWidget() && !widget->parentWidget()->isVisible())
+            return;
+        area = shownArea(widget, widget->rect());
+    } else if (!widget->isVisible()) {
+        return;
+    } else if (type == QEvent::Move) {
+        const auto *move = static_cast<QMoveEvent *>(event);
+        area = shownArea(widget, widget->rect().translated(move->oldPos() - move->pos()));
+    } else {
+        const QSize old = static_cast<QResizeEvent *>(event)->oldSize();
+        if (!old.isValid())
+            return;
+        area = QRegion(shownArea(widget, QRect(QPoint(0, 0), old))) - shownArea(widget, widget->rect());
+    }
+    if (area.isEmpty())
+        return;
+    const qint64 now = m_clock.elapsed();
+    // A widget that goes on moving is one record, of where it was lately.
+    const auto noted = m_gone.find(widget);
+    if (noted != m_gone.end() && noted->widget == widget && now - noted->at <= m_guardMs)
+        area += noted->area;
+    Gone gone;
+    gone.widget = widget;
+    gone.area = area;
+    gone.moved = type != QEvent::Hide;
+    for (QWidget *mine = widget; mine->parentWidget(); mine = mine->parentWidget())
+        gone.stood.append({mine->parentWidget(), mine->parentWidget()->children().indexOf(mine)});
+    gone.at = now;
+    reckonGone(gone);
+    m_gone.insert(widget, gone);
+    if (m_gone.size() > MaxGone) {
+        const auto oldest = std::min_element(m_gone.begin(), m_gone.end(),
+                                             [](const Gone &a, const Gone &b) { return a.at < b.at; });
+        m_gone.erase(oldest);
+    }
+    // Kept for the guard period on the wall clock too, also through a busy spell.
+    restartTimer();
+}
+
+// The touch panel's time as the widget went, reckoned from the touch handed
+// out nearest to that moment: a busy program hands touches out late, and
+// the one nearest errs least.
+void PanelCloseGuard::reckonGone(Gone &gone) const
+{
+    if (m_lastTouchAt < 0)
+        return;
+    const qint64 over = qAbs(gone.at - m_lastTouchAt);
+    if (gone.reckonedOver >= 0 && over >= gone.reckonedOver)
+        return;
+    gone.reckonedOver = over;
+    gone.panelTime = m_lastTouchTime + ulong(gone.at - m_lastTouchAt);
+}
+
+void PanelCloseGuard::touchHandedOut(QEvent *event)
+{
+    m_lastTouchTime = static_cast<QInputEvent *>(event)->timestamp();
+    m_lastTouchAt = m_clock.elapsed();
+    for (Gone &gone : m_gone)
+        reckonGone(gone);
+}
+
+// Whether what went stood above the control, where both were: among the
+// widgets holding both, the one holding it stood later, as it went, than
+// the one holding the control stands now.
+bool PanelCloseGuard::stoodAbove(const Gone &gone, const QWidget *control)
+{
+    for (const auto &place : gone.stood) {
+        const QWidget *common = place.first;
+        if (!common || !common->isAncestorOf(control))
+            continue;
+        const QWidget *theirs = control;
+        while (theirs->parentWidget() != common)
+            theirs = theirs->parentWidget();
+        return place.second > common->children().indexOf(const_cast<QWidget *>(theirs));
+    }
+    // Another window: it may well have stood over the control.
+    return true;
+}
+
+// Whether the touch lands, within the guard period after it went, where
+// something went by itself, on a control that came from under it or in its
+// place: the finger was on its way to what went.
+bool PanelCloseGuard::landsWhereSomethingWent(QEvent *event) const
+{
+    const QPoint at = globalPosition(event);
+    const ulong time = static_cast<QInputEvent *>(event)->timestamp();
+    QWidget *control = QApplication::widgetAt(at);
+    if (!control)
+        return false;
+    return std::any_of(m_gone.cbegin(), m_gone.cend(), [&](const Gone &gone) {
+        if (!gone.area.contains(at))
+            return false;
+        // Reckoned from no touch, the program's clock says when it went.
+        const qint32 since = gone.reckonedOver < 0 ? qint32(m_clock.elapsed() - gone.at)
+                                                   : qint32(quint32(time) - quint32(gone.panelTime));
+        if (since < 0 || since > m_guardMs)
+            return false;
+        const QWidget *widget = gone.widget;
+        if (!widget)
+            return true;
+        // Moved: a control of its own that came to the finger is no longer
+        // the one it was on its way to.
+        if (gone.moved && widget->isVisible() && qobject_cast<QAbstractButton *>(control)
+            && (widget == control || widget->isAncestorOf(control)))
+            return true;
+        return widget != control && !widget->isAncestorOf(control) && !control->isAncestorOf(widget)
+               && stoodAbove(gone, control);
+    });
 }
 
 bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
@@ -193,6 +322,9 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DynamicPropertyChange:
         if (!m_touches.isEmpty() && watched->isWidgetType())
             noteChange(static_cast<QWidget *>(watched), event);
+        if (!m_handingOut && watched->isWidgetType()
+            && (event->type() == QEvent::Hide || event->type() == QEvent::Move || event->type() == QEvent::Resize))
+            noteGone(static_cast<QWidget *>(watched), event);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -202,6 +334,11 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TouchCancel:
+        // What changes while a touch is handed out is its doing, not by itself.
+        if (!m_handingOut) {
+            m_handingOut = true;
+            QMetaObject::invokeMethod(this, [this] { m_handingOut = false; }, Qt::QueuedConnection);
+        }
         // A release handed to a widget with the finger still down takes its
         // press back (the kinetic scroller's as a drag begins, or as the
         // control went): no lift.
@@ -232,9 +369,16 @@ bool PanelCloseGuard::eventFilter(QObject *watched, QEvent *event)
                 m_firstFinger = touch->touchPoints().isEmpty() ? -1 : touch->touchPoints().first().id();
             }
             touchLanded(event, nullptr);
+            touchHandedOut(event);
+        } else if (event->type() == QEvent::MouseMove
+                   && static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton) {
+            // Not a move made up ahead of a press, at its time and place.
+            touchHandedOut(event);
         } else if (event->type() == QEvent::TouchUpdate) {
             fingersMoved(static_cast<QTouchEvent *>(event));
+            touchHandedOut(event);
         } else if (isLift(event)) {
+            touchHandedOut(event);
             touchLifted(event, nullptr);
             if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
                 m_fingersOnGlass = false;
@@ -309,11 +453,15 @@ void PanelCloseGuard::touchLanded(QEvent *event, QWidget *receiver)
     if (!m_touches.isEmpty() && m_touches.constLast().down && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->source() != Qt::MouseEventNotSynthesized)
         return;
-    m_swallowing = isBounce(event, receiver);
+    // A touch sent to a widget alone, as a test may send it, lands on it
+    // whatever went from over it.
+    m_swallowing = isBounce(event, receiver) || (!receiver && landsWhereSomethingWent(event));
     const ulong time = static_cast<QInputEvent *>(event)->timestamp();
     if (!m_swallowing) {
-        // The operator's own touch ends what came before it.
+        // The operator's own touch ends what came before it, and what went
+        // before it landed.
         m_touches.clear();
+        m_gone.clear();
     } else {
         // What can take no bounce any more goes.
         m_touches.erase(std::remove_if(m_touches.begin(), m_touches.end(),
@@ -325,6 +473,18 @@ void PanelCloseGuard::touchLanded(QEvent *event, QWidget *receiver)
     // What changes under it counts from now.
     Touch touch;
     touch.finger = fingerArea(globalPosition(event), receiver);
+    // What was set anew and not yet painted came under it after it landed:
+    // the finger aimed at what the screen still showed.
+    if (!receiver) {
+        const QList<QWidget *> undrawn = TouchSubject::undrawn();
+        for (QWidget *widget : undrawn) {
+            if (letsTouchesThrough(widget))
+                continue;
+            const QRect area = shownArea(widget, widget->rect());
+            touch.changes.insert(widget, {widget, QRegion(area)});
+            touch.changed += area;
+        }
+    }
     m_touches.append(touch);
     if (m_touches.size() > MaxHeldTouches)
         m_touches.removeFirst();

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRegion>
+#include <QVector>
 
 class QTimer;
 class QTouchEvent;
@@ -37,10 +38,22 @@ class QWidget;
 // on what changed away from the finger, and the first of those ends the
 // guard; so does the period on the clock, which waits for a held finger's
 // lift however long it is held, and for touches that came while the program
-// was too busy to take them. (The lift itself reaches nothing that came:
-// it belongs to the control pressed, and LiftGuard keeps it from that
-// control once moved, covered, hidden or standing for something else.) The
-// window still sees every touch, so a lifted finger leaves no hover.
+// was too busy to take them.
+//
+// A finger may be on its way to a panel that goes by itself (a list closing
+// as its alerts clear, a notice withdrawn, a panel the junction box hides):
+// a touch landing within the guard period after it went, as the touch
+// panel's clock read then, where it stood, on what it uncovered, is
+// swallowed as a bounce is; so is one landing on a control of a panel that
+// moved by itself to the finger. What goes as a touch is handed out is that
+// touch's doing, and a page turned in its stack is no panel gone. The
+// operator's own touch ends what went before it landed. A touch that lands
+// on what was set anew and not yet painted counts that as come after it.
+//
+// (The lift itself reaches nothing that came: it belongs to the control
+// pressed, and LiftGuard keeps it from that control once moved, covered,
+// hidden or standing for something else.) The window still sees every
+// touch, so a lifted finger leaves no hover.
 class PanelCloseGuard : public QObject
 {
     Q_OBJECT
@@ -99,7 +112,31 @@ private:
         bool timed = false;
     };
 
+    // What went from the screen by itself (hidden, moved or shrunk away, not
+    // by a touch being handed out): a finger on its way to it lands, within
+    // the guard period, on what it uncovered.
+    struct Gone
+    {
+        QPointer<QWidget> widget;
+        QRegion area;
+        // Moved or shrunk away, else hidden.
+        bool moved = false;
+        // Where it stood among the widgets holding it as it went: each
+        // holder, and the place in it of the one holding what went.
+        QVector<QPair<QPointer<QWidget>, int>> stood;
+        // When it went, on the wall clock, and as the touch panel's clock
+        // read then, reckoned from the touch handed out nearest to it.
+        qint64 at = 0;
+        ulong panelTime = 0;
+        qint64 reckonedOver = -1;
+    };
+
     void noteChange(QWidget *widget, QEvent *event);
+    void noteGone(QWidget *widget, QEvent *event);
+    void reckonGone(Gone &gone) const;
+    bool landsWhereSomethingWent(QEvent *event) const;
+    static bool stoodAbove(const Gone &gone, const QWidget *control);
+    void touchHandedOut(QEvent *event);
     void restartTimer();
     void guardTimeOut();
     void settleTimeOut();
@@ -114,6 +151,8 @@ private:
     static QRegion fingerArea(const QPoint &at, QWidget *receiver);
     bool filterTouch(QEvent *event);
 
+    // Widgets gone by themselves within a period: more than a screen shows.
+    static constexpr int MaxGone = 64;
     // Later than this, the timer finds touches may be waiting behind it.
     static constexpr int LateMs = 20;
 
@@ -125,6 +164,14 @@ private:
     // The operator's last touch, then each bounce swallowed since: a bounce
     // of a bounce, where something came under that one, is swallowed too.
     QList<Touch> m_touches;
+    QHash<const QWidget *, Gone> m_gone;
+    // The wall clock the guard keeps, and the touch panel's time of the
+    // last touch handed out with the wall time it came.
+    QElapsedTimer m_clock;
+    ulong m_lastTouchTime = 0;
+    qint64 m_lastTouchAt = -1;
+    // A touch is being handed out: what changes now is its doing.
+    bool m_handingOut = false;
     // The touch now down goes nowhere until it is lifted.
     bool m_swallowing = false;
     // The touch now down was judged as the window saw it.

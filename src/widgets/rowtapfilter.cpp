@@ -57,7 +57,11 @@ void RowTapFilter::fingerLanded(QObject *watched, QEvent *event)
         return;
     m_landed = true;
     m_landedGlobal = press->globalPos();
-    m_landedRow = m_view->indexAt(viewport->mapFromGlobal(press->globalPos()));
+    // Rows moved or rebuilt and not yet painted: the finger aimed at rows
+    // the screen still showed, and picks none.
+    m_landedRow = TouchSubject::drawnAsSet(viewport)
+        ? QPersistentModelIndex(m_view->indexAt(viewport->mapFromGlobal(press->globalPos())))
+        : QPersistentModelIndex();
     m_landedText = m_landedRow.data();
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QVariant>
 
 class QEvent;
 class QWidget;
 
 // What a control stands for to a touch: the alert an ACK row shows, the
-// question a box's buttons answer. A touch is bound as it lands to the
-// control under it and to what that control, and each panel holding it,
-// stands for then; set anew before the lift, even back to the same, the
-// lift acts on nothing, and a bounce where it changed acts on nothing either.
+// alerts Silence All would silence, the question a box's buttons answer. A
+// touch is bound as it lands to the control under it and to what that
+// control, and each panel holding it, stands for then, as drawn: set anew
+// before the lift, even back to the same, the lift acts on nothing, and a
+// bounce where it changed acts on nothing either. What is set anew while
+// shown counts as drawn only once the control has been painted since: a
+// finger that lands before that aimed at what the screen still showed.
 namespace TouchSubject {
 
 // The widget, and each control within it, stands for that from now on.
@@ -22,5 +26,11 @@ void contentChanged(QWidget *widget);
 bool isChange(const QEvent *event);
 // Whether the event tells of a new subject.
 bool isSubjectChange(const QEvent *event);
+// Whether what the widget, and each widget holding it, stands for now is
+// what the screen shows of it: no subject or content set anew on it while
+// shown is still waiting to be painted.
+bool drawnAsSet(const QWidget *widget);
+// The widgets shown whose new subject or content is not painted yet.
+QList<QWidget *> undrawn();
 
 } // namespace TouchSubject

@@ -28,9 +28,11 @@
 #include "widgets/panelcloseguard.h"
 #include "widgets/qvirtualkeyboard.h"
 #include "widgets/setuplongpressscreen.h"
+#include "widgets/touchsubject.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,6 +43,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <memory>
 
@@ -146,6 +149,9 @@ private slots:
     void listMovedUnderARestingFingerTakesNoBounce_data();
     void listMovedUnderARestingFingerTakesNoBounce();
     void arrowsAppearingUnderARestingFingerTakeNoBounce();
+    void silenceAllActsOnTheAlertsItShowedWhenPressed_data();
+    void silenceAllActsOnTheAlertsItShowedWhenPressed();
+    void tapWhereTheListWentByItselfReachesNothing();
 
 private:
     AlarmWidget *list() const { return m_system->mainWindow()->getAlarmWidget(); }
@@ -480,15 +486,20 @@ void tst_kvdsystemalertlist::ackActsOnTheAlertItShowedWhenPressed_data()
     // The alert the box raises while the finger is on the ACK; none: nothing.
     QTest::addColumn<QString>("comes");
     QTest::addColumn<int>("heldMs");
-    QTest::newRow("held 3 s as the shallow alarm sorts into its row") << "AlarmShallow" << 3000;
-    QTest::newRow("tapped 0.3 s, the shallow alarm raised just after the press") << "AlarmShallow" << 300;
-    QTest::newRow("held 3 s as a newer warning sorts into its row") << "AlertBottomLost" << 3000;
-    QTest::newRow("tapped with nothing coming") << "" << 300;
+    // The finger lands as the list takes the new alert in, before the screen
+    // has painted it: it aimed at the alert still shown.
+    QTest::addColumn<bool>("landsUnpainted");
+    QTest::newRow("held 3 s as the shallow alarm sorts into its row") << "AlarmShallow" << 3000 << false;
+    QTest::newRow("tapped 0.3 s, the shallow alarm raised just after the press") << "AlarmShallow" << 300 << false;
+    QTest::newRow("held 3 s as a newer warning sorts into its row") << "AlertBottomLost" << 3000 << false;
+    QTest::newRow("pressed 1.26 s as a newer warning is taken into its row, not yet painted")
+        << "AlertBottomLost" << 1260 << true;
+    QTest::newRow("tapped with nothing coming") << "" << 300 << false;
 }
 
 // The list open over the setup menu with the Deep Water warning alone, a
 // finger on its ACK; the box raises an alert that sorts into that row before
-// the lift. The lift acknowledges nothing; the box acknowledges the new alert
+// the lift, or as the finger lands, before the screen shows it there. The lift acknowledges nothing; the box acknowledges the new alert
 // from another panel, the warning comes back under the finger, and a bounce
 // 180 ms after the lift acknowledges nothing either; a tap 900 ms after the
 // lift acknowledges the warning it shows then. With nothing coming, the lift
@@ -497,6 +508,7 @@ void tst_kvdsystemalertlist::ackActsOnTheAlertItShowedWhenPressed()
 {
     QFETCH(QString, comes);
     QFETCH(int, heldMs);
+    QFETCH(bool, landsUnpainted);
 
     BaseScreen *window = m_system->mainWindow();
     const GuardHeld held(window);
@@ -511,11 +523,27 @@ void tst_kvdsystemalertlist::ackActsOnTheAlertItShowedWhenPressed()
 
     QWindow *handle = window->windowHandle();
     const ulong pressed = 2000000000;
-    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
-    if (!comes.isEmpty()) {
+    if (landsUnpainted) {
+        // Right after the list has placed its rows, in the same turn.
+        bool landed = false;
+        const QMetaObject::Connection landing = connect(
+            ESDataClass::getInstance()->esAlerts, &ES_Alerts::dataReceivedFromCommunication, this, [&] {
+                if (landed || ackedAt(at) != comes)
+                    return;
+                landed = true;
+                qt_handleMouseEvent(handle, at, handle->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                    QEvent::MouseButtonPress, Qt::NoModifier, pressed);
+            });
         boxRaises(comes, 0);
-        QTRY_COMPARE(ackedAt(at), comes);
+        disconnect(landing);
+        QVERIFY(landed);
+    } else {
+        PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+        if (!comes.isEmpty())
+            boxRaises(comes, 0);
     }
+    if (!comes.isEmpty())
+        QTRY_COMPARE(ackedAt(at), comes);
     PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + heldMs);
     if (comes.isEmpty()) {
         QCOMPARE(m_acknowledged, QStringList{DeepText});
@@ -630,6 +658,169 @@ void tst_kvdsystemalertlist::arrowsAppearingUnderARestingFingerTakeNoBounce()
     PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + 2900);
     PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 2960);
     QCOMPARE(scrolled.count(), 1);
+}
+
+namespace {
+
+// When the box raises the alarm into the list, against a touch on Silence
+// All; or, while it is held, silences the warning from another panel and
+// raises it again, or clears the alarm shown with the warning at the press.
+enum class Raised { Never, WhileHeld, JustAfterTheLift, WarningAgainWhileHeld, ClearedWhileHeld };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Raised)
+
+void tst_kvdsystemalertlist::silenceAllActsOnTheAlertsItShowedWhenPressed_data()
+{
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<Raised>("raised");
+    QTest::newRow("held 2 s, the shallow alarm raised 1 s into the hold") << 2000 << Raised::WhileHeld;
+    QTest::newRow("tapped 0.3 s, the shallow alarm raised 0.02 s after the press") << 300 << Raised::WhileHeld;
+    QTest::newRow("tapped 0.15 s, the shallow alarm raised 0.05 s after the lift, a bounce 0.2 s after it")
+        << 150 << Raised::JustAfterTheLift;
+    QTest::newRow("held 2 s, the warning silenced elsewhere and sounding again under the finger")
+        << 2000 << Raised::WarningAgainWhileHeld;
+    QTest::newRow("held 2 s, the shallow alarm shown at the press cleared 1 s into the hold")
+        << 2000 << Raised::ClearedWhileHeld;
+    QTest::newRow("tapped 0.3 s with nothing coming") << 300 << Raised::Never;
+}
+
+// The list open over the setup menu with the Deep Water warning alone, and
+// a finger on Silence All; the box raises the Shallow Water alarm while the
+// finger rests, or just after its lift, or the warning sounds again. The wire cannot say which alerts to
+// silence: the lift of a touch the alarm came under sends nothing, and the
+// box silences nothing; a tap lifted before the alarm came silences the
+// warning, and its bounce 0.2 s after the lift sends nothing. An alarm shown
+// at the press and cleared under the finger leaves the warning, which the
+// lift silences. A tap 0.9 s after the lift silences what the list shows
+// then, and with nothing coming the first tap silences the warning at once.
+void tst_kvdsystemalertlist::silenceAllActsOnTheAlertsItShowedWhenPressed()
+{
+    QFETCH(int, heldMs);
+    QFETCH(Raised, raised);
+
+    BaseScreen *window = m_system->mainWindow();
+    const GuardHeld held(window);
+    QVERIFY(QMetaObject::invokeMethod(window, "goToSetupMenu", Q_ARG(int, 0)));
+    boxRaises(QStringLiteral("AlertDeep"), 0);
+    if (raised == Raised::ClearedWhileHeld)
+        boxRaises(QStringLiteral("AlarmShallow"), 0);
+    QTRY_VERIFY(list()->isListOpen());
+    auto *silenceAll = list()->findChild<QPushButton *>(QStringLiteral("silenceAllButton"));
+    const QPoint at = centreOf(silenceAll);
+    QCOMPARE(window->childAt(at), silenceAll);
+    // The finger lands on the list as the screen shows it.
+    QTRY_VERIFY(TouchSubject::drawnAsSet(silenceAll));
+    QSignalSpy silenced(list(), &AlarmWidget::silenceAlerts);
+    const QString silenceHeard = QStringLiteral("SilenceAllFromDisplay=true");
+    const int heard = heardFromUnit(silenceHeard);
+    auto *alarm = ESDataClass::getInstance()->esAlerts->findChild<SerializableAlertInfo *>(
+        QStringLiteral("AlarmShallow"));
+
+    QWindow *handle = window->windowHandle();
+    const ulong pressed = 2000000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    if (raised == Raised::WhileHeld)
+        boxRaises(QStringLiteral("AlarmShallow"), 0);
+    else if (raised == Raised::ClearedWhileHeld)
+        boxRaises(QStringLiteral("AlarmShallow"), 5);
+    if (raised == Raised::WarningAgainWhileHeld) {
+        boxRaises(QStringLiteral("AlertDeep"), 1);
+        boxRaises(QStringLiteral("AlertDeep"), 0);
+    }
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + heldMs);
+    const bool liftSent = raised != Raised::WhileHeld && raised != Raised::WarningAgainWhileHeld;
+    if (!liftSent) {
+        QCOMPARE(silenced.count(), 0);
+    } else {
+        QCOMPARE(silenced.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(heardFromUnit(silenceHeard), heard + 1, 15000);
+        // The box silences the warning it heard of, all there was to silence.
+        boxRaises(QStringLiteral("AlertDeep"), 1);
+    }
+    if (raised == Raised::JustAfterTheLift) {
+        boxRaises(QStringLiteral("AlarmShallow"), 0);
+        QCOMPARE(window->childAt(at), silenceAll);
+        PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + heldMs + 200);
+        PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + heldMs + 260);
+        QCOMPARE(silenced.count(), 1);
+    }
+    const int sent = liftSent ? 1 : 0;
+    // Nothing more reaches the box meanwhile, and the alarm sounds on.
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QCOMPARE(heardFromUnit(silenceHeard), heard + sent);
+    QCOMPARE(alarm->getAlertState(), raised == Raised::WhileHeld || raised == Raised::JustAfterTheLift ? 0 : 5);
+
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed + heldMs + 900);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + heldMs + 960);
+    QCOMPARE(silenced.count(), sent + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(heardFromUnit(silenceHeard), heard + sent + 1, 15000);
+}
+
+// The list open over the live page with the Deep Water warning, which the
+// box then clears: the list goes by itself, uncovering the title's
+// transducer button where its ACK stood. A finger on its way to that ACK,
+// landing 0.15 s after the list went, reaches nothing beneath and sends
+// nothing; a tap there 0.9 s after it went reaches the button.
+void tst_kvdsystemalertlist::tapWhereTheListWentByItselfReachesNothing()
+{
+    BaseScreen *window = m_system->mainWindow();
+    const GuardHeld held(window);
+    boxRaises(QStringLiteral("AlertDeep"), 0);
+    QTRY_VERIFY(list()->isListOpen());
+    auto *ack = list()->findChild<QPushButton *>(QStringLiteral("ackButton0"));
+    const QPoint at = centreOf(ack);
+    QCOMPARE(window->childAt(at), ack);
+    auto *label = list()->findChild<QLabel *>(QStringLiteral("rowLabel0"));
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+
+    // A touch on the list's words, which act on nothing, by which the
+    // panel's clock is read; the list's going timed on the same clock.
+    QWindow *handle = window->windowHandle();
+    const ulong touched = 2000000000;
+    QElapsedTimer clock;
+    PanelTouches::timedTouch(handle, centreOf(label), QEvent::MouseButtonPress, touched);
+    // Started as the lift is handed out, never after: the list is not taken
+    // to have gone earlier than it did.
+    clock.start();
+    PanelTouches::timedTouch(handle, centreOf(label), QEvent::MouseButtonRelease, touched + 60);
+    qint64 went = -1;
+    struct Going : QObject
+    {
+        std::function<void()> gone;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide)
+                gone();
+            return false;
+        }
+    } going;
+    going.gone = [&] {
+        if (went < 0)
+            went = clock.elapsed();
+    };
+    list()->installEventFilter(&going);
+    boxRaises(QStringLiteral("AlertDeep"), 5);
+    QTRY_VERIFY(!list()->isVisible());
+    QVERIFY(went >= 0);
+    auto *beneath = qobject_cast<QAbstractButton *>(window->childAt(at));
+    QVERIFY(beneath);
+    QCOMPARE(beneath->objectName(), QStringLiteral("transducer_button"));
+    const PressCounter reached(beneath);
+
+    const ulong wentAt = touched + 60 + ulong(went);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, wentAt + 150);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, wentAt + 250);
+    QCOMPARE(reached.presses(), 0);
+    for (const QList<QVariant> &text : qAsConst(sent))
+        QVERIFY2(!text.first().toString().contains(QLatin1String("SensorFrequency")), qPrintable(text.first().toString()));
+
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, wentAt + 900);
+    QCOMPARE(reached.presses(), 1);
+    // Slid off before the lift: the frequency stays.
+    PanelTouches::timedTouch(handle, at + QPoint(0, 200), QEvent::MouseMove, wentAt + 950);
+    PanelTouches::timedTouch(handle, at + QPoint(0, 200), QEvent::MouseButtonRelease, wentAt + 1000);
 }
 
 QTEST_MAIN(tst_kvdsystemalertlist)

@@ -38,6 +38,7 @@
 #include "widgets/runtimescreenbutton.h"
 #include "widgets/setuplongpressscreen.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -137,6 +138,9 @@ private slots:
     void wrongPasswordsOkHandsNoBounceToTheKeys_data();
     void wrongPasswordsOkHandsNoBounceToTheKeys();
     void noticeOfTheKeyboardsCloseHandsNoBounceOn();
+    void standbyHeldThroughACoverThatCameAndWentSendsNothing();
+    void entryLeftOpenOnTheLivePageGoesAtTheReturn_data();
+    void entryLeftOpenOnTheLivePageGoesAtTheReturn();
 
 private:
     BaseScreen *window() const { return m_system->mainWindow(); }
@@ -584,6 +588,91 @@ void tst_kvdsystemtouches::holdBesideTheQuestionOverTheCoverWakes()
     QVERIFY(!box()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->settingsTextsFromUnit().filter(QStringLiteral("AutoTvgDialog=0")).size(),
                               answers + 1, 15000);
+}
+
+// STANDBY of the setup menu held 4 s: at 1 s the box goes to standby from
+// another panel, its cover coming over the finger, and at 2.5 s another panel
+// wakes it. The cover took the finger's touch: the lift sends nothing, and
+// the box stays awake.
+void tst_kvdsystemtouches::standbyHeldThroughACoverThatCameAndWentSendsNothing()
+{
+    MessageCapture quiet;
+    auto *standby = child<QPushButton>(QStringLiteral("system_standby_btn"));
+    QVERIFY(showPageOf(standby));
+    const QPoint at = centreOf(standby);
+    QCOMPARE(window()->childAt(at), standby);
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+    const int heard = m_peer->settingsTextsFromUnit().filter(QStringLiteral("SystemInNormalOrStandbyMode")).size();
+
+    QWindow *handle = window()->windowHandle();
+    const ulong pressed = 2000000000;
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonPress, pressed);
+    boxSetsStandby(1);
+    QVERIFY(window()->childAt(at) != standby);
+    boxSetsStandby(0);
+    QTRY_COMPARE(window()->childAt(at), standby);
+    PanelTouches::timedTouch(handle, at, QEvent::MouseButtonRelease, pressed + 4000);
+
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("SystemInNormalOrStandbyMode")), QStringList());
+    QVERIFY(m_peer->waitUntilAllAcknowledged());
+    QCOMPARE(m_peer->settingsTextsFromUnit().filter(QStringLiteral("SystemInNormalOrStandbyMode")).size(), heard);
+    QVERIFY(!window()->isInStandby());
+}
+
+void tst_kvdsystemtouches::entryLeftOpenOnTheLivePageGoesAtTheReturn_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("the title's frequency chooser, held open") << "transducer_button";
+    QTest::newRow("TVG's number entry, tapped open") << "TVG";
+}
+
+// On the live page the title's transducer button held opens the frequency
+// chooser, or TVG tapped its number entry, and the operator turns to Gain:
+// its taps land on the ground around what was left open, do nothing, and
+// keep it no longer. It goes at the return to the live page, as its Cancel
+// would: nothing is sent, and the page takes taps again.
+void tst_kvdsystemtouches::entryLeftOpenOnTheLivePageGoesAtTheReturn()
+{
+    QFETCH(QString, opened);
+
+    MessageCapture quiet;
+    RuntimeScreenButton *gain = pageAButton(QStringLiteral("Gain"));
+    QVERIFY(showPageOf(gain));
+    window()->getRuntimeScreens()->showBottomAndSideInfo();
+    QSignalSpy sent(SerializableClass::signalEmitter(), &SignalEmitter::signalEmitString);
+    QWidget *entry = nullptr;
+    if (opened == QLatin1String("transducer_button")) {
+        const QPoint at = centreOf(child<QPushButton>(opened));
+        const RowsHold hold(SetupEnumInterface::getInstance()->longPressTimer());
+        QTest::mousePress(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(TimerDriver::fire(hold.timer()));
+        QTest::mouseRelease(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at, 300);
+        entry = window()->getSetupLongPressMenu();
+        QCOMPARE(window()->getSetupLongPressMenu()->title(), QStringLiteral("Select value for Frequency Fwd:"));
+    } else {
+        PanelTouches::tap(pageAButton(opened));
+        entry = window()->getKeyBoardScreen();
+    }
+    QVERIFY(entry->isVisible());
+    QCOMPARE(window()->childAt(centreOf(gain->upButton())), entry);
+
+    // The 120 s, made short.
+    QTimer *inactivity = window()->inactivityTimer();
+    QVERIFY(inactivity->isActive());
+    const int period = inactivity->interval();
+    const auto periodBack = qScopeGuard([inactivity, period] { inactivity->setInterval(period); });
+    inactivity->setInterval(400);
+    QElapsedTimer tapping;
+    tapping.start();
+    while (entry->isVisible() && tapping.elapsed() < 5000) {
+        PanelTouches::tap(gain->upButton());
+        QTest::qWait(50);
+    }
+    QVERIFY(!entry->isVisible());
+    QVERIFY(window()->getRuntimeScreens()->isVisible());
+    QCOMPARE(sentTexts(sent).filter(QStringLiteral("TransducerSetup1,")), QStringList());
+    QVERIFY(!inactivity->isActive());
+    QCOMPARE(window()->childAt(centreOf(gain->upButton())), gain->upButton());
 }
 
 RuntimeScreenButton *tst_kvdsystemtouches::pageAButton(const QString &caption) const

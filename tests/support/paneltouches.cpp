@@ -1,5 +1,7 @@
 #include "support/paneltouches.h"
 
+#include "widgets/touchsubject.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTableWidget>
@@ -8,6 +10,13 @@
 #include <QtTest>
 
 namespace {
+
+// An operator taps what the screen shows: what the widget stands for, set
+// anew, is painted before the finger lands on it.
+void waitUntilShown(const QWidget *widget)
+{
+    QTest::qWaitFor([widget] { return TouchSubject::drawnAsSet(widget); }, 5000);
+}
 
 // The last row of which some part is drawn.
 int lastShownRow(const QTableWidget *table)
@@ -52,6 +61,7 @@ void addTableTouchRows()
 
 void tap(QWidget *widget)
 {
+    waitUntilShown(widget);
     QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       widget->mapTo(widget->window(), widget->rect().center()));
 }
@@ -61,6 +71,7 @@ void fingerTap(QWidget *widget)
     static QTouchDevice *const panel = QTest::createTouchDevice();
     QWindow *window = widget->window()->windowHandle();
     const QPoint point = widget->mapTo(widget->window(), widget->rect().center());
+    waitUntilShown(widget);
     QTest::touchEvent(window, panel).press(0, point, window);
     QTest::touchEvent(window, panel).release(0, point, window);
 }
@@ -76,6 +87,7 @@ void pressRow(QAbstractItemView *view, int row, int heldMs)
 {
     QWindow *window = view->window()->windowHandle();
     const QPoint at = onRow(view, row);
+    waitUntilShown(view->viewport());
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
     // The hold is the touch itself, not a wait for something.
     if (heldMs > 0)
@@ -100,6 +112,7 @@ void touchTable(QTableWidget *table, TableTouch touch)
 {
     QWindow *window = table->window()->windowHandle();
     const int middle = table->rowCount() / 2;
+    waitUntilShown(table->viewport());
     switch (touch) {
     case TableTouch::FirstRow:
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rowPoint(table, 0));

@@ -14,7 +14,9 @@ enum class TableTouch { FirstRow, MiddleRow, LastRow, Drag, Key };
 Q_DECLARE_METATYPE(TableTouch)
 
 // Touches go through the widget's top-level window, as the panel's do, so
-// that widgets which let touches through are honoured.
+// that widgets which let touches through are honoured. A tap or a press on a
+// row lands once the screen shows what the widget stands for, as the
+// operator's finger does; timed touches land when they are told to.
 namespace PanelTouches {
 
 // A tap on the middle of the widget.

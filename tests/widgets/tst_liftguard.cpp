@@ -9,8 +9,8 @@
 namespace {
 
 // What happens to the pressed control, or around it, while the finger is down.
-enum class Change { None, PanelHidden, PanelHiddenAndBack, PageTurned, ControlHidden, Moved, Resized, Covered,
-                    NewSubject, NewSubjectAndBack, PanelsNewSubject, SameSubjectAgain };
+enum class Change { None, PanelHidden, PanelHiddenAndBack, PageTurned, ControlHidden, Moved, MovedAndBack, Resized,
+                    Covered, CoveredAndUncovered, NewSubject, NewSubjectAndBack, PanelsNewSubject, SameSubjectAgain };
 
 // A window with a button beneath, a panel over it whose two-page stack holds
 // Next exactly above that button, and a spare panel that may come over Next.
@@ -67,12 +67,21 @@ struct Fixture
         case Change::Moved:
             next->move(next->pos() + QPoint(0, 30));
             break;
+        case Change::MovedAndBack:
+            next->move(next->pos() + QPoint(0, 30));
+            next->move(next->pos() - QPoint(0, 30));
+            break;
         case Change::Resized:
             next->resize(next->width(), next->height() + 30);
             break;
         case Change::Covered:
             cover->show();
             cover->raise();
+            break;
+        case Change::CoveredAndUncovered:
+            cover->show();
+            cover->raise();
+            cover->hide();
             break;
         case Change::NewSubject:
             TouchSubject::set(next, 2);
@@ -117,6 +126,8 @@ private slots:
     void liftActsOnlyOnTheControlStillShown();
     void controlGoneUnderTheFingerDropsItsPressAtOnce();
     void touchSentToAWidgetAlone();
+    void landingBeforeTheNewSubjectIsPaintedActsOnNothing_data();
+    void landingBeforeTheNewSubjectIsPaintedActsOnNothing();
 };
 
 void tst_liftguard::liftActsOnlyOnTheControlStillShown_data()
@@ -130,7 +141,10 @@ void tst_liftguard::liftActsOnlyOnTheControlStillShown_data()
     QTest::newRow("the control put away") << Change::ControlHidden << false;
     QTest::newRow("the control moved") << Change::Moved << false;
     QTest::newRow("the control resized") << Change::Resized << false;
+    QTest::newRow("the control moved away and back") << Change::MovedAndBack << false;
     QTest::newRow("a notice come over it") << Change::Covered << false;
+    // The standby cover over it and gone again as another panel wakes the box.
+    QTest::newRow("a notice come over it and gone again") << Change::CoveredAndUncovered << false;
     QTest::newRow("the control standing for another alert") << Change::NewSubject << false;
     QTest::newRow("the control standing for another alert and back") << Change::NewSubjectAndBack << false;
     QTest::newRow("its panel asking another question") << Change::PanelsNewSubject << false;
@@ -215,6 +229,51 @@ void tst_liftguard::touchSentToAWidgetAlone()
     f.pages->setCurrentIndex(0);
     QTest::mouseClick(f.next, Qt::LeftButton);
     QCOMPARE(nextClicked.count(), 1);
+}
+
+void tst_liftguard::landingBeforeTheNewSubjectIsPaintedActsOnNothing_data()
+{
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("the finger lands before the screen shows the new alert") << false;
+    QTest::newRow("the finger lands on the new alert shown") << true;
+}
+
+// Another alert is sorted into the row and the finger lands before the screen
+// has painted it: it aimed at the alert still shown, which the row no longer
+// stands for, and its lift acknowledges nothing. Landing once it is painted,
+// it acknowledges the alert shown.
+void tst_liftguard::landingBeforeTheNewSubjectIsPaintedActsOnNothing()
+{
+    QFETCH(bool, painted);
+
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    int paints = 0;
+    struct PaintCount : QObject
+    {
+        int *count;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } paintCount;
+    paintCount.count = &paints;
+    f.next->installEventFilter(&paintCount);
+    QSignalSpy nextClicked(f.next, &QPushButton::clicked);
+
+    TouchSubject::set(f.next, 2);
+    if (painted)
+        QTRY_VERIFY(paints > 0);
+    QTest::mousePress(f.handle(), Qt::LeftButton, Qt::NoModifier, f.onNext());
+    QTest::mouseRelease(f.handle(), Qt::LeftButton, Qt::NoModifier, f.onNext(), 300);
+    QCOMPARE(nextClicked.count(), painted ? 1 : 0);
+
+    // Painted by now: the next tap is on what the screen shows.
+    QTRY_VERIFY(paints > 0);
+    QTest::mouseClick(f.handle(), Qt::LeftButton, Qt::NoModifier, f.onNext());
+    QCOMPARE(nextClicked.count(), painted ? 2 : 1);
 }
 
 QTEST_MAIN(tst_liftguard)

@@ -131,6 +131,9 @@ private slots:
     void floodOfBouncesIsHeldBounded_data();
     void floodOfBouncesIsHeldBounded();
     void secondFingerRestingTakesNoBounce();
+    void tapWherePanelWentByItselfReachesNothing_data();
+    void tapWherePanelWentByItselfReachesNothing();
+    void landingBeforeTheNewSubjectIsPaintedTakesNothing();
 };
 
 void tst_panelcloseguard::tapAfterTheCloseReachesNothing_data()
@@ -177,6 +180,8 @@ void tst_panelcloseguard::touchElsewhereEndsTheGuard()
 {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    // The test's taps come 501 ms apart on the panel's clock.
+    f.timeByThePanel();
     QSignalSpy besideClicked(f.beside, &QPushButton::clicked);
     QSignalSpy clicked(f.beneath, &QPushButton::clicked);
     const QPoint onBeside = f.beside->geometry().center();
@@ -225,17 +230,21 @@ void tst_panelcloseguard::tappingOnDoesNotProlongTheGuard()
 void tst_panelcloseguard::deliberateTapOnAnotherControl_data()
 {
     QTest::addColumn<bool>("closedByTap");
-    QTest::newRow("another control 200 ms after the closing tap") << true;
-    QTest::newRow("panel gone by itself 50 ms after a tap beside it") << false;
+    // The tap on the other control, on the panel's clock after the first.
+    QTest::addColumn<int>("after");
+    QTest::newRow("another control 200 ms after the closing tap") << true << 200;
+    QTest::newRow("panel gone by itself just after a tap beside it, a tap 500 ms on") << false << 500;
 }
 
-// A bounce or a second tap lands where the finger was; a tap 200 ms later on
+// A bounce or a second tap lands where the finger was; a tap later on
 // another control, far from any finger on the panel, is the operator's own:
-// a quick Ok and then the next button, or the first tap on what a panel
-// leaves when it goes by itself just after a tap elsewhere.
+// a quick Ok and then the next button, or the first tap, past the guard's
+// time, on what a panel leaves when it goes by itself just after a tap
+// elsewhere.
 void tst_panelcloseguard::deliberateTapOnAnotherControl()
 {
     QFETCH(bool, closedByTap);
+    QFETCH(int, after);
 
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
@@ -252,7 +261,7 @@ void tst_panelcloseguard::deliberateTapOnAnotherControl()
     QVERIFY(f.guard.isGuarding());
 
     const QPoint onFar = f.farBeneath->geometry().center();
-    PanelTouches::timedTouch(f.handle(), onFar, QEvent::MouseButtonPress, time += 200);
+    PanelTouches::timedTouch(f.handle(), onFar, QEvent::MouseButtonPress, time += after);
     PanelTouches::timedTouch(f.handle(), onFar, QEvent::MouseButtonRelease, time += 60);
     QCOMPARE(farClicked.count(), 1);
     QVERIFY(!f.guard.isGuarding());
@@ -408,13 +417,17 @@ void tst_panelcloseguard::everyPanelThatGoesWithTheFingersControl_data()
     QTest::newRow("results panel closed by a tap, tap 450 ms on") << "tap Close" << 450 << false;
     QTest::newRow("page turned by a tap, second tap 250 ms on") << "tap Menu" << 250 << true;
     QTest::newRow("page turned under a held finger, touch 300 ms after the lift") << "turn under finger" << 300 << true;
-    QTest::newRow("panel gone by itself under no finger, tap 100 ms after a tap beside") << "gone beside" << 100 << false;
+    // A finger on its way to the panel as it goes.
+    QTest::newRow("panel gone by itself under no finger, tap 100 ms after a tap beside") << "gone beside" << 100 << true;
+    QTest::newRow("panel gone by itself under no finger, tap 600 ms after a tap beside") << "gone beside" << 600
+                                                                                         << false;
 }
 
 // No panel needs naming: whatever is hidden with the control the finger
 // pressed (a results panel closed by its Close, a page turned by its menu
-// button or by the junction box under a held finger) is guarded alike; a
-// panel that goes by itself away from the finger guards nothing.
+// button or by the junction box under a held finger) is guarded alike; so
+// is a panel that goes by itself away from any finger, for a finger on its
+// way to it.
 void tst_panelcloseguard::everyPanelThatGoesWithTheFingersControl()
 {
     QFETCH(QString, way);
@@ -501,16 +514,17 @@ void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt_data()
     QTest::newRow("shown just after the lift, tap 750 ms after the lift") << Opening::ShownAfterTheLift << 750
                                                                           << false;
     // The junction box clears the alert whose list came over the finger.
-    QTest::newRow("shown then hidden under the finger, second touch 150 ms after the lift")
+    QTest::newRow("shown then hidden under the finger, its lift and a second touch 150 ms after it")
         << Opening::ShownThenHidden << 150 << true;
-    QTest::newRow("shown then hidden under the finger, tap 750 ms after the lift") << Opening::ShownThenHidden << 750
+    QTest::newRow("shown then hidden under the finger, its lift and a tap 750 ms after it") << Opening::ShownThenHidden << 750
                                                                                    << false;
 }
 
 // A panel that comes by itself over a finger resting on the glass (the
 // alert list with its ACK, a question with its Yes), or just after its
 // lift, takes nothing of that finger's lift or of its bounce where it
-// rested; a deliberate tap after that acts.
+// rested; nor does the control it covered, if it went again before the
+// lift; a deliberate tap after that acts.
 void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt()
 {
     QFETCH(Opening, opening);
@@ -542,12 +556,12 @@ void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt()
     if (opening == Opening::ShownThenHidden)
         f.panel->hide();
     PanelTouches::timedTouch(f.handle(), rests, QEvent::MouseButtonRelease, time += 2000);
-    // Uncovered again at the lift, the control pressed takes it as a tap then.
-    if (opening == Opening::ShownAfterTheLift || opening == Opening::ShownThenHidden) {
+    if (opening == Opening::ShownAfterTheLift) {
         QCOMPARE(beneathClicked.count(), 1);
-        if (opening == Opening::ShownAfterTheLift)
-            f.panel->show();
+        f.panel->show();
     } else {
+        // Covered while the finger rested, even if uncovered again by the
+        // lift, the control pressed takes nothing of it.
         // The lift reaches neither the panel nor what it covers.
         QCOMPARE(beneathClicked.count(), 0);
         QCOMPARE(besideClicked.count(), opening == Opening::ShownBesideTheFinger ? 1 : 0);
@@ -557,7 +571,7 @@ void tst_panelcloseguard::panelOpenedUnderAFingerTakesNothingOfIt()
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time + after);
     PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + after + 60);
     if (opening == Opening::ShownThenHidden) {
-        QCOMPARE(beneathClicked.count(), swallowed ? 1 : 2);
+        QCOMPARE(beneathClicked.count(), swallowed ? 0 : 1);
         return;
     }
     QCOMPARE(closed.count(), swallowed ? 0 : 1);
@@ -866,6 +880,96 @@ void tst_panelcloseguard::secondFingerRestingTakesNoBounce()
     QVERIFY(TimerDriver::fire(f.guard.settleTimer()));
     PanelTouches::fingerTap(f.close);
     QCOMPARE(closed.count(), 1);
+}
+
+namespace {
+
+// How the panel goes before the tap where it stood.
+enum class Going { HiddenByItself, MovedAwayByItself, ClosedByItsClose };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Going)
+
+void tst_panelcloseguard::tapWherePanelWentByItselfReachesNothing_data()
+{
+    QTest::addColumn<Going>("going");
+    // The tap where the panel stood, after it went, on the touch panel's clock.
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("swallowed");
+    // The junction box clears the alerts of the list, or withdraws a notice.
+    QTest::newRow("hidden by itself, a tap 150 ms after") << Going::HiddenByItself << 150 << true;
+    QTest::newRow("hidden by itself, a tap 300 ms after") << Going::HiddenByItself << 300 << true;
+    QTest::newRow("hidden by itself, a tap 600 ms after") << Going::HiddenByItself << 600 << false;
+    QTest::newRow("moved away by itself, a tap 150 ms after") << Going::MovedAwayByItself << 150 << true;
+    QTest::newRow("moved away by itself, a tap 600 ms after") << Going::MovedAwayByItself << 600 << false;
+    // The operator saw it go: a tap elsewhere on what it uncovered is meant.
+    QTest::newRow("closed by a tap on its Close, a tap 150 ms after") << Going::ClosedByItsClose << 150 << false;
+}
+
+// A finger on its way to a panel that goes by itself a moment before it
+// lands, within a double tap's time, reaches nothing of what the panel
+// uncovered; a tap after that, or one on what the operator's own tap closed,
+// acts.
+void tst_panelcloseguard::tapWherePanelWentByItselfReachesNothing()
+{
+    QFETCH(Going, going);
+    QFETCH(int, after);
+    QFETCH(bool, swallowed);
+
+    Fixture f;
+    LiftGuard lift;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.timeByThePanel();
+    QSignalSpy farClicked(f.farBeneath, &QPushButton::clicked);
+    const QPoint far = f.farBeneath->geometry().center();
+    QCOMPARE(f.window.childAt(far), f.panel);
+
+    // The touch before, by which the panel's clock is read.
+    const ulong time = 100000;
+    const QPoint touched = going == Going::ClosedByItsClose ? f.onClose() : f.beside->geometry().center();
+    PanelTouches::timedTouch(f.handle(), touched, QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(f.handle(), touched, QEvent::MouseButtonRelease, time + 60);
+    if (going == Going::HiddenByItself)
+        f.panel->hide();
+    else if (going == Going::MovedAwayByItself)
+        f.panel->move(f.panel->x(), f.window.height());
+    QVERIFY(!f.panel->isVisible() || !f.panel->geometry().contains(far));
+    QCOMPARE(f.window.childAt(far), f.farBeneath);
+
+    PanelTouches::timedTouch(f.handle(), far, QEvent::MouseButtonPress, time + 60 + after);
+    PanelTouches::timedTouch(f.handle(), far, QEvent::MouseButtonRelease, time + 120 + after);
+    QCOMPARE(farClicked.count(), swallowed ? 0 : 1);
+    PanelTouches::timedTouch(f.handle(), far, QEvent::MouseButtonPress, time + 1000 + after);
+    PanelTouches::timedTouch(f.handle(), far, QEvent::MouseButtonRelease, time + 1060 + after);
+    QCOMPARE(farClicked.count(), swallowed ? 1 : 2);
+}
+
+// Another alert sorted into the row of the panel's Close, and the finger
+// lands before the screen has painted it: the lift, and its bounce 200 ms
+// after, reach nothing; a tap 750 ms after the lift acts.
+void tst_panelcloseguard::landingBeforeTheNewSubjectIsPaintedTakesNothing()
+{
+    Fixture f;
+    LiftGuard lift;
+    TouchSubject::set(f.close, QStringLiteral("AlertDeep"));
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.timeByThePanel();
+    QSignalSpy closed(f.close, &QPushButton::clicked);
+    QSignalSpy beneathClicked(f.beneath, &QPushButton::clicked);
+
+    TouchSubject::set(f.close, QStringLiteral("AlarmShallow"));
+    ulong time = 100000;
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time);
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time += 300);
+    QCOMPARE(closed.count(), 0);
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time + 200);
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + 260);
+    QCOMPARE(closed.count(), 0);
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonPress, time + 750);
+    PanelTouches::timedTouch(f.handle(), f.onClose(), QEvent::MouseButtonRelease, time + 810);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(beneathClicked.count(), 0);
 }
 
 QTEST_MAIN(tst_panelcloseguard)

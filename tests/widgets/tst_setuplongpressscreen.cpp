@@ -1,5 +1,6 @@
 #include "widgets/customlayout.h"
 #include "widgets/setuplongpressscreen.h"
+#include "widgets/touchsubject.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -233,6 +234,8 @@ void tst_setuplongpressscreen::onlyATapPicks()
     Chooser chooser;
     QVERIFY(chooser.exposed);
     chooser.screen.setOptions({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, QStringLiteral("m"));
+    // The finger lands on the choices as the screen shows them.
+    QTRY_VERIFY(TouchSubject::drawnAsSet(chooser.list()->viewport()));
     QWindow *window = chooser.screen.windowHandle();
     const auto at = [&chooser](int row) { return row < 0 ? QPoint(2, 2) : chooser.onRow(row); };
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(way.first()));
